@@ -1,0 +1,61 @@
+# Shared CMake helpers.
+
+# Adds every direct sub-folder of DIR that holds a CMakeLists.txt, so a new
+# component only needs its own folder.
+function(norvik_add_subdirectories dir)
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*")
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY "${child}" AND EXISTS "${child}/CMakeLists.txt")
+      file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${child}")
+      add_subdirectory("${child}" "${CMAKE_BINARY_DIR}/${rel}")
+    endif()
+  endforeach()
+endfunction()
+
+# Same, relative to the calling folder.
+macro(norvik_add_children)
+  norvik_add_subdirectories(".")
+endmacro()
+
+# norvik_library(NAME sources-glob-dir LIBS ...): a static library of every
+# .cpp/.h in the calling folder; headers are included as "<subsystem>/<area>/x.h".
+function(norvik_library name)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+endfunction()
+
+# norvik_test(NAME name LABEL label SOURCES ... LIBS ... [TIMEOUT s] [NETNS])
+# A Qt Test executable registered with CTest under the given label.  NETNS runs
+# it in a private network namespace with only loopback up.
+function(norvik_test)
+  cmake_parse_arguments(T "NETNS" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
+  target_include_directories(${T_NAME} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
+  if(T_NETNS)
+    add_test(NAME ${T_NAME}
+             COMMAND unshare -n sh -c "ip link set lo up && exec \"$0\"" $<TARGET_FILE:${T_NAME}>)
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES
+    LABELS "${T_LABEL}"
+    TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+endfunction()
+
+# norvik_benchmark(NAME name SOURCES ... LIBS ...): a Google Benchmark executable.
+function(norvik_benchmark)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${B_NAME} ${B_SOURCES})
+  target_link_libraries(${B_NAME} PRIVATE benchmark::benchmark ${B_LIBS})
+  target_include_directories(${B_NAME} PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/bench")
+endfunction()
