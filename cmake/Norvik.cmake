@@ -18,14 +18,26 @@ macro(norvik_add_children)
   norvik_add_subdirectories(".")
 endmacro()
 
-# norvik_library(NAME sources-glob-dir LIBS ...): a static library of every
-# .cpp/.h in the calling folder; headers are included as "<subsystem>/<area>/x.h".
+# norvik_library(<subsystem>_<area> LIBS ...): a static library of every
+# .cpp/.h in the calling folder (src/<subsystem>/<area>); headers are included
+# as "<subsystem>/<area>/x.h".  The area joins the umbrella target <subsystem>.
 function(norvik_library name)
   cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${A_LIBS})
+  string(REGEX REPLACE "_.*" "" subsystem "${name}")
+  set_property(GLOBAL APPEND PROPERTY NORVIK_AREAS_${subsystem} ${name})
+endfunction()
+
+# In src/<subsystem>/CMakeLists.txt: adds the area folders and the umbrella
+# target <subsystem> that links all of them.
+function(norvik_subsystem subsystem)
+  norvik_add_subdirectories(".")
+  add_library(${subsystem} INTERFACE)
+  get_property(areas GLOBAL PROPERTY NORVIK_AREAS_${subsystem})
+  target_link_libraries(${subsystem} INTERFACE ${areas})
 endfunction()
 
 # norvik_test(NAME name LABEL label SOURCES ... LIBS ... [TIMEOUT s] [NETNS])
