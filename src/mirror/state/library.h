@@ -98,6 +98,9 @@ public:
     sLibrary& Data() { return mData; }
     const sLibrary& Data() const { return mData; }
     bool IsValid() const { return mValid; }
+    // Marks the record present or absent without touching data or image
+    // (the library caches and the editor sync keep slots this way).
+    void SetValid(bool valid) { mValid = valid; }
     const std::string& ErrorText() const { return mErrorText; }
 
     // Writes bytes 0-384 of a record into a buffer the caller filled with

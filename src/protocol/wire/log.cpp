@@ -1,7 +1,7 @@
 #include "protocol/wire/log.h"
 
-#include <QDebug>
-#include <QMessageLogger>
+#include <QString>
+#include <QtGlobal>
 
 #include <cstdarg>
 #include <cstdio>
@@ -19,21 +19,46 @@ std::mutex& LogMutex()
 
 void Emit(const char* prefix, const char* file, int line, const char* text)
 {
+    // The whole line as one debug message of category "default" without
+    // file, line or function: what a Qt debug stream with automatic spaces
+    // off hands to the message handler, built in one go.
+    char buffer[1024];
+    const char* path = file ? file : "";
+    const int n = std::snprintf(buffer, sizeof buffer, "%s%s\t(file:///%s:%d) \x1b[0m", prefix, text, path, line);
+    QString message;
+    if (n >= 0 && size_t(n) < sizeof buffer) {
+        message = QString::fromUtf8(buffer, n);
+    } else {
+        message = QString::fromUtf8(prefix) + QString::fromUtf8(text) + QStringLiteral("\t(file:///") +
+                  QString::fromUtf8(path) + QLatin1Char(':') + QString::number(line) + QStringLiteral(") \x1b[0m");
+    }
+    static const QMessageLogContext context(nullptr, 0, nullptr, "default");
     std::lock_guard<std::mutex> lock(LogMutex());
-    QMessageLogger logger(nullptr, 0, nullptr, "default");
-    QDebug stream = logger.debug();
-    stream.noquote().nospace();
-    stream << prefix << text << "\t(" << "file:///" << (file ? file : "") << ":" << line << ") \x1b[0m";
-    // The stream hands the whole line to the message handler when it goes out
-    // of scope, still under the mutex.
+    qt_message_output(QtDebugMsg, context, message);
 }
 
 void Format(char (&buffer)[kLogBufferSize], const char* format, va_list args)
 {
     // vsnprintf cuts the text at the buffer's end and always terminates it.
     int n = std::vsnprintf(buffer, sizeof buffer, format ? format : "", args);
-    if (n < 0)
+    if (n < 0) {
         buffer[0] = 0;
+        return;
+    }
+    if (n < kLogBufferSize)
+        return;
+    // Cut: drop a UTF-8 character that lost its tail at the limit, so that the
+    // line stays valid text.
+    int end = kLogBufferSize - 1;
+    int lead = end;
+    while (lead > 0 && (static_cast<unsigned char>(buffer[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead == 0)
+        return;
+    const unsigned char c = static_cast<unsigned char>(buffer[lead - 1]);
+    const int size = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (end - (lead - 1) < size)
+        buffer[lead - 1] = 0;
 }
 
 } // namespace

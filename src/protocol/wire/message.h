@@ -96,6 +96,8 @@ public:
 
     cCMNetMessagePool();
     virtual ~cCMNetMessagePool();
+    cCMNetMessagePool(const cCMNetMessagePool&) = delete;
+    cCMNetMessagePool& operator=(const cCMNetMessagePool&) = delete;
 
     // A free node of the first tier large enough, or null (a full tier never
     // borrows from a larger one; above the largest tier this logs).

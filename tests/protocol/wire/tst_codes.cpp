@@ -4,6 +4,7 @@
 #include <QTest>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 class TestCodes : public QObject
 {
@@ -18,6 +19,29 @@ private slots:
         for (int i = 0; i < 9; ++i)
             v = Crc32UpdateByte(v, UBYTE(s[i]));
         QCOMPARE(v, 0xCBF43926u);
+    }
+
+    // The bulk CRC (zlib) and the per-byte step agree however the bytes are
+    // split, so images checked either way give the same checksum.
+    void crcAgreement()
+    {
+        std::vector<UBYTE> bytes(131072);
+        uint32_t x = 12345;
+        for (auto& b : bytes) {
+            x = x * 1103515245u + 12345u;
+            b = UBYTE(x >> 16);
+        }
+        ULONG perByte = 0;
+        for (UBYTE b : bytes)
+            perByte = Crc32UpdateByte(perByte, b);
+        QCOMPARE(Crc32(bytes.data(), bytes.size()), perByte);
+        ULONG split = Crc32Update(0, bytes.data(), 20);
+        split = Crc32Update(split, bytes.data() + 20, 1000);
+        for (size_t i = 1020; i < 2000; ++i)
+            split = Crc32UpdateByte(split, bytes[i]);
+        split = Crc32Update(split, bytes.data() + 2000, bytes.size() - 2000);
+        QCOMPARE(split, perByte);
+        QCOMPARE(Crc32Update(perByte, nullptr, 0), perByte);
     }
 
     void freq_data()
@@ -82,14 +106,40 @@ private slots:
         QCOMPARE(log.lines().size(), 0);
         QCOMPARE(UBYTEToBool(2), true);
         QCOMPARE(log.count("Bad conversion to boolean for UBYTE with value 0x2"), 1);
+        QCOMPARE(UBYTEToBool(0xFF), true);
+        QCOMPARE(log.lines().size(), 2);
+        QVERIFY(log.lines().last().startsWith("\x1b[0;31mERROR: Bad conversion to boolean for UBYTE with value 0xFF\t("));
     }
 
+    void gainCode_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<double>("db");
+        QTest::newRow("0 dB") << 0x8000 << 0.0;
+        QTest::newRow("one step up") << 0x8010 << 0.5;
+        QTest::newRow("one step down") << 0x7ff0 << -0.5;
+        QTest::newRow("0x8018") << 0x8018 << 0.5;
+        QTest::newRow("0x7fe0") << 0x7fe0 << -1.0;
+        QTest::newRow("half a step down truncates toward zero") << 0x7ff8 << 0.0;
+        QTest::newRow("bottom") << 0x0000 << -1024.0;
+        QTest::newRow("top") << 0xffff << 1023.5;
+    }
     void gainCode()
     {
-        QCOMPARE(GainCodeToDb(0x8000), 0.0);
-        QCOMPARE(GainCodeToDb(0x8018), 0.5);
-        QCOMPARE(GainCodeToDb(0x7fe0), -1.0);
-        QCOMPARE(GainCodeToDb(0x7ff8), 0.0);  // -0.5 step truncates toward zero
+        QFETCH(int, code);
+        QFETCH(double, db);
+        QCOMPARE(GainCodeToDb(UWORD(code)), db);
+    }
+
+    void timeCodeLimits()
+    {
+        QCOMPARE(int(SecondsToTimeCode(1e-6)), 1);
+        QVERIFY(std::abs(TimeCodeToSeconds(65535) - 99.9e3) < 0.1e3);
+        QCOMPARE(int(SecondsToTimeCode(std::numeric_limits<double>::infinity())), 65535);
+        QCOMPARE(int(SecondsToTimeCode(-std::numeric_limits<double>::infinity())), 0);
+        QCOMPARE(int(HzToFreqCode(-std::numeric_limits<double>::infinity())), 0);
+        QVERIFY(std::abs(FreqCodeToHz(65535) - 76.4e3) < 0.1e3);
+        QCOMPARE(FreqCodeToHz(0), 4.0);
     }
 };
 

@@ -1,0 +1,108 @@
+#include "protocol/core/endpoint.h"
+
+#include <atomic>
+
+#include "protocol/core/system.h"
+#include "protocol/wire/log.h"
+
+cCMNetSystem* gCMNetSystem = nullptr;
+
+namespace {
+std::atomic<bool> sRunning{false};
+std::atomic<iCMNetNetworkHook*> sNetworkHook{nullptr};
+cNetworkConnection* (*sNetworkFactory)() = nullptr;
+}  // namespace
+
+cCMNetObject::cCMNetObject(eCMNetObjectScanStyle style) : mScanStyle(style)
+{
+    if (style == CMNET_OBJ_SCAN_NONE || style == CMNET_OBJ_SCAN_ON_DEMAND)
+        return;
+    if (!gCMNetSystem) {
+        LOG_ERROR("%s - No system for scan style %d", "cCMNetObject", int(style));
+        return;
+    }
+    if (style == CMNET_OBJ_SCAN_ON_TICK || style == CMNET_OBJ_SCAN_ON_BOTH_TICKS)
+        gCMNetSystem->AddToTickListA(this);
+    if (style == CMNET_OBJ_SCAN_ON_TICK_B || style == CMNET_OBJ_SCAN_ON_BOTH_TICKS)
+        gCMNetSystem->AddToTickListB(this);
+}
+
+cCMNetObject::~cCMNetObject()
+{
+    // Unlink from every list the object may stand on, whatever its style:
+    // any object may have asked for a one-shot scan.
+    if (!gCMNetSystem)
+        return;
+    if (mTickLinks[0].linked)
+        gCMNetSystem->RemoveFromTickListA(this);
+    if (mTickLinks[1].linked)
+        gCMNetSystem->RemoveFromTickListB(this);
+    if (mTickLinks[2].linked || mTickLinks[3].linked)
+        gCMNetSystem->RemoveFromScanOnceList(this);
+}
+
+void cCMNetObject::Send(cCMNetMessage& msg) { SendLocalMessage(msg, this); }
+
+void cCMNetObject::SendLocalMessage(cCMNetMessage& msg, cCMNetObject* sender)
+{
+    if (!gCMNetSystem) {
+        LOG_ERROR("%s - No system", "SendLocalMessage");
+        return;
+    }
+    gCMNetSystem->SendLocalMessage(msg, sender);
+}
+
+void CMNetRequestScan(cCMNetObject* object)
+{
+    if (!object || !gCMNetSystem)
+        return;
+    gCMNetSystem->AddToScanOnceList(object);
+}
+
+cNetworkConnection* CMNetSetSystem(cCMNetSystem* system)
+{
+    gCMNetSystem = system;
+    return sNetworkFactory ? sNetworkFactory() : nullptr;
+}
+
+void CMNetSetNetworkFactory(cNetworkConnection* (*factory)()) { sNetworkFactory = factory; }
+
+void CMNetShutdown() {}
+
+void SetCMNetRunning(bool running) { sRunning.exchange(running); }
+
+bool IsCMNetRunning() { return sRunning.load(); }
+
+bool PostMessageToSystem(const cCMNetMessage& msg)
+{
+    cCMNetSystem* system = gCMNetSystem;
+    return system ? system->PostMessage(msg) : false;
+}
+
+void LockCMNet()
+{
+    if (gCMNetSystem)
+        gCMNetSystem->Lock();
+}
+
+void UnlockCMNet()
+{
+    if (gCMNetSystem)
+        gCMNetSystem->Unlock();
+}
+
+UWORD NumberOfMessagesInBuffer()
+{
+    cCMNetSystem* system = gCMNetSystem;
+    return system ? system->MessageCount() : 0;
+}
+
+iCMNetNetworkHook* CMNetSetNetworkHook(iCMNetNetworkHook* hook) { return sNetworkHook.exchange(hook); }
+
+iCMNetNetworkHook* CMNetNetworkHook() { return sNetworkHook.load(); }
+
+void SendToNetwork(cCMNetMessage& msg)
+{
+    if (iCMNetNetworkHook* hook = sNetworkHook.load())
+        hook->SendToNetwork(msg);
+}

@@ -1,0 +1,150 @@
+#include "protocol/net/heartbeat.h"
+
+#include "protocol/net/networkconnection.h"
+#include "protocol/wire/log.h"
+
+#include <QTimer>
+
+// ---------------------------------------------------------------------------
+// Sender
+
+cLostCommsSenderWorker::cLostCommsSenderWorker(int periodMs)
+    : mPeriodMs(periodMs)
+{
+}
+
+void cLostCommsSenderWorker::InitOnThread()
+{
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &cLostCommsSenderWorker::TimerFired);
+    timer->start(mPeriodMs);
+}
+
+void cLostCommsSenderWorker::TimerFired()
+{
+    if (!mArmed)
+        return;
+    if (cNetworkConnection* connection = cNetworkConnection::Existing())
+        connection->SendUDPRaw(&mHeartbeatByte, 1);
+}
+
+void cLostCommsSenderWorker::NewUDPConnectionSlot()
+{
+    if (mArmed) {
+        LOG_ERROR("Lost Comms Sender already active");
+        return;
+    }
+    mArmed = true;
+}
+
+void cLostCommsSenderWorker::ConnectionClosedSlot() { mArmed = false; }
+
+cLostCommsSenderController::cLostCommsSenderController(int periodMs)
+    : cThreadController(QThread::HighPriority)
+    , mSenderWorker(new cLostCommsSenderWorker(periodMs))
+{
+    mWorker = mSenderWorker;
+    connect(this, &cLostCommsSenderController::NewUDPConnectionSignal, mSenderWorker,
+            &cLostCommsSenderWorker::NewUDPConnectionSlot);
+    connect(this, &cLostCommsSenderController::ConnectionClosedSignal, mSenderWorker,
+            &cLostCommsSenderWorker::ConnectionClosedSlot);
+    StartWorker(mSenderWorker);
+}
+
+// ---------------------------------------------------------------------------
+// Receiver
+
+cLostCommsReceiverWorker::cLostCommsReceiverWorker(int periodMs)
+    : mPeriodMs(periodMs)
+{
+}
+
+void cLostCommsReceiverWorker::InitOnThread()
+{
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &cLostCommsReceiverWorker::TimerFired);
+    timer->start(mPeriodMs);
+}
+
+void cLostCommsReceiverWorker::ReceivedMessageSlot()
+{
+    mReceivedPending = false;
+    if (mTimeToLive != 0)
+        mTimeToLive = kHeartbeatTimeToLive;
+}
+
+void cLostCommsReceiverWorker::NewUDPConnectionSlot()
+{
+    if (mTimeToLive != 0) {
+        LOG_ERROR("Lost Comms Receiver Unit Already in Use");
+        return;
+    }
+    mTimeToLive = kHeartbeatTimeToLive;
+}
+
+void cLostCommsReceiverWorker::ConnectionClosedSlot() { mTimeToLive = 0; }
+
+void cLostCommsReceiverWorker::TimerFired()
+{
+    if (mTimeToLive == 0)
+        return;
+
+    bool checkRecovery = true;
+    if (mTimeToLive == kHeartbeatTimeToLive) {
+        mTimeToLive = kHeartbeatTimeToLive - 1;
+    } else {
+        emit LostCommsLog(QStringLiteral("TTL Log - mTimeToLive:%1").arg(mTimeToLive));
+        --mTimeToLive;
+        if (!mLowTTLWarning && mTimeToLive < kHeartbeatWarningBelow) {
+            emit LostCommsLog(QStringLiteral("TTL Log - Warning mTimeToLive:%1").arg(mTimeToLive));
+            mLowTTLWarning = true;
+            emit UnitLowTTLWarning(true);
+            checkRecovery = false;
+        }
+    }
+
+    if (checkRecovery && mLowTTLWarning && mTimeToLive >= kHeartbeatWarningBelow) {
+        emit LostCommsLog(QStringLiteral("TTL Log - Recovered mTimeToLive:%1").arg(mTimeToLive));
+        mLowTTLWarning = false;
+        emit UnitLowTTLWarning(false);
+    }
+
+    if (mTimeToLive == 0) {
+        emit LostCommsLog(QStringLiteral("TTL Log - Lost Comms mTimeToLive:%1").arg(0));
+        LogLostComms();
+        if (cNetworkConnection* connection = cNetworkConnection::Existing())
+            connection->LostComms();
+    }
+}
+
+void cLostCommsReceiverWorker::LogLostComms()
+{
+    std::string name;
+    if (cNetworkConnection* connection = cNetworkConnection::Existing())
+        name = connection->GetConnectedName();
+    LOG_INFO("Communication lost to unit - %s", name.c_str());
+}
+
+cLostCommsReceiverController::cLostCommsReceiverController(int periodMs)
+    : cThreadController(QThread::LowestPriority)
+    , mReceiverWorker(new cLostCommsReceiverWorker(periodMs))
+{
+    mWorker = mReceiverWorker;
+    connect(this, &cLostCommsReceiverController::ReceivedMessageSignal, mReceiverWorker,
+            &cLostCommsReceiverWorker::ReceivedMessageSlot);
+    connect(this, &cLostCommsReceiverController::NewUDPConnectionSignal, mReceiverWorker,
+            &cLostCommsReceiverWorker::NewUDPConnectionSlot);
+    connect(this, &cLostCommsReceiverController::ConnectionClosedSignal, mReceiverWorker,
+            &cLostCommsReceiverWorker::ConnectionClosedSlot);
+    connect(mReceiverWorker, &cLostCommsReceiverWorker::UnitLowTTLWarning, this,
+            &cLostCommsReceiverController::UnitLowTTLWarning);
+    connect(mReceiverWorker, &cLostCommsReceiverWorker::LostCommsLog, this,
+            &cLostCommsReceiverController::LostCommsLog);
+    StartWorker(mReceiverWorker);
+}
+
+void cLostCommsReceiverController::NoteMessageReceived()
+{
+    if (mReceiverWorker->MarkReceivedPending())
+        emit ReceivedMessageSignal();
+}

@@ -1,0 +1,292 @@
+#include "protocol/net/links.h"
+
+#include "protocol/core/endpoint.h"
+#include "protocol/net/networkconnection.h"
+#include "protocol/wire/destinations.h"
+#include "protocol/wire/log.h"
+
+#include <QNetworkDatagram>
+#include <QTcpSocket>
+
+#include <exception>
+#include <string>
+
+namespace {
+
+std::atomic<u64> gSocketWrites{0};
+
+constexpr ULONG kTCPReadChunk = 256;
+
+void NoteReceived()
+{
+    if (cNetworkConnection* connection = cNetworkConnection::Existing())
+        connection->NoteMessageReceived();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// cConnectionBaseQt
+
+cConnectionBaseQt::cConnectionBaseQt()
+    : QObject(nullptr)
+{
+    connect(this, &cConnectionBaseQt::Send, this, &cConnectionBaseQt::Transmit, Qt::QueuedConnection);
+}
+
+cConnectionBaseQt::~cConnectionBaseQt()
+{
+    QMutexLocker lock(&mQueueMutex);
+    for (sQueuedFrame& frame : mSendQueue)
+        delete[] frame.mBuffer;
+    mSendQueue.clear();
+}
+
+void cConnectionBaseQt::Append(UBYTE* buffer, u64 length)
+{
+    QMutexLocker lock(&mQueueMutex);
+    mSendQueue.push_back(sQueuedFrame{buffer, length});
+    if (mSendQueue.size() == 1)
+        emit Send();
+}
+
+void cConnectionBaseQt::QueueMessage(const cCMNetMessage& message)
+{
+    const size_t size = FramedSize(message);
+    auto* buffer = new UBYTE[size];
+    const size_t written = FrameMessageInto(message, buffer);
+    Append(buffer, written);
+}
+
+void cConnectionBaseQt::QueueRaw(const UBYTE* bytes, UWORD count)
+{
+    if (count == 0 || !bytes) {
+        LOG_ERROR("%s - Nothing to send", "QueueRaw");
+        return;
+    }
+    const size_t size = FramedRawSize(count);
+    auto* buffer = new UBYTE[size];
+    const size_t written = FrameRawInto(bytes, count, buffer);
+    Append(buffer, written);
+}
+
+bool cConnectionBaseQt::TakeQueued(sQueuedFrame& frame)
+{
+    QMutexLocker lock(&mQueueMutex);
+    if (mSendQueue.empty())
+        return false;
+    frame = mSendQueue.front();
+    mSendQueue.pop_front();
+    return true;
+}
+
+size_t cConnectionBaseQt::QueuedCount() const
+{
+    QMutexLocker lock(&mQueueMutex);
+    return mSendQueue.size();
+}
+
+// ---------------------------------------------------------------------------
+// cTCPConnection
+
+cTCPConnection::cTCPConnection(QTcpSocket* socket)
+    : mSocket(socket)
+{
+    connect(mSocket, &QTcpSocket::readyRead, this, &cTCPConnection::Receive);
+    connect(mSocket, &QTcpSocket::bytesWritten, this, [] { ++gSocketWrites; });
+}
+
+cTCPConnection::~cTCPConnection()
+{
+    if (mSocket)
+        mSocket->disconnect(this);
+}
+
+u64 cTCPConnection::SocketWriteCount() { return gSocketWrites.load(); }
+
+void cTCPConnection::SendMessage(const cCMNetMessage& message)
+{
+    if (!mSendingStopped.load())
+        QueueMessage(message);
+}
+
+void cTCPConnection::SendRaw(const UBYTE* bytes, UWORD count)
+{
+    if (!mSendingStopped.load())
+        QueueRaw(bytes, count);
+}
+
+void cTCPConnection::SendLocalUDPPort(UWORD port)
+{
+    const UBYTE bytes[3] = {TD_MT_UDP_PORT, UBYTE(port & 0xFF), UBYTE(port >> 8)};
+    SendRaw(bytes, 3);
+}
+
+void cTCPConnection::Transmit()
+{
+    if (!mSocket || !mSocket->isOpen()) {
+        // The frames would sit in the queue forever on a link that still
+        // looks connected: end the link so the disconnect is reported.
+        if (QueuedCount() != 0 && !IsClosed()) {
+            LOG_ERROR("%s - Socket not open, %zu frames not sent", "Transmit", QueuedCount());
+            Close(true);
+        }
+        return;
+    }
+    sQueuedFrame frame;
+    while (TakeQueued(frame)) {
+        const char* data = reinterpret_cast<const char*>(frame.mBuffer);
+        qint64 left = qint64(frame.mLength);
+        while (left > 0) {
+            const qint64 n = mSocket->write(data, left);
+            if (n < 0) {
+                delete[] frame.mBuffer;
+                LOG_ERROR("%s - Socket write failed: %s", "Transmit",
+                          mSocket->errorString().toLocal8Bit().constData());
+                Close(true);
+                return;
+            }
+            data += n;
+            left -= n;
+        }
+        delete[] frame.mBuffer;
+    }
+    // Hand the whole burst to the system now rather than on the socket's next
+    // write notification: one write for the burst, one event-loop turn less.
+    mSocket->flush();
+}
+
+void cTCPConnection::Receive()
+{
+    if (mReceivingStopped || !mSocket)
+        return;
+    UBYTE buffer[kTCPReadChunk];
+    for (;;) {
+        const qint64 n = mSocket->read(reinterpret_cast<char*>(buffer), kTCPReadChunk);
+        if (n <= 0)
+            return;
+        try {
+            DataReceived(buffer, ULONG(n));
+        } catch (...) {
+            LOG_ERROR("%s Exception Caught! NumberOfBytesRxed:%lld", "Receive", static_cast<long long>(n));
+            mReceivingStopped = true;
+            Close(true);
+            return;
+        }
+        if (mReceivingStopped)
+            return;
+    }
+}
+
+void cTCPConnection::MessageReceived(const cCMNetMessage& message)
+{
+    if (message.GetType() == TD_MT_UDP_PORT) {
+        if (message.GetLength() < 2) {
+            LOG_ERROR("%s - UDP port message of %u bytes ignored", "MessageReceived", unsigned(message.GetLength()));
+            return;
+        }
+        emit UDPHandshakeReceived(ReadLE16(message.GetData()));
+        return;
+    }
+    NoteReceived();
+    PostMessageToSystem(message);
+}
+
+void cTCPConnection::Close(bool closeSocket)
+{
+    if (!MarkClosed())
+        return;
+    if (closeSocket) {
+        mSendingStopped = true;
+        if (mSocket && mSocket->isOpen())
+            mSocket->close();
+    } else {
+        mSendingStopped = true;
+    }
+    emit TCPConnectionDisconnected();
+}
+
+// ---------------------------------------------------------------------------
+// cUDPConnection
+
+cUDPConnection::cUDPConnection(const QHostAddress& peer)
+    : mPeerAddress(peer)
+{
+    mSocket.bind(QHostAddress(QHostAddress::Any), 0);
+    connect(&mSocket, &QUdpSocket::readyRead, this, &cUDPConnection::ReadPendingDatagrams);
+    mLocalPort = mSocket.localPort();
+}
+
+cUDPConnection::~cUDPConnection()
+{
+    mClosedForSending = true;
+    MarkClosed();
+}
+
+void cUDPConnection::SendMessage(const cCMNetMessage& message)
+{
+    if (AcceptsSends())
+        QueueMessage(message);
+}
+
+void cUDPConnection::SendRaw(const UBYTE* bytes, UWORD count)
+{
+    if (AcceptsSends())
+        QueueRaw(bytes, count);
+}
+
+void cUDPConnection::Transmit()
+{
+    const UWORD port = mRemotePort.load();
+    sQueuedFrame frame;
+    while (TakeQueued(frame)) {
+        if (!IsClosed() && port != 0)
+            mSocket.writeDatagram(reinterpret_cast<const char*>(frame.mBuffer), qint64(frame.mLength), mPeerAddress,
+                                  port);
+        delete[] frame.mBuffer;
+    }
+}
+
+void cUDPConnection::ReadPendingDatagrams()
+{
+    while (!IsClosed() && mSocket.hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = mSocket.receiveDatagram();
+        const UWORD port = mRemotePort.load();
+        if (port == 0 || datagram.senderPort() != int(port)
+            || datagram.senderAddress().toIPv4Address() != mPeerAddress.toIPv4Address())
+            continue;
+        const QByteArray data = datagram.data();
+        try {
+            DataReceived(reinterpret_cast<const UBYTE*>(data.constData()), ULONG(data.size()));
+        } catch (...) {
+            LOG_ERROR("%s Exception Caught! NumberOfBytesRxed:%lld", "ReadPendingDatagrams",
+                      static_cast<long long>(data.size()));
+            Close(0);
+            return;
+        }
+    }
+}
+
+void cUDPConnection::MessageReceived(const cCMNetMessage& message)
+{
+    PostMessageToSystem(message);
+    NoteReceived();
+}
+
+void cUDPConnection::Close(int reason)
+{
+    Q_UNUSED(reason);
+    if (!MarkClosed())
+        return;
+    mClosedForSending = true;
+    disconnect(&mSocket, &QUdpSocket::readyRead, this, &cUDPConnection::ReadPendingDatagrams);
+    if (mSocket.isOpen())
+        mSocket.close();
+}
+
+void cUDPConnection::SetRemotePort(UWORD port)
+{
+    mRemotePort = port;
+    if (cNetworkConnection* connection = cNetworkConnection::Existing())
+        connection->UDPLinkReady();
+}

@@ -1,0 +1,134 @@
+// The two links of a console connection: the control link over TCP and the
+// data and heartbeat link over UDP.  Each joins a frame reader to a send
+// queue that any thread may fill and that only the link's own thread (the
+// client-connection thread) writes to its socket.
+#pragma once
+
+#include "protocol/wire/framing.h"
+#include "protocol/wire/message.h"
+#include "protocol/wire/types.h"
+
+#include <QHostAddress>
+#include <QMutex>
+#include <QObject>
+#include <QUdpSocket>
+
+#include <atomic>
+#include <deque>
+
+class QTcpSocket;
+
+constexpr quint16 kConsoleTCPPort = 51326;
+
+// A frame waiting in a send queue; the buffer belongs to whoever holds the
+// entry.
+struct sQueuedFrame
+{
+    UBYTE* mBuffer = nullptr;
+    u64 mLength = 0;
+};
+
+class cConnectionBaseQt : public QObject, public cCMNetConnectionBase
+{
+    Q_OBJECT
+public:
+    cConnectionBaseQt();
+    ~cConnectionBaseQt() override;
+
+    // Frame a message (or raw bytes whose first byte is the type) into a new
+    // buffer and append it to the queue.  Any thread.  The first frame of an
+    // empty queue raises Send(), whose queued connection runs Transmit later
+    // on the link's own thread.
+    void QueueMessage(const cCMNetMessage& message);
+    void QueueRaw(const UBYTE* bytes, UWORD count);
+    // The oldest queued frame, now owned by the caller (free with delete[]);
+    // false when the queue is empty.
+    bool TakeQueued(sQueuedFrame& frame);
+    size_t QueuedCount() const;
+
+    virtual void SendRaw(const UBYTE* bytes, UWORD count) = 0;
+
+signals:
+    void Send();
+
+public slots:
+    virtual void Transmit() = 0;
+
+private:
+    void Append(UBYTE* buffer, u64 length);
+
+    std::deque<sQueuedFrame> mSendQueue;
+    mutable QMutex mQueueMutex;
+};
+
+// The control link.  The socket belongs to the connection worker.
+class cTCPConnection : public cConnectionBaseQt
+{
+    Q_OBJECT
+public:
+    explicit cTCPConnection(QTcpSocket* socket);
+    ~cTCPConnection() override;
+
+    void SendMessage(const cCMNetMessage& message) override;
+    void SendRaw(const UBYTE* bytes, UWORD count) override;
+    // The application's UDP port, as 7F 00 02 00 00 00 lo hi.
+    void SendLocalUDPPort(UWORD port);
+    void MessageReceived(const cCMNetMessage& message) override;
+    // Once only.  true closes the socket; false only stops sending and leaves
+    // the socket open and readable.  Then reports TCPConnectionDisconnected.
+    void Close(bool closeSocket);
+
+    bool IsSendingStopped() const { return mSendingStopped.load(); }
+    bool IsReceivingStopped() const { return mReceivingStopped; }
+
+    // Writes the socket has handed to the operating system since the program
+    // started, over every control link (diagnostics and benchmarks).
+    static u64 SocketWriteCount();
+
+signals:
+    void TCPConnectionDisconnected();
+    void UDPHandshakeReceived(quint16 RemoteUDPPort);
+
+public slots:
+    void Transmit() override;
+    void Receive();
+
+private:
+    QTcpSocket* mSocket;
+    std::atomic<bool> mSendingStopped{false};
+    bool mReceivingStopped = false;
+};
+
+// The data and heartbeat link.  Sends and accepts nothing until the console's
+// UDP port is known, and then only to and from that address and port.
+class cUDPConnection : public cConnectionBaseQt
+{
+    Q_OBJECT
+public:
+    explicit cUDPConnection(const QHostAddress& peer);
+    ~cUDPConnection() override;
+
+    void SendMessage(const cCMNetMessage& message) override;
+    void SendRaw(const UBYTE* bytes, UWORD count) override;
+    void MessageReceived(const cCMNetMessage& message) override;
+    // Once only: stops reading and closes the socket.
+    void Close(int reason);
+
+    UWORD GetLocalPort() const { return mLocalPort; }
+    UWORD GetRemotePort() const { return mRemotePort.load(); }
+    // Stores the console's port and arms the heartbeat.
+    void SetRemotePort(UWORD port);
+
+public slots:
+    void Transmit() override;
+    void ReadPendingDatagrams();
+
+private:
+    bool AcceptsSends() const { return !mClosedForSending.load() && mRemotePort.load() != 0; }
+
+    QUdpSocket mSocket;
+    QHostAddress mPeerAddress;
+    UWORD mLocalPort = 0;
+    std::atomic<UWORD> mRemotePort{0};
+    std::atomic<bool> mClosedForSending{false};
+};

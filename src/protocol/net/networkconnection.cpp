@@ -1,0 +1,448 @@
+#include "protocol/net/networkconnection.h"
+
+#include "protocol/net/clientconnection.h"
+#include "protocol/wire/log.h"
+
+#include <QCoreApplication>
+#include <QMetaType>
+#include <QThread>
+
+#include <cstdint>
+
+namespace {
+
+QMutex gAccessMutex;
+QMutex gCreationMutex;
+cNetworkConnection* gInstance = nullptr;
+bool gInstanceValid = true;
+
+bool OnMainThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Singleton
+
+cNetworkConnection* cNetworkConnection::Instance()
+{
+    QMutexLocker access(&gAccessMutex);
+    if (!gInstanceValid) {
+        LOG_ERROR("Network Connection access after destruction");
+        return nullptr;
+    }
+    if (gInstance)
+        return gInstance;
+    QMutexLocker creation(&gCreationMutex);
+    if (gInstance)
+        return gInstance;
+    if (!OnMainThread()) {
+        LOG_ERROR("Attempting to create instance on non-main thread");
+        return nullptr;
+    }
+    gInstance = new cNetworkConnection();
+    CMNetSetNetworkHook(gInstance);
+    return gInstance;
+}
+
+cNetworkConnection* cNetworkConnection::Existing()
+{
+    QMutexLocker access(&gAccessMutex);
+    return gInstance;
+}
+
+void cNetworkConnection::SetInstanceValid(bool valid)
+{
+    QMutexLocker access(&gAccessMutex);
+    gInstanceValid = valid;
+}
+
+void cNetworkConnection::DeleteInstance()
+{
+    if (!OnMainThread()) {
+        LOG_ERROR("Attempting to delete instance on non-main thread");
+        return;
+    }
+    QMutexLocker creation(&gCreationMutex);
+    cNetworkConnection* instance = nullptr;
+    {
+        QMutexLocker access(&gAccessMutex);
+        instance = gInstance;
+        gInstance = nullptr;
+    }
+    if (!instance)
+        return;
+    if (CMNetNetworkHook() == instance)
+        CMNetSetNetworkHook(nullptr);
+    instance->StopConnectionThread();
+    delete instance;
+}
+
+void cNetworkConnection::InstallFactory() { CMNetSetNetworkFactory(&cNetworkConnection::Instance); }
+
+cNetworkConnection::cNetworkConnection()
+    : QObject(nullptr)
+{
+    qRegisterMetaType<UBYTE>("UBYTE");
+    connect(this, &cNetworkConnection::CallDisconnect, this, &cNetworkConnection::Disconnect, Qt::QueuedConnection);
+}
+
+cNetworkConnection::~cNetworkConnection()
+{
+    // The heartbeat threads should be gone already (UninitialiseLostComms);
+    // none may outlive the object they call into.
+    QMutexLocker lock(&mLostCommsMutex);
+    delete mLostCommsReceiver;
+    mLostCommsReceiver = nullptr;
+    delete mLostCommsSender;
+    mLostCommsSender = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Heartbeat threads
+
+void cNetworkConnection::InitialiseLostComms(int periodMs)
+{
+    if (!OnMainThread()) {
+        LOG_ERROR("Must be called on main thread");
+        return;
+    }
+    QMutexLocker lock(&mLostCommsMutex);
+    if (mLostCommsSender || mLostCommsReceiver) {
+        LOG_ERROR("Inconsistent state");
+        return;
+    }
+    mLostCommsSender = new cLostCommsSenderController(periodMs);
+    mLostCommsReceiver = new cLostCommsReceiverController(periodMs);
+    connect(mLostCommsReceiver, &cLostCommsReceiverController::UnitLowTTLWarning, this,
+            &cNetworkConnection::UnitLowTTLWarning);
+    connect(mLostCommsReceiver, &cLostCommsReceiverController::LostCommsLog, this, &cNetworkConnection::LostCommsLog);
+}
+
+void cNetworkConnection::UninitialiseLostComms()
+{
+    if (!OnMainThread()) {
+        LOG_ERROR("Must be called on main thread");
+        return;
+    }
+    QMutexLocker lock(&mLostCommsMutex);
+    if ((mLostCommsReceiver == nullptr) != (mLostCommsSender == nullptr))
+        LOG_ERROR("Inconsistent state: %s,  %s", mLostCommsReceiver ? "Reciever Present" : "Reciever Null",
+                  mLostCommsSender ? "Sender Present" : "Sender Null");
+    delete mLostCommsReceiver;
+    mLostCommsReceiver = nullptr;
+    delete mLostCommsSender;
+    mLostCommsSender = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Connection slot
+
+bool cNetworkConnection::AcquireConnection()
+{
+    UBYTE count = 0;
+    {
+        QMutexLocker lock(&mConnectionMutex);
+        if (mInUse) {
+            LOG_ERROR("Connection is in use");
+            return false;
+        }
+        mInUse = true;
+        count = ++mConnectionCount;
+    }
+    emit NumberOfConnectionsChanged(count);
+    return true;
+}
+
+UBYTE cNetworkConnection::ReleaseConnectionLocked()
+{
+    if (mInUse) {
+        mInUse = false;
+        if (mConnectionCount > 0)
+            --mConnectionCount;
+    }
+    return mConnectionCount;
+}
+
+void cNetworkConnection::ReleaseConnection()
+{
+    UBYTE count = 0;
+    {
+        QMutexLocker lock(&mConnectionMutex);
+        count = ReleaseConnectionLocked();
+    }
+    emit NumberOfConnectionsChanged(count);
+}
+
+cClientConnectionThreadController* cNetworkConnection::StartAttempt(const std::string& hostName)
+{
+    auto* controller = new cClientConnectionThreadController(hostName);
+    connect(controller, &cConnectionThreadControllerBase::ConnectionThreadDisconnected, this,
+            &cNetworkConnection::ConnectionThreadHasDisconnected);
+    return controller;
+}
+
+bool cNetworkConnection::AcquireConnection(const std::string& hostName)
+{
+    if (!AcquireConnection())
+        return false;
+    cClientConnectionThreadController* controller = StartAttempt(hostName);
+    connect(controller, &cClientConnectionThreadController::FinishedAttemptingConnection, this,
+            &cNetworkConnection::ClientThreadFinishedAttemptingConnectionSlot);
+    {
+        QMutexLocker lock(&mConnectionMutex);
+        mPendingConnectionThread = controller;
+    }
+    controller->Start();
+    return true;
+}
+
+bool cNetworkConnection::ConnectAndWait(const std::string& hostName)
+{
+    cClientConnectionThreadController* controller = StartAttempt(hostName);
+    controller->Start();
+    controller->WaitForAttempt();
+    if (controller->IsConnected()) {
+        QMutexLocker lock(&mConnectionMutex);
+        mCurrentConnection = controller;
+        return true;
+    }
+    disconnect(controller, &cConnectionThreadControllerBase::ConnectionThreadDisconnected, this,
+               &cNetworkConnection::ConnectionThreadHasDisconnected);
+    {
+        QMutexLocker lock(&mLostCommsMutex);
+        if (mLostCommsReceiver)
+            emit mLostCommsReceiver->ConnectionClosedSignal();
+        if (mLostCommsSender)
+            emit mLostCommsSender->ConnectionClosedSignal();
+    }
+    ReleaseConnection();
+    delete controller;
+    return false;
+}
+
+void cNetworkConnection::CancelPendingConnection()
+{
+    cClientConnectionThreadController* pending = nullptr;
+    UBYTE count = 0;
+    {
+        QMutexLocker lock(&mConnectionMutex);
+        pending = mPendingConnectionThread;
+        mPendingConnectionThread = nullptr;
+        // The cancelled attempt held the slot: free it, or every later
+        // attempt would be refused as in use.
+        if (pending)
+            count = ReleaseConnectionLocked();
+    }
+    if (!pending)
+        return;
+    pending->disconnect(this);
+    emit NumberOfConnectionsChanged(count);
+    delete pending;
+}
+
+void cNetworkConnection::EmitCallDisconnect() { emit CallDisconnect(); }
+
+void cNetworkConnection::ConnectionThreadHasDisconnected()
+{
+    bool current = false;
+    {
+        QMutexLocker lock(&mConnectionMutex);
+        if (mCurrentConnection) {
+            disconnect(mCurrentConnection, &cConnectionThreadControllerBase::ConnectionThreadDisconnected, this,
+                       &cNetworkConnection::ConnectionThreadHasDisconnected);
+            current = true;
+        }
+    }
+    if (current)
+        emit CallDisconnect();
+}
+
+void cNetworkConnection::StopConnectionThread()
+{
+    cClientConnectionThreadController* current = nullptr;
+    cClientConnectionThreadController* pending = nullptr;
+    bool released = false;
+    UBYTE count = 0;
+    {
+        QMutexLocker lock(&mConnectionMutex);
+        current = mCurrentConnection;
+        pending = mPendingConnectionThread;
+        mCurrentConnection = nullptr;
+        mPendingConnectionThread = nullptr;
+        if (current || pending) {
+            count = ReleaseConnectionLocked();
+            released = true;
+        }
+    }
+    if (pending)
+        pending->disconnect(this);
+    if (current)
+        current->disconnect(this);
+    if (released)
+        emit NumberOfConnectionsChanged(count);
+    // Each deletion quits the connection thread and waits for it.
+    delete pending;
+    delete current;
+}
+
+UBYTE cNetworkConnection::NumberOfConnections() const
+{
+    QMutexLocker lock(&mConnectionMutex);
+    return mConnectionCount;
+}
+
+bool cNetworkConnection::HasCurrentConnection() const
+{
+    QMutexLocker lock(&mConnectionMutex);
+    return mCurrentConnection != nullptr;
+}
+
+bool cNetworkConnection::HasPendingConnection() const
+{
+    QMutexLocker lock(&mConnectionMutex);
+    return mPendingConnectionThread != nullptr;
+}
+
+void cNetworkConnection::ClientThreadFinishedAttemptingConnectionSlot()
+{
+    auto* controller = qobject_cast<cClientConnectionThreadController*>(sender());
+    {
+        QMutexLocker lock(&mConnectionMutex);
+        if (controller != mPendingConnectionThread)
+            LOG_ERROR("Unexpected sender 0x%llx, mPendingConnectionThread = 0x%llx",
+                      static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(controller)),
+                      static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(mPendingConnectionThread)));
+        mPendingConnectionThread = nullptr;
+    }
+    if (!controller) {
+        LOG_ERROR("Client Thread finished attempting connection NULL sender");
+        return;
+    }
+    disconnect(controller, &cClientConnectionThreadController::FinishedAttemptingConnection, this,
+               &cNetworkConnection::ClientThreadFinishedAttemptingConnectionSlot);
+
+    if (controller->IsConnected()) {
+        {
+            QMutexLocker lock(&mConnectionMutex);
+            mCurrentConnection = controller;
+        }
+        emit SocketConnected(true);
+        return;
+    }
+
+    UBYTE count = 0;
+    {
+        QMutexLocker lock(&mConnectionMutex);
+        count = ReleaseConnectionLocked();
+    }
+    emit NumberOfConnectionsChanged(count);
+    delete controller;
+    emit SocketConnected(false);
+}
+
+void cNetworkConnection::Disconnect()
+{
+    // Disarm the heartbeat first (taken alone: never under the connection mutex).
+    {
+        QMutexLocker lock(&mLostCommsMutex);
+        if (mLostCommsReceiver)
+            emit mLostCommsReceiver->ConnectionClosedSignal();
+        if (mLostCommsSender)
+            emit mLostCommsSender->ConnectionClosedSignal();
+    }
+
+    cClientConnectionThreadController* controller = nullptr;
+    QString host;
+    bool error = false;
+    int code = -1;
+    UBYTE count = 0;
+    {
+        QMutexLocker lock(&mConnectionMutex);
+        if (!mCurrentConnection)
+            return;
+        controller = mCurrentConnection;
+        cConnectionThreadWorkerBase* worker = controller->GetWorker();
+        host = QString::fromStdString(worker->GetHostName());
+        error = worker->HasSocketError();
+        code = worker->GetSocketErrorCode();
+        count = ReleaseConnectionLocked();
+        mCurrentConnection = nullptr;
+    }
+    // From here no sender can reach the connection; deleting it ends its
+    // thread, and the worker closes its links and socket as it goes.
+    controller->disconnect(this);
+    emit NumberOfConnectionsChanged(count);
+    delete controller;
+    emit ConnectionDisconnected(host, error, code);
+}
+
+// ---------------------------------------------------------------------------
+// Send paths
+
+void cNetworkConnection::SendMessage(const cCMNetMessage& message)
+{
+    QMutexLocker lock(&mConnectionMutex);
+    if (mCurrentConnection)
+        mCurrentConnection->GetWorker()->SendMessage(message);
+}
+
+void cNetworkConnection::SendUDPMessage(const cCMNetMessage& message)
+{
+    QMutexLocker lock(&mConnectionMutex);
+    if (mCurrentConnection)
+        mCurrentConnection->GetWorker()->SendUDPMessage(message);
+}
+
+void cNetworkConnection::SendUDPRaw(const UBYTE* bytes, size_t count)
+{
+    QMutexLocker lock(&mConnectionMutex);
+    if (mCurrentConnection)
+        mCurrentConnection->GetWorker()->SendUDPRaw(bytes, count);
+}
+
+std::string cNetworkConnection::GetConnectedName() const
+{
+    QMutexLocker lock(&mConnectionMutex);
+    return mCurrentConnection ? mCurrentConnection->GetWorker()->GetHostName() : std::string();
+}
+
+void cNetworkConnection::SendToNetwork(cCMNetMessage& message) { SendMessage(message); }
+
+// ---------------------------------------------------------------------------
+// Notifications
+
+void cNetworkConnection::NoteMessageReceived()
+{
+    QMutexLocker lock(&mLostCommsMutex);
+    if (mLostCommsReceiver)
+        mLostCommsReceiver->NoteMessageReceived();
+}
+
+void cNetworkConnection::UDPLinkReady()
+{
+    QMutexLocker lock(&mLostCommsMutex);
+    if (mLostCommsSender)
+        emit mLostCommsSender->NewUDPConnectionSignal();
+    if (mLostCommsReceiver)
+        emit mLostCommsReceiver->NewUDPConnectionSignal();
+}
+
+void cNetworkConnection::LostComms()
+{
+    bool lost = false;
+    {
+        QMutexLocker lock(&mConnectionMutex);
+        if (mCurrentConnection) {
+            mCurrentConnection->GetWorker()->SetLost(true);
+            lost = true;
+        }
+    }
+    if (lost) {
+        emit LostCommsSignal();
+        emit CallDisconnect();
+    }
+}

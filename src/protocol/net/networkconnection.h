@@ -1,0 +1,106 @@
+// The one object through which the application reaches the console over the
+// network: a main-thread singleton with a single connection slot, the send
+// paths into the current connection, the heartbeat threads, and one
+// disconnect on the main thread, reported once, for every way a connection
+// can end.
+//
+// Locks: the connection mutex (recursive) guards the current connection, the
+// pending attempt, the in-use flag and the count; the lost-comms mutex guards
+// the heartbeat controllers.  Order: connection mutex, then a worker's link
+// mutex, then the link's queue mutex; the lost-comms mutex is never taken
+// while the connection mutex is held.  No signal is emitted while the
+// connection mutex is held, so listeners may take the global lock.
+#pragma once
+
+#include "protocol/core/endpoint.h"
+#include "protocol/net/heartbeat.h"
+#include "protocol/wire/message.h"
+#include "protocol/wire/types.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QRecursiveMutex>
+#include <QString>
+
+#include <string>
+
+class cClientConnectionThreadController;
+
+class cNetworkConnection : public QObject, public iCMNetNetworkHook
+{
+    Q_OBJECT
+public:
+    // Created on first use on the main thread; any thread once it exists.
+    static cNetworkConnection* Instance();
+    // The instance if it exists, never creating it (any thread, no log).
+    static cNetworkConnection* Existing();
+    static void SetInstanceValid(bool valid);
+    // Main thread: stops a connection that is up and cancels an attempt in
+    // progress (their threads end), then deletes the instance.
+    static void DeleteInstance();
+    // Installs Instance as the protocol core's network factory, so that
+    // CMNetSetSystem creates the singleton (main thread, at start-up).
+    static void InstallFactory();
+
+    // Heartbeat threads (main thread).  The period is 1000 ms in the
+    // application; tests may shorten it.
+    void InitialiseLostComms(int periodMs = kHeartbeatPeriodMs);
+    void UninitialiseLostComms();
+
+    // Connection slot (main thread).
+    bool AcquireConnection();
+    bool AcquireConnection(const std::string& hostName);
+    void ReleaseConnection();
+    bool ConnectAndWait(const std::string& hostName);
+    void CancelPendingConnection();
+    void EmitCallDisconnect();
+    void StopConnectionThread();
+    UBYTE NumberOfConnections() const;
+    bool HasCurrentConnection() const;
+    bool HasPendingConnection() const;
+
+    // Send paths (any thread); nothing is sent without a current connection.
+    void SendMessage(const cCMNetMessage& message);
+    void SendUDPMessage(const cCMNetMessage& message);
+    void SendUDPRaw(const UBYTE* bytes, size_t count);
+    std::string GetConnectedName() const;
+
+    // From the links and the heartbeat.
+    void NoteMessageReceived();
+    void UDPLinkReady();
+    void LostComms();
+
+    // The protocol core's network hand-over.
+    void SendToNetwork(cCMNetMessage& message) override;
+
+signals:
+    void LostCommsSignal();
+    void ConnectionDisconnected(QString HostName, bool ErrorOccured, int Error);
+    void CallDisconnect();
+    void NumberOfConnectionsChanged(UBYTE NumberOfConnections);
+    void SocketConnected(bool Connected);
+    void UnitLowTTLWarning(bool);
+    void LostCommsLog(QString logEntry);
+
+public slots:
+    void ConnectionThreadHasDisconnected();
+    void Disconnect();
+    void ClientThreadFinishedAttemptingConnectionSlot();
+
+private:
+    cNetworkConnection();
+    ~cNetworkConnection() override;
+
+    // Under the connection mutex: frees the slot; returns the new count.
+    UBYTE ReleaseConnectionLocked();
+    cClientConnectionThreadController* StartAttempt(const std::string& hostName);
+
+    cClientConnectionThreadController* mCurrentConnection = nullptr;
+    cClientConnectionThreadController* mPendingConnectionThread = nullptr;
+    bool mInUse = false;
+    cLostCommsSenderController* mLostCommsSender = nullptr;
+    cLostCommsReceiverController* mLostCommsReceiver = nullptr;
+    QMutex mLostCommsMutex;
+    mutable QRecursiveMutex mConnectionMutex;
+    UBYTE mConnectionCount = 0;
+};

@@ -1,0 +1,622 @@
+#include <QtTest>
+#include <memory>
+
+#include "coretesthelpers.h"
+#include "support/logcapture.h"
+#include "support/recordingnetwork.h"
+
+namespace {
+void LogNetwork(const cCMNetMessage&) { Events().append("network"); }
+
+// A hub that records what reaches the live-state hook for type-4 images.
+class cImageHub : public cCMNetSystem
+{
+protected:
+    void DeliverStateImage(cCMNetMessage&) override { Events().append("image"); }
+};
+}  // namespace
+
+class tst_core_hub : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { Events().clear(); }
+
+    void paramWithSenderReachesRecipientNetworkResponders();
+    void paramWithoutSenderStaysLocal();
+    void destinationOutOfRangeStillReachesNetwork();
+    void shortParamMessageIsDropped_data();
+    void shortParamMessageIsDropped();
+    void refusedValueStillGoesToNetwork();
+    void registryRowsByType_data();
+    void registryRowsByType();
+    void registryParamKeys_data();
+    void registryParamKeys();
+    void stateImageInformsBeforeMirror();
+    void heartbeatDroppedUnhandledLogged();
+    void registryEntrypointBaseParams();
+    void registryFXUnitRead();
+    void ringIsFirstInFirstOut();
+    void smallPoolFullDropsAndLogsOnce();
+    void ringFullNeverOverwrites();
+    void messageCountFollowsRing();
+    void tickListAThenOneShot();
+    void scanRequestDuringListAServedSameTick();
+    void scanRequestDuringOneShotWaitsForNextTickA();
+    void twoRequestsGiveOneCall();
+    void requestScanWorksForEveryStyle();
+    void removalDuringWalkIsSafe_data();
+    void removalDuringWalkIsSafe();
+    void destructorLeavesBothOneShotLists();
+    void styleThreeStandsOnBothLists();
+    void onDemandDestroyedBeforeTickNeverTicks();
+    void broadcastBaseParam();
+    void notifyConnectionMode();
+    void recordingHookFramesMessages();
+    void hubDestructorDeletesEachRecipientOnce();
+};
+
+void tst_core_hub::paramWithSenderReachesRecipientNetworkResponders()
+{
+    sHubFixture f;
+    cRecordingNetworkHook net;
+    net.setOnSend(&LogNetwork);
+    auto* mixer = new cStoreRecipient("mixer");
+    f.hub->mRecipients[DEST_MIXER] = mixer;
+    f.hub->mResponderHub = new cResponderLog;
+    cListener sender("sender"), other("other");
+    mixer->AddToInformList(&sender, 12, 5);
+    mixer->AddToInformList(&other, 12, 5);
+    cCMNetMessage m = ParamMessage(DEST_MIXER, 12, 5, 0, 300);
+    sender.Send(m);
+    QCOMPARE(Events(), QStringList({"mixer", "other", "network", "responders"}));
+    QCOMPARE(net.count(), 1);
+    QCOMPARE(net.frames().at(0), QByteArray::fromHex("f707070c05002c01"));
+}
+
+void tst_core_hub::paramWithoutSenderStaysLocal()
+{
+    sHubFixture f;
+    cRecordingNetworkHook net;
+    auto* mixer = new cStoreRecipient("mixer");
+    f.hub->mRecipients[DEST_MIXER] = mixer;
+    f.hub->mResponderHub = new cResponderLog;
+    cListener l("l");
+    mixer->AddToInformList(&l, 12, 5);
+    cCMNetMessage m = ParamMessage(DEST_MIXER, 12, 5, 0, 300);
+    QVERIFY(PostMessageToSystem(m));
+    f.hub->DrainMessageBuffer();
+    QCOMPARE(Events(), QStringList({"mixer", "l"}));
+    QCOMPARE(net.count(), 0);
+    QCOMPARE(mixer->GetNVValueForParam(5, 0, 12, nullptr), ULONG(300));
+}
+
+void tst_core_hub::destinationOutOfRangeStillReachesNetwork()
+{
+    sHubFixture f;
+    cRecordingNetworkHook net;
+    LogCapture log;
+    cListener sender("sender");
+    cCMNetMessage m = ParamMessage(130, 12, 0, 0, 1);
+    sender.Send(m);
+    QVERIFY(log.contains("SendLocalMessage - Destination out of range 130"));
+    QCOMPARE(net.count(), 1);
+    log.clear();
+    f.hub->SendLocalMessage(m, nullptr);
+    QVERIFY(log.contains("Destination out of range 130"));
+    QCOMPARE(net.count(), 1);
+}
+
+void tst_core_hub::shortParamMessageIsDropped_data()
+{
+    QTest::addColumn<int>("length");
+    for (int n : {0, 1, 2, 6})
+        QTest::addRow("%d bytes", n) << n;
+}
+
+void tst_core_hub::shortParamMessageIsDropped()
+{
+    QFETCH(int, length);
+    sHubFixture f;
+    cRecordingNetworkHook net;
+    LogCapture log;
+    auto* mixer = new cStoreRecipient("mixer");
+    f.hub->mRecipients[DEST_MIXER] = mixer;
+    f.hub->mResponderHub = new cResponderLog;
+    cListener sender("sender");
+    cCMNetMessage m = ParamMessage(DEST_MIXER, 12, 5, 0, 300, ULONG(length));
+    sender.Send(m);
+    QVERIFY(log.contains(QString("SendLocalMessage Unexpected Length:%1").arg(length)));
+    QCOMPARE(mixer->mEntries, 0);
+    QCOMPARE(net.count(), 0);
+    QVERIFY(Events().isEmpty());
+}
+
+void tst_core_hub::refusedValueStillGoesToNetwork()
+{
+    sHubFixture f;
+    cRecordingNetworkHook net;
+    auto* mixer = new cStoreRecipient("mixer");
+    f.hub->mRecipients[DEST_MIXER] = mixer;
+    f.hub->mResponderHub = new cResponderLog;
+    cListener sender("sender"), other("other");
+    mixer->AddToInformList(&other, 12, 5);
+    cCMNetMessage m = ParamMessage(DEST_MIXER, 12, 5, 0, 5000);
+    sender.Send(m);
+    QCOMPARE(other.mMessages, 0);
+    QCOMPARE(net.count(), 1);
+    QCOMPARE(Events(), QStringList({"mixer", "responders"}));
+}
+
+void tst_core_hub::registryRowsByType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("row");
+    QTest::newRow("discovery reply") << 2 << 14;
+    QTest::newRow("input meters") << 6 << 20;
+    QTest::newRow("mix meters") << 7 << 21;
+    QTest::newRow("indicators") << 9 << 25;
+    QTest::newRow("connection mode reply") << 12 << 15;
+    QTest::newRow("meters 22") << 22 << 22;
+    QTest::newRow("meters 23") << 23 << 23;
+    QTest::newRow("meters 24") << 24 << 24;
+    QTest::newRow("time request") << 25 << 28;
+}
+
+void tst_core_hub::registryRowsByType()
+{
+    QFETCH(int, type);
+    QFETCH(int, row);
+    sHubFixture f;
+    cListener l("l"), row0("row0");
+    f.hub->AddToInformList(&l, DEST_REGISTRY, UBYTE(row));
+    f.hub->AddToInformList(&row0, DEST_REGISTRY, 0);
+    cCMNetMessage m(10, UBYTE(type));
+    m.Clear();
+    QVERIFY(PostMessageToSystem(m));
+    f.hub->DrainMessageBuffer();
+    QCOMPARE(l.mMessages, 1);
+    QCOMPARE(row0.mMessages, 0);
+    // The registry's own Inform maps types 14, 16, 21 and the rest as well.
+    cListener r16("r16"), r18("r18"), r27("r27");
+    f.hub->AddToInformList(&r16, DEST_REGISTRY, 16);
+    f.hub->AddToInformList(&r18, DEST_REGISTRY, 18);
+    f.hub->AddToInformList(&r27, DEST_REGISTRY, 27);
+    for (UBYTE t : {UBYTE(14), UBYTE(16), UBYTE(21), UBYTE(19)}) {
+        cCMNetMessage o(4, t);
+        f.hub->Inform(o, nullptr);
+    }
+    QCOMPARE(r16.mMessages + r18.mMessages + r27.mMessages, 3);
+    QCOMPARE(row0.mMessages, 1);  // type 19: row 0
+}
+
+void tst_core_hub::registryParamKeys_data()
+{
+    QTest::addColumn<int>("param");
+    QTest::addColumn<int>("byte3");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("key");  // -1: refused
+    QTest::newRow("lib recall") << 4 << 33 << 0 << 33;
+    QTest::newRow("gang") << 8 << 7 << 0 << 7;
+    QTest::newRow("paste channel") << 5 << 1 << 120 << 120;
+    QTest::newRow("paste mix sends") << 5 << 14 << 121 << 49;
+    QTest::newRow("paste mix sends 72") << 5 << 14 << 72 << 0;
+    QTest::newRow("paste mix sends below 72") << 5 << 14 << 71 << -1;
+    QTest::newRow("paste key 299") << 5 << 2 << 299 << 299;
+    QTest::newRow("paste key 300") << 5 << 2 << 300 << -1;
+    QTest::newRow("paste key 65535") << 5 << 2 << 65535 << -1;
+    QTest::newRow("nv update") << 19 << 9 << 0 << 0;
+    QTest::newRow("row 28") << 28 << 9 << 0 << 0;
+    QTest::newRow("row 29 outside the table") << 29 << 0 << 0 << -1;
+}
+
+void tst_core_hub::registryParamKeys()
+{
+    QFETCH(int, param);
+    QFETCH(int, byte3);
+    QFETCH(int, value);
+    QFETCH(int, key);
+    sHubFixture f;
+    LogCapture log;
+    cListener keyed("keyed"), all("all");
+    if (key >= 0)
+        f.hub->AddToInformList(&keyed, DEST_REGISTRY, UBYTE(param), UWORD(key));
+    if (param < 29)
+        f.hub->AddToAllChannelInformList(&all, DEST_REGISTRY, UBYTE(param));
+    cCMNetMessage m = ParamMessage(DEST_REGISTRY, UBYTE(param), UBYTE(byte3), 0, UWORD(value));
+    f.hub->Inform(m, nullptr);
+    if (key >= 0) {
+        QCOMPARE(keyed.mMessages, 1);
+        QCOMPARE(all.mMessages, 1);
+    } else {
+        QVERIFY(log.contains("out of range"));
+        QCOMPARE(all.mMessages, 0);
+    }
+}
+
+void tst_core_hub::stateImageInformsBeforeMirror()
+{
+    auto* hub = new cImageHub;
+    hub->mRecipients[DEST_REGISTRY] = hub;
+    CMNetSetSystem(hub);
+    cListener l("row3");
+    hub->AddToInformList(&l, DEST_REGISTRY, 3);
+    cCMNetMessage image(131072, TD_MT_SYNC_REPLY);
+    QVERIFY(PostMessageToSystem(image));
+    hub->DrainMessageBuffer();
+    QCOMPARE(Events(), QStringList({"row3", "image"}));
+    delete hub;
+}
+
+void tst_core_hub::heartbeatDroppedUnhandledLogged()
+{
+    sHubFixture f;
+    LogCapture log;
+    cCMNetMessage hb(0, TD_MT_HEARTBEAT);
+    f.hub->SendLocalMessage(hb, nullptr);
+    QVERIFY(log.lines().isEmpty());
+    for (UBYTE t : {UBYTE(11), UBYTE(19), UBYTE(14), UBYTE(0)}) {
+        cCMNetMessage m(2, t);
+        f.hub->SendLocalMessage(m, nullptr);
+        QVERIFY(log.contains(QString("cCMNetSystem::SendLocalMessage Unhandled Message.mType:%1").arg(t)));
+    }
+}
+
+void tst_core_hub::registryEntrypointBaseParams()
+{
+    sHubFixture f;
+    LogCapture log;
+    cListener row19("row19");
+    f.hub->AddToInformList(&row19, DEST_REGISTRY, PARAM_BASE_NV_UPDATE);
+    const char* texts[] = {"PARAM_BASE_INIT", nullptr, "PARAM_BASE_SHOW_RECALL", "PARAM_BASE_SCENE_RECALL", nullptr,
+                           nullptr, "PARAM_BASE_USER_LOGIN"};
+    for (int p = 0; p < 7; ++p) {
+        cCMNetMessage m = ParamMessage(DEST_REGISTRY, UBYTE(p), 0, 0, 0);
+        f.hub->SendLocalMessage(m, nullptr);
+        if (texts[p])
+            QVERIFY(log.contains(QString("cCMNetSystem::EntrypointMessage - %1 Not implemented").arg(texts[p])));
+    }
+    QCOMPARE(log.lines().size(), 4);
+    cCMNetMessage nv = ParamMessage(DEST_REGISTRY, PARAM_BASE_NV_UPDATE, 0, 0, 0);
+    WriteLE32(nv.GetData() + 3, NV_UPDATE_SCENE);
+    f.hub->SendLocalMessage(nv, nullptr);
+    QCOMPARE(row19.mMessages, 1);
+}
+
+void tst_core_hub::registryFXUnitRead()
+{
+    sHubFixture f;
+    LogCapture log;
+    QCOMPARE(f.hub->GetNVValueForParam(16, 0, 26, nullptr), ULONG(0));
+    QVERIFY(log.contains("FX unit out of range 16"));
+    f.hub->GetNVValueForParam(1, 2, 7, nullptr);
+    QVERIFY(log.contains("cGetNVValueForParam(1, 2, 7,void) - Unhandled"));
+}
+
+void tst_core_hub::ringIsFirstInFirstOut()
+{
+    sHubFixture f;
+    auto* mixer = new cStoreRecipient("mixer", 30, 256);
+    f.hub->mRecipients[DEST_MIXER] = mixer;
+    cListener l("l");
+    mixer->AddToAllChannelInformList(&l, 12);
+    std::vector<int> seen;
+    // Mixed sizes so that the three tiers interleave; twice round the ring.
+    for (int round = 0; round < 2; ++round) {
+        seen.clear();
+        for (int i = 0; i < 1500; ++i) {
+            cCMNetMessage m = ParamMessage(DEST_MIXER, 12, UBYTE(i % 256), 0, UWORD(i % 1000), i % 7 == 0 ? 40 : 7);
+            m.SetTag(ULONG(i));
+            QVERIFY(PostMessageToSystem(m));
+        }
+        l.mOnTick = nullptr;
+        int before = l.mMessages;
+        struct cTagListener : cCMNetObject
+        {
+            std::vector<int>* out;
+            void EntrypointMessage(cCMNetMessage& msg) override { out->push_back(int(msg.GetTag())); }
+        } tags;
+        tags.out = &seen;
+        mixer->AddToAllChannelInformList(&tags, 12);
+        f.hub->DrainMessageBuffer();
+        mixer->RemoveFromAllChannelInformList(&tags, 12);
+        QCOMPARE(l.mMessages - before, 1500);
+        QCOMPARE(int(seen.size()), 1500);
+        for (int i = 0; i < 1500; ++i)
+            QCOMPARE(seen[size_t(i)], i);
+        QCOMPARE(int(NumberOfMessagesInBuffer()), 0);
+    }
+}
+
+void tst_core_hub::smallPoolFullDropsAndLogsOnce()
+{
+    sHubFixture f;
+    LogCapture log;
+    cCMNetMessage small = ParamMessage(DEST_AUDIOSYNC, 12, 0, 0, 0);
+    for (int i = 0; i < 2048; ++i)
+        QVERIFY(f.hub->AddMessageToMessageBuffer(small));
+    QVERIFY(!f.hub->AddMessageToMessageBuffer(small));  // not promoted to the medium tier
+    QVERIFY(!f.hub->AddMessageToMessageBuffer(small));
+    QCOMPARE(log.count("Message Pools Full, Message->GetLength() = 7"), 1);
+    QCOMPARE(int(NumberOfMessagesInBuffer()), 2048);
+    cCMNetMessage medium(100, TD_MT_HEARTBEAT);
+    QVERIFY(f.hub->AddMessageToMessageBuffer(medium));
+    f.hub->DrainMessageBuffer();
+    QCOMPARE(int(NumberOfMessagesInBuffer()), 0);
+    QVERIFY(f.hub->AddMessageToMessageBuffer(small));
+    cCMNetMessage huge(131101, TD_MT_HEARTBEAT);
+    QVERIFY(!f.hub->AddMessageToMessageBuffer(huge));
+    QCOMPARE(log.count("Message Pools Full"), 1);  // once per run
+}
+
+void tst_core_hub::ringFullNeverOverwrites()
+{
+    sHubFixture f;
+    LogCapture log;
+    auto* mixer = new cStoreRecipient("mixer");
+    f.hub->mRecipients[DEST_MIXER] = mixer;
+    // 2048 small and 9 medium messages fill the 2057 usable slots.
+    for (int i = 0; i < 2048; ++i) {
+        cCMNetMessage m = ParamMessage(DEST_MIXER, 12, 0, 0, UWORD(i % 1000));
+        m.SetTag(ULONG(i));
+        QVERIFY(f.hub->AddMessageToMessageBuffer(m));
+    }
+    for (int i = 0; i < 9; ++i) {
+        cCMNetMessage m = ParamMessage(DEST_MIXER, 12, 0, 0, 0, 20);
+        m.SetTag(ULONG(2048 + i));
+        QVERIFY(f.hub->AddMessageToMessageBuffer(m));
+    }
+    const UWORD freeMedium = f.hub->MessageCount();
+    QCOMPARE(int(freeMedium), 2057);
+    cCMNetMessage extra = ParamMessage(DEST_MIXER, 12, 0, 0, 0, 20);
+    QVERIFY(!f.hub->AddMessageToMessageBuffer(extra));
+    QVERIFY(!f.hub->AddMessageToMessageBuffer(extra));
+    QCOMPARE(log.count("Message Ring Full"), 1);
+    QCOMPARE(int(NumberOfMessagesInBuffer()), 2057);
+    f.hub->DrainMessageBuffer();
+    QCOMPARE(mixer->mEntries, 2057);
+    QCOMPARE(int(NumberOfMessagesInBuffer()), 0);
+    // Every node came back: the medium tier can again take its 1024.
+    for (int i = 0; i < 1024; ++i)
+        QVERIFY(f.hub->AddMessageToMessageBuffer(extra));
+    f.hub->DrainMessageBuffer();
+}
+
+void tst_core_hub::messageCountFollowsRing()
+{
+    sHubFixture f;
+    QCOMPARE(int(NumberOfMessagesInBuffer()), 0);
+    cCMNetMessage hb(0, TD_MT_HEARTBEAT);
+    for (int i = 1; i <= 5; ++i) {
+        QVERIFY(PostMessageToSystem(hb));
+        QCOMPARE(int(NumberOfMessagesInBuffer()), i);
+    }
+    f.hub->SetDispatchRunning(false);
+    f.hub->DrainMessageBuffer();  // stopped: nothing is taken
+    QCOMPARE(int(NumberOfMessagesInBuffer()), 5);
+    f.hub->SetDispatchRunning(true);
+    f.hub->DrainMessageBuffer();
+    QCOMPARE(int(NumberOfMessagesInBuffer()), 0);
+}
+
+void tst_core_hub::tickListAThenOneShot()
+{
+    sHubFixture f;
+    cListener a1("a1", CMNET_OBJ_SCAN_ON_TICK), demand("demand", CMNET_OBJ_SCAN_ON_DEMAND),
+        a2("a2", CMNET_OBJ_SCAN_ON_TICK), b("b", CMNET_OBJ_SCAN_ON_TICK_B);
+    CMNetRequestScan(&demand);
+    f.hub->TickListA();
+    QCOMPARE(Events(), QStringList({"a1:tick", "a2:tick", "demand:tick"}));
+    Events().clear();
+    f.hub->TickListA();
+    QCOMPARE(Events(), QStringList({"a1:tick", "a2:tick"}));
+    Events().clear();
+    f.hub->TickListB();
+    QCOMPARE(Events(), QStringList({"b:tick"}));
+    // The same through the ring, as the tick worker sends them.
+    Events().clear();
+    cCMNetMessage tickA = ParamMessage(DEST_REGISTRY, PARAM_BASE_TICK_A, 0, 0, 0, 8);
+    cCMNetMessage tickB = ParamMessage(DEST_REGISTRY, PARAM_BASE_TICK_B, 0, 0, 0, 8);
+    PostMessageToSystem(tickB);
+    PostMessageToSystem(tickA);
+    f.hub->DrainMessageBuffer();
+    QCOMPARE(Events(), QStringList({"b:tick", "a1:tick", "a2:tick"}));
+}
+
+void tst_core_hub::scanRequestDuringListAServedSameTick()
+{
+    sHubFixture f;
+    cListener demand("demand", CMNET_OBJ_SCAN_ON_DEMAND);
+    cListener a("a", CMNET_OBJ_SCAN_ON_TICK);
+    a.mOnTick = [&](cListener*) { CMNetRequestScan(&demand); };
+    f.hub->TickListA();
+    QCOMPARE(Events(), QStringList({"a:tick", "demand:tick"}));
+}
+
+void tst_core_hub::scanRequestDuringOneShotWaitsForNextTickA()
+{
+    sHubFixture f;
+    cListener later("later", CMNET_OBJ_SCAN_ON_DEMAND);
+    cListener first("first", CMNET_OBJ_SCAN_ON_DEMAND);
+    first.mOnTick = [&](cListener* self) {
+        CMNetRequestScan(&later);
+        CMNetRequestScan(self);  // asks again for itself
+    };
+    CMNetRequestScan(&first);
+    f.hub->TickListA();
+    QCOMPARE(Events(), QStringList({"first:tick"}));
+    first.mOnTick = nullptr;
+    Events().clear();
+    f.hub->TickListB();
+    QVERIFY(Events().isEmpty());
+    f.hub->TickListA();
+    QCOMPARE(Events(), QStringList({"later:tick", "first:tick"}));
+    Events().clear();
+    f.hub->TickListA();
+    QVERIFY(Events().isEmpty());
+}
+
+void tst_core_hub::twoRequestsGiveOneCall()
+{
+    sHubFixture f;
+    cListener d("d", CMNET_OBJ_SCAN_ON_DEMAND);
+    CMNetRequestScan(&d);
+    CMNetRequestScan(&d);
+    f.hub->TickListA();
+    f.hub->TickListA();
+    QCOMPARE(d.mTicks, 1);
+}
+
+void tst_core_hub::requestScanWorksForEveryStyle()
+{
+    sHubFixture f;
+    cListener none("none", CMNET_OBJ_SCAN_NONE), onA("onA", CMNET_OBJ_SCAN_ON_TICK),
+        onB("onB", CMNET_OBJ_SCAN_ON_TICK_B), both("both", CMNET_OBJ_SCAN_ON_BOTH_TICKS);
+    for (cListener* l : {&none, &onA, &onB, &both})
+        CMNetRequestScan(l);
+    f.hub->TickListA();
+    QCOMPARE(none.mTicks, 1);
+    QCOMPARE(onA.mTicks, 2);  // list A and the one-shot phase
+    QCOMPARE(onB.mTicks, 1);
+    QCOMPARE(both.mTicks, 2);
+}
+
+void tst_core_hub::removalDuringWalkIsSafe_data()
+{
+    QTest::addColumn<int>("victim");  // index of the object deleted by object 1's tick
+    QTest::addColumn<bool>("oneShot");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("itself") << 1 << false << QStringList({"o0:tick", "o1:tick", "o2:tick", "o3:tick"});
+    QTest::newRow("the next") << 2 << false << QStringList({"o0:tick", "o1:tick", "o3:tick"});
+    QTest::newRow("an earlier") << 0 << false << QStringList({"o0:tick", "o1:tick", "o2:tick", "o3:tick"});
+    QTest::newRow("the last") << 3 << false << QStringList({"o0:tick", "o1:tick", "o2:tick"});
+    QTest::newRow("one-shot itself") << 1 << true << QStringList({"o0:tick", "o1:tick", "o2:tick", "o3:tick"});
+    QTest::newRow("one-shot the next") << 2 << true << QStringList({"o0:tick", "o1:tick", "o3:tick"});
+    QTest::newRow("one-shot the last") << 3 << true << QStringList({"o0:tick", "o1:tick", "o2:tick"});
+}
+
+void tst_core_hub::removalDuringWalkIsSafe()
+{
+    QFETCH(int, victim);
+    QFETCH(bool, oneShot);
+    QFETCH(QStringList, expected);
+    sHubFixture f;
+    const eCMNetObjectScanStyle style = oneShot ? CMNET_OBJ_SCAN_ON_DEMAND : CMNET_OBJ_SCAN_ON_TICK;
+    std::unique_ptr<cListener> objects[4];
+    for (int i = 0; i < 4; ++i) {
+        objects[i] = std::make_unique<cListener>(QString("o%1").arg(i), style);
+        if (oneShot)
+            CMNetRequestScan(objects[i].get());
+    }
+    objects[1]->mOnTick = [&](cListener*) { objects[victim].reset(); };
+    f.hub->TickListA();
+    QCOMPARE(Events(), expected);
+    Events().clear();
+    f.hub->TickListA();
+    if (!oneShot)
+        QCOMPARE(Events().size(), 3);
+}
+
+void tst_core_hub::destructorLeavesBothOneShotLists()
+{
+    sHubFixture f;
+    auto* x = new cListener("x", CMNET_OBJ_SCAN_ON_DEMAND);
+    cListener z("z", CMNET_OBJ_SCAN_ON_DEMAND);
+    CMNetRequestScan(&z);
+    CMNetRequestScan(x);
+    // During the one-shot phase z puts x on the other list too, then deletes it.
+    z.mOnTick = [&](cListener*) {
+        CMNetRequestScan(x);
+        delete x;
+        x = nullptr;
+    };
+    f.hub->TickListA();
+    QCOMPARE(Events(), QStringList({"z:tick"}));
+    z.mOnTick = nullptr;
+    f.hub->TickListA();
+    QCOMPARE(Events(), QStringList({"z:tick"}));
+}
+
+void tst_core_hub::styleThreeStandsOnBothLists()
+{
+    sHubFixture f;
+    auto* both = new cListener("both", CMNET_OBJ_SCAN_ON_BOTH_TICKS);
+    QVERIFY(f.hub->IsOnTickListA(both));
+    QVERIFY(f.hub->IsOnTickListB(both));
+    f.hub->TickListA();
+    f.hub->TickListB();
+    QCOMPARE(both->mTicks, 2);
+    cListener witness("witness", CMNET_OBJ_SCAN_ON_BOTH_TICKS);
+    delete both;
+    Events().clear();
+    f.hub->TickListA();
+    f.hub->TickListB();
+    QCOMPARE(Events(), QStringList({"witness:tick", "witness:tick"}));
+}
+
+void tst_core_hub::onDemandDestroyedBeforeTickNeverTicks()
+{
+    sHubFixture f;
+    auto* d = new cListener("d", CMNET_OBJ_SCAN_ON_DEMAND);
+    QVERIFY(!f.hub->IsOnTickListA(d));
+    QVERIFY(!f.hub->IsOnScanOnceList(d));
+    CMNetRequestScan(d);
+    QVERIFY(f.hub->IsOnScanOnceList(d));
+    delete d;
+    f.hub->TickListA();
+    QVERIFY(Events().isEmpty());
+}
+
+void tst_core_hub::broadcastBaseParam()
+{
+    sHubFixture f;
+    f.hub->mRecipients[DEST_ROUTER] = new cStoreRecipient("router");
+    f.hub->mRecipients[DEST_MIXER] = new cStoreRecipient("mixer");
+    f.hub->BroadcastBaseParam(1, 3);
+    f.hub->BroadcastBaseParam(12, 1);
+    QCOMPARE(Events(), QStringList({"mixer:base1=3", "router:base1=3"}));
+}
+
+void tst_core_hub::notifyConnectionMode()
+{
+    sHubFixture f;
+    f.hub->mRecipients[DEST_MIXER] = new cStoreRecipient("mixer");
+    f.hub->mOffline = false;
+    f.hub->mEditorSync = true;
+    f.hub->NotifyConnectionMode();
+    QCOMPARE(Events(), QStringList({"mixer:mode01"}));
+    QVERIFY(f.hub->IsDestinationValid(DEST_MIXER));
+    QVERIFY(f.hub->IsDestinationValid(DEST_REGISTRY));
+    QVERIFY(!f.hub->IsDestinationValid(DEST_AUDIOSYNC));
+    QVERIFY(!f.hub->IsDestinationValid(120));
+    QVERIFY(!f.hub->IsDestinationValid(-1));
+}
+
+void tst_core_hub::recordingHookFramesMessages()
+{
+    sHubFixture f;
+    cRecordingNetworkHook net;
+    cListener sender("sender");
+    cCMNetMessage shortForm = ParamMessage(DEST_MIXER, 12, 1, 0, 0x0102);
+    cCMNetMessage typed = ParamMessage(DEST_NAMECOLOUR, 12, 1, 0, 0, 9);
+    sender.Send(shortForm);
+    sender.Send(typed);
+    QCOMPARE(net.count(), 2);
+    QCOMPARE(net.frames().at(0), QByteArray::fromHex("f70707 0c0100 0201"));
+    QCOMPARE(net.frames().at(1), QByteArray::fromHex("7f08 09000000 18180c0100 0000 0000"));
+    QCOMPARE(net.bytes(), net.frames().at(0) + net.frames().at(1));
+}
+
+void tst_core_hub::hubDestructorDeletesEachRecipientOnce()
+{
+    // ASan reports a double delete if the shared recipient were deleted twice.
+    auto* hub = new cCMNetSystem();
+    auto* shared = new cStoreRecipient("shared");
+    hub->mRecipients[DEST_MIXER] = shared;
+    hub->mRecipients[DEST_ROUTER] = shared;
+    hub->mRecipients[DEST_REGISTRY] = hub;
+    delete hub;
+}
+
+QTEST_MAIN(tst_core_hub)
+#include "tst_core_hub.moc"

@@ -1,0 +1,633 @@
+// The client connection thread and the network connection against the
+// console emulator on 127.0.0.1:51326, with a bare hub and a dispatch thread
+// behind them.  Runs in a private network namespace (it binds the console
+// port); the one test that needs an address that never answers makes a veth
+// link inside that namespace.
+#include "emulator/emulator.h"
+#include "protocol/core/endpoint.h"
+#include "protocol/core/recipient.h"
+#include "protocol/core/syscallthread.h"
+#include "protocol/core/system.h"
+#include "protocol/net/clientconnection.h"
+#include "protocol/net/links.h"
+#include "protocol/net/networkconnection.h"
+#include "protocol/net/unitfinder.h"
+#include "support/logcapture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QNetworkDatagram>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <atomic>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr UBYTE kDest = 2;
+constexpr UBYTE kParam = 20;
+const QString kLocal = QStringLiteral("127.0.0.1");
+
+// Collects what the hub hands it on the dispatch thread.
+class cRecorder : public cCMNetObject
+{
+public:
+    void EntrypointMessage(cCMNetMessage& msg) override
+    {
+        QMutexLocker lock(&mMutex);
+        mMessages.append(QByteArray(reinterpret_cast<const char*>(msg.GetData()), qsizetype(msg.GetLength())));
+    }
+    const char* GetName() const override { return "cRecorder"; }
+    QList<QByteArray> Messages()
+    {
+        QMutexLocker lock(&mMutex);
+        return mMessages;
+    }
+    void Clear()
+    {
+        QMutexLocker lock(&mMutex);
+        mMessages.clear();
+    }
+
+private:
+    QMutex mMutex;
+    QList<QByteArray> mMessages;
+};
+
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(char(v));
+    return out;
+}
+
+int ThreadCount() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+
+// The thread count once threads that have just been joined are gone from
+// /proc as well.
+int SettledThreadCount()
+{
+    int last = ThreadCount();
+    for (int i = 0; i < 40; ++i) {
+        QTest::qWait(25);
+        const int now = ThreadCount();
+        if (now == last)
+            return now;
+        last = now;
+    }
+    return last;
+}
+
+bool RunIp(const QStringList& args)
+{
+    QProcess ip;
+    ip.start(QStringLiteral("ip"), args);
+    return ip.waitForFinished(5000) && ip.exitStatus() == QProcess::NormalExit && ip.exitCode() == 0;
+}
+
+} // namespace
+
+class TestConnection : public QObject
+{
+    Q_OBJECT
+
+    cCMNetSystem* mHub = nullptr;
+    cSyscallThread* mDispatch = nullptr;
+    cRecorder* mRecorder = nullptr;
+    std::unique_ptr<cConsoleEmulator> mEmulator;
+
+    cNetworkConnection* Net() { return cNetworkConnection::Instance(); }
+
+    // Connects the network connection to the emulator; true when up and the
+    // port exchange is done.
+    bool ConnectToEmulator(const std::string& host = "127.0.0.1")
+    {
+        QSignalSpy connected(Net(), &cNetworkConnection::SocketConnected);
+        if (!Net()->AcquireConnection(host))
+            return false;
+        if (!connected.wait(5000) || !connected[0][0].toBool())
+            return false;
+        for (int i = 0; i < 500 && mEmulator->AppUdpPort() == 0; ++i)
+            QTest::qWait(5);
+        return mEmulator->AppUdpPort() != 0;
+    }
+
+    // Waits for a message the emulator sent to come out of the hub.
+    bool WaitForRecorded(int n, int ms = 3000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (mRecorder->Messages().size() < n && t.elapsed() < ms)
+            QTest::qWait(5);
+        return mRecorder->Messages().size() >= n;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<UBYTE>("UBYTE");
+        mHub = new cCMNetSystem();
+        mHub->mRecipients[DEST_REGISTRY] = mHub;
+        mHub->mRecipients[kDest] = new cCMNetRecipient(nullptr, 30, 4);
+        CMNetSetSystem(mHub);
+        mRecorder = new cRecorder;
+        mHub->AddToAllChannelInformList(mRecorder, kDest, kParam);
+        mDispatch = new cSyscallThread;
+        mDispatch->Start();
+    }
+
+    void cleanupTestCase()
+    {
+        cNetworkConnection::DeleteInstance();
+        delete mDispatch;
+        mHub->RemoveFromAllChannelInformList(mRecorder, kDest, kParam);
+        delete mRecorder;
+        delete mHub;
+        gCMNetSystem = nullptr;
+    }
+
+    void init()
+    {
+        mEmulator = std::make_unique<cConsoleEmulator>();
+        QVERIFY(mEmulator->Start());
+        mRecorder->Clear();
+    }
+
+    void cleanup()
+    {
+        if (cNetworkConnection* net = cNetworkConnection::Existing()) {
+            net->UninitialiseLostComms();
+            net->StopConnectionThread();
+            QCOMPARE(net->NumberOfConnections(), UBYTE(0));
+        }
+        mEmulator.reset();
+        SetApplicationUnitFinder(nullptr);
+    }
+
+    // --- singleton --------------------------------------------------------
+
+    void instanceOnlyCreatedOnMainThread()
+    {
+        cNetworkConnection::DeleteInstance();
+        LogCapture logs;
+        cNetworkConnection* fromWorker = reinterpret_cast<cNetworkConnection*>(1);
+        std::thread t([&] { fromWorker = cNetworkConnection::Instance(); });
+        t.join();
+        QCOMPARE(fromWorker, nullptr);
+        QCOMPARE(logs.count("Attempting to create instance on non-main thread"), 1);
+        cNetworkConnection* instance = cNetworkConnection::Instance();
+        QVERIFY(instance);
+        QCOMPARE(CMNetNetworkHook(), static_cast<iCMNetNetworkHook*>(instance));
+        std::thread t2([&] { fromWorker = cNetworkConnection::Instance(); });
+        t2.join();
+        QCOMPARE(fromWorker, instance);
+
+        std::thread t3([] { cNetworkConnection::DeleteInstance(); });
+        t3.join();
+        QCOMPARE(logs.count("Attempting to delete instance on non-main thread"), 1);
+        QCOMPARE(cNetworkConnection::Existing(), instance);
+
+        cNetworkConnection::DeleteInstance();
+        QCOMPARE(cNetworkConnection::Existing(), nullptr);
+        QCOMPARE(CMNetNetworkHook(), nullptr);
+        cNetworkConnection::SetInstanceValid(false);
+        QCOMPARE(cNetworkConnection::Instance(), nullptr);
+        QCOMPARE(logs.count("Network Connection access after destruction"), 1);
+        cNetworkConnection::SetInstanceValid(true);
+        QVERIFY(cNetworkConnection::Instance());
+    }
+
+    void lostCommsSetUpTwice()
+    {
+        LogCapture logs;
+        Net()->InitialiseLostComms();
+        const int threads = SettledThreadCount();
+        Net()->InitialiseLostComms();
+        QCOMPARE(logs.count("Inconsistent state"), 1);
+        QCOMPARE(SettledThreadCount(), threads);
+        Net()->UninitialiseLostComms();
+        QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), threads - 2, 1000);
+        std::thread t([this] { Net()->InitialiseLostComms(); });
+        t.join();
+        QCOMPARE(logs.count("Must be called on main thread"), 1);
+    }
+
+    // --- host text ---------------------------------------------------------
+
+    void resolveHost_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("expected"); // empty: not found
+        QTest::newRow("dotted address") << "192.168.1.20" << "192.168.1.20";
+        QTest::newRow("two dots by name") << "Desk.1.2" << "127.0.0.7";
+        QTest::newRow("four dots by name") << "1.2.3.4.5" << "127.0.0.8";
+        QTest::newRow("three dots, not an address") << "Desk.1.2.3" << "127.0.0.9";
+        QTest::newRow("name") << "FOH" << "127.0.0.10";
+        QTest::newRow("case matters") << "foh" << "";
+        QTest::newRow("unknown name") << "Nowhere" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void resolveHost()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, expected);
+        cMultiUnitFinder finder;
+        SetApplicationUnitFinder(&finder);
+        const QString other = QStringLiteral("Other finder");
+        finder.SingleUnitFound(sUnit{QHostAddress("127.0.0.99"), "FOH", other}); // first match wins
+        finder.SingleUnitFound(sUnit{QHostAddress("127.0.0.7"), "Desk.1.2", "KX Find"});
+        finder.SingleUnitFound(sUnit{QHostAddress("127.0.0.8"), "1.2.3.4.5", "KX Find"});
+        finder.SingleUnitFound(sUnit{QHostAddress("127.0.0.9"), "Desk.1.2.3", "KX Find"});
+        finder.SingleUnitFound(sUnit{QHostAddress("127.0.0.10"), "FOH", "KX Find"});
+        cClientConnectionThreadWorker worker(host.toStdString());
+        QHostAddress address;
+        const bool found = worker.ResolveHost(address);
+        QCOMPARE(found, !expected.isEmpty());
+        if (host == "FOH")
+            QCOMPARE(address, QHostAddress("127.0.0.99"));
+        else if (found)
+            QCOMPARE(address, QHostAddress(expected));
+        SetApplicationUnitFinder(nullptr);
+    }
+
+    void connectByDiscoveredName()
+    {
+        cMultiUnitFinder finder;
+        SetApplicationUnitFinder(&finder);
+        finder.SingleUnitFound(sUnit{QHostAddress(kLocal), "Desk.1.2", "KX Find"});
+        QVERIFY(ConnectToEmulator("Desk.1.2"));
+        QCOMPARE(QString::fromStdString(Net()->GetConnectedName()), QStringLiteral("Desk.1.2"));
+    }
+
+    void unknownNameFailsAtOnce()
+    {
+        cClientConnectionThreadController controller("Nowhere");
+        QSignalSpy finished(&controller, &cClientConnectionThreadController::FinishedAttemptingConnection);
+        controller.Start();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 3000);
+        QTest::qWait(200);
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!controller.IsConnected());
+        QCOMPARE(mEmulator->ConnectionsAccepted(), 0);
+    }
+
+    void failedAttemptThroughNetworkConnection()
+    {
+        QSignalSpy count(Net(), &cNetworkConnection::NumberOfConnectionsChanged);
+        QSignalSpy connected(Net(), &cNetworkConnection::SocketConnected);
+        QSignalSpy disconnected(Net(), &cNetworkConnection::ConnectionDisconnected);
+        QVERIFY(Net()->AcquireConnection(std::string("Nowhere")));
+        QVERIFY(connected.wait(3000));
+        QCOMPARE(connected[0][0].toBool(), false);
+        QCOMPARE(count.count(), 2);
+        QCOMPARE(count[0][0].value<UBYTE>(), UBYTE(1));
+        QCOMPARE(count[1][0].value<UBYTE>(), UBYTE(0));
+        QCOMPARE(disconnected.count(), 0);
+        QVERIFY(!Net()->HasPendingConnection());
+        // The slot is free again.
+        QVERIFY(ConnectToEmulator());
+    }
+
+    // --- the attempt and the port exchange ---------------------------------
+
+    void firstBytesAreThePortMessageAfterTheAttempt()
+    {
+        // Declared before the controller: the worker reports once more as it
+        // is destroyed.
+        std::atomic<int> udpLinkAtFinish{-1};
+        std::atomic<int> framesAtFinish{-1};
+        cClientConnectionThreadController controller("127.0.0.1");
+        cClientConnectionThreadWorker* worker = controller.GetClientWorker();
+        connect(worker, &cClientConnectionThreadWorker::FinishedAttemptingConnection, worker,
+                [&] {
+                    if (udpLinkAtFinish.load() == -1) {
+                        udpLinkAtFinish = worker->HasUDPConnection() ? 1 : 0;
+                        framesAtFinish = int(mEmulator->TcpFramesReceived());
+                    }
+                },
+                Qt::DirectConnection);
+        controller.Start();
+        QTRY_VERIFY_WITH_TIMEOUT(mEmulator->TcpFramesReceived() >= 1, 5000);
+        QVERIFY(controller.IsConnected());
+        QCOMPARE(udpLinkAtFinish.load(), 0);
+        QCOMPARE(framesAtFinish.load(), 0);
+
+        const QList<sEmulatorFrame> frames = mEmulator->Frames();
+        const quint16 port = mEmulator->AppUdpPort();
+        QVERIFY(port != 0);
+        QCOMPARE(frames[0].mRaw, Bytes({0x7F, 0x00, 0x02, 0x00, 0x00, 0x00, port & 0xFF, port >> 8}));
+        QCOMPARE(mEmulator->JunkBytes(), 0u);
+    }
+
+    void heartbeatsToConsolePortAndOthersIgnored()
+    {
+        // Real 1000 ms period: the application's heartbeats go to UDP 51244.
+        Net()->InitialiseLostComms();
+        QVERIFY(ConnectToEmulator());
+        QTRY_VERIFY_WITH_TIMEOUT(mEmulator->FramesOfType(5, sEmulatorFrame::LINK_UDP).size() >= 3, 5000);
+        const QList<sEmulatorFrame> beats = mEmulator->FramesOfType(5, sEmulatorFrame::LINK_UDP);
+        for (const sEmulatorFrame& beat : beats)
+            QCOMPARE(beat.mRaw, Bytes({0x7F, 0x05, 0x00, 0x00, 0x00, 0x00}));
+        for (qsizetype i = 1; i < beats.size(); ++i) {
+            const qint64 ms = (beats[i].mReceivedNs - beats[i - 1].mReceivedNs) / 1000000;
+            QVERIFY2(ms > 850 && ms < 1150, qPrintable(QString::number(ms)));
+        }
+
+        // Another port of the console's address, and another address with the
+        // console's port: ignored.  The console itself: delivered.
+        const quint16 appPort = mEmulator->AppUdpPort();
+        mEmulator->SendUdpFromOtherPort(cConsoleEmulator::ParamFrame(kDest, kParam, 0, 0, 1));
+        QUdpSocket otherAddress;
+        QVERIFY(otherAddress.bind(QHostAddress("127.0.0.2"), 51244));
+        otherAddress.writeDatagram(cConsoleEmulator::ParamFrame(kDest, kParam, 0, 0, 2), QHostAddress(kLocal), appPort);
+        QTest::qWait(50);
+        mEmulator->SendUdp(cConsoleEmulator::ParamFrame(kDest, kParam, 0, 0, 3));
+        QVERIFY(WaitForRecorded(1));
+        QTest::qWait(100);
+        QCOMPARE(mRecorder->Messages().size(), 1);
+        QCOMPARE(mRecorder->Messages()[0], Bytes({kDest, kDest, kParam, 0, 0, 3, 0}));
+    }
+
+    void parameterFrameReachesListenerOverTcp()
+    {
+        QVERIFY(ConnectToEmulator());
+        mEmulator->SendTcp(cConsoleEmulator::ParamFrame(kDest, kParam, 1, 0, 0x1234));
+        QVERIFY(WaitForRecorded(1));
+        QCOMPARE(mRecorder->Messages()[0], Bytes({kDest, kDest, kParam, 1, 0, 0x34, 0x12}));
+    }
+
+    void hubSendsToConsole()
+    {
+        // A parameter change made in the application reaches the console as
+        // F7 and seven bytes; with no connection it is dropped.
+        cCMNetMessage m(7, TD_MT_PARAM);
+        const UBYTE bytes[7] = {kDest, kDest, kParam, 3, 0, 0x22, 0x11};
+        std::memcpy(m.GetData(), bytes, 7);
+        SendToNetwork(m);
+        QVERIFY(ConnectToEmulator());
+        const uint64_t before = mEmulator->TcpFramesReceived();
+        SendToNetwork(m);
+        QVERIFY(mEmulator->WaitForTcpFrames(before + 1, 3000));
+        const QList<sEmulatorFrame> frames = mEmulator->Frames();
+        QCOMPARE(frames.last().mRaw, Bytes({0xF7, kDest, kDest, kParam, 3, 0, 0x22, 0x11}));
+        QCOMPARE(mEmulator->TcpFramesReceived(), before + 1);
+    }
+
+    // --- ends of a connection -----------------------------------------------
+
+    void refusedConnection()
+    {
+        mEmulator->SetRefuse(true);
+        LogCapture logs;
+        cClientConnectionThreadController controller("127.0.0.1");
+        QSignalSpy finished(&controller, &cClientConnectionThreadController::FinishedAttemptingConnection);
+        QSignalSpy ended(&controller, &cConnectionThreadControllerBase::ConnectionThreadDisconnected);
+        controller.Start();
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 1, 5000);
+        QTest::qWait(200);
+        QCOMPARE(ended.count(), 0);
+        QVERIFY(!controller.IsConnected());
+        QVERIFY(controller.GetWorker()->HasSocketError());
+        QCOMPARE(controller.GetWorker()->GetSocketErrorCode(), -1);
+        const QStringList errors = logs.lines().filter("ERROR");
+        QCOMPARE(errors.size(), 2);
+        QVERIFY(errors[0].contains("TCPSocketError 127.0.0.1"));
+        QVERIFY(errors[1].contains("TCPSocketError TCP Socket could not connect with error: Connection refused"));
+    }
+
+    void refusedThroughNetworkConnection()
+    {
+        mEmulator->SetRefuse(true);
+        QSignalSpy connected(Net(), &cNetworkConnection::SocketConnected);
+        QSignalSpy disconnected(Net(), &cNetworkConnection::ConnectionDisconnected);
+        QVERIFY(Net()->AcquireConnection(std::string("127.0.0.1")));
+        QVERIFY(connected.wait(5000));
+        QCOMPARE(connected[0][0].toBool(), false);
+        QTest::qWait(100);
+        QCOMPARE(disconnected.count(), 0);
+        QCOMPARE(Net()->NumberOfConnections(), UBYTE(0));
+    }
+
+    void peerClosesOnce()
+    {
+        // At the worker: one report, even when the TCP link reports its own
+        // closing after it.
+        cClientConnectionThreadController controller("127.0.0.1");
+        QSignalSpy ended(&controller, &cConnectionThreadControllerBase::ConnectionThreadDisconnected);
+        controller.Start();
+        QTRY_VERIFY_WITH_TIMEOUT(mEmulator->AppUdpPort() != 0, 5000);
+        mEmulator->CloseConnections();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 3000);
+        controller.GetWorker()->SendMessage(cCMNetMessage(7, TD_MT_PARAM)); // link notices the socket is gone
+        QTest::qWait(200);
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(controller.GetWorker()->HasSocketError());
+        QCOMPARE(controller.GetWorker()->GetSocketErrorCode(), int(QAbstractSocket::RemoteHostClosedError));
+    }
+
+    void peerClosesThroughNetworkConnection()
+    {
+        QVERIFY(ConnectToEmulator());
+        QCOMPARE(Net()->NumberOfConnections(), UBYTE(1));
+        QSignalSpy disconnected(Net(), &cNetworkConnection::ConnectionDisconnected);
+        QSignalSpy count(Net(), &cNetworkConnection::NumberOfConnectionsChanged);
+        QSignalSpy lost(Net(), &cNetworkConnection::LostCommsSignal);
+        mEmulator->CloseConnections();
+        QVERIFY(disconnected.wait(3000));
+        QTest::qWait(100);
+        QCOMPARE(disconnected.count(), 1);
+        QCOMPARE(disconnected[0][0].toString(), kLocal);
+        QCOMPARE(disconnected[0][1].toBool(), true);
+        QCOMPARE(disconnected[0][2].toInt(), 1);
+        QCOMPARE(count.count(), 1);
+        QCOMPARE(count[0][0].value<UBYTE>(), UBYTE(0));
+        QCOMPARE(lost.count(), 0);
+        QCOMPARE(Net()->NumberOfConnections(), UBYTE(0));
+        QVERIFY(!Net()->HasCurrentConnection());
+    }
+
+    void secondAcquireIsRefused()
+    {
+        LogCapture logs;
+        QVERIFY(ConnectToEmulator());
+        QVERIFY(!Net()->AcquireConnection());
+        QVERIFY(!Net()->AcquireConnection(std::string("127.0.0.1")));
+        QCOMPARE(logs.count("Connection is in use"), 2);
+        QCOMPARE(Net()->NumberOfConnections(), UBYTE(1));
+        QCOMPARE(mEmulator->ConnectionsAccepted(), 1);
+    }
+
+    void twoCallDisconnectsGiveOneReport()
+    {
+        QVERIFY(ConnectToEmulator());
+        QSignalSpy disconnected(Net(), &cNetworkConnection::ConnectionDisconnected);
+        Net()->EmitCallDisconnect();
+        Net()->EmitCallDisconnect();
+        QVERIFY(disconnected.wait(3000));
+        QTest::qWait(100);
+        QCOMPARE(disconnected.count(), 1);
+        QCOMPARE(disconnected[0][0].toString(), kLocal);
+        QCOMPARE(disconnected[0][1].toBool(), false);
+        QCOMPARE(disconnected[0][2].toInt(), -1);
+        // The console sees the application leave.
+        QTRY_COMPARE_WITH_TIMEOUT(mEmulator->ClientCount(), 0, 3000);
+    }
+
+    void queuedCommandsLeaveBeforeAGracefulEnd()
+    {
+        QVERIFY(ConnectToEmulator());
+        const uint64_t before = mEmulator->TcpFramesReceived();
+        cCMNetMessage m(7, TD_MT_PARAM);
+        for (int i = 0; i < 50; ++i)
+            Net()->SendMessage(m);
+        Net()->Disconnect(); // at once, before the connection thread has written them
+        QVERIFY(mEmulator->WaitForTcpFrames(before + 50, 3000));
+    }
+
+    void listenerTakingTheGlobalLockOnReports()
+    {
+        // Reports are emitted with the connection mutex released: a listener
+        // that takes the global lock while the dispatch thread sends (global
+        // lock, then connection mutex) does not deadlock.
+        QVERIFY(ConnectToEmulator());
+        mEmulator->SetRecord(false);
+        std::atomic<bool> stop{false};
+        std::thread sender([&] {
+            cCMNetMessage m(7, TD_MT_PARAM);
+            while (!stop.load()) {
+                cCMNetLocker lock;
+                SendToNetwork(m);
+            }
+        });
+        int reports = 0;
+        auto take = [&] {
+            cCMNetLocker lock;
+            ++reports;
+        };
+        connect(Net(), &cNetworkConnection::NumberOfConnectionsChanged, this, take, Qt::DirectConnection);
+        connect(Net(), &cNetworkConnection::ConnectionDisconnected, this, take, Qt::DirectConnection);
+        QSignalSpy disconnected(Net(), &cNetworkConnection::ConnectionDisconnected);
+        Net()->EmitCallDisconnect();
+        const bool ok = disconnected.wait(5000);
+        stop = true;
+        sender.join();
+        disconnect(Net(), nullptr, this, nullptr);
+        QVERIFY(ok);
+        QCOMPARE(reports, 2);
+    }
+
+    // --- heartbeat over the connection --------------------------------------
+
+    void lostCommsWithInjectedPeriod()
+    {
+        Net()->InitialiseLostComms(50);
+        QVERIFY(ConnectToEmulator());
+        QSignalSpy warning(Net(), &cNetworkConnection::UnitLowTTLWarning);
+        QSignalSpy lost(Net(), &cNetworkConnection::LostCommsSignal);
+        QSignalSpy disconnected(Net(), &cNetworkConnection::ConnectionDisconnected);
+        QSignalSpy log(Net(), &cNetworkConnection::LostCommsLog);
+        // The emulator's own heartbeat (1000 ms) is too slow for a 50 ms
+        // period: keep the connection alive by hand for a while first.
+        for (int i = 0; i < 10; ++i) {
+            mEmulator->SendUdp(cConsoleEmulator::HeartbeatFrame());
+            QTest::qWait(25);
+        }
+        QCOMPARE(lost.count(), 0);
+        mEmulator->SetSilent(true);
+        QVERIFY(disconnected.wait(3000));
+        QCOMPARE(lost.count(), 1);
+        QCOMPARE(disconnected[0][0].toString(), kLocal);
+        QCOMPARE(disconnected[0][1].toBool(), false);
+        QCOMPARE(disconnected[0][2].toInt(), -1);
+        QVERIFY(warning.count() >= 1);
+        QCOMPARE(warning.last()[0].toBool(), true);
+        QVERIFY(log.count() >= 6);
+        QCOMPARE(log.last()[0].toString(), QStringLiteral("TTL Log - Lost Comms mTimeToLive:0"));
+        QCOMPARE(Net()->NumberOfConnections(), UBYTE(0));
+        // Lost communication closes the socket at once.
+        QTRY_COMPARE_WITH_TIMEOUT(mEmulator->ClientCount(), 0, 3000);
+    }
+
+    void lostCommsInRealTime()
+    {
+        // The application's own period: LostCommsSignal, then the disconnect,
+        // 5 to 6 s after the last message of the silenced console.
+        Net()->InitialiseLostComms();
+        QVERIFY(ConnectToEmulator());
+        QSignalSpy lost(Net(), &cNetworkConnection::LostCommsSignal);
+        QSignalSpy disconnected(Net(), &cNetworkConnection::ConnectionDisconnected);
+        QSignalSpy count(Net(), &cNetworkConnection::NumberOfConnectionsChanged);
+        qint64 lostNs = 0;
+        qint64 disconnectedNs = 0;
+        connect(Net(), &cNetworkConnection::LostCommsSignal, this, [&] { lostNs = cConsoleEmulator::NowNs(); });
+        connect(Net(), &cNetworkConnection::ConnectionDisconnected, this,
+                [&] { disconnectedNs = cConsoleEmulator::NowNs(); });
+        QTRY_VERIFY_WITH_TIMEOUT(mEmulator->HeartbeatsSent() >= 1, 3000);
+        mEmulator->SetSilent(true);
+        const qint64 lastNs = mEmulator->LastSentNs();
+        QVERIFY(disconnected.wait(8000));
+        disconnect(Net(), nullptr, this, nullptr);
+        QCOMPARE(lost.count(), 1);
+        QVERIFY(lostNs != 0 && lostNs <= disconnectedNs);
+        const qint64 ms = (lostNs - lastNs) / 1000000;
+        qInfo("lost communication %lld ms after the console's last message", static_cast<long long>(ms));
+        // Between 5 and 6 s by the count; the bounds leave room for the coarse
+        // 1000 ms timers' slack and for the queued report reaching this thread.
+        QVERIFY2(ms >= 4900 && ms <= 6300, qPrintable(QString::number(ms)));
+        QCOMPARE(disconnected[0][0].toString(), kLocal);
+        QCOMPARE(disconnected[0][1].toBool(), false);
+        QCOMPARE(disconnected[0][2].toInt(), -1);
+        QCOMPARE(count.last()[0].value<UBYTE>(), UBYTE(0));
+        QCOMPARE(Net()->NumberOfConnections(), UBYTE(0));
+    }
+
+    // --- shutdown -----------------------------------------------------------
+
+    void deleteInstanceCancelsPendingAttempt()
+    {
+        // A link whose far end is down: a connection attempt there stays
+        // pending (no answer, no error) for seconds.
+        const QString link = QStringLiteral("nvkdead%1").arg(getpid() % 100000);
+        if (!RunIp({"link", "add", link, "type", "veth", "peer", "name", link + "p"})
+            || !RunIp({"addr", "add", "10.254.0.1/24", "dev", link}) || !RunIp({"link", "set", link, "up"})) {
+            RunIp({"link", "del", link});
+            QSKIP("cannot make a veth link in the test's network namespace (not run under NETNS?)");
+        }
+        const int threads = SettledThreadCount();
+        QSignalSpy connected(Net(), &cNetworkConnection::SocketConnected);
+
+        // Cancelling an attempt frees the slot and ends its thread.
+        QVERIFY(Net()->AcquireConnection(std::string("10.254.0.2")));
+        QTest::qWait(100);
+        QVERIFY(Net()->HasPendingConnection());
+        Net()->CancelPendingConnection();
+        QVERIFY(!Net()->HasPendingConnection());
+        QCOMPARE(Net()->NumberOfConnections(), UBYTE(0));
+        QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), threads, 1000);
+
+        // Shutting down with an attempt in progress.
+        QVERIFY(Net()->AcquireConnection(std::string("10.254.0.2")));
+        QTest::qWait(300);
+        QVERIFY(Net()->HasPendingConnection());
+        QCOMPARE(connected.count(), 0);
+        QCOMPARE(SettledThreadCount(), threads + 1);
+        QElapsedTimer clock;
+        clock.start();
+        cNetworkConnection::DeleteInstance();
+        QVERIFY(clock.elapsed() < 1000);
+        // An attempt left running would hold its thread until the address
+        // fails, seconds from now.
+        QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), threads, 1000);
+        QCOMPARE(connected.count(), 0);
+        RunIp({"link", "del", link});
+        QVERIFY(cNetworkConnection::Instance());
+    }
+};
+
+QTEST_MAIN(TestConnection)
+#include "tst_connection.moc"
