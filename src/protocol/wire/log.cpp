@@ -5,7 +5,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <string_view>
 
 namespace {
 
@@ -22,15 +24,33 @@ void Emit(const char* prefix, const char* file, int line, const char* text)
     // The whole line as one debug message of category "default" without
     // file, line or function: what a Qt debug stream with automatic spaces
     // off hands to the message handler, built in one go.
-    char buffer[1024];
     const char* path = file ? file : "";
-    const int n = std::snprintf(buffer, sizeof buffer, "%s%s\t(file:///%s:%d) \x1b[0m", prefix, text, path, line);
+    char number[16];
+    char* digits = number + sizeof number;
+    unsigned long magnitude = line < 0 ? 0ul - static_cast<unsigned long>(line) : static_cast<unsigned long>(line);
+    do {
+        *--digits = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (line < 0)
+        *--digits = '-';
+
+    const std::string_view pieces[] = {prefix, text, "\t(file:///", path, ":",
+                                       std::string_view(digits, size_t(number + sizeof number - digits)),
+                                       ") \x1b[0m"};
+    char buffer[1024];
+    size_t used = 0;
+    for (std::string_view piece : pieces) {
+        if (used + piece.size() <= sizeof buffer)
+            std::memcpy(buffer + used, piece.data(), piece.size());
+        used += piece.size();
+    }
     QString message;
-    if (n >= 0 && size_t(n) < sizeof buffer) {
-        message = QString::fromUtf8(buffer, n);
+    if (used <= sizeof buffer) {
+        message = QString::fromUtf8(buffer, qsizetype(used));
     } else {
-        message = QString::fromUtf8(prefix) + QString::fromUtf8(text) + QStringLiteral("\t(file:///") +
-                  QString::fromUtf8(path) + QLatin1Char(':') + QString::number(line) + QStringLiteral(") \x1b[0m");
+        for (std::string_view piece : pieces)
+            message += QString::fromUtf8(piece.data(), qsizetype(piece.size()));
     }
     static const QMessageLogContext context(nullptr, 0, nullptr, "default");
     std::lock_guard<std::mutex> lock(LogMutex());
