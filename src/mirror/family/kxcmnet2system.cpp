@@ -1,0 +1,289 @@
+#include "mirror/family/kxcmnet2system.h"
+
+#include "mirror/defaults/factorydefaults.h"
+#include "mirror/recipients/ammrecipient.h"
+#include "mirror/recipients/channelmetersmanagerrecipient.h"
+#include "mirror/recipients/comprecipient.h"
+#include "mirror/recipients/copypastereset.h"
+#include "mirror/recipients/delayrecipient.h"
+#include "mirror/recipients/diagnosticsrecipient.h"
+#include "mirror/recipients/fxrecipient.h"
+#include "mirror/recipients/gangmanagerrecipient.h"
+#include "mirror/recipients/gaterecipient.h"
+#include "mirror/recipients/geqrecipient.h"
+#include "mirror/recipients/guirecipient.h"
+#include "mirror/recipients/highlowpassfilterrecipient.h"
+#include "mirror/recipients/insertrecipient.h"
+#include "mirror/recipients/kxcontrolrecipient.h"
+#include "mirror/recipients/kxdriverecipients.h"
+#include "mirror/recipients/layerrecipient.h"
+#include "mirror/recipients/librarymanagerrecipient.h"
+#include "mirror/recipients/midirecipient.h"
+#include "mirror/recipients/mixerconfigrecipient.h"
+#include "mirror/recipients/mixerrecipient.h"
+#include "mirror/recipients/monitorrecipient.h"
+#include "mirror/recipients/nameandcolorrecipient.h"
+#include "mirror/recipients/optionportrecipients.h"
+#include "mirror/recipients/peqrecipient.h"
+#include "mirror/recipients/preampmodelrecipient.h"
+#include "mirror/recipients/preamprecipient.h"
+#include "mirror/recipients/routerrecipient.h"
+#include "mirror/recipients/rtarecipient.h"
+#include "mirror/recipients/scenefilterrecipient.h"
+#include "mirror/recipients/scenemanagerrecipient.h"
+#include "mirror/recipients/showmanagerrecipient.h"
+#include "mirror/recipients/softkeyrecipient.h"
+#include "mirror/recipients/softrotaryrecipient.h"
+#include "mirror/recipients/surfaceoptionsrecipient.h"
+#include "mirror/recipients/userpermissionsrecipient.h"
+#include "mirror/sockets/socketmapperobject.h"
+#include "mirror/state/library.h"
+#include "protocol/wire/destinations.h"
+#include "protocol/wire/log.h"
+
+namespace
+{
+// Registry parameters the family handles.
+constexpr UBYTE kParamPasteReset = 5;
+constexpr UBYTE kParamNameColour = 7;
+constexpr UBYTE kParamGangCopy = 8;
+// Router parameters of the option-port state after a socket-map report.
+constexpr UBYTE kRouterParamAmbrex = 19;
+constexpr UBYTE kRouterParamRizeZEzed = 20;
+
+constexpr ULONG kLastRecallChannel = 121;
+constexpr ULONG kNumFXUnits = NV_NUM_FX_UNITS;
+// A library recall reads the record up to its include-preamp byte.
+constexpr ULONG kLibRecallLength = kParamMessageLength + LIB_OFS_INCLUDE_PREAMP + 1;
+
+template <typename T>
+T* Slot(cRecipientBase* const* table, int dest)
+{
+    return dynamic_cast<T*>(table[dest]);
+}
+}  // namespace
+
+cKXCMNet2System::cKXCMNet2System(const cScene& initial, cBoxInfo* boxInfo)
+    : QObject(nullptr), cCMNetLiveSystem(initial, boxInfo)
+{
+    mRecipients[DEST_REGISTRY] = this;
+    InstallFactoryDefaultHooks();
+    CreateRecipients();
+}
+
+cKXCMNet2System::~cKXCMNet2System() = default;
+
+void cKXCMNet2System::CreateRecipients()
+{
+    // Fixed creation order; each recipient is in its slot before the next is
+    // built.  Every other slot keeps the null recipient.
+    cNVData* nv = &NVData();
+    auto put = [this](int dest, cRecipientBase* recipient) { mRecipients[dest] = recipient; };
+    put(DEST_SCENEMANAGER, new cSceneManagerRecipient(nv));
+    put(DEST_MIXER, new cMixerRecipient(nv));
+    put(DEST_PREAMP, new cPreampRecipient(nv));
+    put(DEST_PEQ, new cPEQRecipient(nv));
+    put(DEST_GATE, new cGateRecipient(nv));
+    put(DEST_COMP, new cCompRecipient(nv));
+    put(DEST_GEQ, new cGEQRecipient(nv));
+    put(DEST_HPF_LPF, new cHighLowPassFilterRecipient(nv));
+    put(DEST_NAMECOLOUR, new cNameAndColorRecipient(nv));
+    put(DEST_ROUTER, new cRoutingRecipient(nv));
+    put(DEST_MIXER_CONFIG, new cMixerConfigRecipient(nv));
+    put(DEST_COPYPASTERESET, new cCopyPasteResetRecipient(nv));
+    put(DEST_USERS, new cUserPermissionsRecipient(nv));
+    put(DEST_SCENEFILTER, new cSceneFilterRecipient(nv));
+    put(DEST_GANG_MANAGER, new cGangManagerRecipient(nv));
+    put(DEST_DIAGNOSTICS, new cDiagnosticsRecipient(nv));
+    put(DEST_CHANNEL_METERS_MANAGER, new cChannelMetersManagerRecipient(nv));
+    put(DEST_GUI, new cGUIRecipient(nv));
+    put(DEST_LIBRARYMANAGER, new cLibraryManagerRecipient(nv));
+    put(DEST_KXDRIVE_STEREO, new cKXDriveStereoRecipient(nv));
+    put(DEST_KXDRIVE_MULTITRACK, new cKXDriveMultitrackRecipient(nv));
+    put(DEST_KXUDRIVE_HOST, new cKXDriveHost(nv));
+    put(DEST_MONITOR, new cMonitorRecipient(nv));
+    put(DEST_FX, new cFXRecipient(nv));
+    put(DEST_LAYER, new cLayerRecipient(nv));
+    put(DEST_DELAY, new cDelayRecipient(nv));
+    put(DEST_SOFTKEY, new cSoftKeyRecipient(nv));
+    put(DEST_MIDI, new cMidiRecipient(nv));
+    put(DEST_AMBREXMANAGER, new cAmbrexManagerRecipient(nv));
+    put(DEST_RIZEZEZED, new cRizeZEzedRecipient(nv));
+    put(DEST_PREMODEL, new cPreampModelRecipient(nv));
+    put(DEST_AMM, new cAMMRecipient(nv));
+    put(DEST_INSERT, new cInsertRecipient(nv));
+    put(DEST_KXUDRIVE_USB, new cKXDriveUSB(nv));
+    put(DEST_SHOWMANAGER, new cShowManagerRecipient(nv));
+    put(DEST_DIGITALSOCKET, new cDigitalSocketRecipient(nv));
+    put(DEST_SURF_OPTS, new cSurfaceOptionsRecipient(nv));
+    put(DEST_SOFTROTARY, new cSoftRotaryRecipient(nv));
+    put(DEST_RTA, new cRTARecipient(nv));
+    put(DEST_KXCONTROL_SETUP, new cKXControlRecipient(nv));
+}
+
+ULONG cKXCMNet2System::GetNVValueForParam(UWORD channel, UBYTE mix, UBYTE param, const void** value) const
+{
+    if (param == kParamNameColour)
+        return mRecipients[DEST_NAMECOLOUR]->GetNVValueForParam(channel, mix, param, value);
+    return cCMNetLiveSystem::GetNVValueForParam(channel, mix, param, value);
+}
+
+bool cKXCMNet2System::SendUnhandledLocalMessage(cCMNetMessage& msg, cCMNetObject* sender)
+{
+    const ULONG length = msg.GetLength();
+    switch (msg.GetType())
+    {
+    case TD_MT_SOCKET_MAPPER_SYNC_REPLY:
+    {
+        if (length < SOCKET_MAPPER_SYNC_REPLY_SIZE)
+        {
+            LOG_ERROR("cKXCMNet2System::%s Socket map reply too short:%u", "SendUnhandledLocalMessage", length);
+            return true;
+        }
+        const UBYTE* p = msg.GetData();
+        // Both maps first: a listener told of the report reads the new maps.
+        mSocketMapper->SetAmbrexMaps(p + SYNC_REPLY_AMBREX_BLOCK, UWORD(SOCKET_MAP_BLOCK_SIZE),
+                                     p[SYNC_REPLY_AMBREX_PORT_TYPE], p[SYNC_REPLY_AMBREX_LU_FLAG] != 0);
+        mSocketMapper->SetRizeZEzedMaps(p + SYNC_REPLY_RIZE_BLOCK, UWORD(SOCKET_MAP_BLOCK_SIZE),
+                                        p[SYNC_REPLY_RIZE_CARD_PRESENT] != 0, p[SYNC_REPLY_RIZE_CARD_ID],
+                                        p[SYNC_REPLY_RIZE_PORT_TYPE], p[SYNC_REPLY_RIZE_LU_FLAG] != 0);
+        Inform(msg, nullptr);
+        // The router learns the state of both ports; no sender, so nothing
+        // of it reaches the console.
+        cCMNetMessage router(kParamMessageLength, TD_MT_PARAM);
+        router[0] = DEST_ROUTER;
+        router[1] = DEST_ROUTER;
+        router[2] = kRouterParamAmbrex;
+        router[3] = p[SYNC_REPLY_AMBREX_PORT_TYPE];
+        router[4] = p[SYNC_REPLY_AMBREX_LU_FLAG] != 0 ? 1 : 0;
+        mRecipients[DEST_ROUTER]->EntrypointMessage(router, nullptr);
+        router[2] = kRouterParamRizeZEzed;
+        router[3] = p[SYNC_REPLY_RIZE_CARD_PRESENT] != 0 ? 1 : 0;
+        router[4] = p[SYNC_REPLY_RIZE_CARD_ID];
+        router[5] = p[SYNC_REPLY_RIZE_PORT_TYPE];
+        router[6] = p[SYNC_REPLY_RIZE_LU_FLAG] != 0 ? 1 : 0;
+        mRecipients[DEST_ROUTER]->EntrypointMessage(router, nullptr);
+        return true;
+    }
+    case TD_MT_MIDI_STRIP_SYNC_REPLY:
+        if (length < kMidiBlockSize)
+        {
+            LOG_ERROR("cKXCMNet2System::%s MIDI strips too short:%u", "SendUnhandledLocalMessage", length);
+            return true;
+        }
+        mRecipients[DEST_MIDI]->EntrypointMessage(msg, sender);
+        Inform(msg, nullptr);
+        return true;
+    case TD_MT_USERS_SYNC_REPLY:
+        if (length < UserBlock::kSize)
+        {
+            LOG_ERROR("cKXCMNet2System::%s User block too short:%u", "SendUnhandledLocalMessage", length);
+            return true;
+        }
+        mRecipients[DEST_USERS]->EntrypointMessage(msg, sender);
+        Inform(msg, nullptr);
+        return true;
+    default:
+        LOG_ERROR("cKXCMNet2System::%s Unhandled Message.mType:%d", "SendUnhandledLocalMessage", int(msg.GetType()));
+        return false;
+    }
+}
+
+void cKXCMNet2System::LibraryRecall(cCMNetMessage& msg, cCMNetObject* sender)
+{
+    const UBYTE channel = msg[3];
+    const UBYTE type = msg[4];
+    // There are 16 FX units: an FX record names one of them.
+    const bool fxOutOfRange = type == LIB_TYPE_FX && channel >= kNumFXUnits;
+    if (channel > kLastRecallChannel || type > LIB_TYPE_INPUT_PATCH || fxOutOfRange)
+    {
+        LOG_ERROR("PARAM_BASE_LIB_RECALL - Invalid Lib Params Ch:%d LibType:%d", int(channel), int(type));
+        return;
+    }
+    if (msg.GetLength() < kLibRecallLength)
+    {
+        LOG_ERROR("PARAM_BASE_LIB_RECALL - Library record too short:%u", msg.GetLength());
+        return;
+    }
+    const UBYTE* record = msg.GetData() + kParamMessageLength;
+    const ULONG recordLength = msg.GetLength() - kParamMessageLength;
+    if (type == LIB_TYPE_USER_PERMISSIONS)
+    {
+        if (auto* users = Slot<cUserPermissionsRecipient>(mRecipients, DEST_USERS))
+            users->SetUserPermissionWords(record, recordLength, channel);
+    }
+    else
+    {
+        NVData().DeserialiseLibrary(record, recordLength, channel, type);
+    }
+    Inform(msg, sender);
+}
+
+void cKXCMNet2System::EntrypointMessage(cCMNetMessage& msg, cCMNetObject* sender)
+{
+    if (msg.GetType() == TD_MT_PARAM)
+    {
+        const ULONG length = msg.GetLength();
+        const UBYTE param = length > 2 ? msg[2] : 0;
+        const bool familyParam = param == PARAM_BASE_LIB_RECALL || param == kParamPasteReset ||
+                                 param == kParamNameColour || param == kParamGangCopy;
+        if (familyParam && length < kParamMessageLength)
+        {
+            LOG_ERROR("cKXCMNet2System::%s Unexpected Length:%u", "EntrypointMessage", length);
+            return;
+        }
+        switch (param)
+        {
+        case PARAM_BASE_LIB_RECALL:
+            LibraryRecall(msg, sender);
+            break;
+        case kParamPasteReset:
+        {
+            const UBYTE type = msg[3];
+            if (type != CPR_TYPE_SCENE)
+            {
+                const ULONG needed = kParamMessageLength + GetCPRDataSize(type);
+                if (length < needed)
+                {
+                    LOG_ERROR("cKXCMNet2System::%s Paste data too short Type:%d Length:%u", "EntrypointMessage",
+                              int(type), length);
+                    return;
+                }
+                NVData().EntrypointMessage(msg);
+            }
+            Inform(msg, sender);
+            break;
+        }
+        case kParamNameColour:
+            mRecipients[DEST_NAMECOLOUR]->EntrypointMessage(msg, sender);
+            InformListeners(kParamNameColour, msg[4], msg, sender);
+            break;
+        case kParamGangCopy:
+            if (length < kGangCopyMessageSize)
+            {
+                LOG_ERROR("cKXCMNet2System::%s Gang copy too short:%u", "EntrypointMessage", length);
+                return;
+            }
+            mRecipients[DEST_GANG_MANAGER]->EntrypointMessage(msg, sender);
+            Inform(msg, sender);
+            break;
+        case PARAM_BASE_NV_UPDATE:
+            cNVData::CleanAMMChannelList(NVData().Data());
+            break;
+        default:
+            break;
+        }
+    }
+    cCMNetLiveSystem::EntrypointMessage(msg, sender);
+}
+
+void cKXCMNet2System::ReportSceneRecall(bool ok, const char* text)
+{
+    if (!ok)
+        emit sceneRecallFailedSignal(QString::fromUtf8(text ? text : ""));
+}
+
+bool cKXCMNet2System::SetDefaults(UBYTE role, UBYTE boxType)
+{
+    return SetNVDataDefaults(NVData(), InitialScene(), role, boxType);
+}
