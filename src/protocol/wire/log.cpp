@@ -1,5 +1,6 @@
 #include "protocol/wire/log.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -7,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <string_view>
 
 namespace {
 
@@ -24,34 +24,11 @@ void Emit(const char* prefix, const char* file, int line, const char* text)
     // The whole line as one debug message of category "default" without
     // file, line or function: what a Qt debug stream with automatic spaces
     // off hands to the message handler, built in one go.
-    const char* path = file ? file : "";
-    char number[16];
-    char* digits = number + sizeof number;
-    unsigned long magnitude = line < 0 ? 0ul - static_cast<unsigned long>(line) : static_cast<unsigned long>(line);
-    do {
-        *--digits = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (line < 0)
-        *--digits = '-';
-
-    const std::string_view pieces[] = {prefix, text, "\t(file:///", path, ":",
-                                       std::string_view(digits, size_t(number + sizeof number - digits)),
-                                       ") \x1b[0m"};
-    char buffer[1024];
-    size_t used = 0;
-    for (std::string_view piece : pieces) {
-        if (used + piece.size() <= sizeof buffer)
-            std::memcpy(buffer + used, piece.data(), piece.size());
-        used += piece.size();
-    }
-    QString message;
-    if (used <= sizeof buffer) {
-        message = QString::fromUtf8(buffer, qsizetype(used));
-    } else {
-        for (std::string_view piece : pieces)
-            message += QString::fromUtf8(piece.data(), qsizetype(piece.size()));
-    }
+    QByteArray bytes;
+    bytes.reserve(600);
+    bytes.append(prefix).append(text).append("\t(file:///").append(file ? file : "").append(':');
+    bytes.append(QByteArray::number(line)).append(") \x1b[0m");
+    const QString message = QString::fromUtf8(bytes);
     static const QMessageLogContext context(nullptr, 0, nullptr, "default");
     std::lock_guard<std::mutex> lock(LogMutex());
     qt_message_output(QtDebugMsg, context, message);
