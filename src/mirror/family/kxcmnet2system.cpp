@@ -1,6 +1,7 @@
 #include "mirror/family/kxcmnet2system.h"
 
 #include "mirror/defaults/factorydefaults.h"
+#include "mirror/recall/scenerecall.h"
 #include "mirror/recipients/ammrecipient.h"
 #include "mirror/recipients/channelmetersmanagerrecipient.h"
 #include "mirror/recipients/comprecipient.h"
@@ -68,6 +69,7 @@ cKXCMNet2System::cKXCMNet2System(const cScene& initial, cBoxInfo* boxInfo)
 {
     mRecipients[DEST_REGISTRY] = this;
     InstallFactoryDefaultHooks();
+    InstallSceneRecall();
     CreateRecipients();
 }
 
@@ -79,7 +81,8 @@ void cKXCMNet2System::CreateRecipients()
     // built.  Every other slot keeps the null recipient.
     cNVData* nv = &NVData();
     auto put = [this](int dest, cRecipientBase* recipient) { mRecipients[dest] = recipient; };
-    put(DEST_SCENEMANAGER, new cSceneManagerRecipient(nv));
+    auto* sm = new cSceneManagerRecipient(nv);
+    put(DEST_SCENEMANAGER, sm);
     put(DEST_MIXER, new cMixerRecipient(nv));
     put(DEST_PREAMP, new cPreampRecipient(nv));
     put(DEST_PEQ, new cPEQRecipient(nv));
@@ -90,7 +93,11 @@ void cKXCMNet2System::CreateRecipients()
     put(DEST_NAMECOLOUR, new cNameAndColorRecipient(nv));
     put(DEST_ROUTER, new cRoutingRecipient(nv));
     put(DEST_MIXER_CONFIG, new cMixerConfigRecipient(nv));
-    put(DEST_COPYPASTERESET, new cCopyPasteResetRecipient(nv));
+    auto* cpr = new cCopyPasteResetRecipient(nv);
+    // A scene copy takes the scene from the scene manager's slot; both live
+    // as long as the hub.
+    cpr->SetSceneLookup([sm](UWORD i) -> const cScene* { return sm->GetScene(i); });
+    put(DEST_COPYPASTERESET, cpr);
     put(DEST_USERS, new cUserPermissionsRecipient(nv));
     put(DEST_SCENEFILTER, new cSceneFilterRecipient(nv));
     put(DEST_GANG_MANAGER, new cGangManagerRecipient(nv));

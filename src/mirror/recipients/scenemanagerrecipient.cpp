@@ -22,11 +22,8 @@ int DefaultSceneKey(int boxId) { return (boxId == 1 || boxId == 2 || boxId == 3 
 }  // namespace
 
 cSceneManagerRecipient::cSceneManagerRecipient(cNVData* nvData)
-    : cCMNetRecipient(nvData, NUMBER_OF_SCENEMANAGER_PARAMS, kNumChannelKeys),
-      mShowScene(std::make_unique<cScene>())
+    : cCMNetRecipient(nvData, NUMBER_OF_SCENEMANAGER_PARAMS, kNumChannelKeys)
 {
-    for (auto& slot : mScenes)
-        slot = std::make_unique<cScene>();
 }
 
 cSceneManagerRecipient::~cSceneManagerRecipient()
@@ -181,7 +178,7 @@ void cSceneManagerRecipient::SceneStored(const cCMNetMessage& msg)
         return;
     if (!HasLength(msg, kSceneImageMessageLength, "Scene Stored"))
         return;
-    cScene& slot = *mScenes[index];
+    cScene& slot = *GetScene(index);
     slot.DeserialiseSceneAndCatchExceptions(msg.GetData() + kParamMessageLength,
                                             msg.GetLength() - kParamMessageLength, false);
     slot.FilterIsSet();
@@ -193,7 +190,10 @@ void cSceneManagerRecipient::SceneCleared(const cCMNetMessage& msg)
     const UWORD index = UWORD(word & kSceneWordIndexMask);
     if (!(word & kSceneWordDone) || !mOnlineIgnore || index >= kNumSceneSlots)
         return;
-    mScenes[index]->SetValid(false);
+    if (mScenes[index])
+        mScenes[index]->SetValid(false);
+    else
+        mSlotRecords[index].valid = false;
     if (sNVData* state = State())
         for (sNVCueEntry& cue : state->cues)
             if (cue.scene == index)
@@ -211,7 +211,7 @@ bool cSceneManagerRecipient::SceneCacheReply(const cCMNetMessage& msg)
         std::memcpy(record.name, p + 1, sizeof record.name);
         record.terminator = 0;
         if (mOnlineIgnore)
-            PopulateSceneFromSceneCache(mScenes[i].get(), &record);
+            PopulateSlot(i, record);
     }
     return true;
 }
@@ -224,7 +224,7 @@ void cSceneManagerRecipient::SceneFilterReply(const cCMNetMessage& msg)
     if (!HasLength(msg, kSceneFilterReplyLength, "Scene Filter"))
         return;
     DeserialiseSceneFilter(msg.GetData() + kParamMessageLength, msg.GetLength() - kParamMessageLength,
-                           mScenes[scene]->Data().sceneFilter);
+                           GetScene(UWORD(scene))->Data().sceneFilter);
 }
 
 void cSceneManagerRecipient::StatusReply(const cCMNetMessage& msg)
@@ -344,8 +344,12 @@ void cSceneManagerRecipient::ConnectionModeChanged(bool offline, bool editorSync
     if (ignore == mOnlineIgnore)
         return;
     mOnlineIgnore = ignore;
-    for (auto& slot : mScenes)
-        slot->SetIgnoreOnlineData(ignore);
+    for (UWORD i = 0; i < kNumSceneSlots; ++i) {
+        if (mScenes[i])
+            mScenes[i]->SetIgnoreOnlineData(ignore);
+        else
+            mSlotRecords[i].ignoreOnlineData = ignore;
+    }
 }
 
 void cSceneManagerRecipient::FillParamFilterMask(UBYTE* block, ULONG length, bool restricted)
@@ -364,13 +368,24 @@ void cSceneManagerRecipient::FillParamFilterMask(UBYTE* block, ULONG length, boo
 
 cScene* cSceneManagerRecipient::GetScene(UWORD index) const
 {
-    return index < kNumSceneSlots ? mScenes[index].get() : nullptr;
+    if (index >= kNumSceneSlots)
+        return nullptr;
+    std::unique_ptr<cScene>& slot = mScenes[index];
+    if (!slot) {
+        const sSlotRecord& record = mSlotRecords[index];
+        slot = std::make_unique<cScene>();
+        slot->SetValid(record.valid);
+        slot->SetIgnoreOnlineData(record.ignoreOnlineData);
+        slot->SetHasFilterFlag(record.hasFilter);
+        std::memcpy(slot->Data().name, record.name, sizeof record.name);
+    }
+    return slot.get();
 }
 
 UWORD cSceneManagerRecipient::FirstStoredSceneIndex() const
 {
     for (UWORD i = 0; i < kNumSceneSlots; ++i)
-        if (mScenes[i]->IsValid())
+        if (mScenes[i] ? mScenes[i]->IsValid() : mSlotRecords[i].valid)
             return i;
     return kNoScene;
 }
@@ -387,9 +402,18 @@ void cSceneManagerRecipient::SetDefaultSceneForBox(cScene* scene, int boxId)
     entry = scene;
 }
 
+cScene* cSceneManagerRecipient::ShowScene()
+{
+    if (!mShowScene)
+        mShowScene = std::make_unique<cScene>();
+    return mShowScene.get();
+}
+
 void cSceneManagerRecipient::SetShowScene(const cScene& scene)
 {
-    if (&scene != mShowScene.get())
+    if (!mShowScene)
+        mShowScene = std::make_unique<cScene>(scene);
+    else if (&scene != mShowScene.get())
         *mShowScene = scene;
 }
 
@@ -416,9 +440,18 @@ UWORD cSceneManagerRecipient::GetCrossFade(UWORD index) const
 sSceneInfo cSceneManagerRecipient::GetSceneInfo(UWORD index) const
 {
     sSceneInfo info;
-    const cScene* scene = GetScene(index);
-    if (!scene)
+    if (index >= kNumSceneSlots)
         return info;
+    const cScene* scene = mScenes[index].get();
+    if (!scene) {
+        // The rest of a slot without its scene is zero: format and version
+        // 0, an empty recall filter.
+        const sSlotRecord& record = mSlotRecords[index];
+        info.stored = record.valid;
+        info.hasFilter = record.ignoreOnlineData && record.hasFilter;
+        info.name = cScene::NameText(record.name);
+        return info;
+    }
     const sNVData& data = scene->Data();
     info.format = data.format;
     info.version[0] = data.version.major;
@@ -429,6 +462,24 @@ sSceneInfo cSceneManagerRecipient::GetSceneInfo(UWORD index) const
     info.hasFilter = scene->HasFilter();
     info.name = scene->GetName();
     return info;
+}
+
+void cSceneManagerRecipient::PopulateSlot(UWORD index, const sSceneCache& cache)
+{
+    if (mScenes[index]) {
+        PopulateSceneFromSceneCache(mScenes[index].get(), &cache);
+        return;
+    }
+    // The same as PopulateSceneFromSceneCache on the slot's scene.
+    sSlotRecord& record = mSlotRecords[index];
+    if (!record.ignoreOnlineData)
+        LOG_ERROR("%s OnlineIgnoreData in unexpected state:%d", "PopulateSceneFromSceneCache", 0);
+    record.valid = (cache.flags & sSceneCache::kStored) != 0;
+    record.hasFilter = (cache.flags & sSceneCache::kHasFilter) != 0;
+    char name[sizeof cache.name + 1];
+    std::memcpy(name, cache.name, sizeof cache.name);
+    name[sizeof cache.name] = 0;
+    cScene::FormatName(name, record.name);
 }
 
 void cSceneManagerRecipient::PopulateSceneFromSceneCache(cScene* scene, const sSceneCache* cache)

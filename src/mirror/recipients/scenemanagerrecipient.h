@@ -9,6 +9,11 @@
 // (names and flags: the slots are marked OnlineIgnoreData); offline and in an
 // editor-sync connection they hold whole scenes.
 //
+// A slot's scene object (about 230 KB) is made the first time the slot is
+// asked for or its contents are written; until then a small record keeps the
+// slot's flags and name, so that the operations over all 300 slots (the
+// cache reply, a connection-mode change, the scene list) cost no scene.
+//
 // EntrypointMessage runs on the dispatch thread under the global lock; every
 // other caller takes LockCMNet first.  No lock of its own.
 #pragma once
@@ -131,7 +136,8 @@ public:
     // Full form: every bit.  Restricted (editor sync): parameter 33 only.
     void FillParamFilterMask(UBYTE* block, ULONG length, bool restricted) override;
 
-    // The slot of a scene index (0-299); null above.
+    // The slot of a scene index (0-299); null above.  Never null below 300:
+    // the slot's scene is made here when it does not exist yet.
     cScene* GetScene(UWORD index) const;
     // The lowest stored slot; kNoScene when none is.
     UWORD FirstStoredSceneIndex() const;
@@ -143,7 +149,8 @@ public:
     // Stores (and takes ownership of) the default scene of a model; a
     // different scene stored before under the id is deleted.
     void SetDefaultSceneForBox(cScene* scene, int boxId);
-    cScene* ShowScene() { return mShowScene.get(); }
+    // Never null (made on first use).
+    cScene* ShowScene();
     // Copies the whole scene (state, image, flags) into the show scene.
     void SetShowScene(const cScene& scene);
 
@@ -182,9 +189,24 @@ private:
     void StateImage(cCMNetMessage& msg);
     void SetSwitch(const cCMNetMessage& msg, UWORD bit);
 
-    std::unique_ptr<cScene> mScenes[kNumSceneSlots];
+    // What a slot without a scene object holds: the three flags and the name
+    // field of its scene (as cScene::SetName leaves it); everything else of
+    // that scene is zero.  Once the scene object exists it alone holds them.
+    struct sSlotRecord
+    {
+        bool valid = false;
+        bool ignoreOnlineData = false;
+        bool hasFilter = false;
+        char name[sizeof sNVData::name] = {};
+    };
+    // PopulateSceneFromSceneCache for a slot, with or without its scene.
+    void PopulateSlot(UWORD index, const sSceneCache& cache);
+
+    // Made on first use (GetScene); const lookups may make them.
+    mutable std::unique_ptr<cScene> mScenes[kNumSceneSlots];
+    sSlotRecord mSlotRecords[kNumSceneSlots];
     std::map<int, cScene*> mDefaultScenes;  // owned
-    std::unique_ptr<cScene> mShowScene;
+    std::unique_ptr<cScene> mShowScene;     // made on first use
     bool mOnlineIgnore = false;
     sSceneCache mSceneCache[kNumSceneSlots] = {};
     UWORD mCurrentScene = 0;

@@ -652,22 +652,23 @@ bool cScene::GetImage(UBYTE* out, size_t outLength) const
     return true;
 }
 
-void cScene::SetName(const char* text)
+void cScene::FormatName(const char* text, char (&name)[sizeof sNVData::name])
 {
-    char* name = mData.name;
     size_t i = 0;
     if (text != nullptr)
-        for (; i < sizeof mData.name && text[i] != 0; ++i)
+        for (; i < sizeof name && text[i] != 0; ++i)
             name[i] = text[i];
-    for (; i < sizeof mData.name; ++i)
+    for (; i < sizeof name; ++i)
         name[i] = 0;
-    for (i = 0; i < sizeof mData.name; ++i) {
+    for (i = 0; i < sizeof name; ++i) {
         UBYTE c = UBYTE(name[i]);
         if (c != 0 && (c < 32 || c > 126))
             name[i] = '.';
     }
-    name[31] = 0;
+    name[sizeof name - 1] = 0;
 }
+
+void cScene::SetName(const char* text) { FormatName(text, mData.name); }
 
 void cScene::Rename(const char* text)
 {
@@ -676,12 +677,14 @@ void cScene::Rename(const char* text)
     Put32(mImage, NV_OFS_CHECKSUM, CalcSceneCRC(mImage, NV_IMAGE_SIZE));
 }
 
-std::string cScene::GetName() const
+std::string cScene::NameText(const char (&name)[sizeof sNVData::name])
 {
-    if (UBYTE(mData.name[0]) == 0xFF)
+    if (UBYTE(name[0]) == 0xFF)
         return std::string();
-    return std::string(mData.name, strnlen(mData.name, 16));
+    return std::string(name, strnlen(name, 16));
 }
+
+std::string cScene::GetName() const { return NameText(mData.name); }
 
 bool cScene::FilterIsSet()
 {

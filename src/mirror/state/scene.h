@@ -59,6 +59,10 @@ public:
     // The first 16 bytes of the name up to the first 0; "" when the first
     // byte is 0xFF.
     std::string GetName() const;
+    // SetName and GetName on a bare name field, for whoever keeps a scene's
+    // name without the scene.
+    static void FormatName(const char* text, char (&name)[sizeof sNVData::name]);
+    static std::string NameText(const char (&name)[sizeof sNVData::name]);
 
     // True when any byte of the scene's own recall filter is non-zero; the
     // answer is kept in the has-filter flag.

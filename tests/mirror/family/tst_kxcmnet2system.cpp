@@ -294,6 +294,32 @@ private slots:
         QVERIFY(std::memcmp(before.get(), &Live(), sizeof(sNVData)) == 0);
     }
 
+    // A scene copy takes its scene from the hub's scene manager.
+    void sceneCopyReadsStoredScene()
+    {
+        auto* scenes = dynamic_cast<cSceneManagerRecipient*>(mHub->mRecipients[DEST_SCENEMANAGER]);
+        auto* cpr = dynamic_cast<cCopyPasteResetRecipient*>(mHub->mRecipients[DEST_COPYPASTERESET]);
+        QVERIFY(scenes && cpr);
+        auto stored = std::make_unique<cScene>(*mInitial);
+        stored->Rename("Verse 2");
+        stored->SetValid(true);
+        *scenes->GetScene(42) = *stored;
+
+        QVERIFY(cpr->CopyToBuffer(CPR_TYPE_SCENE, 42));
+        QCOMPARE(cpr->CopiedType(), ULONG(CPR_TYPE_SCENE));
+        QCOMPARE(cpr->CopiedIndex(), UWORD(42));
+        QVERIFY(cpr->CopyBuffer().IsValid());
+        QCOMPARE(QString::fromStdString(cpr->CopyBuffer().GetName()), QStringLiteral("Verse 2"));
+        QVERIFY(std::memcmp(cpr->CopyBuffer().Image(), stored->Image(), NV_IMAGE_SIZE) == 0);
+
+        // An empty slot is found but holds nothing to copy.
+        LogCapture log;
+        QVERIFY(!cpr->CopyToBuffer(CPR_TYPE_SCENE, 43));
+        QCOMPARE(cpr->CopiedType(), ULONG(CPR_TYPE_NULL));
+        QVERIFY(log.contains(QStringLiteral("CPR_TYPE_SCENE Attempt to copy a corrupt scene 43")));
+        QVERIFY(!log.contains(QStringLiteral("No scene store")));
+    }
+
     void dcaPasteApplies()
     {
         cCMNetMessage msg = Param(5, CPR_TYPE_DCA_ASSIGN, 0, 7 + GetCPRDataSize(CPR_TYPE_DCA_ASSIGN));
@@ -433,6 +459,18 @@ private slots:
         QCOMPARE(spy.count(), 2);
         QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("Invalid Scene"));
         QCOMPARE(spy.at(1).at(0).toString(), QStringLiteral("Failed Version Check"));
+    }
+
+    void sceneRecallAppliesTheScene()
+    {
+        // The hub installs the filtered recall: a recalled scene's values
+        // reach the live state.
+        auto scene = std::make_unique<cScene>(*mInitial);
+        std::strncpy(scene->Data().channels[3].name, "Vox", sizeof scene->Data().channels[3].name);
+        scene->SetValid(true);
+        QVERIFY(QByteArray(Live().channels[3].name) != QByteArray("Vox"));
+        QVERIFY(mHub->RecallScene(*scene));
+        QCOMPARE(QByteArray(Live().channels[3].name), QByteArray("Vox"));
     }
 };
 

@@ -128,6 +128,67 @@ private slots:
         }
     }
 
+    // A slot the cache fills keeps its flags and name in a record until the
+    // slot's scene is first asked for.  What the slot reports must not depend
+    // on that: before and after, and the scene it becomes, all match a scene
+    // populated from the same record.
+    void slotFilledFromCache_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("leaveOnline");  // editor sync after the reply
+        QTest::newRow("stored") << 0x01 << QByteArray("Verse") << false;
+        QTest::newRow("stored with filter") << 0x09 << QByteArray("Chorus") << false;
+        QTest::newRow("filter, not stored") << 0x08 << QByteArray() << false;
+        QTest::newRow("16 characters") << 0x07 << QByteArray("ABCDEFGHIJKLMNOP") << false;
+        QTest::newRow("control bytes") << 0x01 << QByteArray("A\x01\x7f\x80Z") << false;
+        QTest::newRow("first byte 0xFF") << 0x01 << QByteArray("\xffName") << false;
+        QTest::newRow("filter flag after leaving online") << 0x09 << QByteArray("Bridge") << true;
+    }
+    void slotFilledFromCache()
+    {
+        QFETCH(int, flags);
+        QFETCH(QByteArray, name);
+        QFETCH(bool, leaveOnline);
+        constexpr UWORD kSlot = 123;
+        sSceneCache record{};
+        record.flags = UBYTE(flags);
+        std::memcpy(record.name, name.constData(), size_t(name.size()));
+        mHub->online();
+        cCMNetMessage reply = Msg(D, {PARAM_SCENEMANAGER_SCENECACHE_PULL_REPLY}, kSceneCacheReplyLength);
+        std::memcpy(reply.GetData() + 7 + sizeof(sSceneCache) * kSlot, &record, sizeof record);
+        send(reply);
+        if (leaveOnline)
+            R()->ConnectionModeChanged(false, true);
+
+        auto reference = std::make_unique<cScene>();
+        reference->SetIgnoreOnlineData(true);
+        cSceneManagerRecipient::PopulateSceneFromSceneCache(reference.get(), &record);
+        reference->SetIgnoreOnlineData(!leaveOnline);
+
+        const sSceneInfo before = R()->GetSceneInfo(kSlot);
+        const UWORD firstBefore = R()->FirstStoredSceneIndex();
+        QCOMPARE(firstBefore, (flags & 1) ? kSlot : kNoScene);
+        cScene* scene = R()->GetScene(kSlot);
+        QVERIFY(scene != nullptr);
+        QCOMPARE(scene->IsValid(), reference->IsValid());
+        QCOMPARE(scene->IgnoreOnlineData(), reference->IgnoreOnlineData());
+        QCOMPARE(scene->HasFilterFlag(), reference->HasFilterFlag());
+        QCOMPARE(scene->HasFilter(), reference->HasFilter());
+        QCOMPARE(Raw(&scene->Data(), sizeof(sNVData)), Raw(&reference->Data(), sizeof(sNVData)));
+        QCOMPARE(Raw(scene->Image(), NV_IMAGE_SIZE), Raw(reference->Image(), NV_IMAGE_SIZE));
+
+        const sSceneInfo after = R()->GetSceneInfo(kSlot);
+        QCOMPARE(R()->FirstStoredSceneIndex(), firstBefore);
+        for (const sSceneInfo* info : {&before, &after}) {
+            QCOMPARE(info->format, ULONG(0));
+            QCOMPARE(Raw(info->version, 4), QByteArray(4, 0));
+            QCOMPARE(info->stored, reference->IsValid());
+            QCOMPARE(info->hasFilter, reference->HasFilter());
+            QCOMPARE(QString::fromStdString(info->name), QString::fromStdString(reference->GetName()));
+        }
+    }
+
     void sceneCleared_data()
     {
         QTest::addColumn<bool>("online");
