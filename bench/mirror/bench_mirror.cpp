@@ -5,14 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "mirror/channels/channeltable.h"
-#include "mirror/live/livesystem.h"
+#include "../../tests/support/hubfixture.h"
 #include "mirror/recipients/comprecipient.h"
 #include "mirror/recipients/peqrecipient.h"
 #include "mirror/recipients/preamprecipient.h"
-#include "protocol/core/endpoint.h"
-#include "protocol/wire/destinations.h"
-#include "protocol/wire/message.h"
 
 namespace
 {
@@ -23,23 +19,17 @@ public:
     size_t mCount = 0;
 };
 
-struct sBench
+struct sBench : HubFixture<>
 {
-    std::unique_ptr<cScene> initial = std::make_unique<cScene>();
-    std::unique_ptr<cCMNetLiveSystem> hub;
     std::vector<std::unique_ptr<cCountingListener>> listeners;
 
     UBYTE mDest, mParam, mChannel;
 
     sBench(int numListeners, UBYTE dest, UBYTE param, UBYTE channel) : mDest(dest), mParam(param), mChannel(channel)
     {
-        hub = std::make_unique<cCMNetLiveSystem>(*initial, nullptr);
-        gCMNetSystem = hub.get();
-        cNVData* nv = &hub->NVData();
-        hub->mRecipients[DEST_COMP] = new cCompRecipient(nv);
-        hub->mRecipients[DEST_PEQ] = new cPEQRecipient(nv);
-        hub->mRecipients[DEST_PREAMP] = new cPreampRecipient(nv);
-        static_cast<cCompRecipient*>(hub->mRecipients[DEST_COMP])->SetNVDefaults();
+        Install<cCompRecipient>(DEST_COMP)->SetNVDefaults();
+        Install<cPEQRecipient>(DEST_PEQ);
+        Install<cPreampRecipient>(DEST_PREAMP);
         for (int i = 0; i < numListeners; ++i)
         {
             listeners.push_back(std::make_unique<cCountingListener>());
@@ -50,27 +40,14 @@ struct sBench
     {
         for (auto& l : listeners)
             hub->RemoveFromInformList(l.get(), mDest, mParam, mChannel);
-        listeners.clear();
-        gCMNetSystem = nullptr;
     }
 };
-
-cCMNetMessage Message(UBYTE dest, UBYTE param, UBYTE channel, UBYTE mix)
-{
-    cCMNetMessage m(7, TD_MT_PARAM);
-    m[0] = dest;
-    m[1] = dest;
-    m[2] = param;
-    m[3] = channel;
-    m[4] = mix;
-    return m;
-}
 
 void Run(benchmark::State& state, UBYTE dest, UBYTE param, UBYTE channel, UBYTE mix, UWORD base)
 {
     ResetChannelTable();
     sBench b(int(state.range(0)), dest, param, channel);
-    cCMNetMessage m = Message(dest, param, channel, mix);
+    cCMNetMessage m = Param7(dest, param, channel, mix, base);
     UWORD v = base;
     for (auto _ : state)
     {

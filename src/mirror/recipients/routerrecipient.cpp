@@ -550,6 +550,16 @@ void cRoutingRecipient::ClearIfInvalid(sNVRouting& route)
         Unassign(route);
 }
 
+bool cRoutingRecipient::StripSourceValid(UBYTE channel, sNVRouting& route)
+{
+    if (!ChannelIsStereo(channel))
+        return IsValidRoutingSource(eRoutingType(route.type), route.index);
+    if (IsOddSocketSource(route))
+        Unassign(route);
+    const eRoutingType t = eRoutingType(route.type);
+    return IsValidRoutingSource(t, route.index) || IsValidRoutingSource(t, RightHandIndex(t, route.index));
+}
+
 void cRoutingRecipient::CheckPortRoutes(bool ioPort)
 {
     sNVData& s = State();
@@ -572,19 +582,7 @@ void cRoutingRecipient::UpdateMixExternalIn(UBYTE channel, bool mute)
     if (strip.routingSwitch14 != 0)
         return;
     sNVRouting& route = strip.inputSource;
-    bool valid = false;
-    if (!ChannelIsStereo(channel))
-    {
-        valid = IsValidRoutingSource(eRoutingType(route.type), route.index);
-    }
-    else
-    {
-        if (IsOddSocketSource(route))
-            Unassign(route);
-        const eRoutingType t = eRoutingType(route.type);
-        valid = IsValidRoutingSource(t, route.index) || IsValidRoutingSource(t, RightHandIndex(t, route.index));
-    }
-    if (valid)
+    if (StripSourceValid(channel, route))
         return;
     LOG_ERROR("Invalid mix external in source in NVData, route will be muted. Channel %d, ChType %d, SrcType %d, "
               "SrcIndex %d",
@@ -616,17 +614,7 @@ void cRoutingRecipient::CheckInsertReturn(UBYTE channel)
     bool valid = false;
     if (route.type <= ROUTING_TYPE_SOURCE_IOPORT)
     {
-        if (!ChannelIsStereo(channel))
-        {
-            valid = IsValidRoutingSource(eRoutingType(route.type), route.index);
-        }
-        else
-        {
-            if (IsOddSocketSource(route))
-                Unassign(route);
-            const eRoutingType t = eRoutingType(route.type);
-            valid = IsValidRoutingSource(t, route.index) || IsValidRoutingSource(t, RightHandIndex(t, route.index));
-        }
+        valid = StripSourceValid(channel, route);
     }
     else if (route.type == ROUTING_TYPE_SOURCE_FXUNIT_L)
     {
@@ -650,19 +638,7 @@ void cRoutingRecipient::CheckSideChain(sNVRouting& route)
 void cRoutingRecipient::CheckChannelSource(UBYTE channel)
 {
     sNVRouting& route = State().channels[channel].inputSource;
-    bool valid = false;
-    if (!ChannelIsStereo(channel))
-    {
-        valid = IsValidRoutingSource(eRoutingType(route.type), route.index);
-    }
-    else
-    {
-        if (IsOddSocketSource(route))
-            Unassign(route);
-        const eRoutingType t = eRoutingType(route.type);
-        valid = IsValidRoutingSource(t, route.index) || IsValidRoutingSource(t, RightHandIndex(t, route.index));
-    }
-    if (!valid)
+    if (!StripSourceValid(channel, route))
         Unassign(route);
 }
 

@@ -117,6 +117,10 @@ private:
     void CheckFXReturn(UBYTE channel);
     void CheckFXUnitInput(UBYTE unit);
     void ClearIfInvalid(sNVRouting& route);
+    // Whether route is a valid source for the strip: its own socket for a mono
+    // strip, either side of the pair for a stereo one (a route on the odd
+    // socket of a pair is unassigned first).
+    bool StripSourceValid(UBYTE channel, sNVRouting& route);
 
     sNVData& State() const;
     static bool Offline();

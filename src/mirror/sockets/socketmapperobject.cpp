@@ -724,43 +724,34 @@ void cSocketMapperObject::FillPortMasks(sOptionPortInfo& info, const tSourceMapT
     }
 }
 
-bool cSocketMapperObject::SetAmbrexMaps(const UBYTE* block, UWORD size, UBYTE portType, bool personalMixing)
+bool cSocketMapperObject::SetPortMaps(const char* function, const UBYTE* block, UWORD size, sOptionPortInfo record,
+                                      sOptionPortInfo& info, tSourceMapTable& sources, tSinkMapTable& sinks)
 {
     if (!block || size < SOCKET_MAP_BLOCK_SIZE)
     {
-        LOG_ERROR("%s map block too short: %d bytes", "SetAmbrexMaps", int(size));
+        LOG_ERROR("%s map block too short: %d bytes", function, int(size));
         return false;
     }
     std::lock_guard<std::mutex> maps(mMapMutex);
-    DeserialiseSourceMap(mAmbrexSourceMap, block, SOCKET_SOURCE_BLOCK_SIZE);
-    DeserialiseSinkMap(mAmbrexSinkMap, block + SOCKET_SOURCE_BLOCK_SIZE, SOCKET_SINK_BLOCK_SIZE);
-    mAmbrexInfo.mCardPresent = false;
-    mAmbrexInfo.mCardId = 0;
-    mAmbrexInfo.mPortType = portType;
-    mAmbrexInfo.mPersonalMixing = personalMixing;
-    mAmbrexInfo.mName = OptionPortTypeName(portType);
-    FillPortMasks(mAmbrexInfo, mAmbrexSourceMap, mAmbrexSinkMap);
+    DeserialiseSourceMap(sources, block, SOCKET_SOURCE_BLOCK_SIZE);
+    DeserialiseSinkMap(sinks, block + SOCKET_SOURCE_BLOCK_SIZE, SOCKET_SINK_BLOCK_SIZE);
+    FillPortMasks(record, sources, sinks);
+    info = record;
     return true;
+}
+
+bool cSocketMapperObject::SetAmbrexMaps(const UBYTE* block, UWORD size, UBYTE portType, bool personalMixing)
+{
+    return SetPortMaps("SetAmbrexMaps", block, size, {false, 0, portType, personalMixing, OptionPortTypeName(portType)},
+                       mAmbrexInfo, mAmbrexSourceMap, mAmbrexSinkMap);
 }
 
 bool cSocketMapperObject::SetRizeZEzedMaps(const UBYTE* block, UWORD size, bool cardPresent, UBYTE cardId,
                                            UBYTE portType, bool personalMixing)
 {
-    if (!block || size < SOCKET_MAP_BLOCK_SIZE)
-    {
-        LOG_ERROR("%s map block too short: %d bytes", "SetRizeZEzedMaps", int(size));
-        return false;
-    }
-    std::lock_guard<std::mutex> maps(mMapMutex);
-    DeserialiseSourceMap(mRizeZEzedSourceMap, block, SOCKET_SOURCE_BLOCK_SIZE);
-    DeserialiseSinkMap(mRizeZEzedSinkMap, block + SOCKET_SOURCE_BLOCK_SIZE, SOCKET_SINK_BLOCK_SIZE);
-    mRizeZEzedInfo.mCardPresent = cardPresent;
-    mRizeZEzedInfo.mCardId = cardId;
-    mRizeZEzedInfo.mPortType = portType;
-    mRizeZEzedInfo.mPersonalMixing = personalMixing;
-    mRizeZEzedInfo.mName = (portType == 0 && cardPresent) ? OptionCardTypeName(cardId) : OptionPortTypeName(portType);
-    FillPortMasks(mRizeZEzedInfo, mRizeZEzedSourceMap, mRizeZEzedSinkMap);
-    return true;
+    const char* name = (portType == 0 && cardPresent) ? OptionCardTypeName(cardId) : OptionPortTypeName(portType);
+    return SetPortMaps("SetRizeZEzedMaps", block, size, {cardPresent, cardId, portType, personalMixing, name},
+                       mRizeZEzedInfo, mRizeZEzedSourceMap, mRizeZEzedSinkMap);
 }
 
 bool cSocketMapperObject::ApplySyncReply(const UBYTE* payload, ULONG length)

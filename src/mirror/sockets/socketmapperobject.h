@@ -225,6 +225,11 @@ private:
     const std::vector<sSocketModelElement>* SourceModelForBoxId(UBYTE boxId) const;
     UBYTE ReverseLookUpForBoxId(UBYTE boxId, UBYTE socket) const;
     static void FillPortMasks(sOptionPortInfo& info, const tSourceMapTable& sources, const tSinkMapTable& sinks);
+    // The body of both option-port reports: takes the block into the port's
+    // maps and `record` (its masks filled from them) as the port's record;
+    // a short block is refused with a log under `function`.
+    bool SetPortMaps(const char* function, const UBYTE* block, UWORD size, sOptionPortInfo record,
+                     sOptionPortInfo& info, tSourceMapTable& sources, tSinkMapTable& sinks);
     void ResetMapsLocked();
     void BuildSocketModels();
 

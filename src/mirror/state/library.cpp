@@ -60,6 +60,22 @@ size_t DataSizeForType(ULONG type)
     }
 }
 
+// Whether type is a library type and `data` (the `noun` of `what`) holds its
+// fields; a refusal is logged.
+bool DataFits(const void* data, size_t length, ULONG type, const char* what, const char* noun)
+{
+    const size_t needed = DataSizeForType(type);
+    if (needed == 0 && type != LIB_TYPE_NONE) {
+        LOG_ERROR("%s Unexpected LibType (%d)", what, int(type));
+        return false;
+    }
+    if (data == nullptr || length < needed) {
+        LOG_ERROR("%s: %s too short (%zu of %zu bytes)", what, noun, data ? length : size_t(0), needed);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 cLibrary::cLibrary()
@@ -173,15 +189,8 @@ bool cLibrary::Serialise(const sLibrary& library, UBYTE* out, size_t outLength)
 
 bool cLibrary::SerialiseData(UBYTE* data, size_t length, const uLibrary& library, ULONG type)
 {
-    size_t needed = DataSizeForType(type);
-    if (needed == 0 && type != LIB_TYPE_NONE) {
-        LOG_ERROR("%s Unexpected LibType (%d)", "SerialiseData", int(type));
+    if (!DataFits(data, length, type, "SerialiseData", "buffer"))
         return false;
-    }
-    if (data == nullptr || length < needed) {
-        LOG_ERROR("SerialiseData: buffer too short (%zu of %zu bytes)", data ? length : size_t(0), needed);
-        return false;
-    }
     switch (type) {
     case LIB_TYPE_NONE:
         return true;
@@ -218,15 +227,8 @@ bool cLibrary::SerialiseData(UBYTE* data, size_t length, const uLibrary& library
 
 bool cLibrary::DeserialiseData(const UBYTE* data, size_t length, uLibrary& library, ULONG type)
 {
-    size_t needed = DataSizeForType(type);
-    if (needed == 0 && type != LIB_TYPE_NONE) {
-        LOG_ERROR("%s Unexpected LibType (%d)", "DeserialiseData", int(type));
+    if (!DataFits(data, length, type, "DeserialiseData", "record"))
         return false;
-    }
-    if (data == nullptr || length < needed) {
-        LOG_ERROR("DeserialiseData: record too short (%zu of %zu bytes)", data ? length : size_t(0), needed);
-        return false;
-    }
     switch (type) {
     case LIB_TYPE_NONE:
         return true;

@@ -9,19 +9,6 @@ using namespace nvio;
 
 namespace {
 
-bool LengthOk(const void* p, size_t length, size_t needed, const char* what)
-{
-    if (p == nullptr) {
-        LOG_ERROR("%s: no buffer", what);
-        return false;
-    }
-    if (length < needed) {
-        LOG_ERROR("%s: buffer too short (%zu of %zu bytes)", what, length, needed);
-        return false;
-    }
-    return true;
-}
-
 // Union bytes a compressor type carries in the image form.
 struct sCompUnionSelection
 {

@@ -1,11 +1,29 @@
-// Small byte helpers shared by the state record converters: little-endian
-// field stores and loads at an offset, and bit merges that keep the bits of
-// a byte that no field uses.
+// Small byte helpers shared by the state record converters: a buffer length
+// check, little-endian field stores and loads at an offset, and bit merges
+// that keep the bits of a byte that no field uses.
 #pragma once
 
+#include <cstddef>
+
+#include "protocol/wire/log.h"
 #include "protocol/wire/types.h"
 
 namespace nvio {
+
+// Whether a buffer is there and holds at least `needed` bytes; a refusal is
+// logged under `what`.
+inline bool LengthOk(const void* p, size_t length, size_t needed, const char* what)
+{
+    if (p == nullptr) {
+        LOG_ERROR("%s: no buffer", what);
+        return false;
+    }
+    if (length < needed) {
+        LOG_ERROR("%s: buffer too short (%zu of %zu bytes)", what, length, needed);
+        return false;
+    }
+    return true;
+}
 
 inline void Put8(UBYTE* base, size_t offset, UBYTE v) { base[offset] = v; }
 inline void Put16(UBYTE* base, size_t offset, UWORD v) { WriteLE16(base + offset, v); }

@@ -13,6 +13,7 @@
 #include "protocol/net/networkconnection.h"
 #include "protocol/net/unitfinder.h"
 #include "support/logcapture.h"
+#include "support/messagebytes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,7 +40,7 @@ public:
     void EntrypointMessage(cCMNetMessage& msg) override
     {
         QMutexLocker lock(&mMutex);
-        mMessages.append(QByteArray(reinterpret_cast<const char*>(msg.GetData()), qsizetype(msg.GetLength())));
+        mMessages.append(Bytes(msg));
     }
     const char* GetName() const override { return "cRecorder"; }
     QList<QByteArray> Messages()
@@ -57,14 +58,6 @@ private:
     QMutex mMutex;
     QList<QByteArray> mMessages;
 };
-
-QByteArray Bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
 
 int ThreadCount() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
 

@@ -5,6 +5,7 @@
 #include "protocol/core/system.h"
 #include "protocol/net/links.h"
 #include "support/logcapture.h"
+#include "support/messagebytes.h"
 
 #include <QNetworkDatagram>
 #include <QSignalSpy>
@@ -26,19 +27,11 @@ class cRecorder : public cCMNetObject
 public:
     void EntrypointMessage(cCMNetMessage& msg) override
     {
-        mMessages.append(QByteArray(reinterpret_cast<const char*>(msg.GetData()), qsizetype(msg.GetLength())));
+        mMessages.append(Bytes(msg));
     }
     const char* GetName() const override { return "cRecorder"; }
     QList<QByteArray> mMessages;
 };
-
-QByteArray Bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
 
 cCMNetMessage Param(UBYTE value)
 {

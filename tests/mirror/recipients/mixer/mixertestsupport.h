@@ -4,25 +4,15 @@
 // a recording listener and message builders.
 #pragma once
 
-#include <QByteArray>
-#include <QList>
 #include <cstring>
-#include <memory>
+#include <initializer_list>
 
-#include "mirror/channels/channeltable.h"
-#include "mirror/live/livestate.h"
-#include "mirror/live/livesystem.h"
 #include "mirror/recipients/channelfieldmask.h"
 #include "mirror/recipients/comprecipient.h"
 #include "mirror/recipients/copypastereset.h"
 #include "mirror/recipients/gangmanagerrecipient.h"
 #include "mirror/recipients/mixerrecipient.h"
-#include "mirror/state/nvdata.h"
-#include "mirror/state/scene.h"
-#include "protocol/core/endpoint.h"
-#include "protocol/core/system.h"
-#include "protocol/wire/destinations.h"
-#include "protocol/wire/message.h"
+#include "support/hubfixture.h"
 
 // The registry side of the console family hub that these recipients rely on:
 // paste and reset data (parameter 5) go to the live state, gang copies
@@ -48,17 +38,7 @@ public:
     }
 };
 
-// Keeps every message it is told.
-class cSpy : public cCMNetObject
-{
-public:
-    void EntrypointMessage(cCMNetMessage& msg) override
-    {
-        got.append(QByteArray(reinterpret_cast<const char*>(msg.GetData()), int(msg.GetLength())));
-    }
-    const char* GetName() const override { return "cSpy"; }
-    QList<QByteArray> got;
-};
+using cSpy = MessageRecorder;
 
 // The standard layout: 48 inputs, 4 groups (72-75), 8 auxes (88-95), Main LR
 // 104, PAFL 106, 4 FX sends (107-110), matrices from 115.
@@ -86,40 +66,29 @@ inline void FillDefaultState(sNVData& d)
 
 // The hub with the live state, the initial (built-in default) scene and the
 // mixer, copy/paste/reset and gang recipients.  Heap only.
-struct cMixerFixture
+struct cMixerFixture : HubFixture<cTestHub>
 {
-    std::unique_ptr<cScene> initial;
-    cTestHub* hub = nullptr;
     cMixerRecipient* mixer = nullptr;
     cCopyPasteResetRecipient* cpr = nullptr;
     cGangManagerRecipient* gang = nullptr;
 
-    cMixerFixture()
+    cMixerFixture() : HubFixture(*DefaultScene())
     {
-        initial = std::make_unique<cScene>();
-        FillDefaultState(initial->Data());
-        RebuildChannelTable(initial->Data());
-        hub = new cTestHub(*initial, nullptr);
-        CMNetSetSystem(hub);
-        cNVData* nv = &hub->NVData();
-        mixer = new cMixerRecipient(nv);
-        cpr = new cCopyPasteResetRecipient(nv);
-        gang = new cGangManagerRecipient(nv);
-        hub->mRecipients[DEST_MIXER] = mixer;
-        hub->mRecipients[DEST_COPYPASTERESET] = cpr;
-        hub->mRecipients[DEST_GANG_MANAGER] = gang;
+        mixer = Install<cMixerRecipient>(DEST_MIXER);
+        cpr = Install<cCopyPasteResetRecipient>(DEST_COPYPASTERESET);
+        gang = Install<cGangManagerRecipient>(DEST_GANG_MANAGER);
         hub->mOffline = true;
     }
-    ~cMixerFixture()
-    {
-        CMNetSetSystem(nullptr);
-        delete hub;
-        ResetChannelTable();
-    }
-    cMixerFixture(const cMixerFixture&) = delete;
-    cMixerFixture& operator=(const cMixerFixture&) = delete;
 
-    sNVData& live() { return hub->NVData().Data(); }
+    // The built-in-like default scene, its channel table in place.
+    static std::unique_ptr<cScene> DefaultScene()
+    {
+        auto initial = std::make_unique<cScene>();
+        FillDefaultState(initial->Data());
+        RebuildChannelTable(initial->Data());
+        return initial;
+    }
+
     // The hub's own copy of the built-in default state.
     sNVData& init() { return const_cast<cScene&>(hub->InitialScene()).Data(); }
 
@@ -127,11 +96,7 @@ struct cMixerFixture
     void defineGang(UBYTE g, ULONG selection, std::initializer_list<UBYTE> members)
     {
         const ULONG listed = ULONG(members.size() > 12 ? members.size() : 12);
-        cCMNetMessage m(12 + listed, TD_MT_PARAM);
-        m[0] = DEST_GANG_MANAGER;
-        m[1] = DEST_GANG_MANAGER;
-        m[2] = PARAM_GANG_MANAGER_DEFINITION;
-        m[3] = g;
+        cCMNetMessage m = ParamMessage(DEST_GANG_MANAGER, {PARAM_GANG_MANAGER_DEFINITION, g}, 12 + listed);
         WriteLE32(m.GetData() + 7, selection);
         m[11] = UBYTE(members.size());
         std::memset(m.GetData() + 12, 255, listed);
@@ -141,31 +106,3 @@ struct cMixerFixture
         hub->SendLocalMessage(m, nullptr);
     }
 };
-
-inline QByteArray Snapshot(const sNVData& d)
-{
-    return QByteArray(reinterpret_cast<const char*>(&d), int(sizeof d));
-}
-
-// A 7-byte parameter message with a 16-bit value.
-inline cCMNetMessage Param7(UBYTE dest, UBYTE param, UBYTE channel, UBYTE mix, UWORD value)
-{
-    cCMNetMessage m(7, TD_MT_PARAM);
-    m[0] = dest;
-    m[1] = dest;
-    m[2] = param;
-    m[3] = channel;
-    m[4] = mix;
-    WriteLE16(m.GetData() + 5, value);
-    return m;
-}
-
-// The hub's base-parameter broadcast form: type 0, byte 2 the parameter,
-// bytes 3-6 the value.
-inline cCMNetMessage BaseParam(UBYTE param, ULONG value)
-{
-    cCMNetMessage m(7, 0);
-    m[2] = param;
-    WriteLE32(m.GetData() + 3, value);
-    return m;
-}

@@ -4,34 +4,12 @@
 // the router and the preamps, and message builders.
 #pragma once
 
-#include <QByteArray>
-#include <QList>
 #include <initializer_list>
-#include <memory>
 
-#include "mirror/channels/channeltable.h"
-#include "mirror/live/livesystem.h"
 #include "mirror/recipients/insertrecipient.h"
 #include "mirror/recipients/preamprecipient.h"
 #include "mirror/recipients/routerrecipient.h"
-#include "mirror/state/scene.h"
-#include "protocol/core/endpoint.h"
-#include "protocol/core/system.h"
-#include "protocol/wire/destinations.h"
-#include "protocol/wire/message.h"
-
-inline QByteArray Bytes(const cCMNetMessage& m)
-{
-    return QByteArray(reinterpret_cast<const char*>(m.GetData()), int(m.GetLength()));
-}
-
-inline QByteArray Bytes(std::initializer_list<int> bytes)
-{
-    QByteArray b;
-    for (int v : bytes)
-        b.append(char(UBYTE(v)));
-    return b;
-}
+#include "support/hubfixture.h"
 
 // A type-8 message of the given bytes.
 inline cCMNetMessage Msg(std::initializer_list<int> bytes)
@@ -83,14 +61,7 @@ template <> inline char* toString(const sNVRouting& r)
 }
 }  // namespace QTest
 
-// Counts what a recipient tells it and keeps the messages.
-class cListener : public cCMNetObject
-{
-public:
-    void EntrypointMessage(cCMNetMessage& msg) override { got.append(Bytes(msg)); }
-    const char* GetName() const override { return "cListener"; }
-    QList<QByteArray> got;
-};
+using cListener = MessageRecorder;
 
 // Stands in a slot in front of a real recipient: records every message it
 // is handed (in one list shared by all spies) and passes it on.
@@ -121,30 +92,16 @@ private:
 // Bus layout: inputs 0-47 (pairs linked through the stereo words), mono
 // groups 72-73 and stereo groups 74-75, mono auxes 88-91, `fxSends` mono FX
 // sends from 107, Main LR 104, PAFL 106, mono matrices from 115.
-struct RoutingRig
+struct RoutingRig : HubFixture<>
 {
-    explicit RoutingRig(bool offline, bool spies = false, int fxSends = 4)
+    explicit RoutingRig(bool offline, bool spies = false, int fxSends = 4) : HubFixture(*SmallLayout(fxSends))
     {
-        auto scene = std::make_unique<cScene>();
-        sNVMixerConfig& cfg = scene->Data().mixerConfig;
-        cfg.config[MIXCFG_GROUPS_MONO] = 2;
-        cfg.config[MIXCFG_GROUPS] = 2;
-        cfg.config[MIXCFG_AUXES_MONO] = 4;
-        cfg.config[MIXCFG_FXSENDS_MONO] = UBYTE(fxSends);
-        cfg.config[MIXCFG_MAIN_LAYOUT] = 1;
-        cfg.config[MIXCFG_PAFL] = 1;
-        cfg.config[MIXCFG_MATRICES_MONO] = 2;
-        SetStateMixStereo(cfg.stereo + 4, 74, true);
-        SetStateMixStereo(cfg.stereo + 4, 75, true);
-        hub = std::make_unique<cCMNetLiveSystem>(*scene, nullptr);
-        CMNetSetSystem(hub.get());
         hub->mOffline = offline;
         hub->mEditorSync = false;
 
         router = new cRoutingRecipient(hub->mNVData);
-        insert = new cInsertRecipient(hub->mNVData);
+        insert = Install<cInsertRecipient>(DEST_INSERT);
         preamp = new cPreampRecipient(hub->mNVData);
-        hub->mRecipients[DEST_INSERT] = insert;
         if (spies)
         {
             hub->mRecipients[DEST_ROUTER] = new cSpyRecipient(router, &record);
@@ -157,15 +114,24 @@ struct RoutingRig
         }
         Relayout();
     }
-    ~RoutingRig()
-    {
-        hub.reset();
-        ResetChannelTable();
-    }
-    RoutingRig(const RoutingRig&) = delete;
-    RoutingRig& operator=(const RoutingRig&) = delete;
 
-    sNVData& state() { return hub->NVData().Data(); }
+    static std::unique_ptr<cScene> SmallLayout(int fxSends)
+    {
+        auto scene = std::make_unique<cScene>();
+        sNVMixerConfig& cfg = scene->Data().mixerConfig;
+        cfg.config[MIXCFG_GROUPS_MONO] = 2;
+        cfg.config[MIXCFG_GROUPS] = 2;
+        cfg.config[MIXCFG_AUXES_MONO] = 4;
+        cfg.config[MIXCFG_FXSENDS_MONO] = UBYTE(fxSends);
+        cfg.config[MIXCFG_MAIN_LAYOUT] = 1;
+        cfg.config[MIXCFG_PAFL] = 1;
+        cfg.config[MIXCFG_MATRICES_MONO] = 2;
+        SetStateMixStereo(cfg.stereo + 4, 74, true);
+        SetStateMixStereo(cfg.stereo + 4, 75, true);
+        return scene;
+    }
+
+    sNVData& state() { return live(); }
     sNVChannel& strip(int c) { return state().channels[c]; }
     void Relayout() { RebuildChannelTable(state()); }
     void LinkInputs(int left, bool linked)
@@ -175,12 +141,8 @@ struct RoutingRig
         w = linked ? (w | bit) : (w & ~bit);
         Relayout();
     }
-    QByteArray snapshot()
-    {
-        return QByteArray(reinterpret_cast<const char*>(&state()), int(sizeof(sNVData)));
-    }
+    QByteArray snapshot() { return Snapshot(state()); }
 
-    std::unique_ptr<cCMNetLiveSystem> hub;
     cRoutingRecipient* router = nullptr;
     cInsertRecipient* insert = nullptr;
     cPreampRecipient* preamp = nullptr;
