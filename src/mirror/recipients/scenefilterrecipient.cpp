@@ -492,8 +492,9 @@ void cSceneFilterRecipient::SceneFilterUpdate(UWORD scene, cCMNetMessage& msg)
         return;
     }
     cSceneManagerRecipient* manager = SceneManager();
-    cScene* target = manager ? manager->GetScene(scene) : nullptr;
-    if (!target || !target->IsValid())
+    // Only stored scenes take a filter; an empty slot gets no scene object.
+    cScene* target = manager && manager->IsSceneValid(scene) ? manager->GetScene(scene) : nullptr;
+    if (!target)
         return;
     const UBYTE* m = msg.GetData();
     sSceneFilterSummary summary;
@@ -521,8 +522,8 @@ ULONG cSceneFilterRecipient::GetNVValueForParam(UWORD channel, UBYTE, UBYTE para
         return IsItemSet(mNVData->Data().globalFilter, channel) ? 1 : 0;
     case PARAM_SCENEFILTER_SCENE_UPDATE: {
         cSceneManagerRecipient* manager = SceneManager();
-        cScene* scene = manager ? manager->GetScene(channel) : nullptr;
-        if (!scene || !scene->IsValid())
+        cScene* scene = manager && manager->IsSceneValid(channel) ? manager->GetScene(channel) : nullptr;
+        if (!scene)
             return kNotAvailable;
         if (raw)
             *raw = &scene->Data().sceneFilter;

@@ -382,6 +382,13 @@ cScene* cSceneManagerRecipient::GetScene(UWORD index) const
     return slot.get();
 }
 
+bool cSceneManagerRecipient::IsSceneValid(UWORD index) const
+{
+    if (index >= kNumSceneSlots)
+        return false;
+    return mScenes[index] ? mScenes[index]->IsValid() : mSlotRecords[index].valid;
+}
+
 UWORD cSceneManagerRecipient::FirstStoredSceneIndex() const
 {
     for (UWORD i = 0; i < kNumSceneSlots; ++i)

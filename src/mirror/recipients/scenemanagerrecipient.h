@@ -139,6 +139,8 @@ public:
     // The slot of a scene index (0-299); null above.  Never null below 300:
     // the slot's scene is made here when it does not exist yet.
     cScene* GetScene(UWORD index) const;
+    // Whether a slot holds a valid scene, without making its scene object.
+    bool IsSceneValid(UWORD index) const;
     // The lowest stored slot; kNoScene when none is.
     UWORD FirstStoredSceneIndex() const;
     // "Scene " and the number.
