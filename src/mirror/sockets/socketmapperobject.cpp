@@ -742,7 +742,7 @@ bool cSocketMapperObject::SetPortMaps(const char* function, const UBYTE* block, 
 
 bool cSocketMapperObject::SetAmbrexMaps(const UBYTE* block, UWORD size, UBYTE portType, bool personalMixing)
 {
-    return SetPortMaps("SetAmbrexMaps", block, size, {false, 0, portType, personalMixing, OptionPortTypeName(portType)},
+    return SetPortMaps("SetAmbrexMaps", block, size, {false, 0, portType, personalMixing, OptionPortTypeName(portType), {}, {}},
                        mAmbrexInfo, mAmbrexSourceMap, mAmbrexSinkMap);
 }
 
@@ -750,7 +750,7 @@ bool cSocketMapperObject::SetRizeZEzedMaps(const UBYTE* block, UWORD size, bool 
                                            UBYTE portType, bool personalMixing)
 {
     const char* name = (portType == 0 && cardPresent) ? OptionCardTypeName(cardId) : OptionPortTypeName(portType);
-    return SetPortMaps("SetRizeZEzedMaps", block, size, {cardPresent, cardId, portType, personalMixing, name},
+    return SetPortMaps("SetRizeZEzedMaps", block, size, {cardPresent, cardId, portType, personalMixing, name, {}, {}},
                        mRizeZEzedInfo, mRizeZEzedSourceMap, mRizeZEzedSinkMap);
 }
 
