@@ -122,7 +122,7 @@ constexpr sFXRow kFXRows[kFactoryFXLibraryCount] = {
     {14, "Gate Echo"},         {14, "Gate RevPan"},      {14, "Gate Short"},        {14, "Gated Big Pan"},
     {14, "Gated Drum Big"},    {14, "Gated Drums Sml"},  {14, "Gated Kick"},        {14, "Gated Rev"},
     {14, "Gated Snare"},       {14, "Gated Vocal"},      {30, "Guitar Cntrl"},      {28, "Guitar fix"},
-    {3, "Hall 480"},           {3, "Hall 481 Live"},     {3, "Hall 482 Live"},      {3, "Hall Brass"},
+    {2, "Hall 480"},           {3, "Hall 481 Live"},     {3, "Hall 482 Live"},      {3, "Hall Brass"},
     {3, "Hall Bright"},        {3, "Hall Choral HF"},    {3, "Hall Drums"},         {3, "Hall Echo"},
     {3, "Hall Large"},         {3, "Hall Massive"},      {3, "Hall Medium"},        {3, "Hall Natural Small"},
     {3, "Hall Small Vocal"},   {3, "Hall Small/Stage"},  {3, "Hall Strings"},       {3, "Hall Wide Large"},

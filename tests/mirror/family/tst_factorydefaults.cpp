@@ -10,6 +10,7 @@
 #include "mirror/channels/channeltable.h"
 #include "mirror/defaults/factorydefaults.h"
 #include "mirror/family/kxcmnet2system.h"
+#include "mirror/recipients/libraryfactorytables.h"
 #include "mirror/recipients/mixerconfigrecipient.h"
 #include "mirror/sockets/boxinfo.h"
 #include "mirror/sockets/routingtype.h"
@@ -333,6 +334,111 @@ private slots:
         QCOMPARE(int(d->sends[source][slot].level), level);
         QCOMPARE(int(d->sends[source][slot].pan), 37);
         QCOMPARE(int(d->sends[source][slot].flags), flags);
+    }
+
+    // Layer banks as "type:first-last" runs per bank ('|' between banks);
+    // "0:n" is n empty strips.
+    void layerBanks_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("banks");
+        QTest::newRow("DI-5 standard")
+            << 0 << 1
+            << "1:0-15|1:16-31|1:32-40,1:42,1:44,1:46,1:64-67|1:88-95,1:72-75,1:107-110|1:104,1:115-117,0:4,2:0-7|";
+        QTest::newRow("DI-5 monitor") << 1 << 1
+                                      << "1:0-15|1:16-31|1:32-47|0:12,1:64-67|1:88-99,1:107-110|0:8,2:0-7";
+        QTest::newRow("ZE-6 standard")
+            << 0 << 2
+            << "1:0-23|1:24-40,1:42,1:44,1:46,1:64-67|1:88-95,1:72-75,1:107-110,0:4,1:104,1:115-117|0:16,2:0-7||";
+        QTest::newRow("ZE-6 monitor") << 1 << 2
+                                      << "1:0-23|1:24-47|1:88-99,1:107-110,0:4,1:64-67|0:16,2:0-7||";
+        QTest::newRow("RO-7 standard")
+            << 0 << 3 << "1:0-31|1:32-40,1:42,1:44,1:46,1:64-67|1:88-95,1:72-75,1:107-110,0:4,1:104,1:115-117,2:0-7|||";
+        QTest::newRow("RO-7 monitor") << 1 << 3 << "1:0-31|1:32-47,1:64-67|1:88-99,1:107-110,0:8,2:0-7|||";
+    }
+    void layerBanks()
+    {
+        QFETCH(int, role);
+        QFETCH(int, box);
+        QFETCH(QString, banks);
+        Live() = mInitial->Data();
+        for (auto& bank : Live().layers)
+        {
+            bank.flag = 0x5A;
+            for (auto& s : bank.strips)
+                s = sNVLayerStrip{1, 9, 7};
+        }
+        RebuildChannelTable(Live());
+        QVERIFY(mHub->SetDefaults(UBYTE(role), UBYTE(box)));
+        const QStringList perBank = banks.split('|');
+        QCOMPARE(perBank.size(), 6);
+        for (int b = 0; b < NV_NUM_LAYER_BANKS; ++b)
+        {
+            std::vector<std::pair<int, int>> expected;  // (type, index)
+            if (b < 6 && !perBank[b].isEmpty())
+                for (const QString& run : perBank[b].split(','))
+                {
+                    const int type = run.section(':', 0, 0).toInt();
+                    const QString range = run.section(':', 1);
+                    const int first = range.section('-', 0, 0).toInt();
+                    const int last = range.contains('-') ? range.section('-', 1).toInt() : first;
+                    if (type == 0)
+                        expected.insert(expected.end(), size_t(first), {0, 0});
+                    else
+                        for (int i = first; i <= last; ++i)
+                            expected.emplace_back(type, i);
+                }
+            QVERIFY(int(expected.size()) <= NV_NUM_LAYER_STRIPS);
+            expected.resize(NV_NUM_LAYER_STRIPS, {0, 0});
+            const sNVLayerBank& bank = Live().layers[b];
+            QCOMPARE(int(bank.flag), 0x5A);  // the bank flag is not the template's
+            for (int k = 0; k < NV_NUM_LAYER_STRIPS; ++k)
+            {
+                QVERIFY2(int(bank.strips[k].type) == expected[size_t(k)].first &&
+                             int(bank.strips[k].index) == expected[size_t(k)].second && bank.strips[k].flag == 0,
+                         qPrintable(QStringLiteral("bank %1 strip %2: %3:%4").arg(b).arg(k)
+                                        .arg(bank.strips[k].type).arg(bank.strips[k].index)));
+            }
+        }
+    }
+
+    // FX units 0 to 3 take the first 150 bytes of the factory FX library of
+    // the same name, and that library is of the unit's program.
+    void fxPresetsFromFactoryLibraries_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<int>("program");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("standard 0") << 0 << 0 << 4 << "EMT 250";
+        QTest::newRow("standard 1") << 0 << 1 << 2 << "Hall 480";
+        QTest::newRow("standard 2") << 0 << 2 << 35 << "Stereo Tap Vocal";
+        QTest::newRow("standard 3") << 0 << 3 << 9 << "ADT Classic";
+        QTest::newRow("monitor 1") << 1 << 1 << 4 << "EMT 250";
+        QTest::newRow("monitor 3") << 1 << 3 << 4 << "EMT 250";
+    }
+    void fxPresetsFromFactoryLibraries()
+    {
+        QFETCH(int, role);
+        QFETCH(int, unit);
+        QFETCH(int, program);
+        QFETCH(QString, name);
+        auto d = DefaultsOf(UBYTE(role), BOX_TYPE_RO7);
+        const sNVFX& fx = d->fx[unit];
+        QCOMPARE(int(fx.progType), program);
+        QCOMPARE(QString::fromLatin1(fx.name), name);
+        QCOMPARE(int(fx.level150), 0x7C00);
+        QCOMPARE(int(fx.level152), 0x7C00);
+        const UBYTE* library = nullptr;
+        for (int i = 0; i < GetFactoryLibraryCount() && !library; ++i)
+            if (QString::fromLatin1(reinterpret_cast<const char*>(GetFactoryLibrary(i) + 2)) == name)
+                library = GetFactoryLibrary(i);
+        QVERIFY(library);
+        QCOMPARE(int(library[1]), program);
+        sNVFX expected{};
+        QVERIFY(DeserialiseFX(library, NV_FX_IMAGE_SIZE, expected));
+        QVERIFY(std::memcmp(fx.params, expected.params, sizeof fx.params) == 0);
     }
 
     void mixRuleHook()

@@ -167,6 +167,8 @@ private slots:
         QTest::newRow("first") << 0 << 9 << "ADT 2Trk Vox";
         QTest::newRow("empty rack") << 26 << 0 << "Empty Rack";
         QTest::newRow("18 characters") << 59 << 3 << "Hall Natural Small";
+        // the classic hall that FX unit 1 of the standard factory state loads
+        QTest::newRow("classic hall") << 48 << 2 << "Hall 480";
         QTest::newRow("plate") << 86 << 2 << "Plate Small Space";
         QTest::newRow("delay") << 101 << 35 << "Stereo Tap Shimmer";
         QTest::newRow("last") << 109 << 28 << "Vocal fix";
