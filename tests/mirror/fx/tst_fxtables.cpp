@@ -2,6 +2,7 @@
 #include "protocol/wire/codes.h"
 #include "support/logcapture.h"
 
+#include <QCryptographicHash>
 #include <QTest>
 
 #include <cstring>
@@ -96,6 +97,18 @@ private slots:
         QFETCH(int, type);
         QFETCH(QByteArray, name);
         QCOMPARE(NameBytes(GetFXParamTypeInfo(type).mName, 12), Padded(name, 12));
+    }
+
+    // Every one of the 239 twelve-byte name fields, padding included, as one
+    // digest: any changed, moved or re-padded name changes it.
+    void allParamTypeNamesByteExact()
+    {
+        QByteArray all;
+        for (int t = 0; t < IFX_PARAM_TYPE_COUNT; ++t)
+            all += NameBytes(GetFXParamTypeInfo(t).mName, 12);
+        QCOMPARE(all.size(), 239 * 12);
+        QCOMPARE(QCryptographicHash::hash(all, QCryptographicHash::Sha1).toHex(),
+                 QByteArray("63632fa8e2ac0f55675b390ad5c3559289cde64d"));
     }
 
     void lastParamTypeNameFillsAllTwelveBytes()

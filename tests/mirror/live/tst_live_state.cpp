@@ -95,6 +95,9 @@ private slots:
     void recallScene();
     void migrationSteps();
     void migrationFilterKeepsGangs();
+    void migrationStepsByVersion_data();
+    void migrationStepsByVersion();
+    void migrationPolarityThroughFilter();
     void registryFXUnitAndIdentity();
     void cleanAMMChannelList();
 
@@ -487,6 +490,154 @@ void tst_live_state::migrationFilterKeepsGangs()
     state->channels[7].gangIndex = 1;
     cNVData::MigrateNVData(*state, *state, nullptr);
     QCOMPARE(int(state->channels[7].gangIndex), 255);
+}
+
+void tst_live_state::migrationStepsByVersion_data()
+{
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<int>("patch");
+    QTest::addColumn<bool>("filtered");  // an all-zero filter but soft rotary 1 protected
+    // Steps expected: 2 soft rotaries, 3 digital sockets and flags, 4 gangs,
+    // 6 (names), 6 (the no-filter fields), 7 cue list, 8 polarity, 9 setup tabs.
+    QTest::addColumn<QList<bool>>("steps");
+    using L = QList<bool>;
+    QTest::newRow("1.0") << 0 << 0 << false << L{true, true, true, true, true, true, true, true};
+    QTest::newRow("1.2 filtered") << 2 << 0 << true << L{true, false, true, true, false, false, true, false};
+    QTest::newRow("1.3") << 3 << 0 << false << L{false, true, true, true, true, true, true, true};
+    QTest::newRow("1.4") << 4 << 0 << false << L{false, false, false, true, true, true, true, true};
+    QTest::newRow("1.4 filtered") << 4 << 0 << true << L{false, false, false, true, false, false, true, false};
+    QTest::newRow("1.5") << 5 << 0 << false << L{false, false, false, false, false, true, true, true};
+    QTest::newRow("1.5 filtered") << 5 << 0 << true << L{false, false, false, false, false, false, true, false};
+    QTest::newRow("1.6") << 6 << 0 << false << L{false, false, false, false, false, false, false, false};
+}
+
+void tst_live_state::migrationStepsByVersion()
+{
+    QFETCH(int, minor);
+    QFETCH(int, patch);
+    QFETCH(bool, filtered);
+    QFETCH(QList<bool>, steps);
+    NVDataHooks() = sNVDataHooks();
+    LogCapture log;  // the filter items are installed by the scene-filter recipient, not here
+    auto state = MakeState(NV_KIND_STATE, {1, UBYTE(minor), UBYTE(patch), 0});
+    for (int r : {0, 1}) {
+        UBYTE* a = state->softRotaries[r].assignment;
+        a[0] = 7;
+        a[1] = 1;
+        a[3] = 9;
+    }
+    state->optionFlags.words.sceneManagerFlags = 0x7F3F;
+    state->optionFlags.libraryFlags = 0x0F;
+    state->optionFlags.usbFlags = 0x03;
+    state->optionFlags.flags17 = 0x1FFFF;
+    std::memset(state->linkSourceDigital, 7, sizeof state->linkSourceDigital);
+    std::memset(state->ioSinkDigital, 7, sizeof state->ioSinkDigital);
+    std::memset(state->switchBytes, 0x55, sizeof state->switchBytes);
+    state->controlSelections[2].value = 5;
+    state->channels[4].gangIndex = 1;
+    std::strcpy(state->channels[4].name, "Snare Top");
+    std::strcpy(state->dcas[3].name, "Drums");
+    std::memset(state->dcas[3].name + 6, 'x', 7);
+    std::memset(state->muteGroups[31].name, 'm', sizeof state->muteGroups[31].name);
+    std::memset(state->softRotaries[2].name, 'r', sizeof state->softRotaries[2].name);
+    state->mixerSwitches.carried26[1] = 0x42;  // byte 27 of the block
+    state->cues[10].cueNumber = 500;
+    state->crossfadeTimes[4] = 9;
+    state->channels[5].insertReturn.flags = 1;
+    state->fxInputs[15].route.flags = 1;
+    state->mixerConfig.stereo[5] = 0xFFFFFFFFu;
+    std::memset(state->controlSetup[1].name, 'z', sizeof state->controlSetup[1].name);
+
+    auto filter = std::make_unique<sNVSceneFilter>();
+    std::memset(filter.get(), 0, sizeof(sNVSceneFilter));
+    filter->softRotaryBits[1] = 1;
+    cNVData::MigrateNVData(*state, *state, filtered ? filter.get() : nullptr);
+    const Image image = WriteImage(*state);
+    const UBYTE* flags = image.data() + NV_OFS_OPTION_FLAGS;
+    const UWORD smFlags = ReadLE16(flags + 18);
+
+    // 2: rotaries whose assignment type is 7 take key function 2 (byte 25 is 1).
+    QCOMPARE(int(state->softRotaries[0].assignment[3]), steps[0] ? 2 : 9);
+    QCOMPARE(int(state->softRotaries[1].assignment[3]), steps[0] && !filtered ? 2 : 9);
+    // 3: digital sockets, library flags, scene-manager bits 4-6.
+    QCOMPARE(int(state->linkSourceDigital[127]), steps[1] ? 0 : 7);
+    QCOMPARE(int(state->ioSinkDigital[0]), steps[1] ? 3 : 7);
+    QCOMPARE(int(flags[4] & 0x0F), steps[1] ? 0x09 : 0x0F);  // bits 4-7 are fill
+    QCOMPARE(bool(smFlags & 0x0040), steps[1]);
+    QCOMPARE(int(smFlags & 0x0030), steps[1] && minor <= 2 ? 0 : 0x30);
+    // 4: gangs and control selections; the flag bit only without a filter.
+    QCOMPARE(int(state->channels[4].gangIndex), steps[2] ? 255 : 1);
+    QCOMPARE(state->controlSelections[2].value, steps[2] ? 0u : 5u);
+    QCOMPARE(bool(smFlags & 0x0080), steps[2] && !filtered);
+    // 6, always: names keep six characters.
+    const char* expectedName = steps[3] ? "Snare " : "Snare Top";
+    QCOMPARE(QString::fromLatin1(state->channels[4].name), QString(expectedName));
+    const UBYTE* dca = image.data() + NV_OFS_DCA + 3 * 24 + 11;  // the name and the six bytes after it
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(dca), 13),
+             steps[3] ? QByteArray("Drums\0\0\0\0\0\0\0\0", 13) : QByteArray("Drums\0xxxxxxx", 13));
+    QCOMPARE(int(state->muteGroups[31].name[6]), steps[3] ? 0 : 'm');
+    QCOMPARE(int(state->muteGroups[31].name[5]), int('m'));
+    QCOMPARE(int(state->softRotaries[2].name[12]), steps[3] ? 0 : 'r');
+    // 6, no filter only: exact bytes.
+    const QByteArray rta(reinterpret_cast<const char*>(image.data() + NV_OFS_RTA), 24);
+    if (steps[4]) {
+        QCOMPARE(rta, QByteArray::fromHex("0000d118b83f00808800 00ff 5a00d118b83f00808801 01ff"));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(state->switchBytes), 12), QByteArray(12, 0));
+        QCOMPARE(int(image[NV_OFS_MIXER_SWITCHES + 28]), 0x42);
+        QCOMPARE(ReadLE16(image.data() + NV_OFS_WORD_BEFORE_CUES), UWORD(0x9400));
+        QCOMPARE(int(flags[3]), 0x02);
+        QCOMPARE(int((smFlags >> 8) & 0x1F), 3);
+        QCOMPARE(int(flags[21]), 0xFE);
+        QCOMPARE(int(flags[20]), 0xFF);
+    } else {
+        QCOMPARE(rta, QByteArray(24, 0));
+        QCOMPARE(int(image[NV_OFS_MIXER_SWITCHES + 28]), 0);
+        QCOMPARE(int(flags[3]), 0x03);
+        QCOMPARE(int(flags[21]), 0xFF);
+        QCOMPARE(int(state->switchBytes[11]), 0x55);
+    }
+    // 7: the cue list, no filter only.
+    QCOMPARE(int(state->cues[10].cueNumber), steps[5] ? 11 : 500);
+    QCOMPARE(int(state->crossfadeTimes[4]), steps[5] ? 0 : 9);
+    QCOMPARE(int(smFlags & 0x6000), steps[5] ? 0 : 0x6000);
+    // 8: polarity bits, and the word after the mic mixer block.
+    QCOMPARE(int(state->channels[5].insertReturn.flags), steps[6] ? 0 : 1);
+    QCOMPARE(int(state->fxInputs[15].route.flags), steps[6] ? 0 : 1);
+    // 9: no filter only.
+    QCOMPARE(state->mixerConfig.stereo[5], steps[7] ? 0xFFF83FFFu : 0xFFFFFFFFu);
+    QCOMPARE(state->globalFilter.recallBits & 0x60u, steps[7] ? 0x60u : 0u);
+    QCOMPARE(QString::fromLatin1(state->controlSetup[1].name, 6), steps[7] ? QString("Tab 2") + QChar(0) : QString("zzzzzz"));
+    if (steps[7]) {
+        QCOMPARE(int(state->controlSetup[1].entries[47].type), 255);
+        QCOMPARE(state->controlSetup[1].entries[47].value, 0xFFFFFFFFu);
+    }
+    // Always the current version.
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(image.data() + NV_OFS_VERSION), 4), QByteArray::fromHex("01060101"));
+}
+
+void tst_live_state::migrationPolarityThroughFilter()
+{
+    // Bits 14, 16 and 18 of the global bits protect the polarity of the Local,
+    // link-port and I/O-port outputs; strip routes and FX inputs always lose it.
+    for (ULONG bits : {0u, (1u << 14) | (1u << 16) | (1u << 18)}) {
+        auto state = MakeState(NV_KIND_STATE, {1, 5, 0, 0});
+        state->localSinks[43].flags = 1;
+        state->linkSinks[127].flags = 1;
+        state->ioSinks[0].flags = 1;
+        state->channels[121].compSideChain.flags = 3;
+        state->fxInputs[0].route.flags = 1;
+        auto filter = std::make_unique<sNVSceneFilter>();
+        std::memset(filter.get(), 0, sizeof(sNVSceneFilter));
+        filter->globalBits = bits;
+        cNVData::MigrateNVData(*state, *state, filter.get());
+        const int kept = bits ? 1 : 0;
+        QCOMPARE(int(state->localSinks[43].flags), kept);
+        QCOMPARE(int(state->linkSinks[127].flags), kept);
+        QCOMPARE(int(state->ioSinks[0].flags), kept);
+        QCOMPARE(int(state->channels[121].compSideChain.flags), 2);
+        QCOMPARE(int(state->fxInputs[0].route.flags), 0);
+        QCOMPARE(ReadLE16(state->ammWord), UWORD(0x0604));
+    }
 }
 
 void tst_live_state::registryFXUnitAndIdentity()

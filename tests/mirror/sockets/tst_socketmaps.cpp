@@ -2,6 +2,7 @@
 #include "support/logcapture.h"
 
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -596,6 +597,51 @@ private slots:
         QCOMPARE(s.mHardwareCode, 9u);
         QVERIFY(m.CopySourceMapElement(K(4), 127, &s));
         QCOMPARE(s.mHardwareCode, 6u);
+    }
+
+    // Every field of the type-14 payload is taken from its own offset.
+    void syncReplyFieldOffsets()
+    {
+        std::vector<UBYTE> payload(SOCKET_MAPPER_SYNC_REPLY_SIZE, 0);
+        payload[0] = 3;     // Ambrex port type
+        payload[1] = 0;     // Ambrex personal mixing clear
+        payload[2] = 0xFF;  // not read
+        payload[3] = 0xFF;
+        const auto ambrex = MakeBlock([](int i) { return ULONG(i == 5 ? 0x38 : 0x10); },
+                                      [](int i) { return ULONG(i == 6 ? 0x03 : 0x01); });
+        std::copy(ambrex.begin(), ambrex.end(), payload.begin() + 4);
+        payload[4100] = 1;     // card present
+        payload[4101] = 0x20;  // card id
+        payload[4102] = 0;     // port type
+        payload[4103] = 7;     // personal mixing set (any non-zero)
+        const auto rize = MakeBlock([](int i) { return ULONG(i == 9 ? 0x30 : 0x10); },
+                                    [](int i) { return ULONG(i == 10 ? 0x03 : 0x01); });
+        std::copy(rize.begin(), rize.end(), payload.begin() + 4104);
+
+        cSocketMapperObject m;
+        LogCapture log;
+        QVERIFY(m.ApplySyncReply(payload.data(), ULONG(payload.size())));
+        QCOMPARE(log.lines().size(), 0);
+        const sOptionPortInfo a = m.GetAmbrexPortInfo();
+        QCOMPARE(QString(a.mName), QStringLiteral("Kormalo"));
+        QCOMPARE(int(a.mPortType), 3);
+        QVERIFY(!a.mPersonalMixing);
+        QVERIFY(!a.mCardPresent);
+        QCOMPARE(a.mSourceMask[0], 1u << 5);
+        QCOMPARE(a.mSinkMask[0], 1u << 6);
+        const sOptionPortInfo r = m.GetRizeZEzedInfo();
+        QCOMPARE(QString(r.mName), QStringLiteral("Dante"));
+        QCOMPARE(int(r.mCardId), 0x20);
+        QVERIFY(r.mCardPresent);
+        QVERIFY(r.mPersonalMixing);
+        QCOMPARE(r.mSourceMask[0], 1u << 9);
+        QCOMPARE(r.mSinkMask[0], 1u << 10);
+        QVERIFY(m.SourceIsDigital(K(2), 5));
+        QVERIFY(!m.SourceIsDigital(K(4), 5));
+        ULONG c = 0, i = 0;
+        QVERIFY(m.SocketHardwareIndex(K(30), 10, &c, &i));
+        QCOMPARE(c, ULONG(0x50 + 10 % 8));
+        QCOMPARE(i, 2010u);
     }
 
     void longBlockAccepted()

@@ -126,6 +126,67 @@ private slots:
         }
     }
 
+    // Each type's data sits at its record offsets, independent of the reader.
+    void dataPlacement_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("Input Channel") << int(LIB_TYPE_INPUT_CHANNEL);
+        QTest::newRow("Compressor") << int(LIB_TYPE_COMPRESSOR);
+        QTest::newRow("FX") << int(LIB_TYPE_FX);
+        QTest::newRow("User Permissions") << int(LIB_TYPE_USER_PERMISSIONS);
+        QTest::newRow("Input Channel Patch") << int(LIB_TYPE_INPUT_PATCH);
+    }
+    void dataPlacement()
+    {
+        QFETCH(int, type);
+        auto lib = MakeLibrary(ULONG(type), true, 41);
+        const UBYTE* image = lib->Image();
+        const sLibrary& d = lib->Data();
+        const UBYTE header[16] = {0xB5, 0, 0xFE, 0, 0, 0, 0, 0, 0x04, 0x03, 0x02, 0x01, 1, 6, 1, 1};
+        QVERIFY(std::memcmp(image, header, 16) == 0);
+        QCOMPARE(ReadLE32(image + 16), 4u);
+        size_t end = 24;
+        if (type == LIB_TYPE_FX) {
+            std::vector<UBYTE> fx(NV_FX_IMAGE_SIZE, 0xFF);
+            QVERIFY(SerialiseFX(d.data.fx, fx.data(), fx.size()));
+            QVERIFY(std::memcmp(image + 24, fx.data(), fx.size()) == 0);
+            end = 178;
+        } else if (type == LIB_TYPE_USER_PERMISSIONS) {
+            for (int i = 0; i < LIB_NUM_PERMISSION_WORDS; ++i)
+                QCOMPARE(ReadLE32(image + 24 + 4 * i), d.data.permissions[i]);
+            end = 56;
+        } else if (type == LIB_TYPE_INPUT_PATCH) {
+            for (int i = 0; i < LIB_NUM_PATCH_ROUTES; ++i) {
+                const UBYTE* r = image + 24 + 4 * i;
+                QCOMPARE(ReadLE16(r), d.data.patch[i].index);
+                QCOMPARE(r[2], d.data.patch[i].type);
+                QCOMPARE(r[3], d.data.patch[i].flags);
+            }
+            end = 280;
+        } else {
+            const UBYTE preamp[4] = {0x00, 0x9C, 1, 0};
+            QVERIFY(std::memcmp(image + 24, preamp, 4) == 0);
+            std::vector<UBYTE> strip(NV_CHANNEL_IMAGE_SIZE, 0xFF);
+            QVERIFY(SerialiseChannel(d.data.channel.channel, strip.data(), strip.size()));
+            QVERIFY(std::memcmp(image + 28, strip.data(), strip.size()) == 0);
+            QCOMPARE(image[364], UBYTE(1));
+            end = 365;
+        }
+        // Nothing else is written between the data and the name.
+        for (size_t i = end; i < 368; ++i)
+            QCOMPARE(image[i], UBYTE(0xFF));
+    }
+
+    void checksumText()
+    {
+        auto lib = MakeLibrary(LIB_TYPE_GEQ, false, 4);
+        std::vector<UBYTE> image(lib->Image(), lib->Image() + NV_LIBRARY_SIZE);
+        WriteLE32(image.data() + 508, 0x0000ABCD);
+        auto back = std::make_unique<cLibrary>(image.data(), image.size(), false);
+        QVERIFY(!back->IsValid());
+        QCOMPARE(QString::fromStdString(back->ErrorText()), QString("Library contains invalid checksum: 0xabcd"));
+    }
+
     void changedByteFailsChecksum_data()
     {
         QTest::addColumn<int>("offset");

@@ -421,6 +421,32 @@ private slots:
         QVERIFY(scene->ErrorText().empty());
     }
 
+    // The text carries the stored word in lower-case hex without leading zeros.
+    void checksumText_data()
+    {
+        QTest::addColumn<uint>("stored");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("leading zeros") << 0x00ABCDEFu << "Scene contains invalid checksum: 0xabcdef";
+        QTest::newRow("one digit") << 0x0000000Fu << "Scene contains invalid checksum: 0xf";
+        QTest::newRow("zero") << 0u << "Scene contains invalid checksum: 0x0";
+        QTest::newRow("all digits") << 0xDEADBEEFu << "Scene contains invalid checksum: 0xdeadbeef";
+    }
+    void checksumText()
+    {
+        QFETCH(uint, stored);
+        QFETCH(QString, text);
+        Image image = MakeValidImage();
+        QVERIFY(ReadLE32(image.data() + NV_OFS_CHECKSUM) != stored);
+        WriteLE32(image.data() + NV_OFS_CHECKSUM, stored);
+        LogCapture log;
+        auto scene = MakeScene(image);
+        QVERIFY(!scene->IsValid());
+        QCOMPARE(QString::fromStdString(scene->ErrorText()), text);
+        QCOMPARE(log.count(QString::asprintf("cScene::TestCheckSum Bad Checksum Expected:0x%08X Found:%08X",
+                                             cScene::CalcSceneCRC(image.data(), image.size()), stored)),
+                 1);
+    }
+
     void headerOutsideChecksum()
     {
         Image image = MakeValidImage();
@@ -625,6 +651,14 @@ private slots:
         QVERIFY(cScene::CheckSentinels(image.data(), image.size()));
         QVERIFY(cScene::TestCheckSum(image.data(), image.size()));
         QCOMPARE(ReadLE32(image.data() + NV_OFS_FORMAT), 4u);
+        // The fourteen sentinels at their file offsets.
+        const ULONG offsets[NV_NUM_SENTINELS] = {56,    880,   41876, 42648, 43420, 80024, 81288,
+                                                 83036, 83060, 83096, 84572, 84600, 87400, 89900};
+        for (int n = 1; n <= NV_NUM_SENTINELS; ++n)
+            QCOMPARE(ReadLE32(image.data() + offsets[n - 1]), 0xA5A5A500u + ULONG(n));
+        // Version 1.6.1.1 at 12-15.
+        const UBYTE version[4] = {1, 6, 1, 1};
+        QVERIFY(std::memcmp(image.data() + 12, version, 4) == 0);
         QCOMPARE(image[0], UBYTE(0xB5));
         QCOMPARE(cScene::CalcSceneCRC(image.data(), image.size()), CalcCRCOfRange(image.data(), 20, 131068));
         QCOMPARE(CalcCRCOfRange(image.data(), 20, 20), 0u);

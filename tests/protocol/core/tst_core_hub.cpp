@@ -575,6 +575,24 @@ void tst_core_hub::broadcastBaseParam()
     f.hub->BroadcastBaseParam(1, 3);
     f.hub->BroadcastBaseParam(12, 1);
     QCOMPARE(Events(), QStringList({"mixer:base1=3", "router:base1=3"}));
+    // A 7-byte type-0 message, the value as a little-endian ULONG in bytes 3-6;
+    // parameter 11 is the last one broadcast.
+    struct cRawBase : cCMNetRecipient
+    {
+        cRawBase() : cCMNetRecipient(nullptr, 1, 1) {}
+        void EntrypointBaseParamMessage(cCMNetMessage& msg) override
+        {
+            mType = msg.mType;
+            mBytes = QByteArray(reinterpret_cast<const char*>(msg.GetData()), int(msg.GetLength()));
+        }
+        int mType = -1;
+        QByteArray mBytes;
+    };
+    auto* raw = new cRawBase;
+    f.hub->mRecipients[DEST_GUI] = raw;
+    f.hub->BroadcastBaseParam(11, 0x89ABCDEFu);
+    QCOMPARE(raw->mType, 0);
+    QCOMPARE(raw->mBytes, QByteArray::fromHex("00000befcdab89"));
 }
 
 void tst_core_hub::notifyConnectionMode()

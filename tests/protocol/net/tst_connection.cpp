@@ -274,8 +274,17 @@ private slots:
         QSignalSpy count(Net(), &cNetworkConnection::NumberOfConnectionsChanged);
         QSignalSpy connected(Net(), &cNetworkConnection::SocketConnected);
         QSignalSpy disconnected(Net(), &cNetworkConnection::ConnectionDisconnected);
+        // The order of the reports: the slot is taken, freed, then the failure.
+        QStringList order;
+        connect(Net(), &cNetworkConnection::NumberOfConnectionsChanged, this,
+                [&](UBYTE n) { order << QStringLiteral("count %1").arg(n); });
+        connect(Net(), &cNetworkConnection::SocketConnected, this,
+                [&](bool c) { order << QStringLiteral("connected %1").arg(c); });
         QVERIFY(Net()->AcquireConnection(std::string("Nowhere")));
         QVERIFY(connected.wait(3000));
+        disconnect(Net(), nullptr, this, nullptr);
+        QCOMPARE(order, (QStringList{"count 1", "count 0", "connected 0"}));
+        QCOMPARE(connected.count(), 1);
         QCOMPARE(connected[0][0].toBool(), false);
         QCOMPARE(count.count(), 2);
         QCOMPARE(count[0][0].value<UBYTE>(), UBYTE(1));

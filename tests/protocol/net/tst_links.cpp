@@ -33,6 +33,14 @@ public:
     QList<QByteArray> mMessages;
 };
 
+// A connected socket whose device mode no longer allows writing: open, but
+// every write returns -1, as after a write error.
+class cUnwritableSocket : public QTcpSocket
+{
+public:
+    void StopWriting() { setOpenMode(QIODevice::ReadOnly); }
+};
+
 cCMNetMessage Param(UBYTE value)
 {
     cCMNetMessage m(7, TD_MT_PARAM);
@@ -230,6 +238,35 @@ private slots:
         QCOMPARE(closed.count(), 1);
         QVERIFY(logs.contains("Socket not open"));
         link.SendMessage(Param(2)); // refused: the link has ended
+        QCOMPARE(link.QueuedCount(), size_t(1));
+        QCOMPARE(closed.count(), 1);
+    }
+
+    void failedWriteClosesLink()
+    {
+        // A write that fails closes the link, so the end of the connection is
+        // reported; the frames after the failed one stay queued and nothing
+        // more is accepted.
+        cUnwritableSocket socket;
+        socket.connectToHost(QHostAddress(QHostAddress::LocalHost), mServer->serverPort());
+        QVERIFY(socket.waitForConnected(3000));
+        QVERIFY(mServer->waitForNewConnection(3000));
+        socket.StopWriting();
+        QVERIFY(socket.isOpen());
+        LogCapture logs;
+        cTCPConnection link(&socket);
+        QSignalSpy closed(&link, &cTCPConnection::TCPConnectionDisconnected);
+        link.SendMessage(Param(1));
+        link.SendMessage(Param(2));
+        QCOMPARE(link.QueuedCount(), size_t(2));
+        QCoreApplication::processEvents(); // the queued Transmit
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(logs.count("Transmit - Socket write failed"), 1);
+        QVERIFY(link.IsClosed());
+        QVERIFY(link.IsSendingStopped());
+        QVERIFY(!socket.isOpen());
+        QCOMPARE(link.QueuedCount(), size_t(1));
+        link.SendMessage(Param(3));
         QCOMPARE(link.QueuedCount(), size_t(1));
         QCOMPARE(closed.count(), 1);
     }

@@ -332,8 +332,8 @@ private slots:
         QCOMPARE(raw, static_cast<const void*>(&slot->Data().sceneFilter));
         // Offline the stored image follows, so that a save writes the filter.
         if (offline) {
-            cScene reread(slot->Image(), NV_IMAGE_SIZE);
-            QCOMPARE(Bytes(reread.Data().sceneFilter), Bytes(*expected));
+            auto reread = std::make_unique<cScene>(slot->Image(), NV_IMAGE_SIZE);
+            QCOMPARE(Bytes(reread->Data().sceneFilter), Bytes(*expected));
         } else {
             QCOMPARE(Raw(slot->Image(), NV_IMAGE_SIZE), imageBefore);
         }
