@@ -29,6 +29,42 @@ constexpr int kShortNameLength = 6;
 constexpr size_t kFXProgramBytes = 150;
 
 inline bool Has(u64 word, int bit) { return ((word >> bit) & 1u) != 0; }
+
+// A block whose in switch has its own filter bit: the settings and the
+// switch are taken apart.
+template <typename Block>
+void TakeBlockWithIn(Block& live, const Block& scene, bool takeSettings, bool takeIn)
+{
+    if (takeSettings) {
+        const UBYTE in = live.in;
+        live = scene;
+        live.in = in;
+    }
+    if (takeIn)
+        live.in = scene.in;
+}
+
+// A dynamics block: settings, side-chain filter and in switch each have
+// their own filter bit.
+template <typename Block>
+void TakeDynamicsBlock(Block& live, const Block& scene, bool takeSettings, bool takeSideChain, bool takeIn)
+{
+    if (takeSettings) {
+        const Block kept = live;
+        live = scene;
+        live.scFreq = kept.scFreq;
+        live.scType = kept.scType;
+        live.scIn = kept.scIn;
+        live.in = kept.in;
+    }
+    if (takeSideChain) {
+        live.scFreq = scene.scFreq;
+        live.scType = scene.scType;
+        live.scIn = scene.scIn;
+    }
+    if (takeIn)
+        live.in = scene.in;
+}
 inline bool HasBit(ULONG word, int bit) { return ((word >> bit) & 1u) != 0; }
 inline sNVRouting Key(int index, UBYTE type) { return sNVRouting{UWORD(index), type, 0}; }
 inline bool IsSocketSource(UBYTE type) { return type >= ROUTING_TYPE_SOURCE_LOCAL && type <= ROUTING_TYPE_SOURCE_IOPORT; }
@@ -261,13 +297,8 @@ void RecallChannelFields(sRecallWork& w, int c)
         l.stereoWidth = s.stereoWidth;
         l.stereoMode = s.stereoMode;
     }
-    if (!Has(word, RECALL_CH_PREAMP_MODEL)) {
-        const UBYTE in = l.preampModel.in;
-        l.preampModel = s.preampModel;
-        l.preampModel.in = in;
-    }
-    if (!Has(word, RECALL_CH_PREAMP_MODEL_IN))
-        l.preampModel.in = s.preampModel.in;
+    TakeBlockWithIn(l.preampModel, s.preampModel, !Has(word, RECALL_CH_PREAMP_MODEL),
+                    !Has(word, RECALL_CH_PREAMP_MODEL_IN));
     if (!Has(word, RECALL_CH_HPF)) {
         l.hpf.freq = s.hpf.freq;
         l.hpf.type = s.hpf.type;
@@ -280,50 +311,12 @@ void RecallChannelFields(sRecallWork& w, int c)
     }
     if (!Has(word, RECALL_CH_LPF_IN))
         l.lpf.in = s.lpf.in;
-    if (!Has(word, RECALL_CH_GATE)) {
-        const sNVGate kept = l.gate;
-        l.gate = s.gate;
-        l.gate.scFreq = kept.scFreq;
-        l.gate.scType = kept.scType;
-        l.gate.scIn = kept.scIn;
-        l.gate.in = kept.in;
-    }
-    if (!Has(word, RECALL_CH_GATE_SC_FILTER)) {
-        l.gate.scFreq = s.gate.scFreq;
-        l.gate.scType = s.gate.scType;
-        l.gate.scIn = s.gate.scIn;
-    }
-    if (!Has(word, RECALL_CH_GATE_IN))
-        l.gate.in = s.gate.in;
-    if (!Has(word, RECALL_CH_PEQ)) {
-        const UBYTE in = l.peq.in;
-        l.peq = s.peq;
-        l.peq.in = in;
-    }
-    if (!Has(word, RECALL_CH_PEQ_IN))
-        l.peq.in = s.peq.in;
-    if (!Has(word, RECALL_CH_GEQ)) {
-        const UBYTE in = l.geq.in;
-        l.geq = s.geq;
-        l.geq.in = in;
-    }
-    if (!Has(word, RECALL_CH_GEQ_IN))
-        l.geq.in = s.geq.in;
-    if (!Has(word, RECALL_CH_COMP)) {
-        const sNVComp kept = l.comp;
-        l.comp = s.comp;
-        l.comp.scFreq = kept.scFreq;
-        l.comp.scType = kept.scType;
-        l.comp.scIn = kept.scIn;
-        l.comp.in = kept.in;
-    }
-    if (!Has(word, RECALL_CH_COMP_SC_FILTER)) {
-        l.comp.scFreq = s.comp.scFreq;
-        l.comp.scType = s.comp.scType;
-        l.comp.scIn = s.comp.scIn;
-    }
-    if (!Has(word, RECALL_CH_COMP_IN))
-        l.comp.in = s.comp.in;
+    TakeDynamicsBlock(l.gate, s.gate, !Has(word, RECALL_CH_GATE), !Has(word, RECALL_CH_GATE_SC_FILTER),
+                      !Has(word, RECALL_CH_GATE_IN));
+    TakeBlockWithIn(l.peq, s.peq, !Has(word, RECALL_CH_PEQ), !Has(word, RECALL_CH_PEQ_IN));
+    TakeBlockWithIn(l.geq, s.geq, !Has(word, RECALL_CH_GEQ), !Has(word, RECALL_CH_GEQ_IN));
+    TakeDynamicsBlock(l.comp, s.comp, !Has(word, RECALL_CH_COMP), !Has(word, RECALL_CH_COMP_SC_FILTER),
+                      !Has(word, RECALL_CH_COMP_IN));
     if (!Has(word, RECALL_CH_DELAY_TIME))
         l.delay.time = s.delay.time;
     if (!Has(word, RECALL_CH_DELAY_IN))
