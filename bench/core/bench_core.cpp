@@ -17,12 +17,14 @@
 #include "protocol/core/syscallthread.h"
 #include "protocol/core/system.h"
 
-namespace {
+namespace
+{
 
 long ResidentBytes()
 {
     long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (FILE* f = std::fopen("/proc/self/statm", "r"))
+    {
         if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
             resident = 0;
         std::fclose(f);
@@ -93,7 +95,8 @@ size_t FamilyLists()
 void BM_BuildHubInformLists(benchmark::State& state)
 {
     double addedMB = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         const long before = ResidentBytes();
         auto* hub = new cCMNetSystem();
         hub->mRecipients[DEST_REGISTRY] = hub;
@@ -154,10 +157,12 @@ void BM_PostDispatchInform(benchmark::State& state)
     msg[0] = msg[1] = DEST_MIXER;
     msg[2] = 14;
     long total = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         listener.mLatencies.clear();
         listener.mReceived = 0;
-        for (long i = 0; i < kMessages; ++i) {
+        for (long i = 0; i < kMessages; ++i)
+        {
             msg[3] = UBYTE(i);
             WriteLE16(msg.GetData() + 5, UWORD(i));
             msg.SetTag(ULONG(i));
@@ -176,7 +181,8 @@ void BM_PostDispatchInform(benchmark::State& state)
 
     // One message at a time onto an idle dispatch thread: the wake-up path.
     std::vector<int64_t> idle;
-    for (long i = 0; i < 2000; ++i) {
+    for (long i = 0; i < 2000; ++i)
+    {
         msg.SetTag(ULONG(i));
         listener.mLatencies.clear();
         const long before = listener.mReceived.load();

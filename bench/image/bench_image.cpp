@@ -10,7 +10,8 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<UBYTE> RandomValidImage()
 {
@@ -33,7 +34,8 @@ void BM_MemcpyCrc32(benchmark::State& state)
 {
     std::vector<UBYTE> src = RandomValidImage();
     std::vector<UBYTE> dst(NV_IMAGE_SIZE);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         std::memcpy(dst.data(), src.data(), NV_IMAGE_SIZE);
         benchmark::DoNotOptimize(crc32(0L, dst.data(), uInt(NV_IMAGE_SIZE)));
         benchmark::ClobberMemory();
@@ -48,7 +50,8 @@ void BM_UpdateImage(benchmark::State& state)
     auto scene = std::make_unique<cScene>(image.data(), image.size());
     if (!scene->IsValid())
         state.SkipWithError("fixture image invalid");
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         scene->UpdateImage();
         benchmark::DoNotOptimize(scene->Image()[NV_OFS_CHECKSUM]);
         benchmark::ClobberMemory();
@@ -61,7 +64,8 @@ void BM_DeserialiseChecked(benchmark::State& state)
 {
     std::vector<UBYTE> image = RandomValidImage();
     auto scene = std::make_unique<cScene>();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         scene->DeserialiseChecked(image.data(), image.size(), true);
         benchmark::DoNotOptimize(scene->Data().channels[0].trim);
         benchmark::ClobberMemory();
@@ -72,6 +76,6 @@ void BM_DeserialiseChecked(benchmark::State& state)
 }
 BENCHMARK(BM_DeserialiseChecked)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -39,7 +39,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr UBYTE kDest = 2;
 constexpr UBYTE kParam = 20;
@@ -99,7 +100,8 @@ struct sRig
         cConsoleEmulator::sConfig config;
         config.mRecord = false;
         mEmulator = std::make_unique<cConsoleEmulator>(config);
-        if (!mEmulator->Start()) {
+        if (!mEmulator->Start())
+        {
             std::fprintf(stderr, "bench_network: the emulator cannot bind 127.0.0.1:51326\n");
             return false;
         }
@@ -108,10 +110,12 @@ struct sRig
         net->InitialiseLostComms();
         bool connected = false;
         QEventLoop loop;
-        QObject::connect(net, &cNetworkConnection::SocketConnected, &loop, [&](bool ok) {
-            connected = ok;
-            loop.quit();
-        });
+        QObject::connect(net, &cNetworkConnection::SocketConnected, &loop,
+                         [&](bool ok)
+                         {
+                             connected = ok;
+                             loop.quit();
+                         });
         QTimer::singleShot(5000, &loop, &QEventLoop::quit);
         if (!net->AcquireConnection(std::string("127.0.0.1")))
             return false;
@@ -128,13 +132,15 @@ struct sRig
 
     void Tear()
     {
-        if (cNetworkConnection* net = cNetworkConnection::Existing()) {
+        if (cNetworkConnection* net = cNetworkConnection::Existing())
+        {
             net->UninitialiseLostComms();
             cNetworkConnection::DeleteInstance();
         }
         mEmulator.reset();
         delete mDispatch;
-        if (mHub) {
+        if (mHub)
+        {
             mHub->RemoveFromAllChannelInformList(mListener, kDest, kParam);
             delete mListener;
             delete mHub;
@@ -155,7 +161,8 @@ cCMNetMessage ParamMessage(UWORD value)
 
 void BM_ParamFramesToConsole(benchmark::State& state)
 {
-    if (!gRig || !gRig->mReady) {
+    if (!gRig || !gRig->mReady)
+    {
         state.SkipWithError("no connection");
         return;
     }
@@ -170,11 +177,13 @@ void BM_ParamFramesToConsole(benchmark::State& state)
     const uint64_t readsBefore = emulator.TcpReads();
     uint64_t expected = emulator.TcpFramesReceived();
     int64_t bursts = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         for (cCMNetMessage& m : messages)
             SendToNetwork(m);
         expected += kBurst;
-        if (!emulator.WaitForTcpFrames(expected, 5000)) {
+        if (!emulator.WaitForTcpFrames(expected, 5000))
+        {
             state.SkipWithError("frames lost");
             return;
         }
@@ -183,14 +192,16 @@ void BM_ParamFramesToConsole(benchmark::State& state)
     state.SetItemsProcessed(bursts * kBurst);
     state.counters["writes_per_burst"] =
         double(cTCPConnection::SocketWriteCount() - writesBefore) / double(std::max<int64_t>(bursts, 1));
-    state.counters["reads_per_burst"] = double(emulator.TcpReads() - readsBefore) / double(std::max<int64_t>(bursts, 1));
+    state.counters["reads_per_burst"] =
+        double(emulator.TcpReads() - readsBefore) / double(std::max<int64_t>(bursts, 1));
     state.counters["junk_bytes"] = double(emulator.JunkBytes());
 }
 BENCHMARK(BM_ParamFramesToConsole)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_RoundTrip(benchmark::State& state)
 {
-    if (!gRig || !gRig->mReady) {
+    if (!gRig || !gRig->mReady)
+    {
         state.SkipWithError("no connection");
         return;
     }
@@ -198,13 +209,15 @@ void BM_RoundTrip(benchmark::State& state)
     std::vector<double> us;
     us.reserve(100000);
     UWORD value = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         value = UWORD(value == 60000 ? 1 : value + 1);
         cCMNetMessage m = ParamMessage(value);
         const int64_t start = cConsoleEmulator::NowNs();
         SendToNetwork(m);
         const int64_t arrived = gRig->mListener->WaitFor(value, 2000);
-        if (arrived == 0) {
+        if (arrived == 0)
+        {
             state.SkipWithError("echo lost");
             break;
         }
@@ -225,11 +238,12 @@ BENCHMARK(BM_RoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterati
 // True when this process already has a network namespace of its own.
 bool InPrivateNetns() { return std::getenv("NORVIK_BENCH_NETNS") != nullptr; }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    if (!InPrivateNetns()) {
+    if (!InPrivateNetns())
+    {
         // Loopback inside a fresh network namespace: the console port and the
         // traffic never touch the machine's own interfaces.
         setenv("NORVIK_BENCH_NETNS", "1", 1);
@@ -241,7 +255,8 @@ int main(int argc, char** argv)
         args.push_back(const_cast<char*>("ip link set lo up && exec \"$0\" \"$@\""));
         char self[4096];
         const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-        if (n <= 0) {
+        if (n <= 0)
+        {
             std::fprintf(stderr, "bench_network: cannot find its own executable\n");
             return 1;
         }
@@ -251,9 +266,8 @@ int main(int argc, char** argv)
             args.push_back(argv[i]);
         args.push_back(nullptr);
         execvp("unshare", args.data());
-        std::fprintf(stderr,
-                     "bench_network: cannot run under `unshare -n` (needs root); run it inside a network "
-                     "namespace with loopback up and NORVIK_BENCH_NETNS=1\n");
+        std::fprintf(stderr, "bench_network: cannot run under `unshare -n` (needs root); run it inside a network "
+                             "namespace with loopback up and NORVIK_BENCH_NETNS=1\n");
         return 1;
     }
 

@@ -10,12 +10,13 @@
 #include <new>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Counts heap allocations so a look-up that allocates shows up in the figures.
 std::atomic<long> gAllocations{0};
 
-} // namespace
+}  // namespace
 
 void* operator new(std::size_t n)
 {
@@ -27,7 +28,8 @@ void* operator new(std::size_t n)
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
-namespace {
+namespace
+{
 
 void Report(benchmark::State& state, long before)
 {
@@ -127,6 +129,6 @@ void BM_Construct(benchmark::State& state)
 }
 BENCHMARK(BM_Construct);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

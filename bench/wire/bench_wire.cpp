@@ -11,7 +11,8 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using Clock = std::chrono::steady_clock;
 
@@ -43,7 +44,8 @@ std::vector<UBYTE> LargeFrameStream()
     constexpr ULONG kImage = 131072;
     std::vector<UBYTE> stream;
     const std::vector<UBYTE> image = RandomBytes(kImage, 1);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 8; ++i)
+    {
         const UBYTE header[6] = {0x7F, 4, 0, 0, 2, 0};
         stream.insert(stream.end(), header, header + 6);
         stream.insert(stream.end(), image.begin(), image.end());
@@ -56,10 +58,11 @@ std::vector<UBYTE> ShortFrameStream()
 {
     std::mt19937 rng(2);
     std::vector<UBYTE> stream;
-    for (int i = 0; i < 32768; ++i) {
+    for (int i = 0; i < 32768; ++i)
+    {
         const UBYTE dest = UBYTE(rng() % 56);
-        const UBYTE frame[8] = {0xF7, dest, dest, UBYTE(12 + rng() % 30), UBYTE(rng() % 122), 0,
-                                UBYTE(rng()), UBYTE(rng())};
+        const UBYTE frame[8] = {0xF7, dest,         dest,        UBYTE(12 + rng() % 30), UBYTE(rng() % 122),
+                                0,    UBYTE(rng()), UBYTE(rng())};
         stream.insert(stream.end(), frame, frame + 8);
     }
     return stream;
@@ -71,9 +74,11 @@ double MemcpySeconds(const std::vector<UBYTE>& stream, size_t read, int64_t repe
 {
     static std::vector<UBYTE> target(kMaxFramePayload);
     const auto t0 = Clock::now();
-    for (int64_t r = 0; r < repeats; ++r) {
+    for (int64_t r = 0; r < repeats; ++r)
+    {
         size_t offset = 0;
-        for (size_t at = 0; at < stream.size(); at += read) {
+        for (size_t at = 0; at < stream.size(); at += read)
+        {
             const size_t n = std::min(read, stream.size() - at);
             if (offset + n > target.size())
                 offset = 0;
@@ -90,7 +95,8 @@ void ReadStream(benchmark::State& state, const std::vector<UBYTE>& stream, size_
 {
     cCountingReader reader;
     const auto t0 = Clock::now();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         for (size_t at = 0; at < stream.size(); at += read)
             reader.DataReceived(stream.data() + at, ULONG(std::min(read, stream.size() - at)));
         benchmark::DoNotOptimize(reader.mLastByte);
@@ -138,7 +144,8 @@ BENCHMARK(BM_Crc32Image);
 void BM_Crc32ImageByteByByte(benchmark::State& state)
 {
     static const std::vector<UBYTE> image = RandomBytes(131072, 3);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         ULONG v = 0;
         for (UBYTE b : image)
             v = Crc32UpdateByte(v, b);
@@ -153,7 +160,8 @@ void BM_FrameParameterMessage(benchmark::State& state)
     const UBYTE bytes[7] = {7, 7, 12, 3, 0, 0x34, 0x12};
     cCMNetMessage m(bytes, 7, 8);
     UBYTE out[16];
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         benchmark::DoNotOptimize(FrameMessageInto(m, out));
         benchmark::ClobberMemory();
     }
@@ -161,6 +169,6 @@ void BM_FrameParameterMessage(benchmark::State& state)
 }
 BENCHMARK(BM_FrameParameterMessage);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

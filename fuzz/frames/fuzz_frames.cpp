@@ -11,7 +11,8 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
 void QuietHandler(QtMsgType, const QMessageLogContext&, const QString&) {}
 
@@ -31,8 +32,7 @@ public:
     {
         if (m.GetLength() > kMaxFramePayload || GetRxMessage().GetCapacity() != kMaxFramePayload)
             std::abort();
-        mSeen.push_back({m.mType, m.GetFramingFlag(),
-                         std::vector<UBYTE>(m.GetData(), m.GetData() + m.GetLength())});
+        mSeen.push_back({m.mType, m.GetFramingFlag(), std::vector<UBYTE>(m.GetData(), m.GetData() + m.GetLength())});
     }
     void Reset()
     {
@@ -47,7 +47,7 @@ cCollector* sWhole;
 cCollector* sPieces;
 cCollector* sAgain;
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -83,15 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Every message received frames back into a stream that reads the same.
     std::vector<UBYTE> frame;
-    for (const sSeen& s : whole.mSeen) {
+    for (const sSeen& s : whole.mSeen)
+    {
         cCMNetMessage m(s.payload.data(), ULONG(s.payload.size()), s.type, s.flag);
         frame.resize(FramedSize(m));
         if (FrameMessageInto(m, frame.data()) != frame.size())
             std::abort();
         again.Reset();
         again.DataReceived(frame.data(), ULONG(frame.size()));
-        if (again.mSeen.size() != 1 || !(again.mSeen[0] == s) ||
-            again.GetRxState() != CMNET_NO_MESSAGE_BEING_RXED)
+        if (again.mSeen.size() != 1 || !(again.mSeen[0] == s) || again.GetRxState() != CMNET_NO_MESSAGE_BEING_RXED)
             std::abort();
     }
     return 0;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <utility>
 
+#include "messagebytes.h"  // a sibling: the benchmarks include this header by its path
 #include "mirror/channels/channeltable.h"
 #include "mirror/live/livestate.h"
 #include "mirror/live/livesystem.h"
@@ -21,7 +22,6 @@
 #include "protocol/core/endpoint.h"
 #include "protocol/wire/destinations.h"
 #include "protocol/wire/message.h"
-#include "messagebytes.h"  // a sibling: the benchmarks include this header by its path
 
 // The raw bytes of a state, to show that a refused message changed nothing.
 inline QByteArray Snapshot(const sNVData& data) { return Raw(&data, sizeof data); }
@@ -61,7 +61,8 @@ struct HubFixture
 
     // Builds a recipient on the live state and puts it in slot `dest` (the
     // hub owns it from then on).
-    template <class R> R* Install(UBYTE dest)
+    template <class R>
+    R* Install(UBYTE dest)
     {
         R* r = new R(&hub->NVData());
         hub->mRecipients[dest] = r;
@@ -106,8 +107,7 @@ private:
 // A parameter message: bytes 0 and 1 the destination, the given bytes from
 // byte 2 on (parameter, channel, mix, value...), then zeros up to `length`
 // (when longer).
-inline cCMNetMessage ParamMessage(UBYTE dest, std::initializer_list<UBYTE> from2, ULONG length = 0,
-                                  UBYTE framing = 0)
+inline cCMNetMessage ParamMessage(UBYTE dest, std::initializer_list<UBYTE> from2, ULONG length = 0, UBYTE framing = 0)
 {
     cCMNetMessage m(std::max<ULONG>(ULONG(2 + from2.size()), length), TD_MT_PARAM);
     m[0] = dest;

@@ -12,7 +12,8 @@
 #include <random>
 #include <vector>
 
-namespace sceneimage {
+namespace sceneimage
+{
 
 using Image = std::vector<UBYTE>;
 
@@ -70,4 +71,4 @@ inline std::unique_ptr<cScene> MakeScene(const Image& image)
     return std::make_unique<cScene>(image.data(), image.size());
 }
 
-} // namespace sceneimage
+}  // namespace sceneimage

@@ -11,7 +11,8 @@
 #include <chrono>
 #include <map>
 
-namespace {
+namespace
+{
 
 uint32_t Le32(const char* p)
 {
@@ -19,17 +20,13 @@ uint32_t Le32(const char* p)
     return uint32_t(u[0]) | (uint32_t(u[1]) << 8) | (uint32_t(u[2]) << 16) | (uint32_t(u[3]) << 24);
 }
 
-} // namespace
+}  // namespace
 
 // The part of the emulator that lives on its thread and owns the sockets.
 class cEmulatorCore : public QObject
 {
 public:
-    explicit cEmulatorCore(cConsoleEmulator* owner)
-        : mOwner(owner)
-        , mConfig(owner->mConfig)
-    {
-    }
+    explicit cEmulatorCore(cConsoleEmulator* owner) : mOwner(owner), mConfig(owner->mConfig) {}
 
     bool Open()
     {
@@ -46,14 +43,16 @@ public:
         mOtherUdp = new QUdpSocket(this);
         mOtherUdp->bind(mConfig.mAddress, 0);
 
-        if (mConfig.mDiscovery) {
+        if (mConfig.mDiscovery)
+        {
             mDiscovery = new QUdpSocket(this);
             if (!mDiscovery->bind(QHostAddress(QHostAddress::AnyIPv4), 51320))
                 return false;
             connect(mDiscovery, &QUdpSocket::readyRead, this, &cEmulatorCore::ReadDiscovery);
         }
 
-        if (mConfig.mHeartbeatMs > 0) {
+        if (mConfig.mHeartbeatMs > 0)
+        {
             mHeartbeat = new QTimer(this);
             mHeartbeat->setTimerType(Qt::PreciseTimer);
             connect(mHeartbeat, &QTimer::timeout, this, &cEmulatorCore::Heartbeat);
@@ -64,7 +63,8 @@ public:
 
     void Shutdown()
     {
-        for (QTcpSocket* client : std::as_const(mClients)) {
+        for (QTcpSocket* client : std::as_const(mClients))
+        {
             client->disconnect(this);
             client->abort();
             delete client;
@@ -97,7 +97,8 @@ public:
         if (mAppUdpPort == 0)
             return;
         QUdpSocket* socket = otherPort ? mOtherUdp : mUdp;
-        if (socket) {
+        if (socket)
+        {
             socket->writeDatagram(bytes, mAppAddress, mAppUdpPort);
             mOwner->mLastSentNs = cConsoleEmulator::NowNs();
         }
@@ -125,7 +126,8 @@ public:
 private:
     void Accept()
     {
-        while (QTcpSocket* client = mServer->nextPendingConnection()) {
+        while (QTcpSocket* client = mServer->nextPendingConnection())
+        {
             client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             mClients.append(client);
             mBuffers[client].clear();
@@ -148,13 +150,15 @@ private:
     void ReadTcp(QTcpSocket* client)
     {
         QByteArray& buffer = mBuffers[client];
-        while (client->bytesAvailable() > 0) {
+        while (client->bytesAvailable() > 0)
+        {
             buffer.append(client->readAll());
             ++mOwner->mTcpReads;
         }
         QByteArray echo;
         Parse(buffer, sEmulatorFrame::LINK_TCP, client, &echo);
-        if (!echo.isEmpty()) {
+        if (!echo.isEmpty())
+        {
             client->write(echo);
             client->flush();
             mOwner->mLastSentNs = cConsoleEmulator::NowNs();
@@ -163,7 +167,8 @@ private:
 
     void ReadUdp()
     {
-        while (mUdp && mUdp->hasPendingDatagrams()) {
+        while (mUdp && mUdp->hasPendingDatagrams())
+        {
             const QNetworkDatagram datagram = mUdp->receiveDatagram();
             mUdpBuffer.append(datagram.data());
             Parse(mUdpBuffer, sEmulatorFrame::LINK_UDP, nullptr, nullptr);
@@ -172,7 +177,8 @@ private:
 
     void ReadDiscovery()
     {
-        while (mDiscovery && mDiscovery->hasPendingDatagrams()) {
+        while (mDiscovery && mDiscovery->hasPendingDatagrams())
+        {
             const QNetworkDatagram datagram = mDiscovery->receiveDatagram();
             QByteArray text = datagram.data();
             const qsizetype zero = text.indexOf('\0');
@@ -203,19 +209,23 @@ private:
         qsizetype pos = 0;
         const qsizetype size = buffer.size();
         const char* data = buffer.constData();
-        while (pos < size) {
+        while (pos < size)
+        {
             const unsigned char start = static_cast<unsigned char>(data[pos]);
             sEmulatorFrame frame;
             frame.mLink = link;
             qsizetype frameSize = 0;
-            if (start == 0xF7) {
+            if (start == 0xF7)
+            {
                 if (size - pos < 8)
                     break;
                 frameSize = 8;
                 frame.mShortForm = true;
                 frame.mType = 8;
                 frame.mPayload = QByteArray(data + pos + 1, 7);
-            } else if (start == 0x7F) {
+            }
+            else if (start == 0x7F)
+            {
                 if (size - pos < 6)
                     break;
                 const uint64_t length = Le32(data + pos + 2);
@@ -224,7 +234,9 @@ private:
                 frameSize = qsizetype(6 + length);
                 frame.mType = static_cast<uint8_t>(data[pos + 1]);
                 frame.mPayload = QByteArray(data + pos + 6, qsizetype(length));
-            } else {
+            }
+            else
+            {
                 ++mOwner->mJunkBytes;
                 ++pos;
                 continue;
@@ -244,13 +256,15 @@ private:
         else
             ++mOwner->mUdpFrames;
 
-        if (frame.mLink == sEmulatorFrame::LINK_TCP && frame.mType == 0 && !frame.mShortForm
-            && frame.mPayload.size() >= 2 && client) {
+        if (frame.mLink == sEmulatorFrame::LINK_TCP && frame.mType == 0 && !frame.mShortForm &&
+            frame.mPayload.size() >= 2 && client)
+        {
             const auto* p = reinterpret_cast<const unsigned char*>(frame.mPayload.constData());
             mAppUdpPort = uint16_t(p[0] | (p[1] << 8));
             mAppAddress = client->peerAddress();
             mOwner->mAppUdpPort = mAppUdpPort;
-            if (mConfig.mAnswerPortExchange && !mOwner->mSilent) {
+            if (mConfig.mAnswerPortExchange && !mOwner->mSilent)
+            {
                 client->write(cConsoleEmulator::PortFrame(mConfig.mUdpPort));
                 mOwner->mLastSentNs = cConsoleEmulator::NowNs();
             }
@@ -277,8 +291,7 @@ private:
 
 // ---------------------------------------------------------------------------
 
-cConsoleEmulator::cConsoleEmulator(const sConfig& config)
-    : mConfig(config)
+cConsoleEmulator::cConsoleEmulator(const sConfig& config) : mConfig(config)
 {
     mEcho = config.mEcho;
     mRecord = config.mRecord;
@@ -297,7 +310,8 @@ bool cConsoleEmulator::Start()
     mCore->moveToThread(mThread);
     mThread->start();
     bool ok = false;
-    QMetaObject::invokeMethod(mCore, [this, &ok] { ok = mCore->Open(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        mCore, [this, &ok] { ok = mCore->Open(); }, Qt::BlockingQueuedConnection);
     if (!ok)
         Stop();
     return ok;
@@ -307,7 +321,8 @@ void cConsoleEmulator::Stop()
 {
     if (!mThread)
         return;
-    QMetaObject::invokeMethod(mCore, [this] { mCore->Shutdown(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        mCore, [this] { mCore->Shutdown(); }, Qt::BlockingQueuedConnection);
     mThread->quit();
     mThread->wait();
     delete mCore;
@@ -351,10 +366,7 @@ int64_t cConsoleEmulator::NowNs()
         .count();
 }
 
-QByteArray cConsoleEmulator::HeartbeatFrame()
-{
-    return QByteArray("\x7F\x05\x00\x00\x00\x00", 6);
-}
+QByteArray cConsoleEmulator::HeartbeatFrame() { return QByteArray("\x7F\x05\x00\x00\x00\x00", 6); }
 
 QByteArray cConsoleEmulator::PortFrame(uint16_t port)
 {
@@ -367,19 +379,22 @@ QByteArray cConsoleEmulator::PortFrame(uint16_t port)
 void cConsoleEmulator::SendTcp(const QByteArray& bytes)
 {
     if (mCore)
-        QMetaObject::invokeMethod(mCore, [this, bytes] { mCore->SendTcp(bytes); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            mCore, [this, bytes] { mCore->SendTcp(bytes); }, Qt::QueuedConnection);
 }
 
 void cConsoleEmulator::SendUdp(const QByteArray& bytes)
 {
     if (mCore)
-        QMetaObject::invokeMethod(mCore, [this, bytes] { mCore->SendUdp(bytes, false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            mCore, [this, bytes] { mCore->SendUdp(bytes, false); }, Qt::QueuedConnection);
 }
 
 void cConsoleEmulator::SendUdpFromOtherPort(const QByteArray& bytes)
 {
     if (mCore)
-        QMetaObject::invokeMethod(mCore, [this, bytes] { mCore->SendUdp(bytes, true); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            mCore, [this, bytes] { mCore->SendUdp(bytes, true); }, Qt::QueuedConnection);
 }
 
 void cConsoleEmulator::SetSilent(bool silent) { mSilent = silent; }
@@ -389,13 +404,15 @@ void cConsoleEmulator::SetRecord(bool record) { mRecord = record; }
 void cConsoleEmulator::SetRefuse(bool refuse)
 {
     if (mCore)
-        QMetaObject::invokeMethod(mCore, [this, refuse] { mCore->SetRefuse(refuse); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            mCore, [this, refuse] { mCore->SetRefuse(refuse); }, Qt::BlockingQueuedConnection);
 }
 
 void cConsoleEmulator::SetName(const QString& name)
 {
     if (mCore)
-        QMetaObject::invokeMethod(mCore, [this, name] { mCore->mName = name; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            mCore, [this, name] { mCore->mName = name; }, Qt::BlockingQueuedConnection);
     else
         mConfig.mName = name;
 }
@@ -403,7 +420,8 @@ void cConsoleEmulator::SetName(const QString& name)
 void cConsoleEmulator::CloseConnections()
 {
     if (mCore)
-        QMetaObject::invokeMethod(mCore, [this] { mCore->CloseConnections(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            mCore, [this] { mCore->CloseConnections(); }, Qt::BlockingQueuedConnection);
 }
 
 QList<sEmulatorFrame> cConsoleEmulator::Frames() const
@@ -432,7 +450,8 @@ bool cConsoleEmulator::WaitForTcpFrames(uint64_t n, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     QMutexLocker lock(&mMutex);
-    while (mTcpFrames.load() < n) {
+    while (mTcpFrames.load() < n)
+    {
         if (!mFrameArrived.wait(&mMutex, deadline))
             return mTcpFrames.load() >= n;
     }

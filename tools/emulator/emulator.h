@@ -31,7 +31,11 @@ class cEmulatorCore;
 
 struct sEmulatorFrame
 {
-    enum eLink { LINK_TCP, LINK_UDP };
+    enum eLink
+    {
+        LINK_TCP,
+        LINK_UDP
+    };
     eLink mLink = LINK_TCP;
     bool mShortForm = false;  // the 0xF7 form (always type 8)
     uint8_t mType = 0;
@@ -44,14 +48,14 @@ struct sEmulatorConfig
 {
     QHostAddress mAddress = QHostAddress(QHostAddress::LocalHost);
     uint16_t mTcpPort = 51326;
-    uint16_t mUdpPort = 51244;      // the console's data and heartbeat port
-    int mHeartbeatMs = 1000;        // 0: no heartbeat timer
+    uint16_t mUdpPort = 51244;  // the console's data and heartbeat port
+    int mHeartbeatMs = 1000;    // 0: no heartbeat timer
     bool mAnswerPortExchange = true;
-    bool mDiscovery = false;        // answer "KX Find" on UDP port 51320
+    bool mDiscovery = false;  // answer "KX Find" on UDP port 51320
     QString mDiscoveryQuery = QStringLiteral("KX Find");
     QString mName = QStringLiteral("KX Emulator");
-    bool mEcho = false;             // echo every TCP parameter frame back
-    bool mRecord = true;            // keep the frames (counters always run)
+    bool mEcho = false;   // echo every TCP parameter frame back
+    bool mRecord = true;  // keep the frames (counters always run)
 };
 
 class cConsoleEmulator
@@ -73,8 +77,8 @@ public:
     static QByteArray ParamFrame(const uint8_t bytes[7]);
     static QByteArray ParamFrame(uint8_t dest, uint8_t param, uint8_t channel, uint8_t mix, uint16_t value);
     static QByteArray TypedFrame(uint8_t type, const QByteArray& payload);
-    static QByteArray HeartbeatFrame();              // 7F 05 00 00 00 00
-    static QByteArray PortFrame(uint16_t port);      // 7F 00 02 00 00 00 lo hi
+    static QByteArray HeartbeatFrame();          // 7F 05 00 00 00 00
+    static QByteArray PortFrame(uint16_t port);  // 7F 00 02 00 00 00 lo hi
 
     // Sending: raw bytes as they are, to every connected client (TCP) or to
     // the application's UDP port once it is known (UDP).
@@ -84,12 +88,12 @@ public:
     void SendUdpFromOtherPort(const QByteArray& bytes);
 
     // Behaviour switches.
-    void SetSilent(bool silent);       // no heartbeats, echoes or port answers
-    void SetRefuse(bool refuse);       // stop listening: connections are refused
+    void SetSilent(bool silent);  // no heartbeats, echoes or port answers
+    void SetRefuse(bool refuse);  // stop listening: connections are refused
     void SetEcho(bool echo);
     void SetRecord(bool record);
-    void SetName(const QString& name); // discovery answer
-    void CloseConnections();           // close every client connection
+    void SetName(const QString& name);  // discovery answer
+    void CloseConnections();            // close every client connection
 
     // What was received.
     QList<sEmulatorFrame> Frames() const;

@@ -37,20 +37,25 @@ int main(int argc, char** argv)
     config.mDiscovery = parser.isSet(discovery);
     config.mEcho = parser.isSet(echo);
     config.mRecord = false;
-    if (config.mAddress.isNull()) {
+    if (config.mAddress.isNull())
+    {
         std::fprintf(stderr, "kx-emulator: not an address: %s\n", qPrintable(parser.value(address)));
         return 2;
     }
 
     cConsoleEmulator emulator(config);
-    if (!parser.isSet(quiet)) {
-        emulator.SetFrameCallback([](const sEmulatorFrame& frame) {
-            std::printf("%s %s\n", frame.mLink == sEmulatorFrame::LINK_TCP ? "tcp" : "udp",
-                        frame.mRaw.toHex(' ').constData());
-            std::fflush(stdout);
-        });
+    if (!parser.isSet(quiet))
+    {
+        emulator.SetFrameCallback(
+            [](const sEmulatorFrame& frame)
+            {
+                std::printf("%s %s\n", frame.mLink == sEmulatorFrame::LINK_TCP ? "tcp" : "udp",
+                            frame.mRaw.toHex(' ').constData());
+                std::fflush(stdout);
+            });
     }
-    if (!emulator.Start()) {
+    if (!emulator.Start())
+    {
         std::fprintf(stderr, "kx-emulator: cannot bind %s\n", qPrintable(config.mAddress.toString()));
         return 1;
     }

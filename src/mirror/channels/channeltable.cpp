@@ -175,12 +175,12 @@ void RebuildChannelTable(const UBYTE config[MIXCFG_NUM_BYTES], const ULONG stere
     int mains = 0;
     switch (config[MIXCFG_MAIN_LAYOUT])
     {
-    case 1: mains = 1; break;
-    case 2:
-    case 3:
-    case 4: mains = 2; break;
-    case 5: mains = 3; break;
-    default: mains = 0; break;
+        case 1: mains = 1; break;
+        case 2:
+        case 3:
+        case 4: mains = 2; break;
+        case 5: mains = 3; break;
+        default: mains = 0; break;
     }
     l.Place(kMainChannel, mains, L::STEREO, CH_TYPE_MAIN, 2);
     l.Place(kPAFLChannel, config[MIXCFG_PAFL], L::STEREO, CH_TYPE_PAFL, 2);

@@ -18,8 +18,8 @@
 namespace
 {
 constexpr UWORD kUnityGain = 0x8000;
-constexpr int kMainSlot = 32;            // Main LR, channel 104
-constexpr int kLastLocalPreamp = 58;     // the local socket no input is patched to
+constexpr int kMainSlot = 32;         // Main LR, channel 104
+constexpr int kLastLocalPreamp = 58;  // the local socket no input is patched to
 constexpr UBYTE kSendFlagBits = NV_SEND_FLAG_PRE | NV_SEND_FLAG_ASSIGNED;
 
 // ---------------------------------------------------------------------------
@@ -83,12 +83,7 @@ const sLayerTemplate& LayerTemplate(int family, UBYTE role)
               {},
               {},
               {}}},
-            {{{Ch(0, 31)},
-              {Ch(32, 47), Ch(64, 67)},
-              {Ch(88, 99), Ch(107, 110), Empty(8), Dca(0, 7)},
-              {},
-              {},
-              {}}},
+            {{{Ch(0, 31)}, {Ch(32, 47), Ch(64, 67)}, {Ch(88, 99), Ch(107, 110), Empty(8), Dca(0, 7)}, {}, {}, {}}},
         },
     };
     return kTemplates[family][role == DEFAULTS_ROLE_MONITOR ? 1 : 0];
@@ -99,13 +94,10 @@ int ModelFamily(UBYTE boxType)
 {
     switch (boxType)
     {
-    case BOX_TYPE_DI5:
-    case BOX_TYPE_KXR:
-        return 0;
-    case BOX_TYPE_ZE6:
-        return 1;
-    default:
-        return 2;
+        case BOX_TYPE_DI5:
+        case BOX_TYPE_KXR: return 0;
+        case BOX_TYPE_ZE6: return 1;
+        default: return 2;
     }
 }
 
@@ -203,7 +195,8 @@ void BuildDefaultFX(UBYTE role, sNVData& data)
         fx.level150 = 0x7C00;
         fx.level152 = 0x7C00;
     }
-    static const sFXPreset kStandard[4] = {{4, "EMT 250"}, {2, "Hall 480"}, {35, "Stereo Tap Vocal"}, {9, "ADT Classic"}};
+    static const sFXPreset kStandard[4] = {
+        {4, "EMT 250"}, {2, "Hall 480"}, {35, "Stereo Tap Vocal"}, {9, "ADT Classic"}};
     static const sFXPreset kMonitor[4] = {{4, "EMT 250"}, {4, "EMT 250"}, {4, "EMT 250"}, {4, "EMT 250"}};
     const sFXPreset* presets = role == DEFAULTS_ROLE_MONITOR ? kMonitor : kStandard;
     for (int u = 0; u < 4; ++u)
@@ -241,31 +234,27 @@ void SetDefaultSend(UBYTE role, UBYTE source, UBYTE mixSlot, UBYTE mixType, bool
     bool assign = false;
     switch (mixType)
     {
-    case DEFAULT_MIX_GROUP:
-        send.level = kUnityGain;
-        break;
-    case DEFAULT_MIX_AUX:
-        send.level = 0;
-        assign = true;
-        if (!monitor && clear)
-            send.flags |= NV_SEND_FLAG_PRE;
-        break;
-    case DEFAULT_MIX_MAIN:
-        send.level = monitor ? kUnityGain : 0;
-        assign = !monitor;
-        break;
-    case DEFAULT_MIX_MATRIX:
-        send.level = 0;
-        assign = true;
-        break;
-    case DEFAULT_MIX_FX_SEND:
-        send.level = 0;
-        // An FX return does not feed its own FX unit.
-        assign = !(ChannelType(source) == CH_TYPE_FX_RET && int(source) - 29 == int(mixSlot));
-        break;
-    default:
-        send.level = 0;
-        break;
+        case DEFAULT_MIX_GROUP: send.level = kUnityGain; break;
+        case DEFAULT_MIX_AUX:
+            send.level = 0;
+            assign = true;
+            if (!monitor && clear)
+                send.flags |= NV_SEND_FLAG_PRE;
+            break;
+        case DEFAULT_MIX_MAIN:
+            send.level = monitor ? kUnityGain : 0;
+            assign = !monitor;
+            break;
+        case DEFAULT_MIX_MATRIX:
+            send.level = 0;
+            assign = true;
+            break;
+        case DEFAULT_MIX_FX_SEND:
+            send.level = 0;
+            // An FX return does not feed its own FX unit.
+            assign = !(ChannelType(source) == CH_TYPE_FX_RET && int(source) - 29 == int(mixSlot));
+            break;
+        default: send.level = 0; break;
     }
     if (assign)
         send.flags |= NV_SEND_FLAG_ASSIGNED;
@@ -279,20 +268,15 @@ void SetDefaultMixSends(UBYTE role, UBYTE mixSlot, UBYTE mixType, bool clear, sN
     int last = -1;
     switch (mixType)
     {
-    case DEFAULT_MIX_GROUP:
-        last = 71;
-        break;
-    case DEFAULT_MIX_AUX:
-    case DEFAULT_MIX_MAIN:
-    case DEFAULT_MIX_FX_SEND:
-        last = 87;
-        break;
-    case DEFAULT_MIX_MATRIX:
-        first = 72;
-        last = 104;
-        break;
-    default:
-        break;
+        case DEFAULT_MIX_GROUP: last = 71; break;
+        case DEFAULT_MIX_AUX:
+        case DEFAULT_MIX_MAIN:
+        case DEFAULT_MIX_FX_SEND: last = 87; break;
+        case DEFAULT_MIX_MATRIX:
+            first = 72;
+            last = 104;
+            break;
+        default: break;
     }
     for (int s = first; s <= last; ++s)
         SetDefaultSend(role, UBYTE(s), mixSlot, mixType, clear, data);
@@ -311,32 +295,31 @@ void SetDefaultMix(UBYTE role, UBYTE mixSlot, UBYTE mixType, sNVData& data)
     ULONG* mixWords = data.mixerConfig.stereo + 4;
     switch (mixType)
     {
-    case DEFAULT_MIX_GROUP:
-        SetStateMixStereo(mixWords, channel, true);
-        strip.sendSource = 3;
-        break;
-    case DEFAULT_MIX_AUX:
-        SetStateMixStereo(mixWords, channel, true);
-        strip.sendSource = monitor ? 3 : 2;
-        data.sends[channel][kMainSlot].level = kUnityGain;
-        break;
-    case DEFAULT_MIX_MAIN:
-        SetStateMixStereo(mixWords, channel, true);
-        strip.sendSource = 3;
-        data.sends[channel][kMainSlot].level = monitor ? 0 : kUnityGain;
-        break;
-    case DEFAULT_MIX_MATRIX:
-        SetStateMixStereo(mixWords, channel, true);
-        strip.sendSource = 3;
-        data.sends[channel][kMainSlot].level = kUnityGain;
-        break;
-    case DEFAULT_MIX_FX_SEND:
-        SetStateMixStereo(mixWords, channel, false);
-        strip.sendSource = 3;
-        data.sends[channel][kMainSlot].level = kUnityGain;
-        break;
-    default:
-        break;
+        case DEFAULT_MIX_GROUP:
+            SetStateMixStereo(mixWords, channel, true);
+            strip.sendSource = 3;
+            break;
+        case DEFAULT_MIX_AUX:
+            SetStateMixStereo(mixWords, channel, true);
+            strip.sendSource = monitor ? 3 : 2;
+            data.sends[channel][kMainSlot].level = kUnityGain;
+            break;
+        case DEFAULT_MIX_MAIN:
+            SetStateMixStereo(mixWords, channel, true);
+            strip.sendSource = 3;
+            data.sends[channel][kMainSlot].level = monitor ? 0 : kUnityGain;
+            break;
+        case DEFAULT_MIX_MATRIX:
+            SetStateMixStereo(mixWords, channel, true);
+            strip.sendSource = 3;
+            data.sends[channel][kMainSlot].level = kUnityGain;
+            break;
+        case DEFAULT_MIX_FX_SEND:
+            SetStateMixStereo(mixWords, channel, false);
+            strip.sendSource = 3;
+            data.sends[channel][kMainSlot].level = kUnityGain;
+            break;
+        default: break;
     }
     SetDefaultMixSends(role, mixSlot, mixType, true, data);
 }
@@ -441,21 +424,21 @@ bool BuildDefaultRouting(UBYTE role, UBYTE boxType, sNVData& data)
             Unassign(local[s]);
         switch (ModelFamily(boxType))
         {
-        case 0:
-            SetRoute(local[11], 4, kMon);  // Listen M
-            break;
-        case 1:
-            SetRoute(local[10], 96, kLeft);
-            SetRoute(local[11], 96, kRight);
-            SetRoute(local[13], 4, kMon);
-            break;
-        default:
-            SetRoute(local[10], 96, kLeft);
-            SetRoute(local[11], 96, kRight);
-            SetRoute(local[12], 97, kLeft);
-            SetRoute(local[13], 97, kRight);
-            SetRoute(local[15], 4, kMon);
-            break;
+            case 0:
+                SetRoute(local[11], 4, kMon);  // Listen M
+                break;
+            case 1:
+                SetRoute(local[10], 96, kLeft);
+                SetRoute(local[11], 96, kRight);
+                SetRoute(local[13], 4, kMon);
+                break;
+            default:
+                SetRoute(local[10], 96, kLeft);
+                SetRoute(local[11], 96, kRight);
+                SetRoute(local[12], 97, kLeft);
+                SetRoute(local[13], 97, kRight);
+                SetRoute(local[15], 4, kMon);
+                break;
         }
         SetRoute(local[32], 0, kMon);
         SetRoute(local[33], 1, kMon);
@@ -570,7 +553,8 @@ bool BuildDefaultNVData(UBYTE role, UBYTE boxType, sNVData& data, const sNVData&
     if (monitorSource.type == ROUTING_TYPE_SOURCE_LOCAL || monitorSource.type == ROUTING_TYPE_SOURCE_TOVEL ||
         monitorSource.type == ROUTING_TYPE_SOURCE_IOPORT)
         kept = GetPreampForSocket(data, monitorSource.type, monitorSource.index);
-    auto resetPreamps = [kept](sNVPreamp* preamps, int count) {
+    auto resetPreamps = [kept](sNVPreamp* preamps, int count)
+    {
         for (int i = 0; i < count; ++i)
             if (&preamps[i] != kept)
                 preamps[i] = sNVPreamp{kDefaultPreampGain, 0, 0};
@@ -618,7 +602,8 @@ bool BuildDefaultNVData(UBYTE role, UBYTE boxType, sNVData& data, const sNVData&
 
     // 12. Soft keys.
     std::memset(data.softKeys, 0, sizeof data.softKeys);
-    auto key = [&data](int k, UBYTE type, int index) {
+    auto key = [&data](int k, UBYTE type, int index)
+    {
         data.softKeys[k].type = type;
         data.softKeys[k].index = UWORD(index);
     };

@@ -140,59 +140,60 @@ bool cKXCMNet2System::SendUnhandledLocalMessage(cCMNetMessage& msg, cCMNetObject
     const ULONG length = msg.GetLength();
     switch (msg.GetType())
     {
-    case TD_MT_SOCKET_MAPPER_SYNC_REPLY:
-    {
-        if (length < SOCKET_MAPPER_SYNC_REPLY_SIZE)
+        case TD_MT_SOCKET_MAPPER_SYNC_REPLY:
         {
-            LOG_ERROR("cKXCMNet2System::%s Socket map reply too short:%u", "SendUnhandledLocalMessage", length);
+            if (length < SOCKET_MAPPER_SYNC_REPLY_SIZE)
+            {
+                LOG_ERROR("cKXCMNet2System::%s Socket map reply too short:%u", "SendUnhandledLocalMessage", length);
+                return true;
+            }
+            const UBYTE* p = msg.GetData();
+            // Both maps first: a listener told of the report reads the new maps.
+            mSocketMapper->SetAmbrexMaps(p + SYNC_REPLY_AMBREX_BLOCK, UWORD(SOCKET_MAP_BLOCK_SIZE),
+                                         p[SYNC_REPLY_AMBREX_PORT_TYPE], p[SYNC_REPLY_AMBREX_LU_FLAG] != 0);
+            mSocketMapper->SetRizeZEzedMaps(p + SYNC_REPLY_RIZE_BLOCK, UWORD(SOCKET_MAP_BLOCK_SIZE),
+                                            p[SYNC_REPLY_RIZE_CARD_PRESENT] != 0, p[SYNC_REPLY_RIZE_CARD_ID],
+                                            p[SYNC_REPLY_RIZE_PORT_TYPE], p[SYNC_REPLY_RIZE_LU_FLAG] != 0);
+            Inform(msg, nullptr);
+            // The router learns the state of both ports; no sender, so nothing
+            // of it reaches the console.
+            cCMNetMessage router(kParamMessageLength, TD_MT_PARAM);
+            router[0] = DEST_ROUTER;
+            router[1] = DEST_ROUTER;
+            router[2] = kRouterParamAmbrex;
+            router[3] = p[SYNC_REPLY_AMBREX_PORT_TYPE];
+            router[4] = p[SYNC_REPLY_AMBREX_LU_FLAG] != 0 ? 1 : 0;
+            mRecipients[DEST_ROUTER]->EntrypointMessage(router, nullptr);
+            router[2] = kRouterParamRizeZEzed;
+            router[3] = p[SYNC_REPLY_RIZE_CARD_PRESENT] != 0 ? 1 : 0;
+            router[4] = p[SYNC_REPLY_RIZE_CARD_ID];
+            router[5] = p[SYNC_REPLY_RIZE_PORT_TYPE];
+            router[6] = p[SYNC_REPLY_RIZE_LU_FLAG] != 0 ? 1 : 0;
+            mRecipients[DEST_ROUTER]->EntrypointMessage(router, nullptr);
             return true;
         }
-        const UBYTE* p = msg.GetData();
-        // Both maps first: a listener told of the report reads the new maps.
-        mSocketMapper->SetAmbrexMaps(p + SYNC_REPLY_AMBREX_BLOCK, UWORD(SOCKET_MAP_BLOCK_SIZE),
-                                     p[SYNC_REPLY_AMBREX_PORT_TYPE], p[SYNC_REPLY_AMBREX_LU_FLAG] != 0);
-        mSocketMapper->SetRizeZEzedMaps(p + SYNC_REPLY_RIZE_BLOCK, UWORD(SOCKET_MAP_BLOCK_SIZE),
-                                        p[SYNC_REPLY_RIZE_CARD_PRESENT] != 0, p[SYNC_REPLY_RIZE_CARD_ID],
-                                        p[SYNC_REPLY_RIZE_PORT_TYPE], p[SYNC_REPLY_RIZE_LU_FLAG] != 0);
-        Inform(msg, nullptr);
-        // The router learns the state of both ports; no sender, so nothing
-        // of it reaches the console.
-        cCMNetMessage router(kParamMessageLength, TD_MT_PARAM);
-        router[0] = DEST_ROUTER;
-        router[1] = DEST_ROUTER;
-        router[2] = kRouterParamAmbrex;
-        router[3] = p[SYNC_REPLY_AMBREX_PORT_TYPE];
-        router[4] = p[SYNC_REPLY_AMBREX_LU_FLAG] != 0 ? 1 : 0;
-        mRecipients[DEST_ROUTER]->EntrypointMessage(router, nullptr);
-        router[2] = kRouterParamRizeZEzed;
-        router[3] = p[SYNC_REPLY_RIZE_CARD_PRESENT] != 0 ? 1 : 0;
-        router[4] = p[SYNC_REPLY_RIZE_CARD_ID];
-        router[5] = p[SYNC_REPLY_RIZE_PORT_TYPE];
-        router[6] = p[SYNC_REPLY_RIZE_LU_FLAG] != 0 ? 1 : 0;
-        mRecipients[DEST_ROUTER]->EntrypointMessage(router, nullptr);
-        return true;
-    }
-    case TD_MT_MIDI_STRIP_SYNC_REPLY:
-        if (length < kMidiBlockSize)
-        {
-            LOG_ERROR("cKXCMNet2System::%s MIDI strips too short:%u", "SendUnhandledLocalMessage", length);
+        case TD_MT_MIDI_STRIP_SYNC_REPLY:
+            if (length < kMidiBlockSize)
+            {
+                LOG_ERROR("cKXCMNet2System::%s MIDI strips too short:%u", "SendUnhandledLocalMessage", length);
+                return true;
+            }
+            mRecipients[DEST_MIDI]->EntrypointMessage(msg, sender);
+            Inform(msg, nullptr);
             return true;
-        }
-        mRecipients[DEST_MIDI]->EntrypointMessage(msg, sender);
-        Inform(msg, nullptr);
-        return true;
-    case TD_MT_USERS_SYNC_REPLY:
-        if (length < UserBlock::kSize)
-        {
-            LOG_ERROR("cKXCMNet2System::%s User block too short:%u", "SendUnhandledLocalMessage", length);
+        case TD_MT_USERS_SYNC_REPLY:
+            if (length < UserBlock::kSize)
+            {
+                LOG_ERROR("cKXCMNet2System::%s User block too short:%u", "SendUnhandledLocalMessage", length);
+                return true;
+            }
+            mRecipients[DEST_USERS]->EntrypointMessage(msg, sender);
+            Inform(msg, nullptr);
             return true;
-        }
-        mRecipients[DEST_USERS]->EntrypointMessage(msg, sender);
-        Inform(msg, nullptr);
-        return true;
-    default:
-        LOG_ERROR("cKXCMNet2System::%s Unhandled Message.mType:%d", "SendUnhandledLocalMessage", int(msg.GetType()));
-        return false;
+        default:
+            LOG_ERROR("cKXCMNet2System::%s Unhandled Message.mType:%d", "SendUnhandledLocalMessage",
+                      int(msg.GetType()));
+            return false;
     }
 }
 
@@ -241,44 +242,39 @@ void cKXCMNet2System::EntrypointMessage(cCMNetMessage& msg, cCMNetObject* sender
         }
         switch (param)
         {
-        case PARAM_BASE_LIB_RECALL:
-            LibraryRecall(msg, sender);
-            break;
-        case kParamPasteReset:
-        {
-            const UBYTE type = msg[3];
-            if (type != CPR_TYPE_SCENE)
+            case PARAM_BASE_LIB_RECALL: LibraryRecall(msg, sender); break;
+            case kParamPasteReset:
             {
-                const ULONG needed = kParamMessageLength + GetCPRDataSize(type);
-                if (length < needed)
+                const UBYTE type = msg[3];
+                if (type != CPR_TYPE_SCENE)
                 {
-                    LOG_ERROR("cKXCMNet2System::%s Paste data too short Type:%d Length:%u", "EntrypointMessage",
-                              int(type), length);
+                    const ULONG needed = kParamMessageLength + GetCPRDataSize(type);
+                    if (length < needed)
+                    {
+                        LOG_ERROR("cKXCMNet2System::%s Paste data too short Type:%d Length:%u", "EntrypointMessage",
+                                  int(type), length);
+                        return;
+                    }
+                    NVData().EntrypointMessage(msg);
+                }
+                Inform(msg, sender);
+                break;
+            }
+            case kParamNameColour:
+                mRecipients[DEST_NAMECOLOUR]->EntrypointMessage(msg, sender);
+                InformListeners(kParamNameColour, msg[4], msg, sender);
+                break;
+            case kParamGangCopy:
+                if (length < kGangCopyMessageSize)
+                {
+                    LOG_ERROR("cKXCMNet2System::%s Gang copy too short:%u", "EntrypointMessage", length);
                     return;
                 }
-                NVData().EntrypointMessage(msg);
-            }
-            Inform(msg, sender);
-            break;
-        }
-        case kParamNameColour:
-            mRecipients[DEST_NAMECOLOUR]->EntrypointMessage(msg, sender);
-            InformListeners(kParamNameColour, msg[4], msg, sender);
-            break;
-        case kParamGangCopy:
-            if (length < kGangCopyMessageSize)
-            {
-                LOG_ERROR("cKXCMNet2System::%s Gang copy too short:%u", "EntrypointMessage", length);
-                return;
-            }
-            mRecipients[DEST_GANG_MANAGER]->EntrypointMessage(msg, sender);
-            Inform(msg, sender);
-            break;
-        case PARAM_BASE_NV_UPDATE:
-            cNVData::CleanAMMChannelList(NVData().Data());
-            break;
-        default:
-            break;
+                mRecipients[DEST_GANG_MANAGER]->EntrypointMessage(msg, sender);
+                Inform(msg, sender);
+                break;
+            case PARAM_BASE_NV_UPDATE: cNVData::CleanAMMChannelList(NVData().Data()); break;
+            default: break;
         }
     }
     cCMNetLiveSystem::EntrypointMessage(msg, sender);

@@ -23,8 +23,8 @@ template <typename F>
 void ForEachRoute(sNVData& d, F f)
 {
     for (sNVChannel& c : d.channels)
-        for (sNVRouting* r : {&c.inputSource, &c.insertReturn, &c.gateSideChain, &c.compSideChain,
-                              &c.insertSendLeft, &c.insertSendRight})
+        for (sNVRouting* r : {&c.inputSource, &c.insertReturn, &c.gateSideChain, &c.compSideChain, &c.insertSendLeft,
+                              &c.insertSendRight})
             f(*r);
     for (sNVRouting* table : {d.localSinks, d.pmSinks, d.linkSinks, d.usbSinks, d.ioSinks})
     {
@@ -47,11 +47,11 @@ void SetUnsourcedFields(sNVData& d)
 {
     for (sNVChannel& c : d.channels)
     {
-        c.trim = 0x8000;         // 0 dB
-        c.outputBalance = 37;    // centre of 0-74
-        c.hpf.freq = 10699;      // 20 Hz, the lowest frequency code
-        c.lpf.freq = 56621;      // 20 kHz, the highest
-        c.gangIndex = 255;       // in no gang
+        c.trim = 0x8000;       // 0 dB
+        c.outputBalance = 37;  // centre of 0-74
+        c.hpf.freq = 10699;    // 20 Hz, the lowest frequency code
+        c.lpf.freq = 56621;    // 20 kHz, the highest
+        c.gangIndex = 255;     // in no gang
     }
 }
 
@@ -104,7 +104,8 @@ void SetTemplateValues(sNVData& d)
     for (int t = 0; t < NV_NUM_CONTROL_SETUPS; ++t)
     {
         std::memset(d.controlSetup[t].name, 0, sizeof d.controlSetup[t].name);
-        std::snprintf(d.controlSetup[t].name, sizeof d.controlSetup[t].name, "Tab %lu", static_cast<unsigned long>(t + 1));
+        std::snprintf(d.controlSetup[t].name, sizeof d.controlSetup[t].name, "Tab %lu",
+                      static_cast<unsigned long>(t + 1));
         d.controlSetup[t].word600 = 0;
     }
 }
@@ -123,11 +124,11 @@ const char* ModelTemplateFileName(UBYTE boxType)
 {
     switch (boxType)
     {
-    case BOX_TYPE_DI5: return "KX5.DAT";
-    case BOX_TYPE_ZE6: return "KX6.DAT";
-    case BOX_TYPE_RO7: return "KX7.DAT";
-    case BOX_TYPE_KXR: return "KXR.DAT";
-    default: return nullptr;
+        case BOX_TYPE_DI5: return "KX5.DAT";
+        case BOX_TYPE_ZE6: return "KX6.DAT";
+        case BOX_TYPE_RO7: return "KX7.DAT";
+        case BOX_TYPE_KXR: return "KXR.DAT";
+        default: return nullptr;
     }
 }
 

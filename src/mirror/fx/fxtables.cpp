@@ -5,7 +5,8 @@
 #include <array>
 #include <initializer_list>
 
-namespace {
+namespace
+{
 
 // ---- Parameter types -------------------------------------------------------
 
@@ -262,28 +263,17 @@ struct sParamRange
 // Ranges and unit codes known for the parameter types; every other row has
 // no range and unit code 0.
 constexpr sParamRange kParamRanges[] = {
-    {IFX_PARAM_PREDELAY, 0x8000, 0x8aa0, 6},
-    {IFX_PARAM_DECAY_TIME_2, 0x745e, 0xa2e9, 12},
-    {IFX_PARAM_LF_CUT, 0x29aa, 0x7797, 17},
-    {IFX_PARAM_LEVEL_11, 0x5800, 0x8000, 21},
-    {IFX_PARAM_LF_XOVER, 0x29cb, 0x8f63, 15},
-    {IFX_PARAM_DELAY_LEFT_23, 32848, 43648, 6},
-    {IFX_PARAM_DELAY_RIGHT_24, 32848, 43648, 6},
-    {IFX_PARAM_DLYLINK_32, 32768, 32784, 4},
-    {IFX_PARAM_DELAY_LEFT_45, 22038, 36543, 13},
-    {IFX_PARAM_DELAY_RIGHT_46, 22038, 36543, 13},
-    {IFX_PARAM_DELAY_LEFT_91, 22038, 38317, 13},
-    {IFX_PARAM_DELAY_RIGHT_92, 22038, 38317, 13},
-    {IFX_PARAM_GAIN_124, 0x7f40, 0x8240, 9},
-    {IFX_PARAM_LOCKGLOBAL, 32768, 32784, 4},
-    {IFX_PARAM_DELAY_V1_202, 5, 2700, 3},
-    {IFX_PARAM_DLYLINK_205, 32768, 32784, 4},
-    {IFX_PARAM_NOTE_V1_210, 32768, 32992, 4},
-    {IFX_PARAM_BPM_MS_MODE_211, 32768, 32784, 4},
-    {IFX_PARAM_DELAY_215, 5, 2700, 2},
-    {IFX_PARAM_DLYLINK_223, 32768, 32784, 4},
-    {IFX_PARAM_NOTE, 32768, 32992, 4},
-    {IFX_PARAM_BPM_MS_MODE_225, 32768, 32784, 4},
+    {IFX_PARAM_PREDELAY, 0x8000, 0x8aa0, 6},     {IFX_PARAM_DECAY_TIME_2, 0x745e, 0xa2e9, 12},
+    {IFX_PARAM_LF_CUT, 0x29aa, 0x7797, 17},      {IFX_PARAM_LEVEL_11, 0x5800, 0x8000, 21},
+    {IFX_PARAM_LF_XOVER, 0x29cb, 0x8f63, 15},    {IFX_PARAM_DELAY_LEFT_23, 32848, 43648, 6},
+    {IFX_PARAM_DELAY_RIGHT_24, 32848, 43648, 6}, {IFX_PARAM_DLYLINK_32, 32768, 32784, 4},
+    {IFX_PARAM_DELAY_LEFT_45, 22038, 36543, 13}, {IFX_PARAM_DELAY_RIGHT_46, 22038, 36543, 13},
+    {IFX_PARAM_DELAY_LEFT_91, 22038, 38317, 13}, {IFX_PARAM_DELAY_RIGHT_92, 22038, 38317, 13},
+    {IFX_PARAM_GAIN_124, 0x7f40, 0x8240, 9},     {IFX_PARAM_LOCKGLOBAL, 32768, 32784, 4},
+    {IFX_PARAM_DELAY_V1_202, 5, 2700, 3},        {IFX_PARAM_DLYLINK_205, 32768, 32784, 4},
+    {IFX_PARAM_NOTE_V1_210, 32768, 32992, 4},    {IFX_PARAM_BPM_MS_MODE_211, 32768, 32784, 4},
+    {IFX_PARAM_DELAY_215, 5, 2700, 2},           {IFX_PARAM_DLYLINK_223, 32768, 32784, 4},
+    {IFX_PARAM_NOTE, 32768, 32992, 4},           {IFX_PARAM_BPM_MS_MODE_225, 32768, 32784, 4},
 };
 
 struct sParamTypeTable
@@ -295,13 +285,15 @@ constexpr sParamTypeTable BuildParamTypes()
 {
     sParamTypeTable table{};
     sFXParamTypeInfo* rows = table.mRows;
-    for (int t = 0; t < IFX_PARAM_TYPE_COUNT; ++t) {
+    for (int t = 0; t < IFX_PARAM_TYPE_COUNT; ++t)
+    {
         rows[t].mType = ULONG(t);
         const char* name = kParamTypeNames[t];
         for (int i = 0; i < FX_PARAM_TYPE_NAME_SIZE && name[i]; ++i)
             rows[t].mName[i] = name[i];
     }
-    for (const sParamRange& r : kParamRanges) {
+    for (const sParamRange& r : kParamRanges)
+    {
         rows[r.mType].mMin = r.mMin;
         rows[r.mType].mMax = r.mMax;
         rows[r.mType].mCode = r.mCode;
@@ -331,8 +323,8 @@ constexpr sFXProgramInfo Program(ULONG number, const char* name, std::initialize
     return row;
 }
 
-constexpr sFXProgParamEntry E(eIFXDSPParamType type, eIFXDSPParamSubType sub = IFX_SUB_NULL_SUBPARAM,
-                              ULONG code = 0, ULONG value = 0)
+constexpr sFXProgParamEntry E(eIFXDSPParamType type, eIFXDSPParamSubType sub = IFX_SUB_NULL_SUBPARAM, ULONG code = 0,
+                              ULONG value = 0)
 {
     return {ULONG(type), ULONG(sub), code, value};
 }
@@ -345,21 +337,22 @@ constexpr sFXProgramInfo kPrograms[IFX_PROG_TYPE_COUNT] = {
     /*  4 */ Program(4, "EMT"),
     /*  5 */ Program(5, "Room"),
     /*  6 */ Program(0, "Empty Rack"),
-    /*  7 */ Program(7, "Flanger",
-                     {
-                         {0, E(IFX_PARAM_MODLFOSELCT, IFX_SUB_NULL_SUBPARAM, 0, 0x8000)},
-                         {1, E(IFX_PARAM_MODLFOPHASE, IFX_SUB_NULL_SUBPARAM, 0, 0x8000)},
-                         {2, E(IFX_PARAM_MODLFOSPEED, IFX_SUB_FLANGER_SPEED, 0, 0x8040)},
-                         {3, E(IFX_PARAM_MOD_DEPTH_39, IFX_SUB_FLANGER_DEPTH, 0, 0x8060)},
-                         {4, E(IFX_PARAM_MOD_WIDTH, IFX_SUB_FLANGER_WIDTH, 0, 0x8000)},
-                         {5, E(IFX_PARAM_MOD_REGEN, IFX_SUB_NULL_SUBPARAM, 0, 0x8100)},
-                         {6, E(IFX_PARAM_MOD_TYPE, IFX_SUB_NULL_SUBPARAM, 1, 0x8010)},
-                         {8, E(IFX_PARAM_MODPANSPEED, IFX_SUB_NULL_SUBPARAM, 1, 0x8010)},
-                         {9, E(IFX_PARAM_MODPANDEPTH, IFX_SUB_NULL_SUBPARAM, 1, 0x8000)},
-                         {10, E(IFX_PARAM_MOD_MODE, IFX_SUB_NULL_SUBPARAM, 1, 0x8000)},
-                         {11, E(IFX_PARAM_MODPREDELAY, IFX_SUB_FLANGER_PREDELAY, 0, 0x8010)},
-                         {12, E(IFX_PARAM_MANUAL_LFO)},
-                     }),
+    /*  7 */
+    Program(7, "Flanger",
+            {
+                {0, E(IFX_PARAM_MODLFOSELCT, IFX_SUB_NULL_SUBPARAM, 0, 0x8000)},
+                {1, E(IFX_PARAM_MODLFOPHASE, IFX_SUB_NULL_SUBPARAM, 0, 0x8000)},
+                {2, E(IFX_PARAM_MODLFOSPEED, IFX_SUB_FLANGER_SPEED, 0, 0x8040)},
+                {3, E(IFX_PARAM_MOD_DEPTH_39, IFX_SUB_FLANGER_DEPTH, 0, 0x8060)},
+                {4, E(IFX_PARAM_MOD_WIDTH, IFX_SUB_FLANGER_WIDTH, 0, 0x8000)},
+                {5, E(IFX_PARAM_MOD_REGEN, IFX_SUB_NULL_SUBPARAM, 0, 0x8100)},
+                {6, E(IFX_PARAM_MOD_TYPE, IFX_SUB_NULL_SUBPARAM, 1, 0x8010)},
+                {8, E(IFX_PARAM_MODPANSPEED, IFX_SUB_NULL_SUBPARAM, 1, 0x8010)},
+                {9, E(IFX_PARAM_MODPANDEPTH, IFX_SUB_NULL_SUBPARAM, 1, 0x8000)},
+                {10, E(IFX_PARAM_MOD_MODE, IFX_SUB_NULL_SUBPARAM, 1, 0x8000)},
+                {11, E(IFX_PARAM_MODPREDELAY, IFX_SUB_FLANGER_PREDELAY, 0, 0x8010)},
+                {12, E(IFX_PARAM_MANUAL_LFO)},
+            }),
     /*  8 */ Program(8, "Chorus"),
     /*  9 */ Program(9, "Doubler"),
     /* 10 */ Program(0, "Empty Rack"),
@@ -386,34 +379,36 @@ constexpr sFXProgramInfo kPrograms[IFX_PROG_TYPE_COUNT] = {
     /* 31 */ Program(0, "Empty Rack"),
     /* 32 */ Program(0, "Empty Rack"),
     /* 33 */ Program(0, "Empty Rack"),
-    /* 34 */ Program(34, "Bucket Brigade",
-                      {
-                          {0, E(IFX_PARAM_DELAY_V1_202, IFX_SUB_LEFT_87)},
-                          {1, E(IFX_PARAM_DELAY_V1_202, IFX_SUB_RIGHT_88)},
-                          {4, E(IFX_PARAM_DLYLINK_205)},
-                          {13, E(IFX_PARAM_BPM_MS_MODE_211)},
-                          {14, E(IFX_PARAM_NOTE_V1_210, IFX_SUB_LEFT_87)},
-                          {15, E(IFX_PARAM_NOTE_V1_210, IFX_SUB_RIGHT_88)},
-                          {16, E(IFX_PARAM_LOCKGLOBAL)},
-                      }),
-    /* 35 */ Program(35, "Delay",
-                      {
-                          {0, E(IFX_PARAM_DELAY_215, IFX_SUB_LEFT_89)},
-                          {1, E(IFX_PARAM_DELAY_215, IFX_SUB_RIGHT_90)},
-                          {2, E(IFX_PARAM_DELAY_MODE_216)},
-                          {3, E(IFX_PARAM_DELAY_REGEN_217)},
-                          {4, E(IFX_PARAM_DELAY_WIDTH_218)},
-                          {5, E(IFX_PARAM_DELAYINHPF_219)},
-                          {6, E(IFX_PARAM_DELAYINLPF_220)},
-                          {7, E(IFX_PARAM_DLYDAMPFREQ_221)},
-                          {8, E(IFX_PARAM_DLYDAMPSLPE_222)},
-                          {9, E(IFX_PARAM_DLYLINK_223)},
-                          {10, E(IFX_PARAM_LOCKGLOBAL)},
-                          {11, E(IFX_PARAM_NOTE, IFX_SUB_LEFT_89)},
-                          {12, E(IFX_PARAM_NOTE, IFX_SUB_RIGHT_90)},
-                          {13, E(IFX_PARAM_BPM_MS_MODE_225)},
-                          {14, E(IFX_PARAM_NOTEMODE_226)},
-                      }),
+    /* 34 */
+    Program(34, "Bucket Brigade",
+            {
+                {0, E(IFX_PARAM_DELAY_V1_202, IFX_SUB_LEFT_87)},
+                {1, E(IFX_PARAM_DELAY_V1_202, IFX_SUB_RIGHT_88)},
+                {4, E(IFX_PARAM_DLYLINK_205)},
+                {13, E(IFX_PARAM_BPM_MS_MODE_211)},
+                {14, E(IFX_PARAM_NOTE_V1_210, IFX_SUB_LEFT_87)},
+                {15, E(IFX_PARAM_NOTE_V1_210, IFX_SUB_RIGHT_88)},
+                {16, E(IFX_PARAM_LOCKGLOBAL)},
+            }),
+    /* 35 */
+    Program(35, "Delay",
+            {
+                {0, E(IFX_PARAM_DELAY_215, IFX_SUB_LEFT_89)},
+                {1, E(IFX_PARAM_DELAY_215, IFX_SUB_RIGHT_90)},
+                {2, E(IFX_PARAM_DELAY_MODE_216)},
+                {3, E(IFX_PARAM_DELAY_REGEN_217)},
+                {4, E(IFX_PARAM_DELAY_WIDTH_218)},
+                {5, E(IFX_PARAM_DELAYINHPF_219)},
+                {6, E(IFX_PARAM_DELAYINLPF_220)},
+                {7, E(IFX_PARAM_DLYDAMPFREQ_221)},
+                {8, E(IFX_PARAM_DLYDAMPSLPE_222)},
+                {9, E(IFX_PARAM_DLYLINK_223)},
+                {10, E(IFX_PARAM_LOCKGLOBAL)},
+                {11, E(IFX_PARAM_NOTE, IFX_SUB_LEFT_89)},
+                {12, E(IFX_PARAM_NOTE, IFX_SUB_RIGHT_90)},
+                {13, E(IFX_PARAM_BPM_MS_MODE_225)},
+                {14, E(IFX_PARAM_NOTEMODE_226)},
+            }),
     /* 36 */ Program(36, "Echo"),
     /* 37 */ Program(0, "Empty Rack"),
     /* 38 */ Program(0, "Empty Rack"),
@@ -486,14 +481,15 @@ constexpr tExtension kExtension38{};
 
 const sFXProgParamEntry* ExtensionFor(int progType)
 {
-    switch (progType) {
-    case 18: return kExtension18.data();
-    case 28: return kExtension28.data();
-    case 29: return kExtension29.data();
-    case 30: return kExtension30.data();
-    case 32: return kExtension32.data();
-    case 38: return kExtension38.data();
-    default: return kExtensionZero.data();
+    switch (progType)
+    {
+        case 18: return kExtension18.data();
+        case 28: return kExtension28.data();
+        case 29: return kExtension29.data();
+        case 30: return kExtension30.data();
+        case 32: return kExtension32.data();
+        case 38: return kExtension38.data();
+        default: return kExtensionZero.data();
     }
 }
 
@@ -606,19 +602,15 @@ constexpr UBYTE kCategoryOfProgram[IFX_PROG_TYPE_COUNT] = {
 };
 
 constexpr const char* kCategoryNames[FX_CATEGORY_COUNT] = {
-    "Reverbs",    "Delays",   "Modulators", "Gated Verb",        "Sub Harmonics",
-    "De-Esser",   "Dynamic EQ", "Multi Band Comp 4", "Multi Band Comp 3", "Empty Rack",
+    "Reverbs",  "Delays",     "Modulators",        "Gated Verb",        "Sub Harmonics",
+    "De-Esser", "Dynamic EQ", "Multi Band Comp 4", "Multi Band Comp 3", "Empty Rack",
 };
 
 constexpr sFXDefaultRack kDefaultRacks[FX_DEFAULT_RACK_COUNT] = {
-    {IFX_PROG_EMT, "EMT 250"},
-    {IFX_PROG_DELAY, "Stereo Tap Kraft"},
-    {IFX_PROG_FLANGER, "Flange Jangle"},
-    {IFX_PROG_DOUBLER, "ADT Classic"},
-    {IFX_PROG_PHASER, "Phaser Classic"},
-    {IFX_PROG_GATED_VERB, "Gated Big Pan"},
-    {IFX_PROG_CHORUS, "Chorus Bright"},
-    {IFX_PROG_SYMPHONIC_CHORUS, "SymphonicVox"},
+    {IFX_PROG_EMT, "EMT 250"},           {IFX_PROG_DELAY, "Stereo Tap Kraft"},
+    {IFX_PROG_FLANGER, "Flange Jangle"}, {IFX_PROG_DOUBLER, "ADT Classic"},
+    {IFX_PROG_PHASER, "Phaser Classic"}, {IFX_PROG_GATED_VERB, "Gated Big Pan"},
+    {IFX_PROG_CHORUS, "Chorus Bright"},  {IFX_PROG_SYMPHONIC_CHORUS, "SymphonicVox"},
 };
 
 constexpr bool ParamTypesNumbered()
@@ -632,27 +624,18 @@ static_assert(ParamTypesNumbered());
 
 bool ValidProgType(int progType) { return progType >= 0 && progType < IFX_PROG_TYPE_COUNT; }
 
-} // namespace
+}  // namespace
 
-const sFXParamTypeInfo (&FXParamTypeTable())[IFX_PARAM_TYPE_COUNT]
-{
-    return kParamTypes;
-}
+const sFXParamTypeInfo (&FXParamTypeTable())[IFX_PARAM_TYPE_COUNT] { return kParamTypes; }
 
-const sFXProgramInfo (&FXProgramTable())[IFX_PROG_TYPE_COUNT]
-{
-    return kPrograms;
-}
+const sFXProgramInfo (&FXProgramTable())[IFX_PROG_TYPE_COUNT] { return kPrograms; }
 
 const sFXProgParamEntry* FXProgExtensionTable(int progType)
 {
     return ValidProgType(progType) ? ExtensionFor(progType) : nullptr;
 }
 
-const sFXDefaultRack (&FXDefaultRacks())[FX_DEFAULT_RACK_COUNT]
-{
-    return kDefaultRacks;
-}
+const sFXDefaultRack (&FXDefaultRacks())[FX_DEFAULT_RACK_COUNT] { return kDefaultRacks; }
 
 std::string_view FXParamTypeName(const sFXParamTypeInfo& info)
 {
@@ -691,7 +674,8 @@ const sFXProgParamEntry& GetFXProgParamEntry(int progType, int index)
 
 const sFXParamTypeInfo& GetFXParamTypeInfo(int paramType)
 {
-    if (paramType < 0 || paramType >= IFX_PARAM_TYPE_COUNT) {
+    if (paramType < 0 || paramType >= IFX_PARAM_TYPE_COUNT)
+    {
         LOG_ERROR("FX parameter type %d out of range", paramType);
         return kParamTypes[0];
     }
@@ -714,7 +698,8 @@ UBYTE GetFXProgParamIndex(int progType, eIFXDSPParamType paramType, eIFXDSPParam
 {
     if (!ValidProgType(progType))
         return 0;
-    for (int i = 0; i < FX_RACK_PARAM_COUNT; ++i) {
+    for (int i = 0; i < FX_RACK_PARAM_COUNT; ++i)
+    {
         const sFXProgParamEntry& e = GetFXProgParamEntry(progType, i);
         if (e.mParamType == ULONG(paramType) && e.mSubType == ULONG(subType))
             return UBYTE(i);
@@ -724,7 +709,8 @@ UBYTE GetFXProgParamIndex(int progType, eIFXDSPParamType paramType, eIFXDSPParam
 
 UBYTE GetParameterIndexFromProgType(int progType, int paramType)
 {
-    if (ValidProgType(progType)) {
+    if (ValidProgType(progType))
+    {
         const sFXProgramInfo& row = kPrograms[progType];
         for (int i = 0; i < FX_PROG_PARAM_COUNT; ++i)
             if (paramType >= 0 && row.mParams[i].mParamType == ULONG(paramType))
@@ -736,7 +722,8 @@ UBYTE GetParameterIndexFromProgType(int progType, int paramType)
 
 QString GetFXParamDisplayName(int paramType, int subType)
 {
-    if (subType == 0) {
+    if (subType == 0)
+    {
         const std::string_view name = FXParamTypeName(GetFXParamTypeInfo(paramType));
         return QString::fromLatin1(name.data(), qsizetype(name.size()));
     }
@@ -780,7 +767,8 @@ int FindInAscendingTable(const UWORD* table, int length, UWORD key)
         return length - 1;
     int lo = 0;
     int hi = length - 1;  // table[hi] > key
-    while (lo < hi) {
+    while (lo < hi)
+    {
         const int mid = lo + (hi - lo) / 2;
         if (table[mid] < key)
             lo = mid + 1;

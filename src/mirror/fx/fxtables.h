@@ -15,9 +15,9 @@
 
 #include <string_view>
 
-constexpr int FX_PROG_PARAM_COUNT = 24;       // entries in a program row
-constexpr int FX_RACK_PARAM_COUNT = 48;       // slots of a rack: row + extension
-constexpr int FX_PARAM_TYPE_NAME_SIZE = 12;   // not always terminated
+constexpr int FX_PROG_PARAM_COUNT = 24;      // entries in a program row
+constexpr int FX_RACK_PARAM_COUNT = 48;      // slots of a rack: row + extension
+constexpr int FX_PARAM_TYPE_NAME_SIZE = 12;  // not always terminated
 constexpr int FX_PROG_NAME_SIZE = 28;
 constexpr int FX_CATEGORY_COUNT = 10;
 constexpr int FX_CATEGORY_EMPTY_RACK = 9;
@@ -26,28 +26,28 @@ constexpr int FX_DEFAULT_RACK_COUNT = 8;
 // One row of the parameter-type table, indexed by eIFXDSPParamType.
 struct sFXParamTypeInfo
 {
-    ULONG mType;                           // equal to the row index
-    char mName[FX_PARAM_TYPE_NAME_SIZE];   // NUL-padded; a 12-character name has no terminator
+    ULONG mType;                          // equal to the row index
+    char mName[FX_PARAM_TYPE_NAME_SIZE];  // NUL-padded; a 12-character name has no terminator
     UWORD mMin;
     UWORD mMax;
-    ULONG mCode;                           // unit code
+    ULONG mCode;  // unit code
 };
 
 // One parameter of a program; all zero means no parameter.
 struct sFXProgParamEntry
 {
-    ULONG mParamType;   // eIFXDSPParamType
-    ULONG mSubType;     // eIFXDSPParamSubType
-    ULONG mCode;        // 0, 1 or 2
-    ULONG mValue;       // 0 or a 0x8000-based value
+    ULONG mParamType;  // eIFXDSPParamType
+    ULONG mSubType;    // eIFXDSPParamSubType
+    ULONG mCode;       // 0, 1 or 2
+    ULONG mValue;      // 0 or a 0x8000-based value
 };
 static_assert(sizeof(sFXProgParamEntry) == 16);
 
 // One row of the program table, indexed by eIFXDSPProgType.
 struct sFXProgramInfo
 {
-    ULONG mProgram;                        // 0 in rows without a program
-    char mName[FX_PROG_NAME_SIZE];         // NUL-padded
+    ULONG mProgram;                 // 0 in rows without a program
+    char mName[FX_PROG_NAME_SIZE];  // NUL-padded
     sFXProgParamEntry mParams[FX_PROG_PARAM_COUNT];
 };
 

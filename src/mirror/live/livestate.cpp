@@ -10,7 +10,8 @@
 #include "protocol/wire/destinations.h"
 #include "protocol/wire/log.h"
 
-namespace {
+namespace
+{
 // eCPRType values the live state handles itself.
 constexpr UBYTE kCPRPreamp = 10;
 constexpr UBYTE kCPRDCAAssign = 13;
@@ -37,9 +38,12 @@ bool cNVData::ParseIntoLive(const UBYTE* image, size_t length, std::string* erro
 {
     // A scene is large: never on the stack.
     auto scratch = std::make_unique<cScene>();
-    try {
+    try
+    {
         scratch->DeserialiseChecked(image, length, false);
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         if (error)
             *error = e.what();
         return false;
@@ -52,73 +56,88 @@ bool cNVData::ParseIntoLive(const UBYTE* image, size_t length, std::string* erro
 
 void cNVData::EntrypointMessage(cCMNetMessage& msg)
 {
-    if (msg.mType == TD_MT_SYNC_REPLY) {
-        if (msg.GetLength() < NV_IMAGE_SIZE) {
+    if (msg.mType == TD_MT_SYNC_REPLY)
+    {
+        if (msg.GetLength() < NV_IMAGE_SIZE)
+        {
             LOG_ERROR("%s - State image too short (%u)", "cNVData::EntrypointMessage", msg.GetLength());
             return;
         }
         std::string error;
-        if (!ParseIntoLive(msg.GetData(), msg.GetLength(), &error)) {
+        if (!ParseIntoLive(msg.GetData(), msg.GetLength(), &error))
+        {
             LOG_ERROR("%s Msg:%s", "DeserialiseSceneAndCatchExceptions", error.c_str());
             mValid = false;
             mErrorText = error;
             return;
         }
-        try {
+        try
+        {
             RebuildChannelTable(mData);
-        } catch (const std::exception& e) {
+        }
+        catch (const std::exception& e)
+        {
             SceneDeserialisationError(e.what());
         }
         return;
     }
     if (msg.mType != TD_MT_PARAM)
         return;
-    if (msg.GetLength() < 3) {
+    if (msg.GetLength() < 3)
+    {
         LOG_ERROR("%s Unexpected Length:%u", "cNVData::EntrypointMessage", msg.GetLength());
         return;
     }
-    switch (msg[2]) {
-    case PARAM_BASE_INIT:
-        LOG_ERROR("cNVData::EntrypointMessage - PARAM_BASE_INIT");
-        break;
-    case PARAM_BASE_SHOW_RECALL:
-    case PARAM_BASE_SCENE_RECALL:
-        if (msg.GetLength() < 7 + NV_IMAGE_SIZE) {
-            LOG_ERROR("%s - Scene image too short (%u)", "cNVData::EntrypointMessage", msg.GetLength());
-            return;
-        }
-        LoadSceneImage(msg.GetData() + 7, msg.GetLength() - 7);
-        break;
-    case 5:
-        if (msg.GetLength() < 7) {
-            LOG_ERROR("%s Unexpected Length:%u", "cNVData::EntrypointMessage", msg.GetLength());
-            return;
-        }
-        try {
-            DeserialisePasteReset(msg.GetData() + 7, msg.GetLength() - 7, msg[3], ReadLE16(msg.GetData() + 5));
-        } catch (const std::exception& e) {
-            CopyPasteResetDeserialisationError(e.what());
-        }
-        break;
-    default:
-        break;
+    switch (msg[2])
+    {
+        case PARAM_BASE_INIT: LOG_ERROR("cNVData::EntrypointMessage - PARAM_BASE_INIT"); break;
+        case PARAM_BASE_SHOW_RECALL:
+        case PARAM_BASE_SCENE_RECALL:
+            if (msg.GetLength() < 7 + NV_IMAGE_SIZE)
+            {
+                LOG_ERROR("%s - Scene image too short (%u)", "cNVData::EntrypointMessage", msg.GetLength());
+                return;
+            }
+            LoadSceneImage(msg.GetData() + 7, msg.GetLength() - 7);
+            break;
+        case 5:
+            if (msg.GetLength() < 7)
+            {
+                LOG_ERROR("%s Unexpected Length:%u", "cNVData::EntrypointMessage", msg.GetLength());
+                return;
+            }
+            try
+            {
+                DeserialisePasteReset(msg.GetData() + 7, msg.GetLength() - 7, msg[3], ReadLE16(msg.GetData() + 5));
+            }
+            catch (const std::exception& e)
+            {
+                CopyPasteResetDeserialisationError(e.what());
+            }
+            break;
+        default: break;
     }
 }
 
 bool cNVData::LoadSceneImage(const UBYTE* image, size_t length)
 {
-    if (!image || length < NV_IMAGE_SIZE) {
+    if (!image || length < NV_IMAGE_SIZE)
+    {
         LOG_ERROR("%s - Scene image too short (%zu)", "LoadSceneImage", image ? length : size_t(0));
         return false;
     }
     std::string error;
-    if (!ParseIntoLive(image, length, &error)) {
+    if (!ParseIntoLive(image, length, &error))
+    {
         SceneDeserialisationError(error.c_str());
         return false;
     }
-    try {
+    try
+    {
         RebuildChannelTable(mData);
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         SceneDeserialisationError(e.what());
         return false;
     }
@@ -128,133 +147,158 @@ bool cNVData::LoadSceneImage(const UBYTE* image, size_t length)
 
 void cNVData::DeserialiseLibrary(const UBYTE* record, size_t length, UBYTE channel, ULONG type)
 {
-    try {
-        switch (type) {
-        case LIB_TYPE_NONE:
-            return;
-        case LIB_TYPE_INPUT_CHANNEL:
-        case LIB_TYPE_MIX_CHANNEL: {
-            if (channel >= NV_NUM_CHANNELS || !record || length < kLibraryRecallBytes) {
-                LOG_ERROR("%s - Refused Ch:%d LibType:%u Length:%zu", "DeserialiseLibrary", int(channel), type, length);
+    try
+    {
+        switch (type)
+        {
+            case LIB_TYPE_NONE: return;
+            case LIB_TYPE_INPUT_CHANNEL:
+            case LIB_TYPE_MIX_CHANNEL:
+            {
+                if (channel >= NV_NUM_CHANNELS || !record || length < kLibraryRecallBytes)
+                {
+                    LOG_ERROR("%s - Refused Ch:%d LibType:%u Length:%zu", "DeserialiseLibrary", int(channel), type,
+                              length);
+                    return;
+                }
+                sNVChannel& strip = mData.channels[channel];
+                // The preamp of the socket the strip was patched to before the record.
+                const sNVRouting source = strip.inputSource;
+                sNVPreamp* preamp = GetPreampForSocketId(mData, (ULONG(source.type) << 16) | source.index);
+                if (!DeserialiseChannel(record + LIB_OFS_CHANNEL, length - LIB_OFS_CHANNEL, strip))
+                    return;
+                if (record[LIB_OFS_INCLUDE_PREAMP] != 0 && preamp)
+                {
+                    preamp->gain = ReadLE16(record + LIB_OFS_PREAMP);
+                    preamp->phantom = record[LIB_OFS_PREAMP + 2];
+                    preamp->pad = record[LIB_OFS_PREAMP + 3];
+                }
                 return;
             }
-            sNVChannel& strip = mData.channels[channel];
-            // The preamp of the socket the strip was patched to before the record.
-            const sNVRouting source = strip.inputSource;
-            sNVPreamp* preamp = GetPreampForSocketId(mData, (ULONG(source.type) << 16) | source.index);
-            if (!DeserialiseChannel(record + LIB_OFS_CHANNEL, length - LIB_OFS_CHANNEL, strip))
+            case LIB_TYPE_PREAMP_MODEL:
+            case LIB_TYPE_GATE:
+            case LIB_TYPE_PEQ:
+            case LIB_TYPE_GEQ:
+            case LIB_TYPE_COMPRESSOR:
+                if (channel >= NV_NUM_CHANNELS || !record || length < kLibraryRecallBytes)
+                {
+                    LOG_ERROR("%s - Refused Ch:%d LibType:%u Length:%zu", "DeserialiseLibrary", int(channel), type,
+                              length);
+                    return;
+                }
+                cLibrary::DeserialiseProcessing(record + LIB_OFS_CHANNEL, length - LIB_OFS_CHANNEL,
+                                                mData.channels[channel], type);
                 return;
-            if (record[LIB_OFS_INCLUDE_PREAMP] != 0 && preamp) {
-                preamp->gain = ReadLE16(record + LIB_OFS_PREAMP);
-                preamp->phantom = record[LIB_OFS_PREAMP + 2];
-                preamp->pad = record[LIB_OFS_PREAMP + 3];
+            case LIB_TYPE_FX:
+                if (channel >= NV_NUM_FX_UNITS || !record || length < size_t(LIB_OFS_DATA) + size_t(NV_FX_IMAGE_SIZE))
+                {
+                    LOG_ERROR("%s - Refused FX unit:%d Length:%zu", "DeserialiseLibrary", int(channel), length);
+                    return;
+                }
+                DeserialiseFX(record + LIB_OFS_DATA, length - LIB_OFS_DATA, mData.fx[channel]);
+                return;
+            case LIB_TYPE_INPUT_PATCH:
+            {
+                if (!record ||
+                    length < size_t(LIB_OFS_DATA) + size_t(LIB_NUM_PATCH_ROUTES) * size_t(NV_ROUTING_IMAGE_SIZE))
+                {
+                    LOG_ERROR("%s - Refused patch Length:%zu", "DeserialiseLibrary", length);
+                    return;
+                }
+                for (int k = 0; k < LIB_NUM_PATCH_ROUTES; ++k)
+                {
+                    const UBYTE* p = record + LIB_OFS_DATA + NV_ROUTING_IMAGE_SIZE * k;
+                    sNVRouting& route = mData.channels[k].inputSource;
+                    route.index = ReadLE16(p);
+                    route.type = p[2];
+                    route.flags = UBYTE(p[3] & 1u);
+                }
+                return;
             }
-            return;
+            default: LOG_ERROR("Unexpected LibType (%d)", int(type)); return;
         }
-        case LIB_TYPE_PREAMP_MODEL:
-        case LIB_TYPE_GATE:
-        case LIB_TYPE_PEQ:
-        case LIB_TYPE_GEQ:
-        case LIB_TYPE_COMPRESSOR:
-            if (channel >= NV_NUM_CHANNELS || !record || length < kLibraryRecallBytes) {
-                LOG_ERROR("%s - Refused Ch:%d LibType:%u Length:%zu", "DeserialiseLibrary", int(channel), type, length);
-                return;
-            }
-            cLibrary::DeserialiseProcessing(record + LIB_OFS_CHANNEL, length - LIB_OFS_CHANNEL,
-                                            mData.channels[channel], type);
-            return;
-        case LIB_TYPE_FX:
-            if (channel >= NV_NUM_FX_UNITS || !record || length < size_t(LIB_OFS_DATA) + size_t(NV_FX_IMAGE_SIZE)) {
-                LOG_ERROR("%s - Refused FX unit:%d Length:%zu", "DeserialiseLibrary", int(channel), length);
-                return;
-            }
-            DeserialiseFX(record + LIB_OFS_DATA, length - LIB_OFS_DATA, mData.fx[channel]);
-            return;
-        case LIB_TYPE_INPUT_PATCH: {
-            if (!record || length < size_t(LIB_OFS_DATA) + size_t(LIB_NUM_PATCH_ROUTES) * size_t(NV_ROUTING_IMAGE_SIZE)) {
-                LOG_ERROR("%s - Refused patch Length:%zu", "DeserialiseLibrary", length);
-                return;
-            }
-            for (int k = 0; k < LIB_NUM_PATCH_ROUTES; ++k) {
-                const UBYTE* p = record + LIB_OFS_DATA + NV_ROUTING_IMAGE_SIZE * k;
-                sNVRouting& route = mData.channels[k].inputSource;
-                route.index = ReadLE16(p);
-                route.type = p[2];
-                route.flags = UBYTE(p[3] & 1u);
-            }
-            return;
-        }
-        default:
-            LOG_ERROR("Unexpected LibType (%d)", int(type));
-            return;
-        }
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         LibraryDeserialisationError(e.what());
     }
 }
 
 void cNVData::DeserialisePasteReset(const UBYTE* data, size_t length, UBYTE type, UWORD index)
 {
-    if (type == 0 || type > kCPRSceneFilter) {
+    if (type == 0 || type > kCPRSceneFilter)
+    {
         LOG_ERROR("Unexpected eCPRType:%u", unsigned(type));
         return;
     }
-    switch (type) {
-    case kCPRPreamp:
-    case kCPRScene:
-    case kCPRSceneFilter:
-        return;
-    case kCPRDCAAssign: {
-        if (index > 31) {
-            LOG_ERROR("CPR_TYPE_DCA_ASSIGN Index too large (%d)", int(index));
+    switch (type)
+    {
+        case kCPRPreamp:
+        case kCPRScene:
+        case kCPRSceneFilter: return;
+        case kCPRDCAAssign:
+        {
+            if (index > 31)
+            {
+                LOG_ERROR("CPR_TYPE_DCA_ASSIGN Index too large (%d)", int(index));
+                return;
+            }
+            if (!data || length < kDCAAssignBytes)
+            {
+                LOG_ERROR("%s - Paste data too short (%zu)", "CPR_TYPE_DCA_ASSIGN", length);
+                return;
+            }
+            const ULONG bit = 1u << index;
+            for (int c = 0; c < NV_NUM_CHANNELS; ++c)
+            {
+                ULONG& word = mData.channels[c].dcaAssign;
+                word = data[c] ? (word | bit) : (word & ~bit);
+            }
             return;
         }
-        if (!data || length < kDCAAssignBytes) {
-            LOG_ERROR("%s - Paste data too short (%zu)", "CPR_TYPE_DCA_ASSIGN", length);
+        case kCPRMixSends:
+        {
+            // The slot comes from the whole 16-bit index: 72..121 only.
+            const int m = int(index) - kFirstMixChannel;
+            if (m < 0 || m >= NV_NUM_SEND_SLOTS)
+            {
+                LOG_ERROR("CPR_TYPE_MIX_SENDS Index too large (%d)", m < 0 ? (m & 0xFF) : m);
+                return;
+            }
+            if (!data || length < kMixSendsBytes)
+            {
+                LOG_ERROR("%s - Paste data too short (%zu)", "CPR_TYPE_MIX_SENDS", length);
+                return;
+            }
+            for (int c = 0; c < NV_NUM_CHANNELS; ++c)
+            {
+                const UBYTE* p = data + NV_SEND_IMAGE_SIZE * c;
+                sNVSend& send = mData.sends[c][m];
+                send.level = ReadLE16(p);
+                send.pan = ReadLE16(p + 2);
+                send.flags = p[4];
+                send.extra = p[5];
+            }
             return;
         }
-        const ULONG bit = 1u << index;
-        for (int c = 0; c < NV_NUM_CHANNELS; ++c) {
-            ULONG& word = mData.channels[c].dcaAssign;
-            word = data[c] ? (word | bit) : (word & ~bit);
-        }
-        return;
-    }
-    case kCPRMixSends: {
-        // The slot comes from the whole 16-bit index: 72..121 only.
-        const int m = int(index) - kFirstMixChannel;
-        if (m < 0 || m >= NV_NUM_SEND_SLOTS) {
-            LOG_ERROR("CPR_TYPE_MIX_SENDS Index too large (%d)", m < 0 ? (m & 0xFF) : m);
+        default:
+        {
+            // The channel-block types: a whole strip, the field mask already
+            // applied by the sender.
+            if (index >= NV_NUM_CHANNELS)
+            {
+                LOG_ERROR("%s - Strip out of range (%d) eCPRType:%u", "DeserialisePasteReset", int(index),
+                          unsigned(type));
+                return;
+            }
+            if (!data || length < NV_CHANNEL_IMAGE_SIZE)
+            {
+                LOG_ERROR("%s - Paste data too short (%zu)", "DeserialisePasteReset", length);
+                return;
+            }
+            DeserialiseChannel(data, length, mData.channels[index]);
             return;
         }
-        if (!data || length < kMixSendsBytes) {
-            LOG_ERROR("%s - Paste data too short (%zu)", "CPR_TYPE_MIX_SENDS", length);
-            return;
-        }
-        for (int c = 0; c < NV_NUM_CHANNELS; ++c) {
-            const UBYTE* p = data + NV_SEND_IMAGE_SIZE * c;
-            sNVSend& send = mData.sends[c][m];
-            send.level = ReadLE16(p);
-            send.pan = ReadLE16(p + 2);
-            send.flags = p[4];
-            send.extra = p[5];
-        }
-        return;
-    }
-    default: {
-        // The channel-block types: a whole strip, the field mask already
-        // applied by the sender.
-        if (index >= NV_NUM_CHANNELS) {
-            LOG_ERROR("%s - Strip out of range (%d) eCPRType:%u", "DeserialisePasteReset", int(index), unsigned(type));
-            return;
-        }
-        if (!data || length < NV_CHANNEL_IMAGE_SIZE) {
-            LOG_ERROR("%s - Paste data too short (%zu)", "DeserialisePasteReset", length);
-            return;
-        }
-        DeserialiseChannel(data, length, mData.channels[index]);
-        return;
-    }
     }
 }
 
@@ -270,7 +314,8 @@ void cNVData::RecallScene(const cScene& scene)
 
 void cNVData::MigrateOldVersion(bool unfiltered)
 {
-    if (unfiltered) {
+    if (unfiltered)
+    {
         MigrateNVData(mData, mData, nullptr);
         return;
     }
@@ -299,8 +344,10 @@ void cNVData::MigrateNVData(sNVData& state, const sNVData& source, const sNVScen
         MigrateAMMDefaults(state, filter);
 
     // 2: soft rotaries assigned to type 7 get their key function.
-    if (v1 && minor <= 2) {
-        for (int i = 0; i < NV_NUM_SOFT_ROTARIES; ++i) {
+    if (v1 && minor <= 2)
+    {
+        for (int i = 0; i < NV_NUM_SOFT_ROTARIES; ++i)
+        {
             if (filter && (filter->softRotaryBits[i] & 1u))
                 continue;
             UBYTE* a = state.softRotaries[i].assignment;
@@ -310,8 +357,10 @@ void cNVData::MigrateNVData(sNVData& state, const sNVData& source, const sNVScen
     }
 
     // 3 and 4.
-    if (v1 && minor <= 3) {
-        if (!filter) {
+    if (v1 && minor <= 3)
+    {
+        if (!filter)
+        {
             if (minor <= 2)
                 smFlags &= UWORD(~0x0030u);
             smFlags |= 0x0040u;
@@ -321,12 +370,14 @@ void cNVData::MigrateNVData(sNVData& state, const sNVData& source, const sNVScen
             std::memset(state.linkSinkDigital, 3, sizeof state.linkSinkDigital);
             std::memset(state.ioSinkDigital, 3, sizeof state.ioSinkDigital);
         }
-        if (!FilterBit(filter, filter ? filter->recallBits : 0, 3)) {
+        if (!FilterBit(filter, filter ? filter->recallBits : 0, 3))
+        {
             for (uControlSelection& s : state.controlSelections)
                 s.value = 0;
             for (sNVChannel& c : state.channels)
                 c.gangIndex = 255;
-            if (!filter) {
+            if (!filter)
+            {
                 if (NVDataHooks().normaliseGlobalFilter)
                     NVDataHooks().normaliseGlobalFilter(state.globalFilter);
                 else
@@ -341,8 +392,10 @@ void cNVData::MigrateNVData(sNVData& state, const sNVData& source, const sNVScen
         MigrateMultiBandLinkState(state, filter);
 
     // 6: names keep six characters; defaults of the fields added in 1.5.
-    if (v1 && minor <= 4) {
-        if (!filter) {
+    if (v1 && minor <= 4)
+    {
+        if (!filter)
+        {
             state.optionFlags.usbFlags &= UBYTE(~0x01u);
             std::memset(state.switchBytes, 0, sizeof state.switchBytes);
         }
@@ -354,13 +407,15 @@ void cNVData::MigrateNVData(sNVData& state, const sNVData& source, const sNVScen
             std::memset(d.name + 6, 0, sizeof d.name - 6);
         for (sNVMuteGroup& g : state.muteGroups)
             std::memset(g.name + 6, 0, sizeof g.name - 6);
-        if (!filter) {
+        if (!filter)
+        {
             static const UBYTE kRTA0[NV_RTA_IMAGE_SIZE] = {0x00, 0x00, 0xD1, 0x18, 0xB8, 0x3F,
                                                            0x00, 0x80, 0x88, 0x00, 0x00, 0xFF};
             static const UBYTE kRTA1[NV_RTA_IMAGE_SIZE] = {0x5A, 0x00, 0xD1, 0x18, 0xB8, 0x3F,
                                                            0x00, 0x80, 0x88, 0x01, 0x01, 0xFF};
             const UBYTE* images[NV_NUM_RTAS] = {kRTA0, kRTA1};
-            for (int i = 0; i < NV_NUM_RTAS; ++i) {
+            for (int i = 0; i < NV_NUM_RTAS; ++i)
+            {
                 const UBYTE* p = images[i];
                 sNVRTA& r = state.rta[i];
                 r.switches = p[0];
@@ -381,9 +436,11 @@ void cNVData::MigrateNVData(sNVData& state, const sNVData& source, const sNVScen
     }
 
     // 7: cue list reset.
-    if (v1 && !filter) {
+    if (v1 && !filter)
+    {
         smFlags &= UWORD(~0x6000u);
-        for (int k = 0; k < NV_NUM_CUES; ++k) {
+        for (int k = 0; k < NV_NUM_CUES; ++k)
+        {
             sNVCueEntry& cue = state.cues[k];
             cue.cueNumber = UWORD(k + 1);
             cue.tenths = 0;
@@ -394,26 +451,31 @@ void cNVData::MigrateNVData(sNVData& state, const sNVData& source, const sNVScen
     }
 
     // 8: polarity bits moved to the output sockets.
-    if (v1) {
+    if (v1)
+    {
         state.ammWord[0] = 0x04;
         state.ammWord[1] = 0x06;
-        for (sNVChannel& c : state.channels) {
+        for (sNVChannel& c : state.channels)
+        {
             for (sNVRouting* r : {&c.inputSource, &c.insertReturn, &c.gateSideChain, &c.compSideChain,
                                   &c.insertSendLeft, &c.insertSendRight})
                 r->flags &= UBYTE(~1u);
         }
-        auto clear = [](sNVRouting* routes, int n) {
+        auto clear = [](sNVRouting* routes, int n)
+        {
             for (int i = 0; i < n; ++i)
                 routes[i].flags &= UBYTE(~1u);
         };
         const ULONG global = filter ? filter->globalBits : 0;
         if (!FilterBit(filter, global, 14))
             clear(state.localSinks, NV_NUM_LOCAL_SINKS);
-        if (!FilterBit(filter, global, 16)) {
+        if (!FilterBit(filter, global, 16))
+        {
             clear(state.pmSinks, NV_NUM_PM_SINKS);
             clear(state.linkSinks, NV_NUM_LINK_SINKS);
         }
-        if (!FilterBit(filter, global, 18)) {
+        if (!FilterBit(filter, global, 18))
+        {
             clear(state.usbSinks, NV_NUM_USB_SINKS);
             clear(state.ioSinks, NV_NUM_IO_SINKS);
         }
@@ -422,16 +484,19 @@ void cNVData::MigrateNVData(sNVData& state, const sNVData& source, const sNVScen
     }
 
     // 9: filter items of the stereo links and the control setup; setup tabs.
-    if (v1 && !filter) {
+    if (v1 && !filter)
+    {
         state.globalFilter.recallBits |= 0x60u;
         if (NVDataHooks().addStereoAndControlSetupItems)
             NVDataHooks().addStereoAndControlSetupItems(state.globalFilter);
         else
             LOG_TODO("%s - No recall-filter items installed (step 9)", "MigrateNVData");
         state.mixerConfig.stereo[5] &= ~(0x1Fu << 14);
-        for (int t = 0; t < NV_NUM_CONTROL_SETUPS; ++t) {
+        for (int t = 0; t < NV_NUM_CONTROL_SETUPS; ++t)
+        {
             sNVControlSetup& setup = state.controlSetup[t];
-            for (sNVControlSlot& slot : setup.entries) {
+            for (sNVControlSlot& slot : setup.entries)
+            {
                 slot.control = 0;
                 slot.type = 255;
                 slot.value = 0xFFFFFFFFu;
@@ -450,7 +515,8 @@ void cNVData::MigrateNVData(sNVData& state, const sNVData& source, const sNVScen
 
 void cNVData::CleanAMMChannelList(sNVData& data)
 {
-    for (UBYTE& ch : data.amm.channels) {
+    for (UBYTE& ch : data.amm.channels)
+    {
         if (ch == 255)
             continue;
         if (ChannelIsStereo(ch) || ChannelType(ch) == CH_TYPE_INVALID)
@@ -458,10 +524,7 @@ void cNVData::CleanAMMChannelList(sNVData& data)
     }
 }
 
-void cNVData::SceneDeserialisationError(const char* text)
-{
-    LOG_ERROR("%s(%s)", "SceneDeserialisationError", text);
-}
+void cNVData::SceneDeserialisationError(const char* text) { LOG_ERROR("%s(%s)", "SceneDeserialisationError", text); }
 
 void cNVData::LibraryDeserialisationError(const char* text)
 {

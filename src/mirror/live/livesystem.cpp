@@ -5,10 +5,8 @@
 #include "protocol/wire/log.h"
 
 cCMNetLiveSystem::cCMNetLiveSystem(const cScene& initial, cBoxInfo* boxInfo)
-    : cCMNetSystem(new cNVData(initial)),
-      mLiveState(mNVData),
-      mSocketMapperObject(std::make_unique<cSocketMapperObject>()),
-      mInitialScene(std::make_unique<cScene>(initial)),
+    : cCMNetSystem(new cNVData(initial)), mLiveState(mNVData),
+      mSocketMapperObject(std::make_unique<cSocketMapperObject>()), mInitialScene(std::make_unique<cScene>(initial)),
       mBoxInfoObject(boxInfo ? boxInfo : new cBoxInfo())
 {
     mSocketMapper = mSocketMapperObject.get();
@@ -28,7 +26,8 @@ cCMNetLiveSystem::~cCMNetLiveSystem()
 
 bool cCMNetLiveSystem::RecallShow(const UBYTE* image, ULONG length, bool init)
 {
-    if (!image || length < NV_IMAGE_SIZE || !cScene::TestCheckSum(image, length)) {
+    if (!image || length < NV_IMAGE_SIZE || !cScene::TestCheckSum(image, length))
+    {
         LOG_ERROR("%s CRC Fail!", "RecallShow");
         return false;
     }
@@ -39,7 +38,8 @@ bool cCMNetLiveSystem::RecallShow(const UBYTE* image, ULONG length, bool init)
 bool cCMNetLiveSystem::RecallShow(const cScene& scene, bool init)
 {
     cCMNetLocker lock;
-    if (!cNVData::IsVersionCompatible(scene.Data())) {
+    if (!cNVData::IsVersionCompatible(scene.Data()))
+    {
         static const char kRule[] = "==========================================================================";
         LOG_ERROR("%s", kRule);
         LOG_ERROR("cCMNetSystem::RecallShow() INCOMPATIBLE SHOW VERSION!!!, SHOW NOT LOADED  ");
@@ -60,12 +60,14 @@ bool cCMNetLiveSystem::RecallShow(const cScene& scene, bool init)
 bool cCMNetLiveSystem::RecallScene(const cScene& scene)
 {
     cCMNetLocker lock;
-    if (!scene.IsValid()) {
+    if (!scene.IsValid())
+    {
         LOG_ERROR("%s Scene->IsValid() -> false", "RecallScene");
         ReportSceneRecall(false, "Invalid Scene");
         return false;
     }
-    if (!cNVData::IsVersionCompatible(scene.Data())) {
+    if (!cNVData::IsVersionCompatible(scene.Data()))
+    {
         LOG_ERROR("%s Version Check Fail!", "RecallScene");
         ReportSceneRecall(false, "Failed Version Check");
         return false;

@@ -27,10 +27,7 @@ void SetDefaultNVAMM(sNVAMM& amm)
     amm.carried = 0;
 }
 
-bool MigrationNeedsAMMDefaults(UBYTE major, UBYTE minor, UBYTE patch)
-{
-    return major == 1 && minor <= 1;
-}
+bool MigrationNeedsAMMDefaults(UBYTE major, UBYTE minor, UBYTE patch) { return major == 1 && minor <= 1; }
 
 void MigrateAMMDefaults(sNVData& state, const sNVSceneFilter* filter)
 {

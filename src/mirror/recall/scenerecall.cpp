@@ -14,7 +14,8 @@
 #include "protocol/core/system.h"
 #include "protocol/wire/destinations.h"
 
-namespace {
+namespace
+{
 
 // FX inputs 0-7 take part in a recall; the others are carried.
 constexpr int kRecalledFXInputs = 8;
@@ -35,7 +36,8 @@ inline bool Has(u64 word, int bit) { return ((word >> bit) & 1u) != 0; }
 template <typename Block>
 void TakeBlockWithIn(Block& live, const Block& scene, bool takeSettings, bool takeIn)
 {
-    if (takeSettings) {
+    if (takeSettings)
+    {
         const UBYTE in = live.in;
         live = scene;
         live.in = in;
@@ -49,7 +51,8 @@ void TakeBlockWithIn(Block& live, const Block& scene, bool takeSettings, bool ta
 template <typename Block>
 void TakeDynamicsBlock(Block& live, const Block& scene, bool takeSettings, bool takeSideChain, bool takeIn)
 {
-    if (takeSettings) {
+    if (takeSettings)
+    {
         const Block kept = live;
         live = scene;
         live.scFreq = kept.scFreq;
@@ -57,7 +60,8 @@ void TakeDynamicsBlock(Block& live, const Block& scene, bool takeSettings, bool 
         live.scIn = kept.scIn;
         live.in = kept.in;
     }
-    if (takeSideChain) {
+    if (takeSideChain)
+    {
         live.scFreq = scene.scFreq;
         live.scType = scene.scType;
         live.scIn = scene.scIn;
@@ -67,7 +71,10 @@ void TakeDynamicsBlock(Block& live, const Block& scene, bool takeSettings, bool 
 }
 inline bool HasBit(ULONG word, int bit) { return ((word >> bit) & 1u) != 0; }
 inline sNVRouting Key(int index, UBYTE type) { return sNVRouting{UWORD(index), type, 0}; }
-inline bool IsSocketSource(UBYTE type) { return type >= ROUTING_TYPE_SOURCE_LOCAL && type <= ROUTING_TYPE_SOURCE_IOPORT; }
+inline bool IsSocketSource(UBYTE type)
+{
+    return type >= ROUTING_TYPE_SOURCE_LOCAL && type <= ROUTING_TYPE_SOURCE_IOPORT;
+}
 inline bool IsInsertSendSource(UBYTE type)
 {
     return type == ROUTING_TYPE_SOURCE_CH_INSERTSEND_L || type == ROUTING_TYPE_SOURCE_CH_INSERTSEND_R;
@@ -150,7 +157,8 @@ void BuildEffectiveFilter(sRecallWork& w, const sNVSceneFilter& given)
         out[i] = UBYTE(out[i] | a[i] | b[i] | s[i]);
 
     const bool ganging = HasBit(e.recallBits, RECALL_FLAG_GANGING);
-    for (int c = 0; c < NV_NUM_CHANNELS; ++c) {
+    for (int c = 0; c < NV_NUM_CHANNELS; ++c)
+    {
         u64 word = e.channelBits[c];
         word = ganging ? (word | RecallChannelBit(RECALL_CH_GANG)) : (word & ~RecallChannelBit(RECALL_CH_GANG));
         e.channelBits[c] = word;
@@ -174,7 +182,7 @@ struct sSinkGroup
     int count;
     UBYTE type;
     int globalBit;
-    UBYTE* liveDigital;          // link-port and I/O-port sinks
+    UBYTE* liveDigital;  // link-port and I/O-port sinks
     const UBYTE* sceneDigital;
 };
 
@@ -183,13 +191,14 @@ int SinkGroups(sRecallWork& w, sSinkGroup out[5])
     sNVData& l = w.live;
     const sNVData& s = w.scene;
     out[0] = {l.localSinks, s.localSinks, NV_NUM_LOCAL_SINKS, ROUTING_TYPE_SINK_LOCAL, RECALL_GLOBAL_LOCAL_OUTPUTS,
-              nullptr, nullptr};
+              nullptr,      nullptr};
     out[1] = {l.pmSinks, s.pmSinks, NV_NUM_PM_SINKS, ROUTING_TYPE_SINK_LU, RECALL_GLOBAL_PM_OUTPUTS, nullptr, nullptr};
-    out[2] = {l.linkSinks, s.linkSinks, NV_NUM_LINK_SINKS, ROUTING_TYPE_SINK_TOVEL, RECALL_GLOBAL_LINK_OUTPUTS,
-              l.linkSinkDigital, s.linkSinkDigital};
-    out[3] = {l.usbSinks, s.usbSinks, NV_NUM_USB_SINKS, ROUTING_TYPE_SINK_USB, RECALL_GLOBAL_USB_OUTPUTS, nullptr,
-              nullptr};
-    out[4] = {l.ioSinks, s.ioSinks, NV_NUM_IO_SINKS, ROUTING_TYPE_SINK_IOPORT, RECALL_GLOBAL_IO_OUTPUTS,
+    out[2] = {
+        l.linkSinks,       s.linkSinks,      NV_NUM_LINK_SINKS, ROUTING_TYPE_SINK_TOVEL, RECALL_GLOBAL_LINK_OUTPUTS,
+        l.linkSinkDigital, s.linkSinkDigital};
+    out[3] = {l.usbSinks, s.usbSinks, NV_NUM_USB_SINKS, ROUTING_TYPE_SINK_USB, RECALL_GLOBAL_USB_OUTPUTS,
+              nullptr,    nullptr};
+    out[4] = {l.ioSinks,       s.ioSinks,      NV_NUM_IO_SINKS, ROUTING_TYPE_SINK_IOPORT, RECALL_GLOBAL_IO_OUTPUTS,
               l.ioSinkDigital, s.ioSinkDigital};
     return 5;
 }
@@ -198,13 +207,16 @@ void MarkTakenSources(sRecallWork& w)
 {
     const sNVSceneFilter& e = w.filter;
     sRecallScratch& t = w.taken;
-    for (int c = 0; c < NV_NUM_CHANNELS; ++c) {
+    for (int c = 0; c < NV_NUM_CHANNELS; ++c)
+    {
         const u64 word = e.channelBits[c];
-        if (Has(word, RECALL_CH_INSERT_SENDS)) {
+        if (Has(word, RECALL_CH_INSERT_SENDS))
+        {
             Take(t, ROUTING_TYPE_SOURCE_CH_INSERTSEND_L, c);
             Take(t, ROUTING_TYPE_SOURCE_CH_INSERTSEND_R, c);
         }
-        if (Has(word, RECALL_CH_OUTPUTS_AS_SOURCES)) {
+        if (Has(word, RECALL_CH_OUTPUTS_AS_SOURCES))
+        {
             Take(t, ROUTING_TYPE_SOURCE_INPUT_DIRECT_L, c);
             Take(t, ROUTING_TYPE_SOURCE_INPUT_DIRECT_R, c);
         }
@@ -212,17 +224,20 @@ void MarkTakenSources(sRecallWork& w)
             Take(t, ROUTING_TYPE_SINK_CH_SOURCE, c);
         if (Has(word, RECALL_CH_INSERT_RETURN))
             Take(t, ROUTING_TYPE_SINK_CH_INSERT_RETURN, c);
-        if (Has(word, RECALL_CH_GATE_SC_ROUTE)) {
+        if (Has(word, RECALL_CH_GATE_SC_ROUTE))
+        {
             Take(t, ROUTING_TYPE_SINK_GATE_SC_L, c);
             Take(t, ROUTING_TYPE_SINK_GATE_SC_R, c);
         }
-        if (Has(word, RECALL_CH_COMP_SC_ROUTE)) {
+        if (Has(word, RECALL_CH_COMP_SC_ROUTE))
+        {
             Take(t, ROUTING_TYPE_SINK_COMP_SC_L, c);
             Take(t, ROUTING_TYPE_SINK_COMP_SC_R, c);
         }
     }
 
-    for (int i = 0; i < kRecalledFXInputs; ++i) {
+    for (int i = 0; i < kRecalledFXInputs; ++i)
+    {
         if (!HasBit(e.fxUnitBits[i], 3))
             continue;
         Take(t, ROUTING_TYPE_SINK_FXUNIT_L, i);
@@ -236,10 +251,12 @@ void MarkTakenSources(sRecallWork& w)
 
     sSinkGroup groups[5];
     const int n = SinkGroups(w, groups);
-    for (int g = 0; g < n; ++g) {
+    for (int g = 0; g < n; ++g)
+    {
         if (!HasBit(e.globalBits, groups[g].globalBit))
             continue;
-        for (int k = 0; k < groups[g].count; ++k) {
+        for (int k = 0; k < groups[g].count; ++k)
+        {
             Take(t, groups[g].type, k);
             const sNVRouting& source = groups[g].live[k];
             if (source.type == ROUTING_TYPE_SOURCE_CH_INSERTSEND_L)
@@ -259,12 +276,14 @@ void RecallStereoLinks(sRecallWork& w)
     const sNVSceneFilter& e = w.filter;
     ULONG* liveWords = w.live.mixerConfig.stereo;
     const ULONG* sceneWords = w.scene.mixerConfig.stereo;
-    for (int p = 0; p < kRecalledInputPairs; ++p) {
+    for (int p = 0; p < kRecalledInputPairs; ++p)
+    {
         if (Has(e.channelBits[2 * p], RECALL_CH_STEREO_LINK) || Has(e.channelBits[2 * p + 1], RECALL_CH_STEREO_LINK))
             continue;
         CopyBits(liveWords[p / 32], sceneWords[p / 32], ULONG(1) << (p % 32));
     }
-    for (int j = 0; j < NV_NUM_SEND_SLOTS; ++j) {
+    for (int j = 0; j < NV_NUM_SEND_SLOTS; ++j)
+    {
         const unsigned ch = kFirstMixChannel + unsigned(j);
         const eChannelType type = ChannelType(ch);
         if (type != CH_TYPE_GROUP && type != CH_TYPE_AUX && type != CH_TYPE_MATRIX)
@@ -288,24 +307,28 @@ void RecallChannelFields(sRecallWork& w, int c)
         CopyRecalledName(l.name, s.name, sizeof l.name);
     if (!Has(word, RECALL_CH_COLOUR))
         l.colour = s.colour;
-    if (!Has(word, RECALL_CH_INSERT_SETTINGS)) {
+    if (!Has(word, RECALL_CH_INSERT_SETTINGS))
+    {
         l.insertSetting = s.insertSetting;
         l.insertIn = s.insertIn;
         l.insertSetting2 = s.insertSetting2;
     }
-    if (!Has(word, RECALL_CH_STEREO)) {
+    if (!Has(word, RECALL_CH_STEREO))
+    {
         l.stereoWidth = s.stereoWidth;
         l.stereoMode = s.stereoMode;
     }
     TakeBlockWithIn(l.preampModel, s.preampModel, !Has(word, RECALL_CH_PREAMP_MODEL),
                     !Has(word, RECALL_CH_PREAMP_MODEL_IN));
-    if (!Has(word, RECALL_CH_HPF)) {
+    if (!Has(word, RECALL_CH_HPF))
+    {
         l.hpf.freq = s.hpf.freq;
         l.hpf.type = s.hpf.type;
     }
     if (!Has(word, RECALL_CH_HPF_IN))
         l.hpf.in = s.hpf.in;
-    if (!Has(word, RECALL_CH_LPF)) {
+    if (!Has(word, RECALL_CH_LPF))
+    {
         l.lpf.freq = s.lpf.freq;
         l.lpf.type = s.lpf.type;
     }
@@ -346,10 +369,12 @@ void RecallChannelFields(sRecallWork& w, int c)
     l.insertSendRight.index = 0;
     l.insertSendRight.type = 0;
 
-    for (int j = 0; j < NV_NUM_SEND_SLOTS; ++j) {
+    for (int j = 0; j < NV_NUM_SEND_SLOTS; ++j)
+    {
         sNVSend& to = w.live.sends[c][j];
         const sNVSend& from = w.scene.sends[c][j];
-        if (j == kMainSlotLeft || j == kMainSlotRight) {
+        if (j == kMainSlotLeft || j == kMainSlotRight)
+        {
             if (!Has(word, RECALL_CH_MAIN_LEVEL))
                 to.level = from.level;
             if (!Has(word, RECALL_CH_MAIN_PAN))
@@ -376,7 +401,8 @@ void RecallChannelFields(sRecallWork& w, int c)
 void RecallGroupRecords(sRecallWork& w)
 {
     const sNVSceneFilter& e = w.filter;
-    for (int d = 0; d < NV_NUM_DCAS; ++d) {
+    for (int d = 0; d < NV_NUM_DCAS; ++d)
+    {
         sNVDCA& l = w.live.dcas[d];
         const sNVDCA& s = w.scene.dcas[d];
         const ULONG bits = e.dcaBits[d];
@@ -389,7 +415,8 @@ void RecallGroupRecords(sRecallWork& w)
         if (!HasBit(bits, 4))
             l.colour = s.colour;
     }
-    for (int g = 0; g < NV_NUM_MUTE_GROUPS; ++g) {
+    for (int g = 0; g < NV_NUM_MUTE_GROUPS; ++g)
+    {
         sNVMuteGroup& l = w.live.muteGroups[g];
         const sNVMuteGroup& s = w.scene.muteGroups[g];
         const ULONG bits = e.muteGroupBits[g];
@@ -423,7 +450,8 @@ void RecallChannelRoutes(sRecallWork& w, int c)
     const bool stereo = ChannelIsStereo(unsigned(c));
     sNVChannel& l = w.live.channels[c];
     const sNVChannel& s = w.scene.channels[c];
-    for (const sStripRoute& r : kRoutes) {
+    for (const sStripRoute& r : kRoutes)
+    {
         if (!IsProtectedRoute(w, r.sinkType, c))
             ApplyRecalledRoute(w.taken, l.*r.route, s.*r.route);
         if (Has(word, r.preampBit))
@@ -459,11 +487,14 @@ void RecallSinks(sRecallWork& w)
     const bool keepOutputPreamps = HasBit(w.filter.recallBits, RECALL_FLAG_OUTPUT_PREAMPS);
     sSinkGroup groups[5];
     const int n = SinkGroups(w, groups);
-    for (int g = 0; g < n; ++g) {
+    for (int g = 0; g < n; ++g)
+    {
         const sSinkGroup& group = groups[g];
-        for (int k = 0; k < group.count; ++k) {
+        for (int k = 0; k < group.count; ++k)
+        {
             sNVRouting& live = group.live[k];
-            if (!IsProtectedRoute(w, group.type, k)) {
+            if (!IsProtectedRoute(w, group.type, k))
+            {
                 ApplyRecalledRoute(w.taken, live, group.scene[k]);
                 if (group.liveDigital)
                     group.liveDigital[k] = group.sceneDigital[k];
@@ -494,7 +525,8 @@ bool InsertAgrees(const sNVChannel& ch)
 
 void CheckInserts(sRecallWork& w)
 {
-    for (int c = 0; c < NV_NUM_CHANNELS; ++c) {
+    for (int c = 0; c < NV_NUM_CHANNELS; ++c)
+    {
         if (c == kPAFLChannel)
             continue;
         sNVChannel& ch = w.live.channels[c];
@@ -521,12 +553,14 @@ void RecallPreamps(sRecallWork& w)
         if (!w.kept.IsMarked(Key(i, ROUTING_TYPE_SOURCE_LOCAL)))
             l.localPreamps[i] = s.localPreamps[i];
     for (int i = 0; i < NV_NUM_LINK_PREAMPS; ++i)
-        if (!w.kept.IsMarked(Key(i, ROUTING_TYPE_SOURCE_TOVEL))) {
+        if (!w.kept.IsMarked(Key(i, ROUTING_TYPE_SOURCE_TOVEL)))
+        {
             l.linkPreamps[i] = s.linkPreamps[i];
             l.linkSourceDigital[i] = s.linkSourceDigital[i];
         }
     for (int i = 0; i < NV_NUM_IO_PREAMPS; ++i)
-        if (!w.kept.IsMarked(Key(i, ROUTING_TYPE_SOURCE_IOPORT))) {
+        if (!w.kept.IsMarked(Key(i, ROUTING_TYPE_SOURCE_IOPORT)))
+        {
             l.ioPreamps[i] = s.ioPreamps[i];
             l.ioSourceDigital[i] = s.ioSourceDigital[i];
         }
@@ -547,14 +581,16 @@ void RecallMixerWide(sRecallWork& w)
     if (!HasBit(e.mixerSwitchBits, 5))
         l.mixerSwitches.mixerParam19 = s.mixerSwitches.mixerParam19;
 
-    for (int k = 0; k < NV_NUM_SOFT_KEYS; ++k) {
+    for (int k = 0; k < NV_NUM_SOFT_KEYS; ++k)
+    {
         if (e.softKeyBits[k] & 1u)
             continue;
         l.softKeys[k].index = s.softKeys[k].index;
         l.softKeys[k].type = s.softKeys[k].type;
         l.softKeys[k].subtype = s.softKeys[k].subtype;
     }
-    for (int r = 0; r < NV_NUM_SOFT_ROTARIES; ++r) {
+    for (int r = 0; r < NV_NUM_SOFT_ROTARIES; ++r)
+    {
         sNVSoftRotary& to = l.softRotaries[r];
         const sNVSoftRotary& from = s.softRotaries[r];
         const UBYTE bits = e.softRotaryBits[r];
@@ -562,23 +598,27 @@ void RecallMixerWide(sRecallWork& w)
             std::memcpy(to.assignment, from.assignment, sizeof to.assignment);
         if (!(bits & 4u))
             CopyRecalledName(to.name, from.name, sizeof to.name);
-        if (!(bits & 2u)) {
+        if (!(bits & 2u))
+        {
             to.value16 = from.value16;
             to.byte20 = from.byte20;
         }
     }
-    for (int k = 0; k < NV_NUM_SURFACE_RECORDS; ++k) {
+    for (int k = 0; k < NV_NUM_SURFACE_RECORDS; ++k)
+    {
         if (e.controlRecordBits[k] & 1u)
             continue;
         l.surfaceRecords[k].word0 = s.surfaceRecords[k].word0;
         l.surfaceRecords[k].byte2 = s.surfaceRecords[k].byte2;
         l.surfaceRecords[k].byte3 = s.surfaceRecords[k].byte3;
     }
-    for (int u = 0; u < NV_NUM_FX_UNITS; ++u) {
+    for (int u = 0; u < NV_NUM_FX_UNITS; ++u)
+    {
         sNVFX& to = l.fx[u];
         const sNVFX& from = s.fx[u];
         const ULONG bits = e.fxUnitBits[u];
-        if (!HasBit(bits, 0)) {
+        if (!HasBit(bits, 0))
+        {
             static_assert(offsetof(sNVFX, level150) == kFXProgramBytes);
             to.carried0 = from.carried0;
             to.progType = from.progType;
@@ -612,7 +652,8 @@ bool FilterMeetsSelection(u64 word, ULONG selection)
         u64 filterBits;
         ULONG selectionBits;
     };
-    auto bits = [](int first, int last) {
+    auto bits = [](int first, int last)
+    {
         u64 m = 0;
         for (int b = first; b <= last; ++b)
             m |= u64(1) << b;
@@ -644,7 +685,8 @@ bool MemberDiffers(const sNVData& live, UBYTE member, UBYTE first, const sGangFi
     if (!ChannelsEqualUnderMask(live.channels[member], live.channels[first], masks.strip))
         return true;
     const eChannelType memberType = ChannelType(member);
-    for (int j = 0; j < NV_NUM_SEND_SLOTS; ++j) {
+    for (int j = 0; j < NV_NUM_SEND_SLOTS; ++j)
+    {
         const eChannelType slotType = ChannelType(unsigned(kFirstMixChannel + j));
         if (!(gSendCompatibility[memberType][slotType] & SEND_EXISTS))
             continue;
@@ -668,25 +710,29 @@ void CheckGangs(sRecallWork& w)
     if (gCMNetSystem)
         gangs = dynamic_cast<cGangManagerRecipient*>(gCMNetSystem->mRecipients[DEST_GANG_MANAGER]);
 
-    for (int g = 0; g < kNumGangs; ++g) {
+    for (int g = 0; g < kNumGangs; ++g)
+    {
         const sGangSettings settings = cache->gangs[g];
         if (settings.count < 2)
             continue;
         const UBYTE first = settings.members[0];
         const sGangFieldMasks masks = ControlSelectionToFieldMasks(settings.selection);
-        for (int i = 1; i < settings.count && i < kMaxGangMembers; ++i) {
+        for (int i = 1; i < settings.count && i < kMaxGangMembers; ++i)
+        {
             const UBYTE member = settings.members[i];
             if (member >= NV_NUM_CHANNELS)
                 continue;
             if (!FilterMeetsSelection(w.filter.channelBits[member], settings.selection.value))
                 continue;
-            if (MemberDiffers(live, member, first, masks)) {
+            if (MemberDiffers(live, member, first, masks))
+            {
                 live.channels[member].gangIndex = kNoGang;
                 cache->channelGang[member] = kNoGang;
             }
         }
         cGangManagerRecipient::RebuildGangMembers(*cache);
-        if (!gangs) {
+        if (!gangs)
+        {
             own = std::make_unique<cGangManagerRecipient>(nullptr);
             gangs = own.get();
         }
@@ -729,11 +775,12 @@ void RecallHook(sNVData& live, const cScene& scene, sNVSceneFilter& filter)
     ApplySceneWithFilter(live, scene, filter);
 }
 
-} // namespace
+}  // namespace
 
 void ApplySceneWithFilter(sNVData& live, const cScene& scene, const sNVSceneFilter& filter)
 {
-    if (&scene.Data() == &live) {
+    if (&scene.Data() == &live)
+    {
         // Recalling the live state into itself: read from a copy, so that no
         // field is read after it was written.
         auto copy = std::make_unique<sNVData>(live);
@@ -746,7 +793,8 @@ void ApplySceneWithFilter(sNVData& live, const cScene& scene, const sNVSceneFilt
 // ---------------------------------------------------------------------------
 // Comparisons of the gang check.
 
-namespace {
+namespace
+{
 
 bool PreampModelsEqual(const sNVPreampModel& a, const sNVPreampModel& b)
 {
@@ -800,14 +848,9 @@ bool CompsEqual(const sNVComp& a, const sNVComp& b)
     };
     // The union fields each compressor type uses, by offset in the block.
     static constexpr sFields kFields[8] = {
-        {{0, 2, 4, 6}, 4, {23, 28}, 2},
-        {{0, 2, 4, 6}, 4, {23, 28}, 2},
-        {{4, 6}, 2, {23, 24, 25, 26, 27}, 5},
-        {{4, 6}, 2, {23, 28}, 2},
-        {{4, 6}, 2, {23}, 1},
-        {{0, 2, 4, 12, 14}, 5, {}, 0},
-        {{8, 10, 16, 18, 20}, 5, {22}, 1},
-        {{2, 4, 6}, 3, {22}, 1},
+        {{0, 2, 4, 6}, 4, {23, 28}, 2},    {{0, 2, 4, 6}, 4, {23, 28}, 2}, {{4, 6}, 2, {23, 24, 25, 26, 27}, 5},
+        {{4, 6}, 2, {23, 28}, 2},          {{4, 6}, 2, {23}, 1},           {{0, 2, 4, 12, 14}, 5, {}, 0},
+        {{8, 10, 16, 18, 20}, 5, {22}, 1}, {{2, 4, 6}, 3, {22}, 1},
     };
     const sFields& f = kFields[a.type];
     const UBYTE* x = a.u.bytes;
@@ -821,7 +864,7 @@ bool CompsEqual(const sNVComp& a, const sNVComp& b)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool ChannelsEqualUnderMask(const sNVChannel& a, const sNVChannel& b, u64 mask)
 {
@@ -857,13 +900,16 @@ bool ChannelsEqualUnderMask(const sNVChannel& a, const sNVChannel& b, u64 mask)
         return false;
     if (sel(FIELD_GATE) && !GatesEqual(a.gate, b.gate))
         return false;
-    if (sel(FIELD_PEQ)) {
+    if (sel(FIELD_PEQ))
+    {
         if (a.peq.carried != 0 || b.peq.carried != 0 || a.peq.in != b.peq.in)
             return false;
         for (int band = 0; band < 4; ++band)
             if (!BandsEqual(a.peq.bands[band], b.peq.bands[band]))
                 return false;
-    } else {
+    }
+    else
+    {
         for (int band = 0; band < 4; ++band)
             if (sel(eChannelField(FIELD_PEQ_BAND1 + band)) && !BandsEqual(a.peq.bands[band], b.peq.bands[band]))
                 return false;
@@ -911,7 +957,4 @@ bool SendsEqualUnderMask(const sNVSend& a, const sNVSend& b, u64 mask)
     return true;
 }
 
-void InstallSceneRecall()
-{
-    NVDataHooks().applySceneWithFilter = &RecallHook;
-}
+void InstallSceneRecall() { NVDataHooks().applySceneWithFilter = &RecallHook; }

@@ -60,19 +60,19 @@ enum eRecallChannelBit : UBYTE
     RECALL_CH_DIRECT_OUT = 35,
     RECALL_CH_OUTPUTS_AS_SOURCES = 36,
     RECALL_CH_MUTE = 39,
-    RECALL_CH_MAIN_LEVEL = 40,   // the send into Main LR
+    RECALL_CH_MAIN_LEVEL = 40,  // the send into Main LR
     RECALL_CH_MAIN_PAN = 41,
     RECALL_CH_MAIN_ASSIGN = 42,
-    RECALL_CH_SEND_LEVEL = 43,   // the sends into every other mix
+    RECALL_CH_SEND_LEVEL = 43,  // the sends into every other mix
     RECALL_CH_SEND_PAN = 44,
     RECALL_CH_SEND_ASSIGN = 45,
     RECALL_CH_SEND_PRE = 46,
-    RECALL_CH_MIX_LEVEL = 47,    // the sends into this channel when it is a mix
+    RECALL_CH_MIX_LEVEL = 47,  // the sends into this channel when it is a mix
     RECALL_CH_MIX_PAN = 48,
     RECALL_CH_MIX_ASSIGN = 49,
     RECALL_CH_MIX_PRE = 50,
     RECALL_CH_MIX_TYPE = 51,
-    RECALL_CH_BALANCE = 52,      // the byte after the mix-type byte
+    RECALL_CH_BALANCE = 52,  // the byte after the mix-type byte
     RECALL_CH_GANG = 53,
     RECALL_CH_STEREO_LINK = 54,
 };
@@ -81,10 +81,10 @@ enum eRecallChannelBit : UBYTE
 enum eRecallFlagBit : UBYTE
 {
     RECALL_FLAG_LAYERS = 0,
-    RECALL_FLAG_MONITOR_WORD = 1,     // the word after the FX records
+    RECALL_FLAG_MONITOR_WORD = 1,  // the word after the FX records
     RECALL_FLAG_AMM = 2,
-    RECALL_FLAG_GANGING = 3,          // gang membership and the control selections
-    RECALL_FLAG_OUTPUT_PREAMPS = 4,   // preamps of sockets patched straight to outputs
+    RECALL_FLAG_GANGING = 3,         // gang membership and the control selections
+    RECALL_FLAG_OUTPUT_PREAMPS = 4,  // preamps of sockets patched straight to outputs
 };
 
 // Bits of sNVSceneFilter::globalBits that protect a whole group of output

@@ -15,8 +15,8 @@ enum eAMMParam : UBYTE
     PARAM_AUTO_MIC_MIXER_COUNT = 15,     // 32-bit
     PARAM_AUTO_MIC_MIXER_ACTIVE = 16,
     PARAM_AUTO_MIC_MIXER_PRIORITY = 17,
-    PARAM_AUTO_MIC_MIXER_HPF = 18,       // 32-bit
-    PARAM_AUTO_MIC_MIXER_LPF = 19,       // 32-bit
+    PARAM_AUTO_MIC_MIXER_HPF = 18,           // 32-bit
+    PARAM_AUTO_MIC_MIXER_LPF = 19,           // 32-bit
     PARAM_AUTO_MIC_MIXER_FOLLOW_FADER = 20,  // 32-bit
     NUMBER_OF_AMM_PARAMS = 28,
 };

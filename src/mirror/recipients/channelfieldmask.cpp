@@ -11,56 +11,43 @@ cChannelFieldMask& cChannelFieldMask::Instance()
 }
 
 cChannelFieldMask::cChannelFieldMask()
-    : mBase(0),
-      mChannel(FieldBits(FIELD_STEREO, FIELD_TRIM) | FieldBit(FIELD_POLARITY)),
+    : mBase(0), mChannel(FieldBits(FIELD_STEREO, FIELD_TRIM) | FieldBit(FIELD_POLARITY)),
       mWholeStrip(FieldBits(FIELD_STEREO, FIELD_DIRECT_OUT) | FieldBit(FIELD_POLARITY) | FieldBit(FIELD_SAFE))
 {
 }
 
 u64 cChannelFieldMask::MaskForCPRType(UBYTE kind, bool preamp, bool name, bool colour, bool hpfWithPEQ) const
 {
-    switch (kind) {
-    case MASK_KIND_PREAMP:
-        return FieldBit(FIELD_PREAMP);
-    case MASK_KIND_CHANNEL: {
-        u64 m = mChannel;
-        if (preamp)
-            m |= FieldBit(FIELD_PREAMP);
-        if (name)
-            m |= FieldBit(FIELD_NAME);
-        if (colour)
-            m |= FieldBit(FIELD_COLOUR);
-        return m;
-    }
-    case MASK_KIND_PREAMP_MODEL:
-        return FieldBit(FIELD_PREAMP_MODEL);
-    case MASK_KIND_HPF:
-        return FieldBit(FIELD_HPF);
-    case MASK_KIND_GATE:
-        return FieldBit(FIELD_GATE);
-    case MASK_KIND_GATE_SC_FILTER:
-        return FieldBit(FIELD_GATE_SC_FILTER);
-    case MASK_KIND_GATE_WITH_FILTER:
-        return FieldBit(FIELD_GATE_SC_FILTER) | FieldBit(FIELD_GATE);
-    case MASK_KIND_PEQ:
-        return FieldBit(FIELD_PEQ) | (hpfWithPEQ ? FieldBit(FIELD_HPF) : 0);
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-        return FieldBit(FIELD_PEQ_BAND1 + (kind - MASK_KIND_PEQ_BAND1));
-    case MASK_KIND_GEQ:
-        return FieldBit(FIELD_GEQ);
-    case MASK_KIND_COMP:
-        return FieldBit(FIELD_COMP);
-    case MASK_KIND_COMP_SC_FILTER:
-        return FieldBit(FIELD_COMP_SC_FILTER);
-    case MASK_KIND_COMP_WITH_FILTER:
-        return FieldBit(FIELD_COMP_SC_FILTER) | FieldBit(FIELD_COMP);
-    case MASK_KIND_WHOLE_STRIP:
-        return mWholeStrip;
-    default:
-        return 0;
+    switch (kind)
+    {
+        case MASK_KIND_PREAMP: return FieldBit(FIELD_PREAMP);
+        case MASK_KIND_CHANNEL:
+        {
+            u64 m = mChannel;
+            if (preamp)
+                m |= FieldBit(FIELD_PREAMP);
+            if (name)
+                m |= FieldBit(FIELD_NAME);
+            if (colour)
+                m |= FieldBit(FIELD_COLOUR);
+            return m;
+        }
+        case MASK_KIND_PREAMP_MODEL: return FieldBit(FIELD_PREAMP_MODEL);
+        case MASK_KIND_HPF: return FieldBit(FIELD_HPF);
+        case MASK_KIND_GATE: return FieldBit(FIELD_GATE);
+        case MASK_KIND_GATE_SC_FILTER: return FieldBit(FIELD_GATE_SC_FILTER);
+        case MASK_KIND_GATE_WITH_FILTER: return FieldBit(FIELD_GATE_SC_FILTER) | FieldBit(FIELD_GATE);
+        case MASK_KIND_PEQ: return FieldBit(FIELD_PEQ) | (hpfWithPEQ ? FieldBit(FIELD_HPF) : 0);
+        case 9:
+        case 10:
+        case 11:
+        case 12: return FieldBit(FIELD_PEQ_BAND1 + (kind - MASK_KIND_PEQ_BAND1));
+        case MASK_KIND_GEQ: return FieldBit(FIELD_GEQ);
+        case MASK_KIND_COMP: return FieldBit(FIELD_COMP);
+        case MASK_KIND_COMP_SC_FILTER: return FieldBit(FIELD_COMP_SC_FILTER);
+        case MASK_KIND_COMP_WITH_FILTER: return FieldBit(FIELD_COMP_SC_FILTER) | FieldBit(FIELD_COMP);
+        case MASK_KIND_WHOLE_STRIP: return mWholeStrip;
+        default: return 0;
     }
 }
 
@@ -91,14 +78,15 @@ u64 cChannelFieldMask::MaskForChannel(unsigned channel) const
     return m;
 }
 
-namespace {
+namespace
+{
 inline bool Has(u64 mask, unsigned bit) { return (mask & FieldBit(bit)) != 0; }
 
 inline void CopyFlagBit(const sNVChannel& source, sNVChannel& target, UBYTE bit)
 {
     target.flags = UBYTE((target.flags & ~bit) | (source.flags & bit));
 }
-} // namespace
+}  // namespace
 
 void cChannelFieldMask::CopyChannelFields(const sNVChannel& s, sNVChannel& t, u64 mask)
 {
@@ -120,7 +108,8 @@ void cChannelFieldMask::CopyChannelFields(const sNVChannel& s, sNVChannel& t, u6
         t.gateSideChain = s.gateSideChain;
     if (Has(mask, FIELD_COMP_SC_ROUTE))
         t.compSideChain = s.compSideChain;
-    if (Has(mask, FIELD_STEREO)) {
+    if (Has(mask, FIELD_STEREO))
+    {
         t.stereoWidth = s.stereoWidth;
         t.stereoMode = s.stereoMode;
     }
@@ -130,25 +119,34 @@ void cChannelFieldMask::CopyChannelFields(const sNVChannel& s, sNVChannel& t, u6
         t.hpf = s.hpf;
     if (Has(mask, FIELD_LPF))
         t.lpf = s.lpf;
-    if (Has(mask, FIELD_GATE)) {
+    if (Has(mask, FIELD_GATE))
+    {
         t.gate = s.gate;
-    } else if (Has(mask, FIELD_GATE_SC_FILTER)) {
+    }
+    else if (Has(mask, FIELD_GATE_SC_FILTER))
+    {
         t.gate.scFreq = s.gate.scFreq;
         t.gate.scType = s.gate.scType;
         t.gate.scIn = s.gate.scIn;
     }
-    if (Has(mask, FIELD_PEQ)) {
+    if (Has(mask, FIELD_PEQ))
+    {
         t.peq = s.peq;
-    } else {
+    }
+    else
+    {
         for (unsigned b = 0; b < 4; ++b)
             if (Has(mask, FIELD_PEQ_BAND1 + b))
                 t.peq.bands[b] = s.peq.bands[b];
     }
     if (Has(mask, FIELD_GEQ))
         t.geq = s.geq;
-    if (Has(mask, FIELD_COMP)) {
+    if (Has(mask, FIELD_COMP))
+    {
         t.comp = s.comp;
-    } else if (Has(mask, FIELD_COMP_SC_FILTER)) {
+    }
+    else if (Has(mask, FIELD_COMP_SC_FILTER))
+    {
         t.comp.scFreq = s.comp.scFreq;
         t.comp.scType = s.comp.scType;
         t.comp.scIn = s.comp.scIn;

@@ -15,23 +15,23 @@
 // Bits of a channel field mask.
 enum eChannelField : UBYTE
 {
-    FIELD_PREAMP = 0,             // preamp of the socket patched to the channel (CopyRoutingFields)
-    FIELD_NAME = 1,               // 13-byte name
-    FIELD_COLOUR = 2,             // colour record
-    FIELD_DCA_ASSIGN = 3,         // DCA assignment word
-    FIELD_MUTEGROUP_ASSIGN = 4,   // mute-group assignment word
-    FIELD_INPUT_SOURCE = 5,       // input source route
-    FIELD_INSERT_RETURN = 6,      // insert return route
-    FIELD_GATE_SC_ROUTE = 8,      // gate side-chain route
-    FIELD_COMP_SC_ROUTE = 9,      // compressor side-chain route
-    FIELD_STEREO = 10,            // stereo width and stereo mode
-    FIELD_PREAMP_MODEL = 11,      // preamp-model block
-    FIELD_HPF = 12,               // high-pass filter
-    FIELD_LPF = 13,               // low-pass filter
-    FIELD_GATE_SC_FILTER = 14,    // gate side-chain filter
-    FIELD_GATE = 15,              // whole gate block, side-chain filter included
-    FIELD_PEQ = 16,               // whole PEQ block
-    FIELD_PEQ_BAND1 = 17,         // single PEQ bands 1-4 (17-20), used when bit 16 is clear
+    FIELD_PREAMP = 0,            // preamp of the socket patched to the channel (CopyRoutingFields)
+    FIELD_NAME = 1,              // 13-byte name
+    FIELD_COLOUR = 2,            // colour record
+    FIELD_DCA_ASSIGN = 3,        // DCA assignment word
+    FIELD_MUTEGROUP_ASSIGN = 4,  // mute-group assignment word
+    FIELD_INPUT_SOURCE = 5,      // input source route
+    FIELD_INSERT_RETURN = 6,     // insert return route
+    FIELD_GATE_SC_ROUTE = 8,     // gate side-chain route
+    FIELD_COMP_SC_ROUTE = 9,     // compressor side-chain route
+    FIELD_STEREO = 10,           // stereo width and stereo mode
+    FIELD_PREAMP_MODEL = 11,     // preamp-model block
+    FIELD_HPF = 12,              // high-pass filter
+    FIELD_LPF = 13,              // low-pass filter
+    FIELD_GATE_SC_FILTER = 14,   // gate side-chain filter
+    FIELD_GATE = 15,             // whole gate block, side-chain filter included
+    FIELD_PEQ = 16,              // whole PEQ block
+    FIELD_PEQ_BAND1 = 17,        // single PEQ bands 1-4 (17-20), used when bit 16 is clear
     FIELD_PEQ_BAND4 = 20,
     FIELD_GEQ = 21,               // GEQ block: band gains, carried byte, type, in switch
     FIELD_COMP_SC_FILTER = 22,    // compressor side-chain filter

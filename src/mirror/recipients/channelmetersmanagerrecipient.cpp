@@ -22,14 +22,10 @@ UWORD* Field(sNVMeterThreshold& t, UBYTE param)
 {
     switch (param)
     {
-    case PARAM_CHANNEL_METERS_LEVEL:
-        return &t.level;
-    case PARAM_CHANNEL_METERS_COLOUR:
-        return &t.colour;
-    case PARAM_CHANNEL_METERS_INTENSITY:
-        return &t.intensity;
-    default:
-        return nullptr;
+        case PARAM_CHANNEL_METERS_LEVEL: return &t.level;
+        case PARAM_CHANNEL_METERS_COLOUR: return &t.colour;
+        case PARAM_CHANNEL_METERS_INTENSITY: return &t.intensity;
+        default: return nullptr;
     }
 }
 }  // namespace
@@ -114,8 +110,7 @@ ULONG cChannelMetersManagerRecipient::GetNVValueForParam(UWORD channel, UBYTE, U
         return 0;
     if (channel >= NV_NUM_METER_THRESHOLDS)
     {
-        LOG_ERROR("cChannelMetersManagerRecipient::%s Threshold out of range:%d", "GetNVValueForParam",
-                  int(channel));
+        LOG_ERROR("cChannelMetersManagerRecipient::%s Threshold out of range:%d", "GetNVValueForParam", int(channel));
         return 0;
     }
     sNVMeterThreshold copy = mNVData->Data().meterThresholds[channel];
@@ -126,13 +121,9 @@ u64 cChannelMetersManagerRecipient::GetNVValueRangeForParam(UBYTE param, UBYTE m
 {
     switch (param)
     {
-    case PARAM_CHANNEL_METERS_LEVEL:
-        return Range(kMeterLevelMin, kMeterLevelMax);
-    case PARAM_CHANNEL_METERS_COLOUR:
-        return Range(0, kMeterColourMax);
-    case PARAM_CHANNEL_METERS_INTENSITY:
-        return Range(0, kMeterIntensityMax);
-    default:
-        return cCMNetRecipient::GetNVValueRangeForParam(param, mix, channel);
+        case PARAM_CHANNEL_METERS_LEVEL: return Range(kMeterLevelMin, kMeterLevelMax);
+        case PARAM_CHANNEL_METERS_COLOUR: return Range(0, kMeterColourMax);
+        case PARAM_CHANNEL_METERS_INTENSITY: return Range(0, kMeterIntensityMax);
+        default: return cCMNetRecipient::GetNVValueRangeForParam(param, mix, channel);
     }
 }

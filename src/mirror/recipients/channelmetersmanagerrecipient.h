@@ -13,15 +13,15 @@ struct sNVMeterThreshold;
 
 enum eChannelMetersManagerParam : UBYTE
 {
-    PARAM_CHANNEL_METERS_LEVEL = 12,      // channel = threshold 0-4
+    PARAM_CHANNEL_METERS_LEVEL = 12,  // channel = threshold 0-4
     PARAM_CHANNEL_METERS_COLOUR = 13,
     PARAM_CHANNEL_METERS_INTENSITY = 14,
-    PARAM_CHANNEL_METERS_RESET = 15,      // all five back to the factory table
+    PARAM_CHANNEL_METERS_RESET = 15,  // all five back to the factory table
     NUMBER_OF_CHANNEL_METERS_PARAMS = 16,
 };
 
-constexpr UWORD kMeterLevelMin = 0x4E00;      // -50 dB
-constexpr UWORD kMeterLevelMax = 0xBC00;      // +60 dB
+constexpr UWORD kMeterLevelMin = 0x4E00;  // -50 dB
+constexpr UWORD kMeterLevelMax = 0xBC00;  // +60 dB
 constexpr UWORD kMeterColourMax = 9;
 constexpr UWORD kMeterIntensityMax = 2;
 

@@ -37,48 +37,47 @@ const UBYTE gCPRPasteValidity[NUMBER_OF_CPR_TYPES][NUMBER_OF_CPR_TYPES] = {
 
 UBYTE CPRMaskKind(ULONG type)
 {
-    switch (type) {
-    case CPR_TYPE_PEQ: return MASK_KIND_PEQ;
-    case CPR_TYPE_PEQ_LF: return 9;
-    case CPR_TYPE_PEQ_LM: return 10;
-    case CPR_TYPE_PEQ_HM: return 11;
-    case CPR_TYPE_PEQ_HF: return 12;
-    case CPR_TYPE_GEQ: return MASK_KIND_GEQ;
-    case CPR_TYPE_HPF: return MASK_KIND_HPF;
-    case CPR_TYPE_COMP: return MASK_KIND_COMP_WITH_FILTER;
-    case CPR_TYPE_GATE: return MASK_KIND_GATE_WITH_FILTER;
-    case CPR_TYPE_PREAMP: return MASK_KIND_PREAMP;
-    case CPR_TYPE_IPCHANNEL:
-    case CPR_TYPE_MIXCHANNEL: return MASK_KIND_CHANNEL;
-    default: return MASK_KIND_NONE;
+    switch (type)
+    {
+        case CPR_TYPE_PEQ: return MASK_KIND_PEQ;
+        case CPR_TYPE_PEQ_LF: return 9;
+        case CPR_TYPE_PEQ_LM: return 10;
+        case CPR_TYPE_PEQ_HM: return 11;
+        case CPR_TYPE_PEQ_HF: return 12;
+        case CPR_TYPE_GEQ: return MASK_KIND_GEQ;
+        case CPR_TYPE_HPF: return MASK_KIND_HPF;
+        case CPR_TYPE_COMP: return MASK_KIND_COMP_WITH_FILTER;
+        case CPR_TYPE_GATE: return MASK_KIND_GATE_WITH_FILTER;
+        case CPR_TYPE_PREAMP: return MASK_KIND_PREAMP;
+        case CPR_TYPE_IPCHANNEL:
+        case CPR_TYPE_MIXCHANNEL: return MASK_KIND_CHANNEL;
+        default: return MASK_KIND_NONE;
     }
 }
 
 ULONG GetCPRDataSize(ULONG type)
 {
-    switch (type) {
-    case CPR_TYPE_PEQ:
-    case CPR_TYPE_PEQ_LF:
-    case CPR_TYPE_PEQ_LM:
-    case CPR_TYPE_PEQ_HM:
-    case CPR_TYPE_PEQ_HF:
-    case CPR_TYPE_GEQ:
-    case CPR_TYPE_HPF:
-    case CPR_TYPE_COMP:
-    case CPR_TYPE_GATE:
-    case CPR_TYPE_IPCHANNEL:
-    case CPR_TYPE_MIXCHANNEL:
-        return ULONG(NV_CHANNEL_IMAGE_SIZE);
-    case CPR_TYPE_DCA_ASSIGN:
-        return ULONG(kCPRDCAPayloadSize);
-    case CPR_TYPE_MIX_SENDS:
-        return ULONG(kCPRMixSendsPayloadSize);
-    default:
-        return 0;
+    switch (type)
+    {
+        case CPR_TYPE_PEQ:
+        case CPR_TYPE_PEQ_LF:
+        case CPR_TYPE_PEQ_LM:
+        case CPR_TYPE_PEQ_HM:
+        case CPR_TYPE_PEQ_HF:
+        case CPR_TYPE_GEQ:
+        case CPR_TYPE_HPF:
+        case CPR_TYPE_COMP:
+        case CPR_TYPE_GATE:
+        case CPR_TYPE_IPCHANNEL:
+        case CPR_TYPE_MIXCHANNEL: return ULONG(NV_CHANNEL_IMAGE_SIZE);
+        case CPR_TYPE_DCA_ASSIGN: return ULONG(kCPRDCAPayloadSize);
+        case CPR_TYPE_MIX_SENDS: return ULONG(kCPRMixSendsPayloadSize);
+        default: return 0;
     }
 }
 
-namespace {
+namespace
+{
 
 inline sNVData& Live(cNVData* nv) { return nv->Data(); }
 
@@ -99,23 +98,25 @@ inline int MixSlot(UWORD index)
 // The capability a channel needs for a copy of a block type.
 ULONG CopyCaps(ULONG type)
 {
-    switch (type) {
-    case CPR_TYPE_PEQ:
-    case CPR_TYPE_PEQ_LF:
-    case CPR_TYPE_PEQ_LM:
-    case CPR_TYPE_PEQ_HM:
-    case CPR_TYPE_PEQ_HF: return CH_CAP_PEQ;
-    case CPR_TYPE_GEQ: return CH_CAP_GEQ;
-    case CPR_TYPE_HPF: return CH_CAP_HPF;
-    case CPR_TYPE_COMP: return CH_CAP_COMP;
-    case CPR_TYPE_GATE: return CH_CAP_GATE;
-    default: return 0;
+    switch (type)
+    {
+        case CPR_TYPE_PEQ:
+        case CPR_TYPE_PEQ_LF:
+        case CPR_TYPE_PEQ_LM:
+        case CPR_TYPE_PEQ_HM:
+        case CPR_TYPE_PEQ_HF: return CH_CAP_PEQ;
+        case CPR_TYPE_GEQ: return CH_CAP_GEQ;
+        case CPR_TYPE_HPF: return CH_CAP_HPF;
+        case CPR_TYPE_COMP: return CH_CAP_COMP;
+        case CPR_TYPE_GATE: return CH_CAP_GATE;
+        default: return 0;
     }
 }
 
 bool PayloadFits(ULONG type, const UBYTE* payload, size_t length, const char* function)
 {
-    if (!payload || length < GetCPRDataSize(type)) {
+    if (!payload || length < GetCPRDataSize(type))
+    {
         LOG_ERROR("cCopyPasteResetRecipient::%s Payload too short (%zu) eCPRType:%u", function,
                   payload ? length : size_t(0), unsigned(type));
         return false;
@@ -136,11 +137,10 @@ u64 SendSide(UBYTE compat, bool mixStereo, UBYTE panCompat)
     return m;
 }
 
-} // namespace
+}  // namespace
 
 cCopyPasteResetRecipient::cCopyPasteResetRecipient(cNVData* nvData)
-    : cCMNetRecipient(nvData, NUMBER_OF_CPR_PARAMS, 256),
-      mCopyBuffer(std::make_unique<cScene>()),
+    : cCMNetRecipient(nvData, NUMBER_OF_CPR_PARAMS, 256), mCopyBuffer(std::make_unique<cScene>()),
       mWorking(std::make_unique<sNVData>())
 {
 }
@@ -151,7 +151,8 @@ void cCopyPasteResetRecipient::EntrypointMessage(cCMNetMessage& msg, cCMNetObjec
 {
     if (msg.mType != TD_MT_PARAM)
         return;
-    if (msg.GetLength() < kParamMessageLength) {
+    if (msg.GetLength() < kParamMessageLength)
+    {
         LOG_ERROR("cCopyPasteResetRecipient::%s Unexpected Length:%u", "EntrypointMessage", msg.GetLength());
         return;
     }
@@ -188,49 +189,50 @@ bool cCopyPasteResetRecipient::CopyToBuffer(ULONG type, UWORD index)
         return false;
     const sNVData& live = Live(mNVData);
 
-    switch (type) {
-    case CPR_TYPE_PEQ:
-    case CPR_TYPE_PEQ_LF:
-    case CPR_TYPE_PEQ_LM:
-    case CPR_TYPE_PEQ_HM:
-    case CPR_TYPE_PEQ_HF:
-    case CPR_TYPE_GEQ:
-    case CPR_TYPE_HPF:
-    case CPR_TYPE_COMP:
-    case CPR_TYPE_GATE:
-    case CPR_TYPE_IPCHANNEL:
-    case CPR_TYPE_MIXCHANNEL: {
-        if (index > kLastStripChannel)
-            return false;
-        const ULONG caps = CopyCaps(type);
-        if (caps != 0 ? !ChannelHasCaps(index, caps) : ChannelType(index) == CH_TYPE_INVALID)
-            return false;
-        mCopyData.channel = live.channels[index];
-        break;
-    }
-    case CPR_TYPE_DCA_ASSIGN:
-        if (index > kCPRMaxCopyDCA)
-            return false;
-        for (int c = 0; c < NV_NUM_CHANNELS; ++c)
-            mCopyData.dcaMembers[c] = UBYTE(ChannelType(unsigned(c)) != CH_TYPE_INVALID &&
-                                            ((live.channels[c].dcaAssign >> index) & 1u));
-        break;
-    case CPR_TYPE_MIX_SENDS: {
-        const int m = MixSlot(index);
-        if (m < 0 || ChannelType(index) == CH_TYPE_INVALID)
-            return false;
-        const eChannelType mixType = ChannelType(index);
-        mCopiedMixStereo = ChannelIsStereo(index);
-        for (int c = 0; c < NV_NUM_CHANNELS; ++c)
-            mCopiedSendCaps[c] = gSendCompatibility[ChannelType(unsigned(c))][mixType];
-        for (int c = 0; c < NV_NUM_CHANNELS; ++c)
-            mCopyData.sends[c] = live.sends[c][m];
-        break;
-    }
-    case CPR_TYPE_SCENE:
-        return CopySceneToBuffer(index);
-    default:
-        return false;
+    switch (type)
+    {
+        case CPR_TYPE_PEQ:
+        case CPR_TYPE_PEQ_LF:
+        case CPR_TYPE_PEQ_LM:
+        case CPR_TYPE_PEQ_HM:
+        case CPR_TYPE_PEQ_HF:
+        case CPR_TYPE_GEQ:
+        case CPR_TYPE_HPF:
+        case CPR_TYPE_COMP:
+        case CPR_TYPE_GATE:
+        case CPR_TYPE_IPCHANNEL:
+        case CPR_TYPE_MIXCHANNEL:
+        {
+            if (index > kLastStripChannel)
+                return false;
+            const ULONG caps = CopyCaps(type);
+            if (caps != 0 ? !ChannelHasCaps(index, caps) : ChannelType(index) == CH_TYPE_INVALID)
+                return false;
+            mCopyData.channel = live.channels[index];
+            break;
+        }
+        case CPR_TYPE_DCA_ASSIGN:
+            if (index > kCPRMaxCopyDCA)
+                return false;
+            for (int c = 0; c < NV_NUM_CHANNELS; ++c)
+                mCopyData.dcaMembers[c] =
+                    UBYTE(ChannelType(unsigned(c)) != CH_TYPE_INVALID && ((live.channels[c].dcaAssign >> index) & 1u));
+            break;
+        case CPR_TYPE_MIX_SENDS:
+        {
+            const int m = MixSlot(index);
+            if (m < 0 || ChannelType(index) == CH_TYPE_INVALID)
+                return false;
+            const eChannelType mixType = ChannelType(index);
+            mCopiedMixStereo = ChannelIsStereo(index);
+            for (int c = 0; c < NV_NUM_CHANNELS; ++c)
+                mCopiedSendCaps[c] = gSendCompatibility[ChannelType(unsigned(c))][mixType];
+            for (int c = 0; c < NV_NUM_CHANNELS; ++c)
+                mCopyData.sends[c] = live.sends[c][m];
+            break;
+        }
+        case CPR_TYPE_SCENE: return CopySceneToBuffer(index);
+        default: return false;
     }
     mCopiedIndex = index;
     mCopiedType = type;
@@ -239,16 +241,19 @@ bool cCopyPasteResetRecipient::CopyToBuffer(ULONG type, UWORD index)
 
 bool cCopyPasteResetRecipient::CopySceneToBuffer(UWORD index)
 {
-    if (index >= NV_NUM_SCENES) {
+    if (index >= NV_NUM_SCENES)
+    {
         LOG_ERROR("CPR_TYPE_SCENE CopyIndex out of range %d", int(index));
         return false;
     }
     const cScene* scene = mSceneLookup ? mSceneLookup(index) : nullptr;
-    if (!scene) {
+    if (!scene)
+    {
         LOG_ERROR("cCopyPasteResetRecipient::%s No scene store for scene %d", "CopyToBuffer", int(index));
         return false;
     }
-    if (!scene->IsValid()) {
+    if (!scene->IsValid())
+    {
         LOG_ERROR("CPR_TYPE_SCENE Attempt to copy a corrupt scene %d", int(index));
         return false;
     }
@@ -285,20 +290,18 @@ bool cCopyPasteResetRecipient::IsPasteValid(ULONG target, UWORD index) const
         return false;
     if (IsChannelBlockType(target))
         return index <= kLastStripChannel && ChannelPasteMask(target, index) != 0;
-    switch (target) {
-    case CPR_TYPE_DCA_ASSIGN:
-        return index <= kCPRMaxCopyDCA;
-    case CPR_TYPE_MIX_SENDS:
-        if (MixSlot(index) < 0 || index == kMainChannel)
+    switch (target)
+    {
+        case CPR_TYPE_DCA_ASSIGN: return index <= kCPRMaxCopyDCA;
+        case CPR_TYPE_MIX_SENDS:
+            if (MixSlot(index) < 0 || index == kMainChannel)
+                return false;
+            for (int c = 0; c < NV_NUM_CHANNELS; ++c)
+                if (SendOverlapMask(c, index) != 0)
+                    return true;
             return false;
-        for (int c = 0; c < NV_NUM_CHANNELS; ++c)
-            if (SendOverlapMask(c, index) != 0)
-                return true;
-        return false;
-    case CPR_TYPE_SCENE:
-        return true;
-    default:
-        return false;
+        case CPR_TYPE_SCENE: return true;
+        default: return false;
     }
 }
 
@@ -328,7 +331,8 @@ bool cCopyPasteResetRecipient::PasteFromBuffer(ULONG target, UWORD index, UBYTE*
     if (!Allowed(mCopiedType, target) || !mNVData)
         return false;
 
-    if (IsChannelBlockType(target)) {
+    if (IsChannelBlockType(target))
+    {
         if (index > kLastStripChannel)
             return false;
         const u64 m = ChannelPasteMask(target, index);
@@ -342,33 +346,35 @@ bool cCopyPasteResetRecipient::PasteFromBuffer(ULONG target, UWORD index, UBYTE*
         return true;
     }
 
-    switch (target) {
-    case CPR_TYPE_DCA_ASSIGN:
-        if (index > kCPRMaxCopyDCA || !PayloadFits(target, payload, length, "PasteFromBuffer"))
-            return false;
-        std::memcpy(payload, mCopyData.dcaMembers, kCPRDCAPayloadSize);
-        return true;
-    case CPR_TYPE_MIX_SENDS: {
-        const int m = MixSlot(index);
-        if (m < 0 || index == kMainChannel || !PayloadFits(target, payload, length, "PasteFromBuffer"))
-            return false;
-        const sNVData& live = Live(mNVData);
-        bool changed = false;
-        for (int c = 0; c < NV_NUM_CHANNELS; ++c) {
-            sNVSend send = live.sends[c][m];
-            const u64 overlap = SendOverlapMask(c, index);
-            if (overlap != 0) {
-                cChannelFieldMask::CopySendFields(mCopyData.sends[c], send, overlap);
-                changed = true;
+    switch (target)
+    {
+        case CPR_TYPE_DCA_ASSIGN:
+            if (index > kCPRMaxCopyDCA || !PayloadFits(target, payload, length, "PasteFromBuffer"))
+                return false;
+            std::memcpy(payload, mCopyData.dcaMembers, kCPRDCAPayloadSize);
+            return true;
+        case CPR_TYPE_MIX_SENDS:
+        {
+            const int m = MixSlot(index);
+            if (m < 0 || index == kMainChannel || !PayloadFits(target, payload, length, "PasteFromBuffer"))
+                return false;
+            const sNVData& live = Live(mNVData);
+            bool changed = false;
+            for (int c = 0; c < NV_NUM_CHANNELS; ++c)
+            {
+                sNVSend send = live.sends[c][m];
+                const u64 overlap = SendOverlapMask(c, index);
+                if (overlap != 0)
+                {
+                    cChannelFieldMask::CopySendFields(mCopyData.sends[c], send, overlap);
+                    changed = true;
+                }
+                SerialiseSendImage(send, payload + NV_SEND_IMAGE_SIZE * size_t(c));
             }
-            SerialiseSendImage(send, payload + NV_SEND_IMAGE_SIZE * size_t(c));
+            return changed;
         }
-        return changed;
-    }
-    case CPR_TYPE_SCENE:
-        return true;
-    default:
-        return false;
+        case CPR_TYPE_SCENE: return true;
+        default: return false;
     }
 }
 
@@ -378,7 +384,8 @@ bool cCopyPasteResetRecipient::PasteFromBuffer(ULONG target, UWORD index, UBYTE*
 const sNVData* cCopyPasteResetRecipient::InitialState() const
 {
     cCMNetLiveSystem* hub = LiveSystem();
-    if (!hub) {
+    if (!hub)
+    {
         LOG_ERROR("cCopyPasteResetRecipient::%s No built-in default state", "ResetToDefault");
         return nullptr;
     }
@@ -392,68 +399,75 @@ bool cCopyPasteResetRecipient::ResetToDefault(ULONG type, UWORD index, UBYTE* pa
     if (type == CPR_TYPE_SCENE || type == CPR_TYPE_SCENEFILTER)
         return true;
 
-    if (IsChannelBlockType(type) && index > kLastStripChannel) {
+    if (IsChannelBlockType(type) && index > kLastStripChannel)
+    {
         LOG_ERROR("cCopyPasteResetRecipient::%s Channel out of range (%d) eCPRType:%u", "ResetToDefault", int(index),
                   unsigned(type));
         return false;
     }
     const u64 m = cChannelFieldMask::Instance().MaskForCPRType(CPRMaskKind(type));
 
-    switch (type) {
-    case CPR_TYPE_GEQ: {
-        if (!ChannelHasCaps(index, CH_CAP_GEQ) || !PayloadFits(type, payload, length, "ResetToDefault"))
-            return false;
-        sNVGEQ& geq = StartWorking().channels[index].geq;
-        for (UWORD& g : geq.gains)
-            g = 0x8000;
-        geq.carried = 0;
-        geq.in = 1;
-        break;
-    }
-    case CPR_TYPE_COMP: {
-        if (!ChannelHasCaps(index, CH_CAP_COMP) || !PayloadFits(type, payload, length, "ResetToDefault"))
-            return false;
-        sNVComp& comp = StartWorking().channels[index].comp;
-        const UBYTE current = comp.type;
-        const bool hasOwn = current <= COMP_TYPE_DYNA_COMP && current != COMP_TYPE_MANUAL_RMS;
-        cCompRecipient::DefaultNVComp(hasOwn ? current : UBYTE(COMP_TYPE_MANUAL_RMS), comp);
-        break;
-    }
-    case CPR_TYPE_DCA_ASSIGN: {
-        if (index > kCPRMaxCopyDCA || !PayloadFits(type, payload, length, "ResetToDefault"))
-            return false;
-        const sNVData* initial = InitialState();
-        if (!initial)
-            return false;
-        for (int c = 0; c < NV_NUM_CHANNELS; ++c)
-            payload[c] = UBYTE(ChannelType(unsigned(c)) != CH_TYPE_INVALID &&
-                               ((initial->channels[c].dcaAssign >> index) & 1u));
-        return true;
-    }
-    case CPR_TYPE_MIX_SENDS: {
-        const int slot = MixSlot(index);
-        if (slot < 0 || ChannelType(index) == CH_TYPE_INVALID ||
-            !PayloadFits(type, payload, length, "ResetToDefault"))
-            return false;
-        const sNVData* initial = InitialState();
-        if (!initial)
-            return false;
-        for (int c = 0; c < NV_NUM_CHANNELS; ++c)
-            SerialiseSendImage(initial->sends[c][slot], payload + NV_SEND_IMAGE_SIZE * size_t(c));
-        return true;
-    }
-    default: {
-        // The channel-block types: the fields of the type from the built-in
-        // default state.
-        if (!IsChannelBlockType(type) || !PayloadFits(type, payload, length, "ResetToDefault"))
-            return false;
-        const sNVData* initial = InitialState();
-        if (!initial)
-            return false;
-        sNVData& w = StartWorking();
-        cChannelFieldMask::CopyChannelFields(initial->channels[index], w.channels[index], m);
-        break;
-    }
+    switch (type)
+    {
+        case CPR_TYPE_GEQ:
+        {
+            if (!ChannelHasCaps(index, CH_CAP_GEQ) || !PayloadFits(type, payload, length, "ResetToDefault"))
+                return false;
+            sNVGEQ& geq = StartWorking().channels[index].geq;
+            for (UWORD& g : geq.gains)
+                g = 0x8000;
+            geq.carried = 0;
+            geq.in = 1;
+            break;
+        }
+        case CPR_TYPE_COMP:
+        {
+            if (!ChannelHasCaps(index, CH_CAP_COMP) || !PayloadFits(type, payload, length, "ResetToDefault"))
+                return false;
+            sNVComp& comp = StartWorking().channels[index].comp;
+            const UBYTE current = comp.type;
+            const bool hasOwn = current <= COMP_TYPE_DYNA_COMP && current != COMP_TYPE_MANUAL_RMS;
+            cCompRecipient::DefaultNVComp(hasOwn ? current : UBYTE(COMP_TYPE_MANUAL_RMS), comp);
+            break;
+        }
+        case CPR_TYPE_DCA_ASSIGN:
+        {
+            if (index > kCPRMaxCopyDCA || !PayloadFits(type, payload, length, "ResetToDefault"))
+                return false;
+            const sNVData* initial = InitialState();
+            if (!initial)
+                return false;
+            for (int c = 0; c < NV_NUM_CHANNELS; ++c)
+                payload[c] = UBYTE(ChannelType(unsigned(c)) != CH_TYPE_INVALID &&
+                                   ((initial->channels[c].dcaAssign >> index) & 1u));
+            return true;
+        }
+        case CPR_TYPE_MIX_SENDS:
+        {
+            const int slot = MixSlot(index);
+            if (slot < 0 || ChannelType(index) == CH_TYPE_INVALID ||
+                !PayloadFits(type, payload, length, "ResetToDefault"))
+                return false;
+            const sNVData* initial = InitialState();
+            if (!initial)
+                return false;
+            for (int c = 0; c < NV_NUM_CHANNELS; ++c)
+                SerialiseSendImage(initial->sends[c][slot], payload + NV_SEND_IMAGE_SIZE * size_t(c));
+            return true;
+        }
+        default:
+        {
+            // The channel-block types: the fields of the type from the built-in
+            // default state.
+            if (!IsChannelBlockType(type) || !PayloadFits(type, payload, length, "ResetToDefault"))
+                return false;
+            const sNVData* initial = InitialState();
+            if (!initial)
+                return false;
+            sNVData& w = StartWorking();
+            cChannelFieldMask::CopyChannelFields(initial->channels[index], w.channels[index], m);
+            break;
+        }
     }
 
     if (!WriteStripPayload(index, payload, length))

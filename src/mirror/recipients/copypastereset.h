@@ -62,7 +62,7 @@ UBYTE CPRMaskKind(ULONG type);
 // Bytes of the paste or reset payload of a type (0 for types without one).
 ULONG GetCPRDataSize(ULONG type);
 
-constexpr size_t kCPRDCAPayloadSize = NV_NUM_CHANNELS;                      // 122
+constexpr size_t kCPRDCAPayloadSize = NV_NUM_CHANNELS;                            // 122
 constexpr size_t kCPRMixSendsPayloadSize = NV_NUM_CHANNELS * NV_SEND_IMAGE_SIZE;  // 732
 constexpr UWORD kCPRMaxCopyDCA = 7;
 
@@ -118,7 +118,8 @@ private:
     std::unique_ptr<cScene> mCopyBuffer;
     UWORD mCopiedIndex = 0;
     ULONG mCopiedType = CPR_TYPE_NULL;
-    union uCopyData {
+    union uCopyData
+    {
         sNVChannel channel;
         UBYTE dcaMembers[NV_NUM_CHANNELS];
         sNVSend sends[NV_NUM_CHANNELS];

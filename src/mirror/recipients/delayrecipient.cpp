@@ -32,23 +32,21 @@ bool cDelayRecipient::SetNVValueForParam(ULONG value, UWORD channel, UBYTE mix, 
     sNVData& s = LiveState(mNVData);
     switch (param)
     {
-    case PARAM_DELAY_PAFL_TIME: s.mixerSwitches.paflDelay = UWORD(value); return true;
-    case PARAM_DELAY_IN:
-    case PARAM_DELAY_TIME:
-        if (channel >= NV_NUM_CHANNELS)
-        {
-            LOG_ERROR("cDelayRecipient::%s Channel out of range:%d (Param:%d)", "SetNVValueForParam", int(channel),
-                      int(param));
-            return false;
-        }
-        if (param == PARAM_DELAY_IN)
-            s.channels[channel].delay.in = UBYTE(value);
-        else
-            s.channels[channel].delay.time = UWORD(value);
-        return true;
-    default:
-        LOG_ERROR("cDelayRecipient::EntrypointMessage Unknown Param:%d", int(param));
-        return false;
+        case PARAM_DELAY_PAFL_TIME: s.mixerSwitches.paflDelay = UWORD(value); return true;
+        case PARAM_DELAY_IN:
+        case PARAM_DELAY_TIME:
+            if (channel >= NV_NUM_CHANNELS)
+            {
+                LOG_ERROR("cDelayRecipient::%s Channel out of range:%d (Param:%d)", "SetNVValueForParam", int(channel),
+                          int(param));
+                return false;
+            }
+            if (param == PARAM_DELAY_IN)
+                s.channels[channel].delay.in = UBYTE(value);
+            else
+                s.channels[channel].delay.time = UWORD(value);
+            return true;
+        default: LOG_ERROR("cDelayRecipient::EntrypointMessage Unknown Param:%d", int(param)); return false;
     }
 }
 
@@ -57,18 +55,18 @@ ULONG cDelayRecipient::GetNVValueForParam(UWORD channel, UBYTE mix, UBYTE param,
     const sNVData& s = LiveState(mNVData);
     switch (param)
     {
-    case PARAM_DELAY_PAFL_TIME: return s.mixerSwitches.paflDelay;
-    case PARAM_DELAY_IN:
-    case PARAM_DELAY_TIME:
-        if (channel >= NV_NUM_CHANNELS)
-        {
-            LOG_ERROR("cDelayRecipient::%s Channel out of range:%d (Param:%d)", "GetNVValueForParam", int(channel),
-                      int(param));
-            return 0;
-        }
-        return param == PARAM_DELAY_IN ? s.channels[channel].delay.in : s.channels[channel].delay.time;
-    default:
-        LOG_ERROR("cDelayRecipient::%s Unhandled Param:%d", "GetNVValueForParam", int(param));
-        return 0xFFFFFFFFu;
+        case PARAM_DELAY_PAFL_TIME: return s.mixerSwitches.paflDelay;
+        case PARAM_DELAY_IN:
+        case PARAM_DELAY_TIME:
+            if (channel >= NV_NUM_CHANNELS)
+            {
+                LOG_ERROR("cDelayRecipient::%s Channel out of range:%d (Param:%d)", "GetNVValueForParam", int(channel),
+                          int(param));
+                return 0;
+            }
+            return param == PARAM_DELAY_IN ? s.channels[channel].delay.in : s.channels[channel].delay.time;
+        default:
+            LOG_ERROR("cDelayRecipient::%s Unhandled Param:%d", "GetNVValueForParam", int(param));
+            return 0xFFFFFFFFu;
     }
 }

@@ -50,17 +50,17 @@ bool cFXRecipient::SetNVValueForParam(ULONG value, UWORD channel, UBYTE mix, UBY
     const UWORD v = UWORD(value);
     switch (param)
     {
-    case PARAM_FX_PARAM_VALUE:
-        if (mix >= NV_NUM_FX_PARAMS)
-        {
-            LOG_ERROR("cFXRecipient::%s Parameter index out of range:%d (Rack:%d)", "SetNVValueForParam", int(mix),
-                      int(channel));
-            return false;
-        }
-        fx.params[mix] = v;
-        break;
-    case PARAM_FX_DRY_LEVEL: fx.level152 = v; break;
-    default: fx.level150 = v; break;
+        case PARAM_FX_PARAM_VALUE:
+            if (mix >= NV_NUM_FX_PARAMS)
+            {
+                LOG_ERROR("cFXRecipient::%s Parameter index out of range:%d (Rack:%d)", "SetNVValueForParam", int(mix),
+                          int(channel));
+                return false;
+            }
+            fx.params[mix] = v;
+            break;
+        case PARAM_FX_DRY_LEVEL: fx.level152 = v; break;
+        default: fx.level150 = v; break;
     }
     return true;
 }
@@ -77,16 +77,16 @@ ULONG cFXRecipient::GetNVValueForParam(UWORD channel, UBYTE mix, UBYTE param, co
     const sNVFX& fx = LiveState(mNVData).fx[channel];
     switch (param)
     {
-    case PARAM_FX_PARAM_VALUE:
-        if (mix >= NV_NUM_FX_PARAMS)
-        {
-            LOG_ERROR("cFXRecipient::%s Parameter index out of range:%d (Rack:%d)", "GetNVValueForParam", int(mix),
-                      int(channel));
-            return 0;
-        }
-        return fx.params[mix];
-    case PARAM_FX_DRY_LEVEL: return fx.level152;
-    default: return fx.level150;
+        case PARAM_FX_PARAM_VALUE:
+            if (mix >= NV_NUM_FX_PARAMS)
+            {
+                LOG_ERROR("cFXRecipient::%s Parameter index out of range:%d (Rack:%d)", "GetNVValueForParam", int(mix),
+                          int(channel));
+                return 0;
+            }
+            return fx.params[mix];
+        case PARAM_FX_DRY_LEVEL: return fx.level152;
+        default: return fx.level150;
     }
 }
 

@@ -13,7 +13,8 @@ const char* const gControlSelectionNames[NUMBER_OF_CONTROL_SELECT_BITS] = {
     "Trim", "Filter", "Gate", "PEQ", "GEQ", "Compressor", "Delay", "Fader", "Mute", "Pan", "Routing", "DirectOut",
 };
 
-namespace {
+namespace
+{
 
 constexpr UWORD kCentrePan = 37;
 // Offsets inside a gang definition message.
@@ -35,11 +36,12 @@ void ClearGang(sGangSettings& gang)
     std::memset(gang.members, kNoGangMember, sizeof gang.members);
 }
 
-} // namespace
+}  // namespace
 
 bool SerialiseGangSettings(const sGangSettings& settings, UBYTE* out, size_t outLength)
 {
-    if (!out || outLength < kGangSettingsImageSize) {
+    if (!out || outLength < kGangSettingsImageSize)
+    {
         LOG_ERROR("%s - Output too short (%zu)", "SerialiseGangSettings", out ? outLength : size_t(0));
         return false;
     }
@@ -75,11 +77,13 @@ sGangFieldMasks ControlSelectionToFieldMasks(const uControlSelection& s)
     const u64 switches = FieldBit(FIELD_SEND_PRE) | FieldBit(FIELD_SEND_ASSIGN);
     if (Selected(s, CONTROL_SELECT_FADER))
         m.mainSend |= FieldBit(FIELD_SEND_LEVEL);
-    if (Selected(s, CONTROL_SELECT_PAN)) {
+    if (Selected(s, CONTROL_SELECT_PAN))
+    {
         m.mainSend |= FieldBit(FIELD_SEND_PAN);
         m.otherSend |= FieldBit(FIELD_SEND_PAN);
     }
-    if (Selected(s, CONTROL_SELECT_ROUTING)) {
+    if (Selected(s, CONTROL_SELECT_ROUTING))
+    {
         m.mainSend |= switches;
         m.otherSend |= FieldBit(FIELD_SEND_LEVEL) | switches;
     }
@@ -95,7 +99,8 @@ cGangManagerRecipient::cGangManagerRecipient(cNVData* nvData)
     mCopyMessage[0] = DEST_GANG_MANAGER;
     mCopyMessage[1] = DEST_REGISTRY;
     mCopyMessage[2] = PARAM_GANG_MANAGER_COPY;
-    for (sGangSettings& g : mCache.gangs) {
+    for (sGangSettings& g : mCache.gangs)
+    {
         g.selection.value = 0;
         ClearGang(g);
     }
@@ -106,17 +111,16 @@ cGangManagerRecipient::cGangManagerRecipient(cNVData* nvData)
 
 cGangManagerRecipient::~cGangManagerRecipient() = default;
 
-bool cGangManagerRecipient::SetNVValueForParam(ULONG, UWORD, UBYTE, UBYTE, const void*)
-{
-    return true;
-}
+bool cGangManagerRecipient::SetNVValueForParam(ULONG, UWORD, UBYTE, UBYTE, const void*) { return true; }
 
 ULONG cGangManagerRecipient::GetNVValueForParam(UWORD channel, UBYTE mix, UBYTE param, const void** raw) const
 {
     if (raw)
         *raw = nullptr;
-    if (param == PARAM_GANG_MANAGER_DEFINITION) {
-        if (channel >= kNumGangs || !mNVData) {
+    if (param == PARAM_GANG_MANAGER_DEFINITION)
+    {
+        if (channel >= kNumGangs || !mNVData)
+        {
             LOG_ERROR("cGangManagerRecipient::%s Gang out of range (%d)", "GetNVValueForParam", int(channel));
             return 0;
         }
@@ -130,14 +134,12 @@ void cGangManagerRecipient::EntrypointBaseParamMessage(cCMNetMessage& msg)
 {
     if (msg.GetLength() < 3)
         return;
-    switch (msg[2]) {
-    case PARAM_BASE_INIT:
-    case PARAM_BASE_SHOW_RECALL:
-    case PARAM_BASE_SCENE_RECALL:
-        RebuildGangCache();
-        break;
-    default:
-        break;
+    switch (msg[2])
+    {
+        case PARAM_BASE_INIT:
+        case PARAM_BASE_SHOW_RECALL:
+        case PARAM_BASE_SCENE_RECALL: RebuildGangCache(); break;
+        default: break;
     }
 }
 
@@ -145,31 +147,30 @@ void cGangManagerRecipient::EntrypointMessage(cCMNetMessage& msg, cCMNetObject* 
 {
     if (msg.mType != TD_MT_PARAM)
         return;
-    if (msg.GetLength() < kParamMessageLength) {
+    if (msg.GetLength() < kParamMessageLength)
+    {
         LOG_ERROR("cGangManagerRecipient::%s Unexpected Length:%u", "EntrypointMessage", msg.GetLength());
         return;
     }
-    switch (msg[2]) {
-    case PARAM_GANG_MANAGER_COPY:
-        ApplyCopyMessage(msg);
-        break;
-    case PARAM_GANG_MANAGER_DEFINITION:
-        ApplyDefinition(msg);
-        break;
-    default:
-        break;
+    switch (msg[2])
+    {
+        case PARAM_GANG_MANAGER_COPY: ApplyCopyMessage(msg); break;
+        case PARAM_GANG_MANAGER_DEFINITION: ApplyDefinition(msg); break;
+        default: break;
     }
     Inform(msg, sender);
 }
 
 void cGangManagerRecipient::ApplyCopyMessage(const cCMNetMessage& msg)
 {
-    if (msg.GetLength() < kGangCopyMessageSize) {
+    if (msg.GetLength() < kGangCopyMessageSize)
+    {
         LOG_ERROR("cGangManagerRecipient::%s Gang copy too short (%u)", "EntrypointMessage", msg.GetLength());
         return;
     }
     const UBYTE channel = msg[3];
-    if (channel >= NV_NUM_CHANNELS || !mNVData) {
+    if (channel >= NV_NUM_CHANNELS || !mNVData)
+    {
         LOG_ERROR("cGangManagerRecipient::%s Gang copy channel out of range (%d)", "EntrypointMessage", int(channel));
         return;
     }
@@ -182,7 +183,8 @@ void cGangManagerRecipient::ApplyCopyMessage(const cCMNetMessage& msg)
 
 void cGangManagerRecipient::ApplyDefinition(const cCMNetMessage& msg)
 {
-    if (msg.GetLength() < kDefMembers) {
+    if (msg.GetLength() < kDefMembers)
+    {
         LOG_ERROR("cGangManagerRecipient::%s Gang definition too short (%u)", "EntrypointMessage", msg.GetLength());
         return;
     }
@@ -190,7 +192,8 @@ void cGangManagerRecipient::ApplyDefinition(const cCMNetMessage& msg)
     const UBYTE count = msg[kDefCount];
     if (gang >= kNumGangs || count > kMaxGangMembers)
         return;
-    if (msg.GetLength() < kDefMembers + count) {
+    if (msg.GetLength() < kDefMembers + count)
+    {
         LOG_ERROR("cGangManagerRecipient::%s Gang definition too short (%u)", "EntrypointMessage", msg.GetLength());
         return;
     }
@@ -201,7 +204,8 @@ void cGangManagerRecipient::ApplyDefinition(const cCMNetMessage& msg)
         if (s.channels[c].gangIndex == gang)
             s.channels[c].gangIndex = kNoGang;
     int first = -1;
-    for (UBYTE i = 0; i < count; ++i) {
+    for (UBYTE i = 0; i < count; ++i)
+    {
         const UBYTE member = msg[ULONG(kDefMembers + i)];
         if (member >= NV_NUM_CHANNELS)
             continue;
@@ -231,8 +235,9 @@ void cGangManagerRecipient::BuildGangCache(const sNVData& state, sGangCache& cac
         cache.gangs[g].selection = state.controlSelections[g];
     // Only the strips 0-121 exist; every index above is in no gang.
     for (int c = 0; c < 256; ++c)
-        cache.channelGang[c] =
-            (c < NV_NUM_CHANNELS && ChannelType(unsigned(c)) != CH_TYPE_INVALID) ? state.channels[c].gangIndex : kNoGang;
+        cache.channelGang[c] = (c < NV_NUM_CHANNELS && ChannelType(unsigned(c)) != CH_TYPE_INVALID)
+                                   ? state.channels[c].gangIndex
+                                   : kNoGang;
     RebuildGangMembers(cache);
 }
 
@@ -240,7 +245,8 @@ void cGangManagerRecipient::RebuildGangMembers(sGangCache& cache)
 {
     for (sGangSettings& g : cache.gangs)
         ClearGang(g);
-    for (int c = 0; c < NV_NUM_CHANNELS; ++c) {
+    for (int c = 0; c < NV_NUM_CHANNELS; ++c)
+    {
         if (ChannelType(unsigned(c)) == CH_TYPE_INVALID)
             continue;
         const UBYTE g = cache.channelGang[c];
@@ -270,7 +276,8 @@ void cGangManagerRecipient::GangCopy(sNVData& state, const sGangCache& cache, UB
         return;
 
     sGangFieldMasks masks = ControlSelectionToFieldMasks(gang.selection);
-    if (limit) {
+    if (limit)
+    {
         masks.strip &= *limit;
         masks.mainSend &= *limit;
         masks.otherSend &= *limit;
@@ -279,7 +286,8 @@ void cGangManagerRecipient::GangCopy(sNVData& state, const sGangCache& cache, UB
         return;
 
     const sNVChannel& from = state.channels[channel];
-    for (int i = 0; i < gang.count && i < kMaxGangMembers; ++i) {
+    for (int i = 0; i < gang.count && i < kMaxGangMembers; ++i)
+    {
         const UBYTE m = gang.members[i];
         if (m == channel || m >= NV_NUM_CHANNELS || ChannelType(m) == CH_TYPE_INVALID)
             continue;
@@ -291,16 +299,19 @@ void cGangManagerRecipient::GangCopy(sNVData& state, const sGangCache& cache, UB
         if (haveBuffer)
             std::memset(data + 3, 0, kGangCopyMessageSize - 3);
 
-        for (int j = 0; j < NV_NUM_SEND_SLOTS; ++j) {
+        for (int j = 0; j < NV_NUM_SEND_SLOTS; ++j)
+        {
             sNVSend& to = state.sends[m][j];
             const eChannelType mixType = ChannelType(unsigned(kFirstMixChannel + j));
             sNVSend carried = to;
-            if (mixType != CH_TYPE_INVALID) {
-                cChannelFieldMask::CopySendFields(state.sends[channel][j],
-                                                  to,
+            if (mixType != CH_TYPE_INVALID)
+            {
+                cChannelFieldMask::CopySendFields(state.sends[channel][j], to,
                                                   mixType == CH_TYPE_MAIN ? masks.mainSend : masks.otherSend);
                 carried = to;
-            } else {
+            }
+            else
+            {
                 // No mix in this slot: the message carries a silent, unassigned send.
                 carried.level = 0;
                 carried.pan = kCentrePan;
@@ -312,7 +323,8 @@ void cGangManagerRecipient::GangCopy(sNVData& state, const sGangCache& cache, UB
 
         if (!send)
             continue;
-        if (!haveBuffer) {
+        if (!haveBuffer)
+        {
             LOG_ERROR("GangCopy: error getting data block\r\n");
             continue;
         }
@@ -344,36 +356,39 @@ void cGangManagerRecipient::ForwardToGangMembers(const sGangCache& cache, const 
         return;
 
     int needed = -1;
-    switch (dest) {
-    case DEST_MIXER:
-        switch (param) {
-        case 12: needed = CONTROL_SELECT_MUTE; break;
-        case 13:
-        case 15: needed = CONTROL_SELECT_ROUTING; break;
-        case 14:
-            needed = ChannelType(unsigned(kFirstMixChannel) + mix) == CH_TYPE_MAIN ? CONTROL_SELECT_FADER
-                                                                                    : CONTROL_SELECT_ROUTING;
+    switch (dest)
+    {
+        case DEST_MIXER:
+            switch (param)
+            {
+                case 12: needed = CONTROL_SELECT_MUTE; break;
+                case 13:
+                case 15: needed = CONTROL_SELECT_ROUTING; break;
+                case 14:
+                    needed = ChannelType(unsigned(kFirstMixChannel) + mix) == CH_TYPE_MAIN ? CONTROL_SELECT_FADER
+                                                                                           : CONTROL_SELECT_ROUTING;
+                    break;
+                case 16: needed = CONTROL_SELECT_PAN; break;
+                case 25: needed = CONTROL_SELECT_DIRECTOUT; break;
+                default: break;
+            }
             break;
-        case 16: needed = CONTROL_SELECT_PAN; break;
-        case 25: needed = CONTROL_SELECT_DIRECTOUT; break;
+        case DEST_PREAMP: needed = CONTROL_SELECT_TRIM; break;
+        case DEST_HPF_LPF: needed = CONTROL_SELECT_FILTER; break;
+        case DEST_GATE: needed = CONTROL_SELECT_GATE; break;
+        case DEST_PEQ: needed = CONTROL_SELECT_PEQ; break;
+        case DEST_GEQ: needed = CONTROL_SELECT_GEQ; break;
+        case DEST_COMP: needed = CONTROL_SELECT_COMPRESSOR; break;
+        case DEST_DELAY: needed = CONTROL_SELECT_DELAY; break;
         default: break;
-        }
-        break;
-    case DEST_PREAMP: needed = CONTROL_SELECT_TRIM; break;
-    case DEST_HPF_LPF: needed = CONTROL_SELECT_FILTER; break;
-    case DEST_GATE: needed = CONTROL_SELECT_GATE; break;
-    case DEST_PEQ: needed = CONTROL_SELECT_PEQ; break;
-    case DEST_GEQ: needed = CONTROL_SELECT_GEQ; break;
-    case DEST_COMP: needed = CONTROL_SELECT_COMPRESSOR; break;
-    case DEST_DELAY: needed = CONTROL_SELECT_DELAY; break;
-    default: break;
     }
     if (needed < 0 || !Selected(gang.selection, eControlSelectionBit(needed)))
         return;
     if (!gCMNetSystem)
         return;
 
-    for (int i = 0; i < gang.count && i < kMaxGangMembers; ++i) {
+    for (int i = 0; i < gang.count && i < kMaxGangMembers; ++i)
+    {
         const UBYTE m = gang.members[i];
         if (m == channel || ChannelType(m) == CH_TYPE_INVALID)
             continue;

@@ -54,8 +54,8 @@ constexpr UBYTE kNoGangMember = 255;
 struct sGangSettings
 {
     uControlSelection selection;
-    UBYTE count;                      // 0-12
-    UBYTE members[kMaxGangMembers];   // global channel indexes; 255 beyond count
+    UBYTE count;                     // 0-12
+    UBYTE members[kMaxGangMembers];  // global channel indexes; 255 beyond count
 };
 // Wire form: four selection bytes, the count, the twelve member bytes.
 constexpr size_t kGangSettingsImageSize = 17;

@@ -55,38 +55,38 @@ bool cGateRecipient::SetNVValueForParam(ULONG value, UWORD channel, UBYTE mix, U
     const UBYTE b = UBYTE(value);
     switch (param)
     {
-    case PARAM_GATE_IN: g.in = b; break;
-    case PARAM_GATE_13:
-    case PARAM_GATE_SC_SOURCE: break;
-    case PARAM_GATE_THRESHOLD: g.threshold = v; break;
-    case PARAM_GATE_DEPTH: g.depth = v; break;
-    case PARAM_GATE_ATTACK: g.attack = v; break;
-    case PARAM_GATE_RELEASE: g.release = v; break;
-    case PARAM_GATE_HOLD: g.hold = v; break;
-    case PARAM_GATE_SC_FILTER_FREQ: g.scFreq = v; break;
-    case PARAM_GATE_SC_FILTER_IN: g.scIn = b; break;
-    case PARAM_GATE_SC_FILTER_TYPE:
-    {
-        g.scType = b;
-        UWORD lo, hi;
-        if (value <= 0xFF && SideChainFilterBand(b, lo, hi))
+        case PARAM_GATE_IN: g.in = b; break;
+        case PARAM_GATE_13:
+        case PARAM_GATE_SC_SOURCE: break;
+        case PARAM_GATE_THRESHOLD: g.threshold = v; break;
+        case PARAM_GATE_DEPTH: g.depth = v; break;
+        case PARAM_GATE_ATTACK: g.attack = v; break;
+        case PARAM_GATE_RELEASE: g.release = v; break;
+        case PARAM_GATE_HOLD: g.hold = v; break;
+        case PARAM_GATE_SC_FILTER_FREQ: g.scFreq = v; break;
+        case PARAM_GATE_SC_FILTER_IN: g.scIn = b; break;
+        case PARAM_GATE_SC_FILTER_TYPE:
         {
-            const UWORD clamped = CompClamp(g.scFreq, lo, hi);
-            if (clamped != g.scFreq)
+            g.scType = b;
+            UWORD lo, hi;
+            if (value <= 0xFF && SideChainFilterBand(b, lo, hi))
             {
-                g.scFreq = clamped;
-                UBYTE* m = mSideChainMessage.GetData();
-                m[0] = DEST_GATE;
-                m[1] = DEST_GATE;
-                m[2] = PARAM_GATE_SC_FILTER_FREQ;
-                m[3] = UBYTE(channel);
-                m[4] = 0;
-                WriteLE16(m + 5, clamped);
-                InformListeners(PARAM_GATE_SC_FILTER_FREQ, channel, mSideChainMessage, nullptr);
+                const UWORD clamped = CompClamp(g.scFreq, lo, hi);
+                if (clamped != g.scFreq)
+                {
+                    g.scFreq = clamped;
+                    UBYTE* m = mSideChainMessage.GetData();
+                    m[0] = DEST_GATE;
+                    m[1] = DEST_GATE;
+                    m[2] = PARAM_GATE_SC_FILTER_FREQ;
+                    m[3] = UBYTE(channel);
+                    m[4] = 0;
+                    WriteLE16(m + 5, clamped);
+                    InformListeners(PARAM_GATE_SC_FILTER_FREQ, channel, mSideChainMessage, nullptr);
+                }
             }
+            break;
         }
-        break;
-    }
     }
     return true;
 }
@@ -102,17 +102,15 @@ ULONG cGateRecipient::GetNVValueForParam(UWORD channel, UBYTE mix, UBYTE param, 
     const sNVGate& g = LiveState(mNVData).channels[channel].gate;
     switch (param)
     {
-    case PARAM_GATE_IN: return g.in;
-    case PARAM_GATE_THRESHOLD: return g.threshold;
-    case PARAM_GATE_DEPTH: return g.depth;
-    case PARAM_GATE_ATTACK: return g.attack;
-    case PARAM_GATE_RELEASE: return g.release;
-    case PARAM_GATE_HOLD: return g.hold;
-    case PARAM_GATE_SC_FILTER_FREQ: return g.scFreq;
-    case PARAM_GATE_SC_FILTER_TYPE: return g.scType;
-    case PARAM_GATE_SC_FILTER_IN: return g.scIn;
-    default:
-        LOG_ERROR("cGateRecipient::%s Unhandled Param:%d", "GetNVValueForParam", int(param));
-        return 0;
+        case PARAM_GATE_IN: return g.in;
+        case PARAM_GATE_THRESHOLD: return g.threshold;
+        case PARAM_GATE_DEPTH: return g.depth;
+        case PARAM_GATE_ATTACK: return g.attack;
+        case PARAM_GATE_RELEASE: return g.release;
+        case PARAM_GATE_HOLD: return g.hold;
+        case PARAM_GATE_SC_FILTER_FREQ: return g.scFreq;
+        case PARAM_GATE_SC_FILTER_TYPE: return g.scType;
+        case PARAM_GATE_SC_FILTER_IN: return g.scIn;
+        default: LOG_ERROR("cGateRecipient::%s Unhandled Param:%d", "GetNVValueForParam", int(param)); return 0;
     }
 }

@@ -46,16 +46,16 @@ bool cGEQRecipient::SetNVValueForParam(ULONG value, UWORD channel, UBYTE mix, UB
     sNVGEQ& g = LiveState(mNVData).channels[channel].geq;
     switch (param)
     {
-    case PARAM_GEQ_IN: g.in = UWORD(value) != 0 ? 1 : 0; break;
-    case PARAM_GEQ_TYPE: g.type = UBYTE(value); break;
-    default:
-        if (mix >= kGEQNumBands)
-        {
-            LOG_ERROR("cGEQRecipient::%s Band out of range:%d", "SetNVValueForParam", int(mix));
-            return false;
-        }
-        g.gains[mix] = UWORD(value);
-        break;
+        case PARAM_GEQ_IN: g.in = UWORD(value) != 0 ? 1 : 0; break;
+        case PARAM_GEQ_TYPE: g.type = UBYTE(value); break;
+        default:
+            if (mix >= kGEQNumBands)
+            {
+                LOG_ERROR("cGEQRecipient::%s Band out of range:%d", "SetNVValueForParam", int(mix));
+                return false;
+            }
+            g.gains[mix] = UWORD(value);
+            break;
     }
     return true;
 }
@@ -76,14 +76,14 @@ ULONG cGEQRecipient::GetNVValueForParam(UWORD channel, UBYTE mix, UBYTE param, c
     const sNVGEQ& g = LiveState(mNVData).channels[channel].geq;
     switch (param)
     {
-    case PARAM_GEQ_IN: return g.in;
-    case PARAM_GEQ_TYPE: return g.type;
-    default:
-        if (mix >= kGEQNumBands)
-        {
-            LOG_ERROR("cGEQRecipient::%s Band out of range:%d", "GetNVValueForParam", int(mix));
-            return 0;
-        }
-        return g.gains[mix];
+        case PARAM_GEQ_IN: return g.in;
+        case PARAM_GEQ_TYPE: return g.type;
+        default:
+            if (mix >= kGEQNumBands)
+            {
+                LOG_ERROR("cGEQRecipient::%s Band out of range:%d", "GetNVValueForParam", int(mix));
+                return 0;
+            }
+            return g.gains[mix];
     }
 }

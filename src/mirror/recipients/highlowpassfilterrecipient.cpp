@@ -45,12 +45,12 @@ bool cHighLowPassFilterRecipient::SetNVValueForParam(ULONG value, UWORD channel,
     const UBYTE b = UBYTE(value);
     switch (param)
     {
-    case PARAM_HPF_IN: ch.hpf.in = b; break;
-    case PARAM_HPF_FREQ: ch.hpf.freq = UWORD(value); break;
-    case PARAM_HPF_TYPE: ch.hpf.type = b; break;
-    case PARAM_LPF_IN: ch.lpf.in = b; break;
-    case PARAM_LPF_FREQ: ch.lpf.freq = UWORD(value); break;
-    case PARAM_LPF_TYPE: ch.lpf.type = b; break;
+        case PARAM_HPF_IN: ch.hpf.in = b; break;
+        case PARAM_HPF_FREQ: ch.hpf.freq = UWORD(value); break;
+        case PARAM_HPF_TYPE: ch.hpf.type = b; break;
+        case PARAM_LPF_IN: ch.lpf.in = b; break;
+        case PARAM_LPF_FREQ: ch.lpf.freq = UWORD(value); break;
+        case PARAM_LPF_TYPE: ch.lpf.type = b; break;
     }
     return true;
 }
@@ -71,12 +71,12 @@ ULONG cHighLowPassFilterRecipient::GetNVValueForParam(UWORD channel, UBYTE mix, 
     const sNVChannel& ch = LiveState(mNVData).channels[channel];
     switch (param)
     {
-    case PARAM_HPF_IN: return ch.hpf.in;
-    case PARAM_HPF_FREQ: return ch.hpf.freq;
-    case PARAM_HPF_TYPE: return ch.hpf.type;
-    case PARAM_LPF_IN: return ch.lpf.in;
-    case PARAM_LPF_FREQ: return ch.lpf.freq;
-    default: return ch.lpf.type;
+        case PARAM_HPF_IN: return ch.hpf.in;
+        case PARAM_HPF_FREQ: return ch.hpf.freq;
+        case PARAM_HPF_TYPE: return ch.hpf.type;
+        case PARAM_LPF_IN: return ch.lpf.in;
+        case PARAM_LPF_FREQ: return ch.lpf.freq;
+        default: return ch.lpf.type;
     }
 }
 

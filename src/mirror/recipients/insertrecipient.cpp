@@ -15,7 +15,10 @@ namespace
 constexpr UWORD kReturnPreampGain = 0x9400;
 constexpr UBYTE kFXUnitReturns = 8;
 
-bool HasInsert(unsigned channel) { return channel < unsigned(NV_NUM_CHANNELS) && ChannelHasCaps(channel, CH_CAP_INSERT); }
+bool HasInsert(unsigned channel)
+{
+    return channel < unsigned(NV_NUM_CHANNELS) && ChannelHasCaps(channel, CH_CAP_INSERT);
+}
 
 void ClearRoute(sNVRouting& r) { r = sNVRouting{0, ROUTING_TYPE_UNASSIGNED, 0}; }
 
@@ -26,15 +29,15 @@ sNVRouting* FeedingRoute(sNVData& s, const sNVRouting& sink)
     const unsigned i = sink.index;
     switch (sink.type)
     {
-    case ROUTING_TYPE_SINK_LOCAL: return i < unsigned(NV_NUM_LOCAL_SINKS) ? &s.localSinks[i] : nullptr;
-    case ROUTING_TYPE_SINK_LU: return i < unsigned(NV_NUM_PM_SINKS) ? &s.pmSinks[i] : nullptr;
-    case ROUTING_TYPE_SINK_TOVEL: return i < unsigned(NV_NUM_LINK_SINKS) ? &s.linkSinks[i] : nullptr;
-    case ROUTING_TYPE_SINK_USB: return i < unsigned(NV_NUM_USB_SINKS) ? &s.usbSinks[i] : nullptr;
-    case ROUTING_TYPE_SINK_IOPORT: return i < unsigned(NV_NUM_IO_SINKS) ? &s.ioSinks[i] : nullptr;
-    case ROUTING_TYPE_SINK_CH_INSERT_RETURN:
-        return i < unsigned(NV_NUM_CHANNELS) ? &s.channels[i].insertReturn : nullptr;
-    case ROUTING_TYPE_SINK_FXUNIT_L: return i < unsigned(NV_NUM_FX_INPUTS) ? &s.fxInputs[i].route : nullptr;
-    default: return nullptr;
+        case ROUTING_TYPE_SINK_LOCAL: return i < unsigned(NV_NUM_LOCAL_SINKS) ? &s.localSinks[i] : nullptr;
+        case ROUTING_TYPE_SINK_LU: return i < unsigned(NV_NUM_PM_SINKS) ? &s.pmSinks[i] : nullptr;
+        case ROUTING_TYPE_SINK_TOVEL: return i < unsigned(NV_NUM_LINK_SINKS) ? &s.linkSinks[i] : nullptr;
+        case ROUTING_TYPE_SINK_USB: return i < unsigned(NV_NUM_USB_SINKS) ? &s.usbSinks[i] : nullptr;
+        case ROUTING_TYPE_SINK_IOPORT: return i < unsigned(NV_NUM_IO_SINKS) ? &s.ioSinks[i] : nullptr;
+        case ROUTING_TYPE_SINK_CH_INSERT_RETURN:
+            return i < unsigned(NV_NUM_CHANNELS) ? &s.channels[i].insertReturn : nullptr;
+        case ROUTING_TYPE_SINK_FXUNIT_L: return i < unsigned(NV_NUM_FX_INPUTS) ? &s.fxInputs[i].route : nullptr;
+        default: return nullptr;
     }
 }
 
@@ -150,24 +153,18 @@ void cInsertRecipient::EntrypointMessage(cCMNetMessage& msg, cCMNetObject* sende
     }
     switch (msg[2])
     {
-    case PARAM_INSERT_BYPASS:
-    {
-        sParamChMixVal v;
-        if (!DeserialiseParamChMixVal(v, msg))
-            return;
-        if (SetNVValueForParam(v.mValue, v.mChannel, v.mMix, v.mParam, nullptr))
-            Inform(msg, sender);
-        break;
-    }
-    case PARAM_INSERT_ASSIGNMENT:
-        ApplyAssignment(msg, sender);
-        break;
-    case PARAM_INSERT_SINK_CHANGED:
-        SinkChanged(msg, sender);
-        break;
-    default:
-        LOG_ERROR("%s unhandled param:%d", "EntrypointMessage", int(msg[2]));
-        break;
+        case PARAM_INSERT_BYPASS:
+        {
+            sParamChMixVal v;
+            if (!DeserialiseParamChMixVal(v, msg))
+                return;
+            if (SetNVValueForParam(v.mValue, v.mChannel, v.mMix, v.mParam, nullptr))
+                Inform(msg, sender);
+            break;
+        }
+        case PARAM_INSERT_ASSIGNMENT: ApplyAssignment(msg, sender); break;
+        case PARAM_INSERT_SINK_CHANGED: SinkChanged(msg, sender); break;
+        default: LOG_ERROR("%s unhandled param:%d", "EntrypointMessage", int(msg[2])); break;
     }
 }
 

@@ -14,9 +14,9 @@ struct sNVData;
 
 enum eInsertParam : UBYTE
 {
-    PARAM_INSERT_BYPASS = 12,       // 16-bit, channel in byte 3
-    PARAM_INSERT_ASSIGNMENT = 13,   // whole assignment, 23 bytes
-    PARAM_INSERT_SINK_CHANGED = 14, // 3 old source index, 4 old source type, 5 sink index, 6 sink type
+    PARAM_INSERT_BYPASS = 12,        // 16-bit, channel in byte 3
+    PARAM_INSERT_ASSIGNMENT = 13,    // whole assignment, 23 bytes
+    PARAM_INSERT_SINK_CHANGED = 14,  // 3 old source index, 4 old source type, 5 sink index, 6 sink type
     NUMBER_OF_INSERT_PARAMS = 15,
 };
 

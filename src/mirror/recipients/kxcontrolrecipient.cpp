@@ -18,9 +18,7 @@ const std::map<int, const char*> kControlTypeNames = {
 };
 }  // namespace
 
-cKXControlRecipient::cKXControlRecipient(cNVData* data) : cCMNetRecipient(data, kRecipientParams, kRecipientChannels)
-{
-}
+cKXControlRecipient::cKXControlRecipient(cNVData* data) : cCMNetRecipient(data, kRecipientParams, kRecipientChannels) {}
 
 cKXControlRecipient::~cKXControlRecipient() = default;
 

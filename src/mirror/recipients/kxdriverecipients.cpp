@@ -15,10 +15,10 @@ constexpr size_t kUSBChannels = 256;
 constexpr size_t kHostChannels = 256;
 constexpr size_t kListChannels = 999;
 
-constexpr ULONG kStatusReplyLength = 23;                                     // bytes 7-22: drive information
-constexpr ULONG kStatusRecordLength = kParamMessageLength + kUsbAudioStatusSize;       // 283
-constexpr ULONG kStatisticsLength = kParamMessageLength + kUsbAudioStatisticsSize;     // 55
-constexpr ULONG kModesLength = 10;                                           // bytes 7-9
+constexpr ULONG kStatusReplyLength = 23;                                            // bytes 7-22: drive information
+constexpr ULONG kStatusRecordLength = kParamMessageLength + kUsbAudioStatusSize;    // 283
+constexpr ULONG kStatisticsLength = kParamMessageLength + kUsbAudioStatisticsSize;  // 55
+constexpr ULONG kModesLength = 10;                                                  // bytes 7-9
 constexpr UWORD kPlaylistAnnounceLimit = 512;
 
 bool IsTyped(const cCMNetMessage& msg) { return msg.GetFramingFlag() != 0; }
@@ -91,21 +91,18 @@ bool cKXDriveUSB::SetNVValueForParam(ULONG value, UWORD, UBYTE, UBYTE param, con
 {
     switch (param)
     {
-    case PARAM_KXD_USB_STEREO_PLAYER:
-    case PARAM_KXD_USB_STEREO_RECORDER:
-    case PARAM_KXD_USB_MULTI_PLAYER:
-    case PARAM_KXD_USB_MULTI_RECORDER:
-        return true;
-    case PARAM_KXD_USB_DATA_RATE:
-        if (mNVData)
-        {
-            UBYTE& flags = mNVData->Data().optionFlags.usbFlags;
-            flags = UBYTE((flags & ~1u) | (value & 1u));
-        }
-        return true;
-    default:
-        LOG_ERROR("cKXDriveUSB::%s Unhandled Param:%d", "SetNVValueForParam", int(param));
-        return false;
+        case PARAM_KXD_USB_STEREO_PLAYER:
+        case PARAM_KXD_USB_STEREO_RECORDER:
+        case PARAM_KXD_USB_MULTI_PLAYER:
+        case PARAM_KXD_USB_MULTI_RECORDER: return true;
+        case PARAM_KXD_USB_DATA_RATE:
+            if (mNVData)
+            {
+                UBYTE& flags = mNVData->Data().optionFlags.usbFlags;
+                flags = UBYTE((flags & ~1u) | (value & 1u));
+            }
+            return true;
+        default: LOG_ERROR("cKXDriveUSB::%s Unhandled Param:%d", "SetNVValueForParam", int(param)); return false;
     }
 }
 
@@ -136,35 +133,35 @@ void cKXDriveStereoRecipient::EntrypointMessage(cCMNetMessage& msg, cCMNetObject
     const ULONG payload = msg.GetLength() - kParamMessageLength;
     switch (m[2])
     {
-    case PARAM_KXD_STEREO_13:
-        break;
-    case PARAM_KXD_STEREO_MODES:
-        if (LogShort("cKXDriveStereoRecipient", msg, kModesLength))
-            return;
-        break;
-    case PARAM_KXD_HOST_STEREO_PLAYLIST_BLOCK: {
-        if (!IsTyped(msg))
-            return;  // only the typed form carries a block
-        const UWORD count = ReadLE16(m + 3);
-        if (ReadLE16(m + 5) == 0)
-            mPlaylist.SetAllValid(false);  // the first block of a list
-        if (count > 0)
-            mPlaylist.FillFromFirstFree(m + kParamMessageLength, payload, count);
-        if (count > kPlaylistAnnounceLimit)
-            return;  // stored, not announced
-        break;
-    }
-    case PARAM_KXD_HOST_STEREO_REC_REMOTE_PULL_REPLY: {
-        const ULONG count = ReadLE32(m + 3);
-        if (IsTyped(msg) && HoldsRecords(msg, count, cKXDriveLongFileCache::kRecordSize))
-            mRecordings.DeserialiseList(m + kParamMessageLength, payload, count, false);
-        else
-            LOG_ERROR("cKXDriveStereoRecipient::%s Recordings list refused: typed:%d count:%u length:%u",
-                      "EntrypointMessage", int(IsTyped(msg)), unsigned(count), unsigned(msg.GetLength()));
-        break;
-    }
-    default:
-        return;  // not ours; nobody is told
+        case PARAM_KXD_STEREO_13: break;
+        case PARAM_KXD_STEREO_MODES:
+            if (LogShort("cKXDriveStereoRecipient", msg, kModesLength))
+                return;
+            break;
+        case PARAM_KXD_HOST_STEREO_PLAYLIST_BLOCK:
+        {
+            if (!IsTyped(msg))
+                return;  // only the typed form carries a block
+            const UWORD count = ReadLE16(m + 3);
+            if (ReadLE16(m + 5) == 0)
+                mPlaylist.SetAllValid(false);  // the first block of a list
+            if (count > 0)
+                mPlaylist.FillFromFirstFree(m + kParamMessageLength, payload, count);
+            if (count > kPlaylistAnnounceLimit)
+                return;  // stored, not announced
+            break;
+        }
+        case PARAM_KXD_HOST_STEREO_REC_REMOTE_PULL_REPLY:
+        {
+            const ULONG count = ReadLE32(m + 3);
+            if (IsTyped(msg) && HoldsRecords(msg, count, cKXDriveLongFileCache::kRecordSize))
+                mRecordings.DeserialiseList(m + kParamMessageLength, payload, count, false);
+            else
+                LOG_ERROR("cKXDriveStereoRecipient::%s Recordings list refused: typed:%d count:%u length:%u",
+                          "EntrypointMessage", int(IsTyped(msg)), unsigned(count), unsigned(msg.GetLength()));
+            break;
+        }
+        default: return;  // not ours; nobody is told
     }
     Inform(msg, sender);
 }
@@ -188,23 +185,22 @@ void cKXDriveMultitrackRecipient::EntrypointMessage(cCMNetMessage& msg, cCMNetOb
     const UBYTE* m = msg.GetData();
     switch (m[2])
     {
-    case PARAM_KXD_MULTI_13:
-        break;
-    case PARAM_KXD_MULTI_MODES:
-        if (LogShort("cKXDriveMultitrackRecipient", msg, kModesLength))
-            return;
-        break;
-    case PARAM_KXD_HOST_MULTI_REMOTE_PULL_REPLY: {
-        const ULONG count = ReadLE32(m + 3);
-        if (IsTyped(msg) && HoldsRecords(msg, count, cKXDriveShortFileCache::kRecordSize))
-            mFiles.DeserialiseList(m + kParamMessageLength, msg.GetLength() - kParamMessageLength, count, false);
-        else
-            LOG_ERROR("cKXDriveMultitrackRecipient::%s Multitrack list refused: typed:%d count:%u length:%u",
-                      "EntrypointMessage", int(IsTyped(msg)), unsigned(count), unsigned(msg.GetLength()));
-        break;
-    }
-    default:
-        return;
+        case PARAM_KXD_MULTI_13: break;
+        case PARAM_KXD_MULTI_MODES:
+            if (LogShort("cKXDriveMultitrackRecipient", msg, kModesLength))
+                return;
+            break;
+        case PARAM_KXD_HOST_MULTI_REMOTE_PULL_REPLY:
+        {
+            const ULONG count = ReadLE32(m + 3);
+            if (IsTyped(msg) && HoldsRecords(msg, count, cKXDriveShortFileCache::kRecordSize))
+                mFiles.DeserialiseList(m + kParamMessageLength, msg.GetLength() - kParamMessageLength, count, false);
+            else
+                LOG_ERROR("cKXDriveMultitrackRecipient::%s Multitrack list refused: typed:%d count:%u length:%u",
+                          "EntrypointMessage", int(IsTyped(msg)), unsigned(count), unsigned(msg.GetLength()));
+            break;
+        }
+        default: return;
     }
     Inform(msg, sender);
 }
@@ -240,57 +236,44 @@ void cKXDriveHost::EntrypointMessage(cCMNetMessage& msg, cCMNetObject* sender)
     const UBYTE param = m[2];
     switch (param)
     {
-    case PARAM_KXD_HOST_12:
-    case PARAM_KXD_HOST_20:
-    case PARAM_KXD_HOST_STEREO_PLAYBACK_MODE:
-    case PARAM_KXD_HOST_MULTI_PLAYBACK_MODE:
-        break;
-    case PARAM_KXD_HOST_DRIVE_STATUS:
-        HandleStatus(msg, false);
-        break;
-    case PARAM_KXD_HOST_STATUS_REPLY:
-        if (LogShort("cKXDriveHost", msg, kStatusReplyLength))
-            return;
-        HandleStatus(msg, true);
-        break;
-    case PARAM_KXD_HOST_DRIVE_INFO:
-        if (m[3] != 0)
-        {
-            LOG_ERROR("cKXDriveHost::%s Invalid DriveId:%d", "EntrypointMessage", int(m[3]));
+        case PARAM_KXD_HOST_12:
+        case PARAM_KXD_HOST_20:
+        case PARAM_KXD_HOST_STEREO_PLAYBACK_MODE:
+        case PARAM_KXD_HOST_MULTI_PLAYBACK_MODE: break;
+        case PARAM_KXD_HOST_DRIVE_STATUS: HandleStatus(msg, false); break;
+        case PARAM_KXD_HOST_STATUS_REPLY:
+            if (LogShort("cKXDriveHost", msg, kStatusReplyLength))
+                return;
+            HandleStatus(msg, true);
             break;
-        }
-        if (LogShort("cKXDriveHost", msg, kStatusReplyLength))
-            return;
-        for (size_t i = 0; i < mDriveInfo.size(); ++i)
-            mDriveInfo[i] = ReadLE32(m + 7 + 4 * i);
-        break;
-    case PARAM_KXD_HOST_STEREO_PLAY_LIST:
-    case PARAM_KXD_HOST_STEREO_REC_LIST:
-        AppendStereoChunk(msg, param);
-        break;
-    case PARAM_KXD_HOST_MULTI_PLAY_LIST:
-        AppendMultitrackChunk(msg);
-        break;
-    case PARAM_KXD_HOST_STEREO_PLAY_STATUS:
-    case PARAM_KXD_HOST_STEREO_REC_STATUS:
-    case PARAM_KXD_HOST_MULTI_PLAY_STATUS:
-    case PARAM_KXD_HOST_MULTI_REC_STATUS:
-        if (LogShort("cKXDriveHost", msg, kStatusRecordLength))
-            return;
-        break;
-    case PARAM_KXD_HOST_STATISTICS:
-        if (LogShort("cKXDriveHost", msg, kStatisticsLength))
-            return;
-        break;
-    case PARAM_KXD_HOST_ROUTED_OUTPUT_NAMES:
-        FillNameTable(msg, mRoutedOutputNames);
-        break;
-    case PARAM_KXD_HOST_ROUTED_INPUT_NAMES:
-        FillNameTable(msg, mRoutedInputNames);
-        break;
-    default:
-        LOG_ERROR("cKXDriveHost::%s Unhandled Param:%d", "EntrypointMessage", int(param));
-        return;
+        case PARAM_KXD_HOST_DRIVE_INFO:
+            if (m[3] != 0)
+            {
+                LOG_ERROR("cKXDriveHost::%s Invalid DriveId:%d", "EntrypointMessage", int(m[3]));
+                break;
+            }
+            if (LogShort("cKXDriveHost", msg, kStatusReplyLength))
+                return;
+            for (size_t i = 0; i < mDriveInfo.size(); ++i)
+                mDriveInfo[i] = ReadLE32(m + 7 + 4 * i);
+            break;
+        case PARAM_KXD_HOST_STEREO_PLAY_LIST:
+        case PARAM_KXD_HOST_STEREO_REC_LIST: AppendStereoChunk(msg, param); break;
+        case PARAM_KXD_HOST_MULTI_PLAY_LIST: AppendMultitrackChunk(msg); break;
+        case PARAM_KXD_HOST_STEREO_PLAY_STATUS:
+        case PARAM_KXD_HOST_STEREO_REC_STATUS:
+        case PARAM_KXD_HOST_MULTI_PLAY_STATUS:
+        case PARAM_KXD_HOST_MULTI_REC_STATUS:
+            if (LogShort("cKXDriveHost", msg, kStatusRecordLength))
+                return;
+            break;
+        case PARAM_KXD_HOST_STATISTICS:
+            if (LogShort("cKXDriveHost", msg, kStatisticsLength))
+                return;
+            break;
+        case PARAM_KXD_HOST_ROUTED_OUTPUT_NAMES: FillNameTable(msg, mRoutedOutputNames); break;
+        case PARAM_KXD_HOST_ROUTED_INPUT_NAMES: FillNameTable(msg, mRoutedInputNames); break;
+        default: LOG_ERROR("cKXDriveHost::%s Unhandled Param:%d", "EntrypointMessage", int(param)); return;
     }
     Inform(msg, sender);
 }
@@ -327,13 +310,11 @@ void cKXDriveHost::AppendStereoChunk(const cCMNetMessage& msg, UBYTE param)
         LOG_ERROR("cKXDriveHost::%s No stereo recipient", "EntrypointMessage");
         return;
     }
-    cKXDriveLongFileCache& cache =
-        param == PARAM_KXD_HOST_STEREO_PLAY_LIST ? stereo->mPlaylist : stereo->mRecordings;
+    cKXDriveLongFileCache& cache = param == PARAM_KXD_HOST_STEREO_PLAY_LIST ? stereo->mPlaylist : stereo->mRecordings;
     const UWORD count = ReadLE16(msg.GetData() + 3);
     cache.AppendChunk(msg.GetData() + kParamMessageLength, msg.GetLength() - kParamMessageLength, count,
-                      [](cKXDriveLongFile& item, const char* name, size_t length) {
-                          item.SetName(name, length, cKXDriveLongFile::kNameSize - 1);
-                      });
+                      [](cKXDriveLongFile& item, const char* name, size_t length)
+                      { item.SetName(name, length, cKXDriveLongFile::kNameSize - 1); });
 }
 
 void cKXDriveHost::AppendMultitrackChunk(const cCMNetMessage& msg)
@@ -351,7 +332,8 @@ void cKXDriveHost::AppendMultitrackChunk(const cCMNetMessage& msg)
         return;
     }
     multi->mFiles.AppendChunk(msg.GetData() + kParamMessageLength, msg.GetLength() - kParamMessageLength, count,
-                              [](cKXDriveShortFile& item, const char* name, size_t length) {
+                              [](cKXDriveShortFile& item, const char* name, size_t length)
+                              {
                                   if (length > cKXDriveShortFile::kNameSize)
                                       LOG_ERROR("%s::PARAM_KXD_HOST_MULTI_PLAY_LIST Invalid File nameLength:%d",
                                                 "operator()", int(length));
@@ -411,15 +393,15 @@ const char* cKXDriveHost::ErrorName(int code)
 {
     switch (code)
     {
-    case 0: return "KXD_ERR_NONE";
-    case 1: return "KXD_ERR_CANNOT_CREATE_MULTI_REC_PROJECT";
-    case 2: return "KXD_ERR_CANNOT_WRITE_MULTI_REC_HEADER";
-    case 3: return "KXD_ERR_NO_USB_SOURCE_CHANNELS_MAPPED";
-    case 4: return "KXD_ERR_NO_SPACE_TO_ARM_RECORDING";
-    case 8: return "KXD_ERR_CANNOT_CREATE_FILE";
-    case 9: return "KXD_ERR_CANNOT_OPEN_FILE";
-    case 10: return "KXD_ERR_PLAY_UNDERRUN";
-    case 25: return "KXD_ERR_COUNT";
-    default: return "";
+        case 0: return "KXD_ERR_NONE";
+        case 1: return "KXD_ERR_CANNOT_CREATE_MULTI_REC_PROJECT";
+        case 2: return "KXD_ERR_CANNOT_WRITE_MULTI_REC_HEADER";
+        case 3: return "KXD_ERR_NO_USB_SOURCE_CHANNELS_MAPPED";
+        case 4: return "KXD_ERR_NO_SPACE_TO_ARM_RECORDING";
+        case 8: return "KXD_ERR_CANNOT_CREATE_FILE";
+        case 9: return "KXD_ERR_CANNOT_OPEN_FILE";
+        case 10: return "KXD_ERR_PLAY_UNDERRUN";
+        case 25: return "KXD_ERR_COUNT";
+        default: return "";
     }
 }

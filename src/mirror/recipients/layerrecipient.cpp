@@ -18,14 +18,11 @@ bool StripAssignmentStorable(UBYTE type, UBYTE index)
 {
     switch (type)
     {
-    case cLayerRecipient::LAYER_STRIP_EMPTY:
-    case cLayerRecipient::LAYER_STRIP_CHANNEL:
-    case cLayerRecipient::LAYER_STRIP_MIDI:
-        return true;
-    case cLayerRecipient::LAYER_STRIP_DCA:
-        return index < kNumDCAsOnLayers;
-    default:
-        return false;
+        case cLayerRecipient::LAYER_STRIP_EMPTY:
+        case cLayerRecipient::LAYER_STRIP_CHANNEL:
+        case cLayerRecipient::LAYER_STRIP_MIDI: return true;
+        case cLayerRecipient::LAYER_STRIP_DCA: return index < kNumDCAsOnLayers;
+        default: return false;
     }
 }
 }  // namespace

@@ -110,34 +110,116 @@ struct sFXRow
 
 // Ordered by name.
 constexpr sFXRow kFXRows[kFactoryFXLibraryCount] = {
-    {9, "ADT 2Trk Vox"},       {9, "ADT Choral Dly"},    {9, "ADT Classic"},        {9, "ADT EkoChorus"},
-    {3, "Arena 1"},            {3, "Arena 2"},           {28, "Bass fix"},          {34, "BBD Lofi Stutter"},
-    {34, "BBD Long Delay"},    {34, "BBD Thick Guitar"}, {34, "BBD Vocal"},         {13, "BEWARE Infra"},
-    {3, "Chamber Large"},      {3, "Chamber Mid"},       {3, "Chamber Small"},      {8, "Chorus Bright"},
-    {8, "Chorus Classic"},     {8, "Chorus Deep"},       {21, "DeEsser Female"},    {21, "DeEsser Hard"},
-    {21, "DeEsser Male"},      {21, "DeEsser Medium"},   {28, "DynEQ flat"},        {36, "Echo Evolving"},
-    {36, "Echo Slapback"},     {36, "Echo Wall"},        {0, "Empty Rack"},         {4, "EMT + Echo"},
-    {4, "EMT 250"},            {4, "EMT HF Vocal"},      {4, "EMT Large"},          {4, "EMT Live"},
-    {7, "Flange Classic"},     {7, "Flange Hard"},       {7, "Flange Jangle"},      {7, "Flange Space"},
-    {14, "Gate Echo"},         {14, "Gate RevPan"},      {14, "Gate Short"},        {14, "Gated Big Pan"},
-    {14, "Gated Drum Big"},    {14, "Gated Drums Sml"},  {14, "Gated Kick"},        {14, "Gated Rev"},
-    {14, "Gated Snare"},       {14, "Gated Vocal"},      {30, "Guitar Cntrl"},      {28, "Guitar fix"},
-    {2, "Hall 480"},           {3, "Hall 481 Live"},     {3, "Hall 482 Live"},      {3, "Hall Brass"},
-    {3, "Hall Bright"},        {3, "Hall Choral HF"},    {3, "Hall Drums"},         {3, "Hall Echo"},
-    {3, "Hall Large"},         {3, "Hall Massive"},      {3, "Hall Medium"},        {3, "Hall Natural Small"},
-    {3, "Hall Small Vocal"},   {3, "Hall Small/Stage"},  {3, "Hall Strings"},       {3, "Hall Wide Large"},
-    {3, "Hall Wide Small"},    {30, "Honky Bass"},       {29, "IEM Glue"},          {30, "IEM Help"},
-    {29, "Keys Helper"},       {28, "Kick help"},        {29, "Kit Destress"},      {13, "Lost Fundamental"},
-    {30, "Mix Tighten"},       {30, "Multi3Flat"},       {29, "Multi4Flat"},        {28, "Off Mic Boost"},
-    {2, "Overheads"},          {16, "Phaser Classic"},   {16, "Phaser Manual"},     {16, "Phaser Spatial"},
-    {2, "Plate Big Echo"},     {2, "Plate Bright"},      {2, "Plate Gold Dly'd"},   {2, "Plate Gold US"},
-    {2, "Plate Medium"},       {2, "Plate Perc"},        {2, "Plate Small Space"},  {2, "Plate Snare"},
-    {2, "Plate Vocal"},        {2, "Plate Vocal F"},     {5, "Room KickBox"},       {5, "Room Large"},
-    {5, "Room Live Drums"},    {5, "Room PianoBar"},     {5, "Room Small"},         {2, "Room Speech"},
-    {2, "Slap Reverse"},       {2, "Slap Verb"},         {35, "Stereo Tap Basic"},  {35, "Stereo Tap Kraft"},
-    {35, "Stereo Tap Long"},   {35, "Stereo Tap Shimmer"}, {35, "Stereo Tap Slap"}, {35, "Stereo Tap Vocal"},
-    {35, "Stereo Tap Wide"},   {12, "SymphonicStrings"}, {12, "SymphonicVox"},      {29, "Voc Fix it"},
-    {29, "Vocal"},             {28, "Vocal fix"},
+    {9, "ADT 2Trk Vox"},
+    {9, "ADT Choral Dly"},
+    {9, "ADT Classic"},
+    {9, "ADT EkoChorus"},
+    {3, "Arena 1"},
+    {3, "Arena 2"},
+    {28, "Bass fix"},
+    {34, "BBD Lofi Stutter"},
+    {34, "BBD Long Delay"},
+    {34, "BBD Thick Guitar"},
+    {34, "BBD Vocal"},
+    {13, "BEWARE Infra"},
+    {3, "Chamber Large"},
+    {3, "Chamber Mid"},
+    {3, "Chamber Small"},
+    {8, "Chorus Bright"},
+    {8, "Chorus Classic"},
+    {8, "Chorus Deep"},
+    {21, "DeEsser Female"},
+    {21, "DeEsser Hard"},
+    {21, "DeEsser Male"},
+    {21, "DeEsser Medium"},
+    {28, "DynEQ flat"},
+    {36, "Echo Evolving"},
+    {36, "Echo Slapback"},
+    {36, "Echo Wall"},
+    {0, "Empty Rack"},
+    {4, "EMT + Echo"},
+    {4, "EMT 250"},
+    {4, "EMT HF Vocal"},
+    {4, "EMT Large"},
+    {4, "EMT Live"},
+    {7, "Flange Classic"},
+    {7, "Flange Hard"},
+    {7, "Flange Jangle"},
+    {7, "Flange Space"},
+    {14, "Gate Echo"},
+    {14, "Gate RevPan"},
+    {14, "Gate Short"},
+    {14, "Gated Big Pan"},
+    {14, "Gated Drum Big"},
+    {14, "Gated Drums Sml"},
+    {14, "Gated Kick"},
+    {14, "Gated Rev"},
+    {14, "Gated Snare"},
+    {14, "Gated Vocal"},
+    {30, "Guitar Cntrl"},
+    {28, "Guitar fix"},
+    {2, "Hall 480"},
+    {3, "Hall 481 Live"},
+    {3, "Hall 482 Live"},
+    {3, "Hall Brass"},
+    {3, "Hall Bright"},
+    {3, "Hall Choral HF"},
+    {3, "Hall Drums"},
+    {3, "Hall Echo"},
+    {3, "Hall Large"},
+    {3, "Hall Massive"},
+    {3, "Hall Medium"},
+    {3, "Hall Natural Small"},
+    {3, "Hall Small Vocal"},
+    {3, "Hall Small/Stage"},
+    {3, "Hall Strings"},
+    {3, "Hall Wide Large"},
+    {3, "Hall Wide Small"},
+    {30, "Honky Bass"},
+    {29, "IEM Glue"},
+    {30, "IEM Help"},
+    {29, "Keys Helper"},
+    {28, "Kick help"},
+    {29, "Kit Destress"},
+    {13, "Lost Fundamental"},
+    {30, "Mix Tighten"},
+    {30, "Multi3Flat"},
+    {29, "Multi4Flat"},
+    {28, "Off Mic Boost"},
+    {2, "Overheads"},
+    {16, "Phaser Classic"},
+    {16, "Phaser Manual"},
+    {16, "Phaser Spatial"},
+    {2, "Plate Big Echo"},
+    {2, "Plate Bright"},
+    {2, "Plate Gold Dly'd"},
+    {2, "Plate Gold US"},
+    {2, "Plate Medium"},
+    {2, "Plate Perc"},
+    {2, "Plate Small Space"},
+    {2, "Plate Snare"},
+    {2, "Plate Vocal"},
+    {2, "Plate Vocal F"},
+    {5, "Room KickBox"},
+    {5, "Room Large"},
+    {5, "Room Live Drums"},
+    {5, "Room PianoBar"},
+    {5, "Room Small"},
+    {2, "Room Speech"},
+    {2, "Slap Reverse"},
+    {2, "Slap Verb"},
+    {35, "Stereo Tap Basic"},
+    {35, "Stereo Tap Kraft"},
+    {35, "Stereo Tap Long"},
+    {35, "Stereo Tap Shimmer"},
+    {35, "Stereo Tap Slap"},
+    {35, "Stereo Tap Vocal"},
+    {35, "Stereo Tap Wide"},
+    {12, "SymphonicStrings"},
+    {12, "SymphonicVox"},
+    {29, "Voc Fix it"},
+    {29, "Vocal"},
+    {28, "Vocal fix"},
 };
 
 // The FX unit setting byte of every factory FX record.
@@ -174,28 +256,27 @@ std::unique_ptr<std::array<sLibrary, kFactoryPresetCount>> BuildPresets()
         std::strncpy(lib.name, row.name, sizeof lib.name - 1);
         switch (row.type)
         {
-        case LIB_TYPE_USER_PERMISSIONS:
-            // "Block All" grants nothing; every other preset starts from all
-            // rights so that applying one never locks a user out.
-            for (ULONG& w : lib.data.permissions)
-                w = std::strcmp(row.name, "Block All") == 0 ? 0u : 0xFFFFFFFFu;
-            break;
-        case LIB_TYPE_INPUT_PATCH: {
-            // Input i from socket i of the preset's socket kind.
-            UBYTE kind = ROUTING_TYPE_SOURCE_LOCAL;
-            if (std::strcmp(row.name, "Tovel") == 0)
-                kind = ROUTING_TYPE_SOURCE_TOVEL;
-            else if (std::strcmp(row.name, "USB") == 0)
-                kind = ROUTING_TYPE_SOURCE_USB;
-            else if (std::strcmp(row.name, "I/O Port") == 0)
-                kind = ROUTING_TYPE_SOURCE_IOPORT;
-            for (int r = 0; r < LIB_NUM_PATCH_ROUTES; ++r)
-                lib.data.patch[r] = sNVRouting{UWORD(r), kind, 0};
-            break;
-        }
-        default:
-            FillNeutralChannel(lib.data.channel);
-            break;
+            case LIB_TYPE_USER_PERMISSIONS:
+                // "Block All" grants nothing; every other preset starts from all
+                // rights so that applying one never locks a user out.
+                for (ULONG& w : lib.data.permissions)
+                    w = std::strcmp(row.name, "Block All") == 0 ? 0u : 0xFFFFFFFFu;
+                break;
+            case LIB_TYPE_INPUT_PATCH:
+            {
+                // Input i from socket i of the preset's socket kind.
+                UBYTE kind = ROUTING_TYPE_SOURCE_LOCAL;
+                if (std::strcmp(row.name, "Tovel") == 0)
+                    kind = ROUTING_TYPE_SOURCE_TOVEL;
+                else if (std::strcmp(row.name, "USB") == 0)
+                    kind = ROUTING_TYPE_SOURCE_USB;
+                else if (std::strcmp(row.name, "I/O Port") == 0)
+                    kind = ROUTING_TYPE_SOURCE_IOPORT;
+                for (int r = 0; r < LIB_NUM_PATCH_ROUTES; ++r)
+                    lib.data.patch[r] = sNVRouting{UWORD(r), kind, 0};
+                break;
+            }
+            default: FillNeutralChannel(lib.data.channel); break;
         }
     }
     return presets;

@@ -13,8 +13,8 @@
 namespace
 {
 constexpr size_t kRecipientChannels = 256;
-constexpr ULONG kUserCacheLength = kParamMessageLength + 512 * 20;    // 10247
-constexpr ULONG kPresetCacheLength = kParamMessageLength + 74 * 20;   // 1487
+constexpr ULONG kUserCacheLength = kParamMessageLength + 512 * 20;       // 10247
+constexpr ULONG kPresetCacheLength = kParamMessageLength + 74 * 20;      // 1487
 constexpr ULONG kFactoryFXCacheLength = kParamMessageLength + 110 * 20;  // 2207
 constexpr UBYTE kCacheFlagBits = 0x07;
 }  // namespace
@@ -33,62 +33,56 @@ void cLibraryManagerRecipient::EntrypointMessage(cCMNetMessage& msg, cCMNetObjec
         return;
     if (msg.GetLength() < kParamMessageLength)
     {
-        LOG_ERROR("cLibraryManagerRecipient::%s Unexpected Length:%u", "EntrypointMessage",
-                  unsigned(msg.GetLength()));
+        LOG_ERROR("cLibraryManagerRecipient::%s Unexpected Length:%u", "EntrypointMessage", unsigned(msg.GetLength()));
         return;
     }
     const UBYTE param = msg[2];
     switch (param)
     {
-    case 24: case 25: case 26: case 27: case 28: case 29:
-    case PARAM_LIBRARYMANAGER_RECALL_STATUS:
-        break;
-    case PARAM_LIBRARYMANAGER_CLEARED: {
-        const UWORD index = ReadLE16(msg.GetData() + 5);
-        if ((msg[4] & 0x01) && index < kUserSlots)
-            mSlots[index].SetValid(false);
-        break;
-    }
-    case PARAM_LIBRARYMANAGER_STORED:
-        HandleStored(msg);
-        break;
-    case PARAM_LIBRARYMANAGER_OPTION_PREAMP:
-        SetOption(0, msg[3] & 0x01);
-        break;
-    case PARAM_LIBRARYMANAGER_OPTION_NAME:
-        SetOption(1, msg[3] & 0x01);
-        break;
-    case PARAM_LIBRARYMANAGER_OPTION_COLOUR:
-        SetOption(2, msg[3] & 0x01);
-        break;
-    case PARAM_LIBRARYMANAGER_OPTION_HPF:
-        SetOption(3, msg[3] & 0x01);
-        break;
-    case PARAM_LIBRARYMANAGER_USER_CACHE:
-        if (msg.GetLength() >= kUserCacheLength)
-            ParseCache(msg, mUserCache.data(), kUserSlots, 0);
-        else
-            LOG_ERROR("cLibraryManagerRecipient::%s User cache too short:%u", "EntrypointMessage",
-                      unsigned(msg.GetLength()));
-        break;
-    case PARAM_LIBRARYMANAGER_PRESET_CACHE:
-        if (msg.GetLength() >= kPresetCacheLength)
-            ParseCache(msg, mFactoryPresetCache.data(), kFactoryPresetSlots, kFirstFactoryPresetSlot);
-        else
-            LOG_ERROR("cLibraryManagerRecipient::%s Preset cache too short:%u", "EntrypointMessage",
-                      unsigned(msg.GetLength()));
-        break;
-    case PARAM_LIBRARYMANAGER_FACTORY_FX_CACHE:
-        if (msg.GetLength() >= kFactoryFXCacheLength)
-            ParseCache(msg, mFactoryFXCache.data(), kFactoryFXSlots, kFirstFactoryFXSlot);
-        else
-            LOG_ERROR("cLibraryManagerRecipient::%s Factory FX cache too short:%u", "EntrypointMessage",
-                      unsigned(msg.GetLength()));
-        break;
-    default:
-        // 37, 39 and 41 are requests on their way out; everything outside
-        // 24-42 is not ours.  Nobody is told.
-        return;
+        case 24:
+        case 25:
+        case 26:
+        case 27:
+        case 28:
+        case 29:
+        case PARAM_LIBRARYMANAGER_RECALL_STATUS: break;
+        case PARAM_LIBRARYMANAGER_CLEARED:
+        {
+            const UWORD index = ReadLE16(msg.GetData() + 5);
+            if ((msg[4] & 0x01) && index < kUserSlots)
+                mSlots[index].SetValid(false);
+            break;
+        }
+        case PARAM_LIBRARYMANAGER_STORED: HandleStored(msg); break;
+        case PARAM_LIBRARYMANAGER_OPTION_PREAMP: SetOption(0, msg[3] & 0x01); break;
+        case PARAM_LIBRARYMANAGER_OPTION_NAME: SetOption(1, msg[3] & 0x01); break;
+        case PARAM_LIBRARYMANAGER_OPTION_COLOUR: SetOption(2, msg[3] & 0x01); break;
+        case PARAM_LIBRARYMANAGER_OPTION_HPF: SetOption(3, msg[3] & 0x01); break;
+        case PARAM_LIBRARYMANAGER_USER_CACHE:
+            if (msg.GetLength() >= kUserCacheLength)
+                ParseCache(msg, mUserCache.data(), kUserSlots, 0);
+            else
+                LOG_ERROR("cLibraryManagerRecipient::%s User cache too short:%u", "EntrypointMessage",
+                          unsigned(msg.GetLength()));
+            break;
+        case PARAM_LIBRARYMANAGER_PRESET_CACHE:
+            if (msg.GetLength() >= kPresetCacheLength)
+                ParseCache(msg, mFactoryPresetCache.data(), kFactoryPresetSlots, kFirstFactoryPresetSlot);
+            else
+                LOG_ERROR("cLibraryManagerRecipient::%s Preset cache too short:%u", "EntrypointMessage",
+                          unsigned(msg.GetLength()));
+            break;
+        case PARAM_LIBRARYMANAGER_FACTORY_FX_CACHE:
+            if (msg.GetLength() >= kFactoryFXCacheLength)
+                ParseCache(msg, mFactoryFXCache.data(), kFactoryFXSlots, kFirstFactoryFXSlot);
+            else
+                LOG_ERROR("cLibraryManagerRecipient::%s Factory FX cache too short:%u", "EntrypointMessage",
+                          unsigned(msg.GetLength()));
+            break;
+        default:
+            // 37, 39 and 41 are requests on their way out; everything outside
+            // 24-42 is not ours.  Nobody is told.
+            return;
     }
     Inform(msg, sender);
 }
@@ -178,23 +172,18 @@ ULONG cLibraryManagerRecipient::GetNVValueForParam(UWORD channel, UBYTE, UBYTE p
 {
     switch (param)
     {
-    case PARAM_LIBRARYMANAGER_STORED:
-        if (channel < NV_NUM_FX_UNITS && raw && mNVData)
-        {
-            *raw = mNVData->Data().fx[channel].name;
-            return 1;
-        }
-        break;
-    case PARAM_LIBRARYMANAGER_OPTION_PREAMP:
-        return Option(0);
-    case PARAM_LIBRARYMANAGER_OPTION_NAME:
-        return Option(1);
-    case PARAM_LIBRARYMANAGER_OPTION_COLOUR:
-        return Option(2);
-    case PARAM_LIBRARYMANAGER_OPTION_HPF:
-        return Option(3);
-    default:
-        break;
+        case PARAM_LIBRARYMANAGER_STORED:
+            if (channel < NV_NUM_FX_UNITS && raw && mNVData)
+            {
+                *raw = mNVData->Data().fx[channel].name;
+                return 1;
+            }
+            break;
+        case PARAM_LIBRARYMANAGER_OPTION_PREAMP: return Option(0);
+        case PARAM_LIBRARYMANAGER_OPTION_NAME: return Option(1);
+        case PARAM_LIBRARYMANAGER_OPTION_COLOUR: return Option(2);
+        case PARAM_LIBRARYMANAGER_OPTION_HPF: return Option(3);
+        default: break;
     }
     LOG_ERROR("%s Unhandled Param:%d", "GetNVValueForParam", int(param));
     return 0;
@@ -217,13 +206,13 @@ void cLibraryManagerRecipient::FillParamFilterMask(UBYTE* block, ULONG length, b
         LOG_ERROR("cLibraryManagerRecipient::%s Block too short:%u", "FillParamFilterMask", unsigned(length));
         return;
     }
-    for (UBYTE p : {PARAM_LIBRARYMANAGER_USER_CACHE, PARAM_LIBRARYMANAGER_PRESET_CACHE,
-                    PARAM_LIBRARYMANAGER_FACTORY_FX_CACHE})
+    for (UBYTE p :
+         {PARAM_LIBRARYMANAGER_USER_CACHE, PARAM_LIBRARYMANAGER_PRESET_CACHE, PARAM_LIBRARYMANAGER_FACTORY_FX_CACHE})
         block[p / 8] = UBYTE(block[p / 8] | (1u << (p % 8)));
 }
 
-cLibrary* cLibraryManagerRecipient::CopyAndReturnUserLibraryFromBuffer(const UBYTE* image, size_t length,
-                                                                      size_t index, bool check)
+cLibrary* cLibraryManagerRecipient::CopyAndReturnUserLibraryFromBuffer(const UBYTE* image, size_t length, size_t index,
+                                                                       bool check)
 {
     if (index >= kUserSlots)
     {

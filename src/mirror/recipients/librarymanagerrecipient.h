@@ -46,10 +46,10 @@ enum eLibraryManagerParam : UBYTE
 // One summary record of a library cache.
 struct sLibraryCacheEntry
 {
-    UBYTE flags = 0;       // bit 0 present; bits 1 and 2 kept from the wire
-    ULONG type = 0;        // eLibraryType
-    UBYTE fxProgram = 0;   // FX program of an FX library
-    char name[17] = {};    // 16 Latin-1 characters and a terminator
+    UBYTE flags = 0;      // bit 0 present; bits 1 and 2 kept from the wire
+    ULONG type = 0;       // eLibraryType
+    UBYTE fxProgram = 0;  // FX program of an FX library
+    char name[17] = {};   // 16 Latin-1 characters and a terminator
 };
 
 class cLibraryManagerRecipient : public cCMNetRecipient
@@ -58,9 +58,9 @@ public:
     static constexpr size_t kUserSlots = 512;
     static constexpr size_t kFactoryFXSlots = 110;
     static constexpr size_t kFactoryPresetSlots = 74;
-    static constexpr size_t kFirstFactoryFXSlot = kUserSlots;                                  // 512
-    static constexpr size_t kFirstFactoryPresetSlot = kFirstFactoryFXSlot + kFactoryFXSlots;   // 622
-    static constexpr size_t kSlotCount = kFirstFactoryPresetSlot + kFactoryPresetSlots;        // 696
+    static constexpr size_t kFirstFactoryFXSlot = kUserSlots;                                 // 512
+    static constexpr size_t kFirstFactoryPresetSlot = kFirstFactoryFXSlot + kFactoryFXSlots;  // 622
+    static constexpr size_t kSlotCount = kFirstFactoryPresetSlot + kFactoryPresetSlots;       // 696
 
     static constexpr size_t kCacheEntryWireSize = 20;
     // A stored reply carries the record from byte 7; the parser reads the

@@ -34,10 +34,7 @@ cMidiRecipient::~cMidiRecipient() = default;
 
 char* cMidiRecipient::GetStripName(UWORD strip) { return strip < kNumMidiStrips ? mNames[strip] : nullptr; }
 
-const char* cMidiRecipient::GetStripName(UWORD strip) const
-{
-    return strip < kNumMidiStrips ? mNames[strip] : nullptr;
-}
+const char* cMidiRecipient::GetStripName(UWORD strip) const { return strip < kNumMidiStrips ? mNames[strip] : nullptr; }
 
 const sMidiStrip* cMidiRecipient::GetStrip(UWORD strip) const
 {
@@ -88,20 +85,12 @@ void cMidiRecipient::EntrypointMessage(cCMNetMessage& message, cCMNetObject* sen
         sMidiStrip& s = mStrips[strip];
         switch (param)
         {
-        case PARAM_MIDI_FADER:
-            s.fader = UBYTE(value);
-            break;
-        case PARAM_MIDI_SELECT_LED:
-            s.selectLED = value != 0;
-            break;
-        case PARAM_MIDI_MUTE_LED:
-            s.muteLED = value != 0;
-            break;
-        case PARAM_MIDI_PAFL_LED:
-            s.paflLED = value != 0;
-            break;
-        default:  // key actions store nothing
-            break;
+            case PARAM_MIDI_FADER: s.fader = UBYTE(value); break;
+            case PARAM_MIDI_SELECT_LED: s.selectLED = value != 0; break;
+            case PARAM_MIDI_MUTE_LED: s.muteLED = value != 0; break;
+            case PARAM_MIDI_PAFL_LED: s.paflLED = value != 0; break;
+            default:  // key actions store nothing
+                break;
         }
     }
     Inform(message, sender);
@@ -114,20 +103,14 @@ ULONG cMidiRecipient::GetNVValueForParam(UWORD channel, UBYTE mix, UBYTE param, 
         const sMidiStrip& s = mStrips[channel];
         switch (param)
         {
-        case PARAM_MIDI_FADER:
-            return s.fader;
-        case PARAM_MIDI_SELECT_LED:
-            return s.selectLED;
-        case PARAM_MIDI_MUTE_LED:
-            return s.muteLED;
-        case PARAM_MIDI_PAFL_LED:
-            return s.paflLED;
-        case PARAM_MIDI_SELECT_KEY:
-        case PARAM_MIDI_MUTE_KEY:
-        case PARAM_MIDI_PAFL_KEY:
-            return 0xFFFFFFFFu;
-        default:
-            break;
+            case PARAM_MIDI_FADER: return s.fader;
+            case PARAM_MIDI_SELECT_LED: return s.selectLED;
+            case PARAM_MIDI_MUTE_LED: return s.muteLED;
+            case PARAM_MIDI_PAFL_LED: return s.paflLED;
+            case PARAM_MIDI_SELECT_KEY:
+            case PARAM_MIDI_MUTE_KEY:
+            case PARAM_MIDI_PAFL_KEY: return 0xFFFFFFFFu;
+            default: break;
         }
     }
     LOG_ERROR("%s Channel:%d, Mix:%d, Unhandled Param:%d", "GetNVValueForParam", int(channel), int(mix), int(param));

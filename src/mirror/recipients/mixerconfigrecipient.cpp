@@ -36,44 +36,44 @@ void cMixerConfigRecipient::EntrypointMessage(cCMNetMessage& msg, cCMNetObject* 
 
     switch (v.mParam)
     {
-    case PARAM_BASE_SHOW_RECALL:
-        // A show recall carrying a whole state image after byte 7.
-        if (msg.GetLength() < kParamMessageLength + NV_IMAGE_SIZE)
-        {
-            LOG_ERROR("cMixerConfigRecipient::%s Show image too short:%u", "EntrypointMessage",
-                      unsigned(msg.GetLength()));
-            return;
-        }
-        mNVData->EntrypointMessage(msg);
-        SaveConfig();
-        Inform(msg, sender);
-        break;
+        case PARAM_BASE_SHOW_RECALL:
+            // A show recall carrying a whole state image after byte 7.
+            if (msg.GetLength() < kParamMessageLength + NV_IMAGE_SIZE)
+            {
+                LOG_ERROR("cMixerConfigRecipient::%s Show image too short:%u", "EntrypointMessage",
+                          unsigned(msg.GetLength()));
+                return;
+            }
+            mNVData->EntrypointMessage(msg);
+            SaveConfig();
+            Inform(msg, sender);
+            break;
 
-    case PARAM_MIXER_CONFIG_GROUPS:
-        if (v.mValue > ULONG(kMixerConfigurableMixes))
-        {
-            LOG_ERROR("cMixerConfigRecipient::%s Group count out of range:%u", "EntrypointMessage",
-                      unsigned(v.mValue));
-            return;
-        }
-        cfg.config[MIXCFG_GROUPS] = UBYTE(v.mValue);
-        // A change made here also gives the remaining mixes to the auxes; the
-        // console sends both itself.
-        if (sender != nullptr)
-            cfg.config[MIXCFG_AUXES] = UBYTE(kMixerConfigurableMixes - v.mValue);
-        break;
+        case PARAM_MIXER_CONFIG_GROUPS:
+            if (v.mValue > ULONG(kMixerConfigurableMixes))
+            {
+                LOG_ERROR("cMixerConfigRecipient::%s Group count out of range:%u", "EntrypointMessage",
+                          unsigned(v.mValue));
+                return;
+            }
+            cfg.config[MIXCFG_GROUPS] = UBYTE(v.mValue);
+            // A change made here also gives the remaining mixes to the auxes; the
+            // console sends both itself.
+            if (sender != nullptr)
+                cfg.config[MIXCFG_AUXES] = UBYTE(kMixerConfigurableMixes - v.mValue);
+            break;
 
-    case PARAM_MIXER_CONFIG_INPUT_STEREO:
-        if (cfg.stereo[0] != v.mValue)
-            cfg.stereo[0] = v.mValue;
-        break;
+        case PARAM_MIXER_CONFIG_INPUT_STEREO:
+            if (cfg.stereo[0] != v.mValue)
+                cfg.stereo[0] = v.mValue;
+            break;
 
-    case PARAM_MIXER_CONFIG_MIX_STEREO:
-        SetupMixStereo(v.mValue);
-        Inform(msg, sender);
-        break;
+        case PARAM_MIXER_CONFIG_MIX_STEREO:
+            SetupMixStereo(v.mValue);
+            Inform(msg, sender);
+            break;
 
-    default: break;
+        default: break;
     }
 }
 
@@ -82,10 +82,10 @@ ULONG cMixerConfigRecipient::GetNVValueForParam(UWORD channel, UBYTE mix, UBYTE 
     const sNVMixerConfig& cfg = LiveState(mNVData).mixerConfig;
     switch (param)
     {
-    case PARAM_MIXER_CONFIG_GROUPS: return cfg.config[MIXCFG_GROUPS];
-    case PARAM_MIXER_CONFIG_INPUT_STEREO: return cfg.stereo[0];
-    case PARAM_MIXER_CONFIG_MIX_STEREO: return MixStereoMask();
-    default: return 0;
+        case PARAM_MIXER_CONFIG_GROUPS: return cfg.config[MIXCFG_GROUPS];
+        case PARAM_MIXER_CONFIG_INPUT_STEREO: return cfg.stereo[0];
+        case PARAM_MIXER_CONFIG_MIX_STEREO: return MixStereoMask();
+        default: return 0;
     }
 }
 
@@ -97,14 +97,14 @@ void cMixerConfigRecipient::EntrypointBaseParamMessage(cCMNetMessage& msg)
     const ULONG value = ReadLE32(msg.GetData() + 3);
     switch (param)
     {
-    case PARAM_BASE_INIT:
-    case PARAM_BASE_SHOW_RECALL: SaveConfig(); break;
-    case 1:
-        RebuildChannelTable(LiveState(mNVData));
-        if (value == NV_UPDATE_MIXERCONFIG)
-            ResetRemovedMixes();
-        break;
-    default: break;
+        case PARAM_BASE_INIT:
+        case PARAM_BASE_SHOW_RECALL: SaveConfig(); break;
+        case 1:
+            RebuildChannelTable(LiveState(mNVData));
+            if (value == NV_UPDATE_MIXERCONFIG)
+                ResetRemovedMixes();
+            break;
+        default: break;
     }
 }
 
@@ -113,7 +113,8 @@ ULONG cMixerConfigRecipient::MixStereoMask() const
     const ULONG* mixWords = &LiveState(mNVData).mixerConfig.stereo[4];
     ULONG mask = 0;
     int p = 0;
-    auto walk = [&](int first, int last) {
+    auto walk = [&](int first, int last)
+    {
         for (int i = first; i <= last; ++i)
         {
             if (gChannelTable[i].type == CH_TYPE_INVALID)
@@ -134,7 +135,8 @@ void cMixerConfigRecipient::SetupMixStereo(ULONG mask)
     sNVData& s = LiveState(mNVData);
     ULONG* mixWords = &s.mixerConfig.stereo[4];
     int p = 0;
-    auto pass = [&](int first, int last, int limit, bool resetPans) {
+    auto pass = [&](int first, int last, int limit, bool resetPans)
+    {
         for (int i = first; i <= last; ++i)
         {
             if (gChannelTable[i].type == CH_TYPE_INVALID)

@@ -11,14 +11,14 @@ struct sNVData;
 
 enum eMixerConfigParam : UBYTE
 {
-    PARAM_MIXER_CONFIG_GROUPS = 12,         // the group count
-    PARAM_MIXER_CONFIG_INPUT_STEREO = 13,   // stereo links of input pairs 0-31
-    PARAM_MIXER_CONFIG_MIX_STEREO = 14,     // mix stereo mask
+    PARAM_MIXER_CONFIG_GROUPS = 12,        // the group count
+    PARAM_MIXER_CONFIG_INPUT_STEREO = 13,  // stereo links of input pairs 0-31
+    PARAM_MIXER_CONFIG_MIX_STEREO = 14,    // mix stereo mask
     NUMBER_OF_MIXER_CONFIG_PARAMS = 15,
 };
 
-constexpr int kMixerConfigurableMixes = 12;  // groups plus auxes
-constexpr int kMixStereoMaskLimit = 12;      // groups and auxes
+constexpr int kMixerConfigurableMixes = 12;    // groups plus auxes
+constexpr int kMixStereoMaskLimit = 12;        // groups and auxes
 constexpr int kMixStereoMaskLimitMatrix = 18;  // counting on with the matrices
 
 // What resetting a removed mix needs from the factory defaults: the

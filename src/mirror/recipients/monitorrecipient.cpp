@@ -17,22 +17,14 @@ UBYTE MonitorSwitchBit(UBYTE param)
 {
     switch (param)
     {
-    case cMonitorRecipient::PARAM_MONITOR_PAFL_ADDITIVE:
-        return 1u << 1;
-    case cMonitorRecipient::PARAM_MONITOR_SELECTION_FOLLOWS_PAFL:
-        return 1u << 2;
-    case cMonitorRecipient::PARAM_MONITOR_LR_TO_PAFL:
-        return 1u << 3;
-    case cMonitorRecipient::PARAM_MONITOR_INPUT_AFL:
-        return 1u << 4;
-    case cMonitorRecipient::PARAM_MONITOR_OUTPUT_AFL:
-        return 1u << 5;
-    case cMonitorRecipient::PARAM_MONITOR_PAFL_FOLLOWS_MIX:
-        return 1u << 6;
-    case cMonitorRecipient::PARAM_MONITOR_INPUT_OVERRIDES_MIX:
-        return 1u << 7;
-    default:
-        return 0;
+        case cMonitorRecipient::PARAM_MONITOR_PAFL_ADDITIVE: return 1u << 1;
+        case cMonitorRecipient::PARAM_MONITOR_SELECTION_FOLLOWS_PAFL: return 1u << 2;
+        case cMonitorRecipient::PARAM_MONITOR_LR_TO_PAFL: return 1u << 3;
+        case cMonitorRecipient::PARAM_MONITOR_INPUT_AFL: return 1u << 4;
+        case cMonitorRecipient::PARAM_MONITOR_OUTPUT_AFL: return 1u << 5;
+        case cMonitorRecipient::PARAM_MONITOR_PAFL_FOLLOWS_MIX: return 1u << 6;
+        case cMonitorRecipient::PARAM_MONITOR_INPUT_OVERRIDES_MIX: return 1u << 7;
+        default: return 0;
     }
 }
 // Switch bit 8: bit 0 of the byte after the monitor switch byte.
@@ -51,15 +43,13 @@ bool cMonitorRecipient::IsLongValueParam(UBYTE param) const
 {
     switch (param)
     {
-    case PARAM_MONITOR_PAFL_SELECT_CHANNEL:
-    case PARAM_MONITOR_PAFL_SELECT_DCA:
-    case PARAM_MONITOR_SIGGEN_TYPE:
-    case PARAM_MONITOR_SIGGEN_FREQUENCY:
-    case PARAM_MONITOR_SIGGEN_LEVEL:
-    case PARAM_MONITOR_SIGGEN_MUTE:
-        return false;
-    default:
-        return true;
+        case PARAM_MONITOR_PAFL_SELECT_CHANNEL:
+        case PARAM_MONITOR_PAFL_SELECT_DCA:
+        case PARAM_MONITOR_SIGGEN_TYPE:
+        case PARAM_MONITOR_SIGGEN_FREQUENCY:
+        case PARAM_MONITOR_SIGGEN_LEVEL:
+        case PARAM_MONITOR_SIGGEN_MUTE: return false;
+        default: return true;
     }
 }
 
@@ -87,39 +77,18 @@ bool cMonitorRecipient::SetNVValueForParam(ULONG value, UWORD, UBYTE, UBYTE para
     }
     switch (param)
     {
-    case PARAM_MONITOR_PAFL_SELECT_CHANNEL:
-    case PARAM_MONITOR_PAFL_SELECT_DCA:
-        return true;
-    case PARAM_MONITOR_EXT_INPUT_TRIM:
-        sw.monitorParam22 = UWORD(value);
-        return true;
-    case PARAM_MONITOR_EXT_INPUT_MUTE:
-        SetBit(sw.monitorSwitches2, kExtInputMuteBit, value & 1u);
-        return true;
-    case PARAM_MONITOR_PAFL_OUTPUT_TRIM:
-        sw.monitorParam24 = UWORD(value);
-        return true;
-    case PARAM_MONITOR_PAFL_TRIM:
-        sw.monitorParam25 = UWORD(value);
-        return true;
-    case PARAM_MONITOR_SIGGEN_TYPE:
-        sw.monitorParam27 = UBYTE(value);
-        return true;
-    case PARAM_MONITOR_SIGGEN_FREQUENCY:
-        sw.monitorParam28 = UWORD(value);
-        return true;
-    case PARAM_MONITOR_SIGGEN_LEVEL:
-        sw.monitorParam29 = UWORD(value);
-        return true;
-    case PARAM_MONITOR_SIGGEN_MUTE:
-        sw.monitorParam30 = UBYTE(value);
-        return true;
-    case PARAM_MONITOR_GLOBAL_TAP_TEMPO:
-        nv.monitorWord = UWORD(value);
-        return true;
-    default:
-        LOG_ERROR("%s Unhandled Param:%d", "SetNVValueForParam", int(param));
-        return false;
+        case PARAM_MONITOR_PAFL_SELECT_CHANNEL:
+        case PARAM_MONITOR_PAFL_SELECT_DCA: return true;
+        case PARAM_MONITOR_EXT_INPUT_TRIM: sw.monitorParam22 = UWORD(value); return true;
+        case PARAM_MONITOR_EXT_INPUT_MUTE: SetBit(sw.monitorSwitches2, kExtInputMuteBit, value & 1u); return true;
+        case PARAM_MONITOR_PAFL_OUTPUT_TRIM: sw.monitorParam24 = UWORD(value); return true;
+        case PARAM_MONITOR_PAFL_TRIM: sw.monitorParam25 = UWORD(value); return true;
+        case PARAM_MONITOR_SIGGEN_TYPE: sw.monitorParam27 = UBYTE(value); return true;
+        case PARAM_MONITOR_SIGGEN_FREQUENCY: sw.monitorParam28 = UWORD(value); return true;
+        case PARAM_MONITOR_SIGGEN_LEVEL: sw.monitorParam29 = UWORD(value); return true;
+        case PARAM_MONITOR_SIGGEN_MUTE: sw.monitorParam30 = UBYTE(value); return true;
+        case PARAM_MONITOR_GLOBAL_TAP_TEMPO: nv.monitorWord = UWORD(value); return true;
+        default: LOG_ERROR("%s Unhandled Param:%d", "SetNVValueForParam", int(param)); return false;
     }
 }
 
@@ -133,30 +102,18 @@ ULONG cMonitorRecipient::GetNVValueForParam(UWORD, UBYTE, UBYTE param, const voi
         return (sw.monitorSwitches & bit) != 0 ? 1 : 0;
     switch (param)
     {
-    case PARAM_MONITOR_PAFL_SELECT_CHANNEL:
-    case PARAM_MONITOR_PAFL_SELECT_DCA:
-        return 0xFFFFFFFFu;
-    case PARAM_MONITOR_EXT_INPUT_TRIM:
-        return sw.monitorParam22;
-    case PARAM_MONITOR_EXT_INPUT_MUTE:
-        return (sw.monitorSwitches2 & kExtInputMuteBit) != 0 ? 1 : 0;
-    case PARAM_MONITOR_PAFL_OUTPUT_TRIM:
-        return sw.monitorParam24;
-    case PARAM_MONITOR_PAFL_TRIM:
-        return sw.monitorParam25;
-    case PARAM_MONITOR_SIGGEN_TYPE:
-        return sw.monitorParam27;
-    case PARAM_MONITOR_SIGGEN_FREQUENCY:
-        return sw.monitorParam28;
-    case PARAM_MONITOR_SIGGEN_LEVEL:
-        return sw.monitorParam29;
-    case PARAM_MONITOR_SIGGEN_MUTE:
-        return sw.monitorParam30;
-    case PARAM_MONITOR_GLOBAL_TAP_TEMPO:
-        return nv.monitorWord;
-    default:
-        LOG_ERROR("%s Unhandled Param:%d", "GetNVValueForParam", int(param));
-        return 0;
+        case PARAM_MONITOR_PAFL_SELECT_CHANNEL:
+        case PARAM_MONITOR_PAFL_SELECT_DCA: return 0xFFFFFFFFu;
+        case PARAM_MONITOR_EXT_INPUT_TRIM: return sw.monitorParam22;
+        case PARAM_MONITOR_EXT_INPUT_MUTE: return (sw.monitorSwitches2 & kExtInputMuteBit) != 0 ? 1 : 0;
+        case PARAM_MONITOR_PAFL_OUTPUT_TRIM: return sw.monitorParam24;
+        case PARAM_MONITOR_PAFL_TRIM: return sw.monitorParam25;
+        case PARAM_MONITOR_SIGGEN_TYPE: return sw.monitorParam27;
+        case PARAM_MONITOR_SIGGEN_FREQUENCY: return sw.monitorParam28;
+        case PARAM_MONITOR_SIGGEN_LEVEL: return sw.monitorParam29;
+        case PARAM_MONITOR_SIGGEN_MUTE: return sw.monitorParam30;
+        case PARAM_MONITOR_GLOBAL_TAP_TEMPO: return nv.monitorWord;
+        default: LOG_ERROR("%s Unhandled Param:%d", "GetNVValueForParam", int(param)); return 0;
     }
 }
 
@@ -166,13 +123,10 @@ u64 cMonitorRecipient::GetNVValueRangeForParam(UBYTE param, UBYTE, UWORD) const
         return Range(0, 1);
     switch (param)
     {
-    case PARAM_MONITOR_EXT_INPUT_TRIM:
-        return Range(0x6800, 0x9800);
-    case PARAM_MONITOR_PAFL_OUTPUT_TRIM:
-        return Range(0, 0x8A00);
-    case PARAM_MONITOR_PAFL_TRIM:
-        return Range(0x6800, 0x8000);
-    default:  // 23 (0-0) and everything outside 14-25
-        return 0;
+        case PARAM_MONITOR_EXT_INPUT_TRIM: return Range(0x6800, 0x9800);
+        case PARAM_MONITOR_PAFL_OUTPUT_TRIM: return Range(0, 0x8A00);
+        case PARAM_MONITOR_PAFL_TRIM: return Range(0x6800, 0x8000);
+        default:  // 23 (0-0) and everything outside 14-25
+            return 0;
     }
 }

@@ -51,12 +51,10 @@ char* cNameAndColorRecipient::GetNamePointer(UBYTE type, UWORD index) const
     sNVData& nv = mNVData->Data();
     switch (type)
     {
-    case TARGET_CHANNEL:
-        return index < NV_NUM_CHANNELS ? nv.channels[index].name : nullptr;
-    case TARGET_DCA:
-        return index < kNumNamedGroups ? nv.dcas[index].name : nullptr;
-    default:  // TARGET_MUTE_GROUP
-        return index < kNumNamedGroups ? nv.muteGroups[index].name : nullptr;
+        case TARGET_CHANNEL: return index < NV_NUM_CHANNELS ? nv.channels[index].name : nullptr;
+        case TARGET_DCA: return index < kNumNamedGroups ? nv.dcas[index].name : nullptr;
+        default:  // TARGET_MUTE_GROUP
+            return index < kNumNamedGroups ? nv.muteGroups[index].name : nullptr;
     }
 }
 
@@ -85,48 +83,47 @@ bool cNameAndColorRecipient::Apply(UBYTE param, UBYTE type, UWORD index, const U
     }
     switch (param)
     {
-    case PARAM_NAME:
-        if (char* name = GetNamePointer(type, index))
-        {
-            std::memset(name, 0, kNameFieldSize);
-            for (ULONG i = 0; i < kNameCharacters && i < length && payload[i] != 0; ++i)
-                name[i] = char(payload[i]);
-        }
-        return true;
-    case PARAM_NAME_CHANGE:
-        return true;
-    case PARAM_COLOUR:
-    {
-        // Colours of existing channel strips and of DCAs 0-7 are kept; any
-        // other target is accepted unchanged.
-        const bool channel = type == TARGET_CHANNEL && ChannelType(index) != CH_TYPE_INVALID;
-        const bool dca = type == TARGET_DCA && index < kNumNamedGroups;
-        const bool target = channel || dca;
-        if (!target)
+        case PARAM_NAME:
+            if (char* name = GetNamePointer(type, index))
+            {
+                std::memset(name, 0, kNameFieldSize);
+                for (ULONG i = 0; i < kNameCharacters && i < length && payload[i] != 0; ++i)
+                    name[i] = char(payload[i]);
+            }
             return true;
-        if (length != 0 && length < kColourPayloadSize)
+        case PARAM_NAME_CHANGE: return true;
+        case PARAM_COLOUR:
         {
-            LOG_ERROR("cNameAndColorRecipient %s Colour too short:%u", "SetNVValueForParam", unsigned(length));
+            // Colours of existing channel strips and of DCAs 0-7 are kept; any
+            // other target is accepted unchanged.
+            const bool channel = type == TARGET_CHANNEL && ChannelType(index) != CH_TYPE_INVALID;
+            const bool dca = type == TARGET_DCA && index < kNumNamedGroups;
+            const bool target = channel || dca;
+            if (!target)
+                return true;
+            if (length != 0 && length < kColourPayloadSize)
+            {
+                LOG_ERROR("cNameAndColorRecipient %s Colour too short:%u", "SetNVValueForParam", unsigned(length));
+                return false;
+            }
+            sNVColour* colour = GetColorPointer(type, index);
+            if (colour == nullptr)
+                return true;
+            if (length == 0)
+            {
+                colour->colour = 0;
+                colour->flags = 0;
+            }
+            else
+            {
+                colour->colour = ReadLE32(payload);
+                colour->flags = payload[4];
+            }
+            return true;
+        }
+        default:
+            LOG_ERROR("cNameAndColorRecipient %s Unhandled Param:%d", "SetNVValueForParam", int(param));
             return false;
-        }
-        sNVColour* colour = GetColorPointer(type, index);
-        if (colour == nullptr)
-            return true;
-        if (length == 0)
-        {
-            colour->colour = 0;
-            colour->flags = 0;
-        }
-        else
-        {
-            colour->colour = ReadLE32(payload);
-            colour->flags = payload[4];
-        }
-        return true;
-    }
-    default:
-        LOG_ERROR("cNameAndColorRecipient %s Unhandled Param:%d", "SetNVValueForParam", int(param));
-        return false;
     }
 }
 
@@ -151,8 +148,8 @@ bool cNameAndColorRecipient::SetNVValueForParam(ULONG, UWORD channel, UBYTE mix,
     const UBYTE* payload = static_cast<const UBYTE*>(raw);
     ULONG length = 0;
     if (payload != nullptr)
-        length = param == PARAM_COLOUR ? kColourPayloadSize
-                                       : ULONG(strnlen(static_cast<const char*>(raw), kNameCharacters));
+        length =
+            param == PARAM_COLOUR ? kColourPayloadSize : ULONG(strnlen(static_cast<const char*>(raw), kNameCharacters));
     return Apply(param, mix, channel, payload, length);
 }
 
@@ -160,24 +157,22 @@ ULONG cNameAndColorRecipient::GetNVValueForParam(UWORD channel, UBYTE mix, UBYTE
 {
     switch (param)
     {
-    case PARAM_NAME:
-    case PARAM_NAME_CHANGE:
-    {
-        char* name = GetNamePointer(mix, channel);
-        if (raw != nullptr)
-            *raw = name;
-        return kNameFieldSize;
-    }
-    case PARAM_COLOUR:
-    {
-        const sNVColour* colour = GetColorPointer(mix, channel);
-        if (raw != nullptr)
-            *raw = colour;
-        return colour != nullptr ? colour->flags : 0;
-    }
-    default:
-        LOG_ERROR("cNameAndColorRecipient %s Unhandled Param:%d", "GetNVValueForParam", int(param));
-        return 0;
+        case PARAM_NAME:
+        case PARAM_NAME_CHANGE:
+        {
+            char* name = GetNamePointer(mix, channel);
+            if (raw != nullptr)
+                *raw = name;
+            return kNameFieldSize;
+        }
+        case PARAM_COLOUR:
+        {
+            const sNVColour* colour = GetColorPointer(mix, channel);
+            if (raw != nullptr)
+                *raw = colour;
+            return colour != nullptr ? colour->flags : 0;
+        }
+        default: LOG_ERROR("cNameAndColorRecipient %s Unhandled Param:%d", "GetNVValueForParam", int(param)); return 0;
     }
 }
 

@@ -7,11 +7,11 @@
 namespace
 {
 constexpr UWORD kDefaults[NUMBER_OF_PEQ_PARAMS - PARAM_PEQ_BAND1_GAIN] = {
-    0x8000, 0x4797, 16, 0,      // band 1: 63 Hz
-    0x8000, 0x6811, 16,         // band 2: 220 Hz
-    0x8000, 0xa72e, 16,         // band 3: 2.5 kHz
-    0x8000, 0xcb30, 16, 0,      // band 4: 10 kHz
-    0,                          // EQ off
+    0x8000, 0x4797, 16, 0,  // band 1: 63 Hz
+    0x8000, 0x6811, 16,     // band 2: 220 Hz
+    0x8000, 0xa72e, 16,     // band 3: 2.5 kHz
+    0x8000, 0xcb30, 16, 0,  // band 4: 10 kHz
+    0,                      // EQ off
 };
 constexpr UWORD kRepairFreqs[4] = {0x4797, 0x6811, 0xa72e, 0xcb30};
 
@@ -22,7 +22,7 @@ bool Band4TypeValid(UBYTE t) { return t == 0 || t == 7 || t == 10; }
 // parameter; false for the EQ switch.
 bool BandField(UBYTE param, int& band, int& field)
 {
-    static const signed char kMap[15][2] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {1, 2}, {2, 0},
+    static const signed char kMap[15][2] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {1, 2},  {2, 0},
                                             {2, 1}, {2, 2}, {3, 0}, {3, 1}, {3, 2}, {3, 3}, {-1, -1}};
     const int i = int(param) - PARAM_PEQ_BAND1_GAIN;
     if (i < 0 || i >= 15 || kMap[i][0] < 0)
@@ -77,30 +77,30 @@ bool cPEQRecipient::SetNVValueForParam(ULONG value, UWORD channel, UBYTE mix, UB
     sNVPEQBand& b = eq.bands[band];
     switch (field)
     {
-    case 0: b.gain = UWORD(value); break;
-    case 1: b.freq = UWORD(value); break;
-    case 2: b.width = UBYTE(value); break;
-    default:
-    {
-        b.type = UBYTE(value);
-        // A shelf type with a fixed gain: the band's gain listeners see 0 dB;
-        // the stored gain stays for when the type changes back.
-        const bool fixed = (param == PARAM_PEQ_BAND1_TYPE && UWORD(value) == kPEQBand1FixedGainType) ||
-                           (param == PARAM_PEQ_BAND4_TYPE && UWORD(value) == kPEQBand4FixedGainType);
-        if (fixed)
+        case 0: b.gain = UWORD(value); break;
+        case 1: b.freq = UWORD(value); break;
+        case 2: b.width = UBYTE(value); break;
+        default:
         {
-            const UBYTE gainParam = param == PARAM_PEQ_BAND1_TYPE ? PARAM_PEQ_BAND1_GAIN : PARAM_PEQ_BAND4_GAIN;
-            cCMNetMessage m(kParamMessageLength, TD_MT_PARAM);
-            m.Clear();
-            m[0] = DEST_PEQ;
-            m[1] = DEST_PEQ;
-            m[2] = gainParam;
-            m[3] = UBYTE(channel);
-            m[6] = 0x80;
-            Inform(m, nullptr);
+            b.type = UBYTE(value);
+            // A shelf type with a fixed gain: the band's gain listeners see 0 dB;
+            // the stored gain stays for when the type changes back.
+            const bool fixed = (param == PARAM_PEQ_BAND1_TYPE && UWORD(value) == kPEQBand1FixedGainType) ||
+                               (param == PARAM_PEQ_BAND4_TYPE && UWORD(value) == kPEQBand4FixedGainType);
+            if (fixed)
+            {
+                const UBYTE gainParam = param == PARAM_PEQ_BAND1_TYPE ? PARAM_PEQ_BAND1_GAIN : PARAM_PEQ_BAND4_GAIN;
+                cCMNetMessage m(kParamMessageLength, TD_MT_PARAM);
+                m.Clear();
+                m[0] = DEST_PEQ;
+                m[1] = DEST_PEQ;
+                m[2] = gainParam;
+                m[3] = UBYTE(channel);
+                m[6] = 0x80;
+                Inform(m, nullptr);
+            }
+            break;
         }
-        break;
-    }
     }
     return true;
 }
@@ -126,10 +126,10 @@ ULONG cPEQRecipient::GetNVValueForParam(UWORD channel, UBYTE mix, UBYTE param, c
     const sNVPEQBand& b = eq.bands[band];
     switch (field)
     {
-    case 0: return b.gain;
-    case 1: return b.freq;
-    case 2: return b.width;
-    default: return b.type;
+        case 0: return b.gain;
+        case 1: return b.freq;
+        case 2: return b.width;
+        default: return b.type;
     }
 }
 

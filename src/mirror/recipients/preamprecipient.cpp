@@ -34,65 +34,63 @@ bool cPreampRecipient::SetNVValueForParam(ULONG value, UWORD channel, UBYTE mix,
 
     switch (param)
     {
-    case PARAM_PREAMP_GAIN:
-    case PARAM_PREAMP_PP_IN:
-    case PARAM_PREAMP_PAD:
-    {
-        // Addressed by socket: the channel byte is the socket index, the mix
-        // byte its kind.
-        const cSocketMapperObject* maps = SocketMaps();
-        const eRoutingType kind = eRoutingType(mix);
-        if (maps == nullptr || !maps->SourceSocketIsValid(kind, channel))
-            return false;
-        const bool offers = param == PARAM_PREAMP_GAIN    ? maps->SourceHasGain(kind, channel)
-                            : param == PARAM_PREAMP_PP_IN ? maps->SourceHasPhantomPower(kind, channel)
-                                                          : maps->SourceHasPad(kind, channel);
-        if (!offers)
-            return false;
-        sNVPreamp* p = GetPreampForSocket(s, mix, channel);
-        if (p == nullptr)
+        case PARAM_PREAMP_GAIN:
+        case PARAM_PREAMP_PP_IN:
+        case PARAM_PREAMP_PAD:
         {
-            const char* name = param == PARAM_PREAMP_GAIN    ? "PARAM_PREAMP_GAIN"
-                               : param == PARAM_PREAMP_PP_IN ? "PARAM_PREAMP_PP_IN"
-                                                             : "PARAM_PREAMP_PAD";
-            LOG_ERROR("%s - No preamp found for Type:%d Channel%d", name, int(mix), int(channel));
-            return false;
+            // Addressed by socket: the channel byte is the socket index, the mix
+            // byte its kind.
+            const cSocketMapperObject* maps = SocketMaps();
+            const eRoutingType kind = eRoutingType(mix);
+            if (maps == nullptr || !maps->SourceSocketIsValid(kind, channel))
+                return false;
+            const bool offers = param == PARAM_PREAMP_GAIN    ? maps->SourceHasGain(kind, channel)
+                                : param == PARAM_PREAMP_PP_IN ? maps->SourceHasPhantomPower(kind, channel)
+                                                              : maps->SourceHasPad(kind, channel);
+            if (!offers)
+                return false;
+            sNVPreamp* p = GetPreampForSocket(s, mix, channel);
+            if (p == nullptr)
+            {
+                const char* name = param == PARAM_PREAMP_GAIN    ? "PARAM_PREAMP_GAIN"
+                                   : param == PARAM_PREAMP_PP_IN ? "PARAM_PREAMP_PP_IN"
+                                                                 : "PARAM_PREAMP_PAD";
+                LOG_ERROR("%s - No preamp found for Type:%d Channel%d", name, int(mix), int(channel));
+                return false;
+            }
+            if (param == PARAM_PREAMP_GAIN)
+                p->gain = v;
+            else if (param == PARAM_PREAMP_PP_IN)
+                p->phantom = v != 0 ? 1 : 0;
+            else
+                p->pad = v != 0 ? 1 : 0;
+            return true;
         }
-        if (param == PARAM_PREAMP_GAIN)
-            p->gain = v;
-        else if (param == PARAM_PREAMP_PP_IN)
-            p->phantom = v != 0 ? 1 : 0;
-        else
-            p->pad = v != 0 ? 1 : 0;
-        return true;
-    }
 
-    case PARAM_PREAMP_TRIM:
-    case PARAM_PREAMP_POLARITY:
-    case PARAM_PREAMP_STEREO_MODE:
-    case PARAM_PREAMP_STEREO_WIDTH:
-    {
-        if (channel >= NV_NUM_CHANNELS)
+        case PARAM_PREAMP_TRIM:
+        case PARAM_PREAMP_POLARITY:
+        case PARAM_PREAMP_STEREO_MODE:
+        case PARAM_PREAMP_STEREO_WIDTH:
         {
-            LOG_ERROR("cPreampRecipient::%s Channel out of range:%d (Param:%d)", "SetNVValueForParam", int(channel),
-                      int(param));
-            return false;
+            if (channel >= NV_NUM_CHANNELS)
+            {
+                LOG_ERROR("cPreampRecipient::%s Channel out of range:%d (Param:%d)", "SetNVValueForParam", int(channel),
+                          int(param));
+                return false;
+            }
+            sNVChannel& ch = s.channels[channel];
+            if (param == PARAM_PREAMP_TRIM)
+                ch.trim = v;
+            else if (param == PARAM_PREAMP_POLARITY)
+                ch.flags = UBYTE((ch.flags & ~NV_CHANNEL_FLAG_POLARITY) | (v != 0 ? NV_CHANNEL_FLAG_POLARITY : 0));
+            else if (param == PARAM_PREAMP_STEREO_MODE)
+                ch.stereoMode = UBYTE(value);
+            else
+                ch.stereoWidth = v > kPreampMaxStereoWidth ? kPreampMaxStereoWidth : v;
+            return true;
         }
-        sNVChannel& ch = s.channels[channel];
-        if (param == PARAM_PREAMP_TRIM)
-            ch.trim = v;
-        else if (param == PARAM_PREAMP_POLARITY)
-            ch.flags = UBYTE((ch.flags & ~NV_CHANNEL_FLAG_POLARITY) | (v != 0 ? NV_CHANNEL_FLAG_POLARITY : 0));
-        else if (param == PARAM_PREAMP_STEREO_MODE)
-            ch.stereoMode = UBYTE(value);
-        else
-            ch.stereoWidth = v > kPreampMaxStereoWidth ? kPreampMaxStereoWidth : v;
-        return true;
-    }
 
-    default:
-        LOG_ERROR("cPreampRecipient::SetNVValueForParam - Unhandled Param:%d", int(param));
-        return false;
+        default: LOG_ERROR("cPreampRecipient::SetNVValueForParam - Unhandled Param:%d", int(param)); return false;
     }
 }
 
@@ -101,39 +99,37 @@ ULONG cPreampRecipient::GetNVValueForParam(UWORD channel, UBYTE mix, UBYTE param
     sNVData& s = LiveState(mNVData);
     switch (param)
     {
-    case PARAM_PREAMP_GAIN:
-    case PARAM_PREAMP_PP_IN:
-    case PARAM_PREAMP_PAD:
-    {
-        const sNVPreamp* p = GetPreampForSocket(s, mix, channel);
-        if (p == nullptr)
-            return 1;
-        return param == PARAM_PREAMP_GAIN ? p->gain : (param == PARAM_PREAMP_PP_IN ? p->phantom : p->pad);
-    }
-    case PARAM_PREAMP_TRIM:
-    case PARAM_PREAMP_POLARITY:
-    case PARAM_PREAMP_STEREO_MODE:
-    case PARAM_PREAMP_STEREO_WIDTH:
-    {
-        if (channel >= NV_NUM_CHANNELS)
+        case PARAM_PREAMP_GAIN:
+        case PARAM_PREAMP_PP_IN:
+        case PARAM_PREAMP_PAD:
         {
-            LOG_ERROR("cPreampRecipient::%s Channel out of range:%d (Param:%d)", "GetNVValueForParam", int(channel),
-                      int(param));
-            return 0;
+            const sNVPreamp* p = GetPreampForSocket(s, mix, channel);
+            if (p == nullptr)
+                return 1;
+            return param == PARAM_PREAMP_GAIN ? p->gain : (param == PARAM_PREAMP_PP_IN ? p->phantom : p->pad);
         }
-        const sNVChannel& ch = s.channels[channel];
-        if (param == PARAM_PREAMP_TRIM)
-            return ch.trim;
-        if (param == PARAM_PREAMP_POLARITY)
-            return ch.flags & NV_CHANNEL_FLAG_POLARITY;
-        if (param == PARAM_PREAMP_STEREO_MODE)
-            return ch.stereoMode;
-        return ch.stereoWidth;
-    }
-    case 19: return 0;
-    default:
-        LOG_ERROR("cPreampRecipient::%s Unhandled Param:%d", "GetNVValueForParam", int(param));
-        return 0;
+        case PARAM_PREAMP_TRIM:
+        case PARAM_PREAMP_POLARITY:
+        case PARAM_PREAMP_STEREO_MODE:
+        case PARAM_PREAMP_STEREO_WIDTH:
+        {
+            if (channel >= NV_NUM_CHANNELS)
+            {
+                LOG_ERROR("cPreampRecipient::%s Channel out of range:%d (Param:%d)", "GetNVValueForParam", int(channel),
+                          int(param));
+                return 0;
+            }
+            const sNVChannel& ch = s.channels[channel];
+            if (param == PARAM_PREAMP_TRIM)
+                return ch.trim;
+            if (param == PARAM_PREAMP_POLARITY)
+                return ch.flags & NV_CHANNEL_FLAG_POLARITY;
+            if (param == PARAM_PREAMP_STEREO_MODE)
+                return ch.stereoMode;
+            return ch.stereoWidth;
+        }
+        case 19: return 0;
+        default: LOG_ERROR("cPreampRecipient::%s Unhandled Param:%d", "GetNVValueForParam", int(param)); return 0;
     }
 }
 

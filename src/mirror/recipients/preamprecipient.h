@@ -10,11 +10,11 @@ class cNVData;
 
 enum ePreampParam : UBYTE
 {
-    PARAM_PREAMP_GAIN = 12,     // channel = socket index, mix = socket kind
-    PARAM_PREAMP_PP_IN = 13,    // phantom power, addressed as the gain
-    PARAM_PREAMP_PAD = 14,      // addressed as the gain
-    PARAM_PREAMP_TRIM = 15,     // strip
-    PARAM_PREAMP_POLARITY = 16, // strip
+    PARAM_PREAMP_GAIN = 12,      // channel = socket index, mix = socket kind
+    PARAM_PREAMP_PP_IN = 13,     // phantom power, addressed as the gain
+    PARAM_PREAMP_PAD = 14,       // addressed as the gain
+    PARAM_PREAMP_TRIM = 15,      // strip
+    PARAM_PREAMP_POLARITY = 16,  // strip
     PARAM_PREAMP_STEREO_MODE = 17,
     PARAM_PREAMP_STEREO_WIDTH = 18,
     NUMBER_OF_PREAMP_PARAMS = 24,

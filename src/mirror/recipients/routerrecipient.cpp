@@ -66,43 +66,38 @@ bool cRoutingRecipient::IsValidRoutingSource(eRoutingType type, UWORD index) con
 {
     switch (type)
     {
-    case ROUTING_TYPE_UNASSIGNED:
-        return true;
-    case ROUTING_TYPE_SOURCE_LOCAL:
-    case ROUTING_TYPE_SOURCE_TOVEL:
-    case ROUTING_TYPE_SOURCE_USB:
-    case ROUTING_TYPE_SOURCE_IOPORT:
-    {
-        const cSocketMapperObject* maps = SocketMaps();
-        return maps && maps->SocketHardwareIndex(type, index, nullptr, nullptr) && maps->SocketIsValid(type, index);
-    }
-    case ROUTING_TYPE_SOURCE_CH_INSERTSEND_L:
-    case ROUTING_TYPE_SOURCE_MIXSEND1_L:
-    case ROUTING_TYPE_SOURCE_MIXSEND2_L:
-    case ROUTING_TYPE_SOURCE_MIXSEND3_L:
-    case ROUTING_TYPE_SOURCE_MIXSEND4_L:
-    case ROUTING_TYPE_SOURCE_INPUT_DIRECT_L:
-        return IsSendingChannelType(ChannelType(index));
-    case ROUTING_TYPE_SOURCE_CH_INSERTSEND_R:
-    case ROUTING_TYPE_SOURCE_MIXSEND1_R:
-    case ROUTING_TYPE_SOURCE_MIXSEND2_R:
-    case ROUTING_TYPE_SOURCE_MIXSEND3_R:
-    case ROUTING_TYPE_SOURCE_MIXSEND4_R:
-    case ROUTING_TYPE_SOURCE_INPUT_DIRECT_R:
-        return ChannelIsStereo(index) && IsSendingChannelType(ChannelType(index));
-    case ROUTING_TYPE_SOURCE_PAFL_L:
-    case ROUTING_TYPE_SOURCE_PAFL_R:
-    case ROUTING_TYPE_SOURCE_SIGGEN:
-    case ROUTING_TYPE_SOURCE_TALKBACK:
-    case ROUTING_TYPE_SOURCE_MIXER_MIX:
-        return true;
-    case ROUTING_TYPE_SOURCE_FX_L:
-    case ROUTING_TYPE_SOURCE_FX_R:
-    case ROUTING_TYPE_SOURCE_FXUNIT_L:
-    case ROUTING_TYPE_SOURCE_FXUNIT_R:
-        return index < kFXUnitSources;
-    default:
-        return false;
+        case ROUTING_TYPE_UNASSIGNED: return true;
+        case ROUTING_TYPE_SOURCE_LOCAL:
+        case ROUTING_TYPE_SOURCE_TOVEL:
+        case ROUTING_TYPE_SOURCE_USB:
+        case ROUTING_TYPE_SOURCE_IOPORT:
+        {
+            const cSocketMapperObject* maps = SocketMaps();
+            return maps && maps->SocketHardwareIndex(type, index, nullptr, nullptr) && maps->SocketIsValid(type, index);
+        }
+        case ROUTING_TYPE_SOURCE_CH_INSERTSEND_L:
+        case ROUTING_TYPE_SOURCE_MIXSEND1_L:
+        case ROUTING_TYPE_SOURCE_MIXSEND2_L:
+        case ROUTING_TYPE_SOURCE_MIXSEND3_L:
+        case ROUTING_TYPE_SOURCE_MIXSEND4_L:
+        case ROUTING_TYPE_SOURCE_INPUT_DIRECT_L: return IsSendingChannelType(ChannelType(index));
+        case ROUTING_TYPE_SOURCE_CH_INSERTSEND_R:
+        case ROUTING_TYPE_SOURCE_MIXSEND1_R:
+        case ROUTING_TYPE_SOURCE_MIXSEND2_R:
+        case ROUTING_TYPE_SOURCE_MIXSEND3_R:
+        case ROUTING_TYPE_SOURCE_MIXSEND4_R:
+        case ROUTING_TYPE_SOURCE_INPUT_DIRECT_R:
+            return ChannelIsStereo(index) && IsSendingChannelType(ChannelType(index));
+        case ROUTING_TYPE_SOURCE_PAFL_L:
+        case ROUTING_TYPE_SOURCE_PAFL_R:
+        case ROUTING_TYPE_SOURCE_SIGGEN:
+        case ROUTING_TYPE_SOURCE_TALKBACK:
+        case ROUTING_TYPE_SOURCE_MIXER_MIX: return true;
+        case ROUTING_TYPE_SOURCE_FX_L:
+        case ROUTING_TYPE_SOURCE_FX_R:
+        case ROUTING_TYPE_SOURCE_FXUNIT_L:
+        case ROUTING_TYPE_SOURCE_FXUNIT_R: return index < kFXUnitSources;
+        default: return false;
     }
 }
 
@@ -169,8 +164,8 @@ bool cRoutingRecipient::CheckFXUnitInputSource(UBYTE unit, eRoutingType srcType,
 
 // --- GetRoute ---------------------------------------------------------------------
 
-bool cRoutingRecipient::UpdateSinkChDAtten(sNVRouting** route, sNVRouting** right, UBYTE channel,
-                                           eRoutingType srcType, UWORD srcIndex)
+bool cRoutingRecipient::UpdateSinkChDAtten(sNVRouting** route, sNVRouting** right, UBYTE channel, eRoutingType srcType,
+                                           UWORD srcIndex)
 {
     if (route)
         *route = nullptr;
@@ -258,83 +253,82 @@ bool cRoutingRecipient::FindRoute(UBYTE sinkIndex, UBYTE sinkType, UBYTE srcInde
 
     switch (sinkType)
     {
-    case ROUTING_TYPE_SINK_LOCAL:
-        if (sinkIndex < NV_NUM_LOCAL_SINKS)
-        {
-            found = &s.localSinks[sinkIndex];
-            valid = IsValidRoutingSource(src, srcIndex);
-        }
-        break;
-    case ROUTING_TYPE_SINK_USB:
-        if (sinkIndex < NV_NUM_USB_SINKS)
-        {
-            found = &s.usbSinks[sinkIndex];
-            valid = IsValidRoutingSource(src, srcIndex);
-        }
-        break;
-    case ROUTING_TYPE_SINK_LU:
-        if (InLuRange(sinkIndex))
-        {
-            found = &s.pmSinks[sinkIndex];
-            valid = (!mLuOnTovelPort && !mLuOnIOPort) || IsValidRoutingSource(src, srcIndex);
-        }
-        break;
-    case ROUTING_TYPE_SINK_TOVEL:
-    case ROUTING_TYPE_SINK_IOPORT:
-        if (sinkIndex < NV_NUM_LINK_SINKS)
-        {
-            const bool ioPort = sinkType == ROUTING_TYPE_SINK_IOPORT;
-            found = ioPort ? &s.ioSinks[sinkIndex] : &s.linkSinks[sinkIndex];
-            const bool luHere = ioPort ? mLuOnIOPort : mLuOnTovelPort;
-            valid = (InLuRange(sinkIndex) && luHere) || IsValidRoutingSource(src, srcIndex);
-        }
-        break;
-    case ROUTING_TYPE_SINK_CH_SOURCE:
-        if (sinkIndex < NV_NUM_CHANNELS && ChannelType(sinkIndex) == CH_TYPE_FX_RET)
-        {
-            found = &s.channels[sinkIndex].inputSource;
-            valid = CheckFXReturnSource(sinkIndex, src, srcIndex, unassign);
-        }
-        else
-        {
-            valid = UpdateSinkChDAtten(&found, &foundRight, sinkIndex, src, srcIndex);
-        }
-        break;
-    case ROUTING_TYPE_SINK_CH_INSERT_RETURN:
-        valid = UpdateSinkChInsertReturn(&found, &foundRight, sinkIndex, src, srcIndex);
-        break;
-    case ROUTING_TYPE_SINK_GATE_SC_L:
-    case ROUTING_TYPE_SINK_COMP_SC_L:
-    {
-        if (sinkIndex >= NV_NUM_CHANNELS)
+        case ROUTING_TYPE_SINK_LOCAL:
+            if (sinkIndex < NV_NUM_LOCAL_SINKS)
+            {
+                found = &s.localSinks[sinkIndex];
+                valid = IsValidRoutingSource(src, srcIndex);
+            }
             break;
-        const eChannelType t = ChannelType(sinkIndex);
-        const bool allowed = sinkType == ROUTING_TYPE_SINK_GATE_SC_L ? t == CH_TYPE_INPUT : IsSendingChannelType(t);
-        if (!allowed)
+        case ROUTING_TYPE_SINK_USB:
+            if (sinkIndex < NV_NUM_USB_SINKS)
+            {
+                found = &s.usbSinks[sinkIndex];
+                valid = IsValidRoutingSource(src, srcIndex);
+            }
             break;
-        sNVChannel& strip = s.channels[sinkIndex];
-        found = sinkType == ROUTING_TYPE_SINK_GATE_SC_L ? &strip.gateSideChain : &strip.compSideChain;
-        valid = IsLeftSendSourceType(src) ? SendSourceValid(src, srcIndex) : true;
-        break;
-    }
-    case ROUTING_TYPE_SINK_MONITOR_3:
-    case ROUTING_TYPE_SINK_MONITOR_4:
-    case ROUTING_TYPE_SINK_MONITOR_5:
-        if (sinkIndex == 0)
+        case ROUTING_TYPE_SINK_LU:
+            if (InLuRange(sinkIndex))
+            {
+                found = &s.pmSinks[sinkIndex];
+                valid = (!mLuOnTovelPort && !mLuOnIOPort) || IsValidRoutingSource(src, srcIndex);
+            }
+            break;
+        case ROUTING_TYPE_SINK_TOVEL:
+        case ROUTING_TYPE_SINK_IOPORT:
+            if (sinkIndex < NV_NUM_LINK_SINKS)
+            {
+                const bool ioPort = sinkType == ROUTING_TYPE_SINK_IOPORT;
+                found = ioPort ? &s.ioSinks[sinkIndex] : &s.linkSinks[sinkIndex];
+                const bool luHere = ioPort ? mLuOnIOPort : mLuOnTovelPort;
+                valid = (InLuRange(sinkIndex) && luHere) || IsValidRoutingSource(src, srcIndex);
+            }
+            break;
+        case ROUTING_TYPE_SINK_CH_SOURCE:
+            if (sinkIndex < NV_NUM_CHANNELS && ChannelType(sinkIndex) == CH_TYPE_FX_RET)
+            {
+                found = &s.channels[sinkIndex].inputSource;
+                valid = CheckFXReturnSource(sinkIndex, src, srcIndex, unassign);
+            }
+            else
+            {
+                valid = UpdateSinkChDAtten(&found, &foundRight, sinkIndex, src, srcIndex);
+            }
+            break;
+        case ROUTING_TYPE_SINK_CH_INSERT_RETURN:
+            valid = UpdateSinkChInsertReturn(&found, &foundRight, sinkIndex, src, srcIndex);
+            break;
+        case ROUTING_TYPE_SINK_GATE_SC_L:
+        case ROUTING_TYPE_SINK_COMP_SC_L:
         {
-            found = &s.monitorBlock.routes[2 + (sinkType - ROUTING_TYPE_SINK_MONITOR_3)];
-            valid = IsValidRoutingSource(src, srcIndex);
+            if (sinkIndex >= NV_NUM_CHANNELS)
+                break;
+            const eChannelType t = ChannelType(sinkIndex);
+            const bool allowed = sinkType == ROUTING_TYPE_SINK_GATE_SC_L ? t == CH_TYPE_INPUT : IsSendingChannelType(t);
+            if (!allowed)
+                break;
+            sNVChannel& strip = s.channels[sinkIndex];
+            found = sinkType == ROUTING_TYPE_SINK_GATE_SC_L ? &strip.gateSideChain : &strip.compSideChain;
+            valid = IsLeftSendSourceType(src) ? SendSourceValid(src, srcIndex) : true;
+            break;
         }
-        break;
-    case ROUTING_TYPE_SINK_FXUNIT_L:
-        if (sinkIndex < NV_NUM_FX_INPUTS)
-        {
-            found = &s.fxInputs[sinkIndex].route;
-            valid = CheckFXUnitInputSource(sinkIndex, src, srcIndex, unassign);
-        }
-        break;
-    default:
-        break;
+        case ROUTING_TYPE_SINK_MONITOR_3:
+        case ROUTING_TYPE_SINK_MONITOR_4:
+        case ROUTING_TYPE_SINK_MONITOR_5:
+            if (sinkIndex == 0)
+            {
+                found = &s.monitorBlock.routes[2 + (sinkType - ROUTING_TYPE_SINK_MONITOR_3)];
+                valid = IsValidRoutingSource(src, srcIndex);
+            }
+            break;
+        case ROUTING_TYPE_SINK_FXUNIT_L:
+            if (sinkIndex < NV_NUM_FX_INPUTS)
+            {
+                found = &s.fxInputs[sinkIndex].route;
+                valid = CheckFXUnitInputSource(sinkIndex, src, srcIndex, unassign);
+            }
+            break;
+        default: break;
     }
 
     if (route)
@@ -358,35 +352,25 @@ void cRoutingRecipient::EntrypointMessage(cCMNetMessage& msg, cCMNetObject* send
     const UBYTE param = msg[2];
     switch (param)
     {
-    case PARAM_ROUTER_DISCONNECT:
-    case PARAM_ROUTER_CONNECT:
-        Connect(msg, sender);
-        break;
-    case PARAM_ROUTER_EXT_IN_SWITCH:
-    case PARAM_ROUTER_SWITCH_15:
-        SetExternalInSwitch(msg, sender, param);
-        break;
-    case PARAM_ROUTER_16:
-    case PARAM_ROUTER_17:
-    case PARAM_ROUTER_18:
-        Inform(msg, sender);
-        break;
-    case PARAM_ROUTER_LU_ON_TOVEL:
-        mLuOnTovelPort = msg[4] != 0;
-        CheckPortRoutes(false);
-        Inform(msg, sender);
-        break;
-    case PARAM_ROUTER_LU_ON_IOPORT:
-        mLuOnIOPort = msg[3] != 0 && msg[4] == 40 && msg[6] != 0;
-        CheckPortRoutes(true);
-        Inform(msg, sender);
-        break;
-    case PARAM_ROUTER_SOCKET_POLARITY:
-        SetSocketPolarity(msg, sender);
-        break;
-    default:
-        LOG_ERROR("%s Unhandled param %u", "EntrypointMessage", unsigned(param));
-        break;
+        case PARAM_ROUTER_DISCONNECT:
+        case PARAM_ROUTER_CONNECT: Connect(msg, sender); break;
+        case PARAM_ROUTER_EXT_IN_SWITCH:
+        case PARAM_ROUTER_SWITCH_15: SetExternalInSwitch(msg, sender, param); break;
+        case PARAM_ROUTER_16:
+        case PARAM_ROUTER_17:
+        case PARAM_ROUTER_18: Inform(msg, sender); break;
+        case PARAM_ROUTER_LU_ON_TOVEL:
+            mLuOnTovelPort = msg[4] != 0;
+            CheckPortRoutes(false);
+            Inform(msg, sender);
+            break;
+        case PARAM_ROUTER_LU_ON_IOPORT:
+            mLuOnIOPort = msg[3] != 0 && msg[4] == 40 && msg[6] != 0;
+            CheckPortRoutes(true);
+            Inform(msg, sender);
+            break;
+        case PARAM_ROUTER_SOCKET_POLARITY: SetSocketPolarity(msg, sender); break;
+        default: LOG_ERROR("%s Unhandled param %u", "EntrypointMessage", unsigned(param)); break;
     }
 }
 
@@ -487,33 +471,31 @@ ULONG cRoutingRecipient::GetNVValueForParam(UWORD channel, UBYTE mix, UBYTE para
 {
     switch (param)
     {
-    case PARAM_ROUTER_DISCONNECT:
-    case PARAM_ROUTER_CONNECT:
-        if (channel < NV_NUM_CHANNELS && raw)
+        case PARAM_ROUTER_DISCONNECT:
+        case PARAM_ROUTER_CONNECT:
+            if (channel < NV_NUM_CHANNELS && raw)
+            {
+                const sNVChannel& strip = State().channels[channel];
+                if (mix == ROUTING_TYPE_SINK_GATE_SC_L)
+                    *raw = &strip.gateSideChain;
+                else if (mix == ROUTING_TYPE_SINK_COMP_SC_L)
+                    *raw = &strip.compSideChain;
+            }
+            return 0;
+        case PARAM_ROUTER_EXT_IN_SWITCH:
+            return channel < NV_NUM_CHANNELS ? State().channels[channel].routingSwitch14 : 0;
+        case PARAM_ROUTER_SOCKET_POLARITY:
         {
-            const sNVChannel& strip = State().channels[channel];
-            if (mix == ROUTING_TYPE_SINK_GATE_SC_L)
-                *raw = &strip.gateSideChain;
-            else if (mix == ROUTING_TYPE_SINK_COMP_SC_L)
-                *raw = &strip.compSideChain;
+            const sNVData& s = State();
+            if (mix == ROUTING_TYPE_SINK_LOCAL && channel < NV_NUM_LOCAL_SINKS)
+                return s.localSinks[channel].flags & 1u;
+            if (mix == ROUTING_TYPE_SINK_TOVEL && channel < NV_NUM_LINK_SINKS)
+                return s.linkSinks[channel].flags & 1u;
+            if (mix == ROUTING_TYPE_SINK_IOPORT && channel < NV_NUM_IO_SINKS)
+                return s.ioSinks[channel].flags & 1u;
+            return 0;
         }
-        return 0;
-    case PARAM_ROUTER_EXT_IN_SWITCH:
-        return channel < NV_NUM_CHANNELS ? State().channels[channel].routingSwitch14 : 0;
-    case PARAM_ROUTER_SOCKET_POLARITY:
-    {
-        const sNVData& s = State();
-        if (mix == ROUTING_TYPE_SINK_LOCAL && channel < NV_NUM_LOCAL_SINKS)
-            return s.localSinks[channel].flags & 1u;
-        if (mix == ROUTING_TYPE_SINK_TOVEL && channel < NV_NUM_LINK_SINKS)
-            return s.linkSinks[channel].flags & 1u;
-        if (mix == ROUTING_TYPE_SINK_IOPORT && channel < NV_NUM_IO_SINKS)
-            return s.ioSinks[channel].flags & 1u;
-        return 0;
-    }
-    default:
-        LOG_ERROR("%s Unhandled param %u", "GetNVValueForParam", unsigned(param));
-        return 0;
+        default: LOG_ERROR("%s Unhandled param %u", "GetNVValueForParam", unsigned(param)); return 0;
     }
 }
 
@@ -530,15 +512,10 @@ void cRoutingRecipient::EntrypointBaseParamMessage(cCMNetMessage& msg)
         return;
     switch (msg[2])
     {
-    case 1:
-        UpdateAllRoutes(true);
-        break;
-    case PARAM_BASE_SHOW_RECALL:
-    case PARAM_BASE_SCENE_RECALL:
-        UpdateAllRoutes(false);
-        break;
-    default:
-        break;
+        case 1: UpdateAllRoutes(true); break;
+        case PARAM_BASE_SHOW_RECALL:
+        case PARAM_BASE_SCENE_RECALL: UpdateAllRoutes(false); break;
+        default: break;
     }
 }
 

@@ -15,10 +15,10 @@ struct sNVData;
 
 enum eRouterParam : UBYTE
 {
-    PARAM_ROUTER_DISCONNECT = 12,       // 3 source index, 4 source type, 5 sink index, 6 sink type
-    PARAM_ROUTER_CONNECT = 13,          // as 12
-    PARAM_ROUTER_EXT_IN_SWITCH = 14,    // 16-bit: external-input switch of strip [3]
-    PARAM_ROUTER_SWITCH_15 = 15,        // second switch byte of strip [3]
+    PARAM_ROUTER_DISCONNECT = 12,     // 3 source index, 4 source type, 5 sink index, 6 sink type
+    PARAM_ROUTER_CONNECT = 13,        // as 12
+    PARAM_ROUTER_EXT_IN_SWITCH = 14,  // 16-bit: external-input switch of strip [3]
+    PARAM_ROUTER_SWITCH_15 = 15,      // second switch byte of strip [3]
     PARAM_ROUTER_16 = 16,
     PARAM_ROUTER_17 = 17,
     PARAM_ROUTER_18 = 18,

@@ -39,40 +39,27 @@ bool cRTARecipient::SetNVValueForParam(ULONG value, UWORD channel, UBYTE mix, UB
     sNVRTA& rta = mNVData->Data().rta[channel];
     switch (param)
     {
-    case PARAM_RTA_MODE_AND_CHANNEL:
-    case PARAM_RTA_SET_MODE:
-        rta.value[0] = UBYTE(value);
-        rta.value[1] = mix;
-        break;
-    case PARAM_RTA_FIXED_CHANNEL:
-        rta.value[1] = mix;
-        break;
-    case PARAM_RTA_STEREO_MODE:
-        rta.param13 = UBYTE(value);
-        break;
-    case PARAM_RTA_AVERAGE:
-        rta.param19 = UWORD(value);
-        break;
-    case PARAM_RTA_MAX:
-        rta.param20 = UWORD(value);
-        break;
-    case PARAM_RTA_OPACITY:
-        rta.param21 = UBYTE(value);
-        break;
-    case PARAM_RTA_BIAS:
-        rta.param22 = UWORD(value);
-        break;
-    case PARAM_RTA_FREQ_WEIGHT:
-        rta.switches = UBYTE((rta.switches & ~kFreqWeightBit) | ((value & 1u) ? kFreqWeightBit : 0));
-        break;
-    case PARAM_RTA_BAR_LINE:
-        rta.switches = UBYTE((rta.switches & ~kBarLineBit) | ((value & 1u) ? kBarLineBit : 0));
-        break;
-    case PARAM_RTA_PEAK_MODE:
-        rta.switches = UBYTE((rta.switches & ~kPeakModeMask) | ((value & 0x03u) << kPeakModeShift));
-        break;
-    default:
-        break;  // 14, 15, 16, 23, 27 and the rest: accepted, not stored
+        case PARAM_RTA_MODE_AND_CHANNEL:
+        case PARAM_RTA_SET_MODE:
+            rta.value[0] = UBYTE(value);
+            rta.value[1] = mix;
+            break;
+        case PARAM_RTA_FIXED_CHANNEL: rta.value[1] = mix; break;
+        case PARAM_RTA_STEREO_MODE: rta.param13 = UBYTE(value); break;
+        case PARAM_RTA_AVERAGE: rta.param19 = UWORD(value); break;
+        case PARAM_RTA_MAX: rta.param20 = UWORD(value); break;
+        case PARAM_RTA_OPACITY: rta.param21 = UBYTE(value); break;
+        case PARAM_RTA_BIAS: rta.param22 = UWORD(value); break;
+        case PARAM_RTA_FREQ_WEIGHT:
+            rta.switches = UBYTE((rta.switches & ~kFreqWeightBit) | ((value & 1u) ? kFreqWeightBit : 0));
+            break;
+        case PARAM_RTA_BAR_LINE:
+            rta.switches = UBYTE((rta.switches & ~kBarLineBit) | ((value & 1u) ? kBarLineBit : 0));
+            break;
+        case PARAM_RTA_PEAK_MODE:
+            rta.switches = UBYTE((rta.switches & ~kPeakModeMask) | ((value & 0x03u) << kPeakModeShift));
+            break;
+        default: break;  // 14, 15, 16, 23, 27 and the rest: accepted, not stored
     }
     return true;
 }
@@ -84,24 +71,15 @@ ULONG cRTARecipient::GetNVValueForParam(UWORD channel, UBYTE, UBYTE param, const
     const sNVRTA& rta = mNVData->Data().rta[channel];
     switch (param)
     {
-    case PARAM_RTA_STEREO_MODE:
-        return rta.param13;
-    case PARAM_RTA_AVERAGE:
-        return rta.param19;
-    case PARAM_RTA_MAX:
-        return rta.param20;
-    case PARAM_RTA_OPACITY:
-        return rta.param21;
-    case PARAM_RTA_BIAS:
-        return rta.param22;
-    case PARAM_RTA_FREQ_WEIGHT:
-        return (rta.switches & kFreqWeightBit) ? 1 : 0;
-    case PARAM_RTA_BAR_LINE:
-        return (rta.switches & kBarLineBit) ? 1 : 0;
-    case PARAM_RTA_PEAK_MODE:
-        return (rta.switches & kPeakModeMask) >> kPeakModeShift;
-    default:
-        return 0;
+        case PARAM_RTA_STEREO_MODE: return rta.param13;
+        case PARAM_RTA_AVERAGE: return rta.param19;
+        case PARAM_RTA_MAX: return rta.param20;
+        case PARAM_RTA_OPACITY: return rta.param21;
+        case PARAM_RTA_BIAS: return rta.param22;
+        case PARAM_RTA_FREQ_WEIGHT: return (rta.switches & kFreqWeightBit) ? 1 : 0;
+        case PARAM_RTA_BAR_LINE: return (rta.switches & kBarLineBit) ? 1 : 0;
+        case PARAM_RTA_PEAK_MODE: return (rta.switches & kPeakModeMask) >> kPeakModeShift;
+        default: return 0;
     }
 }
 

@@ -16,16 +16,16 @@ enum eRTAParam : UBYTE
     PARAM_RTA_FOLLOW_REQUEST = 14,
     PARAM_RTA_15 = 15,
     PARAM_RTA_FOLLOW_SELECTION = 16,
-    PARAM_RTA_FIXED_CHANNEL = 17,     // mix byte: channel
-    PARAM_RTA_SET_MODE = 18,          // as 12
+    PARAM_RTA_FIXED_CHANNEL = 17,  // mix byte: channel
+    PARAM_RTA_SET_MODE = 18,       // as 12
     PARAM_RTA_AVERAGE = 19,
     PARAM_RTA_MAX = 20,
     PARAM_RTA_OPACITY = 21,
     PARAM_RTA_BIAS = 22,
     PARAM_RTA_23 = 23,
-    PARAM_RTA_FREQ_WEIGHT = 24,       // flags bit 2
-    PARAM_RTA_BAR_LINE = 25,          // flags bit 4
-    PARAM_RTA_PEAK_MODE = 26,         // flags bits 5-6
+    PARAM_RTA_FREQ_WEIGHT = 24,  // flags bit 2
+    PARAM_RTA_BAR_LINE = 25,     // flags bit 4
+    PARAM_RTA_PEAK_MODE = 26,    // flags bits 5-6
     PARAM_RTA_STATUS_REQUEST = 27,
     NUMBER_OF_RTA_PARAMS = 28,
 };

@@ -80,11 +80,12 @@ constexpr ULONG kOutIOPort = 1u << 18;
 
 // Strip items of the mix sections, in item order.
 constexpr u64 kInputAspects[] = {kPatch, kPreamps, kInsert, kEQ, kDynamics, kOther, kNames, kFaders, kPan, kMutes};
-constexpr u64 kGroupAspects[] = {kPatch, kPreamps, kInsert, kEQ, kDynamics, kOther,
-                                 kNames, kMixFaders, kPan, kMutes, kSends};
+constexpr u64 kGroupAspects[] = {kPatch, kPreamps,   kInsert, kEQ,    kDynamics, kOther,
+                                 kNames, kMixFaders, kPan,    kMutes, kSends};
 constexpr u64 kAuxAspects[] = {kPatch, kPreamps, kInsert, kEQ, kDynamics, kOther, kNames, kMixFaders, kMutes, kSends};
 constexpr u64 kMainAspects[] = {kPatch, kPreamps, kInsert, kEQ, kDynamics, kOther, kNames, kMixFaders, kMutes};
-constexpr u64 kMatrixAspects[] = {kPatch, kPreamps, kInsert, kEQ, kDynamics, kOther, kNames, kMixFaders, kMutes, kSends};
+constexpr u64 kMatrixAspects[] = {kPatch, kPreamps, kInsert,    kEQ,    kDynamics,
+                                  kOther, kNames,   kMixFaders, kMutes, kSends};
 
 constexpr int kFirstGroupItem = 18;
 constexpr int kFirstAuxItem = 29;
@@ -100,144 +101,131 @@ void SetStrips(sNVSceneFilter& f, sStripRange range, u64 bits)
 // Writes every bit of one item (0-78) into an empty block.
 void FillItem(sNVSceneFilter& f, int item)
 {
-    if (item < 10) {
+    if (item < 10)
+    {
         SetStrips(f, kInputs, kInputAspects[item]);
         if (item == SCENEFILTER_IP_PATCH)
             f.mixerSwitchBits |= 0x3Fu;  // block byte 1380 bits 0-5: input patch
         return;
     }
-    if (item >= kFirstGroupItem && item < kFirstAuxItem) {
+    if (item >= kFirstGroupItem && item < kFirstAuxItem)
+    {
         SetStrips(f, kGroups, kGroupAspects[item - kFirstGroupItem]);
         return;
     }
-    if (item >= kFirstAuxItem && item < kFirstMainItem) {
+    if (item >= kFirstAuxItem && item < kFirstMainItem)
+    {
         SetStrips(f, kAuxes, kAuxAspects[item - kFirstAuxItem]);
         return;
     }
-    if (item >= kFirstMainItem && item < kFirstMatrixItem) {
+    if (item >= kFirstMainItem && item < kFirstMatrixItem)
+    {
         SetStrips(f, kMain, kMainAspects[item - kFirstMainItem]);
         return;
     }
-    if (item >= kFirstMatrixItem && item < 58) {
+    if (item >= kFirstMatrixItem && item < 58)
+    {
         SetStrips(f, kMatrices, kMatrixAspects[item - kFirstMatrixItem]);
         return;
     }
-    switch (item) {
-    case SCENEFILTER_IP_AMM:
-        f.recallBits |= kFlagAMM;
-        break;
-    case SCENEFILTER_FX_PATCH:
-        SetStrips(f, kFXSends, Bit(36));
-        for (ULONG& w : f.fxUnitBits)
-            w |= 0x08u;
-        break;
-    case SCENEFILTER_FX_PARAM:
-        SetStrips(f, kFXReturns, Bits(6, 34));
-        for (ULONG& w : f.fxUnitBits)
-            w |= 0x07u;
-        f.recallBits |= kFlagFXParameters;
-        break;
-    case 13:  // FX names and colours
-        SetStrips(f, kFXReturns, kNames);
-        SetStrips(f, kFXSends, kNames);
-        break;
-    case 14:  // FX faders
-        SetStrips(f, kFXReturns, Bit(40) | Bit(42));
-        SetStrips(f, kFXSends, kFaders);
-        break;
-    case 15:  // FX pan
-        SetStrips(f, kFXReturns, kPan);
-        SetStrips(f, kFXSends, kPan);
-        break;
-    case 16:  // FX mutes
-        SetStrips(f, kFXReturns, kMutes);
-        SetStrips(f, kFXSends, kMutes);
-        break;
-    case 17:  // FX sends
-        SetStrips(f, kFXSends, kSends);
-        break;
-    case 58:  // DCA names and colours
-        for (ULONG& w : f.dcaBits)
-            w |= 0x18u;
-        break;
-    case 59:  // DCA fader
-        for (ULONG& w : f.dcaBits)
-            w |= 0x04u;
-        break;
-    case 60:  // DCA mute
-        for (ULONG& w : f.dcaBits)
-            w |= 0x02u;
-        break;
-    case SCENEFILTER_DCA_ASSIGN:
-        SetStrips(f, kInputs, kDCAAssign);
-        for (ULONG& w : f.dcaBits)
-            w |= 0x01u;
-        break;
-    case 62:  // mute group names and colours
-        for (ULONG& w : f.muteGroupBits)
-            w |= 0x0Cu;
-        break;
-    case 63:  // mute group mute
-        for (ULONG& w : f.muteGroupBits)
-            w |= 0x02u;
-        break;
-    case SCENEFILTER_MUTEGRP_ASSIGN:
-        SetStrips(f, kInputs, kMuteGroupAssign);
-        for (ULONG& w : f.muteGroupBits)
-            w |= 0x01u;
-        break;
-    case 65:
-        f.recallBits |= kFlagTielinePreamps;
-        break;
-    case 66:
-        f.globalBits |= kOutLocal;
-        break;
-    case 67:
-        f.globalBits |= kOutTovel;
-        break;
-    case 68:
-        f.globalBits |= kOutLU;
-        break;
-    case 69:
-        f.globalBits |= kOutUSB;
-        break;
-    case 70:
-        f.globalBits |= kOutIOPort;
-        break;
-    case 71:  // soft keys
-        for (UBYTE& b : f.softKeyBits)
-            b |= 0x01u;
-        break;
-    case 72:
-        f.recallBits |= kFlagLayerConfig;
-        break;
-    case 73:  // soft rotaries
-        for (UBYTE& b : f.softRotaryBits)
-            b |= 0x07u;
-        break;
-    case SCENEFILTER_GANGING:
-        SetStrips(f, kAllStrips, kGanging);
-        f.recallBits |= kFlagGanging;
-        break;
-    case SCENEFILTER_FOOTSWITCH:
-        for (UBYTE& b : f.controlRecordBits)
-            b |= 0x01u;
-        break;
-    case SCENEFILTER_KX_CONTROL:
-        f.recallBits |= kFlagKXControl;
-        break;
-    case SCENEFILTER_INPUT_STEREO:
-        SetStrips(f, kInputs, kStereoLink);
-        f.recallBits |= kFlagInputStereo;
-        break;
-    case SCENEFILTER_MIX_STEREO:
-        SetStrips(f, kGroups, kStereoLink);
-        SetStrips(f, kAuxes, kStereoLink);
-        SetStrips(f, kMatrices, kStereoLink);
-        f.recallBits |= kFlagMixStereo;
-        break;
-    default:
-        break;
+    switch (item)
+    {
+        case SCENEFILTER_IP_AMM: f.recallBits |= kFlagAMM; break;
+        case SCENEFILTER_FX_PATCH:
+            SetStrips(f, kFXSends, Bit(36));
+            for (ULONG& w : f.fxUnitBits)
+                w |= 0x08u;
+            break;
+        case SCENEFILTER_FX_PARAM:
+            SetStrips(f, kFXReturns, Bits(6, 34));
+            for (ULONG& w : f.fxUnitBits)
+                w |= 0x07u;
+            f.recallBits |= kFlagFXParameters;
+            break;
+        case 13:  // FX names and colours
+            SetStrips(f, kFXReturns, kNames);
+            SetStrips(f, kFXSends, kNames);
+            break;
+        case 14:  // FX faders
+            SetStrips(f, kFXReturns, Bit(40) | Bit(42));
+            SetStrips(f, kFXSends, kFaders);
+            break;
+        case 15:  // FX pan
+            SetStrips(f, kFXReturns, kPan);
+            SetStrips(f, kFXSends, kPan);
+            break;
+        case 16:  // FX mutes
+            SetStrips(f, kFXReturns, kMutes);
+            SetStrips(f, kFXSends, kMutes);
+            break;
+        case 17:  // FX sends
+            SetStrips(f, kFXSends, kSends);
+            break;
+        case 58:  // DCA names and colours
+            for (ULONG& w : f.dcaBits)
+                w |= 0x18u;
+            break;
+        case 59:  // DCA fader
+            for (ULONG& w : f.dcaBits)
+                w |= 0x04u;
+            break;
+        case 60:  // DCA mute
+            for (ULONG& w : f.dcaBits)
+                w |= 0x02u;
+            break;
+        case SCENEFILTER_DCA_ASSIGN:
+            SetStrips(f, kInputs, kDCAAssign);
+            for (ULONG& w : f.dcaBits)
+                w |= 0x01u;
+            break;
+        case 62:  // mute group names and colours
+            for (ULONG& w : f.muteGroupBits)
+                w |= 0x0Cu;
+            break;
+        case 63:  // mute group mute
+            for (ULONG& w : f.muteGroupBits)
+                w |= 0x02u;
+            break;
+        case SCENEFILTER_MUTEGRP_ASSIGN:
+            SetStrips(f, kInputs, kMuteGroupAssign);
+            for (ULONG& w : f.muteGroupBits)
+                w |= 0x01u;
+            break;
+        case 65: f.recallBits |= kFlagTielinePreamps; break;
+        case 66: f.globalBits |= kOutLocal; break;
+        case 67: f.globalBits |= kOutTovel; break;
+        case 68: f.globalBits |= kOutLU; break;
+        case 69: f.globalBits |= kOutUSB; break;
+        case 70: f.globalBits |= kOutIOPort; break;
+        case 71:  // soft keys
+            for (UBYTE& b : f.softKeyBits)
+                b |= 0x01u;
+            break;
+        case 72: f.recallBits |= kFlagLayerConfig; break;
+        case 73:  // soft rotaries
+            for (UBYTE& b : f.softRotaryBits)
+                b |= 0x07u;
+            break;
+        case SCENEFILTER_GANGING:
+            SetStrips(f, kAllStrips, kGanging);
+            f.recallBits |= kFlagGanging;
+            break;
+        case SCENEFILTER_FOOTSWITCH:
+            for (UBYTE& b : f.controlRecordBits)
+                b |= 0x01u;
+            break;
+        case SCENEFILTER_KX_CONTROL: f.recallBits |= kFlagKXControl; break;
+        case SCENEFILTER_INPUT_STEREO:
+            SetStrips(f, kInputs, kStereoLink);
+            f.recallBits |= kFlagInputStereo;
+            break;
+        case SCENEFILTER_MIX_STEREO:
+            SetStrips(f, kGroups, kStereoLink);
+            SetStrips(f, kAuxes, kStereoLink);
+            SetStrips(f, kMatrices, kStereoLink);
+            f.recallBits |= kFlagMixStereo;
+            break;
+        default: break;
     }
 }
 
@@ -260,11 +248,13 @@ struct sItemTable
     sItemTable()
     {
         auto block = std::make_unique<sNVSceneFilter>();
-        for (int i = 0; i < NUMBER_OF_SCENEFILTER_ITEMS - 1; ++i) {
+        for (int i = 0; i < NUMBER_OF_SCENEFILTER_ITEMS - 1; ++i)
+        {
             std::memset(block.get(), 0, sizeof *block);
             FillItem(*block, i);
             const UBYTE* bytes = reinterpret_cast<const UBYTE*>(block.get());
-            for (size_t w = 0; w < kBlockWords; ++w) {
+            for (size_t w = 0; w < kBlockWords; ++w)
+            {
                 ULONG v;
                 std::memcpy(&v, bytes + 4 * w, sizeof v);
                 if (v != 0)
@@ -306,12 +296,13 @@ sSummaryBit SummaryBit(int item)
         return {1, item - 18};
     if (item < 74)
         return {2, item - 58};
-    switch (item) {
-    case 74: return {2, 16};
-    case 75: return {2, 17};
-    case 76: return {2, 20};
-    case 77: return {2, 18};
-    default: return {2, 19};  // 78
+    switch (item)
+    {
+        case 74: return {2, 16};
+        case 75: return {2, 17};
+        case 76: return {2, 20};
+        case 77: return {2, 18};
+        default: return {2, 19};  // 78
     }
 }
 
@@ -339,9 +330,12 @@ constexpr ULONG kNotAvailable = 0xFFFFFFFFu;
 sSceneFilterSummary cSceneFilterRecipient::ItemMask(int item)
 {
     sSceneFilterSummary s;
-    if (item == SCENEFILTER_ALL) {
+    if (item == SCENEFILTER_ALL)
+    {
         s.w0 = s.w1 = s.w2 = ~u64(0);
-    } else if (item >= 0 && item < SCENEFILTER_ALL) {
+    }
+    else if (item >= 0 && item < SCENEFILTER_ALL)
+    {
         SummarySetItem(s, item);
     }
     return s;
@@ -350,7 +344,8 @@ sSceneFilterSummary cSceneFilterRecipient::ItemMask(int item)
 void cSceneFilterRecipient::SetChannelFilters(sNVSceneFilter& block, const sSceneFilterSummary& mask)
 {
     const sItemTable& table = Items();
-    for (int i = 0; i < SCENEFILTER_ALL; ++i) {
+    for (int i = 0; i < SCENEFILTER_ALL; ++i)
+    {
         if (!SummaryHasItem(mask, i))
             continue;
         for (const sWordMask& m : table.items[i])
@@ -361,7 +356,8 @@ void cSceneFilterRecipient::SetChannelFilters(sNVSceneFilter& block, const sScen
 void cSceneFilterRecipient::ClearChannelFilters(sNVSceneFilter& block, const sSceneFilterSummary& mask)
 {
     const sItemTable& table = Items();
-    for (int i = 0; i < SCENEFILTER_ALL; ++i) {
+    for (int i = 0; i < SCENEFILTER_ALL; ++i)
+    {
         if (!SummaryHasItem(mask, i))
             continue;
         for (const sWordMask& m : table.items[i])
@@ -373,9 +369,12 @@ sSceneFilterSummary cSceneFilterRecipient::ChannelFiltersToSummary(const sNVScen
 {
     const sItemTable& table = Items();
     sSceneFilterSummary s;
-    for (int i = 0; i < SCENEFILTER_ALL; ++i) {
-        for (const sWordMask& m : table.items[i]) {
-            if (LoadWord(block, m.word) & m.mask) {
+    for (int i = 0; i < SCENEFILTER_ALL; ++i)
+    {
+        for (const sWordMask& m : table.items[i])
+        {
+            if (LoadWord(block, m.word) & m.mask)
+            {
                 SummarySetItem(s, i);
                 break;
             }
@@ -437,28 +436,30 @@ void cSceneFilterRecipient::EntrypointMessage(cCMNetMessage& msg, cCMNetObject* 
 {
     if (msg.GetType() != TD_MT_PARAM)
         return;
-    if (msg.GetLength() < kParamMessageLength) {
+    if (msg.GetLength() < kParamMessageLength)
+    {
         LOG_ERROR("cSceneFilterRecipient::%s Unexpected Length:%u", "EntrypointMessage", unsigned(msg.GetLength()));
         return;
     }
     const UBYTE* m = msg.GetData();
-    switch (m[2]) {
-    case PARAM_SCENEFILTER_CHANNEL_SAFE:
-        ChannelSafe(msg);
-        InformListeners(PARAM_SCENEFILTER_CHANNEL_SAFE, m[3], msg, sender);
-        break;
-    case PARAM_SCENEFILTER_GLOBAL_ITEM:
-        GlobalItem(msg);
-        InformListeners(PARAM_SCENEFILTER_GLOBAL_ITEM, m[5], msg, sender);
-        break;
-    case PARAM_SCENEFILTER_SCENE_UPDATE: {
-        const UWORD scene = ReadLE16(m + 3);
-        SceneFilterUpdate(scene, msg);
-        InformListeners(PARAM_SCENEFILTER_SCENE_UPDATE, scene, msg, sender);
-        break;
-    }
-    default:
-        break;
+    switch (m[2])
+    {
+        case PARAM_SCENEFILTER_CHANNEL_SAFE:
+            ChannelSafe(msg);
+            InformListeners(PARAM_SCENEFILTER_CHANNEL_SAFE, m[3], msg, sender);
+            break;
+        case PARAM_SCENEFILTER_GLOBAL_ITEM:
+            GlobalItem(msg);
+            InformListeners(PARAM_SCENEFILTER_GLOBAL_ITEM, m[5], msg, sender);
+            break;
+        case PARAM_SCENEFILTER_SCENE_UPDATE:
+        {
+            const UWORD scene = ReadLE16(m + 3);
+            SceneFilterUpdate(scene, msg);
+            InformListeners(PARAM_SCENEFILTER_SCENE_UPDATE, scene, msg, sender);
+            break;
+        }
+        default: break;
     }
 }
 
@@ -486,7 +487,8 @@ void cSceneFilterRecipient::GlobalItem(const cCMNetMessage& msg)
 void cSceneFilterRecipient::SceneFilterUpdate(UWORD scene, cCMNetMessage& msg)
 {
     LOG_TRACE("sizeof(Message) == %d", int(msg.GetLength()));
-    if (msg.GetLength() < kSceneFilterUpdateLength) {
+    if (msg.GetLength() < kSceneFilterUpdateLength)
+    {
         LOG_ERROR("cSceneFilterRecipient::%s Unexpected Length:%u (expected %u)", "SceneFilterUpdate",
                   unsigned(msg.GetLength()), unsigned(kSceneFilterUpdateLength));
         return;
@@ -511,26 +513,27 @@ void cSceneFilterRecipient::SceneFilterUpdate(UWORD scene, cCMNetMessage& msg)
 
 ULONG cSceneFilterRecipient::GetNVValueForParam(UWORD channel, UBYTE, UBYTE param, const void** raw) const
 {
-    switch (param) {
-    case PARAM_SCENEFILTER_CHANNEL_SAFE:
-        if (!mNVData || channel >= NV_NUM_CHANNELS)
+    switch (param)
+    {
+        case PARAM_SCENEFILTER_CHANNEL_SAFE:
+            if (!mNVData || channel >= NV_NUM_CHANNELS)
+                return 0;
+            return (mNVData->Data().channels[channel].flags & kSafeFlag) ? 1 : 0;
+        case PARAM_SCENEFILTER_GLOBAL_ITEM:
+            if (!mNVData)
+                return 0;
+            return IsItemSet(mNVData->Data().globalFilter, channel) ? 1 : 0;
+        case PARAM_SCENEFILTER_SCENE_UPDATE:
+        {
+            cSceneManagerRecipient* manager = SceneManager();
+            cScene* scene = manager && manager->IsSceneValid(channel) ? manager->GetScene(channel) : nullptr;
+            if (!scene)
+                return kNotAvailable;
+            if (raw)
+                *raw = &scene->Data().sceneFilter;
             return 0;
-        return (mNVData->Data().channels[channel].flags & kSafeFlag) ? 1 : 0;
-    case PARAM_SCENEFILTER_GLOBAL_ITEM:
-        if (!mNVData)
-            return 0;
-        return IsItemSet(mNVData->Data().globalFilter, channel) ? 1 : 0;
-    case PARAM_SCENEFILTER_SCENE_UPDATE: {
-        cSceneManagerRecipient* manager = SceneManager();
-        cScene* scene = manager && manager->IsSceneValid(channel) ? manager->GetScene(channel) : nullptr;
-        if (!scene)
-            return kNotAvailable;
-        if (raw)
-            *raw = &scene->Data().sceneFilter;
-        return 0;
-    }
-    default:
-        return kNotAvailable;
+        }
+        default: return kNotAvailable;
     }
 }
 

@@ -96,9 +96,9 @@ enum eSceneFilterItem : int
 // Parameters of DEST_SCENEFILTER.
 enum eSceneFilterParam : UBYTE
 {
-    PARAM_SCENEFILTER_CHANNEL_SAFE = 12,   // [3] strip, [5] bit 0 the flag
-    PARAM_SCENEFILTER_GLOBAL_ITEM = 13,    // [5] item, [6] on (non-zero) or off
-    PARAM_SCENEFILTER_SCENE_UPDATE = 14,   // [3-4] scene, [7-30] the three summary words
+    PARAM_SCENEFILTER_CHANNEL_SAFE = 12,  // [3] strip, [5] bit 0 the flag
+    PARAM_SCENEFILTER_GLOBAL_ITEM = 13,   // [5] item, [6] on (non-zero) or off
+    PARAM_SCENEFILTER_SCENE_UPDATE = 14,  // [3-4] scene, [7-30] the three summary words
     NUMBER_OF_SCENEFILTER_PARAMS = 15,
 };
 constexpr ULONG kSceneFilterUpdateLength = 31;

@@ -54,7 +54,8 @@ void cSceneManagerRecipient::EntrypointMessage(cCMNetMessage& msg, cCMNetObject*
 {
     if (msg.GetType() != TD_MT_PARAM)
         return;
-    if (msg.GetLength() < kParamMessageLength) {
+    if (msg.GetLength() < kParamMessageLength)
+    {
         LOG_ERROR("cSceneManagerRecipient::%s Unexpected Length:%u", "EntrypointMessage", unsigned(msg.GetLength()));
         return;
     }
@@ -64,90 +65,67 @@ void cSceneManagerRecipient::EntrypointMessage(cCMNetMessage& msg, cCMNetObject*
         return;
     sNVData* state = State();
 
-    switch (param) {
-    case PARAM_BASE_INIT:
-        LOG_ERROR("cSceneManagerRecipient::EntrypointMessage - PARAM_BASE_INIT");
-        return;
-    case PARAM_SCENEMANAGER_SHOW_RECALL:
-    case PARAM_SCENEMANAGER_SCENE_RECALL:
-        // The live state checks the image's length itself.
-        if (mNVData)
-            mNVData->EntrypointMessage(msg);
-        break;
-    case PARAM_SCENEMANAGER_LIBRARY_RECALL:
-        if (mNVData)
-            mNVData->EntrypointMessage(msg);
-        return;
-    case PARAM_SCENEMANAGER_STATE_IMAGE_9:
-    case PARAM_SCENEMANAGER_STATE_IMAGE_10:
-    case PARAM_SCENEMANAGER_STATE_IMAGE_11:
-        StateImage(msg);
-        return;
-    case PARAM_SCENEMANAGER_SCENE_STORED:
-        SceneStored(msg);
-        break;
-    case PARAM_SCENEMANAGER_SCENE_CLEARED:
-        SceneCleared(msg);
-        break;
-    case PARAM_SCENEMANAGER_NEXT_SCENE:
-        mNextScene = ReadLE16(m + 3);
-        mNextCue = ReadLE16(m + 5);
-        break;
-    case PARAM_SCENEMANAGER_CURRENT_SCENE:
-        mCurrentScene = UWORD(ReadLE16(m + 3) & kSceneWordIndexMask);
-        break;
-    case PARAM_SCENEMANAGER_SCENECACHE_PULL_REPLY:
-        if (!SceneCacheReply(msg))
-            return;  // a short reply informs nobody
-        break;
-    case PARAM_SCENEMANAGER_SCENEFILTER_PULL_REQUEST:
-        break;
-    case PARAM_SCENEMANAGER_SCENEFILTER_PULL_REPLY:
-        SceneFilterReply(msg);
-        break;
-    case PARAM_SCENEMANAGER_STATUS_PULL_REPLY:
-        StatusReply(msg);
-        break;
-    case PARAM_SCENEMANAGER_CUELIST_ACTIVE:
-        SetSwitch(msg, kSceneFlagCueListActive);
-        break;
-    case PARAM_SCENEMANAGER_AUTO_INCREMENT:
-        SetSwitch(msg, kSceneFlagAutoIncrement);
-        break;
-    case PARAM_SCENEMANAGER_CUELIST_ADD:
-    case PARAM_SCENEMANAGER_CUELIST_MOVE_UP:
-    case PARAM_SCENEMANAGER_CUELIST_MOVE_DOWN:
-    case PARAM_SCENEMANAGER_CUELIST_RENUMBER:
-        break;
-    case PARAM_SCENEMANAGER_CUELIST_ADDED:
-        CueAdded(msg);
-        break;
-    case PARAM_SCENEMANAGER_CUELIST_REMOVED: {
-        const UWORD cue = ReadLE16(m + 3);
-        if (state && cue < NV_NUM_CUES)
-            state->cues[cue].scene = kNoScene;
-        break;
-    }
-    case PARAM_SCENEMANAGER_CUELIST_ALL_REMOVED:
-        if (state)
-            for (sNVCueEntry& cue : state->cues)
-                cue.scene = kNoScene;
-        break;
-    case PARAM_SCENEMANAGER_CUE_NUMBER_CHANGED:
-        CueNumberChanged(msg);
-        break;
-    case PARAM_SCENEMANAGER_CUELIST:
-        CueListReply(msg);
-        break;
-    case PARAM_SCENEMANAGER_CROSSFADE: {
-        const UWORD scene = UWORD(ReadLE16(m + 3) & kSceneWordIndexMask);
-        if (state && scene < NV_NUM_SCENES)
-            state->crossfadeTimes[scene] = ReadLE16(m + 5);
-        break;
-    }
-    default:
-        // 1, 5 to 8, 12 to 24, 29 to 32, 36 and 39: nothing, nobody informed.
-        return;
+    switch (param)
+    {
+        case PARAM_BASE_INIT: LOG_ERROR("cSceneManagerRecipient::EntrypointMessage - PARAM_BASE_INIT"); return;
+        case PARAM_SCENEMANAGER_SHOW_RECALL:
+        case PARAM_SCENEMANAGER_SCENE_RECALL:
+            // The live state checks the image's length itself.
+            if (mNVData)
+                mNVData->EntrypointMessage(msg);
+            break;
+        case PARAM_SCENEMANAGER_LIBRARY_RECALL:
+            if (mNVData)
+                mNVData->EntrypointMessage(msg);
+            return;
+        case PARAM_SCENEMANAGER_STATE_IMAGE_9:
+        case PARAM_SCENEMANAGER_STATE_IMAGE_10:
+        case PARAM_SCENEMANAGER_STATE_IMAGE_11: StateImage(msg); return;
+        case PARAM_SCENEMANAGER_SCENE_STORED: SceneStored(msg); break;
+        case PARAM_SCENEMANAGER_SCENE_CLEARED: SceneCleared(msg); break;
+        case PARAM_SCENEMANAGER_NEXT_SCENE:
+            mNextScene = ReadLE16(m + 3);
+            mNextCue = ReadLE16(m + 5);
+            break;
+        case PARAM_SCENEMANAGER_CURRENT_SCENE: mCurrentScene = UWORD(ReadLE16(m + 3) & kSceneWordIndexMask); break;
+        case PARAM_SCENEMANAGER_SCENECACHE_PULL_REPLY:
+            if (!SceneCacheReply(msg))
+                return;  // a short reply informs nobody
+            break;
+        case PARAM_SCENEMANAGER_SCENEFILTER_PULL_REQUEST: break;
+        case PARAM_SCENEMANAGER_SCENEFILTER_PULL_REPLY: SceneFilterReply(msg); break;
+        case PARAM_SCENEMANAGER_STATUS_PULL_REPLY: StatusReply(msg); break;
+        case PARAM_SCENEMANAGER_CUELIST_ACTIVE: SetSwitch(msg, kSceneFlagCueListActive); break;
+        case PARAM_SCENEMANAGER_AUTO_INCREMENT: SetSwitch(msg, kSceneFlagAutoIncrement); break;
+        case PARAM_SCENEMANAGER_CUELIST_ADD:
+        case PARAM_SCENEMANAGER_CUELIST_MOVE_UP:
+        case PARAM_SCENEMANAGER_CUELIST_MOVE_DOWN:
+        case PARAM_SCENEMANAGER_CUELIST_RENUMBER: break;
+        case PARAM_SCENEMANAGER_CUELIST_ADDED: CueAdded(msg); break;
+        case PARAM_SCENEMANAGER_CUELIST_REMOVED:
+        {
+            const UWORD cue = ReadLE16(m + 3);
+            if (state && cue < NV_NUM_CUES)
+                state->cues[cue].scene = kNoScene;
+            break;
+        }
+        case PARAM_SCENEMANAGER_CUELIST_ALL_REMOVED:
+            if (state)
+                for (sNVCueEntry& cue : state->cues)
+                    cue.scene = kNoScene;
+            break;
+        case PARAM_SCENEMANAGER_CUE_NUMBER_CHANGED: CueNumberChanged(msg); break;
+        case PARAM_SCENEMANAGER_CUELIST: CueListReply(msg); break;
+        case PARAM_SCENEMANAGER_CROSSFADE:
+        {
+            const UWORD scene = UWORD(ReadLE16(m + 3) & kSceneWordIndexMask);
+            if (state && scene < NV_NUM_SCENES)
+                state->crossfadeTimes[scene] = ReadLE16(m + 5);
+            break;
+        }
+        default:
+            // 1, 5 to 8, 12 to 24, 29 to 32, 36 and 39: nothing, nobody informed.
+            return;
     }
     Inform(msg, sender);
 }
@@ -156,9 +134,11 @@ void cSceneManagerRecipient::StateImage(cCMNetMessage& msg)
 {
     if (!HasLength(msg, kSceneImageMessageLength, "State Image"))
         return;
-    if (!mNVData || !mNVData->LoadSceneImage(msg.GetData() + kParamMessageLength, msg.GetLength() - kParamMessageLength))
+    if (!mNVData ||
+        !mNVData->LoadSceneImage(msg.GetData() + kParamMessageLength, msg.GetLength() - kParamMessageLength))
         return;
-    if (gCMNetSystem) {
+    if (gCMNetSystem)
+    {
         gCMNetSystem->BroadcastBaseParam(PARAM_BASE_SHOW_RECALL, kStateImageUpdate);
         gCMNetSystem->BroadcastBaseParam(1, kStateImageUpdate);
     }
@@ -179,8 +159,8 @@ void cSceneManagerRecipient::SceneStored(const cCMNetMessage& msg)
     if (!HasLength(msg, kSceneImageMessageLength, "Scene Stored"))
         return;
     cScene& slot = *GetScene(index);
-    slot.DeserialiseSceneAndCatchExceptions(msg.GetData() + kParamMessageLength,
-                                            msg.GetLength() - kParamMessageLength, false);
+    slot.DeserialiseSceneAndCatchExceptions(msg.GetData() + kParamMessageLength, msg.GetLength() - kParamMessageLength,
+                                            false);
     slot.FilterIsSet();
 }
 
@@ -205,7 +185,8 @@ bool cSceneManagerRecipient::SceneCacheReply(const cCMNetMessage& msg)
     if (msg.GetLength() < kSceneCacheReplyLength)
         return false;
     const UBYTE* p = msg.GetData() + kParamMessageLength;
-    for (UWORD i = 0; i < kNumSceneSlots; ++i, p += sizeof(sSceneCache)) {
+    for (UWORD i = 0; i < kNumSceneSlots; ++i, p += sizeof(sSceneCache))
+    {
         sSceneCache& record = mSceneCache[i];
         record.flags = UBYTE(p[0] & sSceneCache::kMessageBits);
         std::memcpy(record.name, p + 1, sizeof record.name);
@@ -253,7 +234,8 @@ void cSceneManagerRecipient::SetSwitch(const cCMNetMessage& msg, UWORD bit)
 
 void cSceneManagerRecipient::CueAdded(const cCMNetMessage& msg)
 {
-    if (msg.GetFramingFlag() != kFramingTyped || msg.GetLength() < kCueMessageLength) {
+    if (msg.GetFramingFlag() != kFramingTyped || msg.GetLength() < kCueMessageLength)
+    {
         LOG_ERROR("cSceneManagerRecipient::%s(...) PARAM_SCENEMANAGER_CUELIST_ADDED - Expected More Data",
                   "EntrypointMessage");
         return;
@@ -293,7 +275,8 @@ void cSceneManagerRecipient::CueListReply(const cCMNetMessage& msg)
     if (!state)
         return;
     const UBYTE* p = msg.GetData() + kParamMessageLength;
-    for (int i = 0; i < NV_NUM_CUES; ++i, p += kCueEntryWireSize) {
+    for (int i = 0; i < NV_NUM_CUES; ++i, p += kCueEntryWireSize)
+    {
         sNVCueEntry& entry = state->cues[i];
         entry.hundredths = p[0];
         entry.tenths = p[1];
@@ -304,14 +287,17 @@ void cSceneManagerRecipient::CueListReply(const cCMNetMessage& msg)
 
 void cSceneManagerRecipient::Inform(cCMNetMessage& msg, cCMNetObject* sender)
 {
-    if (msg.GetLength() < 3) {
+    if (msg.GetLength() < 3)
+    {
         LOG_ERROR("%s Unexpected Length:%u", "Inform", unsigned(msg.GetLength()));
         return;
     }
     const UBYTE param = msg[2];
     UWORD key = 0;
-    if (param == PARAM_SCENEMANAGER_SCENEFILTER_PULL_REQUEST || param == PARAM_SCENEMANAGER_SCENEFILTER_PULL_REPLY) {
-        if (msg.GetLength() < 5) {
+    if (param == PARAM_SCENEMANAGER_SCENEFILTER_PULL_REQUEST || param == PARAM_SCENEMANAGER_SCENEFILTER_PULL_REPLY)
+    {
+        if (msg.GetLength() < 5)
+        {
             LOG_ERROR("%s Unexpected Length:%u", "Inform", unsigned(msg.GetLength()));
             return;
         }
@@ -326,15 +312,14 @@ void cSceneManagerRecipient::Inform(cCMNetMessage& msg, cCMNetObject* sender)
 ULONG cSceneManagerRecipient::GetNVValueForParam(UWORD, UBYTE, UBYTE param, const void**) const
 {
     const sNVData* state = State();
-    switch (param) {
-    case PARAM_SCENEMANAGER_NEXT_SCENE:
-        return mNextScene;
-    case PARAM_SCENEMANAGER_CUELIST_ACTIVE:
-        return state && (state->optionFlags.words.sceneManagerFlags & kSceneFlagCueListActive) ? 1 : 0;
-    case PARAM_SCENEMANAGER_AUTO_INCREMENT:
-        return state && (state->optionFlags.words.sceneManagerFlags & kSceneFlagAutoIncrement) ? 1 : 0;
-    default:
-        return 0;
+    switch (param)
+    {
+        case PARAM_SCENEMANAGER_NEXT_SCENE: return mNextScene;
+        case PARAM_SCENEMANAGER_CUELIST_ACTIVE:
+            return state && (state->optionFlags.words.sceneManagerFlags & kSceneFlagCueListActive) ? 1 : 0;
+        case PARAM_SCENEMANAGER_AUTO_INCREMENT:
+            return state && (state->optionFlags.words.sceneManagerFlags & kSceneFlagAutoIncrement) ? 1 : 0;
+        default: return 0;
     }
 }
 
@@ -344,7 +329,8 @@ void cSceneManagerRecipient::ConnectionModeChanged(bool offline, bool editorSync
     if (ignore == mOnlineIgnore)
         return;
     mOnlineIgnore = ignore;
-    for (UWORD i = 0; i < kNumSceneSlots; ++i) {
+    for (UWORD i = 0; i < kNumSceneSlots; ++i)
+    {
         if (mScenes[i])
             mScenes[i]->SetIgnoreOnlineData(ignore);
         else
@@ -354,7 +340,8 @@ void cSceneManagerRecipient::ConnectionModeChanged(bool offline, bool editorSync
 
 void cSceneManagerRecipient::FillParamFilterMask(UBYTE* block, ULONG length, bool restricted)
 {
-    if (!restricted) {
+    if (!restricted)
+    {
         cCMNetRecipient::FillParamFilterMask(block, length, restricted);
         return;
     }
@@ -371,7 +358,8 @@ cScene* cSceneManagerRecipient::GetScene(UWORD index) const
     if (index >= kNumSceneSlots)
         return nullptr;
     std::unique_ptr<cScene>& slot = mScenes[index];
-    if (!slot) {
+    if (!slot)
+    {
         const sSlotRecord& record = mSlotRecords[index];
         slot = std::make_unique<cScene>();
         slot->SetValid(record.valid);
@@ -427,7 +415,8 @@ void cSceneManagerRecipient::SetShowScene(const cScene& scene)
 sNVCueEntry cSceneManagerRecipient::GetCueEntry(UWORD index) const
 {
     const sNVData* state = State();
-    if (!state || index >= NV_NUM_CUES) {
+    if (!state || index >= NV_NUM_CUES)
+    {
         LOG_ERROR("cSceneManagerRecipient::%s Index out of range %d", "GetCueEntry", int(index));
         return sNVCueEntry{0, 0, 0, kNoScene};
     }
@@ -437,7 +426,8 @@ sNVCueEntry cSceneManagerRecipient::GetCueEntry(UWORD index) const
 UWORD cSceneManagerRecipient::GetCrossFade(UWORD index) const
 {
     const sNVData* state = State();
-    if (!state || index >= NV_NUM_SCENES) {
+    if (!state || index >= NV_NUM_SCENES)
+    {
         LOG_ERROR("cSceneManagerRecipient::%s Index out of range %d", "GetCrossFade", int(index));
         return 0;
     }
@@ -450,7 +440,8 @@ sSceneInfo cSceneManagerRecipient::GetSceneInfo(UWORD index) const
     if (index >= kNumSceneSlots)
         return info;
     const cScene* scene = mScenes[index].get();
-    if (!scene) {
+    if (!scene)
+    {
         // The rest of a slot without its scene is zero: format and version
         // 0, an empty recall filter.
         const sSlotRecord& record = mSlotRecords[index];
@@ -473,7 +464,8 @@ sSceneInfo cSceneManagerRecipient::GetSceneInfo(UWORD index) const
 
 void cSceneManagerRecipient::PopulateSlot(UWORD index, const sSceneCache& cache)
 {
-    if (mScenes[index]) {
+    if (mScenes[index])
+    {
         PopulateSceneFromSceneCache(mScenes[index].get(), &cache);
         return;
     }
@@ -491,7 +483,8 @@ void cSceneManagerRecipient::PopulateSlot(UWORD index, const sSceneCache& cache)
 
 void cSceneManagerRecipient::PopulateSceneFromSceneCache(cScene* scene, const sSceneCache* cache)
 {
-    if (!scene || !cache) {
+    if (!scene || !cache)
+    {
         LOG_ERROR("%s(%p,%p) argument cannot be nullptr", "PopulateSceneFromSceneCache", static_cast<void*>(scene),
                   static_cast<const void*>(cache));
         return;

@@ -102,8 +102,8 @@ static_assert(sizeof(sSceneCache) == 18);
 constexpr ULONG kSceneCacheReplyLength = kParamMessageLength + kNumSceneSlots * sizeof(sSceneCache);  // 5407
 constexpr ULONG kCueEntryWireSize = 8;
 constexpr ULONG kCueListReplyLength = kParamMessageLength + kNumSceneSlots * kCueEntryWireSize;  // 2407
-constexpr ULONG kSceneImageMessageLength = kParamMessageLength + ULONG(NV_IMAGE_SIZE);          // 131079
-constexpr ULONG kSceneFilterReplyLength = kParamMessageLength + ULONG(NV_SCENE_FILTER_SIZE);    // 1403
+constexpr ULONG kSceneImageMessageLength = kParamMessageLength + ULONG(NV_IMAGE_SIZE);           // 131079
+constexpr ULONG kSceneFilterReplyLength = kParamMessageLength + ULONG(NV_SCENE_FILTER_SIZE);     // 1403
 constexpr ULONG kStatusReplyLength = 15;
 constexpr ULONG kStatusReplyCurrentLength = 11;  // current scene and cue only (the offline responder)
 constexpr ULONG kCueMessageLength = 11;          // parameters 41 and 46

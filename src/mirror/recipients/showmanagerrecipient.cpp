@@ -10,13 +10,15 @@ cShowManagerRecipient::cShowManagerRecipient(cNVData* nvData) : cCMNetRecipient(
 
 void cShowManagerRecipient::FillParamFilterMask(UBYTE* block, ULONG length, bool restricted)
 {
-    if (!restricted) {
+    if (!restricted)
+    {
         cCMNetRecipient::FillParamFilterMask(block, length, restricted);
         return;
     }
     if (!block)
         return;
-    for (UBYTE p : kRestrictedParams) {
+    for (UBYTE p : kRestrictedParams)
+    {
         if (ULONG(p / 8) < length)
             block[p / 8] |= UBYTE(1u << (p % 8));
     }

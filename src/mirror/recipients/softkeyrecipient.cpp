@@ -150,48 +150,35 @@ bool cSoftKeyRecipient::IsSoftKeyValid(UBYTE type, UBYTE subtype, UWORD index)
 {
     switch (type)
     {
-    case 0:
-    case 12:
-    case 18:
-    case 20:
-    case 29:
-        return true;
-    case 1:
-    case 10:
-        return ChannelExists(index);
-    case 2:
-        return index < 32;
-    case 3:
-    case 11:
-        return index < 8;
-    case 4:
-        return subtype >= 1 && subtype <= 3 && index < 8;
-    case 5:
-    case 6:
-    case 8:
-    case 9:
-        return subtype == 0 && index < 300;
-    case 7:
-        return (subtype == 0 || subtype == 4) && index < 300;
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-        return index < 6;
-    case 17:
-    case 21:
-        return index < 2;
-    case 19:
-        return ChannelExists(index) && index >= 72 && index <= 122;
-    case 22:
-        return index < 48;
-    case 23:
-    case 24:
-        return subtype < 16 && index < 128;
-    case 25:
-        return index == 255 || index < 8;
-    default:  // 26, 27, 28, 30 and above
-        return false;
+        case 0:
+        case 12:
+        case 18:
+        case 20:
+        case 29: return true;
+        case 1:
+        case 10: return ChannelExists(index);
+        case 2: return index < 32;
+        case 3:
+        case 11: return index < 8;
+        case 4: return subtype >= 1 && subtype <= 3 && index < 8;
+        case 5:
+        case 6:
+        case 8:
+        case 9: return subtype == 0 && index < 300;
+        case 7: return (subtype == 0 || subtype == 4) && index < 300;
+        case 13:
+        case 14:
+        case 15:
+        case 16: return index < 6;
+        case 17:
+        case 21: return index < 2;
+        case 19: return ChannelExists(index) && index >= 72 && index <= 122;
+        case 22: return index < 48;
+        case 23:
+        case 24: return subtype < 16 && index < 128;
+        case 25: return index == 255 || index < 8;
+        default:  // 26, 27, 28, 30 and above
+            return false;
     }
 }
 

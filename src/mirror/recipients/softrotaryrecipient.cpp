@@ -32,8 +32,7 @@ const char* const kTypeNames[cSoftRotaryRecipient::kNumSoftRotaryTypes] = {
 };
 }  // namespace
 
-cSoftRotaryRecipient::cSoftRotaryRecipient(cNVData* data)
-    : cCMNetRecipient(data, kRecipientParams, kRecipientChannels)
+cSoftRotaryRecipient::cSoftRotaryRecipient(cNVData* data) : cCMNetRecipient(data, kRecipientParams, kRecipientChannels)
 {
 }
 

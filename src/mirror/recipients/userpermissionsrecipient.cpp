@@ -1,7 +1,7 @@
 #include "mirror/recipients/userpermissionsrecipient.h"
 
-#include <QCryptographicHash>
 #include <QByteArrayView>
+#include <QCryptographicHash>
 #include <cstdio>
 
 #include "protocol/wire/destinations.h"
@@ -132,24 +132,15 @@ void cUserPermissionsRecipient::EntrypointMessage(cCMNetMessage& message, cCMNet
     ULONG needed = kParamMessageLength;
     switch (param)
     {
-    case PARAM_USER_NAME:
-        needed = kNameMessageLength;
-        break;
-    case PARAM_USER_PASSWORD:
-        needed = kPasswordMessageLength;
-        break;
-    case PARAM_USER_PERMISSIONS:
-        needed = kPermissionMessageLength;
-        break;
-    case PARAM_USER_ACTIVE:
-    case PARAM_USER_SCENE_RANGE_FROM:
-    case PARAM_USER_SCENE_RANGE_TO:
-    case PARAM_USER_CURRENT_SCENE:
-    case PARAM_USER_LOGIN:
-        break;
-    default:
-        LOG_ERROR("cUserPermissionsRecipient::%s Unhandled Param:%d", "EntrypointMessage", int(param));
-        return;
+        case PARAM_USER_NAME: needed = kNameMessageLength; break;
+        case PARAM_USER_PASSWORD: needed = kPasswordMessageLength; break;
+        case PARAM_USER_PERMISSIONS: needed = kPermissionMessageLength; break;
+        case PARAM_USER_ACTIVE:
+        case PARAM_USER_SCENE_RANGE_FROM:
+        case PARAM_USER_SCENE_RANGE_TO:
+        case PARAM_USER_CURRENT_SCENE:
+        case PARAM_USER_LOGIN: break;
+        default: LOG_ERROR("cUserPermissionsRecipient::%s Unhandled Param:%d", "EntrypointMessage", int(param)); return;
     }
     if (length < needed)
     {
@@ -166,41 +157,40 @@ void cUserPermissionsRecipient::EntrypointMessage(cCMNetMessage& message, cCMNet
 
     switch (param)
     {
-    case PARAM_USER_NAME:
-        if (userLong >= 1 && userLong < kUserCount)
-        {
-            UBYTE* rec = mBlock + RecordOffset(userLong);
-            std::memset(rec + kName, 0, kNameLength);
-            for (ULONG i = 0; i < kNameLength && m[7 + i] != 0; ++i)
-                rec[kName + i] = m[7 + i];
-        }
-        break;
-    case PARAM_USER_ACTIVE:
-        if (userByte >= 1 && userByte < kUserCount)
-            mBlock[RecordOffset(userByte) + kActive] = m[5];
-        break;
-    case PARAM_USER_PASSWORD:
-        if (userLong < kUserCount)
-            std::memcpy(mBlock + RecordOffset(userLong) + kPassword, m + 7, 4);
-        break;
-    case PARAM_USER_SCENE_RANGE_FROM:
-        if (userByte >= 1 && userByte < kUserCount && SceneValueAccepted(value16))
-            WriteLE16(mBlock + RecordOffset(userByte) + kRangeFrom, value16);
-        break;
-    case PARAM_USER_SCENE_RANGE_TO:
-        if (userByte >= 1 && userByte < kUserCount && SceneValueAccepted(value16))
-            WriteLE16(mBlock + RecordOffset(userByte) + kRangeTo, value16);
-        break;
-    case PARAM_USER_CURRENT_SCENE:
-        if (userByte < kUserCount && SceneValueAccepted(value16))
-            WriteLE16(mBlock + RecordOffset(userByte) + kCurrentScene, value16);
-        break;
-    case PARAM_USER_PERMISSIONS:
-        if (userLong >= 1 && userLong < kUserCount)
-            std::memcpy(mBlock + RecordOffset(userLong) + kPermissions, m + 7, 4 * kPermissionWords);
-        break;
-    case PARAM_USER_LOGIN:
-        break;
+        case PARAM_USER_NAME:
+            if (userLong >= 1 && userLong < kUserCount)
+            {
+                UBYTE* rec = mBlock + RecordOffset(userLong);
+                std::memset(rec + kName, 0, kNameLength);
+                for (ULONG i = 0; i < kNameLength && m[7 + i] != 0; ++i)
+                    rec[kName + i] = m[7 + i];
+            }
+            break;
+        case PARAM_USER_ACTIVE:
+            if (userByte >= 1 && userByte < kUserCount)
+                mBlock[RecordOffset(userByte) + kActive] = m[5];
+            break;
+        case PARAM_USER_PASSWORD:
+            if (userLong < kUserCount)
+                std::memcpy(mBlock + RecordOffset(userLong) + kPassword, m + 7, 4);
+            break;
+        case PARAM_USER_SCENE_RANGE_FROM:
+            if (userByte >= 1 && userByte < kUserCount && SceneValueAccepted(value16))
+                WriteLE16(mBlock + RecordOffset(userByte) + kRangeFrom, value16);
+            break;
+        case PARAM_USER_SCENE_RANGE_TO:
+            if (userByte >= 1 && userByte < kUserCount && SceneValueAccepted(value16))
+                WriteLE16(mBlock + RecordOffset(userByte) + kRangeTo, value16);
+            break;
+        case PARAM_USER_CURRENT_SCENE:
+            if (userByte < kUserCount && SceneValueAccepted(value16))
+                WriteLE16(mBlock + RecordOffset(userByte) + kCurrentScene, value16);
+            break;
+        case PARAM_USER_PERMISSIONS:
+            if (userLong >= 1 && userLong < kUserCount)
+                std::memcpy(mBlock + RecordOffset(userLong) + kPermissions, m + 7, 4 * kPermissionWords);
+            break;
+        case PARAM_USER_LOGIN: break;
     }
     Inform(message, sender);
 }

@@ -24,13 +24,13 @@ constexpr ULONG kRights = 124;  // bits 124..255 carry no right
 constexpr ULONG kNameLength = 16;
 
 // Offsets inside one user record.
-constexpr ULONG kPermissions = 0;    // 8 x UINT32
-constexpr ULONG kName = 32;          // 16 bytes, NUL-padded
-constexpr ULONG kPassword = 48;      // UINT32 password value
-constexpr ULONG kCurrentScene = 52;  // UWORD, 0xFFFF = none
-constexpr ULONG kRangeFrom = 54;     // UWORD
-constexpr ULONG kRangeTo = 56;       // UWORD
-constexpr ULONG kActive = 58;        // UBYTE 0/1
+constexpr ULONG kPermissions = 0;      // 8 x UINT32
+constexpr ULONG kName = 32;            // 16 bytes, NUL-padded
+constexpr ULONG kPassword = 48;        // UINT32 password value
+constexpr ULONG kCurrentScene = 52;    // UWORD, 0xFFFF = none
+constexpr ULONG kRangeFrom = 54;       // UWORD
+constexpr ULONG kRangeTo = 56;         // UWORD
+constexpr ULONG kActive = 58;          // UBYTE 0/1
 constexpr ULONG kUserFieldsSize = 59;  // bytes 59..63 are not used
 
 // Fields after the eleven records, carried with the block.

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 // Filled at compile time, before any identity object exists.
 constexpr sBoxModelInfo kModelDI5 = {16, 6, 17, 8, 0, 48, 12, 1, 6, 4, 8, 8, 8, 32, 12};
@@ -11,12 +12,9 @@ constexpr sBoxModelInfo kModelRO7 = {32, 6, 33, 16, 8, 48, 12, 1, 6, 4, 8, 8, 8,
 
 constexpr UBYTE kModelForBoxType[8] = {3, 1, 2, 3, 3, 3, 3, 7};
 
-} // namespace
+}  // namespace
 
-cBoxInfo::cBoxInfo()
-{
-    SetBoxInfo(BOX_TYPE_RO7, 0, 0, 0, 0, 0);
-}
+cBoxInfo::cBoxInfo() { SetBoxInfo(BOX_TYPE_RO7, 0, 0, 0, 0, 0); }
 
 cBoxInfo::~cBoxInfo() = default;
 
@@ -29,15 +27,11 @@ const sBoxModelInfo* cBoxInfo::GetModelInfoForModel(UBYTE model)
 {
     switch (model)
     {
-    case BOX_TYPE_DI5:
-    case BOX_TYPE_KXR:
-        return &kModelDI5;
-    case BOX_TYPE_ZE6:
-        return &kModelZE6;
-    case BOX_TYPE_RO7:
-        return &kModelRO7;
-    default:
-        return nullptr;
+        case BOX_TYPE_DI5:
+        case BOX_TYPE_KXR: return &kModelDI5;
+        case BOX_TYPE_ZE6: return &kModelZE6;
+        case BOX_TYPE_RO7: return &kModelRO7;
+        default: return nullptr;
     }
 }
 

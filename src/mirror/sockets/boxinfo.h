@@ -19,21 +19,21 @@ enum eBoxType : UBYTE
 // Constant counts of one console model, 15 bytes.
 struct sBoxModelInfo
 {
-    UBYTE mStripsPerLayer;      // 0: strips per layer bank, and the numbered local input sockets
-    UBYTE mLayers;              // 1: layer banks the surface offers
-    UBYTE mInputPatchLimit;     // 2: one more than byte 0; the factory defaults patch that many minus one inputs
-    UBYTE mSoftKeys;            // 3: soft keys the surface offers (a quarter as many soft-key banks)
-    UBYTE mSoftRotaries;        // 4: soft rotaries the surface offers
-    UBYTE mCount5;              // 5
-    UBYTE mCount6;              // 6
-    UBYTE mCount7;              // 7
-    UBYTE mMatrixSlots;         // 8: matrix buses shown (a stereo matrix counts two)
-    UBYTE mFxSends;             // 9
-    UBYTE mFxReturns;           // 10
-    UBYTE mDcas;                // 11
-    UBYTE mMuteGroups;          // 12
-    UBYTE mMidiStrips;          // 13
-    UBYTE mLocalOutputs;        // 14: numbered local output sockets
+    UBYTE mStripsPerLayer;   // 0: strips per layer bank, and the numbered local input sockets
+    UBYTE mLayers;           // 1: layer banks the surface offers
+    UBYTE mInputPatchLimit;  // 2: one more than byte 0; the factory defaults patch that many minus one inputs
+    UBYTE mSoftKeys;         // 3: soft keys the surface offers (a quarter as many soft-key banks)
+    UBYTE mSoftRotaries;     // 4: soft rotaries the surface offers
+    UBYTE mCount5;           // 5
+    UBYTE mCount6;           // 6
+    UBYTE mCount7;           // 7
+    UBYTE mMatrixSlots;      // 8: matrix buses shown (a stereo matrix counts two)
+    UBYTE mFxSends;          // 9
+    UBYTE mFxReturns;        // 10
+    UBYTE mDcas;             // 11
+    UBYTE mMuteGroups;       // 12
+    UBYTE mMidiStrips;       // 13
+    UBYTE mLocalOutputs;     // 14: numbered local output sockets
 };
 static_assert(sizeof(sBoxModelInfo) == 15, "sBoxModelInfo is 15 bytes");
 

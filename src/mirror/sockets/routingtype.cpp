@@ -2,7 +2,8 @@
 
 #include "protocol/wire/log.h"
 
-namespace {
+namespace
+{
 
 constexpr sRoutingDispName kRoutingDispNames[ROUTING_TYPE_COUNT] = {
     {"Unassigned", "Unassigned", "N/A"},
@@ -57,11 +58,11 @@ constexpr sRoutingDispName kRoutingDispNames[ROUTING_TYPE_COUNT] = {
 constexpr sRoutingDispName kEmptyDispName = {"", "", ""};
 
 constexpr ULONG kExtInSourceTypes[EXT_IN_SOURCE_TYPE_COUNT] = {
-    ROUTING_TYPE_UNASSIGNED,   ROUTING_TYPE_SOURCE_LOCAL,  ROUTING_TYPE_SOURCE_TOVEL,
-    ROUTING_TYPE_SOURCE_USB,   ROUTING_TYPE_SOURCE_IOPORT, ROUTING_TYPE_SOURCE_SIGGEN,
+    ROUTING_TYPE_UNASSIGNED, ROUTING_TYPE_SOURCE_LOCAL,  ROUTING_TYPE_SOURCE_TOVEL,
+    ROUTING_TYPE_SOURCE_USB, ROUTING_TYPE_SOURCE_IOPORT, ROUTING_TYPE_SOURCE_SIGGEN,
 };
 
-} // namespace
+}  // namespace
 
 const sRoutingDispName& RoutingDispName(eRoutingType type)
 {
@@ -85,13 +86,11 @@ bool IsSocketSourceType(eRoutingType type)
 {
     switch (type)
     {
-    case ROUTING_TYPE_SOURCE_LOCAL:
-    case ROUTING_TYPE_SOURCE_TOVEL:
-    case ROUTING_TYPE_SOURCE_USB:
-    case ROUTING_TYPE_SOURCE_IOPORT:
-    case ROUTING_TYPE_SOURCE_FXUNIT_L:
-        return true;
-    default:
-        return false;
+        case ROUTING_TYPE_SOURCE_LOCAL:
+        case ROUTING_TYPE_SOURCE_TOVEL:
+        case ROUTING_TYPE_SOURCE_USB:
+        case ROUTING_TYPE_SOURCE_IOPORT:
+        case ROUTING_TYPE_SOURCE_FXUNIT_L: return true;
+        default: return false;
     }
 }

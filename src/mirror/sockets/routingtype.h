@@ -10,10 +10,10 @@ enum eRoutingType : UBYTE
 {
     ROUTING_TYPE_UNASSIGNED = 0,
 
-    ROUTING_TYPE_SOURCE_LOCAL = 1,              // local input sockets
-    ROUTING_TYPE_SOURCE_TOVEL = 2,              // link-port (multi-purpose port) inputs
-    ROUTING_TYPE_SOURCE_USB = 3,                // USB inputs
-    ROUTING_TYPE_SOURCE_IOPORT = 4,             // option-card slot inputs
+    ROUTING_TYPE_SOURCE_LOCAL = 1,   // local input sockets
+    ROUTING_TYPE_SOURCE_TOVEL = 2,   // link-port (multi-purpose port) inputs
+    ROUTING_TYPE_SOURCE_USB = 3,     // USB inputs
+    ROUTING_TYPE_SOURCE_IOPORT = 4,  // option-card slot inputs
     ROUTING_TYPE_SOURCE_CH_INSERTSEND_L = 5,
     ROUTING_TYPE_SOURCE_CH_INSERTSEND_R = 6,
     ROUTING_TYPE_SOURCE_MIXSEND1_L = 7,
@@ -26,23 +26,23 @@ enum eRoutingType : UBYTE
     ROUTING_TYPE_SOURCE_MIXSEND4_R = 14,
     ROUTING_TYPE_SOURCE_INPUT_DIRECT_L = 15,
     ROUTING_TYPE_SOURCE_INPUT_DIRECT_R = 16,
-    ROUTING_TYPE_SOURCE_PAFL_L = 17,            // also the monitor buses as sources
+    ROUTING_TYPE_SOURCE_PAFL_L = 17,  // also the monitor buses as sources
     ROUTING_TYPE_SOURCE_PAFL_R = 18,
     ROUTING_TYPE_SOURCE_SIGGEN = 19,
     ROUTING_TYPE_SOURCE_TALKBACK = 20,
     ROUTING_TYPE_SOURCE_MIXER_MIX = 21,
     ROUTING_TYPE_SOURCE_FX_L = 22,
     ROUTING_TYPE_SOURCE_FX_R = 23,
-    ROUTING_TYPE_SOURCE_FXUNIT_L = 24,          // FX-unit outputs
+    ROUTING_TYPE_SOURCE_FXUNIT_L = 24,  // FX-unit outputs
     ROUTING_TYPE_SOURCE_FXUNIT_R = 25,
 
-    ROUTING_TYPE_SINK_LOCAL = 26,               // local output sockets
-    ROUTING_TYPE_SINK_LU = 27,                  // personal-mixing outputs
-    ROUTING_TYPE_SINK_TOVEL = 28,               // link-port outputs
-    ROUTING_TYPE_SINK_USB = 29,                 // USB outputs
-    ROUTING_TYPE_SINK_IOPORT = 30,              // option-card slot outputs
+    ROUTING_TYPE_SINK_LOCAL = 26,   // local output sockets
+    ROUTING_TYPE_SINK_LU = 27,      // personal-mixing outputs
+    ROUTING_TYPE_SINK_TOVEL = 28,   // link-port outputs
+    ROUTING_TYPE_SINK_USB = 29,     // USB outputs
+    ROUTING_TYPE_SINK_IOPORT = 30,  // option-card slot outputs
     ROUTING_TYPE_SINK_MIX_SOURCE = 31,
-    ROUTING_TYPE_SINK_CH_SOURCE = 32,           // a channel's input patch
+    ROUTING_TYPE_SINK_CH_SOURCE = 32,  // a channel's input patch
     ROUTING_TYPE_SINK_CH_INSERT_RETURN = 33,
     ROUTING_TYPE_SINK_GATE_SC_L = 34,
     ROUTING_TYPE_SINK_GATE_SC_R = 35,
@@ -50,10 +50,10 @@ enum eRoutingType : UBYTE
     ROUTING_TYPE_SINK_COMP_SC_R = 37,
     ROUTING_TYPE_SINK_UNUSED_38 = 38,
     ROUTING_TYPE_SINK_UNUSED_39 = 39,
-    ROUTING_TYPE_SINK_MONITOR_3 = 40,           // single sinks: routes 3 to 5 of the monitor block
+    ROUTING_TYPE_SINK_MONITOR_3 = 40,  // single sinks: routes 3 to 5 of the monitor block
     ROUTING_TYPE_SINK_MONITOR_4 = 41,
     ROUTING_TYPE_SINK_MONITOR_5 = 42,
-    ROUTING_TYPE_SINK_FXUNIT_L = 43,            // FX-unit inputs
+    ROUTING_TYPE_SINK_FXUNIT_L = 43,  // FX-unit inputs
     ROUTING_TYPE_SINK_FXUNIT_R = 44,
     ROUTING_TYPE_SINK_UNUSED_45 = 45,
     ROUTING_TYPE_SINK_UNUSED_46 = 46,

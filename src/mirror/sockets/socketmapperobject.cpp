@@ -5,7 +5,8 @@
 #include "mirror/sockets/boxinfo.h"
 #include "protocol/wire/log.h"
 
-namespace {
+namespace
+{
 
 constexpr const char* kNotConnected = "Not Connected";
 constexpr const char* kEmpty = "";
@@ -17,9 +18,9 @@ constexpr UWORD kLocalOutputs[kLayoutCount] = {12, 14, 16};
 constexpr ULONG kLocalSinkAB[kLayoutCount][2] = {{12, 13}, {14, 15}, {18, 19}};
 
 // Candidate sockets of the display models.
-constexpr UWORD kLocalSinkSockets = 42;     // 0-41
-constexpr UWORD kLocalSourceSockets = 59;   // 0-58
-constexpr UWORD kLuSinkSockets = 60;        // 0-59
+constexpr UWORD kLocalSinkSockets = 42;    // 0-41
+constexpr UWORD kLocalSourceSockets = 59;  // 0-58
+constexpr UWORD kLuSinkSockets = 60;       // 0-59
 constexpr UWORD kLuFirstSocket = 20;
 
 // Socket labels "1" to "128" and pair names "1/2" to "127/128", made once.
@@ -45,10 +46,7 @@ const sLabels& Labels()
 }
 
 // "1" for socket 0 and so on.
-const char* NumberLabel(int socket)
-{
-    return socket >= 0 && socket < MapSize ? Labels().mNumbers[socket + 1] : kEmpty;
-}
+const char* NumberLabel(int socket) { return socket >= 0 && socket < MapSize ? Labels().mNumbers[socket + 1] : kEmpty; }
 
 // Rule N: "2k+1/2k+2" on even sockets, empty on odd ones.
 const char* PairLabel(int socket)
@@ -71,12 +69,12 @@ const char* LocalSinkPairLabel(int socket)
         return PairLabel(socket);
     switch (socket)
     {
-    case 32: return "A/B";
-    case 34: return "ST2";
-    case 36: return "ST3";
-    case 38: return "ST4";
-    case 40: return "AES";
-    default: return kEmpty;
+        case 32: return "A/B";
+        case 34: return "ST2";
+        case 36: return "ST3";
+        case 38: return "ST4";
+        case 40: return "AES";
+        default: return kEmpty;
     }
 }
 
@@ -96,13 +94,13 @@ const char* LocalSourcePairLabel(int socket)
         return PairLabel(socket);
     switch (socket)
     {
-    case 48: return "ST1";
-    case 50: return "ST2";
-    case 52: return "ST3";
-    case 54: return "ST4";
-    case 56: return "ST5";
-    case 58: return "Talk";
-    default: return kEmpty;
+        case 48: return "ST1";
+        case 50: return "ST2";
+        case 52: return "ST3";
+        case 54: return "ST4";
+        case 56: return "ST5";
+        case 58: return "Talk";
+        default: return kEmpty;
     }
 }
 
@@ -116,16 +114,13 @@ const char* MonitorPairLabel(int socket)
 {
     switch (socket)
     {
-    case 0: return "PAFL";
-    case 2: return "Listen";
-    default: return kEmpty;
+        case 0: return "PAFL";
+        case 2: return "Listen";
+        default: return kEmpty;
     }
 }
 
-const char* LuLabel(int socket)
-{
-    return socket >= kLuFirstSocket ? NumberLabel(socket - kLuFirstSocket) : kEmpty;
-}
+const char* LuLabel(int socket) { return socket >= kLuFirstSocket ? NumberLabel(socket - kLuFirstSocket) : kEmpty; }
 
 constexpr sSocketModelElement kEmptyElement = {0, "", "", true};
 
@@ -191,8 +186,8 @@ void DefaultLocalSources(tSourceMapTable& t, int layout)
         }
         else if (s == 58)
         {
-            e.mFlags = SOURCE_MAP_PHANTOM | SOURCE_MAP_PAD | SOURCE_MAP_GAIN | SOURCE_MAP_VALID |
-                       SOURCE_MAP_PATCHABLE | SOURCE_MAP_MONO;
+            e.mFlags = SOURCE_MAP_PHANTOM | SOURCE_MAP_PAD | SOURCE_MAP_GAIN | SOURCE_MAP_VALID | SOURCE_MAP_PATCHABLE |
+                       SOURCE_MAP_MONO;
             e.mHardwareIndex = 22;
         }
     }
@@ -220,20 +215,20 @@ void ResetPortInfo(sOptionPortInfo& info)
     info.mName = kNotConnected;
 }
 
-} // namespace
+}  // namespace
 
 const char* OptionPortTypeName(UBYTE portType)
 {
     switch (portType)
     {
-    case 0: return "Not Connected";
-    case 1:
-    case 4: return "Ophira";
-    case 2:
-    case 5: return "VY";
-    case 3:
-    case 6: return "Kormalo";
-    default: return "Unexpected";
+        case 0: return "Not Connected";
+        case 1:
+        case 4: return "Ophira";
+        case 2:
+        case 5: return "VY";
+        case 3:
+        case 6: return "Kormalo";
+        default: return "Unexpected";
     }
 }
 
@@ -241,11 +236,11 @@ const char* OptionCardTypeName(UBYTE cardId)
 {
     switch (cardId)
     {
-    case 0x20: return "Dante";
-    case 0x21: return "Waves";
-    case 0x28: return "Tovel";
-    case 0x2A: return "MADI";
-    default: return "Not Connected";
+        case 0x20: return "Dante";
+        case 0x21: return "Waves";
+        case 0x28: return "Tovel";
+        case 0x2A: return "MADI";
+        default: return "Not Connected";
     }
 }
 
@@ -277,10 +272,10 @@ int cSocketMapperObject::LayoutForBoxId(UBYTE boxId)
 {
     switch (boxId)
     {
-    case BOX_TYPE_DI5:
-    case BOX_TYPE_KXR: return 0;
-    case BOX_TYPE_ZE6: return 1;
-    default: return 2;
+        case BOX_TYPE_DI5:
+        case BOX_TYPE_KXR: return 0;
+        case BOX_TYPE_ZE6: return 1;
+        default: return 2;
     }
 }
 
@@ -346,21 +341,13 @@ const sSourceMap* cSocketMapperObject::SourceMapElement(eRoutingType kind, UWORD
         return nullptr;
     switch (kind)
     {
-    case ROUTING_TYPE_SOURCE_LOCAL:
-        return &mLocalSourceMaps[LayoutForBoxId(GetBoxId())][index];
-    case ROUTING_TYPE_SOURCE_TOVEL:
-        return &mAmbrexSourceMap[index];
-    case ROUTING_TYPE_SOURCE_USB:
-        return &mUsbSourceMap[index];
-    case ROUTING_TYPE_SOURCE_IOPORT:
-        return &mRizeZEzedSourceMap[index];
-    case ROUTING_TYPE_SOURCE_PAFL_L:
-        return &mMonitorSourceMap[index];
-    case ROUTING_TYPE_SOURCE_FXUNIT_L:
-        return &mFxUnitSourceMap[index];
-    default:
-        LOG_ERROR("%s Type:%u Unhandled in switch ", "SourceMapElement", unsigned(kind));
-        return nullptr;
+        case ROUTING_TYPE_SOURCE_LOCAL: return &mLocalSourceMaps[LayoutForBoxId(GetBoxId())][index];
+        case ROUTING_TYPE_SOURCE_TOVEL: return &mAmbrexSourceMap[index];
+        case ROUTING_TYPE_SOURCE_USB: return &mUsbSourceMap[index];
+        case ROUTING_TYPE_SOURCE_IOPORT: return &mRizeZEzedSourceMap[index];
+        case ROUTING_TYPE_SOURCE_PAFL_L: return &mMonitorSourceMap[index];
+        case ROUTING_TYPE_SOURCE_FXUNIT_L: return &mFxUnitSourceMap[index];
+        default: LOG_ERROR("%s Type:%u Unhandled in switch ", "SourceMapElement", unsigned(kind)); return nullptr;
     }
 }
 
@@ -375,21 +362,13 @@ const sSinkMap* cSocketMapperObject::SinkMapElement(eRoutingType kind, UWORD ind
         return nullptr;
     switch (kind)
     {
-    case ROUTING_TYPE_SINK_LOCAL:
-        return &mLocalSinkMaps[LayoutForBoxId(GetBoxId())][index];
-    case ROUTING_TYPE_SINK_LU:
-        return &mLuSinkMap[index];
-    case ROUTING_TYPE_SINK_TOVEL:
-        return &mAmbrexSinkMap[index];
-    case ROUTING_TYPE_SINK_USB:
-        return &mUsbSinkMap[index];
-    case ROUTING_TYPE_SINK_IOPORT:
-        return &mRizeZEzedSinkMap[index];
-    case ROUTING_TYPE_SINK_FXUNIT_L:
-        return &mFxUnitSinkMap[index];
-    default:
-        LOG_ERROR("%s Type:%u Unhandled in switch ", "SinkMapElement", unsigned(kind));
-        return nullptr;
+        case ROUTING_TYPE_SINK_LOCAL: return &mLocalSinkMaps[LayoutForBoxId(GetBoxId())][index];
+        case ROUTING_TYPE_SINK_LU: return &mLuSinkMap[index];
+        case ROUTING_TYPE_SINK_TOVEL: return &mAmbrexSinkMap[index];
+        case ROUTING_TYPE_SINK_USB: return &mUsbSinkMap[index];
+        case ROUTING_TYPE_SINK_IOPORT: return &mRizeZEzedSinkMap[index];
+        case ROUTING_TYPE_SINK_FXUNIT_L: return &mFxUnitSinkMap[index];
+        default: LOG_ERROR("%s Type:%u Unhandled in switch ", "SinkMapElement", unsigned(kind)); return nullptr;
     }
 }
 
@@ -404,28 +383,24 @@ bool cSocketMapperObject::SocketIsValid(eRoutingType kind, UWORD index) const
 {
     switch (kind)
     {
-    case ROUTING_TYPE_SINK_LOCAL:
-    case ROUTING_TYPE_SINK_LU:
-    case ROUTING_TYPE_SINK_TOVEL:
-    case ROUTING_TYPE_SINK_USB:
-    case ROUTING_TYPE_SINK_IOPORT:
-    case ROUTING_TYPE_SINK_FXUNIT_L:
-    {
-        std::lock_guard<std::mutex> maps(mMapMutex);
-        const sSinkMap* e = SinkMapElement(kind, index);
-        return e && (e->mFlags & SINK_MAP_VALID);
-    }
-    case ROUTING_TYPE_SOURCE_LOCAL:
-    case ROUTING_TYPE_SOURCE_TOVEL:
-    case ROUTING_TYPE_SOURCE_USB:
-    case ROUTING_TYPE_SOURCE_IOPORT:
-    case ROUTING_TYPE_SOURCE_FXUNIT_L:
-        return SourceSocketIsValid(kind, index);
-    case ROUTING_TYPE_UNASSIGNED:
-        return false;
-    default:
-        LOG_ERROR("%s Type:%u Unhandled in switch ", "SocketIsValid", unsigned(kind));
-        return false;
+        case ROUTING_TYPE_SINK_LOCAL:
+        case ROUTING_TYPE_SINK_LU:
+        case ROUTING_TYPE_SINK_TOVEL:
+        case ROUTING_TYPE_SINK_USB:
+        case ROUTING_TYPE_SINK_IOPORT:
+        case ROUTING_TYPE_SINK_FXUNIT_L:
+        {
+            std::lock_guard<std::mutex> maps(mMapMutex);
+            const sSinkMap* e = SinkMapElement(kind, index);
+            return e && (e->mFlags & SINK_MAP_VALID);
+        }
+        case ROUTING_TYPE_SOURCE_LOCAL:
+        case ROUTING_TYPE_SOURCE_TOVEL:
+        case ROUTING_TYPE_SOURCE_USB:
+        case ROUTING_TYPE_SOURCE_IOPORT:
+        case ROUTING_TYPE_SOURCE_FXUNIT_L: return SourceSocketIsValid(kind, index);
+        case ROUTING_TYPE_UNASSIGNED: return false;
+        default: LOG_ERROR("%s Type:%u Unhandled in switch ", "SocketIsValid", unsigned(kind)); return false;
     }
 }
 
@@ -434,13 +409,13 @@ bool cSocketMapperObject::SourceSocketIsValid(eRoutingType kind, UWORD index) co
     UWORD count = 0;
     switch (kind)
     {
-    case ROUTING_TYPE_SOURCE_LOCAL: count = 59; break;
-    case ROUTING_TYPE_SOURCE_TOVEL:
-    case ROUTING_TYPE_SOURCE_IOPORT: count = MapSize; break;
-    case ROUTING_TYPE_SOURCE_USB: count = 48; break;
-    case ROUTING_TYPE_SOURCE_PAFL_L:
-    case ROUTING_TYPE_SOURCE_FXUNIT_L: count = 16; break;
-    default: return false;
+        case ROUTING_TYPE_SOURCE_LOCAL: count = 59; break;
+        case ROUTING_TYPE_SOURCE_TOVEL:
+        case ROUTING_TYPE_SOURCE_IOPORT: count = MapSize; break;
+        case ROUTING_TYPE_SOURCE_USB: count = 48; break;
+        case ROUTING_TYPE_SOURCE_PAFL_L:
+        case ROUTING_TYPE_SOURCE_FXUNIT_L: count = 16; break;
+        default: return false;
     }
     std::lock_guard<std::mutex> maps(mMapMutex);
     const sSourceMap* e = SourceMapElement(kind, index);
@@ -500,34 +475,33 @@ bool cSocketMapperObject::SocketHardwareIndex(eRoutingType kind, UWORD index, UL
         std::lock_guard<std::mutex> maps(mMapMutex);
         switch (kind)
         {
-        case ROUTING_TYPE_SINK_LOCAL:
-        case ROUTING_TYPE_SINK_LU:
-        case ROUTING_TYPE_SINK_TOVEL:
-        case ROUTING_TYPE_SINK_USB:
-        case ROUTING_TYPE_SINK_IOPORT:
-        {
-            const sSinkMap* e = SinkMapElement(kind, index);
-            // A port report may have landed since the validity check.
-            if (!e || !(e->mFlags & SINK_MAP_VALID))
-                return false;
-            c = e->mHardwareCode;
-            i = e->mHardwareIndex;
-            break;
-        }
-        case ROUTING_TYPE_SOURCE_LOCAL:
-        case ROUTING_TYPE_SOURCE_TOVEL:
-        case ROUTING_TYPE_SOURCE_USB:
-        case ROUTING_TYPE_SOURCE_IOPORT:
-        {
-            const sSourceMap* e = SourceMapElement(kind, index);
-            if (!e || !(e->mFlags & SOURCE_MAP_VALID))
-                return false;
-            c = e->mHardwareCode;
-            i = e->mHardwareIndex;
-            break;
-        }
-        default:
-            return false;
+            case ROUTING_TYPE_SINK_LOCAL:
+            case ROUTING_TYPE_SINK_LU:
+            case ROUTING_TYPE_SINK_TOVEL:
+            case ROUTING_TYPE_SINK_USB:
+            case ROUTING_TYPE_SINK_IOPORT:
+            {
+                const sSinkMap* e = SinkMapElement(kind, index);
+                // A port report may have landed since the validity check.
+                if (!e || !(e->mFlags & SINK_MAP_VALID))
+                    return false;
+                c = e->mHardwareCode;
+                i = e->mHardwareIndex;
+                break;
+            }
+            case ROUTING_TYPE_SOURCE_LOCAL:
+            case ROUTING_TYPE_SOURCE_TOVEL:
+            case ROUTING_TYPE_SOURCE_USB:
+            case ROUTING_TYPE_SOURCE_IOPORT:
+            {
+                const sSourceMap* e = SourceMapElement(kind, index);
+                if (!e || !(e->mFlags & SOURCE_MAP_VALID))
+                    return false;
+                c = e->mHardwareCode;
+                i = e->mHardwareIndex;
+                break;
+            }
+            default: return false;
         }
     }
     if (code)
@@ -602,7 +576,8 @@ void cSocketMapperObject::SerialiseSinkEntry(const sSinkMap& entry, UBYTE* wire)
     WriteLE32(wire + 8, entry.mWord3);
 }
 
-namespace {
+namespace
+{
 
 // Whole entries of a received buffer that fit a map table, with the logs for
 // a buffer that is too large or ends in a part entry.
@@ -628,7 +603,7 @@ ULONG WholeEntries(const char* function, const UBYTE* buffer, UWORD size, ULONG 
     return entries;
 }
 
-} // namespace
+}  // namespace
 
 void cSocketMapperObject::DeserialiseSourceMap(tSourceMapTable& map, const UBYTE* buffer, UWORD size)
 {
@@ -742,8 +717,9 @@ bool cSocketMapperObject::SetPortMaps(const char* function, const UBYTE* block, 
 
 bool cSocketMapperObject::SetAmbrexMaps(const UBYTE* block, UWORD size, UBYTE portType, bool personalMixing)
 {
-    return SetPortMaps("SetAmbrexMaps", block, size, {false, 0, portType, personalMixing, OptionPortTypeName(portType), {}, {}},
-                       mAmbrexInfo, mAmbrexSourceMap, mAmbrexSinkMap);
+    return SetPortMaps("SetAmbrexMaps", block, size,
+                       {false, 0, portType, personalMixing, OptionPortTypeName(portType), {}, {}}, mAmbrexInfo,
+                       mAmbrexSourceMap, mAmbrexSinkMap);
 }
 
 bool cSocketMapperObject::SetRizeZEzedMaps(const UBYTE* block, UWORD size, bool cardPresent, UBYTE cardId,
@@ -790,7 +766,8 @@ void cSocketMapperObject::BuildSocketModels()
         model.clear();
 
     auto sinkModel = [](std::vector<sSocketModelElement>& model, const tSinkMapTable& map, UWORD candidates,
-                        bool filter, const char* (*label)(int), const char* (*pair)(int)) {
+                        bool filter, const char* (*label)(int), const char* (*pair)(int))
+    {
         for (UWORD s = 0; s < candidates; ++s)
         {
             if (filter && !(map[s].mFlags & SINK_MAP_VALID))
@@ -800,7 +777,8 @@ void cSocketMapperObject::BuildSocketModels()
         }
     };
     auto sourceModel = [](std::vector<sSocketModelElement>& model, const tSourceMapTable& map, UWORD candidates,
-                          bool filter, bool monoFromMap, const char* (*label)(int), const char* (*pair)(int)) {
+                          bool filter, bool monoFromMap, const char* (*label)(int), const char* (*pair)(int))
+    {
         for (UWORD s = 0; s < candidates; ++s)
         {
             if (filter && !(map[s].mFlags & SOURCE_MAP_VALID))
@@ -816,8 +794,8 @@ void cSocketMapperObject::BuildSocketModels()
     sinkModel(mModels[MODEL_SINK_LOCAL_ALL], mLocalSinkMaps[2], kLocalSinkSockets, false, LocalSinkLabel,
               LocalSinkPairLabel);
     for (int layout = 0; layout < kLayoutCount; ++layout)
-        sourceModel(mModels[MODEL_SOURCE_LOCAL_DI5 + layout], mLocalSourceMaps[layout], kLocalSourceSockets, true,
-                    true, LocalSourceLabel, LocalSourcePairLabel);
+        sourceModel(mModels[MODEL_SOURCE_LOCAL_DI5 + layout], mLocalSourceMaps[layout], kLocalSourceSockets, true, true,
+                    LocalSourceLabel, LocalSourcePairLabel);
     sinkModel(mModels[MODEL_SINK_LU], mLuSinkMap, kLuSinkSockets, true, LuLabel, nullptr);
     sinkModel(mModels[MODEL_SINK_TOVEL], mAmbrexSinkMap, MapSize, true, NumberLabel, nullptr);
     sinkModel(mModels[MODEL_SINK_USB], mUsbSinkMap, MapSize, true, NumberLabel, nullptr);
@@ -829,8 +807,7 @@ void cSocketMapperObject::BuildSocketModels()
     sourceModel(mModels[MODEL_SOURCE_USB], mUsbSourceMap, MapSize, true, false, NumberLabel, PairLabel);
     sourceModel(mModels[MODEL_SOURCE_IOPORT], mRizeZEzedSourceMap, MapSize, true, false, NumberLabel, PairLabel);
     sourceModel(mModels[MODEL_SOURCE_FXUNIT], mFxUnitSourceMap, MapSize, true, false, NumberLabel, PairLabel);
-    sourceModel(mModels[MODEL_SOURCE_MONITOR], mMonitorSourceMap, MapSize, true, false, MonitorLabel,
-                MonitorPairLabel);
+    sourceModel(mModels[MODEL_SOURCE_MONITOR], mMonitorSourceMap, MapSize, true, false, MonitorLabel, MonitorPairLabel);
 }
 
 const std::vector<sSocketModelElement>* cSocketMapperObject::SinkModelLocal() const
@@ -838,13 +815,13 @@ const std::vector<sSocketModelElement>* cSocketMapperObject::SinkModelLocal() co
     const UBYTE boxId = GetBoxId();
     switch (boxId)
     {
-    case BOX_TYPE_DI5:
-    case BOX_TYPE_KXR: return &mModels[MODEL_SINK_LOCAL_DI5];
-    case BOX_TYPE_ZE6: return &mModels[MODEL_SINK_LOCAL_ZE6];
-    case BOX_TYPE_RO7: return &mModels[MODEL_SINK_LOCAL_RO7];
-    default:
-        LOG_ERROR("%s Unexpected BoxId:%d", "SinkModelLocal", int(boxId));
-        return &mModels[MODEL_SINK_LOCAL_RO7];
+        case BOX_TYPE_DI5:
+        case BOX_TYPE_KXR: return &mModels[MODEL_SINK_LOCAL_DI5];
+        case BOX_TYPE_ZE6: return &mModels[MODEL_SINK_LOCAL_ZE6];
+        case BOX_TYPE_RO7: return &mModels[MODEL_SINK_LOCAL_RO7];
+        default:
+            LOG_ERROR("%s Unexpected BoxId:%d", "SinkModelLocal", int(boxId));
+            return &mModels[MODEL_SINK_LOCAL_RO7];
     }
 }
 
@@ -852,13 +829,13 @@ const std::vector<sSocketModelElement>* cSocketMapperObject::SourceModelForBoxId
 {
     switch (boxId)
     {
-    case BOX_TYPE_DI5:
-    case BOX_TYPE_KXR: return &mModels[MODEL_SOURCE_LOCAL_DI5];
-    case BOX_TYPE_ZE6: return &mModels[MODEL_SOURCE_LOCAL_ZE6];
-    case BOX_TYPE_RO7: return &mModels[MODEL_SOURCE_LOCAL_RO7];
-    default:
-        LOG_ERROR("%s Unexpected BoxId:%d", "SourceModelLocal", int(boxId));
-        return &mModels[MODEL_SOURCE_LOCAL_RO7];
+        case BOX_TYPE_DI5:
+        case BOX_TYPE_KXR: return &mModels[MODEL_SOURCE_LOCAL_DI5];
+        case BOX_TYPE_ZE6: return &mModels[MODEL_SOURCE_LOCAL_ZE6];
+        case BOX_TYPE_RO7: return &mModels[MODEL_SOURCE_LOCAL_RO7];
+        default:
+            LOG_ERROR("%s Unexpected BoxId:%d", "SourceModelLocal", int(boxId));
+            return &mModels[MODEL_SOURCE_LOCAL_RO7];
     }
 }
 
@@ -900,9 +877,9 @@ const char* cSocketMapperObject::SourceNameLocal(UBYTE socket, UBYTE which) cons
         return kEmpty;
     switch (which)
     {
-    case 0: return model[pos].mName;
-    case 1: return model[pos].mPairName;
-    default: return kEmpty;
+        case 0: return model[pos].mName;
+        case 1: return model[pos].mPairName;
+        default: return kEmpty;
     }
 }
 
@@ -911,19 +888,19 @@ sSocketModelElement cSocketMapperObject::SocketModelElement(eRoutingType kind, U
     eSocketModel m;
     switch (kind)
     {
-    case ROUTING_TYPE_SOURCE_LOCAL: m = MODEL_SOURCE_LOCAL_ALL; break;
-    case ROUTING_TYPE_SOURCE_TOVEL: m = MODEL_SOURCE_TOVEL; break;
-    case ROUTING_TYPE_SOURCE_USB: m = MODEL_SOURCE_USB; break;
-    case ROUTING_TYPE_SOURCE_IOPORT: m = MODEL_SOURCE_IOPORT; break;
-    case ROUTING_TYPE_SOURCE_PAFL_L: m = MODEL_SOURCE_MONITOR; break;
-    case ROUTING_TYPE_SOURCE_FXUNIT_L: m = MODEL_SOURCE_FXUNIT; break;
-    case ROUTING_TYPE_SINK_LOCAL: m = MODEL_SINK_LOCAL_ALL; break;
-    case ROUTING_TYPE_SINK_LU: m = MODEL_SINK_LU; break;
-    case ROUTING_TYPE_SINK_TOVEL: m = MODEL_SINK_TOVEL; break;
-    case ROUTING_TYPE_SINK_USB: m = MODEL_SINK_USB; break;
-    case ROUTING_TYPE_SINK_IOPORT: m = MODEL_SINK_IOPORT; break;
-    case ROUTING_TYPE_SINK_FXUNIT_L: m = MODEL_SINK_FXUNIT; break;
-    default: return kEmptyElement;
+        case ROUTING_TYPE_SOURCE_LOCAL: m = MODEL_SOURCE_LOCAL_ALL; break;
+        case ROUTING_TYPE_SOURCE_TOVEL: m = MODEL_SOURCE_TOVEL; break;
+        case ROUTING_TYPE_SOURCE_USB: m = MODEL_SOURCE_USB; break;
+        case ROUTING_TYPE_SOURCE_IOPORT: m = MODEL_SOURCE_IOPORT; break;
+        case ROUTING_TYPE_SOURCE_PAFL_L: m = MODEL_SOURCE_MONITOR; break;
+        case ROUTING_TYPE_SOURCE_FXUNIT_L: m = MODEL_SOURCE_FXUNIT; break;
+        case ROUTING_TYPE_SINK_LOCAL: m = MODEL_SINK_LOCAL_ALL; break;
+        case ROUTING_TYPE_SINK_LU: m = MODEL_SINK_LU; break;
+        case ROUTING_TYPE_SINK_TOVEL: m = MODEL_SINK_TOVEL; break;
+        case ROUTING_TYPE_SINK_USB: m = MODEL_SINK_USB; break;
+        case ROUTING_TYPE_SINK_IOPORT: m = MODEL_SINK_IOPORT; break;
+        case ROUTING_TYPE_SINK_FXUNIT_L: m = MODEL_SINK_FXUNIT; break;
+        default: return kEmptyElement;
     }
     const std::vector<sSocketModelElement>& model = mModels[m];
     return position < model.size() ? model[position] : kEmptyElement;

@@ -26,9 +26,9 @@ constexpr int MapSize = 128;
 // Wire sizes of the socket-map reports.
 constexpr ULONG SOCKET_SOURCE_ENTRY_SIZE = 20;
 constexpr ULONG SOCKET_SINK_ENTRY_SIZE = 12;
-constexpr ULONG SOCKET_SOURCE_BLOCK_SIZE = MapSize * SOCKET_SOURCE_ENTRY_SIZE;          // 2560
-constexpr ULONG SOCKET_SINK_BLOCK_SIZE = MapSize * SOCKET_SINK_ENTRY_SIZE;              // 1536
-constexpr ULONG SOCKET_MAP_BLOCK_SIZE = SOCKET_SOURCE_BLOCK_SIZE + SOCKET_SINK_BLOCK_SIZE; // 4096
+constexpr ULONG SOCKET_SOURCE_BLOCK_SIZE = MapSize * SOCKET_SOURCE_ENTRY_SIZE;              // 2560
+constexpr ULONG SOCKET_SINK_BLOCK_SIZE = MapSize * SOCKET_SINK_ENTRY_SIZE;                  // 1536
+constexpr ULONG SOCKET_MAP_BLOCK_SIZE = SOCKET_SOURCE_BLOCK_SIZE + SOCKET_SINK_BLOCK_SIZE;  // 4096
 // Payload of TD_MT_SOCKET_MAPPER_SYNC_REPLY (message type 14).
 constexpr ULONG SOCKET_MAPPER_SYNC_REPLY_SIZE = 8200;
 constexpr ULONG SYNC_REPLY_AMBREX_PORT_TYPE = 0;
@@ -46,10 +46,10 @@ enum eSourceMapFlags : ULONG
     SOURCE_MAP_PHANTOM = 0x01,
     SOURCE_MAP_PAD = 0x02,
     SOURCE_MAP_GAIN = 0x04,
-    SOURCE_MAP_DIGITAL = 0x08,    // sample-rate-converter bypass applies
-    SOURCE_MAP_VALID = 0x10,      // the socket exists
+    SOURCE_MAP_DIGITAL = 0x08,  // sample-rate-converter bypass applies
+    SOURCE_MAP_VALID = 0x10,    // the socket exists
     SOURCE_MAP_PATCHABLE = 0x20,
-    SOURCE_MAP_MONO = 0x40,       // a stereo route does not take socket + 1
+    SOURCE_MAP_MONO = 0x40,  // a stereo route does not take socket + 1
 };
 
 // Flag bits of a sink socket.
@@ -87,13 +87,13 @@ using tSinkMapTable = std::array<sSinkMap, MapSize>;
 // State of one option port.
 struct sOptionPortInfo
 {
-    bool mCardPresent;      // option-card slot: a card is fitted (never for the multi-purpose port)
-    UWORD mCardId;          // option-card slot: the fitted card
-    UWORD mPortType;        // what the port is connected to, 0 to 6
-    bool mPersonalMixing;   // the port carries the personal-mixing (LU) outputs
-    const char* mName;      // display name
-    ULONG mSourceMask[4];   // bit i: source socket i is patchable
-    ULONG mSinkMask[4];     // bit i: sink socket i is patchable
+    bool mCardPresent;     // option-card slot: a card is fitted (never for the multi-purpose port)
+    UWORD mCardId;         // option-card slot: the fitted card
+    UWORD mPortType;       // what the port is connected to, 0 to 6
+    bool mPersonalMixing;  // the port carries the personal-mixing (LU) outputs
+    const char* mName;     // display name
+    ULONG mSourceMask[4];  // bit i: source socket i is patchable
+    ULONG mSinkMask[4];    // bit i: sink socket i is patchable
 };
 
 // One entry of a socket display model.
@@ -118,11 +118,11 @@ public:
     // The display models, in build order.
     enum eSocketModel
     {
-        MODEL_SINK_LOCAL_DI5,       // local sinks, DI-5 and KX-R
+        MODEL_SINK_LOCAL_DI5,  // local sinks, DI-5 and KX-R
         MODEL_SINK_LOCAL_ZE6,
         MODEL_SINK_LOCAL_RO7,
-        MODEL_SINK_LOCAL_ALL,       // every local sink 0-41
-        MODEL_SOURCE_LOCAL_DI5,     // local sources, DI-5 and KX-R
+        MODEL_SINK_LOCAL_ALL,    // every local sink 0-41
+        MODEL_SOURCE_LOCAL_DI5,  // local sources, DI-5 and KX-R
         MODEL_SOURCE_LOCAL_ZE6,
         MODEL_SOURCE_LOCAL_RO7,
         MODEL_SINK_LU,
@@ -130,7 +130,7 @@ public:
         MODEL_SINK_USB,
         MODEL_SINK_IOPORT,
         MODEL_SINK_FXUNIT,
-        MODEL_SOURCE_LOCAL_ALL,     // every local source 0-58
+        MODEL_SOURCE_LOCAL_ALL,  // every local source 0-58
         MODEL_SOURCE_TOVEL,
         MODEL_SOURCE_USB,
         MODEL_SOURCE_IOPORT,
@@ -237,7 +237,7 @@ private:
     mutable std::mutex mBoxMutex;
     UBYTE mBoxId = 3;
 
-    std::array<tSourceMapTable, 3> mLocalSourceMaps;   // DI-5/KX-R, ZE-6, RO-7
+    std::array<tSourceMapTable, 3> mLocalSourceMaps;  // DI-5/KX-R, ZE-6, RO-7
     std::array<tSinkMapTable, 3> mLocalSinkMaps;
     tSourceMapTable mUsbSourceMap;
     tSourceMapTable mFxUnitSourceMap;

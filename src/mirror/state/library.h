@@ -12,7 +12,8 @@
 
 constexpr size_t NV_LIBRARY_SIZE = 512;
 
-enum eLibraryType : ULONG {
+enum eLibraryType : ULONG
+{
     LIB_TYPE_NONE = 0,
     LIB_TYPE_INPUT_CHANNEL = 1,
     LIB_TYPE_MIX_CHANNEL = 2,
@@ -28,7 +29,8 @@ enum eLibraryType : ULONG {
 };
 
 // Record offsets.
-enum : size_t {
+enum : size_t
+{
     LIB_OFS_HEADER = 0,
     LIB_OFS_VERSION = 12,
     LIB_OFS_FORMAT = 16,
@@ -48,16 +50,17 @@ constexpr int LIB_NUM_PATCH_ROUTES = 64;
 
 struct sLibraryChannel
 {
-    sNVPreamp preamp;    // of the channel's source socket
+    sNVPreamp preamp;  // of the channel's source socket
     sNVChannel channel;
     bool includePreamp;
 };
 
-union uLibrary {
-    sLibraryChannel channel;                     // types 1-7
-    sNVFX fx;                                    // type 8
-    ULONG permissions[LIB_NUM_PERMISSION_WORDS]; // type 9
-    sNVRouting patch[LIB_NUM_PATCH_ROUTES];      // type 10
+union uLibrary
+{
+    sLibraryChannel channel;                      // types 1-7
+    sNVFX fx;                                     // type 8
+    ULONG permissions[LIB_NUM_PERMISSION_WORDS];  // type 9
+    sNVRouting patch[LIB_NUM_PATCH_ROUTES];       // type 10
 };
 
 struct sLibrary
@@ -112,8 +115,7 @@ public:
     static bool DeserialiseData(const UBYTE* data, size_t length, uLibrary& library, ULONG type);
     // Copies the processing blocks of a library type (3-7) from a record's
     // channel image (record byte 28 on) into a live strip.
-    static bool DeserialiseProcessing(const UBYTE* channelImage, size_t length, sNVChannel& channel,
-                                      ULONG type);
+    static bool DeserialiseProcessing(const UBYTE* channelImage, size_t length, sNVChannel& channel, ULONG type);
     // CRC-32 of bytes 20-507; all bits set (with a log) for a null or short
     // record.
     static ULONG CalcLibraryCRC(const UBYTE* record, size_t length);

@@ -7,7 +7,8 @@
 
 using namespace nvio;
 
-namespace {
+namespace
+{
 
 // Union bytes a compressor type carries in the image form.
 struct sCompUnionSelection
@@ -148,7 +149,8 @@ void GetGate(const UBYTE* in, sNVGate& g)
 
 void PutPEQ(UBYTE* out, const sNVPEQ& q)
 {
-    for (int b = 0; b < 4; ++b) {
+    for (int b = 0; b < 4; ++b)
+    {
         size_t o = NV_CH_OFS_PEQ + 6 * size_t(b);
         Put16(out, o, q.bands[b].gain);
         Put16(out, o + 2, q.bands[b].freq);
@@ -160,7 +162,8 @@ void PutPEQ(UBYTE* out, const sNVPEQ& q)
 }
 void GetPEQ(const UBYTE* in, sNVPEQ& q)
 {
-    for (int b = 0; b < 4; ++b) {
+    for (int b = 0; b < 4; ++b)
+    {
         size_t o = NV_CH_OFS_PEQ + 6 * size_t(b);
         q.bands[b].gain = Get16(in, o);
         q.bands[b].freq = Get16(in, o + 2);
@@ -188,7 +191,7 @@ void GetGEQ(const UBYTE* in, sNVGEQ& q)
     q.in = Get8(in, 241);
 }
 
-} // namespace
+}  // namespace
 
 void SerialiseChannelUnchecked(const sNVChannel& ch, UBYTE* out)
 {

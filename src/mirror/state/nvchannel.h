@@ -34,7 +34,8 @@ struct sNVColour
 };
 
 // eCompType: compressor type of a strip (a UBYTE in the record).
-enum eCompType : UBYTE {
+enum eCompType : UBYTE
+{
     COMP_TYPE_MANUAL_PEAK = 0,
     COMP_TYPE_MANUAL_RMS = 1,
     COMP_TYPE_OPTO = 2,
@@ -57,7 +58,8 @@ struct sNVCompArea
     UBYTE B1, B2, B3, B4, B5, B6, B7;
     UBYTE unused[19];
 };
-union uNVCompUnion {
+union uNVCompUnion
+{
     sNVCompArea area;
     UBYTE bytes[48];  // the union as the image carries it
 };
@@ -65,32 +67,32 @@ static_assert(sizeof(uNVCompUnion) == 48);
 
 struct sNVComp
 {
-    uNVCompUnion u;        // block bytes 0-47
-    UWORD scFreq;          // 48 side-chain filter frequency code
-    UBYTE scType;          // 50 side-chain filter type
-    UBYTE scIn;            // 51 side-chain filter in
-    UWORD wetLevel;        // 52 parallel path wet level (gain code)
-    UWORD dryLevel;        // 54 parallel path dry level (gain code)
-    UBYTE parallelIn;      // 56 parallel path in
-    UBYTE type;            // 57 eCompType
-    UBYTE in;              // 58 compressor in
+    uNVCompUnion u;    // block bytes 0-47
+    UWORD scFreq;      // 48 side-chain filter frequency code
+    UBYTE scType;      // 50 side-chain filter type
+    UBYTE scIn;        // 51 side-chain filter in
+    UWORD wetLevel;    // 52 parallel path wet level (gain code)
+    UWORD dryLevel;    // 54 parallel path dry level (gain code)
+    UBYTE parallelIn;  // 56 parallel path in
+    UBYTE type;        // 57 eCompType
+    UBYTE in;          // 58 compressor in
 };
 constexpr size_t NV_COMP_IMAGE_SIZE = 59;
 
 struct sNVPreampModel
 {
-    UWORD param16;   // DEST_PREMODEL parameter 16
-    UWORD param19;   // parameter 19
-    UWORD trim;      // parameter 20 (valve trim)
-    UBYTE carried;   // not set by any parameter; kept byte for byte
+    UWORD param16;  // DEST_PREMODEL parameter 16
+    UWORD param19;  // parameter 19
+    UWORD trim;     // parameter 20 (valve trim)
+    UBYTE carried;  // not set by any parameter; kept byte for byte
     UBYTE param14;
     UBYTE param15;
     UBYTE param18;
     UBYTE param17;
-    UBYTE type;      // parameter 21 (valve type)
-    UBYTE drive;     // parameter 22 (valve drive)
-    UBYTE mode;      // parameter 13
-    UBYTE in;        // parameter 12
+    UBYTE type;   // parameter 21 (valve type)
+    UBYTE drive;  // parameter 22 (valve drive)
+    UBYTE mode;   // parameter 13
+    UBYTE in;     // parameter 12
 };
 
 // High-pass or low-pass filter.
@@ -118,9 +120,9 @@ struct sNVGate
 struct sNVPEQBand
 {
     UWORD gain;
-    UWORD freq;   // frequency code
+    UWORD freq;  // frequency code
     UBYTE width;
-    UBYTE type;   // settable for bands 1 and 4; carried for bands 2 and 3
+    UBYTE type;  // settable for bands 1 and 4; carried for bands 2 and 3
 };
 
 struct sNVPEQ
@@ -145,7 +147,8 @@ struct sNVDelay
 };
 
 // Bits of sNVChannel::flags.
-enum : UBYTE {
+enum : UBYTE
+{
     NV_CHANNEL_FLAG_POLARITY = 0x01,  // DEST_PREAMP parameter 16
     NV_CHANNEL_FLAG_MUTE = 0x02,      // DEST_MIXER parameter 12
     NV_CHANNEL_FLAG_SAFE = 0x04,      // DEST_SCENEFILTER parameter 12 (channel safe)
@@ -191,7 +194,8 @@ struct sNVChannel
 };
 
 // Offsets of the blocks inside a strip's image form.
-enum : size_t {
+enum : size_t
+{
     NV_CH_OFS_NAME = 0,
     NV_CH_OFS_COLOUR = 16,
     NV_CH_OFS_ROUTES = 24,

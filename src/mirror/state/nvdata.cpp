@@ -7,11 +7,12 @@
 
 using namespace nvio;
 
-namespace {
+namespace
+{
 
 constexpr u64 kChannelBitsMask = ~(u64(1) << 63);
 
-} // namespace
+}  // namespace
 
 void SetNVSentinels(sNVData& d)
 {
@@ -133,11 +134,13 @@ bool DeserialiseSceneFilter(const UBYTE* in, size_t inLength, sNVSceneFilter& f)
     f.globalBits = Get32(in, 976) & NV_FILTER_GLOBAL_MASK;
     for (int k = 0; k < 16; ++k)
         GetBits(in, 980 + 4 * size_t(k), f.fxUnitBits[k], 0x0F);
-    for (int k = 0; k < 32; ++k) {
+    for (int k = 0; k < 32; ++k)
+    {
         size_t o = 1044 + 4 * size_t(k);
         f.muteGroupBits[k] = ULONG(in[o]) | (ULONG(in[o + 1] & 0x0F) << 8);
     }
-    for (int k = 0; k < 32; ++k) {
+    for (int k = 0; k < 32; ++k)
+    {
         size_t o = 1172 + 4 * size_t(k);
         f.dcaBits[k] = ULONG(in[o]) | (ULONG(in[o + 1] & 0x1F) << 8);
     }
@@ -181,7 +184,8 @@ bool SerialiseControlSetup(const sNVControlSetup& t, UBYTE* out, size_t outLengt
 {
     if (!LengthOk(out, outLength, NV_CONTROL_SETUP_SIZE, "SerialiseControlSetup"))
         return false;
-    for (int k = 0; k < NV_NUM_CONTROL_SLOTS; ++k) {
+    for (int k = 0; k < NV_NUM_CONTROL_SLOTS; ++k)
+    {
         size_t o = 12 * size_t(k);
         const sNVControlSlot& s = t.entries[k];
         Put8(out, o, s.control);
@@ -201,7 +205,8 @@ bool DeserialiseControlSetup(const UBYTE* in, size_t inLength, sNVControlSetup& 
 {
     if (!LengthOk(in, inLength, NV_CONTROL_SETUP_SIZE, "DeserialiseControlSetup"))
         return false;
-    for (int k = 0; k < NV_NUM_CONTROL_SLOTS; ++k) {
+    for (int k = 0; k < NV_NUM_CONTROL_SLOTS; ++k)
+    {
         size_t o = 12 * size_t(k);
         sNVControlSlot& s = t.entries[k];
         s.control = Get8(in, o);
@@ -237,15 +242,12 @@ void CopyShortName(const char* source, char* destination)
 
 sNVPreamp* GetPreampForSocket(sNVData& data, ULONG kind, ULONG index)
 {
-    switch (kind) {
-    case 1:
-        return index < ULONG(NV_NUM_LOCAL_PREAMPS) ? &data.localPreamps[index] : nullptr;
-    case 2:
-        return index < ULONG(NV_NUM_LINK_PREAMPS) ? &data.linkPreamps[index] : nullptr;
-    case 4:
-        return index < ULONG(NV_NUM_IO_PREAMPS) ? &data.ioPreamps[index] : nullptr;
-    default:
-        return nullptr;
+    switch (kind)
+    {
+        case 1: return index < ULONG(NV_NUM_LOCAL_PREAMPS) ? &data.localPreamps[index] : nullptr;
+        case 2: return index < ULONG(NV_NUM_LINK_PREAMPS) ? &data.linkPreamps[index] : nullptr;
+        case 4: return index < ULONG(NV_NUM_IO_PREAMPS) ? &data.ioPreamps[index] : nullptr;
+        default: return nullptr;
     }
 }
 
@@ -306,16 +308,14 @@ bool sRecallScratch::IsMarked(const sNVRouting& route) const
     return (takenSources[route.type][route.index / 8] >> (route.index % 8)) & 1u;
 }
 
-bool RoutesDiffer(const sNVRouting& a, const sNVRouting& b)
-{
-    return a.type != b.type || a.index != b.index;
-}
+bool RoutesDiffer(const sNVRouting& a, const sNVRouting& b) { return a.type != b.type || a.index != b.index; }
 
 void ApplyRecalledRoute(const sRecallScratch& scratch, sNVRouting& live, const sNVRouting& recalled)
 {
     if (!RoutesDiffer(live, recalled) || scratch.IsMarked(live))
         return;
-    if (scratch.IsMarked(recalled)) {
+    if (scratch.IsMarked(recalled))
+    {
         live.index = 0;
         live.type = 0;
         return;
@@ -361,7 +361,8 @@ void NoteInsertSendChange(sRecallScratch& scratch, sNVData& data, ULONG code, UB
     ULONG strip = code & 0xFFFFu;
     if (sourceKind != 5 && sourceKind != 6)
         return;
-    if (strip >= ULONG(NV_NUM_CHANNELS)) {
+    if (strip >= ULONG(NV_NUM_CHANNELS))
+    {
         LOG_ERROR("NoteInsertSendChange: strip out of range (%u)", unsigned(strip));
         return;
     }

@@ -33,7 +33,8 @@ constexpr ULONG NV_KIND_SCENE = 0xA1;  // scene file on disk
 constexpr ULONG NV_FORMAT_WORD = 4;
 
 // Region offsets of the state image.
-enum : size_t {
+enum : size_t
+{
     NV_OFS_HEADER = 0,
     NV_OFS_VERSION = 12,
     NV_OFS_FORMAT = 16,
@@ -77,14 +78,15 @@ enum : size_t {
     NV_OFS_CUES = 90700,
     NV_OFS_CROSSFADE_TIMES = 93100,
     NV_OFS_CONTROL_SETUP = 93700,
-    NV_OFS_CONTENT_END = 97372,    // first byte after the content
-    NV_OFS_KIND_FILL = 93704,      // from here the fill depends on the kind
+    NV_OFS_CONTENT_END = 97372,  // first byte after the content
+    NV_OFS_KIND_FILL = 93704,    // from here the fill depends on the kind
     NV_OFS_CRC_START = 20,
     NV_OFS_CHECKSUM = 131068,
 };
 
 // Record sizes in the image.
-enum : size_t {
+enum : size_t
+{
     NV_FILE_HEADER_SIZE = 12,
     NV_LAYER_BANK_IMAGE_SIZE = 97,
     NV_DCA_IMAGE_SIZE = 24,
@@ -109,7 +111,8 @@ enum : size_t {
 };
 
 // Counts.
-enum : int {
+enum : int
+{
     NV_NUM_LAYER_BANKS = 8,
     NV_NUM_LAYER_STRIPS = 32,
     NV_NUM_DCAS = 32,
@@ -201,7 +204,8 @@ struct sNVMuteGroup
 };
 
 // Bits of sNVSend::flags.
-enum : UBYTE {
+enum : UBYTE
+{
     NV_SEND_FLAG_PRE = 0x01,       // DEST_MIXER parameter 15
     NV_SEND_FLAG_ASSIGNED = 0x02,  // DEST_MIXER parameter 13
 };
@@ -234,23 +238,23 @@ struct sNVMonitorBlock
 
 struct sNVMixerSwitches
 {
-    UBYTE mixerParam19;     // 0  DEST_MIXER parameter 19
-    UBYTE mixerSwitches;    // 1  bit 0 p21, 1 p20, 2 p23, 3 p22, 4 p24
-    UWORD monitorParam28;   // 2
-    UWORD monitorParam29;   // 4
-    UBYTE monitorParam30;   // 6
-    UBYTE monitorParam27;   // 7
-    UWORD carried8;         // 8
-    UWORD carried10;        // 10
-    UBYTE carried12[2];     // 12
-    UWORD monitorParam22;   // 14
-    UWORD monitorParam24;   // 16
-    UWORD monitorParam25;   // 18
-    UWORD carried20;        // 20
-    UWORD paflDelay;        // 22 DEST_DELAY parameter 14
-    UBYTE monitorSwitches;  // 24 bit 1 p14, 2 p15, 3 p16, 4 p19, 5 p18, 6 p17, 7 p20
-    UBYTE monitorSwitches2; // 25 bit 0 DEST_MONITOR parameter 23
-    UBYTE carried26[4];     // 26
+    UBYTE mixerParam19;      // 0  DEST_MIXER parameter 19
+    UBYTE mixerSwitches;     // 1  bit 0 p21, 1 p20, 2 p23, 3 p22, 4 p24
+    UWORD monitorParam28;    // 2
+    UWORD monitorParam29;    // 4
+    UBYTE monitorParam30;    // 6
+    UBYTE monitorParam27;    // 7
+    UWORD carried8;          // 8
+    UWORD carried10;         // 10
+    UBYTE carried12[2];      // 12
+    UWORD monitorParam22;    // 14
+    UWORD monitorParam24;    // 16
+    UWORD monitorParam25;    // 18
+    UWORD carried20;         // 20
+    UWORD paflDelay;         // 22 DEST_DELAY parameter 14
+    UBYTE monitorSwitches;   // 24 bit 1 p14, 2 p15, 3 p16, 4 p19, 5 p18, 6 p17, 7 p20
+    UBYTE monitorSwitches2;  // 25 bit 0 DEST_MONITOR parameter 23
+    UBYTE carried26[4];      // 26
 };
 
 struct sNVSoftKey
@@ -294,7 +298,7 @@ struct sNVOptionFlags
     UBYTE usbFlags;      // bit 0 DEST_KXUDRIVE_USB parameter 18
     UBYTE libraryFlags;  // bits 0-3: DEST_LIBRARYMANAGER parameters 32, 34, 35, 36
     sNVOptionWords words;
-    ULONG flags17;       // bits 0-16 used
+    ULONG flags17;  // bits 0-16 used
 };
 
 // The recall filter, 1396 bytes in memory as in the image.  A set bit
@@ -324,20 +328,20 @@ constexpr ULONG NV_FILTER_GLOBAL_MASK = 0x07FFC0FFu;
 
 struct sNVFX
 {
-    UBYTE carried0;     // 0
-    UBYTE progType;     // 1 eIFXDSPProgType
-    char name[17];      // 2 preset name: 16 characters and a terminator
-    UBYTE carried19[2]; // 19
+    UBYTE carried0;                  // 0
+    UBYTE progType;                  // 1 eIFXDSPProgType
+    char name[17];                   // 2 preset name: 16 characters and a terminator
+    UBYTE carried19[2];              // 19
     UWORD params[NV_NUM_FX_PARAMS];  // 22
     UBYTE carried118[32];            // 118
-    UWORD level150;     // DEST_FX parameter 14
-    UWORD level152;     // DEST_FX parameter 13
+    UWORD level150;                  // DEST_FX parameter 14
+    UWORD level152;                  // DEST_FX parameter 13
 };
 
 struct sNVMeterThreshold
 {
-    UWORD level;      // level code
-    UWORD colour;     // colour index
+    UWORD level;   // level code
+    UWORD colour;  // colour index
     UWORD intensity;
 };
 
@@ -348,13 +352,14 @@ struct sNVAMM
     UWORD freqs[2];                       // side-chain filter frequency codes
     UBYTE channels[NV_NUM_AMM_CHANNELS];  // 255 = no channel
     UBYTE count;
-    UBYTE switches[3];                    // bools
+    UBYTE switches[3];  // bools
     ULONG carried;
 };
 
 // A control selection (one per gang); bits 0-19 travel, bits 0-11 select
 // control blocks.
-union uControlSelection {
+union uControlSelection
+{
     ULONG value;
 };
 

@@ -8,17 +8,20 @@
 #include "protocol/wire/log.h"
 #include "protocol/wire/types.h"
 
-namespace nvio {
+namespace nvio
+{
 
 // Whether a buffer is there and holds at least `needed` bytes; a refusal is
 // logged under `what`.
 inline bool LengthOk(const void* p, size_t length, size_t needed, const char* what)
 {
-    if (p == nullptr) {
+    if (p == nullptr)
+    {
         LOG_ERROR("%s: no buffer", what);
         return false;
     }
-    if (length < needed) {
+    if (length < needed)
+    {
         LOG_ERROR("%s: buffer too short (%zu of %zu bytes)", what, length, needed);
         return false;
     }
@@ -46,4 +49,4 @@ inline void GetBits(const UBYTE* base, size_t offset, T& target, UBYTE mask)
     target = T((target & ~T(mask)) | T(base[offset] & mask));
 }
 
-} // namespace nvio
+}  // namespace nvio

@@ -11,7 +11,8 @@
 
 using namespace nvio;
 
-namespace {
+namespace
+{
 
 void PutRouting(UBYTE* out, size_t o, const sNVRouting& r)
 {
@@ -60,11 +61,13 @@ void SerialiseFields(const sNVData& d, UBYTE* out)
     std::memcpy(out + NV_OFS_MIXER_CONFIG, d.mixerConfig.config, sizeof d.mixerConfig.config);
     for (int w = 0; w < 8; ++w)
         Put32(out, NV_OFS_STEREO_WORDS + 4 * size_t(w), d.mixerConfig.stereo[w]);
-    for (int b = 0; b < NV_NUM_LAYER_BANKS; ++b) {
+    for (int b = 0; b < NV_NUM_LAYER_BANKS; ++b)
+    {
         size_t o = NV_OFS_LAYERS + NV_LAYER_BANK_IMAGE_SIZE * size_t(b);
         const sNVLayerBank& bank = d.layers[b];
         Put8(out, o, bank.flag);
-        for (int k = 0; k < NV_NUM_LAYER_STRIPS; ++k) {
+        for (int k = 0; k < NV_NUM_LAYER_STRIPS; ++k)
+        {
             Put8(out, o + 1 + 3 * size_t(k), UBYTE(bank.strips[k].type));
             Put8(out, o + 2 + 3 * size_t(k), bank.strips[k].index);
             Put8(out, o + 3 + 3 * size_t(k), bank.strips[k].flag);
@@ -76,7 +79,8 @@ void SerialiseFields(const sNVData& d, UBYTE* out)
         SerialiseChannelUnchecked(d.channels[c], out + NV_OFS_CHANNELS + NV_CHANNEL_IMAGE_SIZE * size_t(c));
     Put32(out, 41876, d.sentinel3);
 
-    for (int i = 0; i < NV_NUM_DCAS; ++i) {
+    for (int i = 0; i < NV_NUM_DCAS; ++i)
+    {
         size_t o = NV_OFS_DCA + NV_DCA_IMAGE_SIZE * size_t(i);
         const sNVDCA& r = d.dcas[i];
         Put32(out, o, r.colour.colour);
@@ -87,7 +91,8 @@ void SerialiseFields(const sNVData& d, UBYTE* out)
     }
     Put32(out, 42648, d.sentinel4);
 
-    for (int i = 0; i < NV_NUM_MUTE_GROUPS; ++i) {
+    for (int i = 0; i < NV_NUM_MUTE_GROUPS; ++i)
+    {
         size_t o = NV_OFS_MUTE_GROUPS + NV_MUTE_GROUP_IMAGE_SIZE * size_t(i);
         const sNVMuteGroup& r = d.muteGroups[i];
         Put32(out, o, r.colour.colour);
@@ -100,7 +105,8 @@ void SerialiseFields(const sNVData& d, UBYTE* out)
     {
         size_t o = NV_OFS_SENDS;
         for (int s = 0; s < NV_NUM_CHANNELS; ++s)
-            for (int i = 0; i < NV_NUM_SEND_SLOTS; ++i, o += NV_SEND_IMAGE_SIZE) {
+            for (int i = 0; i < NV_NUM_SEND_SLOTS; ++i, o += NV_SEND_IMAGE_SIZE)
+            {
                 const sNVSend& r = d.sends[s][i];
                 Put16(out, o, r.level);
                 Put16(out, o + 2, r.pan);
@@ -128,7 +134,8 @@ void SerialiseFields(const sNVData& d, UBYTE* out)
         PutRouting(out, NV_OFS_USB_SINKS + 4 * size_t(i), d.usbSinks[i]);
     for (int i = 0; i < NV_NUM_IO_SINKS; ++i)
         PutRouting(out, NV_OFS_IO_SINKS + 4 * size_t(i), d.ioSinks[i]);
-    for (int i = 0; i < NV_NUM_FX_INPUTS; ++i) {
+    for (int i = 0; i < NV_NUM_FX_INPUTS; ++i)
+    {
         size_t o = NV_OFS_FX_INPUTS + NV_FX_INPUT_IMAGE_SIZE * size_t(i);
         PutRouting(out, o, d.fxInputs[i].route);
         Put8(out, o + 4, d.fxInputs[i].carried[0]);
@@ -164,7 +171,8 @@ void SerialiseFields(const sNVData& d, UBYTE* out)
     }
     Put32(out, 83096, d.sentinel10);
 
-    for (int i = 0; i < NV_NUM_SOFT_KEYS; ++i) {
+    for (int i = 0; i < NV_NUM_SOFT_KEYS; ++i)
+    {
         size_t o = NV_OFS_SOFT_KEYS + NV_SOFT_KEY_IMAGE_SIZE * size_t(i);
         const sNVSoftKey& k = d.softKeys[i];
         Put16(out, o, k.index);
@@ -172,7 +180,8 @@ void SerialiseFields(const sNVData& d, UBYTE* out)
         Put8(out, o + 3, k.subtype);
         Put32(out, o + 4, k.value);
     }
-    for (int i = 0; i < NV_NUM_SOFT_ROTARIES; ++i) {
+    for (int i = 0; i < NV_NUM_SOFT_ROTARIES; ++i)
+    {
         size_t o = NV_OFS_SOFT_ROTARIES + NV_SOFT_ROTARY_IMAGE_SIZE * size_t(i);
         const sNVSoftRotary& r = d.softRotaries[i];
         std::memcpy(out + o, r.name, sizeof r.name);
@@ -181,7 +190,8 @@ void SerialiseFields(const sNVData& d, UBYTE* out)
         std::memcpy(out + o + 24, r.assignment, 4);
         Put32(out, o + 28, r.value28);
     }
-    for (int i = 0; i < NV_NUM_SURFACE_RECORDS; ++i) {
+    for (int i = 0; i < NV_NUM_SURFACE_RECORDS; ++i)
+    {
         size_t o = NV_OFS_SURFACE_RECORDS + NV_SURFACE_RECORD_IMAGE_SIZE * size_t(i);
         const sNVSurfaceRecord& r = d.surfaceRecords[i];
         Put16(out, o, r.word0);
@@ -219,7 +229,8 @@ void SerialiseFields(const sNVData& d, UBYTE* out)
     for (int j = 0; j < NV_NUM_FX_UNITS; ++j)
         SerialiseFX(d.fx[j], out + NV_OFS_FX + NV_FX_IMAGE_SIZE * size_t(j), NV_FX_IMAGE_SIZE);
     Put16(out, NV_OFS_MONITOR_WORD, d.monitorWord);
-    for (int t = 0; t < NV_NUM_METER_THRESHOLDS; ++t) {
+    for (int t = 0; t < NV_NUM_METER_THRESHOLDS; ++t)
+    {
         size_t o = NV_OFS_METER_THRESHOLDS + NV_METER_THRESHOLD_IMAGE_SIZE * size_t(t);
         Put16(out, o, d.meterThresholds[t].level);
         Put16(out, o + 2, d.meterThresholds[t].colour);
@@ -256,7 +267,8 @@ void SerialiseFields(const sNVData& d, UBYTE* out)
     for (int i = 0; i < NV_NUM_SWITCH_BYTES; ++i)
         if (kSwitchByteMasks[i] != 0)
             PutBits(out, NV_OFS_SWITCH_BYTES + size_t(i), d.switchBytes[i], kSwitchByteMasks[i]);
-    for (int a = 0; a < NV_NUM_RTAS; ++a) {
+    for (int a = 0; a < NV_NUM_RTAS; ++a)
+    {
         size_t o = NV_OFS_RTA + NV_RTA_IMAGE_SIZE * size_t(a);
         const sNVRTA& r = d.rta[a];
         Put8(out, o, r.switches);
@@ -271,7 +283,8 @@ void SerialiseFields(const sNVData& d, UBYTE* out)
     }
     Put16(out, NV_OFS_WORD_BEFORE_CUES, d.wordBeforeCues);
 
-    for (int k = 0; k < NV_NUM_CUES; ++k) {
+    for (int k = 0; k < NV_NUM_CUES; ++k)
+    {
         size_t o = NV_OFS_CUES + NV_CUE_ENTRY_IMAGE_SIZE * size_t(k);
         const sNVCueEntry& e = d.cues[k];
         Put8(out, o, e.hundredths);
@@ -303,11 +316,13 @@ void DeserialiseFields(const UBYTE* in, sNVData& d)
     std::memcpy(d.mixerConfig.config, in + NV_OFS_MIXER_CONFIG, sizeof d.mixerConfig.config);
     for (int w = 0; w < 8; ++w)
         d.mixerConfig.stereo[w] = Get32(in, NV_OFS_STEREO_WORDS + 4 * size_t(w));
-    for (int b = 0; b < NV_NUM_LAYER_BANKS; ++b) {
+    for (int b = 0; b < NV_NUM_LAYER_BANKS; ++b)
+    {
         size_t o = NV_OFS_LAYERS + NV_LAYER_BANK_IMAGE_SIZE * size_t(b);
         sNVLayerBank& bank = d.layers[b];
         bank.flag = Get8(in, o);
-        for (int k = 0; k < NV_NUM_LAYER_STRIPS; ++k) {
+        for (int k = 0; k < NV_NUM_LAYER_STRIPS; ++k)
+        {
             bank.strips[k].type = Get8(in, o + 1 + 3 * size_t(k));
             bank.strips[k].index = Get8(in, o + 2 + 3 * size_t(k));
             bank.strips[k].flag = Get8(in, o + 3 + 3 * size_t(k));
@@ -319,7 +334,8 @@ void DeserialiseFields(const UBYTE* in, sNVData& d)
         DeserialiseChannelUnchecked(in + NV_OFS_CHANNELS + NV_CHANNEL_IMAGE_SIZE * size_t(c), d.channels[c]);
     d.sentinel3 = Get32(in, 41876);
 
-    for (int i = 0; i < NV_NUM_DCAS; ++i) {
+    for (int i = 0; i < NV_NUM_DCAS; ++i)
+    {
         size_t o = NV_OFS_DCA + NV_DCA_IMAGE_SIZE * size_t(i);
         sNVDCA& r = d.dcas[i];
         r.colour.colour = Get32(in, o);
@@ -330,7 +346,8 @@ void DeserialiseFields(const UBYTE* in, sNVData& d)
     }
     d.sentinel4 = Get32(in, 42648);
 
-    for (int i = 0; i < NV_NUM_MUTE_GROUPS; ++i) {
+    for (int i = 0; i < NV_NUM_MUTE_GROUPS; ++i)
+    {
         size_t o = NV_OFS_MUTE_GROUPS + NV_MUTE_GROUP_IMAGE_SIZE * size_t(i);
         sNVMuteGroup& r = d.muteGroups[i];
         r.colour.colour = Get32(in, o);
@@ -343,7 +360,8 @@ void DeserialiseFields(const UBYTE* in, sNVData& d)
     {
         size_t o = NV_OFS_SENDS;
         for (int s = 0; s < NV_NUM_CHANNELS; ++s)
-            for (int i = 0; i < NV_NUM_SEND_SLOTS; ++i, o += NV_SEND_IMAGE_SIZE) {
+            for (int i = 0; i < NV_NUM_SEND_SLOTS; ++i, o += NV_SEND_IMAGE_SIZE)
+            {
                 sNVSend& r = d.sends[s][i];
                 r.level = Get16(in, o);
                 r.pan = Get16(in, o + 2);
@@ -371,7 +389,8 @@ void DeserialiseFields(const UBYTE* in, sNVData& d)
         GetRouting(in, NV_OFS_USB_SINKS + 4 * size_t(i), d.usbSinks[i]);
     for (int i = 0; i < NV_NUM_IO_SINKS; ++i)
         GetRouting(in, NV_OFS_IO_SINKS + 4 * size_t(i), d.ioSinks[i]);
-    for (int i = 0; i < NV_NUM_FX_INPUTS; ++i) {
+    for (int i = 0; i < NV_NUM_FX_INPUTS; ++i)
+    {
         size_t o = NV_OFS_FX_INPUTS + NV_FX_INPUT_IMAGE_SIZE * size_t(i);
         GetRouting(in, o, d.fxInputs[i].route);
         d.fxInputs[i].carried[0] = Get8(in, o + 4);
@@ -407,7 +426,8 @@ void DeserialiseFields(const UBYTE* in, sNVData& d)
     }
     d.sentinel10 = Get32(in, 83096);
 
-    for (int i = 0; i < NV_NUM_SOFT_KEYS; ++i) {
+    for (int i = 0; i < NV_NUM_SOFT_KEYS; ++i)
+    {
         size_t o = NV_OFS_SOFT_KEYS + NV_SOFT_KEY_IMAGE_SIZE * size_t(i);
         sNVSoftKey& k = d.softKeys[i];
         k.index = Get16(in, o);
@@ -415,7 +435,8 @@ void DeserialiseFields(const UBYTE* in, sNVData& d)
         k.subtype = Get8(in, o + 3);
         k.value = Get32(in, o + 4);
     }
-    for (int i = 0; i < NV_NUM_SOFT_ROTARIES; ++i) {
+    for (int i = 0; i < NV_NUM_SOFT_ROTARIES; ++i)
+    {
         size_t o = NV_OFS_SOFT_ROTARIES + NV_SOFT_ROTARY_IMAGE_SIZE * size_t(i);
         sNVSoftRotary& r = d.softRotaries[i];
         std::memcpy(r.name, in + o, sizeof r.name);
@@ -424,7 +445,8 @@ void DeserialiseFields(const UBYTE* in, sNVData& d)
         std::memcpy(r.assignment, in + o + 24, 4);
         r.value28 = Get32(in, o + 28);
     }
-    for (int i = 0; i < NV_NUM_SURFACE_RECORDS; ++i) {
+    for (int i = 0; i < NV_NUM_SURFACE_RECORDS; ++i)
+    {
         size_t o = NV_OFS_SURFACE_RECORDS + NV_SURFACE_RECORD_IMAGE_SIZE * size_t(i);
         sNVSurfaceRecord& r = d.surfaceRecords[i];
         r.word0 = Get16(in, o);
@@ -459,7 +481,8 @@ void DeserialiseFields(const UBYTE* in, sNVData& d)
     for (int j = 0; j < NV_NUM_FX_UNITS; ++j)
         DeserialiseFX(in + NV_OFS_FX + NV_FX_IMAGE_SIZE * size_t(j), NV_FX_IMAGE_SIZE, d.fx[j]);
     d.monitorWord = Get16(in, NV_OFS_MONITOR_WORD);
-    for (int t = 0; t < NV_NUM_METER_THRESHOLDS; ++t) {
+    for (int t = 0; t < NV_NUM_METER_THRESHOLDS; ++t)
+    {
         size_t o = NV_OFS_METER_THRESHOLDS + NV_METER_THRESHOLD_IMAGE_SIZE * size_t(t);
         d.meterThresholds[t].level = Get16(in, o);
         d.meterThresholds[t].colour = Get16(in, o + 2);
@@ -495,7 +518,8 @@ void DeserialiseFields(const UBYTE* in, sNVData& d)
     for (int i = 0; i < NV_NUM_SWITCH_BYTES; ++i)
         if (kSwitchByteMasks[i] != 0)
             GetBits(in, NV_OFS_SWITCH_BYTES + size_t(i), d.switchBytes[i], kSwitchByteMasks[i]);
-    for (int a = 0; a < NV_NUM_RTAS; ++a) {
+    for (int a = 0; a < NV_NUM_RTAS; ++a)
+    {
         size_t o = NV_OFS_RTA + NV_RTA_IMAGE_SIZE * size_t(a);
         sNVRTA& r = d.rta[a];
         r.switches = Get8(in, o);
@@ -510,7 +534,8 @@ void DeserialiseFields(const UBYTE* in, sNVData& d)
     }
     d.wordBeforeCues = Get16(in, NV_OFS_WORD_BEFORE_CUES);
 
-    for (int k = 0; k < NV_NUM_CUES; ++k) {
+    for (int k = 0; k < NV_NUM_CUES; ++k)
+    {
         size_t o = NV_OFS_CUES + NV_CUE_ENTRY_IMAGE_SIZE * size_t(k);
         sNVCueEntry& e = d.cues[k];
         e.hundredths = Get8(in, o);
@@ -527,11 +552,13 @@ void DeserialiseFields(const UBYTE* in, sNVData& d)
 
 bool ImageLengthOk(const UBYTE* image, size_t length, const char* what)
 {
-    if (image == nullptr) {
+    if (image == nullptr)
+    {
         LOG_ERROR("%s: no image", what);
         return false;
     }
-    if (length < NV_IMAGE_SIZE) {
+    if (length < NV_IMAGE_SIZE)
+    {
         LOG_ERROR("%s: image too short (%zu of %zu bytes)", what, length, NV_IMAGE_SIZE);
         return false;
     }
@@ -558,7 +585,7 @@ std::string Format(const char* format, ...)
     return buffer;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 
@@ -569,17 +596,12 @@ ULONG CalcCRCOfRange(const UBYTE* buffer, size_t first, size_t end)
     return Crc32(buffer + first, end - first);
 }
 
-cScene::cScene()
-    : mData{}
-    , mImage{}
-{
-}
+cScene::cScene() : mData{}, mImage{} {}
 
-cScene::cScene(const UBYTE* image, size_t length)
-    : mData{}
-    , mImage{}
+cScene::cScene(const UBYTE* image, size_t length) : mData{}, mImage{}
 {
-    if (!ImageLengthOk(image, length, "cScene")) {
+    if (!ImageLengthOk(image, length, "cScene"))
+    {
         mErrorText = "Scene image too short";
         return;
     }
@@ -602,9 +624,12 @@ void cScene::DeserialiseSceneAndCatchExceptions(const UBYTE* image, size_t lengt
 {
     if (!ImageLengthOk(image, length, "DeserialiseSceneAndCatchExceptions"))
         return;
-    try {
+    try
+    {
         DeserialiseChecked(image, length, checkCrc);
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         LOG_ERROR("%s Msg:%s", "DeserialiseSceneAndCatchExceptions", e.what());
         mErrorText = e.what();
     }
@@ -618,9 +643,11 @@ void cScene::DeserialiseChecked(const UBYTE* image, size_t length, bool checkCrc
     if (!CheckSentinels(image, length))
         throw std::runtime_error("Scene contains invalid sentinel");
     if (checkCrc && !TestCheckSum(image, length))
-        throw std::runtime_error(Format("Scene contains invalid checksum: 0x%x", unsigned(Get32(image, NV_OFS_CHECKSUM))));
+        throw std::runtime_error(
+            Format("Scene contains invalid checksum: 0x%x", unsigned(Get32(image, NV_OFS_CHECKSUM))));
     DeserialiseFields(image, mData);
-    if (mData.version.major == 1 && mData.version.minor < 7) {
+    if (mData.version.major == 1 && mData.version.minor < 7)
+    {
         mValid = true;
         mErrorText.clear();
         return;
@@ -629,10 +656,7 @@ void cScene::DeserialiseChecked(const UBYTE* image, size_t length, bool checkCrc
                                     unsigned(mData.version.minor), unsigned(mData.version.patch)));
 }
 
-void cScene::ReloadImage()
-{
-    DeserialiseSceneAndCatchExceptions(mImage, NV_IMAGE_SIZE, false);
-}
+void cScene::ReloadImage() { DeserialiseSceneAndCatchExceptions(mImage, NV_IMAGE_SIZE, false); }
 
 void cScene::UpdateImage()
 {
@@ -643,9 +667,9 @@ void cScene::UpdateImage()
 
 bool cScene::GetImage(UBYTE* out, size_t outLength) const
 {
-    if (out == nullptr || outLength < NV_IMAGE_SIZE) {
-        LOG_ERROR("cScene::GetImage: output too short (%zu of %zu bytes)", out ? outLength : size_t(0),
-                  NV_IMAGE_SIZE);
+    if (out == nullptr || outLength < NV_IMAGE_SIZE)
+    {
+        LOG_ERROR("cScene::GetImage: output too short (%zu of %zu bytes)", out ? outLength : size_t(0), NV_IMAGE_SIZE);
         return false;
     }
     std::memcpy(out, mImage, NV_IMAGE_SIZE);
@@ -660,7 +684,8 @@ void cScene::FormatName(const char* text, char (&name)[sizeof sNVData::name])
             name[i] = text[i];
     for (; i < sizeof name; ++i)
         name[i] = 0;
-    for (i = 0; i < sizeof name; ++i) {
+    for (i = 0; i < sizeof name; ++i)
+    {
         UBYTE c = UBYTE(name[i]);
         if (c != 0 && (c < 32 || c > 126))
             name[i] = '.';
@@ -692,14 +717,12 @@ bool cScene::FilterIsSet()
     return mHasFilter;
 }
 
-bool cScene::HasFilter() const
-{
-    return mIgnoreOnlineData ? mHasFilter : SceneFilterNonZero(mData.sceneFilter);
-}
+bool cScene::HasFilter() const { return mIgnoreOnlineData ? mHasFilter : SceneFilterNonZero(mData.sceneFilter); }
 
 bool cScene::SerialiseStrip(const sNVData& data, int strip, UBYTE* out, size_t outLength)
 {
-    if (strip < 0 || strip >= NV_NUM_CHANNELS) {
+    if (strip < 0 || strip >= NV_NUM_CHANNELS)
+    {
         LOG_ERROR("cScene::SerialiseStrip: strip out of range (%d)", strip);
         return false;
     }
@@ -708,7 +731,8 @@ bool cScene::SerialiseStrip(const sNVData& data, int strip, UBYTE* out, size_t o
 
 bool cScene::DeserialiseStrip(sNVData& data, int strip, const UBYTE* in, size_t inLength)
 {
-    if (strip < 0 || strip >= NV_NUM_CHANNELS) {
+    if (strip < 0 || strip >= NV_NUM_CHANNELS)
+    {
         LOG_ERROR("cScene::DeserialiseStrip: strip out of range (%d)", strip);
         return false;
     }
@@ -747,11 +771,13 @@ bool cScene::WriteImage(const sNVData& data, UBYTE* out, size_t outLength)
 
 ULONG cScene::CalcSceneCRC(const UBYTE* image, size_t length)
 {
-    if (image == nullptr) {
+    if (image == nullptr)
+    {
         LOG_ERROR("CalcSceneCRC: pBuf is nullptr");
         return 0xFFFFFFFFu;
     }
-    if (length < NV_IMAGE_SIZE) {
+    if (length < NV_IMAGE_SIZE)
+    {
         LOG_ERROR("CalcSceneCRC: image too short (%zu of %zu bytes)", length, NV_IMAGE_SIZE);
         return 0xFFFFFFFFu;
     }
@@ -760,7 +786,8 @@ ULONG cScene::CalcSceneCRC(const UBYTE* image, size_t length)
 
 bool cScene::TestSentinel(UBYTE number, const UBYTE* image, size_t length, ULONG offset)
 {
-    if (image == nullptr || size_t(offset) + 4 > length) {
+    if (image == nullptr || size_t(offset) + 4 > length)
+    {
         LOG_ERROR("cScene::TestSentinel Sentinel%02d @%08X outside the image", unsigned(number), unsigned(offset));
         return false;
     }
@@ -772,9 +799,11 @@ bool cScene::CheckSentinels(const UBYTE* image, size_t length)
     if (!ImageLengthOk(image, length, "cScene::CheckSentinels"))
         return false;
     bool ok = true;
-    for (int n = 1; n <= NV_NUM_SENTINELS; ++n) {
+    for (int n = 1; n <= NV_NUM_SENTINELS; ++n)
+    {
         ULONG offset = NV_SENTINEL_OFFSETS[n - 1];
-        if (!TestSentinel(UBYTE(n), image, length, offset)) {
+        if (!TestSentinel(UBYTE(n), image, length, offset))
+        {
             LOG_ERROR("cScene::CheckSentinel Sentinel%02d @%08X invalid  - Expected:%08X Found:%08X addr:%p", n,
                       unsigned(offset), unsigned(NVSentinelValue(n)), unsigned(Get32(image, offset)),
                       static_cast<const void*>(image + offset));
@@ -790,7 +819,8 @@ bool cScene::TestCheckSum(const UBYTE* image, size_t length)
         return false;
     ULONG computed = CalcSceneCRC(image, length);
     ULONG stored = Get32(image, NV_OFS_CHECKSUM);
-    if (computed != stored) {
+    if (computed != stored)
+    {
         LOG_ERROR("cScene::%s Bad Checksum Expected:0x%08X Found:%08X", "TestCheckSum", unsigned(computed),
                   unsigned(stored));
         return false;

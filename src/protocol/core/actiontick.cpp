@@ -4,14 +4,13 @@
 
 #include "protocol/core/system.h"
 
-namespace {
+namespace
+{
 constexpr ULONG kTickMessageLength = 8;
 }
 
 cActionTickWorker::cActionTickWorker(cActionTickParent* parent)
-    : cThreadWorker(),
-      cCMNetObject(CMNET_OBJ_SCAN_ON_BOTH_TICKS),
-      mTickA(kTickMessageLength, TD_MT_PARAM),
+    : cThreadWorker(), cCMNetObject(CMNET_OBJ_SCAN_ON_BOTH_TICKS), mTickA(kTickMessageLength, TD_MT_PARAM),
       mParent(parent)
 {
     setObjectName("ActionTickWorker");
@@ -30,7 +29,8 @@ cActionTickWorker::cActionTickWorker(cActionTickParent* parent)
 cActionTickWorker::~cActionTickWorker()
 {
     // The dispatch thread must not tick a half-destroyed worker.
-    if (gCMNetSystem) {
+    if (gCMNetSystem)
+    {
         cCMNetLocker lock;
         gCMNetSystem->RemoveFromTickListA(this);
         gCMNetSystem->RemoveFromTickListB(this);
@@ -55,7 +55,8 @@ void cActionTickWorker::TimerStep()
     mPendingCount.fetch_add(1);
     // A tick the hub refuses is never processed: give its unit back, so that
     // lost ticks cannot stop the ticking for good.  The same tick is due again.
-    if (!PostMessageToSystem(mNextTick ? mTickB : mTickA)) {
+    if (!PostMessageToSystem(mNextTick ? mTickB : mTickA))
+    {
         mPendingCount.fetch_sub(1);
         return;
     }

@@ -7,7 +7,8 @@
 
 cCMNetSystem* gCMNetSystem = nullptr;
 
-namespace {
+namespace
+{
 std::atomic<bool> sRunning{false};
 std::atomic<iCMNetNetworkHook*> sNetworkHook{nullptr};
 cNetworkConnection* (*sNetworkFactory)() = nullptr;
@@ -17,7 +18,8 @@ cCMNetObject::cCMNetObject(eCMNetObjectScanStyle style) : mScanStyle(style)
 {
     if (style == CMNET_OBJ_SCAN_NONE || style == CMNET_OBJ_SCAN_ON_DEMAND)
         return;
-    if (!gCMNetSystem) {
+    if (!gCMNetSystem)
+    {
         LOG_ERROR("%s - No system for scan style %d", "cCMNetObject", int(style));
         return;
     }
@@ -45,7 +47,8 @@ void cCMNetObject::Send(cCMNetMessage& msg) { SendLocalMessage(msg, this); }
 
 void cCMNetObject::SendLocalMessage(cCMNetMessage& msg, cCMNetObject* sender)
 {
-    if (!gCMNetSystem) {
+    if (!gCMNetSystem)
+    {
         LOG_ERROR("%s - No system", "SendLocalMessage");
         return;
     }

@@ -10,7 +10,8 @@ void cInformList::PushBack(cCMNetObject* object)
 {
     const uint32_t size = mBlock ? mBlock->size : 0;
     const uint32_t capacity = mBlock ? mBlock->capacity : 0;
-    if (size == capacity) {
+    if (size == capacity)
+    {
         const uint32_t grown = capacity ? capacity * 2 : 2;
         void* p = std::realloc(mBlock, sizeof(sBlock) + grown * sizeof(cCMNetObject*));
         if (!p)
@@ -27,8 +28,10 @@ bool cInformList::RemoveFirst(cCMNetObject* object)
     if (!mBlock)
         return false;
     cCMNetObject** items = Items();
-    for (uint32_t i = 0; i < mBlock->size; ++i) {
-        if (items[i] == object) {
+    for (uint32_t i = 0; i < mBlock->size; ++i)
+    {
+        if (items[i] == object)
+        {
             std::memmove(items + i, items + i + 1, (mBlock->size - i - 1) * sizeof(cCMNetObject*));
             if (--mBlock->size == 0)
                 Clear();

@@ -35,8 +35,10 @@ ULONG cRecipientBase::GetNVValueForParam(UWORD, UBYTE, UBYTE, const void**) cons
 void cRecipientBase::Inform(cCMNetMessage& msg, cCMNetObject* sender)
 {
     UBYTE param = 0;
-    if (msg.mType == TD_MT_PARAM) {
-        if (msg.GetLength() < 3) {
+    if (msg.mType == TD_MT_PARAM)
+    {
+        if (msg.GetLength() < 3)
+        {
             LOG_ERROR("%s Unexpected Length:%u", "Inform", msg.GetLength());
             return;
         }
@@ -71,7 +73,8 @@ bool cRecipientBase::CheckKey(UBYTE param, UWORD key, const char* function) cons
 
 void cRecipientBase::AddToInformList(cCMNetObject* object, UBYTE param, UWORD channel)
 {
-    if (!object) {
+    if (!object)
+    {
         LOG_ERROR("Null object");
         return;
     }
@@ -81,7 +84,8 @@ void cRecipientBase::AddToInformList(cCMNetObject* object, UBYTE param, UWORD ch
 
 void cRecipientBase::RemoveFromInformList(cCMNetObject* object, UBYTE param, UWORD channel)
 {
-    if (!object) {
+    if (!object)
+    {
         LOG_ERROR("Null object");
         return;
     }
@@ -91,7 +95,8 @@ void cRecipientBase::RemoveFromInformList(cCMNetObject* object, UBYTE param, UWO
 
 void cRecipientBase::AddToAllChannelInformList(cCMNetObject* object, UBYTE param)
 {
-    if (!object) {
+    if (!object)
+    {
         LOG_ERROR("Null object");
         return;
     }
@@ -101,7 +106,8 @@ void cRecipientBase::AddToAllChannelInformList(cCMNetObject* object, UBYTE param
 
 void cRecipientBase::RemoveFromAllChannelInformList(cCMNetObject* object, UBYTE param)
 {
-    if (!object) {
+    if (!object)
+    {
         LOG_ERROR("Null object");
         return;
     }
@@ -116,13 +122,15 @@ void cRecipientBase::InformListeners(UBYTE param, UWORD key, cCMNetMessage& msg,
     // Indexed walk, re-reading the size: a listener must not change the list
     // being walked, but if one does, nothing is read out of bounds.
     const cInformList& keyed = mInformList[size_t(param) * mNumChannels + key];
-    for (size_t i = 0; i < keyed.Size(); ++i) {
+    for (size_t i = 0; i < keyed.Size(); ++i)
+    {
         cCMNetObject* object = keyed.At(i);
         if (object != sender)
             object->EntrypointMessage(msg);
     }
     const cInformList& all = mAllChannelInformList[param];
-    for (size_t i = 0; i < all.Size(); ++i) {
+    for (size_t i = 0; i < all.Size(); ++i)
+    {
         cCMNetObject* object = all.At(i);
         if (object != sender)
             object->EntrypointMessage(msg);
@@ -131,17 +139,21 @@ void cRecipientBase::InformListeners(UBYTE param, UWORD key, cCMNetMessage& msg,
 
 bool cRecipientBase::DeserialiseParamChMixVal(sParamChMixVal& out, const cCMNetMessage& msg) const
 {
-    if (msg.GetLength() < kParamMessageLength) {
+    if (msg.GetLength() < kParamMessageLength)
+    {
         LOG_ERROR("%s Unexpected Length:%u", "DeserialiseParamChMixVal", msg.GetLength());
         return false;
     }
     const UBYTE* d = msg.GetData();
     out.mParam = d[2];
-    if (IsLongValueParam(out.mParam)) {
+    if (IsLongValueParam(out.mParam))
+    {
         out.mChannel = 0;
         out.mMix = 0;
         out.mValue = ReadLE32(d + 3);
-    } else {
+    }
+    else
+    {
         out.mChannel = d[3];
         out.mMix = d[4];
         out.mValue = ReadLE16(d + 5);
@@ -152,8 +164,10 @@ bool cRecipientBase::DeserialiseParamChMixVal(sParamChMixVal& out, const cCMNetM
 void cRecipientBase::DebugDump() const
 {
     std::printf(" -- mInformList -- ");
-    for (size_t p = 0; p < mNumParams; ++p) {
-        for (size_t c = 0; c < mNumChannels; ++c) {
+    for (size_t p = 0; p < mNumParams; ++p)
+    {
+        for (size_t c = 0; c < mNumChannels; ++c)
+        {
             const cInformList& l = mInformList[p * mNumChannels + c];
             for (size_t i = 0; i < l.Size(); ++i)
                 std::printf("p:%d c:%d addr:%p name %s\n", int(p), int(c), static_cast<void*>(l.At(i)),
@@ -161,7 +175,8 @@ void cRecipientBase::DebugDump() const
         }
     }
     std::printf("\n -- mAllChannelInformList -- ");
-    for (size_t p = 0; p < mNumParams; ++p) {
+    for (size_t p = 0; p < mNumParams; ++p)
+    {
         const cInformList& l = mAllChannelInformList[p];
         for (size_t i = 0; i < l.Size(); ++i)
             std::printf("p:%d addr:%p name %s\n", int(p), static_cast<void*>(l.At(i)), l.At(i)->GetName());
@@ -180,24 +195,34 @@ void cCMNetRecipient::EntrypointMessage(cCMNetMessage& msg, cCMNetObject* sender
 
 void cCMNetRecipient::Inform(cCMNetMessage& msg, cCMNetObject* sender)
 {
-    if (msg.GetLength() < 4) {
+    if (msg.GetLength() < 4)
+    {
         LOG_ERROR("%s Unexpected Length:%u", "Inform", msg.GetLength());
         return;
     }
     const UBYTE dest = msg[1];
     const UBYTE param = msg[2];
     UWORD key = 0;
-    switch (dest) {
-    case 12: case 13: case 14: case 15: case 16: case 17: case 18: case 19:
-    case 23: case 31: case 32:
-        key = msg[3];
-        break;
-    case 7: case 11: case 20: case 21: case 22: case 48:
-        key = IsLongValueParam(param) ? 0 : msg[3];
-        break;
-    default:
-        key = 0;
-        break;
+    switch (dest)
+    {
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+        case 23:
+        case 31:
+        case 32: key = msg[3]; break;
+        case 7:
+        case 11:
+        case 20:
+        case 21:
+        case 22:
+        case 48: key = IsLongValueParam(param) ? 0 : msg[3]; break;
+        default: key = 0; break;
     }
     InformListeners(param, key, msg, sender);
 }
@@ -212,14 +237,17 @@ void cCMNetRecipient::ForwardToLinkedDestinations(UBYTE param, cCMNetMessage& ms
     auto it = mLinkedDestinations.find(param);
     if (it == mLinkedDestinations.end())
         return;
-    if (msg.GetLength() < 3) {
+    if (msg.GetLength() < 3)
+    {
         LOG_ERROR("%s Unexpected Length:%u", "ForwardToLinkedDestinations", msg.GetLength());
         return;
     }
     if (!gCMNetSystem)
         return;
-    for (const sLinkedDest& link : it->second) {
-        if (link.mDest >= kRegistryDestCount) {
+    for (const sLinkedDest& link : it->second)
+    {
+        if (link.mDest >= kRegistryDestCount)
+        {
             LOG_ERROR("%s - Destination out of range %d", "ForwardToLinkedDestinations", int(link.mDest));
             continue;
         }

@@ -15,10 +15,12 @@ class cSpinMutex
 public:
     void lock()
     {
-        for (int spins = 0;; ++spins) {
+        for (int spins = 0;; ++spins)
+        {
             if (!mLocked.exchange(true, std::memory_order_acquire))
                 return;
-            while (mLocked.load(std::memory_order_relaxed)) {
+            while (mLocked.load(std::memory_order_relaxed))
+            {
                 if (spins++ < 64)
                     Pause();
                 else
@@ -26,7 +28,10 @@ public:
             }
         }
     }
-    bool try_lock() { return !mLocked.load(std::memory_order_relaxed) && !mLocked.exchange(true, std::memory_order_acquire); }
+    bool try_lock()
+    {
+        return !mLocked.load(std::memory_order_relaxed) && !mLocked.exchange(true, std::memory_order_acquire);
+    }
     void unlock() { mLocked.store(false, std::memory_order_release); }
 
     static void Pause()

@@ -6,7 +6,8 @@
 
 #include "protocol/core/spinmutex.h"
 
-namespace {
+namespace
+{
 constexpr int kSpinsBeforeSleep = 2000;
 }
 
@@ -43,9 +44,11 @@ void cSyscallThread::Stop()
 
 void cSyscallThread::run()
 {
-    while (mRunning.load()) {
+    while (mRunning.load())
+    {
         cCMNetSystem* system = gCMNetSystem;
-        if (system) {
+        if (system)
+        {
             system->DrainMessageBuffer();
             // Under a stream of posts, look again for a few microseconds
             // before sleeping: a wake-up costs the poster a system call.

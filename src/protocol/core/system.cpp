@@ -8,7 +8,8 @@
 
 #include "protocol/wire/log.h"
 
-namespace {
+namespace
+{
 QWaitCondition* sDispatchWait = nullptr;  // guarded by CMNetDispatchWaitMutex()
 std::atomic<bool> sDispatchMaySleep{false};
 
@@ -40,8 +41,10 @@ cRegistryRecipient::cRegistryRecipient(cNVData* nvData) : cRecipientBase(nvData,
 
 ULONG cRegistryRecipient::GetNVValueForParam(UWORD channel, UBYTE mix, UBYTE param, const void** raw) const
 {
-    if (param == kParamFXUnitType) {
-        if (channel >= kFXUnits) {
+    if (param == kParamFXUnitType)
+    {
+        if (channel >= kFXUnits)
+        {
             LOG_ERROR("%s - FX unit out of range %d", "GetNVValueForParam", int(channel));
             return 0;
         }
@@ -55,36 +58,45 @@ void cRegistryRecipient::Inform(cCMNetMessage& msg, cCMNetObject* sender)
 {
     UBYTE row = 0;
     int key = 0;
-    switch (msg.mType) {
-    case TD_MT_PARAM: {
-        if (msg.GetLength() < kParamMessageLength) {
-            LOG_ERROR("%s Unexpected Length:%u", "cRegistryRecipient::Inform", msg.GetLength());
-            return;
+    switch (msg.mType)
+    {
+        case TD_MT_PARAM:
+        {
+            if (msg.GetLength() < kParamMessageLength)
+            {
+                LOG_ERROR("%s Unexpected Length:%u", "cRegistryRecipient::Inform", msg.GetLength());
+                return;
+            }
+            row = msg[2];
+            if (row == PARAM_BASE_LIB_RECALL || row == 8)
+            {
+                key = msg[3];
+            }
+            else if (row == 5)
+            {
+                key = ReadLE16(msg.GetData() + 5);
+                if (msg[3] == 14)  // CPR_TYPE_MIX_SENDS: the index is the mix's channel
+                    key -= 72;
+            }
+            break;
         }
-        row = msg[2];
-        if (row == PARAM_BASE_LIB_RECALL || row == 8) {
-            key = msg[3];
-        } else if (row == 5) {
-            key = ReadLE16(msg.GetData() + 5);
-            if (msg[3] == 14)  // CPR_TYPE_MIX_SENDS: the index is the mix's channel
-                key -= 72;
-        }
-        break;
+        case TD_MT_DISCOVERY_REPLY: row = 14; break;
+        case TD_MT_SYNC_REPLY: row = 3; break;
+        case 6: row = 20; break;
+        case 7: row = 21; break;
+        case 9: row = 25; break;
+        case TD_MT_FEATURE_SET_REPLY: row = 15; break;
+        case TD_MT_SOCKET_MAPPER_SYNC_REPLY: row = 16; break;
+        case TD_MT_MIDI_STRIP_SYNC_REPLY: row = 18; break;
+        case TD_MT_USERS_SYNC_REPLY: row = 27; break;
+        case 22:
+        case 23:
+        case 24: row = msg.mType; break;
+        case 25: row = 28; break;
+        default: row = 0; break;
     }
-    case TD_MT_DISCOVERY_REPLY: row = 14; break;
-    case TD_MT_SYNC_REPLY: row = 3; break;
-    case 6: row = 20; break;
-    case 7: row = 21; break;
-    case 9: row = 25; break;
-    case TD_MT_FEATURE_SET_REPLY: row = 15; break;
-    case TD_MT_SOCKET_MAPPER_SYNC_REPLY: row = 16; break;
-    case TD_MT_MIDI_STRIP_SYNC_REPLY: row = 18; break;
-    case TD_MT_USERS_SYNC_REPLY: row = 27; break;
-    case 22: case 23: case 24: row = msg.mType; break;
-    case 25: row = 28; break;
-    default: row = 0; break;
-    }
-    if (key < 0 || key >= int(kKeys)) {
+    if (key < 0 || key >= int(kKeys))
+    {
         LOG_ERROR("%s - Key out of range %d (row %d)", "cRegistryRecipient::Inform", key, int(row));
         return;
     }
@@ -142,7 +154,8 @@ cCMNetSystem::~cCMNetSystem()
 
 void cCMNetSystem::DeleteRecipients()
 {
-    for (int d = 0; d < kRegistryDestCount; ++d) {
+    for (int d = 0; d < kRegistryDestCount; ++d)
+    {
         cRecipientBase* r = mRecipients[d];
         if (!r || r == this || r == mNullRecipient)
             continue;
@@ -159,53 +172,55 @@ void cCMNetSystem::DeleteRecipients()
 void cCMNetSystem::SendLocalMessage(cCMNetMessage& msg, cCMNetObject* sender)
 {
     std::lock_guard<std::recursive_mutex> lock(mDispatchMutex);
-    switch (msg.mType) {
-    case TD_MT_DISCOVERY_REPLY:
-    case 9:
-    case TD_MT_FEATURE_SET_REPLY:
-    case 6:
-    case 7:
-    case 22:
-    case 23:
-    case 24:
-    case 25:
-        mRecipients[DEST_REGISTRY]->Inform(msg, nullptr);
-        break;
-    case TD_MT_SYNC_REPLY:
-        mRecipients[DEST_REGISTRY]->Inform(msg, nullptr);
-        mRecipients[DEST_REGISTRY]->EntrypointMessage(msg, sender);
-        break;
-    case TD_MT_PARAM: {
-        // A short parameter message would make every recipient read stale
-        // bytes: drop it here, before anyone acts on it.
-        if (msg.GetLength() < kParamMessageLength) {
-            LOG_ERROR("%s Unexpected Length:%u", "SendLocalMessage", msg.GetLength());
+    switch (msg.mType)
+    {
+        case TD_MT_DISCOVERY_REPLY:
+        case 9:
+        case TD_MT_FEATURE_SET_REPLY:
+        case 6:
+        case 7:
+        case 22:
+        case 23:
+        case 24:
+        case 25: mRecipients[DEST_REGISTRY]->Inform(msg, nullptr); break;
+        case TD_MT_SYNC_REPLY:
+            mRecipients[DEST_REGISTRY]->Inform(msg, nullptr);
+            mRecipients[DEST_REGISTRY]->EntrypointMessage(msg, sender);
+            break;
+        case TD_MT_PARAM:
+        {
+            // A short parameter message would make every recipient read stale
+            // bytes: drop it here, before anyone acts on it.
+            if (msg.GetLength() < kParamMessageLength)
+            {
+                LOG_ERROR("%s Unexpected Length:%u", "SendLocalMessage", msg.GetLength());
+                break;
+            }
+            const UBYTE dest = msg[1];
+            if (dest >= kRegistryDestCount)
+                LOG_ERROR("%s - Destination out of range %d", "SendLocalMessage", int(dest));
+            else
+                mRecipients[dest]->EntrypointMessage(msg, sender);
+            if (sender)
+            {
+                ::SendToNetwork(msg);
+                if (mResponderHub)
+                    mResponderHub->EntrypointMessage(msg, sender);
+            }
             break;
         }
-        const UBYTE dest = msg[1];
-        if (dest >= kRegistryDestCount)
-            LOG_ERROR("%s - Destination out of range %d", "SendLocalMessage", int(dest));
-        else
-            mRecipients[dest]->EntrypointMessage(msg, sender);
-        if (sender) {
-            ::SendToNetwork(msg);
-            if (mResponderHub)
-                mResponderHub->EntrypointMessage(msg, sender);
-        }
-        break;
-    }
-    case TD_MT_HEARTBEAT:
-        break;
-    default:
-        if (!SendUnhandledLocalMessage(msg, sender))
-            LOG_ERROR("cCMNetSystem::SendLocalMessage Unhandled Message.mType:%d", int(msg.mType));
-        break;
+        case TD_MT_HEARTBEAT: break;
+        default:
+            if (!SendUnhandledLocalMessage(msg, sender))
+                LOG_ERROR("cCMNetSystem::SendLocalMessage Unhandled Message.mType:%d", int(msg.mType));
+            break;
     }
 }
 
 void cCMNetSystem::DeliverToDestination(cCMNetMessage& msg)
 {
-    if (msg.GetLength() < 2) {
+    if (msg.GetLength() < 2)
+    {
         LOG_ERROR("%s Unexpected Length:%u", "DeliverToDestination", msg.GetLength());
         return;
     }
@@ -216,40 +231,36 @@ void cCMNetSystem::DeliverToDestination(cCMNetMessage& msg)
 
 void cCMNetSystem::EntrypointMessage(cCMNetMessage& msg, cCMNetObject* sender)
 {
-    if (msg.mType == TD_MT_SYNC_REPLY) {
+    if (msg.mType == TD_MT_SYNC_REPLY)
+    {
         DeliverStateImage(msg);
         return;
     }
     if (msg.mType != TD_MT_PARAM)
         return;
-    if (msg.GetLength() < 3) {
+    if (msg.GetLength() < 3)
+    {
         LOG_ERROR("%s Unexpected Length:%u", "cCMNetSystem::EntrypointMessage", msg.GetLength());
         return;
     }
-    switch (msg[2]) {
-    case PARAM_BASE_INIT:
-        LOG_ERROR("cCMNetSystem::%s - PARAM_BASE_INIT Not implemented", "EntrypointMessage");
-        break;
-    case PARAM_BASE_SHOW_RECALL:
-        LOG_ERROR("cCMNetSystem::%s - PARAM_BASE_SHOW_RECALL Not implemented", "EntrypointMessage");
-        break;
-    case PARAM_BASE_SCENE_RECALL:
-        LOG_ERROR("cCMNetSystem::%s - PARAM_BASE_SCENE_RECALL Not implemented", "EntrypointMessage");
-        break;
-    case PARAM_BASE_USER_LOGIN:
-        LOG_ERROR("cCMNetSystem::%s - PARAM_BASE_USER_LOGIN Not implemented", "EntrypointMessage");
-        break;
-    case PARAM_BASE_TICK_A:
-        TickListA();
-        break;
-    case PARAM_BASE_TICK_B:
-        TickListB();
-        break;
-    case PARAM_BASE_NV_UPDATE:
-        Inform(msg, sender);
-        break;
-    default:
-        break;
+    switch (msg[2])
+    {
+        case PARAM_BASE_INIT:
+            LOG_ERROR("cCMNetSystem::%s - PARAM_BASE_INIT Not implemented", "EntrypointMessage");
+            break;
+        case PARAM_BASE_SHOW_RECALL:
+            LOG_ERROR("cCMNetSystem::%s - PARAM_BASE_SHOW_RECALL Not implemented", "EntrypointMessage");
+            break;
+        case PARAM_BASE_SCENE_RECALL:
+            LOG_ERROR("cCMNetSystem::%s - PARAM_BASE_SCENE_RECALL Not implemented", "EntrypointMessage");
+            break;
+        case PARAM_BASE_USER_LOGIN:
+            LOG_ERROR("cCMNetSystem::%s - PARAM_BASE_USER_LOGIN Not implemented", "EntrypointMessage");
+            break;
+        case PARAM_BASE_TICK_A: TickListA(); break;
+        case PARAM_BASE_TICK_B: TickListB(); break;
+        case PARAM_BASE_NV_UPDATE: Inform(msg, sender); break;
+        default: break;
     }
 }
 
@@ -267,18 +278,22 @@ bool cCMNetSystem::AddMessageToMessageBuffer(const cCMNetMessage& msg)
     if (!mMessagePool)
         return false;
     sCMNetMessageList* node = mMessagePool->GetCMNetMessageList(msg.GetLength());
-    if (!node) {
-        if (!mPoolsFullLogged) {
+    if (!node)
+    {
+        if (!mPoolsFullLogged)
+        {
             LOG_ERROR("Message Pools Full, Message->GetLength() = %d", int(msg.GetLength()));
             mPoolsFullLogged = true;
         }
         return false;
     }
     const int next = mWriteIndex + 1 == kRingSlots ? 0 : mWriteIndex + 1;
-    if (next == mReadIndex) {
+    if (next == mReadIndex)
+    {
         // Never overwrite an unread slot: drop the message, give the node back.
         cCMNetMessagePool::ReturnCMNetMessageList(node);
-        if (!mRingFullLogged) {
+        if (!mRingFullLogged)
+        {
             LOG_ERROR("Message Ring Full, Message->GetLength() = %d", int(msg.GetLength()));
             mRingFullLogged = true;
         }
@@ -322,14 +337,17 @@ void cCMNetSystem::DrainMessageBuffer()
         read = mReadIndex;
         end = mWriteIndex;
     }
-    while (read != end) {
+    while (read != end)
+    {
         int next = read;
-        while (next != end && mDispatchRunning.load(std::memory_order_relaxed)) {
+        while (next != end && mDispatchRunning.load(std::memory_order_relaxed))
+        {
             SendLocalMessage(mMessageBuffer[next]->mMessage, nullptr);
             next = next + 1 == kRingSlots ? 0 : next + 1;
         }
         std::lock_guard<cSpinMutex> lock(mBufferMutex);
-        for (int i = read; i != next; i = i + 1 == kRingSlots ? 0 : i + 1) {
+        for (int i = read; i != next; i = i + 1 == kRingSlots ? 0 : i + 1)
+        {
             cCMNetMessagePool::ReturnCMNetMessageList(mMessageBuffer[i]);
             mMessageBuffer[i] = nullptr;
             mMessageCount.fetch_sub(1, std::memory_order_relaxed);
@@ -388,7 +406,8 @@ void cCMNetSystem::WalkList(int list)
     // removed during the walk (the object being ticked or any other).
     cCMNetObject* const outer = mWalkNext[list];
     cCMNetObject* object = mListHead[list];
-    while (object) {
+    while (object)
+    {
         mWalkNext[list] = object->mTickLinks[list].next;
         object->ActionTick();
         object = mWalkNext[list];
@@ -451,12 +470,14 @@ void cCMNetSystem::TickListA()
     std::lock_guard<std::recursive_mutex> dispatch(mDispatchMutex);
     std::lock_guard<std::recursive_mutex> ticks(mTickListMutex);
     WalkList(kListA);
-    if (!mScanOnceTaken.exchange(true)) {
+    if (!mScanOnceTaken.exchange(true))
+    {
         const int noted = kScanOnce0 + mScanOnceIndex;
         mScanOnceIndex ^= 1;
         // Each object leaves the list before its tick, so a request it makes
         // goes to the other list, and removing any object is safe.
-        while (cCMNetObject* object = mListHead[noted]) {
+        while (cCMNetObject* object = mListHead[noted])
+        {
             Unlink(noted, object);
             object->ActionTick();
         }
@@ -492,7 +513,8 @@ bool cCMNetSystem::IsOnScanOnceList(const cCMNetObject* object)
 
 void cCMNetSystem::AddToInformList(cCMNetObject* object, UBYTE dest, UBYTE param, UWORD channel)
 {
-    if (dest >= kRegistryDestCount) {
+    if (dest >= kRegistryDestCount)
+    {
         LOG_ERROR("%s - Destination out of range %d", "AddToInformList", int(dest));
         return;
     }
@@ -501,7 +523,8 @@ void cCMNetSystem::AddToInformList(cCMNetObject* object, UBYTE dest, UBYTE param
 
 void cCMNetSystem::RemoveFromInformList(cCMNetObject* object, UBYTE dest, UBYTE param, UWORD channel)
 {
-    if (dest >= kRegistryDestCount) {
+    if (dest >= kRegistryDestCount)
+    {
         LOG_ERROR("%s - Destination out of range %d", "RemoveFromInformList", int(dest));
         return;
     }
@@ -510,7 +533,8 @@ void cCMNetSystem::RemoveFromInformList(cCMNetObject* object, UBYTE dest, UBYTE 
 
 void cCMNetSystem::AddToAllChannelInformList(cCMNetObject* object, UBYTE dest, UBYTE param)
 {
-    if (dest >= kRegistryDestCount) {
+    if (dest >= kRegistryDestCount)
+    {
         LOG_ERROR("%s - Destination out of range %d", "AddToAllChannelInformList", int(dest));
         return;
     }
@@ -519,7 +543,8 @@ void cCMNetSystem::AddToAllChannelInformList(cCMNetObject* object, UBYTE dest, U
 
 void cCMNetSystem::RemoveFromAllChannelInformList(cCMNetObject* object, UBYTE dest, UBYTE param)
 {
-    if (dest >= kRegistryDestCount) {
+    if (dest >= kRegistryDestCount)
+    {
         LOG_ERROR("%s - Destination out of range %d", "RemoveFromAllChannelInformList", int(dest));
         return;
     }
@@ -561,12 +586,14 @@ bool cCMNetSystem::IsDestinationValid(int dest) const
 
 void cCMNetSystem::FillParamReceiveFilter(UBYTE* filter, ULONG length, bool restricted)
 {
-    if (!filter || length < kParamFilterSize) {
+    if (!filter || length < kParamFilterSize)
+    {
         LOG_ERROR("%s - Filter too small %u", "FillParamReceiveFilter", length);
         return;
     }
     std::memset(filter, 0, kParamFilterSize);
-    if (restricted) {
+    if (restricted)
+    {
         for (int d : {int(DEST_SCENEMANAGER), int(DEST_LIBRARYMANAGER), int(DEST_SHOWMANAGER), int(DEST_USERS)})
             if (IsDestinationValid(d))
                 mRecipients[d]->FillParamFilterMask(filter + d * kParamFilterBlockSize, kParamFilterBlockSize, true);
@@ -579,7 +606,8 @@ void cCMNetSystem::FillParamReceiveFilter(UBYTE* filter, ULONG length, bool rest
 
 void cCMNetSystem::DebugDump() const
 {
-    for (int d = 0; d < kRegistryDestCount; ++d) {
+    for (int d = 0; d < kRegistryDestCount; ++d)
+    {
         if (!IsDestinationValid(d))
             continue;
         std::printf("Dest:%d\n", d);

@@ -163,9 +163,9 @@ public:
 
     // --- members other parts read or set directly --------------------------
     cRecipientBase* mRecipients[kRegistryDestCount];
-    using cRecipientBase::mNVData;  // the live state (mirror side); not owned here
-    cSocketMapperObject* mSocketMapper = nullptr;  // the socket maps (mirror side); not owned here
-    cBoxInfo* mBoxInfo = nullptr;               // the console identity (mirror side); not owned here
+    using cRecipientBase::mNVData;                  // the live state (mirror side); not owned here
+    cSocketMapperObject* mSocketMapper = nullptr;   // the socket maps (mirror side); not owned here
+    cBoxInfo* mBoxInfo = nullptr;                   // the console identity (mirror side); not owned here
     iEntryPointInterface* mResponderHub = nullptr;  // owned; set once by the system factory
     std::atomic<bool> mOffline{true};
     std::atomic<bool> mEditorSync{false};

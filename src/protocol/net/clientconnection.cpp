@@ -11,8 +11,7 @@
 // ---------------------------------------------------------------------------
 // cConnectionThreadWorkerBase
 
-cConnectionThreadWorkerBase::cConnectionThreadWorkerBase(const std::string& hostName)
-    : mHostName(hostName)
+cConnectionThreadWorkerBase::cConnectionThreadWorkerBase(const std::string& hostName) : mHostName(hostName)
 {
     connect(this, &cConnectionThreadWorkerBase::CallDisconnectedSignal, this,
             &cConnectionThreadWorkerBase::CallDisconnectedSlot, Qt::QueuedConnection);
@@ -171,7 +170,8 @@ cClientConnectionThreadWorker::~cClientConnectionThreadWorker()
 {
     FinishAttempt();
     const bool lost = IsLost();
-    if (!lost && mSocket && mSocket->state() == QAbstractSocket::ConnectedState) {
+    if (!lost && mSocket && mSocket->state() == QAbstractSocket::ConnectedState)
+    {
         // A connection ended by the application: what was queued before the
         // end still goes out, as far as the socket takes it without waiting.
         FlushTCPConnection();
@@ -181,7 +181,8 @@ cClientConnectionThreadWorker::~cClientConnectionThreadWorker()
     CloseUDPConnection(lost);
     if (IsConnected())
         LOG_INFO("%s Disconnected (DODiv)", GetHostName().c_str());
-    if (mSocket) {
+    if (mSocket)
+    {
         // Nothing the socket reports while it goes may reach this half-destroyed
         // worker.
         mSocket->disconnect(this);
@@ -195,7 +196,8 @@ void cClientConnectionThreadWorker::InitOnThread()
     connect(mSocket, &QTcpSocket::errorOccurred, this, &cClientConnectionThreadWorker::TCPSocketError);
 
     QHostAddress address;
-    if (!ResolveHost(address)) {
+    if (!ResolveHost(address))
+    {
         FinishAttempt();
         return;
     }
@@ -205,17 +207,21 @@ void cClientConnectionThreadWorker::InitOnThread()
 bool cClientConnectionThreadWorker::ResolveHost(QHostAddress& address)
 {
     const std::string host = GetHostName();
-    if (std::count(host.begin(), host.end(), '.') == 3) {
+    if (std::count(host.begin(), host.end(), '.') == 3)
+    {
         QHostAddress parsed;
-        if (parsed.setAddress(QString::fromUtf8(host.data(), qsizetype(host.size())))) {
+        if (parsed.setAddress(QString::fromUtf8(host.data(), qsizetype(host.size()))))
+        {
             address = parsed;
             return true;
         }
     }
     const QString name = QString::fromUtf8(host.data(), qsizetype(host.size()));
     const QList<sUnit> units = ApplicationFoundUnits();
-    for (const sUnit& unit : units) {
-        if (unit.mName == name) {
+    for (const sUnit& unit : units)
+    {
+        if (unit.mName == name)
+        {
             address = QHostAddress(unit.mAddress.toIPv4Address());
             return true;
         }
@@ -291,7 +297,8 @@ void cClientConnectionThreadWorker::TCPSocketError(QAbstractSocket::SocketError 
               mSocket ? mSocket->errorString().toLocal8Bit().constData() : "");
     SetSocketError(true);
     FinishAttempt();
-    if (IsConnected()) {
+    if (IsConnected())
+    {
         LOG_ERROR("TCPSocketError emiting CallDisconnectedSignal()");
         SetSocketErrorCode(int32_t(SocketError));
         emit CallDisconnectedSignal();
@@ -308,7 +315,8 @@ cConnectionThreadControllerBase::cConnectionThreadControllerBase(QThread::Priori
 
 cConnectionThreadControllerBase::~cConnectionThreadControllerBase()
 {
-    if (!mStarted) {
+    if (!mStarted)
+    {
         // Never moved to its thread: it is still ours to delete.
         delete mConnectionWorker;
         mConnectionWorker = nullptr;
@@ -324,8 +332,7 @@ void cConnectionThreadControllerBase::Start()
 }
 
 cClientConnectionThreadController::cClientConnectionThreadController(const std::string& hostName)
-    : cConnectionThreadControllerBase(QThread::LowPriority)
-    , mClientWorker(new cClientConnectionThreadWorker(hostName))
+    : cConnectionThreadControllerBase(QThread::LowPriority), mClientWorker(new cClientConnectionThreadWorker(hostName))
 {
     mConnectionWorker = mClientWorker;
     mWorker = mClientWorker;

@@ -8,10 +8,7 @@
 // ---------------------------------------------------------------------------
 // Sender
 
-cLostCommsSenderWorker::cLostCommsSenderWorker(int periodMs)
-    : mPeriodMs(periodMs)
-{
-}
+cLostCommsSenderWorker::cLostCommsSenderWorker(int periodMs) : mPeriodMs(periodMs) {}
 
 void cLostCommsSenderWorker::InitOnThread()
 {
@@ -30,7 +27,8 @@ void cLostCommsSenderWorker::TimerFired()
 
 void cLostCommsSenderWorker::NewUDPConnectionSlot()
 {
-    if (mArmed) {
+    if (mArmed)
+    {
         LOG_ERROR("Lost Comms Sender already active");
         return;
     }
@@ -40,8 +38,7 @@ void cLostCommsSenderWorker::NewUDPConnectionSlot()
 void cLostCommsSenderWorker::ConnectionClosedSlot() { mArmed = false; }
 
 cLostCommsSenderController::cLostCommsSenderController(int periodMs)
-    : cThreadController(QThread::HighPriority)
-    , mSenderWorker(new cLostCommsSenderWorker(periodMs))
+    : cThreadController(QThread::HighPriority), mSenderWorker(new cLostCommsSenderWorker(periodMs))
 {
     mWorker = mSenderWorker;
     connect(this, &cLostCommsSenderController::NewUDPConnectionSignal, mSenderWorker,
@@ -54,10 +51,7 @@ cLostCommsSenderController::cLostCommsSenderController(int periodMs)
 // ---------------------------------------------------------------------------
 // Receiver
 
-cLostCommsReceiverWorker::cLostCommsReceiverWorker(int periodMs)
-    : mPeriodMs(periodMs)
-{
-}
+cLostCommsReceiverWorker::cLostCommsReceiverWorker(int periodMs) : mPeriodMs(periodMs) {}
 
 void cLostCommsReceiverWorker::InitOnThread()
 {
@@ -75,7 +69,8 @@ void cLostCommsReceiverWorker::ReceivedMessageSlot()
 
 void cLostCommsReceiverWorker::NewUDPConnectionSlot()
 {
-    if (mTimeToLive != 0) {
+    if (mTimeToLive != 0)
+    {
         LOG_ERROR("Lost Comms Receiver Unit Already in Use");
         return;
     }
@@ -90,12 +85,16 @@ void cLostCommsReceiverWorker::TimerFired()
         return;
 
     bool checkRecovery = true;
-    if (mTimeToLive == kHeartbeatTimeToLive) {
+    if (mTimeToLive == kHeartbeatTimeToLive)
+    {
         mTimeToLive = kHeartbeatTimeToLive - 1;
-    } else {
+    }
+    else
+    {
         emit LostCommsLog(QStringLiteral("TTL Log - mTimeToLive:%1").arg(mTimeToLive));
         --mTimeToLive;
-        if (!mLowTTLWarning && mTimeToLive < kHeartbeatWarningBelow) {
+        if (!mLowTTLWarning && mTimeToLive < kHeartbeatWarningBelow)
+        {
             emit LostCommsLog(QStringLiteral("TTL Log - Warning mTimeToLive:%1").arg(mTimeToLive));
             mLowTTLWarning = true;
             emit UnitLowTTLWarning(true);
@@ -103,13 +102,15 @@ void cLostCommsReceiverWorker::TimerFired()
         }
     }
 
-    if (checkRecovery && mLowTTLWarning && mTimeToLive >= kHeartbeatWarningBelow) {
+    if (checkRecovery && mLowTTLWarning && mTimeToLive >= kHeartbeatWarningBelow)
+    {
         emit LostCommsLog(QStringLiteral("TTL Log - Recovered mTimeToLive:%1").arg(mTimeToLive));
         mLowTTLWarning = false;
         emit UnitLowTTLWarning(false);
     }
 
-    if (mTimeToLive == 0) {
+    if (mTimeToLive == 0)
+    {
         emit LostCommsLog(QStringLiteral("TTL Log - Lost Comms mTimeToLive:%1").arg(0));
         LogLostComms();
         if (cNetworkConnection* connection = cNetworkConnection::Existing())
@@ -126,8 +127,7 @@ void cLostCommsReceiverWorker::LogLostComms()
 }
 
 cLostCommsReceiverController::cLostCommsReceiverController(int periodMs)
-    : cThreadController(QThread::LowestPriority)
-    , mReceiverWorker(new cLostCommsReceiverWorker(periodMs))
+    : cThreadController(QThread::LowestPriority), mReceiverWorker(new cLostCommsReceiverWorker(periodMs))
 {
     mWorker = mReceiverWorker;
     connect(this, &cLostCommsReceiverController::ReceivedMessageSignal, mReceiverWorker,

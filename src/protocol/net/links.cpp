@@ -11,7 +11,8 @@
 #include <exception>
 #include <string>
 
-namespace {
+namespace
+{
 
 std::atomic<u64> gSocketWrites{0};
 
@@ -23,13 +24,12 @@ void NoteReceived()
         connection->NoteMessageReceived();
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // cConnectionBaseQt
 
-cConnectionBaseQt::cConnectionBaseQt()
-    : QObject(nullptr)
+cConnectionBaseQt::cConnectionBaseQt() : QObject(nullptr)
 {
     connect(this, &cConnectionBaseQt::Send, this, &cConnectionBaseQt::Transmit, Qt::QueuedConnection);
 }
@@ -60,7 +60,8 @@ void cConnectionBaseQt::QueueMessage(const cCMNetMessage& message)
 
 void cConnectionBaseQt::QueueRaw(const UBYTE* bytes, UWORD count)
 {
-    if (count == 0 || !bytes) {
+    if (count == 0 || !bytes)
+    {
         LOG_ERROR("%s - Nothing to send", "QueueRaw");
         return;
     }
@@ -89,8 +90,7 @@ size_t cConnectionBaseQt::QueuedCount() const
 // ---------------------------------------------------------------------------
 // cTCPConnection
 
-cTCPConnection::cTCPConnection(QTcpSocket* socket)
-    : mSocket(socket)
+cTCPConnection::cTCPConnection(QTcpSocket* socket) : mSocket(socket)
 {
     connect(mSocket, &QTcpSocket::readyRead, this, &cTCPConnection::Receive);
     connect(mSocket, &QTcpSocket::bytesWritten, this, [] { ++gSocketWrites; });
@@ -124,25 +124,29 @@ void cTCPConnection::SendLocalUDPPort(UWORD port)
 
 void cTCPConnection::Transmit()
 {
-    if (!mSocket || !mSocket->isOpen()) {
+    if (!mSocket || !mSocket->isOpen())
+    {
         // The frames would sit in the queue forever on a link that still
         // looks connected: end the link so the disconnect is reported.
-        if (QueuedCount() != 0 && !IsClosed()) {
+        if (QueuedCount() != 0 && !IsClosed())
+        {
             LOG_ERROR("%s - Socket not open, %zu frames not sent", "Transmit", QueuedCount());
             Close(true);
         }
         return;
     }
     sQueuedFrame frame;
-    while (TakeQueued(frame)) {
+    while (TakeQueued(frame))
+    {
         const char* data = reinterpret_cast<const char*>(frame.mBuffer);
         qint64 left = qint64(frame.mLength);
-        while (left > 0) {
+        while (left > 0)
+        {
             const qint64 n = mSocket->write(data, left);
-            if (n < 0) {
+            if (n < 0)
+            {
                 delete[] frame.mBuffer;
-                LOG_ERROR("%s - Socket write failed: %s", "Transmit",
-                          mSocket->errorString().toLocal8Bit().constData());
+                LOG_ERROR("%s - Socket write failed: %s", "Transmit", mSocket->errorString().toLocal8Bit().constData());
                 Close(true);
                 return;
             }
@@ -161,13 +165,17 @@ void cTCPConnection::Receive()
     if (mReceivingStopped || !mSocket)
         return;
     UBYTE buffer[kTCPReadChunk];
-    for (;;) {
+    for (;;)
+    {
         const qint64 n = mSocket->read(reinterpret_cast<char*>(buffer), kTCPReadChunk);
         if (n <= 0)
             return;
-        try {
+        try
+        {
             DataReceived(buffer, ULONG(n));
-        } catch (...) {
+        }
+        catch (...)
+        {
             LOG_ERROR("%s Exception Caught! NumberOfBytesRxed:%lld", "Receive", static_cast<long long>(n));
             mReceivingStopped = true;
             Close(true);
@@ -180,8 +188,10 @@ void cTCPConnection::Receive()
 
 void cTCPConnection::MessageReceived(const cCMNetMessage& message)
 {
-    if (message.GetType() == TD_MT_UDP_PORT) {
-        if (message.GetLength() < 2) {
+    if (message.GetType() == TD_MT_UDP_PORT)
+    {
+        if (message.GetLength() < 2)
+        {
             LOG_ERROR("%s - UDP port message of %u bytes ignored", "MessageReceived", unsigned(message.GetLength()));
             return;
         }
@@ -196,11 +206,14 @@ void cTCPConnection::Close(bool closeSocket)
 {
     if (!MarkClosed())
         return;
-    if (closeSocket) {
+    if (closeSocket)
+    {
         mSendingStopped = true;
         if (mSocket && mSocket->isOpen())
             mSocket->close();
-    } else {
+    }
+    else
+    {
         mSendingStopped = true;
     }
     emit TCPConnectionDisconnected();
@@ -209,8 +222,7 @@ void cTCPConnection::Close(bool closeSocket)
 // ---------------------------------------------------------------------------
 // cUDPConnection
 
-cUDPConnection::cUDPConnection(const QHostAddress& peer)
-    : mPeerAddress(peer)
+cUDPConnection::cUDPConnection(const QHostAddress& peer) : mPeerAddress(peer)
 {
     mSocket.bind(QHostAddress(QHostAddress::Any), 0);
     connect(&mSocket, &QUdpSocket::readyRead, this, &cUDPConnection::ReadPendingDatagrams);
@@ -239,7 +251,8 @@ void cUDPConnection::Transmit()
 {
     const UWORD port = mRemotePort.load();
     sQueuedFrame frame;
-    while (TakeQueued(frame)) {
+    while (TakeQueued(frame))
+    {
         if (!IsClosed() && port != 0)
             mSocket.writeDatagram(reinterpret_cast<const char*>(frame.mBuffer), qint64(frame.mLength), mPeerAddress,
                                   port);
@@ -249,16 +262,20 @@ void cUDPConnection::Transmit()
 
 void cUDPConnection::ReadPendingDatagrams()
 {
-    while (!IsClosed() && mSocket.hasPendingDatagrams()) {
+    while (!IsClosed() && mSocket.hasPendingDatagrams())
+    {
         const QNetworkDatagram datagram = mSocket.receiveDatagram();
         const UWORD port = mRemotePort.load();
-        if (port == 0 || datagram.senderPort() != int(port)
-            || datagram.senderAddress().toIPv4Address() != mPeerAddress.toIPv4Address())
+        if (port == 0 || datagram.senderPort() != int(port) ||
+            datagram.senderAddress().toIPv4Address() != mPeerAddress.toIPv4Address())
             continue;
         const QByteArray data = datagram.data();
-        try {
+        try
+        {
             DataReceived(reinterpret_cast<const UBYTE*>(data.constData()), ULONG(data.size()));
-        } catch (...) {
+        }
+        catch (...)
+        {
             LOG_ERROR("%s Exception Caught! NumberOfBytesRxed:%lld", "ReadPendingDatagrams",
                       static_cast<long long>(data.size()));
             Close(0);

@@ -9,7 +9,8 @@
 
 #include <cstdint>
 
-namespace {
+namespace
+{
 
 QMutex gAccessMutex;
 QMutex gCreationMutex;
@@ -22,7 +23,7 @@ bool OnMainThread()
     return app && QThread::currentThread() == app->thread();
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Singleton
@@ -30,7 +31,8 @@ bool OnMainThread()
 cNetworkConnection* cNetworkConnection::Instance()
 {
     QMutexLocker access(&gAccessMutex);
-    if (!gInstanceValid) {
+    if (!gInstanceValid)
+    {
         LOG_ERROR("Network Connection access after destruction");
         return nullptr;
     }
@@ -39,7 +41,8 @@ cNetworkConnection* cNetworkConnection::Instance()
     QMutexLocker creation(&gCreationMutex);
     if (gInstance)
         return gInstance;
-    if (!OnMainThread()) {
+    if (!OnMainThread())
+    {
         LOG_ERROR("Attempting to create instance on non-main thread");
         return nullptr;
     }
@@ -62,7 +65,8 @@ void cNetworkConnection::SetInstanceValid(bool valid)
 
 void cNetworkConnection::DeleteInstance()
 {
-    if (!OnMainThread()) {
+    if (!OnMainThread())
+    {
         LOG_ERROR("Attempting to delete instance on non-main thread");
         return;
     }
@@ -83,8 +87,7 @@ void cNetworkConnection::DeleteInstance()
 
 void cNetworkConnection::InstallFactory() { CMNetSetNetworkFactory(&cNetworkConnection::Instance); }
 
-cNetworkConnection::cNetworkConnection()
-    : QObject(nullptr)
+cNetworkConnection::cNetworkConnection() : QObject(nullptr)
 {
     qRegisterMetaType<UBYTE>("UBYTE");
     connect(this, &cNetworkConnection::CallDisconnect, this, &cNetworkConnection::Disconnect, Qt::QueuedConnection);
@@ -106,12 +109,14 @@ cNetworkConnection::~cNetworkConnection()
 
 void cNetworkConnection::InitialiseLostComms(int periodMs)
 {
-    if (!OnMainThread()) {
+    if (!OnMainThread())
+    {
         LOG_ERROR("Must be called on main thread");
         return;
     }
     QMutexLocker lock(&mLostCommsMutex);
-    if (mLostCommsSender || mLostCommsReceiver) {
+    if (mLostCommsSender || mLostCommsReceiver)
+    {
         LOG_ERROR("Inconsistent state");
         return;
     }
@@ -124,7 +129,8 @@ void cNetworkConnection::InitialiseLostComms(int periodMs)
 
 void cNetworkConnection::UninitialiseLostComms()
 {
-    if (!OnMainThread()) {
+    if (!OnMainThread())
+    {
         LOG_ERROR("Must be called on main thread");
         return;
     }
@@ -146,7 +152,8 @@ bool cNetworkConnection::AcquireConnection()
     UBYTE count = 0;
     {
         QMutexLocker lock(&mConnectionMutex);
-        if (mInUse) {
+        if (mInUse)
+        {
             LOG_ERROR("Connection is in use");
             return false;
         }
@@ -159,7 +166,8 @@ bool cNetworkConnection::AcquireConnection()
 
 UBYTE cNetworkConnection::ReleaseConnectionLocked()
 {
-    if (mInUse) {
+    if (mInUse)
+    {
         mInUse = false;
         if (mConnectionCount > 0)
             --mConnectionCount;
@@ -205,7 +213,8 @@ bool cNetworkConnection::ConnectAndWait(const std::string& hostName)
     cClientConnectionThreadController* controller = StartAttempt(hostName);
     controller->Start();
     controller->WaitForAttempt();
-    if (controller->IsConnected()) {
+    if (controller->IsConnected())
+    {
         QMutexLocker lock(&mConnectionMutex);
         mCurrentConnection = controller;
         return true;
@@ -251,7 +260,8 @@ void cNetworkConnection::ConnectionThreadHasDisconnected()
     bool current = false;
     {
         QMutexLocker lock(&mConnectionMutex);
-        if (mCurrentConnection) {
+        if (mCurrentConnection)
+        {
             disconnect(mCurrentConnection, &cConnectionThreadControllerBase::ConnectionThreadDisconnected, this,
                        &cNetworkConnection::ConnectionThreadHasDisconnected);
             current = true;
@@ -273,7 +283,8 @@ void cNetworkConnection::StopConnectionThread()
         pending = mPendingConnectionThread;
         mCurrentConnection = nullptr;
         mPendingConnectionThread = nullptr;
-        if (current || pending) {
+        if (current || pending)
+        {
             count = ReleaseConnectionLocked();
             released = true;
         }
@@ -318,14 +329,16 @@ void cNetworkConnection::ClientThreadFinishedAttemptingConnectionSlot()
                       static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(mPendingConnectionThread)));
         mPendingConnectionThread = nullptr;
     }
-    if (!controller) {
+    if (!controller)
+    {
         LOG_ERROR("Client Thread finished attempting connection NULL sender");
         return;
     }
     disconnect(controller, &cClientConnectionThreadController::FinishedAttemptingConnection, this,
                &cNetworkConnection::ClientThreadFinishedAttemptingConnectionSlot);
 
-    if (controller->IsConnected()) {
+    if (controller->IsConnected())
+    {
         {
             QMutexLocker lock(&mConnectionMutex);
             mCurrentConnection = controller;
@@ -436,12 +449,14 @@ void cNetworkConnection::LostComms()
     bool lost = false;
     {
         QMutexLocker lock(&mConnectionMutex);
-        if (mCurrentConnection) {
+        if (mCurrentConnection)
+        {
             mCurrentConnection->GetWorker()->SetLost(true);
             lost = true;
         }
     }
-    if (lost) {
+    if (lost)
+    {
         emit LostCommsSignal();
         emit CallDisconnect();
     }

@@ -5,7 +5,8 @@
 #include <QTimer>
 #include <QUdpSocket>
 
-namespace {
+namespace
+{
 
 // Guards the published finder pointer; taken before the finder's own mutex.
 QMutex gAppFinderMutex;
@@ -24,15 +25,12 @@ void RegisterUnitType()
     Q_UNUSED(id);
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // cUnitFinder
 
-cUnitFinder::cUnitFinder(const QString& name, QObject* parent)
-    : QObject(parent)
-    , mName(name)
-    , mQuery(name.toLatin1())
+cUnitFinder::cUnitFinder(const QString& name, QObject* parent) : QObject(parent), mName(name), mQuery(name.toLatin1())
 {
     RegisterUnitType();
 
@@ -40,11 +38,13 @@ cUnitFinder::cUnitFinder(const QString& name, QObject* parent)
     mTimer->start(kUnitFinderPeriodMs);
 
     const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& iface : interfaces) {
+    for (const QNetworkInterface& iface : interfaces)
+    {
         if (!iface.isValid())
             continue;
         const QList<QNetworkAddressEntry> entries = iface.addressEntries();
-        for (const QNetworkAddressEntry& entry : entries) {
+        for (const QNetworkAddressEntry& entry : entries)
+        {
             const QHostAddress ip = entry.ip();
             bool ok = false;
             const quint32 v4 = ip.toIPv4Address(&ok);
@@ -65,7 +65,8 @@ cUnitFinder::cUnitFinder(const QString& name, QObject* parent)
 
 cUnitFinder::~cUnitFinder()
 {
-    for (QUdpSocket* socket : std::as_const(mSockets)) {
+    for (QUdpSocket* socket : std::as_const(mSockets))
+    {
         socket->disconnectFromHost();
         socket->close();
     }
@@ -90,8 +91,10 @@ QHostAddress cUnitFinder::UnitAddress(const QString& unitName) const
 
 void cUnitFinder::UDPRead()
 {
-    for (QUdpSocket* socket : std::as_const(mSockets)) {
-        while (socket->hasPendingDatagrams()) {
+    for (QUdpSocket* socket : std::as_const(mSockets))
+    {
+        while (socket->hasPendingDatagrams())
+        {
             const QNetworkDatagram datagram = socket->receiveDatagram();
             sUnit unit;
             unit.mAddress = datagram.senderAddress();
@@ -104,8 +107,10 @@ void cUnitFinder::UDPRead()
 
 void cUnitFinder::AddOrRefreshUnit(const sUnit& unit)
 {
-    for (sTrackedUnit& tracked : mUnits) {
-        if (tracked.mUnit == unit) {
+    for (sTrackedUnit& tracked : mUnits)
+    {
+        if (tracked.mUnit == unit)
+        {
             tracked.mPeriodsLeft = kUnitFinderPeriodsToLive;
             return;
         }
@@ -125,11 +130,15 @@ void cUnitFinder::TimerFired()
         socket->writeDatagram(mQuery, broadcast, kUnitFinderPort);
 
     QList<sUnit> lost;
-    for (qsizetype i = 0; i < mUnits.size();) {
-        if (--mUnits[i].mPeriodsLeft == 0) {
+    for (qsizetype i = 0; i < mUnits.size();)
+    {
+        if (--mUnits[i].mPeriodsLeft == 0)
+        {
             lost.append(mUnits[i].mUnit);
             mUnits.removeAt(i);
-        } else {
+        }
+        else
+        {
             ++i;
         }
     }
@@ -140,11 +149,7 @@ void cUnitFinder::TimerFired()
 // ---------------------------------------------------------------------------
 // cMultiUnitFinder
 
-cMultiUnitFinder::cMultiUnitFinder(QObject* parent)
-    : QObject(parent)
-{
-    RegisterUnitType();
-}
+cMultiUnitFinder::cMultiUnitFinder(QObject* parent) : QObject(parent) { RegisterUnitType(); }
 
 cMultiUnitFinder::~cMultiUnitFinder()
 {
@@ -183,8 +188,10 @@ QList<cUnitFinder*> cMultiUnitFinder::FindersNamed(const QString& name) const
 
 void cMultiUnitFinder::RemoveFinder(const QString& name)
 {
-    for (qsizetype i = 0; i < mFinders.size(); ++i) {
-        if (mFinders[i]->Name() == name) {
+    for (qsizetype i = 0; i < mFinders.size(); ++i)
+    {
+        if (mFinders[i]->Name() == name)
+        {
             delete mFinders.takeAt(i);
             break;
         }
@@ -197,7 +204,8 @@ void cMultiUnitFinder::RemoveFinder(const QString& name)
             if (unit.mFinderName == name)
                 collected.append(unit);
     }
-    for (const sUnit& unit : std::as_const(collected)) {
+    for (const sUnit& unit : std::as_const(collected))
+    {
         {
             QMutexLocker lock(&mUnitsMutex);
             mUnits.removeOne(unit);
@@ -212,7 +220,8 @@ void cMultiUnitFinder::RemoveAllFinders()
         delete mFinders.takeLast();
 
     QMutexLocker lock(&mUnitsMutex);
-    while (!mUnits.isEmpty()) {
+    while (!mUnits.isEmpty())
+    {
         const sUnit unit = mUnits.takeLast();
         lock.unlock();
         emit UnitLost(unit);
@@ -288,9 +297,7 @@ QList<sUnit> ApplicationFoundUnits(bool* haveFinder)
 // ---------------------------------------------------------------------------
 // cFindMe
 
-cFindMe::cFindMe(const QString& query, const QString& answer, QObject* parent)
-    : QObject(parent)
-    , mQuery(query)
+cFindMe::cFindMe(const QString& query, const QString& answer, QObject* parent) : QObject(parent), mQuery(query)
 {
     SetAnswer(answer);
     mSocket = new QUdpSocket(this);
@@ -306,7 +313,8 @@ void cFindMe::SetAnswer(const QString& answer)
 
 void cFindMe::UDPRead()
 {
-    while (mSocket->hasPendingDatagrams()) {
+    while (mSocket->hasPendingDatagrams())
+    {
         const QNetworkDatagram datagram = mSocket->receiveDatagram();
         const QString text = QString::fromUtf8(UpToZero(datagram.data()));
         if (text == mQuery)

@@ -10,7 +10,8 @@
 
 std::atomic<cHeavyProfile*> cHeavyProfile::sInstance{nullptr};
 
-namespace {
+namespace
+{
 
 QMutex& InstanceMutex()
 {
@@ -29,14 +30,19 @@ QString FormatSteps(int64_t value, const sDurationStep* steps, int count)
 {
     QString text;
     uint64_t rest;
-    if (value < 0) {
+    if (value < 0)
+    {
         text = QStringLiteral("-");
         rest = uint64_t(0) - uint64_t(value);  // magnitude, INT64_MIN included
-    } else {
+    }
+    else
+    {
         rest = uint64_t(value);
     }
-    for (int i = 0; i < count - 1; ++i) {
-        if (rest >= steps[i].unit) {
+    for (int i = 0; i < count - 1; ++i)
+    {
+        if (rest >= steps[i].unit)
+        {
             text += QString::fromLatin1(steps[i].format).arg(rest / steps[i].unit);
             rest %= steps[i].unit;
         }
@@ -45,7 +51,7 @@ QString FormatSteps(int64_t value, const sDurationStep* steps, int count)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 bool cHeavyProfile::cHeavyProfileEntry::Start()
 {
@@ -66,7 +72,8 @@ void cHeavyProfile::cHeavyProfileEntry::End(int64_t endTimeMs)
     QMutexLocker lock(&mMutex);
     QThread* thread = QThread::currentThread();
     auto it = mStartTimes.find(thread);
-    if (it == mStartTimes.end()) {
+    if (it == mStartTimes.end())
+    {
         LOG_ERROR("End called before start");
         return;
     }
@@ -145,8 +152,11 @@ QString cHeavyProfile::FormatDuration(int64_t milliseconds)
 QString cHeavyProfile::FormatDurationNs(int64_t nanoseconds)
 {
     static const sDurationStep steps[] = {
-        {60000000000ull, "%1min "}, {1000000000ull, "%1sec "}, {1000000ull, "%1ms "},
-        {1000ull, "%1us "},         {1ull, "%1ns"},
+        {60000000000ull, "%1min "},
+        {1000000000ull, "%1sec "},
+        {1000000ull, "%1ms "},
+        {1000ull, "%1us "},
+        {1ull, "%1ns"},
     };
     return FormatSteps(nanoseconds, steps, int(std::size(steps)));
 }
@@ -158,7 +168,8 @@ cHeavyProfile* cHeavyProfile::Instance()
         return profile;
     QMutexLocker lock(&InstanceMutex());
     profile = sInstance.load(std::memory_order_relaxed);
-    if (!profile) {
+    if (!profile)
+    {
         profile = new cHeavyProfile;
         sInstance.store(profile, std::memory_order_release);
     }

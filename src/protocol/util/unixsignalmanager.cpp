@@ -12,7 +12,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // The write end of the pair of the most recently constructed manager (its
 // read end is watched by that manager's notifier).  -1 until a pair exists, so the handler
@@ -35,13 +36,13 @@ void UnixSignalHandler(int sig)
     errno = savedErrno;
 }
 
-} // namespace
+}  // namespace
 
-cUnixSignalManager::cUnixSignalManager(QObject* parent)
-    : QObject(parent)
+cUnixSignalManager::cUnixSignalManager(QObject* parent) : QObject(parent)
 {
     int fds[2] = {-1, -1};
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0)
+    {
         LOG_ERROR("Couldn't create signal socketpair");
         return;
     }
@@ -66,12 +67,14 @@ cUnixSignalManager::~cUnixSignalManager()
 int cUnixSignalManager::SetUpUnixHandler()
 {
     static const int handled[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1};
-    for (int sig : handled) {
+    for (int sig : handled)
+    {
         struct sigaction action = {};
         action.sa_handler = UnixSignalHandler;
         sigemptyset(&action.sa_mask);
         action.sa_flags = 0;
-        if (::sigaction(sig, &action, nullptr) != 0) {
+        if (::sigaction(sig, &action, nullptr) != 0)
+        {
             LOG_ERROR("Error setting up unix signal handler");
             return 1;
         }

@@ -6,7 +6,8 @@
 #include <cmath>
 #include <zlib.h>
 
-namespace {
+namespace
+{
 
 constexpr double kLog10Of2 = 0.3010299956639812;
 constexpr double kTimeStep = 0.0001678466796875;  // 11/65536 of a decade
@@ -14,7 +15,8 @@ constexpr double kTimeStep = 0.0001678466796875;  // 11/65536 of a decade
 constexpr std::array<ULONG, 256> MakeCrcTable()
 {
     std::array<ULONG, 256> table{};
-    for (ULONG n = 0; n < 256; ++n) {
+    for (ULONG n = 0; n < 256; ++n)
+    {
         ULONG c = n;
         for (int k = 0; k < 8; ++k)
             c = (c & 1) ? (0xEDB88320u ^ (c >> 1)) : (c >> 1);
@@ -34,7 +36,7 @@ UWORD ClampCode(double v)
     return UWORD(v);
 }
 
-} // namespace
+}  // namespace
 
 bool UBYTEToBool(UBYTE value)
 {
@@ -80,7 +82,8 @@ ULONG Crc32UpdateByte(ULONG value, UBYTE byte)
 ULONG Crc32Update(ULONG value, const UBYTE* bytes, size_t length)
 {
     // zlib keeps its running value in the same finished form.
-    while (length > 0) {
+    while (length > 0)
+    {
         const uInt chunk = length > 0x40000000u ? 0x40000000u : uInt(length);
         value = ULONG(crc32(value, bytes, chunk));
         bytes += chunk;

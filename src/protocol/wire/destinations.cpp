@@ -1,6 +1,7 @@
 #include "protocol/wire/destinations.h"
 
-namespace {
+namespace
+{
 
 const std::map<int, const char*>& BuildDestNameMap()
 {
@@ -132,12 +133,9 @@ const std::map<int, const char*>& BuildDestNameMap()
 // Built when the program starts.
 const std::map<int, const char*>& sDestNameMap = BuildDestNameMap();
 
-} // namespace
+}  // namespace
 
-const std::map<int, const char*>& DestNameMap()
-{
-    return BuildDestNameMap();
-}
+const std::map<int, const char*>& DestNameMap() { return BuildDestNameMap(); }
 
 const char* DestName(int dest)
 {
@@ -148,11 +146,12 @@ const char* DestName(int dest)
 
 const char* NVUpdateTypeName(ULONG type)
 {
-    switch (type) {
-    case NV_UPDATE_POWERON: return "NV_UPDATE_POWERON";
-    case NV_UPDATE_SHOW: return "NV_UPDATE_SHOW";
-    case NV_UPDATE_SCENE: return "NV_UPDATE_SCENE";
-    case NV_UPDATE_MIXERCONFIG: return "NV_UPDATE_MIXERCONFIG";
-    default: return "NV_UPDATE ...Unexpected";
+    switch (type)
+    {
+        case NV_UPDATE_POWERON: return "NV_UPDATE_POWERON";
+        case NV_UPDATE_SHOW: return "NV_UPDATE_SHOW";
+        case NV_UPDATE_SCENE: return "NV_UPDATE_SCENE";
+        case NV_UPDATE_MIXERCONFIG: return "NV_UPDATE_MIXERCONFIG";
+        default: return "NV_UPDATE ...Unexpected";
     }
 }

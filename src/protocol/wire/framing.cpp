@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr UBYTE kCrashPattern[8] = {0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0C};
 constexpr unsigned kCrashPatternLength = sizeof kCrashPattern;
@@ -27,15 +28,17 @@ void ReportCrashPattern()
     LOG_ERROR("%s Crash Pattern Found: %s", "CheckPattern", text);
 }
 
-} // namespace
+}  // namespace
 
 void CheckPattern(const UBYTE* bytes, size_t count)
 {
     unsigned position = sPatternPosition.load(std::memory_order_relaxed);
     const UBYTE* p = bytes;
     const UBYTE* const end = bytes + count;
-    while (p < end) {
-        if (position == 0) {
+    while (p < end)
+    {
+        if (position == 0)
+        {
             // Only the first pattern byte can start a match: jump to it.
             const void* hit = std::memchr(p, kCrashPattern[0], size_t(end - p));
             if (!hit)
@@ -44,12 +47,16 @@ void CheckPattern(const UBYTE* bytes, size_t count)
             position = 1;
             continue;
         }
-        if (*p++ == kCrashPattern[position]) {
-            if (++position == kCrashPatternLength) {
+        if (*p++ == kCrashPattern[position])
+        {
+            if (++position == kCrashPatternLength)
+            {
                 ReportCrashPattern();
                 position = 0;
             }
-        } else {
+        }
+        else
+        {
             position = 0;
         }
     }
@@ -73,12 +80,14 @@ void cCMNetConnectionBase::Deliver()
 void cCMNetConnectionBase::HeaderComplete()
 {
     const UBYTE type = mMessage.mType;
-    if (type > kLastMessageType) {
+    if (type > kLastMessageType)
+    {
         LOG_ERROR("Unknown MsgType:%d", int(type));
         mRxState = mExpectedLength == 0 ? CMNET_NO_MESSAGE_BEING_RXED : CMNET_UNKNOWN_MESSAGE_BEING_RXED;
         return;
     }
-    if (mExpectedLength > kMaxFramePayload) {
+    if (mExpectedLength > kMaxFramePayload)
+    {
         // Larger than any pool node could take: the hub would drop it anyway.
         // Skip it exactly instead of allocating what the header announces.
         LOG_ERROR("Message too big, skipped Type:%d Length:%u", int(type), unsigned(mExpectedLength));
@@ -98,75 +107,94 @@ void cCMNetConnectionBase::DataReceived(const UBYTE* data, ULONG count)
         return;
     const UBYTE* p = data;
     const UBYTE* const end = data + count;
-    while (p < end) {
-        switch (mRxState) {
-        case CMNET_NO_MESSAGE_BEING_RXED: {
-            const UBYTE b = *p++;
-            CheckPattern(b);
-            if (b == kShortFrameStart) {
-                mMessage.mType = TD_MT_PARAM;
-                mMessage.SetFramingFlag(0);
-                mMessage.SetLength(kShortFramePayload);
-                mExpectedLength = kShortFramePayload;
-                mCounter = 0;
-                mRxState = CMNET_MESSAGE_BEING_RXED;
-            } else if (b == kTypedFrameStart) {
-                mMessage.SetFramingFlag(1);
-                mExpectedLength = 0;
-                mCounter = 0;
-                mRxState = CMNET_HEADER_BEING_RXED;
-            } else {
-                LOG_ERROR("CMNET_NO_MESSAGE_BEING_RXED - Unexpected byte:0x%02X", unsigned(b));
-            }
-            break;
-        }
-        case CMNET_HEADER_BEING_RXED: {
-            const UBYTE b = *p++;
-            CheckPattern(b);
-            if (mCounter == 0) {
-                mMessage.mType = b;
-                mCounter = 1;
-            } else {
-                mExpectedLength |= ULONG(b) << (8 * (mCounter - 1));
-                if (mCounter < 4) {
-                    ++mCounter;
-                } else {
+    while (p < end)
+    {
+        switch (mRxState)
+        {
+            case CMNET_NO_MESSAGE_BEING_RXED:
+            {
+                const UBYTE b = *p++;
+                CheckPattern(b);
+                if (b == kShortFrameStart)
+                {
+                    mMessage.mType = TD_MT_PARAM;
+                    mMessage.SetFramingFlag(0);
+                    mMessage.SetLength(kShortFramePayload);
+                    mExpectedLength = kShortFramePayload;
                     mCounter = 0;
-                    HeaderComplete();
+                    mRxState = CMNET_MESSAGE_BEING_RXED;
                 }
+                else if (b == kTypedFrameStart)
+                {
+                    mMessage.SetFramingFlag(1);
+                    mExpectedLength = 0;
+                    mCounter = 0;
+                    mRxState = CMNET_HEADER_BEING_RXED;
+                }
+                else
+                {
+                    LOG_ERROR("CMNET_NO_MESSAGE_BEING_RXED - Unexpected byte:0x%02X", unsigned(b));
+                }
+                break;
             }
-            break;
-        }
-        case CMNET_MESSAGE_BEING_RXED: {
-            // Take as much of the payload as this read holds in one copy.
-            const ULONG take = ULONG(std::min<size_t>(size_t(end - p), mExpectedLength - mCounter));
-            CheckPattern(p, take);
-            std::memcpy(mMessage.GetData() + mCounter, p, take);
-            p += take;
-            mCounter += take;
-            if (mCounter == mExpectedLength)
-                Deliver();
-            break;
-        }
-        case CMNET_UNKNOWN_MESSAGE_BEING_RXED: {
-            const UBYTE b = *p++;
-            CheckPattern(b);
-            LOG_ERROR("CMNET_UNKNOWN_MESSAGE_BEING_RXED Type:%d", int(mMessage.mType));
-            if (++mCounter == mExpectedLength) {
-                LOG_ERROR("Unknown message %u bytes received", unsigned(mCounter));
-                mRxState = CMNET_NO_MESSAGE_BEING_RXED;
+            case CMNET_HEADER_BEING_RXED:
+            {
+                const UBYTE b = *p++;
+                CheckPattern(b);
+                if (mCounter == 0)
+                {
+                    mMessage.mType = b;
+                    mCounter = 1;
+                }
+                else
+                {
+                    mExpectedLength |= ULONG(b) << (8 * (mCounter - 1));
+                    if (mCounter < 4)
+                    {
+                        ++mCounter;
+                    }
+                    else
+                    {
+                        mCounter = 0;
+                        HeaderComplete();
+                    }
+                }
+                break;
             }
-            break;
-        }
-        case CMNET_OVERSIZED_MESSAGE_BEING_RXED: {
-            const ULONG take = ULONG(std::min<size_t>(size_t(end - p), mExpectedLength - mCounter));
-            CheckPattern(p, take);
-            p += take;
-            mCounter += take;
-            if (mCounter == mExpectedLength)
-                mRxState = CMNET_NO_MESSAGE_BEING_RXED;
-            break;
-        }
+            case CMNET_MESSAGE_BEING_RXED:
+            {
+                // Take as much of the payload as this read holds in one copy.
+                const ULONG take = ULONG(std::min<size_t>(size_t(end - p), mExpectedLength - mCounter));
+                CheckPattern(p, take);
+                std::memcpy(mMessage.GetData() + mCounter, p, take);
+                p += take;
+                mCounter += take;
+                if (mCounter == mExpectedLength)
+                    Deliver();
+                break;
+            }
+            case CMNET_UNKNOWN_MESSAGE_BEING_RXED:
+            {
+                const UBYTE b = *p++;
+                CheckPattern(b);
+                LOG_ERROR("CMNET_UNKNOWN_MESSAGE_BEING_RXED Type:%d", int(mMessage.mType));
+                if (++mCounter == mExpectedLength)
+                {
+                    LOG_ERROR("Unknown message %u bytes received", unsigned(mCounter));
+                    mRxState = CMNET_NO_MESSAGE_BEING_RXED;
+                }
+                break;
+            }
+            case CMNET_OVERSIZED_MESSAGE_BEING_RXED:
+            {
+                const ULONG take = ULONG(std::min<size_t>(size_t(end - p), mExpectedLength - mCounter));
+                CheckPattern(p, take);
+                p += take;
+                mCounter += take;
+                if (mCounter == mExpectedLength)
+                    mRxState = CMNET_NO_MESSAGE_BEING_RXED;
+                break;
+            }
         }
     }
 }
@@ -175,8 +203,7 @@ void cCMNetConnectionBase::DataReceived(const UBYTE* data, ULONG count)
 
 bool UsesShortFrame(const cCMNetMessage& message)
 {
-    return message.GetFramingFlag() == 0 && message.mType == TD_MT_PARAM &&
-           message.GetLength() == kShortFramePayload;
+    return message.GetFramingFlag() == 0 && message.mType == TD_MT_PARAM && message.GetLength() == kShortFramePayload;
 }
 
 size_t FramedSize(const cCMNetMessage& message)
@@ -188,10 +215,13 @@ size_t FrameMessageInto(const cCMNetMessage& message, UBYTE* out)
 {
     const ULONG length = message.GetData() ? message.GetLength() : 0;
     size_t header;
-    if (UsesShortFrame(message)) {
+    if (UsesShortFrame(message))
+    {
         out[0] = kShortFrameStart;
         header = 1;
-    } else {
+    }
+    else
+    {
         out[0] = kTypedFrameStart;
         out[1] = message.mType;
         WriteLE32(out + 2, length);
@@ -213,7 +243,8 @@ size_t FramedRawSize(ULONG count) { return count == 0 ? 0 : size_t(count) + 5; }
 
 size_t FrameRawInto(const UBYTE* bytes, ULONG count, UBYTE* out)
 {
-    if (count == 0 || !bytes) {
+    if (count == 0 || !bytes)
+    {
         LOG_ERROR("Raw frame without a type byte");
         return 0;
     }

@@ -15,19 +15,19 @@
 
 constexpr UBYTE kShortFrameStart = 0xF7;
 constexpr UBYTE kTypedFrameStart = 0x7F;
-constexpr ULONG kShortFramePayload = 7;   // a parameter message
-constexpr ULONG kTypedFrameHeader = 6;    // 7F, type, 4 length bytes
+constexpr ULONG kShortFramePayload = 7;  // a parameter message
+constexpr ULONG kTypedFrameHeader = 6;   // 7F, type, 4 length bytes
 // The largest payload the reader collects: the capacity of the largest pool
 // tier.  Longer frames of a known type are skipped, never allocated.
 constexpr ULONG kMaxFramePayload = cCMNetMessagePool::kLargeSize;
 
 enum eCMNetRxState : uint32_t
 {
-    CMNET_NO_MESSAGE_BEING_RXED = 0,       // waiting for F7 or 7F
-    CMNET_HEADER_BEING_RXED = 1,           // type and length of a typed frame
-    CMNET_MESSAGE_BEING_RXED = 2,          // collecting a payload
-    CMNET_UNKNOWN_MESSAGE_BEING_RXED = 3,  // skipping a frame of a type above 26
-    CMNET_OVERSIZED_MESSAGE_BEING_RXED = 4 // skipping a frame too long for the pools
+    CMNET_NO_MESSAGE_BEING_RXED = 0,        // waiting for F7 or 7F
+    CMNET_HEADER_BEING_RXED = 1,            // type and length of a typed frame
+    CMNET_MESSAGE_BEING_RXED = 2,           // collecting a payload
+    CMNET_UNKNOWN_MESSAGE_BEING_RXED = 3,   // skipping a frame of a type above 26
+    CMNET_OVERSIZED_MESSAGE_BEING_RXED = 4  // skipping a frame too long for the pools
 };
 
 // The frame reader of one link.  Used only on the thread that owns the link;

@@ -9,7 +9,8 @@
 #include <cstring>
 #include <mutex>
 
-namespace {
+namespace
+{
 
 constexpr int kLogBufferSize = 512;
 
@@ -38,7 +39,8 @@ void Format(char (&buffer)[kLogBufferSize], const char* format, va_list args)
 {
     // vsnprintf cuts the text at the buffer's end and always terminates it.
     int n = std::vsnprintf(buffer, sizeof buffer, format ? format : "", args);
-    if (n < 0) {
+    if (n < 0)
+    {
         buffer[0] = 0;
         return;
     }
@@ -58,17 +60,17 @@ void Format(char (&buffer)[kLogBufferSize], const char* format, va_list args)
         buffer[lead - 1] = 0;
 }
 
-} // namespace
+}  // namespace
 
-#define NORVIK_LOG_LEVEL(name, prefix)                                                        \
-    void name(const char* file, int line, const char*, const char* format, ...)             \
-    {                                                                                         \
-        char buffer[kLogBufferSize];                                                          \
-        va_list args;                                                                         \
-        va_start(args, format);                                                               \
-        Format(buffer, format, args);                                                         \
-        va_end(args);                                                                         \
-        Emit(prefix, file, line, buffer);                                                     \
+#define NORVIK_LOG_LEVEL(name, prefix)                                          \
+    void name(const char* file, int line, const char*, const char* format, ...) \
+    {                                                                           \
+        char buffer[kLogBufferSize];                                            \
+        va_list args;                                                           \
+        va_start(args, format);                                                 \
+        Format(buffer, format, args);                                           \
+        va_end(args);                                                           \
+        Emit(prefix, file, line, buffer);                                       \
     }
 
 NORVIK_LOG_LEVEL(LogError, "\x1b[0;31mERROR: ")

@@ -22,7 +22,8 @@ cCMNetMessage::cCMNetMessage(const UBYTE* bytes, ULONG length, UBYTE type, UBYTE
 cCMNetMessage::cCMNetMessage(const cCMNetMessage& other)
     : mType(other.mType), mFramingFlag(other.mFramingFlag), mTag(other.mTag)
 {
-    if (other.mData && other.mLength > 0) {
+    if (other.mData && other.mLength > 0)
+    {
         SetLength(other.mLength);
         std::memcpy(mData, other.mData, other.mLength);
     }
@@ -51,7 +52,8 @@ uint32_t cCMNetMessage::SetLength(uint32_t n)
         return n;
     delete[] mData;
     mData = new (std::nothrow) UBYTE[n]();  // zero-filled: stale heap bytes never reach the wire
-    if (!mData) {
+    if (!mData)
+    {
         LOG_ERROR("Error allocating new message NewLength:%u", n);
         mLength = 0;
         mCapacity = 0;
@@ -72,7 +74,8 @@ void cCMNetMessage::Clear()
 cCMNetMessPool::cCMNetMessPool(ULONG capacity, UWORD count, UWORD id)
     : mCapacity(capacity), mCount(count), mId(id), mNodes(new sCMNetMessageList[count])
 {
-    for (UWORD i = 0; i < count; ++i) {
+    for (UWORD i = 0; i < count; ++i)
+    {
         sCMNetMessageList& node = mNodes[i];
         node.mMessage.SetLength(capacity);
         node.mPool = this;
@@ -86,7 +89,8 @@ cCMNetMessPool::~cCMNetMessPool() { delete[] mNodes; }
 sCMNetMessageList* cCMNetMessPool::Take()
 {
     sCMNetMessageList* node = mFreeList;
-    if (node) {
+    if (node)
+    {
         mFreeList = node->mNext;
         node->mNext = nullptr;
     }
@@ -122,7 +126,8 @@ cCMNetMessagePool::~cCMNetMessagePool()
 
 sCMNetMessageList* cCMNetMessagePool::GetCMNetMessageList(ULONG size)
 {
-    for (cCMNetMessPool* tier : mTiers) {
+    for (cCMNetMessPool* tier : mTiers)
+    {
         if (size <= tier->GetCapacity())
             return tier->Take();
     }
@@ -146,31 +151,32 @@ void cStackValueHelper::FuncSelecta(ULONG v)
     if (v == 0)
         throw std::string("ValueInStackException");
     const ULONG rest = v >> 4;
-    switch (v & 15) {
-    case 0x0: Func_0(rest);
-    case 0x1: Func_1(rest);
-    case 0x2: Func_2(rest);
-    case 0x3: Func_3(rest);
-    case 0x4: Func_4(rest);
-    case 0x5: Func_5(rest);
-    case 0x6: Func_6(rest);
-    case 0x7: Func_7(rest);
-    case 0x8: Func_8(rest);
-    case 0x9: Func_9(rest);
-    case 0xA: Func_A(rest);
-    case 0xB: Func_B(rest);
-    case 0xC: Func_C(rest);
-    case 0xD: Func_D(rest);
-    case 0xE: Func_E(rest);
-    default: Func_F(rest);
+    switch (v & 15)
+    {
+        case 0x0: Func_0(rest);
+        case 0x1: Func_1(rest);
+        case 0x2: Func_2(rest);
+        case 0x3: Func_3(rest);
+        case 0x4: Func_4(rest);
+        case 0x5: Func_5(rest);
+        case 0x6: Func_6(rest);
+        case 0x7: Func_7(rest);
+        case 0x8: Func_8(rest);
+        case 0x9: Func_9(rest);
+        case 0xA: Func_A(rest);
+        case 0xB: Func_B(rest);
+        case 0xC: Func_C(rest);
+        case 0xD: Func_D(rest);
+        case 0xE: Func_E(rest);
+        default: Func_F(rest);
     }
 }
 
-#define NORVIK_STACK_DIGIT(name)                                                              \
-    void cStackValueHelper::name(ULONG v)                                                     \
-    {                                                                                         \
-        LOG_ERROR("%s vTag:%u Val:%lu", #name, sTag, static_cast<unsigned long>(v));          \
-        FuncSelecta(v);                                                                       \
+#define NORVIK_STACK_DIGIT(name)                                                     \
+    void cStackValueHelper::name(ULONG v)                                            \
+    {                                                                                \
+        LOG_ERROR("%s vTag:%u Val:%lu", #name, sTag, static_cast<unsigned long>(v)); \
+        FuncSelecta(v);                                                              \
     }
 
 NORVIK_STACK_DIGIT(Func_0)

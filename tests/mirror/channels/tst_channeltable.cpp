@@ -128,8 +128,8 @@ private slots:
     {
         sNVMixerConfig c;
         KXDefaults(c);
-        c.stereo[0] = 1u << 20;  // pair 20: inputs 40/41
-        c.stereo[0] |= 1u << 30; // pair 30 (inputs 60/61) is past the inputs: ignored
+        c.stereo[0] = 1u << 20;   // pair 20: inputs 40/41
+        c.stereo[0] |= 1u << 30;  // pair 30 (inputs 60/61) is past the inputs: ignored
         RebuildChannelTable(c);
         QCOMPARE(gChannelTable[40].type, CH_TYPE_INPUT);
         QVERIFY(ChannelIsStereo(40));

@@ -179,7 +179,7 @@ private slots:
             QVERIFY(!StateMixIsStereo(s->mixerConfig.stereo + 4, unsigned(c)));
         QVERIFY(StateMixIsStereo(s->mixerConfig.stereo + 4, 92));
         QVERIFY(StateMixIsStereo(s->mixerConfig.stereo + 4, 104));
-        QVERIFY(StateMixIsStereo(s->mixerConfig.stereo + 4, 106));  // slot 34
+        QVERIFY(StateMixIsStereo(s->mixerConfig.stereo + 4, 106));   // slot 34
         QVERIFY(!StateMixIsStereo(s->mixerConfig.stereo + 4, 107));  // FX sends mono
     }
 
@@ -208,7 +208,8 @@ private slots:
         QVERIFY(mHub->SetDefaults(0, BOX_TYPE_RO7));
         const sNVPreamp* kept = GetPreampForSocket(d, ULONG(kind), ULONG(index));
         int keptCount = 0;
-        auto check = [&](const sNVPreamp* table, int n) {
+        auto check = [&](const sNVPreamp* table, int n)
+        {
             for (int i = 0; i < n; ++i)
             {
                 if (&table[i] == kept)
@@ -346,13 +347,11 @@ private slots:
         QTest::newRow("DI-5 standard")
             << 0 << 1
             << "1:0-15|1:16-31|1:32-40,1:42,1:44,1:46,1:64-67|1:88-95,1:72-75,1:107-110|1:104,1:115-117,0:4,2:0-7|";
-        QTest::newRow("DI-5 monitor") << 1 << 1
-                                      << "1:0-15|1:16-31|1:32-47|0:12,1:64-67|1:88-99,1:107-110|0:8,2:0-7";
+        QTest::newRow("DI-5 monitor") << 1 << 1 << "1:0-15|1:16-31|1:32-47|0:12,1:64-67|1:88-99,1:107-110|0:8,2:0-7";
         QTest::newRow("ZE-6 standard")
             << 0 << 2
             << "1:0-23|1:24-40,1:42,1:44,1:46,1:64-67|1:88-95,1:72-75,1:107-110,0:4,1:104,1:115-117|0:16,2:0-7||";
-        QTest::newRow("ZE-6 monitor") << 1 << 2
-                                      << "1:0-23|1:24-47|1:88-99,1:107-110,0:4,1:64-67|0:16,2:0-7||";
+        QTest::newRow("ZE-6 monitor") << 1 << 2 << "1:0-23|1:24-47|1:88-99,1:107-110,0:4,1:64-67|0:16,2:0-7||";
         QTest::newRow("RO-7 standard")
             << 0 << 3 << "1:0-31|1:32-40,1:42,1:44,1:46,1:64-67|1:88-95,1:72-75,1:107-110,0:4,1:104,1:115-117,2:0-7|||";
         QTest::newRow("RO-7 monitor") << 1 << 3 << "1:0-31|1:32-47,1:64-67|1:88-99,1:107-110,0:8,2:0-7|||";
@@ -397,8 +396,11 @@ private slots:
             {
                 QVERIFY2(int(bank.strips[k].type) == expected[size_t(k)].first &&
                              int(bank.strips[k].index) == expected[size_t(k)].second && bank.strips[k].flag == 0,
-                         qPrintable(QStringLiteral("bank %1 strip %2: %3:%4").arg(b).arg(k)
-                                        .arg(bank.strips[k].type).arg(bank.strips[k].index)));
+                         qPrintable(QStringLiteral("bank %1 strip %2: %3:%4")
+                                        .arg(b)
+                                        .arg(k)
+                                        .arg(bank.strips[k].type)
+                                        .arg(bank.strips[k].index)));
             }
         }
     }

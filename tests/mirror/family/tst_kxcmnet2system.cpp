@@ -212,17 +212,20 @@ private slots:
         cProbe registry, router19, router20;
         int ambrexTypeSeen = -1;
         int rizeCardSeen = -1;
-        registry.mOnMessage = [&](cCMNetMessage&) {
+        registry.mOnMessage = [&](cCMNetMessage&)
+        {
             order.push_back(14);
             ambrexTypeSeen = mHub->SocketMapper().GetAmbrexPortInfo().mPortType;
             rizeCardSeen = mHub->SocketMapper().GetRizeZEzedInfo().mCardId;
         };
         std::vector<QByteArray> routerBytes;
-        router19.mOnMessage = [&](cCMNetMessage& m) {
+        router19.mOnMessage = [&](cCMNetMessage& m)
+        {
             order.push_back(19);
             routerBytes.emplace_back(reinterpret_cast<const char*>(m.GetData()), int(m.GetLength()));
         };
-        router20.mOnMessage = [&](cCMNetMessage& m) {
+        router20.mOnMessage = [&](cCMNetMessage& m)
+        {
             order.push_back(20);
             routerBytes.emplace_back(reinterpret_cast<const char*>(m.GetData()), int(m.GetLength()));
         };
@@ -264,9 +267,8 @@ private slots:
         mHub->RemoveFromAllChannelInformList(&probe, DEST_REGISTRY, PARAM_BASE_LIB_RECALL);
         QCOMPARE(probe.mCount, 0);
         QVERIFY(std::memcmp(before.get(), &Live(), sizeof(sNVData)) == 0);
-        QVERIFY(log.contains(QStringLiteral("PARAM_BASE_LIB_RECALL - Invalid Lib Params Ch:%1 LibType:%2")
-                                 .arg(channel)
-                                 .arg(type)));
+        QVERIFY(log.contains(
+            QStringLiteral("PARAM_BASE_LIB_RECALL - Invalid Lib Params Ch:%1 LibType:%2").arg(channel).arg(type)));
     }
 
     void fxLibraryRecall()
@@ -340,7 +342,8 @@ private slots:
         Live().amm.channels[2] = 3;
         std::vector<int> seen;
         cProbe probe;
-        probe.mOnMessage = [&](cCMNetMessage&) {
+        probe.mOnMessage = [&](cCMNetMessage&)
+        {
             for (int i = 0; i < 3; ++i)
                 seen.push_back(Live().amm.channels[i]);
         };

@@ -67,11 +67,11 @@ private slots:
         QCOMPARE(ReadLE32(p + NV_OFS_CHECKSUM), CalcCRCOfRange(p, 20, NV_OFS_CHECKSUM));
         QVERIFY(cScene::TestCheckSum(p, NV_IMAGE_SIZE));
         // A few template values of the format.
-        QCOMPARE(int(p[NV_OFS_LAYERS]), 0xFF);                           // bank flag
-        QCOMPARE(int(p[NV_OFS_SENDS + 4]), 0xFC | 0);                     // send 0/0 flags: group, unassigned
+        QCOMPARE(int(p[NV_OFS_LAYERS]), 0xFF);         // bank flag
+        QCOMPARE(int(p[NV_OFS_SENDS + 4]), 0xFC | 0);  // send 0/0 flags: group, unassigned
         QCOMPARE(int(p[NV_OFS_SENDS + 5]), 0xFF);
         QCOMPARE(int(ReadLE16(p + NV_OFS_LOCAL_PREAMPS)), 0x9C00);
-        QCOMPARE(int(p[NV_OFS_CHANNELS + 24 + 3]), 0xFE);                 // route flags
+        QCOMPARE(int(p[NV_OFS_CHANNELS + 24 + 3]), 0xFE);  // route flags
         QCOMPARE(ReadLE32(p + NV_OFS_MONITOR_BLOCK), ULONG(0xFFFFFFFF));
         QCOMPARE(ReadLE32(p + NV_OFS_MONITOR_BLOCK + 4), ULONG(0xFFFFFFFF));
         QCOMPARE(int(ReadLE16(p + NV_OFS_MIXER_SWITCHES)), 0x1A05);

@@ -8,12 +8,10 @@
 #include <cstring>
 #include <set>
 
-namespace {
-
-QByteArray NameBytes(const char* name, int size)
+namespace
 {
-    return QByteArray(name, size);
-}
+
+QByteArray NameBytes(const char* name, int size) { return QByteArray(name, size); }
 
 // The 12 bytes a parameter-type name must occupy.
 QByteArray Padded(const QByteArray& name, int size)
@@ -28,7 +26,7 @@ bool IsZero(const sFXProgParamEntry& e)
     return e.mParamType == 0 && e.mSubType == 0 && e.mCode == 0 && e.mValue == 0;
 }
 
-} // namespace
+}  // namespace
 
 Q_DECLARE_METATYPE(sFXProgParamEntry)
 
@@ -52,7 +50,8 @@ private slots:
 
     void everyParamTypeRowIsWellFormed()
     {
-        for (int t = 0; t < IFX_PARAM_TYPE_COUNT; ++t) {
+        for (int t = 0; t < IFX_PARAM_TYPE_COUNT; ++t)
+        {
             const sFXParamTypeInfo& row = FXParamTypeTable()[t];
             QCOMPARE(row.mType, ULONG(t));
             QCOMPARE(&GetFXParamTypeInfo(t), &row);
@@ -190,21 +189,52 @@ private slots:
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<bool>("hasProgram");
         QTest::addColumn<bool>("hasParams");
-        const char* names[41] = {
-            "Empty Rack", "Bypass", "Classic", "Hall", "EMT", "Room", "Empty Rack", "Flanger",
-            "Chorus", "Doubler", "Empty Rack", "Empty Rack", "Chorus", "Sub Harmonic Synth",
-            "GatedVerb", "Empty Rack", "Phaser", "Empty Rack", "Empty Rack", "5DRT", "Empty Rack",
-            "Deesser", "Empty Rack", "Empty Rack", "SDRAM Test V4", "Empty Rack", "Empty Rack",
-            "Empty Rack", "Dynamic EQ 4", "MultiBC Four", "MultiBCThree", "Empty Rack", "Empty Rack",
-            "Empty Rack", "Bucket Brigade", "Delay", "Echo", "Empty Rack", "Empty Rack", "Empty Rack",
-            "Mute"};
-        const std::set<int> noProgram = {6, 10, 11, 15, 17, 18, 20, 22, 23, 25, 26, 27,
-                                         31, 32, 33, 37, 38, 39, 40};
-        const std::set<int> noParams = {0, 1, 6, 10, 11, 15, 17, 18, 19, 20, 22, 23, 24, 25,
-                                        26, 27, 31, 32, 33, 37, 38, 39, 40};
+        const char* names[41] = {"Empty Rack",
+                                 "Bypass",
+                                 "Classic",
+                                 "Hall",
+                                 "EMT",
+                                 "Room",
+                                 "Empty Rack",
+                                 "Flanger",
+                                 "Chorus",
+                                 "Doubler",
+                                 "Empty Rack",
+                                 "Empty Rack",
+                                 "Chorus",
+                                 "Sub Harmonic Synth",
+                                 "GatedVerb",
+                                 "Empty Rack",
+                                 "Phaser",
+                                 "Empty Rack",
+                                 "Empty Rack",
+                                 "5DRT",
+                                 "Empty Rack",
+                                 "Deesser",
+                                 "Empty Rack",
+                                 "Empty Rack",
+                                 "SDRAM Test V4",
+                                 "Empty Rack",
+                                 "Empty Rack",
+                                 "Empty Rack",
+                                 "Dynamic EQ 4",
+                                 "MultiBC Four",
+                                 "MultiBCThree",
+                                 "Empty Rack",
+                                 "Empty Rack",
+                                 "Empty Rack",
+                                 "Bucket Brigade",
+                                 "Delay",
+                                 "Echo",
+                                 "Empty Rack",
+                                 "Empty Rack",
+                                 "Empty Rack",
+                                 "Mute"};
+        const std::set<int> noProgram = {6, 10, 11, 15, 17, 18, 20, 22, 23, 25, 26, 27, 31, 32, 33, 37, 38, 39, 40};
+        const std::set<int> noParams = {0,  1,  6,  10, 11, 15, 17, 18, 19, 20, 22, 23,
+                                        24, 25, 26, 27, 31, 32, 33, 37, 38, 39, 40};
         for (int p = 0; p < 41; ++p)
-            QTest::addRow("%d", p) << p << QByteArray(names[p]) << !noProgram.count(p)
-                                   << !noParams.count(p);
+            QTest::addRow("%d", p) << p << QByteArray(names[p]) << !noProgram.count(p) << !noParams.count(p);
     }
     void programRows()
     {
@@ -216,7 +246,8 @@ private slots:
         QCOMPARE(NameBytes(row.mName, 28), Padded(name, 28));
         QCOMPARE(FXProgramName(prog), std::string_view(name.constData()));
         QCOMPARE(row.mProgram, hasProgram ? ULONG(prog) : ULONG(0));
-        if (!hasParams) {
+        if (!hasParams)
+        {
             for (const sFXProgParamEntry& e : row.mParams)
                 QVERIFY(IsZero(e));
         }
@@ -228,12 +259,12 @@ private slots:
         {
             int type, sub, code, value;
         } expected[24] = {
-            {34, 0, 0, 0x8000}, {35, 0, 0, 0x8000}, {33, 19, 0, 0x8040}, {39, 16, 0, 0x8060},
-            {41, 25, 0, 0x8000}, {42, 0, 0, 0x8100}, {44, 0, 1, 0x8010}, {0, 0, 0, 0},
-            {36, 0, 1, 0x8010}, {37, 0, 1, 0x8000}, {43, 0, 1, 0x8000}, {40, 22, 0, 0x8010},
-            {47, 0, 0, 0},
+            {34, 0, 0, 0x8000}, {35, 0, 0, 0x8000},  {33, 19, 0, 0x8040}, {39, 16, 0, 0x8060}, {41, 25, 0, 0x8000},
+            {42, 0, 0, 0x8100}, {44, 0, 1, 0x8010},  {0, 0, 0, 0},        {36, 0, 1, 0x8010},  {37, 0, 1, 0x8000},
+            {43, 0, 1, 0x8000}, {40, 22, 0, 0x8010}, {47, 0, 0, 0},
         };
-        for (int i = 0; i < 24; ++i) {
+        for (int i = 0; i < 24; ++i)
+        {
             const sFXProgParamEntry& e = GetFXProgParamEntry(IFX_PROG_FLANGER, i);
             QCOMPARE(int(e.mParamType), expected[i].type);
             QCOMPARE(int(e.mSubType), expected[i].sub);
@@ -247,7 +278,8 @@ private slots:
     {
         const int types[15] = {215, 215, 216, 217, 218, 219, 220, 221, 222, 223, 180, 224, 224, 225, 226};
         const int subs[15] = {89, 90, 0, 0, 0, 0, 0, 0, 0, 0, 0, 89, 90, 0, 0};
-        for (int i = 0; i < 24; ++i) {
+        for (int i = 0; i < 24; ++i)
+        {
             const sFXProgParamEntry& e = GetFXProgParamEntry(IFX_PROG_DELAY, i);
             QCOMPARE(int(e.mParamType), i < 15 ? types[i] : 0);
             QCOMPARE(int(e.mSubType), i < 15 ? subs[i] : 0);
@@ -351,7 +383,8 @@ private slots:
         QCOMPARE(FXProgExtensionTable(2), FXProgExtensionTable(35));  // the shared zero table
         for (int p : {18, 28, 29, 30, 32, 38})
             QVERIFY(FXProgExtensionTable(p) != FXProgExtensionTable(2));
-        for (int p = 0; p < IFX_PROG_TYPE_COUNT; ++p) {
+        for (int p = 0; p < IFX_PROG_TYPE_COUNT; ++p)
+        {
             for (int i = 24; i < 48; ++i)
                 QCOMPARE(&GetFXProgParamEntry(p, i), &FXProgExtensionTable(p)[i - 24]);
         }
@@ -496,9 +529,8 @@ private slots:
 
     void categoryNames()
     {
-        const char* names[10] = {"Reverbs",    "Delays",     "Modulators",        "Gated Verb",
-                                 "Sub Harmonics", "De-Esser", "Dynamic EQ",        "Multi Band Comp 4",
-                                 "Multi Band Comp 3", "Empty Rack"};
+        const char* names[10] = {"Reverbs",  "Delays",     "Modulators",        "Gated Verb",        "Sub Harmonics",
+                                 "De-Esser", "Dynamic EQ", "Multi Band Comp 4", "Multi Band Comp 3", "Empty Rack"};
         for (int c = 0; c < 10; ++c)
             QCOMPARE(QByteArray(GetFXCategoryName(c)), QByteArray(names[c]));
         QCOMPARE(QByteArray(GetFXCategoryName(10)), QByteArray());
@@ -511,10 +543,10 @@ private slots:
         {
             int prog;
             const char* name;
-        } expected[8] = {{4, "EMT 250"},       {35, "Stereo Tap Kraft"}, {7, "Flange Jangle"},
-                         {9, "ADT Classic"},   {16, "Phaser Classic"},   {14, "Gated Big Pan"},
-                         {8, "Chorus Bright"}, {12, "SymphonicVox"}};
-        for (int r = 0; r < 8; ++r) {
+        } expected[8] = {{4, "EMT 250"},         {35, "Stereo Tap Kraft"}, {7, "Flange Jangle"}, {9, "ADT Classic"},
+                         {16, "Phaser Classic"}, {14, "Gated Big Pan"},    {8, "Chorus Bright"}, {12, "SymphonicVox"}};
+        for (int r = 0; r < 8; ++r)
+        {
             QCOMPARE(int(FXDefaultRacks()[r].mProgType), expected[r].prog);
             QCOMPARE(QByteArray(FXDefaultRacks()[r].mName), QByteArray(expected[r].name));
             QVERIFY(std::strlen(FXDefaultRacks()[r].mName) <= 16);

@@ -8,7 +8,8 @@
 
 using namespace sceneimage;
 
-namespace {
+namespace
+{
 QStringList& Events()
 {
     static QStringList events;
@@ -168,7 +169,8 @@ void tst_live_state::refusedImagesLeaveLiveUntouched()
     QVERIFY(std::memcmp(before.get(), &mHub->mNVData->Data(), sizeof(sNVData)) == 0);
     QVERIFY(!log.lines().isEmpty());
     // The same through parameter 2 and 3 of the scene manager's image path.
-    for (UBYTE p : {UBYTE(2), UBYTE(3)}) {
+    for (UBYTE p : {UBYTE(2), UBYTE(3)})
+    {
         cCMNetMessage pm = ParamImage(p, image);
         mHub->mNVData->EntrypointMessage(pm);
         QVERIFY(std::memcmp(before.get(), &mHub->mNVData->Data(), sizeof(sNVData)) == 0);
@@ -252,7 +254,8 @@ void tst_live_state::pasteMixSends()
     LogCapture log;
     auto before = std::make_unique<sNVData>(mHub->mNVData->Data());
     QByteArray data(122 * 6, 0);
-    for (int c = 0; c < 122; ++c) {
+    for (int c = 0; c < 122; ++c)
+    {
         data[c * 6] = char(c);
         data[c * 6 + 1] = char(0x80);
         data[c * 6 + 4] = 3;
@@ -260,12 +263,14 @@ void tst_live_state::pasteMixSends()
     cCMNetMessage m = PasteMessage(14, UWORD(index), data);
     mHub->mNVData->EntrypointMessage(m);
     const sNVData& live = mHub->mNVData->Data();
-    if (slot < 0) {
+    if (slot < 0)
+    {
         QVERIFY(log.contains(logText));
         QVERIFY(std::memcmp(before.get(), &live, sizeof(sNVData)) == 0);
         return;
     }
-    for (int c = 0; c < 122; ++c) {
+    for (int c = 0; c < 122; ++c)
+    {
         QCOMPARE(int(live.sends[c][slot].level), 0x8000 + c);
         QCOMPARE(int(live.sends[c][slot].flags), 3);
     }
@@ -295,7 +300,8 @@ void tst_live_state::pasteUnexpectedTypes()
     LogCapture log;
     auto before = std::make_unique<sNVData>(mHub->mNVData->Data());
     QByteArray data(800, 1);
-    for (UBYTE t : {UBYTE(0), UBYTE(17), UBYTE(10), UBYTE(15), UBYTE(16)}) {
+    for (UBYTE t : {UBYTE(0), UBYTE(17), UBYTE(10), UBYTE(15), UBYTE(16)})
+    {
         cCMNetMessage m = PasteMessage(t, 3, data);
         mHub->mNVData->EntrypointMessage(m);
     }
@@ -449,11 +455,11 @@ void tst_live_state::migrationSteps()
     QCOMPARE(int(state->channels[0].gangIndex), 3);          // 1.4 takes no gang reset
     QCOMPARE(int(state->channels[0].inputSource.flags), 2);  // step 8
     QCOMPARE(int(state->localSinks[0].flags), 0);
-    QCOMPARE(int(state->cues[299].cueNumber), 300);          // step 7
+    QCOMPARE(int(state->cues[299].cueNumber), 300);  // step 7
     QCOMPARE(int(state->cues[0].scene), 0xFFFF);
     QCOMPARE(int(state->ammWord[0]), 4);
     QCOMPARE(QString::fromLatin1(state->controlSetup[5].name), QString("Tab 6"));
-    QCOMPARE(int(state->wordBeforeCues), 0x9400);             // step 6
+    QCOMPARE(int(state->wordBeforeCues), 0x9400);  // step 6
     QCOMPARE(int(state->version.minor), 6);
     QCOMPARE(int(state->version.patch), 1);
 
@@ -474,7 +480,8 @@ void tst_live_state::migrationSteps()
 
 void tst_live_state::migrationFilterKeepsGangs()
 {
-    for (bool protectGangs : {true, false}) {
+    for (bool protectGangs : {true, false})
+    {
         auto state = MakeState(NV_KIND_STATE, {1, 3, 0, 0});
         for (auto& c : state->channels)
             c.gangIndex = 2;
@@ -520,7 +527,8 @@ void tst_live_state::migrationStepsByVersion()
     NVDataHooks() = sNVDataHooks();
     LogCapture log;  // the filter items are installed by the scene-filter recipient, not here
     auto state = MakeState(NV_KIND_STATE, {1, UBYTE(minor), UBYTE(patch), 0});
-    for (int r : {0, 1}) {
+    for (int r : {0, 1})
+    {
         UBYTE* a = state->softRotaries[r].assignment;
         a[0] = 7;
         a[1] = 1;
@@ -580,7 +588,8 @@ void tst_live_state::migrationStepsByVersion()
     QCOMPARE(int(state->softRotaries[2].name[12]), steps[3] ? 0 : 'r');
     // 6, no filter only: exact bytes.
     const QByteArray rta(reinterpret_cast<const char*>(image.data() + NV_OFS_RTA), 24);
-    if (steps[4]) {
+    if (steps[4])
+    {
         QCOMPARE(rta, QByteArray::fromHex("0000d118b83f00808800 00ff 5a00d118b83f00808801 01ff"));
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(state->switchBytes), 12), QByteArray(12, 0));
         QCOMPARE(int(image[NV_OFS_MIXER_SWITCHES + 28]), 0x42);
@@ -589,7 +598,9 @@ void tst_live_state::migrationStepsByVersion()
         QCOMPARE(int((smFlags >> 8) & 0x1F), 3);
         QCOMPARE(int(flags[21]), 0xFE);
         QCOMPARE(int(flags[20]), 0xFF);
-    } else {
+    }
+    else
+    {
         QCOMPARE(rta, QByteArray(24, 0));
         QCOMPARE(int(image[NV_OFS_MIXER_SWITCHES + 28]), 0);
         QCOMPARE(int(flags[3]), 0x03);
@@ -606,20 +617,24 @@ void tst_live_state::migrationStepsByVersion()
     // 9: no filter only.
     QCOMPARE(state->mixerConfig.stereo[5], steps[7] ? 0xFFF83FFFu : 0xFFFFFFFFu);
     QCOMPARE(state->globalFilter.recallBits & 0x60u, steps[7] ? 0x60u : 0u);
-    QCOMPARE(QString::fromLatin1(state->controlSetup[1].name, 6), steps[7] ? QString("Tab 2") + QChar(0) : QString("zzzzzz"));
-    if (steps[7]) {
+    QCOMPARE(QString::fromLatin1(state->controlSetup[1].name, 6),
+             steps[7] ? QString("Tab 2") + QChar(0) : QString("zzzzzz"));
+    if (steps[7])
+    {
         QCOMPARE(int(state->controlSetup[1].entries[47].type), 255);
         QCOMPARE(state->controlSetup[1].entries[47].value, 0xFFFFFFFFu);
     }
     // Always the current version.
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(image.data() + NV_OFS_VERSION), 4), QByteArray::fromHex("01060101"));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(image.data() + NV_OFS_VERSION), 4),
+             QByteArray::fromHex("01060101"));
 }
 
 void tst_live_state::migrationPolarityThroughFilter()
 {
     // Bits 14, 16 and 18 of the global bits protect the polarity of the Local,
     // link-port and I/O-port outputs; strip routes and FX inputs always lose it.
-    for (ULONG bits : {0u, (1u << 14) | (1u << 16) | (1u << 18)}) {
+    for (ULONG bits : {0u, (1u << 14) | (1u << 16) | (1u << 18)})
+    {
         auto state = MakeState(NV_KIND_STATE, {1, 5, 0, 0});
         state->localSinks[43].flags = 1;
         state->linkSinks[127].flags = 1;

@@ -23,7 +23,8 @@
 #include "support/logcapture.h"
 #include "support/sceneimage.h"
 
-namespace {
+namespace
+{
 
 using Image = sceneimage::Image;
 
@@ -47,7 +48,8 @@ std::unique_ptr<Pair> MakePair(UBYTE box = 3, bool keepFilters = false)
     sNVData& d = base->Data();
     d.header.kind = cNVData::kStatusRecalled;
     cNVData::MigrateNVData(d, d, nullptr);
-    if (!keepFilters) {
+    if (!keepFilters)
+    {
         std::memset(&d.globalFilter, 0, sizeof d.globalFilter);
         std::memset(&d.sceneFilter, 0, sizeof d.sceneFilter);
     }
@@ -135,7 +137,8 @@ void MutateStrip(sNVChannel& ch, int k)
 
 void MutateSends(sNVData& d, int c, int k)
 {
-    for (int j = 0; j < NV_NUM_SEND_SLOTS; ++j) {
+    for (int j = 0; j < NV_NUM_SEND_SLOTS; ++j)
+    {
         sNVSend& s = d.sends[c][j];
         s.level += UWORD(k + j);
         s.pan ^= 0x11;
@@ -205,7 +208,8 @@ void tst_SceneRecall::identicalStatesChangeNothing_data()
 {
     QTest::addColumn<int>("box");
     QTest::addColumn<bool>("allSafe");
-    for (int box : {1, 2, 3, 7}) {
+    for (int box : {1, 2, 3, 7})
+    {
         QTest::addRow("box %d, zero filter", box) << box << false;
         QTest::addRow("box %d, every channel safe", box) << box << true;
     }
@@ -217,7 +221,8 @@ void tst_SceneRecall::identicalStatesChangeNothing()
     QFETCH(bool, allSafe);
     auto p = MakePair(UBYTE(box), true);
     QVERIFY(p);
-    if (allSafe) {
+    if (allSafe)
+    {
         for (sNVChannel& ch : p->L().channels)
             ch.flags |= NV_CHANNEL_FLAG_SAFE;
         p->S() = p->L();
@@ -242,8 +247,8 @@ void tst_SceneRecall::recallThroughLiveState()
     LogCapture log;
     p->live->RecallScene(*p->scene);
     QVERIFY(!log.contains("No scene recall installed"));
-    QCOMPARE(p->L().channels[1].trim, keptTrim);                   // the live global filter protects it
-    QCOMPARE(p->L().channels[2].trim, p->S().channels[2].trim);    // taken from the scene
+    QCOMPARE(p->L().channels[1].trim, keptTrim);                      // the live global filter protects it
+    QCOMPARE(p->L().channels[2].trim, p->S().channels[2].trim);       // taken from the scene
     QCOMPARE(ULONG(p->L().globalFilter.channelBits[1]), filterWord);  // the filter itself is untouched
     QCOMPARE(p->L().header.kind, cNVData::kStatusRecalled);
     QCOMPARE(int(p->L().version.patch), 1);
@@ -255,7 +260,7 @@ struct sFieldCase
 {
     const char* name;
     int channel;
-    int bit;              // channel bit, or -1 for a filter set by `protect`
+    int bit;  // channel bit, or -1 for a filter set by `protect`
     std::function<void(sNVData&)> change;
     std::function<ULONG(const sNVData&)> read;
     std::function<void(sNVSceneFilter&)> protect;
@@ -314,20 +319,16 @@ static const std::vector<sFieldCase>& FieldCases()
          [](const sNVData& d) { return ULONG(d.fx[4].level152); }, [](sNVSceneFilter& f) { f.fxUnitBits[4] = 2; }},
         {"soft key", 3, -1, [](sNVData& d) { d.softKeys[6].type ^= 3; },
          [](const sNVData& d) { return ULONG(d.softKeys[6].type); }, [](sNVSceneFilter& f) { f.softKeyBits[6] = 1; }},
-        {"mixer switch 1 guards switch bit 2", 3, -1,
-         [](sNVData& d) { d.mixerSwitches.mixerSwitches ^= 0x04; },
+        {"mixer switch 1 guards switch bit 2", 3, -1, [](sNVData& d) { d.mixerSwitches.mixerSwitches ^= 0x04; },
          [](const sNVData& d) { return ULONG(d.mixerSwitches.mixerSwitches & 0x04); },
          [](sNVSceneFilter& f) { f.mixerSwitchBits = 0x02; }},
-        {"mixer switch 0 guards switch bit 0", 3, -1,
-         [](sNVData& d) { d.mixerSwitches.mixerSwitches ^= 0x01; },
+        {"mixer switch 0 guards switch bit 0", 3, -1, [](sNVData& d) { d.mixerSwitches.mixerSwitches ^= 0x01; },
          [](const sNVData& d) { return ULONG(d.mixerSwitches.mixerSwitches & 0x01); },
          [](sNVSceneFilter& f) { f.mixerSwitchBits = 0x01; }},
-        {"mixer switch 2 guards switch bit 1", 3, -1,
-         [](sNVData& d) { d.mixerSwitches.mixerSwitches ^= 0x02; },
+        {"mixer switch 2 guards switch bit 1", 3, -1, [](sNVData& d) { d.mixerSwitches.mixerSwitches ^= 0x02; },
          [](const sNVData& d) { return ULONG(d.mixerSwitches.mixerSwitches & 0x02); },
          [](sNVSceneFilter& f) { f.mixerSwitchBits = 0x04; }},
-        {"mixer switch 4 guards switch bit 4", 3, -1,
-         [](sNVData& d) { d.mixerSwitches.mixerSwitches ^= 0x10; },
+        {"mixer switch 4 guards switch bit 4", 3, -1, [](sNVData& d) { d.mixerSwitches.mixerSwitches ^= 0x10; },
          [](const sNVData& d) { return ULONG(d.mixerSwitches.mixerSwitches & 0x10); },
          [](sNVSceneFilter& f) { f.mixerSwitchBits = 0x10; }},
         {"mixer switch 5 guards the first byte", 3, -1, [](sNVData& d) { d.mixerSwitches.mixerParam19 ^= 0x5A; },
@@ -348,7 +349,8 @@ static const std::vector<sFieldCase>& FieldCases()
         {"FX unit word before the last", 3, -1, [](sNVData& d) { d.fx[15].level150 += 9; },
          [](const sNVData& d) { return ULONG(d.fx[15].level150); }, [](sNVSceneFilter& f) { f.fxUnitBits[15] = 4; }},
         {"DCA name", 3, -1, [](sNVData& d) { d.dcas[31].name[0] ^= 0x20; },
-         [](const sNVData& d) { return ULONG(UBYTE(d.dcas[31].name[0])); }, [](sNVSceneFilter& f) { f.dcaBits[31] = 8; }},
+         [](const sNVData& d) { return ULONG(UBYTE(d.dcas[31].name[0])); },
+         [](sNVSceneFilter& f) { f.dcaBits[31] = 8; }},
         {"DCA colour", 3, -1, [](sNVData& d) { d.dcas[0].colour.colour += 9; },
          [](const sNVData& d) { return ULONG(d.dcas[0].colour.colour); }, [](sNVSceneFilter& f) { f.dcaBits[0] = 16; }},
         {"mute-group colour", 3, -1, [](sNVData& d) { d.muteGroups[31].colour.colour += 9; },
@@ -375,7 +377,8 @@ void tst_SceneRecall::filterBitDecidesField_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<bool>("protect");
     const auto& cases = FieldCases();
-    for (size_t i = 0; i < cases.size(); ++i) {
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
         QTest::addRow("%s, protected", cases[i].name) << int(i) << true;
         QTest::addRow("%s, free", cases[i].name) << int(i) << false;
     }
@@ -393,7 +396,8 @@ void tst_SceneRecall::filterBitDecidesField()
     const ULONG sceneValue = c.read(p->S());
     QVERIFY(liveValue != sceneValue);
     auto filter = ZeroFilter();
-    if (protect) {
+    if (protect)
+    {
         if (c.bit >= 0)
             filter->channelBits[c.channel] = u64(1) << c.bit;
         else
@@ -414,7 +418,8 @@ void tst_SceneRecall::safeChannelKeepsItsFields()
     L.channels[safe].flags |= NV_CHANNEL_FLAG_SAFE;
     L.channels[safe].inputSource = Route(4, ROUTING_TYPE_SOURCE_LOCAL);
     S = L;
-    for (int c : {safe, free}) {
+    for (int c : {safe, free})
+    {
         MutateStrip(S.channels[c], c);
         MutateSends(S, c, c);
     }
@@ -496,7 +501,8 @@ void tst_SceneRecall::globalGangBit()
     const UWORD liveTrim10 = L.channels[10].trim;
     Recall(*p, *filter);
 
-    if (gangBit) {
+    if (gangBit)
+    {
         QCOMPARE(L.controlSelections[1].value, selection);
         QCOMPARE(int(L.channels[8].gangIndex), 1);
         QCOMPARE(int(L.channels[9].gangIndex), 1);
@@ -508,7 +514,9 @@ void tst_SceneRecall::globalGangBit()
         QCOMPARE(int(L.channels[10].gangIndex), 255);
         // Channel 9 stays and takes the first member's ganged trim.
         QCOMPARE(L.channels[9].trim, S.channels[8].trim);
-    } else {
+    }
+    else
+    {
         QCOMPARE(L.controlSelections[1].value, ControlSelect(CONTROL_SELECT_PEQ));
         for (int c : {8, 9, 10})
             QCOMPARE(int(L.channels[c].gangIndex), 255);
@@ -522,7 +530,8 @@ void tst_SceneRecall::namesArriveCutToSix_data()
 {
     QTest::addColumn<QString>("what");
     QTest::addColumn<int>("minor");
-    for (const char* what : {"channel", "dca", "mute group", "soft rotary"}) {
+    for (const char* what : {"channel", "dca", "mute group", "soft rotary"})
+    {
         QTest::addRow("%s, 1.6 scene", what) << QString::fromLatin1(what) << 6;
         QTest::addRow("%s, 1.4 scene", what) << QString::fromLatin1(what) << 4;
     }
@@ -535,7 +544,8 @@ void tst_SceneRecall::namesArriveCutToSix()
     auto p = MakePair();
     QVERIFY(p);
     p->S().version = sNVVersion{1, UBYTE(minor), 0, 0};
-    auto field = [&](sNVData& d) -> char* {
+    auto field = [&](sNVData& d) -> char*
+    {
         if (what == "channel")
             return d.channels[7].name;
         if (what == "dca")
@@ -570,7 +580,8 @@ void tst_SceneRecall::protectedLocalRouteKeepsInsertSend()
     filter->globalBits = 1u << RECALL_GLOBAL_LOCAL_OUTPUTS;
     Recall(*p, *filter);
     QVERIFY2(Is(L.localSinks[3], c, ROUTING_TYPE_SOURCE_CH_INSERTSEND_L), qPrintable(Str(L.localSinks[3])));
-    QVERIFY2(Is(L.channels[c].insertSendLeft, 3, ROUTING_TYPE_SINK_LOCAL), qPrintable(Str(L.channels[c].insertSendLeft)));
+    QVERIFY2(Is(L.channels[c].insertSendLeft, 3, ROUTING_TYPE_SINK_LOCAL),
+             qPrintable(Str(L.channels[c].insertSendLeft)));
     QVERIFY2(Is(L.channels[c].insertReturn, 5, ROUTING_TYPE_SOURCE_LOCAL), qPrintable(Str(L.channels[c].insertReturn)));
     QCOMPARE(int(L.channels[c].insertIn), 0);
 }
@@ -595,10 +606,13 @@ void tst_SceneRecall::sourceHeldByProtectedRoute()
     sNVData& S = p->S();
     const sNVRouting send = Route(2, ROUTING_TYPE_SOURCE_CH_INSERTSEND_L);
     auto filter = ZeroFilter();
-    if (holder == "fx") {
+    if (holder == "fx")
+    {
         L.fxInputs[1].route = send;
         filter->fxUnitBits[1] = 8;
-    } else {
+    }
+    else
+    {
         L.localSinks[3] = send;
         if (holder == "local")
             filter->globalBits = 1u << RECALL_GLOBAL_LOCAL_OUTPUTS;
@@ -639,11 +653,15 @@ void tst_SceneRecall::insertSendAndReturnMustAgree()
     S.channels[c].insertReturn = Route(returnIndex, UBYTE(returnType));
     S.channels[c].insertIn = 0;
     Recall(*p, *ZeroFilter());
-    QVERIFY2(Is(L.channels[c].insertSendLeft, 1, ROUTING_TYPE_SINK_FXUNIT_L), qPrintable(Str(L.channels[c].insertSendLeft)));
-    if (bypassed) {
+    QVERIFY2(Is(L.channels[c].insertSendLeft, 1, ROUTING_TYPE_SINK_FXUNIT_L),
+             qPrintable(Str(L.channels[c].insertSendLeft)));
+    if (bypassed)
+    {
         QVERIFY2(Is(L.channels[c].insertReturn, 0, 0), qPrintable(Str(L.channels[c].insertReturn)));
         QCOMPARE(int(L.channels[c].insertIn), 1);
-    } else {
+    }
+    else
+    {
         QVERIFY(Is(L.channels[c].insertReturn, returnIndex, UBYTE(returnType)));
         QCOMPARE(int(L.channels[c].insertIn), 0);
     }
@@ -800,7 +818,8 @@ void tst_SceneRecall::recallsShareNoWorkingState()
     auto b = MakePair();
     QVERIFY(a && b);
     const sNVRouting send = Route(2, ROUTING_TYPE_SOURCE_CH_INSERTSEND_L);
-    for (Pair* p : {a.get(), b.get()}) {
+    for (Pair* p : {a.get(), b.get()})
+    {
         p->L().localSinks[3] = send;
         p->L().channels[4].flags |= NV_CHANNEL_FLAG_SAFE;
         p->L().channels[4].inputSource = Route(12, ROUTING_TYPE_SOURCE_LOCAL);
@@ -828,8 +847,10 @@ void tst_SceneRecall::recallsShareNoWorkingState()
     QVERIFY(FirstDifference(expectedA, expectedB) >= 0);
 
     std::atomic<int> mismatches{0};
-    auto run = [&mismatches](Pair* p, const sNVData* start, const sNVSceneFilter* filter, const Image* expected) {
-        for (int i = 0; i < 40; ++i) {
+    auto run = [&mismatches](Pair* p, const sNVData* start, const sNVSceneFilter* filter, const Image* expected)
+    {
+        for (int i = 0; i < 40; ++i)
+        {
             p->L() = *start;
             ApplySceneWithFilter(p->L(), *p->scene, *filter);
             if (FirstDifference(sceneimage::WriteImage(p->L()), *expected) >= 0)
@@ -872,23 +893,78 @@ void tst_SceneRecall::channelsEqualUnderMask()
     std::memset(a.get(), 0, sizeof *a);
     auto b = std::make_unique<sNVChannel>(*a);
     u64 mask = 0;
-    switch (row) {
-    case 0: mask = FieldBit(FIELD_NAME); std::memcpy(a->name, "Kick", 5); std::memcpy(b->name, "Kicx", 5); break;
-    case 1: mask = FieldBit(FIELD_COLOUR); a->colour.flags = 1; b->colour.colour = 4; break;
-    case 2: mask = FieldBit(FIELD_COLOUR); a->colour.flags = 1; b->colour.flags = 2; b->colour.colour = 4; break;
-    case 3: mask = FieldBit(FIELD_GATE); a->gate.carried = 1; b->gate.carried = 1; break;
-    case 4: mask = FieldBit(FIELD_PREAMP_MODEL); a->preampModel.mode = b->preampModel.mode = 1; break;
-    case 5: mask = FieldBit(FIELD_PREAMP_MODEL); b->preampModel.drive = 9; break;
-    case 6: mask = FieldBit(FIELD_PREAMP_MODEL); a->preampModel.mode = b->preampModel.mode = 2; b->preampModel.drive = 9; break;
-    case 7: mask = FieldBit(FIELD_COMP); a->comp.type = b->comp.type = 2; b->comp.u.bytes[0] = 9; break;
-    case 8: mask = FieldBit(FIELD_COMP); a->comp.type = b->comp.type = 2; b->comp.u.bytes[27] = 9; break;
-    case 9: mask = FieldBit(FIELD_COMP); a->comp.type = b->comp.type = 8; break;
-    case 10: mask = FieldBit(FIELD_PEQ_BAND1); b->peq.bands[1].gain = 9; break;
-    case 11: mask = FieldBit(FIELD_PEQ) | FieldBit(FIELD_PEQ_BAND1); b->peq.bands[1].gain = 9; break;
-    case 12: mask = FieldBit(FIELD_GEQ); a->geq.type = b->geq.type = 4; break;
-    case 13: mask = FieldBit(FIELD_INPUT_SOURCE); b->inputSource.flags = 1; break;
-    case 14: mask = FieldBit(FIELD_TRIM); b->delay.time = 9; b->name[0] = 'q'; break;
-    default: QFAIL("no such row");
+    switch (row)
+    {
+        case 0:
+            mask = FieldBit(FIELD_NAME);
+            std::memcpy(a->name, "Kick", 5);
+            std::memcpy(b->name, "Kicx", 5);
+            break;
+        case 1:
+            mask = FieldBit(FIELD_COLOUR);
+            a->colour.flags = 1;
+            b->colour.colour = 4;
+            break;
+        case 2:
+            mask = FieldBit(FIELD_COLOUR);
+            a->colour.flags = 1;
+            b->colour.flags = 2;
+            b->colour.colour = 4;
+            break;
+        case 3:
+            mask = FieldBit(FIELD_GATE);
+            a->gate.carried = 1;
+            b->gate.carried = 1;
+            break;
+        case 4:
+            mask = FieldBit(FIELD_PREAMP_MODEL);
+            a->preampModel.mode = b->preampModel.mode = 1;
+            break;
+        case 5:
+            mask = FieldBit(FIELD_PREAMP_MODEL);
+            b->preampModel.drive = 9;
+            break;
+        case 6:
+            mask = FieldBit(FIELD_PREAMP_MODEL);
+            a->preampModel.mode = b->preampModel.mode = 2;
+            b->preampModel.drive = 9;
+            break;
+        case 7:
+            mask = FieldBit(FIELD_COMP);
+            a->comp.type = b->comp.type = 2;
+            b->comp.u.bytes[0] = 9;
+            break;
+        case 8:
+            mask = FieldBit(FIELD_COMP);
+            a->comp.type = b->comp.type = 2;
+            b->comp.u.bytes[27] = 9;
+            break;
+        case 9:
+            mask = FieldBit(FIELD_COMP);
+            a->comp.type = b->comp.type = 8;
+            break;
+        case 10:
+            mask = FieldBit(FIELD_PEQ_BAND1);
+            b->peq.bands[1].gain = 9;
+            break;
+        case 11:
+            mask = FieldBit(FIELD_PEQ) | FieldBit(FIELD_PEQ_BAND1);
+            b->peq.bands[1].gain = 9;
+            break;
+        case 12:
+            mask = FieldBit(FIELD_GEQ);
+            a->geq.type = b->geq.type = 4;
+            break;
+        case 13:
+            mask = FieldBit(FIELD_INPUT_SOURCE);
+            b->inputSource.flags = 1;
+            break;
+        case 14:
+            mask = FieldBit(FIELD_TRIM);
+            b->delay.time = 9;
+            b->name[0] = 'q';
+            break;
+        default: QFAIL("no such row");
     }
     QCOMPARE(ChannelsEqualUnderMask(*a, *b, mask), equal);
     QCOMPARE(ChannelsEqualUnderMask(*b, *a, mask), equal);

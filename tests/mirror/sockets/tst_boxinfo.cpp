@@ -10,7 +10,8 @@
 #include <future>
 #include <thread>
 
-namespace {
+namespace
+{
 
 const UBYTE kDI5[15] = {16, 6, 17, 8, 0, 48, 12, 1, 6, 4, 8, 8, 8, 32, 12};
 const UBYTE kZE6[15] = {24, 6, 25, 16, 4, 48, 12, 1, 6, 4, 8, 8, 8, 32, 14};
@@ -21,10 +22,10 @@ const UBYTE* RecordBytes(int which)
 {
     switch (which)
     {
-    case 1: return kDI5;
-    case 2: return kZE6;
-    case 3: return kRO7;
-    default: return nullptr;
+        case 1: return kDI5;
+        case 2: return kZE6;
+        case 3: return kRO7;
+        default: return nullptr;
     }
 }
 
@@ -38,7 +39,8 @@ bool SameRecord(const sBoxModelInfo* info, int which)
 
 // Runs f on another thread; a call that does not come back in time is a
 // deadlock, which no later test could survive, so the process stops.
-template <typename F> void RunBounded(F f)
+template <typename F>
+void RunBounded(F f)
 {
     auto done = std::async(std::launch::async, f);
     if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
@@ -73,7 +75,7 @@ public:
     UBYTE mSeenFlag = 0;
 };
 
-} // namespace
+}  // namespace
 
 class TestBoxInfo : public QObject
 {
@@ -192,7 +194,7 @@ private slots:
     void hookRereadsWithoutDeadlock()
     {
         cRereadingBoxInfo info;
-        QCOMPARE(info.mCalls, 0); // the constructor's change is the base's own
+        QCOMPARE(info.mCalls, 0);  // the constructor's change is the base's own
         RunBounded([&info] { info.SetBoxInfo(1, 1, 6, 1, 92418, 5); });
         QCOMPARE(info.mCalls, 1);
         QCOMPARE(int(info.mSeenModel), 1);
@@ -212,18 +214,20 @@ private slots:
         info.SetBoxInfo(3, 1, 6, 1, 0, 0);
         std::atomic<bool> stop{false};
         std::atomic<int> torn{0};
-        std::thread reader([&] {
-            while (!stop.load())
+        std::thread reader(
+            [&]
             {
-                ULONG major = 0;
-                UBYTE minor = 0, patch = 0;
-                info.GetVersion(&major, &minor, &patch);
-                const bool a = major == 1 && minor == 6 && patch == 1;
-                const bool b = major == 2 && minor == 7 && patch == 3;
-                if (!a && !b)
-                    ++torn;
-            }
-        });
+                while (!stop.load())
+                {
+                    ULONG major = 0;
+                    UBYTE minor = 0, patch = 0;
+                    info.GetVersion(&major, &minor, &patch);
+                    const bool a = major == 1 && minor == 6 && patch == 1;
+                    const bool b = major == 2 && minor == 7 && patch == 3;
+                    if (!a && !b)
+                        ++torn;
+                }
+            });
         for (int i = 0; i < 20000; ++i)
         {
             if (i % 2)

@@ -12,7 +12,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct sModel
 {
@@ -48,12 +49,14 @@ std::vector<UBYTE> MakeBlock(ULONG (*sourceFlags)(int), ULONG (*sinkFlags)(int))
         sSourceMap s{sourceFlags(i), 7, ULONG(0x40 + i % 8), ULONG(1000 + i), 4, 5, 6};
         cSocketMapperObject::SerialiseSourceEntry(s, block.data() + i * SOCKET_SOURCE_ENTRY_SIZE);
         sSinkMap k{sinkFlags(i), ULONG(0x50 + i % 8), ULONG(2000 + i), 3};
-        cSocketMapperObject::SerialiseSinkEntry(k, block.data() + SOCKET_SOURCE_BLOCK_SIZE + i * SOCKET_SINK_ENTRY_SIZE);
+        cSocketMapperObject::SerialiseSinkEntry(k,
+                                                block.data() + SOCKET_SOURCE_BLOCK_SIZE + i * SOCKET_SINK_ENTRY_SIZE);
     }
     return block;
 }
 
-template <typename F> void RunBounded(F f, int seconds)
+template <typename F>
+void RunBounded(F f, int seconds)
 {
     auto done = std::async(std::launch::async, f);
     if (done.wait_for(std::chrono::seconds(seconds)) != std::future_status::ready)
@@ -64,7 +67,7 @@ template <typename F> void RunBounded(F f, int seconds)
     done.get();
 }
 
-} // namespace
+}  // namespace
 
 class TestSocketMaps : public QObject
 {
@@ -78,9 +81,8 @@ private slots:
         QTest::addColumn<bool>("valid");
         for (const sModel& m : kModels)
         {
-            auto row = [&m](const char* what, int kind, int index, bool valid) {
-                QTest::addRow("%s %s", m.name, what) << int(m.box) << kind << index << valid;
-            };
+            auto row = [&m](const char* what, int kind, int index, bool valid)
+            { QTest::addRow("%s %s", m.name, what) << int(m.box) << kind << index << valid; };
             row("talkback (1,58)", 1, 58, true);
             row("(1,59)", 1, 59, false);
             row("(1,16)", 1, 16, m.inputs > 16);
@@ -131,9 +133,8 @@ private slots:
         QTest::addColumn<bool>("valid");
         for (const sModel& m : kModels)
         {
-            auto row = [&m](const char* what, int kind, int index, bool valid) {
-                QTest::addRow("%s %s", m.name, what) << int(m.box) << kind << index << valid;
-            };
+            auto row = [&m](const char* what, int kind, int index, bool valid)
+            { QTest::addRow("%s %s", m.name, what) << int(m.box) << kind << index << valid; };
             row("first output", 26, 0, true);
             row("last output", 26, m.outputs - 1, true);
             row("first missing output", 26, m.outputs, false);
@@ -205,9 +206,8 @@ private slots:
         QTest::addColumn<bool>("mono");
         for (const sModel& m : kModels)
         {
-            auto row = [&m](const char* what, int kind, int index, bool p, bool d, bool g, bool mono) {
-                QTest::addRow("%s %s", m.name, what) << int(m.box) << kind << index << p << d << g << mono;
-            };
+            auto row = [&m](const char* what, int kind, int index, bool p, bool d, bool g, bool mono)
+            { QTest::addRow("%s %s", m.name, what) << int(m.box) << kind << index << p << d << g << mono; };
             row("input 0", 1, 0, true, true, true, false);
             // A missing input still carries its preamp features.
             row("input 20", 1, 20, true, true, true, false);
@@ -261,9 +261,8 @@ private slots:
         QTest::addColumn<uint>("hw");
         for (const sModel& m : kModels)
         {
-            auto row = [&m](const char* what, int kind, int index, bool ok, uint code, uint hw) {
-                QTest::addRow("%s %s", m.name, what) << int(m.box) << kind << index << ok << code << hw;
-            };
+            auto row = [&m](const char* what, int kind, int index, bool ok, uint code, uint hw)
+            { QTest::addRow("%s %s", m.name, what) << int(m.box) << kind << index << ok << code << hw; };
             row("input 0", 1, 0, true, 15, 7);
             row("input 7", 1, 7, true, 15, 0);
             row("input 8", 1, 8, true, 15, 15);
@@ -324,11 +323,11 @@ private slots:
 
     void sourceEntryWire()
     {
-        const UBYTE wire[20] = {0xC5, 0x12, 0x34, 0xEE, 0x44, 0x33, 0x22, 0x11, 1, 0, 0, 0x80,
-                                2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+        const UBYTE wire[20] = {0xC5, 0x12, 0x34, 0xEE, 0x44, 0x33, 0x22, 0x11, 1,    0,
+                                0,    0x80, 2,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF};
         sSourceMap e{0xABCD0055, 0, 0, 0, 0, 0, 0};
         cSocketMapperObject::DeserialiseSourceEntry(wire, e);
-        QCOMPARE(e.mFlags, 0xABCD00C5u); // bits 8-31 stay
+        QCOMPARE(e.mFlags, 0xABCD00C5u);  // bits 8-31 stay
         QCOMPARE(e.mWord1, 0x12u);
         QCOMPARE(e.mHardwareCode, 0x34u);
         QCOMPARE(e.mHardwareIndex, 0x11223344u);
@@ -348,7 +347,7 @@ private slots:
         const UBYTE wire[12] = {0xFD, 0x06, 0x77, 0x88, 0x80, 0, 0, 0, 0x78, 0x56, 0x34, 0x12};
         sSinkMap e{0x100, 0, 0, 0};
         cSocketMapperObject::DeserialiseSinkEntry(wire, e);
-        QCOMPARE(e.mFlags, 0x105u); // bits 0-2 only
+        QCOMPARE(e.mFlags, 0x105u);  // bits 0-2 only
         QCOMPARE(e.mHardwareCode, 6u);
         QCOMPARE(e.mHardwareIndex, 0x80u);
         QCOMPARE(e.mWord3, 0x12345678u);
@@ -370,7 +369,8 @@ private slots:
         QTest::addColumn<QString>("log");
         QTest::newRow("source empty") << true << 0 << 0 << QString();
         QTest::newRow("source one") << true << 20 << 1 << QString();
-        QTest::newRow("source part entry") << true << 30 << 1 << "DeserialiseSourceMap pBuf part entry ignored: 30 bytes";
+        QTest::newRow("source part entry")
+            << true << 30 << 1 << "DeserialiseSourceMap pBuf part entry ignored: 30 bytes";
         QTest::newRow("source short") << true << 19 << 0 << "DeserialiseSourceMap pBuf part entry ignored: 19 bytes";
         QTest::newRow("source full") << true << 2560 << 128 << QString();
         QTest::newRow("source 2570") << true << 2570 << 128 << "DeserialiseSourceMap pBuf too large: 2570 bytes";
@@ -391,7 +391,7 @@ private slots:
         const int entrySize = source ? 20 : 12;
         std::vector<UBYTE> buf(static_cast<size_t>(size));
         for (int i = 0; i < size; ++i)
-            buf[i] = (i % entrySize == 0) ? 0x01 : 0; // flags bit 0 in each entry
+            buf[i] = (i % entrySize == 0) ? 0x01 : 0;  // flags bit 0 in each entry
         if (source)
         {
             tSourceMapTable map{};
@@ -495,13 +495,13 @@ private slots:
         cSocketMapperObject::SerialiseDefaultSyncReply(payload.data(), flag);
         QCOMPARE(int(payload[0]), 2);
         QCOMPARE(int(payload[1]), flag ? 1 : 0);
-        QCOMPARE(int(payload[2]), 0xEE); // untouched
+        QCOMPARE(int(payload[2]), 0xEE);  // untouched
         QCOMPARE(int(payload[3]), 0xEE);
         QCOMPARE(int(payload[4100]), 1);
         QCOMPARE(int(payload[4101]), 0);
         QCOMPARE(int(payload[4102]), 2);
         QCOMPARE(int(payload[4103]), flag ? 1 : 0);
-        QCOMPARE(int(payload[4 + 2560]), 3);           // first Ambrex sink
+        QCOMPARE(int(payload[4 + 2560]), 3);  // first Ambrex sink
         QCOMPARE(ReadLE32(&payload[4104 + 20 * 127 + 4]), 127u);
 
         LogCapture log;
@@ -546,7 +546,7 @@ private slots:
     // A short or missing report is refused with a log and changes nothing.
     void shortInputRefused_data()
     {
-        QTest::addColumn<int>("entry"); // 0 sync reply, 1 Ambrex, 2 RizeZEzed
+        QTest::addColumn<int>("entry");  // 0 sync reply, 1 Ambrex, 2 RizeZEzed
         QTest::addColumn<int>("size");
         QTest::addColumn<bool>("null");
         QTest::addColumn<QString>("log");
@@ -578,9 +578,9 @@ private slots:
         bool ok = true;
         switch (entry)
         {
-        case 0: ok = m.ApplySyncReply(p, ULONG(size)); break;
-        case 1: ok = m.SetAmbrexMaps(p, UWORD(size), 3, true); break;
-        default: ok = m.SetRizeZEzedMaps(p, UWORD(size), true, 0x20, 0, true); break;
+            case 0: ok = m.ApplySyncReply(p, ULONG(size)); break;
+            case 1: ok = m.SetAmbrexMaps(p, UWORD(size), 3, true); break;
+            default: ok = m.SetRizeZEzedMaps(p, UWORD(size), true, 0x20, 0, true); break;
         }
         QVERIFY(!ok);
         QCOMPARE(capture.count(log), 1);
@@ -652,7 +652,7 @@ private slots:
         QVERIFY(m.SetAmbrexMaps(block.data(), UWORD(block.size()), 1, false));
         QCOMPARE(QString(m.GetAmbrexPortInfo().mName), QStringLiteral("Ophira"));
         QVERIFY(m.SourceIsDigital(K(2), 127));
-        QVERIFY(!m.SourceIsDigital(K(4), 127)); // the other port keeps its defaults
+        QVERIFY(!m.SourceIsDigital(K(4), 127));  // the other port keeps its defaults
         ULONG c = 0, i = 0;
         QVERIFY(m.SocketHardwareIndex(K(28), 9, &c, &i));
         QCOMPARE(c, 0x51u);
@@ -661,9 +661,9 @@ private slots:
 
     void portMasks()
     {
-        std::vector<UBYTE> block = MakeBlock(
-            [](int i) { return ULONG((i == 0 || i == 31 || i == 32 || i == 127) ? 0x30 : 0x10); },
-            [](int i) { return ULONG((i == 1 || i == 64) ? 0x03 : 0x01); });
+        std::vector<UBYTE> block =
+            MakeBlock([](int i) { return ULONG((i == 0 || i == 31 || i == 32 || i == 127) ? 0x30 : 0x10); },
+                      [](int i) { return ULONG((i == 1 || i == 64) ? 0x03 : 0x01); });
         cSocketMapperObject m;
         QVERIFY(m.SetRizeZEzedMaps(block.data(), UWORD(block.size()), true, 0x2A, 0, true));
         const sOptionPortInfo info = m.GetRizeZEzedInfo();
@@ -741,8 +741,11 @@ private slots:
     {
         for (int id = 0; id < 256; ++id)
         {
-            const char* expected = id == 0x20 ? "Dante" : id == 0x21 ? "Waves" : id == 0x28 ? "Tovel"
-                                 : id == 0x2A ? "MADI" : "Not Connected";
+            const char* expected = id == 0x20   ? "Dante"
+                                   : id == 0x21 ? "Waves"
+                                   : id == 0x28 ? "Tovel"
+                                   : id == 0x2A ? "MADI"
+                                                : "Not Connected";
             QCOMPARE(QString(OptionCardTypeName(UBYTE(id))), QString(expected));
         }
     }
@@ -812,24 +815,27 @@ private slots:
         cSocketMapperObject::SerialiseDefaultSyncReply(payload.data(), true);
         LogCapture log;
         RunBounded(
-            [&] {
+            [&]
+            {
                 std::atomic<bool> stop{false};
                 std::vector<std::thread> readers;
                 for (int t = 0; t < 3; ++t)
                 {
-                    readers.emplace_back([&m, &stop] {
-                        while (!stop.load())
+                    readers.emplace_back(
+                        [&m, &stop]
                         {
-                            ULONG c, i;
-                            m.SocketHardwareIndex(K(1), 58, &c, &i);
-                            m.SocketHardwareIndex(K(26), 40, &c, &i);
-                            m.SourceHasGain(K(2), 5);
-                            m.SourceIsMono(K(4), 7);
-                            (void)m.SourceNameLocal(58, 0);
-                            (void)m.SinkModelLocal();
-                            (void)m.GetAmbrexPortInfo();
-                        }
-                    });
+                            while (!stop.load())
+                            {
+                                ULONG c, i;
+                                m.SocketHardwareIndex(K(1), 58, &c, &i);
+                                m.SocketHardwareIndex(K(26), 40, &c, &i);
+                                m.SourceHasGain(K(2), 5);
+                                m.SourceIsMono(K(4), 7);
+                                (void)m.SourceNameLocal(58, 0);
+                                (void)m.SinkModelLocal();
+                                (void)m.GetAmbrexPortInfo();
+                            }
+                        });
                 }
                 for (int n = 0; n < 2000; ++n)
                 {

@@ -5,7 +5,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::unique_ptr<cSocketMapperObject> MapperFor(int box)
 {
@@ -40,7 +41,7 @@ QList<int> Range(int first, int last)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 class TestSocketModels : public QObject
 {
@@ -49,14 +50,14 @@ private slots:
     void modelSizes()
     {
         cSocketMapperObject m;
-        const size_t sizes[cSocketMapperObject::MODEL_COUNT] = {16, 18, 20, 42, 23, 31, 39, 40, 128,
+        const size_t sizes[cSocketMapperObject::MODEL_COUNT] = {16, 18,  20, 42, 23,  31, 39,  40, 128,
                                                                 32, 128, 16, 59, 128, 32, 128, 16, 6};
         for (int i = 0; i < cSocketMapperObject::MODEL_COUNT; ++i)
         {
             const auto& model = m.SocketModel(cSocketMapperObject::eSocketModel(i));
             QCOMPARE(model.size(), sizes[i]);
             for (size_t p = 1; p < model.size(); ++p)
-                QVERIFY(model[p - 1].mIndex < model[p].mIndex); // socket order
+                QVERIFY(model[p - 1].mIndex < model[p].mIndex);  // socket order
         }
     }
 
@@ -82,8 +83,7 @@ private slots:
         const auto& model = *m->SourceModelLocal();
         QCOMPARE(int(model.size()), inputs + 7);
         QCOMPARE(Indexes(model), Range(0, inputs - 1) + Range(48, 53) + QList<int>({58}));
-        QCOMPARE(Names(model).mid(inputs),
-                 QStringList({"ST1L", "ST1R", "ST2L", "ST2R", "ST3L", "ST3R", "Talk"}));
+        QCOMPARE(Names(model).mid(inputs), QStringList({"ST1L", "ST1R", "ST2L", "ST2R", "ST3L", "ST3R", "Talk"}));
         QCOMPARE(QString(model[inputs - 1].mName), QString::number(inputs));
         for (const sSocketModelElement& e : model)
             QCOMPARE(e.mMono, e.mIndex == 58);
@@ -189,38 +189,70 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("pair");
         QTest::addColumn<bool>("mono");
-        QTest::newRow("LU first") << 27 << 0 << 20 << "1" << "1" << false;
-        QTest::newRow("LU last") << 27 << 39 << 59 << "40" << "40" << false;
-        QTest::newRow("LU past end") << 27 << 40 << 0 << "" << "" << true;
-        QTest::newRow("talkback bus") << 17 << 5 << 5 << "Talkback" << "" << false;
-        QTest::newRow("PAFL L") << 17 << 0 << 0 << "PAFL L" << "PAFL" << false;
-        QTest::newRow("Listen L") << 17 << 2 << 2 << "Listen L" << "Listen" << false;
-        QTest::newRow("Listen M") << 17 << 4 << 4 << "Listen M" << "" << false;
-        QTest::newRow("monitor past end") << 17 << 6 << 0 << "" << "" << true;
-        QTest::newRow("siggen") << 19 << 0 << 0 << "" << "" << true;
-        QTest::newRow("unassigned") << 0 << 0 << 0 << "" << "" << true;
-        QTest::newRow("local talk") << 1 << 58 << 58 << "Talk" << "Talk" << true;
-        QTest::newRow("local ST4L") << 1 << 54 << 54 << "ST4L" << "ST4" << false;
-        QTest::newRow("local ST5R") << 1 << 57 << 57 << "ST5R" << "" << false;
-        QTest::newRow("local 48") << 1 << 47 << 47 << "48" << "" << false;
-        QTest::newRow("local 47/48") << 1 << 46 << 46 << "47" << "47/48" << false;
-        QTest::newRow("local past end") << 1 << 59 << 0 << "" << "" << true;
-        QTest::newRow("local sink ST2L") << 26 << 34 << 34 << "ST2L" << "ST2" << false;
-        QTest::newRow("local sink 32") << 26 << 31 << 31 << "32" << "" << false;
-        QTest::newRow("local sink AES R") << 26 << 41 << 41 << "AES R" << "" << false;
-        QTest::newRow("local sink past end") << 26 << 42 << 0 << "" << "" << true;
-        QTest::newRow("link in 128") << 2 << 127 << 127 << "128" << "" << false;
-        QTest::newRow("link in 127") << 2 << 126 << 126 << "127" << "127/128" << false;
-        QTest::newRow("link in past end") << 2 << 128 << 0 << "" << "" << true;
-        QTest::newRow("USB in 32") << 3 << 31 << 31 << "32" << "" << false;
-        QTest::newRow("USB in past end") << 3 << 32 << 0 << "" << "" << true;
-        QTest::newRow("IO in far past end") << 4 << 65535 << 0 << "" << "" << true;
-        QTest::newRow("FX out 15") << 24 << 14 << 14 << "15" << "15/16" << false;
-        QTest::newRow("link out 128") << 28 << 127 << 127 << "128" << "128" << false;
-        QTest::newRow("USB out 32") << 29 << 31 << 31 << "32" << "32" << false;
-        QTest::newRow("IO out 1") << 30 << 0 << 0 << "1" << "1" << false;
-        QTest::newRow("FX in 16") << 43 << 15 << 15 << "16" << "16" << false;
-        QTest::newRow("FX in right") << 44 << 0 << 0 << "" << "" << true;
+        QTest::newRow("LU first") << 27 << 0 << 20 << "1"
+                                  << "1" << false;
+        QTest::newRow("LU last") << 27 << 39 << 59 << "40"
+                                 << "40" << false;
+        QTest::newRow("LU past end") << 27 << 40 << 0 << ""
+                                     << "" << true;
+        QTest::newRow("talkback bus") << 17 << 5 << 5 << "Talkback"
+                                      << "" << false;
+        QTest::newRow("PAFL L") << 17 << 0 << 0 << "PAFL L"
+                                << "PAFL" << false;
+        QTest::newRow("Listen L") << 17 << 2 << 2 << "Listen L"
+                                  << "Listen" << false;
+        QTest::newRow("Listen M") << 17 << 4 << 4 << "Listen M"
+                                  << "" << false;
+        QTest::newRow("monitor past end") << 17 << 6 << 0 << ""
+                                          << "" << true;
+        QTest::newRow("siggen") << 19 << 0 << 0 << ""
+                                << "" << true;
+        QTest::newRow("unassigned") << 0 << 0 << 0 << ""
+                                    << "" << true;
+        QTest::newRow("local talk") << 1 << 58 << 58 << "Talk"
+                                    << "Talk" << true;
+        QTest::newRow("local ST4L") << 1 << 54 << 54 << "ST4L"
+                                    << "ST4" << false;
+        QTest::newRow("local ST5R") << 1 << 57 << 57 << "ST5R"
+                                    << "" << false;
+        QTest::newRow("local 48") << 1 << 47 << 47 << "48"
+                                  << "" << false;
+        QTest::newRow("local 47/48") << 1 << 46 << 46 << "47"
+                                     << "47/48" << false;
+        QTest::newRow("local past end") << 1 << 59 << 0 << ""
+                                        << "" << true;
+        QTest::newRow("local sink ST2L") << 26 << 34 << 34 << "ST2L"
+                                         << "ST2" << false;
+        QTest::newRow("local sink 32") << 26 << 31 << 31 << "32"
+                                       << "" << false;
+        QTest::newRow("local sink AES R") << 26 << 41 << 41 << "AES R"
+                                          << "" << false;
+        QTest::newRow("local sink past end") << 26 << 42 << 0 << ""
+                                             << "" << true;
+        QTest::newRow("link in 128") << 2 << 127 << 127 << "128"
+                                     << "" << false;
+        QTest::newRow("link in 127") << 2 << 126 << 126 << "127"
+                                     << "127/128" << false;
+        QTest::newRow("link in past end") << 2 << 128 << 0 << ""
+                                          << "" << true;
+        QTest::newRow("USB in 32") << 3 << 31 << 31 << "32"
+                                   << "" << false;
+        QTest::newRow("USB in past end") << 3 << 32 << 0 << ""
+                                         << "" << true;
+        QTest::newRow("IO in far past end") << 4 << 65535 << 0 << ""
+                                            << "" << true;
+        QTest::newRow("FX out 15") << 24 << 14 << 14 << "15"
+                                   << "15/16" << false;
+        QTest::newRow("link out 128") << 28 << 127 << 127 << "128"
+                                      << "128" << false;
+        QTest::newRow("USB out 32") << 29 << 31 << 31 << "32"
+                                    << "32" << false;
+        QTest::newRow("IO out 1") << 30 << 0 << 0 << "1"
+                                  << "1" << false;
+        QTest::newRow("FX in 16") << 43 << 15 << 15 << "16"
+                                  << "16" << false;
+        QTest::newRow("FX in right") << 44 << 0 << 0 << ""
+                                     << "" << true;
     }
     void socketModelElement()
     {
@@ -246,11 +278,21 @@ private slots:
     void allSinkLabels()
     {
         cSocketMapperObject m;
-        const QStringList expected = [] {
+        const QStringList expected = []
+        {
             QStringList l;
             for (int i = 1; i <= 32; ++i)
                 l << QString::number(i);
-            l << "A" << "B" << "ST2L" << "ST2R" << "ST3L" << "ST3R" << "ST4L" << "ST4R" << "AES L" << "AES R";
+            l << "A"
+              << "B"
+              << "ST2L"
+              << "ST2R"
+              << "ST3L"
+              << "ST3R"
+              << "ST4L"
+              << "ST4R"
+              << "AES L"
+              << "AES R";
             return l;
         }();
         QCOMPARE(Names(m.SocketModel(cSocketMapperObject::MODEL_SINK_LOCAL_ALL)), expected);
@@ -259,7 +301,7 @@ private slots:
     // Port reports change the port maps, never the models.
     void modelsSurvivePortReports()
     {
-        std::vector<UBYTE> payload(SOCKET_MAPPER_SYNC_REPLY_SIZE, 0); // every port socket invalid
+        std::vector<UBYTE> payload(SOCKET_MAPPER_SYNC_REPLY_SIZE, 0);  // every port socket invalid
         cSocketMapperObject m;
         QVERIFY(m.ApplySyncReply(payload.data(), ULONG(payload.size())));
         QVERIFY(!m.SourceSocketIsValid(K(2), 0));
@@ -275,7 +317,12 @@ private slots:
         QTest::addColumn<QString>("longName");
         QTest::addColumn<QString>("shortName");
         QTest::addColumn<QString>("tinyName");
-        struct Row { const char* l; const char* s; const char* t; };
+        struct Row
+        {
+            const char* l;
+            const char* s;
+            const char* t;
+        };
         const Row rows[47] = {
             {"Unassigned", "Unassigned", "N/A"},
             {"Local Socket", "Local", "Local"},
@@ -315,10 +362,15 @@ private slots:
             {"Gate SC Right", "GateSCR", "GateSC"},
             {"Comp SC Left", "CompSCL", "CompSC"},
             {"Comp SC Right", "CompSCR", "CompSC"},
-            {"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""},
+            {"", "", ""},
+            {"", "", ""},
+            {"", "", ""},
+            {"", "", ""},
+            {"", "", ""},
             {"FX Unit", "FX Unit", "FX Unit"},
             {"FX Unit", "FX Unit", "FX Unit"},
-            {"", "", ""}, {"", "", ""},
+            {"", "", ""},
+            {"", "", ""},
         };
         for (int t = 0; t < 47; ++t)
             QTest::addRow("%d", t) << t << rows[t].l << rows[t].s << rows[t].t;

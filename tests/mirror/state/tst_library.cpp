@@ -12,7 +12,8 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<UBYTE> RandomBytes(size_t n, unsigned seed)
 {
@@ -41,30 +42,29 @@ std::unique_ptr<cLibrary> MakeLibrary(ULONG type, bool includePreamp, unsigned s
     std::memcpy(d.name, "Sixteen chars!!!", 16);
     d.name[16] = 0;
     auto bytes = RandomBytes(512, seed);
-    switch (type) {
-    case LIB_TYPE_FX:
-        DeserialiseFX(bytes.data(), bytes.size(), d.data.fx);
-        break;
-    case LIB_TYPE_USER_PERMISSIONS:
-        for (int i = 0; i < LIB_NUM_PERMISSION_WORDS; ++i)
-            d.data.permissions[i] = ReadLE32(bytes.data() + 4 * i);
-        break;
-    case LIB_TYPE_INPUT_PATCH:
-        for (int i = 0; i < LIB_NUM_PATCH_ROUTES; ++i)
-            DeserialiseNVRouting(bytes.data() + 4 * i, 4, d.data.patch[i]);
-        break;
-    default:
-        bytes[NV_CH_OFS_COMP + 57] = UBYTE(seed % 10);
-        DeserialiseChannel(bytes.data(), bytes.size(), d.data.channel.channel);
-        d.data.channel.preamp = {0x9C00, 1, 0};
-        d.data.channel.includePreamp = includePreamp;
-        break;
+    switch (type)
+    {
+        case LIB_TYPE_FX: DeserialiseFX(bytes.data(), bytes.size(), d.data.fx); break;
+        case LIB_TYPE_USER_PERMISSIONS:
+            for (int i = 0; i < LIB_NUM_PERMISSION_WORDS; ++i)
+                d.data.permissions[i] = ReadLE32(bytes.data() + 4 * i);
+            break;
+        case LIB_TYPE_INPUT_PATCH:
+            for (int i = 0; i < LIB_NUM_PATCH_ROUTES; ++i)
+                DeserialiseNVRouting(bytes.data() + 4 * i, 4, d.data.patch[i]);
+            break;
+        default:
+            bytes[NV_CH_OFS_COMP + 57] = UBYTE(seed % 10);
+            DeserialiseChannel(bytes.data(), bytes.size(), d.data.channel.channel);
+            d.data.channel.preamp = {0x9C00, 1, 0};
+            d.data.channel.includePreamp = includePreamp;
+            break;
     }
     lib->UpdateImage();
     return lib;
 }
 
-} // namespace
+}  // namespace
 
 class TestLibrary : public QObject
 {
@@ -74,8 +74,9 @@ private slots:
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<bool>("includePreamp");
-        const char* names[] = {"", "Input Channel", "Mix Channel", "Preamp Model", "Gate", "PEQ",
-                               "GEQ", "Compressor", "FX", "User Permissions", "Input Channel Patch"};
+        const char* names[] = {
+            "",   "Input Channel",    "Mix Channel",        "Preamp Model", "Gate", "PEQ", "GEQ", "Compressor",
+            "FX", "User Permissions", "Input Channel Patch"};
         for (int t = 1; t <= 10; ++t)
             QTest::newRow(names[t]) << t << true;
         QTest::newRow("Input Channel without preamp") << 1 << false;
@@ -112,14 +113,18 @@ private slots:
             QVERIFY(std::memcmp(a.permissions, b.permissions, sizeof a.permissions) == 0);
         else if (type == LIB_TYPE_INPUT_PATCH)
             QVERIFY(std::memcmp(a.patch, b.patch, sizeof a.patch) == 0);
-        else {
+        else
+        {
             QVERIFY(std::memcmp(&a.channel.channel, &b.channel.channel, sizeof(sNVChannel)) == 0);
             QCOMPARE(b.channel.includePreamp, includePreamp);
             QCOMPARE(image[364], UBYTE(includePreamp ? 1 : 0));
-            if (includePreamp) {
+            if (includePreamp)
+            {
                 QCOMPARE(b.channel.preamp.gain, UWORD(0x9C00));
                 QCOMPARE(b.channel.preamp.phantom, UBYTE(1));
-            } else {
+            }
+            else
+            {
                 for (size_t i = 24; i < 28; ++i)
                     QCOMPARE(image[i], UBYTE(0xFF));
             }
@@ -146,24 +151,32 @@ private slots:
         QVERIFY(std::memcmp(image, header, 16) == 0);
         QCOMPARE(ReadLE32(image + 16), 4u);
         size_t end = 24;
-        if (type == LIB_TYPE_FX) {
+        if (type == LIB_TYPE_FX)
+        {
             std::vector<UBYTE> fx(NV_FX_IMAGE_SIZE, 0xFF);
             QVERIFY(SerialiseFX(d.data.fx, fx.data(), fx.size()));
             QVERIFY(std::memcmp(image + 24, fx.data(), fx.size()) == 0);
             end = 178;
-        } else if (type == LIB_TYPE_USER_PERMISSIONS) {
+        }
+        else if (type == LIB_TYPE_USER_PERMISSIONS)
+        {
             for (int i = 0; i < LIB_NUM_PERMISSION_WORDS; ++i)
                 QCOMPARE(ReadLE32(image + 24 + 4 * i), d.data.permissions[i]);
             end = 56;
-        } else if (type == LIB_TYPE_INPUT_PATCH) {
-            for (int i = 0; i < LIB_NUM_PATCH_ROUTES; ++i) {
+        }
+        else if (type == LIB_TYPE_INPUT_PATCH)
+        {
+            for (int i = 0; i < LIB_NUM_PATCH_ROUTES; ++i)
+            {
                 const UBYTE* r = image + 24 + 4 * i;
                 QCOMPARE(ReadLE16(r), d.data.patch[i].index);
                 QCOMPARE(r[2], d.data.patch[i].type);
                 QCOMPARE(r[3], d.data.patch[i].flags);
             }
             end = 280;
-        } else {
+        }
+        else
+        {
             const UBYTE preamp[4] = {0x00, 0x9C, 1, 0};
             QVERIFY(std::memcmp(image + 24, preamp, 4) == 0);
             std::vector<UBYTE> strip(NV_CHANNEL_IMAGE_SIZE, 0xFF);
@@ -207,7 +220,8 @@ private slots:
         auto back = std::make_unique<cLibrary>();
         LogCapture log;
         QVERIFY(!back->Load(image.data(), image.size(), true));
-        QCOMPARE(QString::fromStdString(back->ErrorText()), QString::asprintf("Library contains invalid checksum: 0x%x", stored));
+        QCOMPARE(QString::fromStdString(back->ErrorText()),
+                 QString::asprintf("Library contains invalid checksum: 0x%x", stored));
         QCOMPARE(log.count(QString("Deserialise Msg:Library contains invalid checksum: 0x")), 1);
         QVERIFY(std::memcmp(back->Image(), image.data(), NV_LIBRARY_SIZE) == 0);
         QVERIFY(back->Load(image.data(), image.size(), false));
@@ -289,13 +303,15 @@ private slots:
             {LIB_TYPE_GEQ, offsetof(sNVChannel, geq), sizeof(sNVGEQ)},
             {LIB_TYPE_COMPRESSOR, offsetof(sNVChannel, comp), sizeof(sNVComp)},
         };
-        for (const auto& b : blocks) {
+        for (const auto& b : blocks)
+        {
             sNVChannel target = before;
             QVERIFY(cLibrary::DeserialiseProcessing(channelImage, NV_CHANNEL_IMAGE_SIZE, target, b.type));
             const UBYTE* t = reinterpret_cast<const UBYTE*>(&target);
             const UBYTE* r = reinterpret_cast<const UBYTE*>(&rec);
             const UBYTE* o = reinterpret_cast<const UBYTE*>(&before);
-            for (size_t i = 0; i < sizeof target; ++i) {
+            for (size_t i = 0; i < sizeof target; ++i)
+            {
                 bool inBlock = i >= b.offset && i < b.offset + b.size;
                 if (inBlock && b.type == LIB_TYPE_COMPRESSOR)
                     continue;  // union bytes depend on the type; checked in the record tests

@@ -12,7 +12,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<UBYTE> Bytes(const sNVChannel& ch)
 {
@@ -20,7 +21,7 @@ std::vector<UBYTE> Bytes(const sNVChannel& ch)
     return std::vector<UBYTE>(p, p + sizeof ch);
 }
 
-} // namespace
+}  // namespace
 
 class TestNVRecords : public QObject
 {
@@ -99,9 +100,8 @@ private slots:
     {
         // Two images that differ only in fill read to the same strip.
         std::vector<UBYTE> a(NV_CHANNEL_IMAGE_SIZE, 0x00), b(NV_CHANNEL_IMAGE_SIZE, 0x00);
-        const size_t fills[][2] = {{13, 3},  {21, 3},   {51, 1},  {55, 1},  {69, 11}, {82, 2},  {102, 14},
-                                   {122, 2}, {148, 24}, {174, 2}, {239, 1}, {242, 2}, {303, 1}, {307, 1},
-                                   {333, 3}};
+        const size_t fills[][2] = {{13, 3},   {21, 3},  {51, 1},  {55, 1},  {69, 11}, {82, 2},  {102, 14}, {122, 2},
+                                   {148, 24}, {174, 2}, {239, 1}, {242, 2}, {303, 1}, {307, 1}, {333, 3}};
         for (auto& f : fills)
             std::memset(b.data() + f[0], 0xC3, f[1]);
         b[332] = 0xF8;  // only bits 3-7
@@ -182,17 +182,16 @@ private slots:
             std::vector<std::pair<size_t, size_t>> ranges;
         };
         const sBlock blocks[] = {
-            {SerialisePreampModelBlock, {{56, 69}, {80, 82}}},
-            {SerialiseHighPassBlock, {{84, 88}}},
-            {SerialiseGateBlock, {{92, 102}, {116, 122}}},
-            {SerialisePEQBlock, {{124, 148}, {172, 174}}},
-            {SerialiseGEQBlock, {{176, 239}, {240, 242}}},
-            {SerialiseCompBlock, {{244, 303}}},
+            {SerialisePreampModelBlock, {{56, 69}, {80, 82}}}, {SerialiseHighPassBlock, {{84, 88}}},
+            {SerialiseGateBlock, {{92, 102}, {116, 122}}},     {SerialisePEQBlock, {{124, 148}, {172, 174}}},
+            {SerialiseGEQBlock, {{176, 239}, {240, 242}}},     {SerialiseCompBlock, {{244, 303}}},
         };
-        for (const sBlock& b : blocks) {
+        for (const sBlock& b : blocks)
+        {
             std::vector<UBYTE> out(NV_CHANNEL_IMAGE_SIZE, 0);
             QVERIFY(b.write(full, out.data(), out.size()));
-            for (size_t i = 0; i < out.size(); ++i) {
+            for (size_t i = 0; i < out.size(); ++i)
+            {
                 bool inBlock = false;
                 for (auto& r : b.ranges)
                     inBlock = inBlock || (i >= r.first && i < r.second);
@@ -255,7 +254,8 @@ private slots:
         QFETCH(int, expected);
         auto d = std::make_unique<sNVData>();
         sNVPreamp* p = GetPreampForSocketId(*d, socketId);
-        if (expected < 0) {
+        if (expected < 0)
+        {
             QVERIFY(p == nullptr);
             return;
         }

@@ -13,7 +13,8 @@
 
 using namespace sceneimage;
 
-namespace {
+namespace
+{
 
 // What the writer must produce for each byte of an image it read: bits of
 // `carry` come from the image read, bits of `zero` are written 0, the other
@@ -44,25 +45,27 @@ std::unique_ptr<sByteRules> RulesFor(const Image& image)
         r->carry[i] = 0xFF;
     r->Fill(53, 3);
     r->Fill(70, 2);
-    for (int c = 0; c < NV_NUM_CHANNELS; ++c) {
+    for (int c = 0; c < NV_NUM_CHANNELS; ++c)
+    {
         size_t s = NV_OFS_CHANNELS + 336 * size_t(c);
-        const size_t fills[][2] = {{13, 3},  {21, 3},   {51, 1},  {55, 1},  {69, 11}, {82, 2},  {102, 14},
-                                   {122, 2}, {148, 24}, {174, 2}, {239, 1}, {242, 2}, {303, 1}, {307, 1},
-                                   {333, 3}};
+        const size_t fills[][2] = {{13, 3},   {21, 3},  {51, 1},  {55, 1},  {69, 11}, {82, 2},  {102, 14}, {122, 2},
+                                   {148, 24}, {174, 2}, {239, 1}, {242, 2}, {303, 1}, {307, 1}, {333, 3}};
         for (auto& f : fills)
             r->Fill(s + f[0], f[1]);
         r->boolByte[s + 49] = true;
         r->Bits(s + 332, 0x07);
         // Compressor union by the type byte of the block (strip byte 301).
         UBYTE type = image[s + 301];
-        for (size_t u = 0; u < 48; ++u) {
-            bool carried = type <= 7 || (type == 8 && (u == 0 || u == 2 || u == 4 || u == 5 || u == 6)) ||
-                           (type == 9 && u <= 5);
+        for (size_t u = 0; u < 48; ++u)
+        {
+            bool carried =
+                type <= 7 || (type == 8 && (u == 0 || u == 2 || u == 4 || u == 5 || u == 6)) || (type == 9 && u <= 5);
             if (!carried)
                 r->Fill(s + 244 + u, 1);
         }
     }
-    for (int i = 0; i < 32; ++i) {
+    for (int i = 0; i < 32; ++i)
+    {
         r->Fill(NV_OFS_DCA + 24 * size_t(i) + 5, 3);
         r->Fill(NV_OFS_MUTE_GROUPS + 24 * size_t(i) + 5, 3);
         r->Fill(NV_OFS_MUTE_GROUPS + 24 * size_t(i) + 22, 2);
@@ -70,7 +73,8 @@ std::unique_ptr<sByteRules> RulesFor(const Image& image)
         r->Fill(NV_OFS_SOFT_ROTARIES + 32 * size_t(i) + 21, 3);
     }
     r->Fill(83094, 2);
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 16; ++i)
+    {
         size_t s = NV_OFS_SURFACE_RECORDS + 12 * size_t(i);
         r->boolByte[s + 9] = true;
         r->Fill(s + 10, 2);
@@ -79,17 +83,20 @@ std::unique_ptr<sByteRules> RulesFor(const Image& image)
     r->Fill(NV_OFS_OPTION_FLAGS + 5, 3);
     r->Bits(NV_OFS_OPTION_FLAGS + 22, 0x01, 0xFE);
     r->Bits(NV_OFS_OPTION_FLAGS + 23, 0x00, 0xFF);
-    for (size_t f : {size_t(NV_OFS_GLOBAL_FILTER), size_t(NV_OFS_SCENE_FILTER)}) {
+    for (size_t f : {size_t(NV_OFS_GLOBAL_FILTER), size_t(NV_OFS_SCENE_FILTER)})
+    {
         for (int c = 0; c < 122; ++c)
             r->Bits(f + 8 * size_t(c) + 7, 0x7F, 0x80);
         const UBYTE summary[4] = {0xFF, 0xC0, 0xFF, 0x07};
         for (int b = 0; b < 4; ++b)
             r->Bits(f + 976 + size_t(b), summary[b], UBYTE(~summary[b]));
-        for (int k = 0; k < 16; ++k) {
+        for (int k = 0; k < 16; ++k)
+        {
             r->Bits(f + 980 + 4 * size_t(k), 0x0F);
             r->Fill(f + 981 + 4 * size_t(k), 3);
         }
-        for (int k = 0; k < 32; ++k) {
+        for (int k = 0; k < 32; ++k)
+        {
             size_t m = f + 1044 + 4 * size_t(k), d = f + 1172 + 4 * size_t(k);
             r->Bits(m + 1, 0x0F, 0xF0);
             r->Bits(m + 2, 0, 0xFF);
@@ -120,7 +127,8 @@ std::unique_ptr<sByteRules> RulesFor(const Image& image)
         r->boolByte[NV_OFS_AMM + b] = true;
     r->Fill(NV_OFS_AMM + 172, 4);
     r->Fill(NV_OFS_AMM + 178, 2);
-    for (int g = 0; g < 16; ++g) {
+    for (int g = 0; g < 16; ++g)
+    {
         r->Bits(NV_OFS_CONTROL_SELECTIONS + 4 * size_t(g) + 2, 0x0F, 0xF0);
         r->Bits(NV_OFS_CONTROL_SELECTIONS + 4 * size_t(g) + 3, 0x00, 0xFF);
     }
@@ -171,50 +179,69 @@ const std::vector<sFieldRow>& FieldRows()
         {"reserved", 52, 1, [](const sNVData& d) { return ULONG(d.reserved); }},
         {"config 9", 69, 1, [](const sNVData& d) { return ULONG(d.mixerConfig.config[9]); }},
         {"stereo word 7", 100, 4, [](const sNVData& d) { return d.mixerConfig.stereo[7]; }},
-        {"layer 7 strip 31 index", 104 + 97 * 7 + 2 + 93, 1, [](const sNVData& d) { return ULONG(d.layers[7].strips[31].index); }},
+        {"layer 7 strip 31 index", 104 + 97 * 7 + 2 + 93, 1,
+         [](const sNVData& d) { return ULONG(d.layers[7].strips[31].index); }},
         {"strip 5 colour", 884 + 336 * 5 + 16, 4, [](const sNVData& d) { return d.channels[5].colour.colour; }},
-        {"strip 5 insert send right", 884 + 336 * 5 + 44, 2, [](const sNVData& d) { return ULONG(d.channels[5].insertSendRight.index); }},
-        {"strip 7 preamp model mode", 884 + 336 * 7 + 80, 1, [](const sNVData& d) { return ULONG(d.channels[7].preampModel.mode); }},
+        {"strip 5 insert send right", 884 + 336 * 5 + 44, 2,
+         [](const sNVData& d) { return ULONG(d.channels[5].insertSendRight.index); }},
+        {"strip 7 preamp model mode", 884 + 336 * 7 + 80, 1,
+         [](const sNVData& d) { return ULONG(d.channels[7].preampModel.mode); }},
         {"strip 7 lpf type", 884 + 336 * 7 + 90, 1, [](const sNVData& d) { return ULONG(d.channels[7].lpf.type); }},
-        {"strip 9 gate depth", 884 + 336 * 9 + 100, 2, [](const sNVData& d) { return ULONG(d.channels[9].gate.depth); }},
-        {"strip 9 peq band 4 width", 884 + 336 * 9 + 124 + 18 + 4, 1, [](const sNVData& d) { return ULONG(d.channels[9].peq.bands[3].width); }},
-        {"strip 11 geq band 30", 884 + 336 * 11 + 236, 2, [](const sNVData& d) { return ULONG(d.channels[11].geq.gains[30]); }},
-        {"strip 11 comp dry", 884 + 336 * 11 + 244 + 54, 2, [](const sNVData& d) { return ULONG(d.channels[11].comp.dryLevel); }},
-        {"strip 121 delay time", 884 + 336 * 121 + 304, 2, [](const sNVData& d) { return ULONG(d.channels[121].delay.time); }},
-        {"strip 121 carried 312", 884 + 336 * 121 + 312, 4, [](const sNVData& d) { return d.channels[121].carried312; }},
-        {"strip 121 mute groups", 884 + 336 * 121 + 320, 4, [](const sNVData& d) { return d.channels[121].muteGroupAssign; }},
-        {"strip 121 balance", 884 + 336 * 121 + 329, 1, [](const sNVData& d) { return ULONG(d.channels[121].outputBalance); }},
+        {"strip 9 gate depth", 884 + 336 * 9 + 100, 2,
+         [](const sNVData& d) { return ULONG(d.channels[9].gate.depth); }},
+        {"strip 9 peq band 4 width", 884 + 336 * 9 + 124 + 18 + 4, 1,
+         [](const sNVData& d) { return ULONG(d.channels[9].peq.bands[3].width); }},
+        {"strip 11 geq band 30", 884 + 336 * 11 + 236, 2,
+         [](const sNVData& d) { return ULONG(d.channels[11].geq.gains[30]); }},
+        {"strip 11 comp dry", 884 + 336 * 11 + 244 + 54, 2,
+         [](const sNVData& d) { return ULONG(d.channels[11].comp.dryLevel); }},
+        {"strip 121 delay time", 884 + 336 * 121 + 304, 2,
+         [](const sNVData& d) { return ULONG(d.channels[121].delay.time); }},
+        {"strip 121 carried 312", 884 + 336 * 121 + 312, 4,
+         [](const sNVData& d) { return d.channels[121].carried312; }},
+        {"strip 121 mute groups", 884 + 336 * 121 + 320, 4,
+         [](const sNVData& d) { return d.channels[121].muteGroupAssign; }},
+        {"strip 121 balance", 884 + 336 * 121 + 329, 1,
+         [](const sNVData& d) { return ULONG(d.channels[121].outputBalance); }},
         {"dca 31 level", 41880 + 24 * 31 + 8, 2, [](const sNVData& d) { return ULONG(d.dcas[31].level); }},
-        {"dca 31 last name byte", 41880 + 24 * 31 + 23, 1, [](const sNVData& d) { return ULONG(UBYTE(d.dcas[31].name[12])); }},
+        {"dca 31 last name byte", 41880 + 24 * 31 + 23, 1,
+         [](const sNVData& d) { return ULONG(UBYTE(d.dcas[31].name[12])); }},
         {"mute group 3 mute", 42652 + 24 * 3 + 8, 1, [](const sNVData& d) { return ULONG(d.muteGroups[3].mute); }},
-        {"send 121/49 pan", 43424 + 300 * 121 + 6 * 49 + 2, 2, [](const sNVData& d) { return ULONG(d.sends[121][49].pan); }},
+        {"send 121/49 pan", 43424 + 300 * 121 + 6 * 49 + 2, 2,
+         [](const sNVData& d) { return ULONG(d.sends[121][49].pan); }},
         {"send 3/7 extra", 43424 + 300 * 3 + 6 * 7 + 5, 1, [](const sNVData& d) { return ULONG(d.sends[3][7].extra); }},
         {"local preamp 58 pad", 80028 + 4 * 58 + 3, 1, [](const sNVData& d) { return ULONG(d.localPreamps[58].pad); }},
         {"link preamp 0 gain", 80264, 2, [](const sNVData& d) { return ULONG(d.linkPreamps[0].gain); }},
-        {"io preamp 127 phantom", 80776 + 4 * 127 + 2, 1, [](const sNVData& d) { return ULONG(d.ioPreamps[127].phantom); }},
+        {"io preamp 127 phantom", 80776 + 4 * 127 + 2, 1,
+         [](const sNVData& d) { return ULONG(d.ioPreamps[127].phantom); }},
         {"local sink 43 kind", 81292 + 4 * 43 + 2, 1, [](const sNVData& d) { return ULONG(d.localSinks[43].type); }},
         {"pm sink 0", 81468, 2, [](const sNVData& d) { return ULONG(d.pmSinks[0].index); }},
         {"link sink 127 flags", 81724 + 4 * 127 + 3, 1, [](const sNVData& d) { return ULONG(d.linkSinks[127].flags); }},
         {"usb sink 47", 82236 + 4 * 47, 2, [](const sNVData& d) { return ULONG(d.usbSinks[47].index); }},
         {"io sink 127", 82428 + 4 * 127, 2, [](const sNVData& d) { return ULONG(d.ioSinks[127].index); }},
-        {"fx input 15 carried", 82940 + 6 * 15 + 5, 1, [](const sNVData& d) { return ULONG(d.fxInputs[15].carried[1]); }},
+        {"fx input 15 carried", 82940 + 6 * 15 + 5, 1,
+         [](const sNVData& d) { return ULONG(d.fxInputs[15].carried[1]); }},
         {"monitor route 4", 83056, 2, [](const sNVData& d) { return ULONG(d.monitorBlock.routes[4].index); }},
         {"pafl delay", 83064 + 22, 2, [](const sNVData& d) { return ULONG(d.mixerSwitches.paflDelay); }},
         {"monitor param 25", 83064 + 18, 2, [](const sNVData& d) { return ULONG(d.mixerSwitches.monitorParam25); }},
         {"mixer switch tail", 83064 + 29, 1, [](const sNVData& d) { return ULONG(d.mixerSwitches.carried26[3]); }},
         {"soft key 31 value", 83100 + 8 * 31 + 4, 4, [](const sNVData& d) { return d.softKeys[31].value; }},
-        {"soft rotary 1 assignment", 83356 + 32 + 24, 4, [](const sNVData& d) { return ReadLE32(d.softRotaries[1].assignment); }},
+        {"soft rotary 1 assignment", 83356 + 32 + 24, 4,
+         [](const sNVData& d) { return ReadLE32(d.softRotaries[1].assignment); }},
         {"soft rotary 1 word 28", 83356 + 32 + 28, 4, [](const sNVData& d) { return d.softRotaries[1].value28; }},
         {"surface 15 long", 84380 + 12 * 15 + 4, 4, [](const sNVData& d) { return d.surfaceRecords[15].long4; }},
         {"usb flags", 84576 + 3, 1, [](const sNVData& d) { return ULONG(d.optionFlags.usbFlags); }},
-        {"scene manager flags", 84576 + 18, 2, [](const sNVData& d) { return ULONG(d.optionFlags.words.sceneManagerFlags); }},
+        {"scene manager flags", 84576 + 18, 2,
+         [](const sNVData& d) { return ULONG(d.optionFlags.words.sceneManagerFlags); }},
         {"global filter ch 0 low", 84604, 4, [](const sNVData& d) { return ULONG(d.globalFilter.channelBits[0]); }},
-        {"scene filter mg 31 low byte", 86000 + 1044 + 124, 1, [](const sNVData& d) { return d.sceneFilter.muteGroupBits[31] & 0xFF; }},
+        {"scene filter mg 31 low byte", 86000 + 1044 + 124, 1,
+         [](const sNVData& d) { return d.sceneFilter.muteGroupBits[31] & 0xFF; }},
         {"after filters", 87396, 1, [](const sNVData& d) { return ULONG(d.afterFilters); }},
         {"fx 15 level 152", 87404 + 154 * 15 + 152, 2, [](const sNVData& d) { return ULONG(d.fx[15].level152); }},
         {"fx 0 param 47", 87404 + 22 + 94, 2, [](const sNVData& d) { return ULONG(d.fx[0].params[47]); }},
         {"monitor word", 89868, 2, [](const sNVData& d) { return ULONG(d.monitorWord); }},
-        {"meter threshold 4 intensity", 89870 + 24 + 4, 2, [](const sNVData& d) { return ULONG(d.meterThresholds[4].intensity); }},
+        {"meter threshold 4 intensity", 89870 + 24 + 4, 2,
+         [](const sNVData& d) { return ULONG(d.meterThresholds[4].intensity); }},
         {"amm mask 1 high", 89904 + 12, 4, [](const sNVData& d) { return ULONG(d.amm.masks[1] >> 32); }},
         {"amm freq 1", 89904 + 114, 2, [](const sNVData& d) { return ULONG(d.amm.freqs[1]); }},
         {"amm count", 89904 + 164, 1, [](const sNVData& d) { return ULONG(d.amm.count); }},
@@ -227,13 +254,15 @@ const std::vector<sFieldRow>& FieldRows()
         {"word before cues", 90696, 2, [](const sNVData& d) { return ULONG(d.wordBeforeCues); }},
         {"cue 299 scene", 90700 + 8 * 299 + 4, 2, [](const sNVData& d) { return ULONG(d.cues[299].scene); }},
         {"crossfade 299", 93100 + 598, 2, [](const sNVData& d) { return ULONG(d.crossfadeTimes[299]); }},
-        {"control setup 5 tail", 93700 + 612 * 5 + 611, 1, [](const sNVData& d) { return ULONG(d.controlSetup[5].tail[7]); }},
-        {"control setup 2 slot 47 value", 93700 + 612 * 2 + 12 * 47 + 4, 4, [](const sNVData& d) { return d.controlSetup[2].entries[47].value; }},
+        {"control setup 5 tail", 93700 + 612 * 5 + 611, 1,
+         [](const sNVData& d) { return ULONG(d.controlSetup[5].tail[7]); }},
+        {"control setup 2 slot 47 value", 93700 + 612 * 2 + 12 * 47 + 4, 4,
+         [](const sNVData& d) { return d.controlSetup[2].entries[47].value; }},
     };
     return rows;
 }
 
-} // namespace
+}  // namespace
 
 class TestScene : public QObject
 {
@@ -266,12 +295,14 @@ private slots:
         auto rules = RulesFor(in);
         const UBYTE tailFill = kind == 0xB5 ? 0xFF : 0x00;
         int mismatches = 0;
-        for (size_t i = 0; i < NV_OFS_CHECKSUM && mismatches < 10; ++i) {
+        for (size_t i = 0; i < NV_OFS_CHECKSUM && mismatches < 10; ++i)
+        {
             UBYTE fill = i < NV_OFS_KIND_FILL ? 0xFF : tailFill;
             UBYTE expected = rules->boolByte[i]
                                  ? UBYTE(in[i] != 0)
                                  : UBYTE((in[i] & rules->carry[i]) | (fill & ~rules->carry[i] & ~rules->zero[i]));
-            if (out[i] != expected) {
+            if (out[i] != expected)
+            {
                 qWarning("byte %zu: read %02X, wrote %02X, expected %02X", i, in[i], out[i], expected);
                 ++mismatches;
             }
@@ -304,9 +335,9 @@ private slots:
     void conversions()
     {
         Image in = MakeValidImage(NV_KIND_SCENE);
-        in[NV_OFS_LAYERS + 1] = 3;                       // bank 0 strip 0 type
-        in[NV_OFS_SCENE_FILTER + 1392] = 0x64;           // flag byte
-        in[NV_OFS_SCENE_FILTER + 1393] = 0x01;           // not read
+        in[NV_OFS_LAYERS + 1] = 3;              // bank 0 strip 0 type
+        in[NV_OFS_SCENE_FILTER + 1392] = 0x64;  // flag byte
+        in[NV_OFS_SCENE_FILTER + 1393] = 0x01;  // not read
         WriteLE32(in.data() + NV_OFS_SCENE_FILTER + 976, 0xFFFFFFFF);
         WriteLE64(in.data() + NV_OFS_GLOBAL_FILTER, ~u64(0));
         WriteLE32(in.data() + NV_OFS_CONTROL_SELECTIONS, 0xFFFFFFFF);
@@ -362,8 +393,9 @@ private slots:
         RestampChecksum(bad);
         LogCapture log;
         QVERIFY(!scene->LoadImage(bad.data(), bad.size(), true));
-        QString expected = QString::asprintf("cScene::CheckSentinel Sentinel%02d @%08X invalid  - Expected:%08X Found:12345678 addr:",
-                                             n, unsigned(offset), unsigned(NV_SENTINEL + ULONG(n)));
+        QString expected = QString::asprintf(
+            "cScene::CheckSentinel Sentinel%02d @%08X invalid  - Expected:%08X Found:12345678 addr:", n,
+            unsigned(offset), unsigned(NV_SENTINEL + ULONG(n)));
         QCOMPARE(log.count("cScene::CheckSentinel"), 1);
         QCOMPARE(log.count(expected), 1);
         QCOMPARE(log.count("DeserialiseSceneAndCatchExceptions Msg:Scene contains invalid sentinel"), 1);
@@ -379,7 +411,8 @@ private slots:
         WriteLE32(bad.data() + 81288, 0);
         LogCapture log;
         QVERIFY(!cScene::CheckSentinels(bad.data(), bad.size()));
-        QCOMPARE(log.count("cScene::CheckSentinel Sentinel07 @00013D88 invalid  - Expected:A5A5A507 Found:00000000"), 1);
+        QCOMPARE(log.count("cScene::CheckSentinel Sentinel07 @00013D88 invalid  - Expected:A5A5A507 Found:00000000"),
+                 1);
     }
 
     void allBadSentinelsReported()
@@ -413,7 +446,8 @@ private slots:
         auto before = DataBytes(scene->Data());
         LogCapture log;
         QVERIFY(!scene->LoadImage(image.data(), image.size(), true));
-        QCOMPARE(QString::fromStdString(scene->ErrorText()), QString::asprintf("Scene contains invalid checksum: 0x%x", stored));
+        QCOMPARE(QString::fromStdString(scene->ErrorText()),
+                 QString::asprintf("Scene contains invalid checksum: 0x%x", stored));
         QCOMPARE(log.count("cScene::TestCheckSum Bad Checksum Expected:0x"), 1);
         QVERIFY(DataBytes(scene->Data()) == before);
         // The same image reads without the check.
@@ -559,9 +593,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("stored");
-        QTest::newRow("control byte") << QByteArray("ab\x01" "cd") << QByteArray("ab.cd");
+        QTest::newRow("control byte") << QByteArray("ab\x01"
+                                                    "cd")
+                                      << QByteArray("ab.cd");
         QTest::newRow("40 characters") << QByteArray(40, 'x') << QByteArray(31, 'x');
-        QTest::newRow("DEL and e-acute") << QByteArray("a\x7F" "b\xE9") << QByteArray("a.b.");
+        QTest::newRow("DEL and e-acute") << QByteArray("a\x7F"
+                                                       "b\xE9")
+                                         << QByteArray("a.b.");
         QTest::newRow("empty") << QByteArray() << QByteArray();
         QTest::newRow("printable edges") << QByteArray(" ~") << QByteArray(" ~");
     }
@@ -609,7 +647,8 @@ private slots:
 
         scene->Rename("New name");
         const UBYTE* img = scene->Image();
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(img + 20), 32), QByteArray("New name") + QByteArray(24, '\0'));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(img + 20), 32),
+                 QByteArray("New name") + QByteArray(24, '\0'));
         QVERIFY(cScene::TestCheckSum(img, NV_IMAGE_SIZE));
         // Only the name and the checksum changed.
         for (size_t i = 0; i < NV_IMAGE_SIZE; ++i)
@@ -629,7 +668,7 @@ private slots:
         QVERIFY(scene->HasFilterFlag());
         scene->Data().sceneFilter.recallBits = 0;
         scene->SetIgnoreOnlineData(true);
-        QVERIFY(scene->HasFilter());  // the kept flag
+        QVERIFY(scene->HasFilter());                // the kept flag
         scene->Data().globalFilter.recallBits = 1;  // the global filter does not count
         QVERIFY(!scene->FilterIsSet());
     }
@@ -667,9 +706,9 @@ private slots:
     void stereoLookups()
     {
         auto scene = std::make_unique<cScene>();
-        scene->Data().mixerConfig.stereo[0] = 1u << 3;       // inputs 6 and 7
-        scene->Data().mixerConfig.stereo[1] = 1u;            // inputs 64 and 65
-        scene->Data().mixerConfig.stereo[5] = 1u << 2;       // mix 72 + 34
+        scene->Data().mixerConfig.stereo[0] = 1u << 3;  // inputs 6 and 7
+        scene->Data().mixerConfig.stereo[1] = 1u;       // inputs 64 and 65
+        scene->Data().mixerConfig.stereo[5] = 1u << 2;  // mix 72 + 34
         QVERIFY(scene->InputIsStereo(6));
         QVERIFY(!scene->InputIsStereo(7));
         QVERIFY(scene->InputIsStereo(64));

@@ -104,12 +104,18 @@ inline cCMNetMessage ParamMessage(UBYTE dest, UBYTE param, UBYTE channel, UBYTE 
 {
     cCMNetMessage m(length, TD_MT_PARAM);
     m.Clear();
-    if (length > 0) m[0] = dest;
-    if (length > 1) m[1] = dest;
-    if (length > 2) m[2] = param;
-    if (length > 3) m[3] = channel;
-    if (length > 4) m[4] = mix;
-    if (length > 6) WriteLE16(m.GetData() + 5, value);
+    if (length > 0)
+        m[0] = dest;
+    if (length > 1)
+        m[1] = dest;
+    if (length > 2)
+        m[2] = param;
+    if (length > 3)
+        m[3] = channel;
+    if (length > 4)
+        m[4] = mix;
+    if (length > 6)
+        WriteLE16(m.GetData() + 5, value);
     return m;
 }
 

@@ -5,7 +5,8 @@
 #include "support/logcapture.h"
 #include "support/recordingnetwork.h"
 
-namespace {
+namespace
+{
 void LogNetwork(const cCMNetMessage&) { Events().append("network"); }
 
 // A hub that records what reaches the live-state hook for type-4 images.
@@ -182,7 +183,8 @@ void tst_core_hub::registryRowsByType()
     f.hub->AddToInformList(&r16, DEST_REGISTRY, 16);
     f.hub->AddToInformList(&r18, DEST_REGISTRY, 18);
     f.hub->AddToInformList(&r27, DEST_REGISTRY, 27);
-    for (UBYTE t : {UBYTE(14), UBYTE(16), UBYTE(21), UBYTE(19)}) {
+    for (UBYTE t : {UBYTE(14), UBYTE(16), UBYTE(21), UBYTE(19)})
+    {
         cCMNetMessage o(4, t);
         f.hub->Inform(o, nullptr);
     }
@@ -225,10 +227,13 @@ void tst_core_hub::registryParamKeys()
         f.hub->AddToAllChannelInformList(&all, DEST_REGISTRY, UBYTE(param));
     cCMNetMessage m = ParamMessage(DEST_REGISTRY, UBYTE(param), UBYTE(byte3), 0, UWORD(value));
     f.hub->Inform(m, nullptr);
-    if (key >= 0) {
+    if (key >= 0)
+    {
         QCOMPARE(keyed.mMessages, 1);
         QCOMPARE(all.mMessages, 1);
-    } else {
+    }
+    else
+    {
         QVERIFY(log.contains("out of range"));
         QCOMPARE(all.mMessages, 0);
     }
@@ -255,7 +260,8 @@ void tst_core_hub::heartbeatDroppedUnhandledLogged()
     cCMNetMessage hb(0, TD_MT_HEARTBEAT);
     f.hub->SendLocalMessage(hb, nullptr);
     QVERIFY(log.lines().isEmpty());
-    for (UBYTE t : {UBYTE(11), UBYTE(19), UBYTE(14), UBYTE(0)}) {
+    for (UBYTE t : {UBYTE(11), UBYTE(19), UBYTE(14), UBYTE(0)})
+    {
         cCMNetMessage m(2, t);
         f.hub->SendLocalMessage(m, nullptr);
         QVERIFY(log.contains(QString("cCMNetSystem::SendLocalMessage Unhandled Message.mType:%1").arg(t)));
@@ -268,9 +274,10 @@ void tst_core_hub::registryEntrypointBaseParams()
     LogCapture log;
     cListener row19("row19");
     f.hub->AddToInformList(&row19, DEST_REGISTRY, PARAM_BASE_NV_UPDATE);
-    const char* texts[] = {"PARAM_BASE_INIT", nullptr, "PARAM_BASE_SHOW_RECALL", "PARAM_BASE_SCENE_RECALL", nullptr,
-                           nullptr, "PARAM_BASE_USER_LOGIN"};
-    for (int p = 0; p < 7; ++p) {
+    const char* texts[] = {"PARAM_BASE_INIT", nullptr, "PARAM_BASE_SHOW_RECALL", "PARAM_BASE_SCENE_RECALL",
+                           nullptr,           nullptr, "PARAM_BASE_USER_LOGIN"};
+    for (int p = 0; p < 7; ++p)
+    {
         cCMNetMessage m = ParamMessage(DEST_REGISTRY, UBYTE(p), 0, 0, 0);
         f.hub->SendLocalMessage(m, nullptr);
         if (texts[p])
@@ -302,9 +309,11 @@ void tst_core_hub::ringIsFirstInFirstOut()
     mixer->AddToAllChannelInformList(&l, 12);
     std::vector<int> seen;
     // Mixed sizes so that the three tiers interleave; twice round the ring.
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 2; ++round)
+    {
         seen.clear();
-        for (int i = 0; i < 1500; ++i) {
+        for (int i = 0; i < 1500; ++i)
+        {
             cCMNetMessage m = ParamMessage(DEST_MIXER, 12, UBYTE(i % 256), 0, UWORD(i % 1000), i % 7 == 0 ? 40 : 7);
             m.SetTag(ULONG(i));
             QVERIFY(PostMessageToSystem(m));
@@ -356,12 +365,14 @@ void tst_core_hub::ringFullNeverOverwrites()
     auto* mixer = new cStoreRecipient("mixer");
     f.hub->mRecipients[DEST_MIXER] = mixer;
     // 2048 small and 9 medium messages fill the 2057 usable slots.
-    for (int i = 0; i < 2048; ++i) {
+    for (int i = 0; i < 2048; ++i)
+    {
         cCMNetMessage m = ParamMessage(DEST_MIXER, 12, 0, 0, UWORD(i % 1000));
         m.SetTag(ULONG(i));
         QVERIFY(f.hub->AddMessageToMessageBuffer(m));
     }
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 9; ++i)
+    {
         cCMNetMessage m = ParamMessage(DEST_MIXER, 12, 0, 0, 0, 20);
         m.SetTag(ULONG(2048 + i));
         QVERIFY(f.hub->AddMessageToMessageBuffer(m));
@@ -387,7 +398,8 @@ void tst_core_hub::messageCountFollowsRing()
     sHubFixture f;
     QCOMPARE(int(NumberOfMessagesInBuffer()), 0);
     cCMNetMessage hb(0, TD_MT_HEARTBEAT);
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = 1; i <= 5; ++i)
+    {
         QVERIFY(PostMessageToSystem(hb));
         QCOMPARE(int(NumberOfMessagesInBuffer()), i);
     }
@@ -438,7 +450,8 @@ void tst_core_hub::scanRequestDuringOneShotWaitsForNextTickA()
     sHubFixture f;
     cListener later("later", CMNET_OBJ_SCAN_ON_DEMAND);
     cListener first("first", CMNET_OBJ_SCAN_ON_DEMAND);
-    first.mOnTick = [&](cListener* self) {
+    first.mOnTick = [&](cListener* self)
+    {
         CMNetRequestScan(&later);
         CMNetRequestScan(self);  // asks again for itself
     };
@@ -503,7 +516,8 @@ void tst_core_hub::removalDuringWalkIsSafe()
     sHubFixture f;
     const eCMNetObjectScanStyle style = oneShot ? CMNET_OBJ_SCAN_ON_DEMAND : CMNET_OBJ_SCAN_ON_TICK;
     std::unique_ptr<cListener> objects[4];
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         objects[i] = std::make_unique<cListener>(QString("o%1").arg(i), style);
         if (oneShot)
             CMNetRequestScan(objects[i].get());
@@ -525,7 +539,8 @@ void tst_core_hub::destructorLeavesBothOneShotLists()
     CMNetRequestScan(&z);
     CMNetRequestScan(x);
     // During the one-shot phase z puts x on the other list too, then deletes it.
-    z.mOnTick = [&](cListener*) {
+    z.mOnTick = [&](cListener*)
+    {
         CMNetRequestScan(x);
         delete x;
         x = nullptr;

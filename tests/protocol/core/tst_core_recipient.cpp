@@ -70,11 +70,13 @@ void tst_core_recipient::informKeyByDestination_data()
     QTest::addColumn<bool>("wide");
     QTest::addColumn<int>("expectedKey");
     // byte 3 is 9 in every case
-    for (int d : {12, 13, 14, 15, 16, 17, 18, 19, 23, 31, 32}) {
+    for (int d : {12, 13, 14, 15, 16, 17, 18, 19, 23, 31, 32})
+    {
         QTest::addRow("dest %d", d) << d << false << 9;
         QTest::addRow("dest %d wide", d) << d << true << 9;
     }
-    for (int d : {7, 11, 20, 21, 22, 48}) {
+    for (int d : {7, 11, 20, 21, 22, 48})
+    {
         QTest::addRow("dest %d", d) << d << false << 9;
         QTest::addRow("dest %d wide", d) << d << true << 0;
     }
@@ -155,7 +157,8 @@ void tst_core_recipient::outOfRangeParamAndKeyAreRefused()
     log.clear();
     r.RemoveFromInformList(&l, UBYTE(param), UWORD(channel));
     QVERIFY(log.contains("out of range"));
-    if (param >= 30) {
+    if (param >= 30)
+    {
         log.clear();
         r.AddToAllChannelInformList(&l, UBYTE(param));
         QVERIFY(log.contains("out of range"));
@@ -276,7 +279,7 @@ void tst_core_recipient::ambrexParam12ForwardsToRouter()
     QCOMPARE(routeListener.mMessages, 1);
     QCOMPARE(int(routeListener.mLast[1]), int(DEST_ROUTER));
     QCOMPARE(int(routeListener.mLast[2]), 19);
-    QCOMPARE(int(m[1]), int(DEST_AMBREXMANAGER));  // the original is untouched
+    QCOMPARE(int(m[1]), int(DEST_AMBREXMANAGER));         // the original is untouched
     ambrex->ForwardToLinkedDestinations(13, m, &sender);  // no link: nothing
     QCOMPARE(router->mEntries, 1);
 }

@@ -9,7 +9,8 @@
 #include "protocol/core/threadcontroller.h"
 #include "support/logcapture.h"
 
-namespace {
+namespace
+{
 // Counts ticks from the dispatch thread; appends its letter to a shared trace.
 class cTickCounter : public cCMNetObject
 {
@@ -21,7 +22,8 @@ public:
     void ActionTick() override
     {
         mTicks.fetch_add(1);
-        if (mTrace) {
+        if (mTrace)
+        {
             QMutexLocker lock(mMutex);
             mTrace->append(mLetter);
         }
@@ -106,7 +108,8 @@ void tst_core_threads::dispatchThreadDrainsAndStops()
     t->Start();
     t->Start();  // once
     QVERIFY(t->isRunning());
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 1000; ++i)
+    {
         cCMNetMessage m = ParamMessage(DEST_MIXER, 12, 0, 0, UWORD(i));
         QVERIFY(PostMessageToSystem(m));
         if (i % 100 == 0)

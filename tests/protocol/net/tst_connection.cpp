@@ -27,7 +27,8 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr UBYTE kDest = 2;
 constexpr UBYTE kParam = 20;
@@ -59,14 +60,18 @@ private:
     QList<QByteArray> mMessages;
 };
 
-int ThreadCount() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+int ThreadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
 
 // The thread count once threads that have just been joined are gone from
 // /proc as well.
 int SettledThreadCount()
 {
     int last = ThreadCount();
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 40; ++i)
+    {
         QTest::qWait(25);
         const int now = ThreadCount();
         if (now == last)
@@ -83,7 +88,7 @@ bool RunIp(const QStringList& args)
     return ip.waitForFinished(5000) && ip.exitStatus() == QProcess::NormalExit && ip.exitCode() == 0;
 }
 
-} // namespace
+}  // namespace
 
 class TestConnection : public QObject
 {
@@ -153,7 +158,8 @@ private slots:
 
     void cleanup()
     {
-        if (cNetworkConnection* net = cNetworkConnection::Existing()) {
+        if (cNetworkConnection* net = cNetworkConnection::Existing())
+        {
             net->UninitialiseLostComms();
             net->StopConnectionThread();
             QCOMPARE(net->NumberOfConnections(), UBYTE(0));
@@ -215,15 +221,23 @@ private slots:
     void resolveHost_data()
     {
         QTest::addColumn<QString>("host");
-        QTest::addColumn<QString>("expected"); // empty: not found
-        QTest::newRow("dotted address") << "192.168.1.20" << "192.168.1.20";
-        QTest::newRow("two dots by name") << "Desk.1.2" << "127.0.0.7";
-        QTest::newRow("four dots by name") << "1.2.3.4.5" << "127.0.0.8";
-        QTest::newRow("three dots, not an address") << "Desk.1.2.3" << "127.0.0.9";
-        QTest::newRow("name") << "FOH" << "127.0.0.10";
-        QTest::newRow("case matters") << "foh" << "";
-        QTest::newRow("unknown name") << "Nowhere" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::addColumn<QString>("expected");  // empty: not found
+        QTest::newRow("dotted address") << "192.168.1.20"
+                                        << "192.168.1.20";
+        QTest::newRow("two dots by name") << "Desk.1.2"
+                                          << "127.0.0.7";
+        QTest::newRow("four dots by name") << "1.2.3.4.5"
+                                           << "127.0.0.8";
+        QTest::newRow("three dots, not an address") << "Desk.1.2.3"
+                                                    << "127.0.0.9";
+        QTest::newRow("name") << "FOH"
+                              << "127.0.0.10";
+        QTest::newRow("case matters") << "foh"
+                                      << "";
+        QTest::newRow("unknown name") << "Nowhere"
+                                      << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void resolveHost()
     {
@@ -232,7 +246,7 @@ private slots:
         cMultiUnitFinder finder;
         SetApplicationUnitFinder(&finder);
         const QString other = QStringLiteral("Other finder");
-        finder.SingleUnitFound(sUnit{QHostAddress("127.0.0.99"), "FOH", other}); // first match wins
+        finder.SingleUnitFound(sUnit{QHostAddress("127.0.0.99"), "FOH", other});  // first match wins
         finder.SingleUnitFound(sUnit{QHostAddress("127.0.0.7"), "Desk.1.2", "KX Find"});
         finder.SingleUnitFound(sUnit{QHostAddress("127.0.0.8"), "1.2.3.4.5", "KX Find"});
         finder.SingleUnitFound(sUnit{QHostAddress("127.0.0.9"), "Desk.1.2.3", "KX Find"});
@@ -305,14 +319,17 @@ private slots:
         std::atomic<int> framesAtFinish{-1};
         cClientConnectionThreadController controller("127.0.0.1");
         cClientConnectionThreadWorker* worker = controller.GetClientWorker();
-        connect(worker, &cClientConnectionThreadWorker::FinishedAttemptingConnection, worker,
-                [&] {
-                    if (udpLinkAtFinish.load() == -1) {
-                        udpLinkAtFinish = worker->HasUDPConnection() ? 1 : 0;
-                        framesAtFinish = int(mEmulator->TcpFramesReceived());
-                    }
-                },
-                Qt::DirectConnection);
+        connect(
+            worker, &cClientConnectionThreadWorker::FinishedAttemptingConnection, worker,
+            [&]
+            {
+                if (udpLinkAtFinish.load() == -1)
+                {
+                    udpLinkAtFinish = worker->HasUDPConnection() ? 1 : 0;
+                    framesAtFinish = int(mEmulator->TcpFramesReceived());
+                }
+            },
+            Qt::DirectConnection);
         controller.Start();
         QTRY_VERIFY_WITH_TIMEOUT(mEmulator->TcpFramesReceived() >= 1, 5000);
         QVERIFY(controller.IsConnected());
@@ -335,7 +352,8 @@ private slots:
         const QList<sEmulatorFrame> beats = mEmulator->FramesOfType(5, sEmulatorFrame::LINK_UDP);
         for (const sEmulatorFrame& beat : beats)
             QCOMPARE(beat.mRaw, Bytes({0x7F, 0x05, 0x00, 0x00, 0x00, 0x00}));
-        for (qsizetype i = 1; i < beats.size(); ++i) {
+        for (qsizetype i = 1; i < beats.size(); ++i)
+        {
             const qint64 ms = (beats[i].mReceivedNs - beats[i - 1].mReceivedNs) / 1000000;
             QVERIFY2(ms > 850 && ms < 1150, qPrintable(QString::number(ms)));
         }
@@ -425,7 +443,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(mEmulator->AppUdpPort() != 0, 5000);
         mEmulator->CloseConnections();
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 3000);
-        controller.GetWorker()->SendMessage(cCMNetMessage(7, TD_MT_PARAM)); // link notices the socket is gone
+        controller.GetWorker()->SendMessage(cCMNetMessage(7, TD_MT_PARAM));  // link notices the socket is gone
         QTest::qWait(200);
         QCOMPARE(ended.count(), 1);
         QVERIFY(controller.GetWorker()->HasSocketError());
@@ -487,7 +505,7 @@ private slots:
         cCMNetMessage m(7, TD_MT_PARAM);
         for (int i = 0; i < 50; ++i)
             Net()->SendMessage(m);
-        Net()->Disconnect(); // at once, before the connection thread has written them
+        Net()->Disconnect();  // at once, before the connection thread has written them
         QVERIFY(mEmulator->WaitForTcpFrames(before + 50, 3000));
     }
 
@@ -499,15 +517,19 @@ private slots:
         QVERIFY(ConnectToEmulator());
         mEmulator->SetRecord(false);
         std::atomic<bool> stop{false};
-        std::thread sender([&] {
-            cCMNetMessage m(7, TD_MT_PARAM);
-            while (!stop.load()) {
-                cCMNetLocker lock;
-                SendToNetwork(m);
-            }
-        });
+        std::thread sender(
+            [&]
+            {
+                cCMNetMessage m(7, TD_MT_PARAM);
+                while (!stop.load())
+                {
+                    cCMNetLocker lock;
+                    SendToNetwork(m);
+                }
+            });
         int reports = 0;
-        auto take = [&] {
+        auto take = [&]
+        {
             cCMNetLocker lock;
             ++reports;
         };
@@ -535,7 +557,8 @@ private slots:
         QSignalSpy log(Net(), &cNetworkConnection::LostCommsLog);
         // The emulator's own heartbeat (1000 ms) is too slow for a 50 ms
         // period: keep the connection alive by hand for a while first.
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < 10; ++i)
+        {
             mEmulator->SendUdp(cConsoleEmulator::HeartbeatFrame());
             QTest::qWait(25);
         }
@@ -595,8 +618,9 @@ private slots:
         // A link whose far end is down: a connection attempt there stays
         // pending (no answer, no error) for seconds.
         const QString link = QStringLiteral("nvkdead%1").arg(getpid() % 100000);
-        if (!RunIp({"link", "add", link, "type", "veth", "peer", "name", link + "p"})
-            || !RunIp({"addr", "add", "10.254.0.1/24", "dev", link}) || !RunIp({"link", "set", link, "up"})) {
+        if (!RunIp({"link", "add", link, "type", "veth", "peer", "name", link + "p"}) ||
+            !RunIp({"addr", "add", "10.254.0.1/24", "dev", link}) || !RunIp({"link", "set", link, "up"}))
+        {
             RunIp({"link", "del", link});
             QSKIP("cannot make a veth link in the test's network namespace (not run under NETNS?)");
         }

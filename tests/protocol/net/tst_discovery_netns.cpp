@@ -15,7 +15,8 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 const QString kConsoleAddress = QStringLiteral("10.213.7.1");
 const QString kAppAddress = QStringLiteral("10.213.7.2");
@@ -31,7 +32,8 @@ int RunConsole(int argc, char** argv)
     config.mDiscovery = true;
     config.mHeartbeatMs = 0;
     cConsoleEmulator emulator(config);
-    if (!emulator.Start()) {
+    if (!emulator.Start())
+    {
         std::printf("bind failed\n");
         return 1;
     }
@@ -41,15 +43,17 @@ int RunConsole(int argc, char** argv)
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] { emulator.Stop(); });
     // The parent ends us by closing our stdin.
     auto* watch = new QTimer(&app);
-    QObject::connect(watch, &QTimer::timeout, &app, [] {
-        char c;
-        fd_set set;
-        FD_ZERO(&set);
-        FD_SET(0, &set);
-        timeval tv{0, 0};
-        if (select(1, &set, nullptr, nullptr, &tv) > 0 && read(0, &c, 1) <= 0)
-            QCoreApplication::quit();
-    });
+    QObject::connect(watch, &QTimer::timeout, &app,
+                     []
+                     {
+                         char c;
+                         fd_set set;
+                         FD_ZERO(&set);
+                         FD_SET(0, &set);
+                         timeval tv{0, 0};
+                         if (select(1, &set, nullptr, nullptr, &tv) > 0 && read(0, &c, 1) <= 0)
+                             QCoreApplication::quit();
+                     });
     watch->start(50);
     return app.exec();
 }
@@ -62,13 +66,16 @@ int RunFinder(int argc, char** argv)
     clock.start();
     cMultiUnitFinder finder;
     int rc = 1;
-    QObject::connect(&finder, &cMultiUnitFinder::UnitFound, &app, [&](sUnit unit) {
-        std::printf("found %s|%s|%lld\n", unit.mName.toUtf8().constData(),
-                    unit.mAddress.toString().toUtf8().constData(), static_cast<long long>(clock.elapsed()));
-        std::fflush(stdout);
-        rc = 0;
-        QCoreApplication::quit();
-    });
+    QObject::connect(&finder, &cMultiUnitFinder::UnitFound, &app,
+                     [&](sUnit unit)
+                     {
+                         std::printf("found %s|%s|%lld\n", unit.mName.toUtf8().constData(),
+                                     unit.mAddress.toString().toUtf8().constData(),
+                                     static_cast<long long>(clock.elapsed()));
+                         std::fflush(stdout);
+                         rc = 0;
+                         QCoreApplication::quit();
+                     });
     finder.AddFinder(QStringLiteral("KX Find"));
     QTimer::singleShot(4000, &app, &QCoreApplication::quit);
     app.exec();
@@ -88,11 +95,13 @@ struct sNetns
         QProcess ip;
         ip.setProcessChannelMode(QProcess::MergedChannels);
         ip.start(QStringLiteral("ip"), args);
-        if (!ip.waitForFinished(10000)) {
+        if (!ip.waitForFinished(10000))
+        {
             *error = QStringLiteral("ip %1: %2").arg(args.join(' '), ip.errorString());
             return false;
         }
-        if (ip.exitStatus() != QProcess::NormalExit || ip.exitCode() != 0) {
+        if (ip.exitStatus() != QProcess::NormalExit || ip.exitCode() != 0)
+        {
             *error = QStringLiteral("ip %1: %2").arg(args.join(' '), QString::fromLocal8Bit(ip.readAll()).trimmed());
             return false;
         }
@@ -132,11 +141,11 @@ struct sNetns
             Ip({"netns", "del", mConsole}, &ignored);
         if (!mApp.isEmpty())
             Ip({"netns", "del", mApp}, &ignored);
-        Ip({"link", "del", mLinkConsole}, &ignored); // only if it never moved
+        Ip({"link", "del", mLinkConsole}, &ignored);  // only if it never moved
     }
 };
 
-} // namespace
+}  // namespace
 
 class TestDiscoveryNetns : public QObject
 {
@@ -147,7 +156,8 @@ private slots:
         if (geteuid() != 0)
             QSKIP("network namespaces need root: the two-namespace discovery round trip was not run");
         sNetns netns;
-        if (!netns.Create()) {
+        if (!netns.Create())
+        {
             netns.Remove();
             QSKIP(qPrintable("cannot make the two network namespaces, round trip not run: " + netns.mError));
         }

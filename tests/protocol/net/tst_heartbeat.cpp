@@ -7,7 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 QStringList Logs(const QSignalSpy& spy)
 {
@@ -25,7 +26,7 @@ QList<bool> Warnings(const QSignalSpy& spy)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 class TestHeartbeat : public QObject
 {
@@ -37,7 +38,8 @@ private slots:
         QSignalSpy log(&worker, &cLostCommsReceiverWorker::LostCommsLog);
         QSignalSpy warn(&worker, &cLostCommsReceiverWorker::UnitLowTTLWarning);
         worker.NewUDPConnectionSlot();
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < 20; ++i)
+        {
             worker.TimerFired();
             QCOMPARE(worker.TimeToLive(), UBYTE(5));
             worker.ReceivedMessageSlot();
@@ -54,19 +56,19 @@ private slots:
         QSignalSpy warn(&worker, &cLostCommsReceiverWorker::UnitLowTTLWarning);
         worker.NewUDPConnectionSlot();
 
-        worker.TimerFired(); // 6 -> 5, silent
+        worker.TimerFired();  // 6 -> 5, silent
         QCOMPARE(log.count(), 0);
-        worker.TimerFired(); // second event: the warning
+        worker.TimerFired();  // second event: the warning
         QCOMPARE(Logs(log), (QStringList{"TTL Log - mTimeToLive:5", "TTL Log - Warning mTimeToLive:4"}));
         QCOMPARE(Warnings(warn), QList<bool>{true});
         for (int i = 3; i <= 5; ++i)
             worker.TimerFired();
         QCOMPARE(worker.TimeToLive(), UBYTE(1));
-        worker.TimerFired(); // sixth event: lost
-        QCOMPARE(Logs(log), (QStringList{"TTL Log - mTimeToLive:5", "TTL Log - Warning mTimeToLive:4",
-                                         "TTL Log - mTimeToLive:4", "TTL Log - mTimeToLive:3",
-                                         "TTL Log - mTimeToLive:2", "TTL Log - mTimeToLive:1",
-                                         "TTL Log - Lost Comms mTimeToLive:0"}));
+        worker.TimerFired();  // sixth event: lost
+        QCOMPARE(Logs(log),
+                 (QStringList{"TTL Log - mTimeToLive:5", "TTL Log - Warning mTimeToLive:4", "TTL Log - mTimeToLive:4",
+                              "TTL Log - mTimeToLive:3", "TTL Log - mTimeToLive:2", "TTL Log - mTimeToLive:1",
+                              "TTL Log - Lost Comms mTimeToLive:0"}));
         QCOMPARE(Warnings(warn), QList<bool>{true});
         QCOMPARE(worker.TimeToLive(), UBYTE(0));
 
@@ -89,7 +91,7 @@ private slots:
         QSignalSpy log(&worker, &cLostCommsReceiverWorker::LostCommsLog);
         QSignalSpy warn(&worker, &cLostCommsReceiverWorker::UnitLowTTLWarning);
         worker.ReceivedMessageSlot();
-        QCOMPARE(log.count(), 0); // told at the next timer event, not before
+        QCOMPARE(log.count(), 0);  // told at the next timer event, not before
         worker.TimerFired();
         QCOMPARE(Logs(log), QStringList{"TTL Log - Recovered mTimeToLive:5"});
         QCOMPARE(Warnings(warn), QList<bool>{false});
@@ -107,10 +109,10 @@ private slots:
         worker.TimerFired();
         worker.ConnectionClosedSlot();
         QCOMPARE(worker.TimeToLive(), UBYTE(0));
-        QVERIFY(worker.IsWarning()); // kept across the end of the connection
+        QVERIFY(worker.IsWarning());  // kept across the end of the connection
         QSignalSpy log(&worker, &cLostCommsReceiverWorker::LostCommsLog);
         QSignalSpy warn(&worker, &cLostCommsReceiverWorker::UnitLowTTLWarning);
-        worker.TimerFired(); // unarmed: nothing
+        worker.TimerFired();  // unarmed: nothing
         QCOMPARE(log.count(), 0);
         worker.NewUDPConnectionSlot();
         worker.TimerFired();
@@ -127,7 +129,7 @@ private slots:
         receiver.TimerFired();
         receiver.NewUDPConnectionSlot();
         QCOMPARE(logs.count("Lost Comms Receiver Unit Already in Use"), 1);
-        QCOMPARE(receiver.TimeToLive(), UBYTE(4)); // not reset
+        QCOMPARE(receiver.TimeToLive(), UBYTE(4));  // not reset
 
         cLostCommsSenderWorker sender;
         QVERIFY(!sender.IsArmed());
@@ -174,7 +176,8 @@ private slots:
         emit controller.NewUDPConnectionSignal();
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 400) {
+        while (clock.elapsed() < 400)
+        {
             for (int i = 0; i < 1000; ++i)
                 controller.NoteMessageReceived();
             QTest::qWait(5);

@@ -16,7 +16,8 @@
 #include <memory>
 #include <thread>
 
-namespace {
+namespace
+{
 
 constexpr UBYTE kDest = 2;
 constexpr UBYTE kParam = 20;
@@ -25,10 +26,7 @@ constexpr UBYTE kParam = 20;
 class cRecorder : public cCMNetObject
 {
 public:
-    void EntrypointMessage(cCMNetMessage& msg) override
-    {
-        mMessages.append(Bytes(msg));
-    }
+    void EntrypointMessage(cCMNetMessage& msg) override { mMessages.append(Bytes(msg)); }
     const char* GetName() const override { return "cRecorder"; }
     QList<QByteArray> mMessages;
 };
@@ -49,7 +47,7 @@ cCMNetMessage Param(UBYTE value)
     return m;
 }
 
-} // namespace
+}  // namespace
 
 class TestLinks : public QObject
 {
@@ -72,7 +70,8 @@ class TestLinks : public QObject
     QByteArray ConsoleRead(int n)
     {
         QByteArray got;
-        for (int i = 0; i < 400 && got.size() < n; ++i) {
+        for (int i = 0; i < 400 && got.size() < n; ++i)
+        {
             got += mConsole->readAll();
             if (got.size() < n)
                 QTest::qWait(5);
@@ -96,7 +95,7 @@ private slots:
     {
         mHub->RemoveFromAllChannelInformList(mRecorder, kDest, kParam);
         delete mRecorder;
-        delete mHub; // deletes the recipient
+        delete mHub;  // deletes the recipient
         gCMNetSystem = nullptr;
     }
 
@@ -118,7 +117,7 @@ private slots:
     {
         delete mClient;
         mClient = nullptr;
-        delete mServer; // and the console's socket
+        delete mServer;  // and the console's socket
         mServer = nullptr;
         mConsole = nullptr;
         mHub->DrainMessageBuffer();
@@ -128,17 +127,18 @@ private slots:
     {
         cTCPConnection link(mClient);
         QSignalSpy send(&link, &cConnectionBaseQt::Send);
-        for (UBYTE v = 1; v <= 3; ++v) {
+        for (UBYTE v = 1; v <= 3; ++v)
+        {
             std::thread t([&link, v] { link.SendMessage(Param(v)); });
             t.join();
         }
         QCOMPARE(send.count(), 1);
         QCOMPARE(link.QueuedCount(), size_t(3));
-        QCoreApplication::processEvents(); // the one queued Transmit
+        QCoreApplication::processEvents();  // the one queued Transmit
         QCOMPARE(link.QueuedCount(), size_t(0));
-        const QByteArray expected = Bytes({0xF7, kDest, kDest, kParam, 1, 0, 1, 0})
-                                    + Bytes({0xF7, kDest, kDest, kParam, 1, 0, 2, 0})
-                                    + Bytes({0xF7, kDest, kDest, kParam, 1, 0, 3, 0});
+        const QByteArray expected = Bytes({0xF7, kDest, kDest, kParam, 1, 0, 1, 0}) +
+                                    Bytes({0xF7, kDest, kDest, kParam, 1, 0, 2, 0}) +
+                                    Bytes({0xF7, kDest, kDest, kParam, 1, 0, 3, 0});
         QCOMPARE(ConsoleRead(24), expected);
     }
 
@@ -184,14 +184,17 @@ private slots:
         mConsole->write(frame + Bytes({0xF7, kDest, kDest, kParam, 0, 0, 9, 0}));
         mConsole->flush();
         QTRY_COMPARE(Posted().size(), 1);
-        if (port < 0) {
+        if (port < 0)
+        {
             QCOMPARE(handshake.count(), 0);
             QCOMPARE(logs.count("UDP port message"), 1);
-        } else {
+        }
+        else
+        {
             QCOMPARE(handshake.count(), 1);
             QCOMPARE(handshake[0][0].value<quint16>(), quint16(port));
         }
-        QCOMPARE(mRecorder->mMessages.size(), 1); // the port message is never posted
+        QCOMPARE(mRecorder->mMessages.size(), 1);  // the port message is never posted
     }
 
     void closeWithoutSocket()
@@ -211,7 +214,7 @@ private slots:
         QTRY_COMPARE(Posted().size(), 1);
         link.Close(true);
         QCOMPARE(closed.count(), 1);
-        QVERIFY(mClient->isOpen()); // the second Close did nothing
+        QVERIFY(mClient->isOpen());  // the second Close did nothing
     }
 
     void closeWithSocket()
@@ -237,7 +240,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(closed.count(), 1);
         QVERIFY(logs.contains("Socket not open"));
-        link.SendMessage(Param(2)); // refused: the link has ended
+        link.SendMessage(Param(2));  // refused: the link has ended
         QCOMPARE(link.QueuedCount(), size_t(1));
         QCOMPARE(closed.count(), 1);
     }
@@ -259,7 +262,7 @@ private slots:
         link.SendMessage(Param(1));
         link.SendMessage(Param(2));
         QCOMPARE(link.QueuedCount(), size_t(2));
-        QCoreApplication::processEvents(); // the queued Transmit
+        QCoreApplication::processEvents();  // the queued Transmit
         QCOMPARE(closed.count(), 1);
         QCOMPARE(logs.count("Transmit - Socket write failed"), 1);
         QVERIFY(link.IsClosed());

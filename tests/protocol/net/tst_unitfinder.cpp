@@ -10,7 +10,8 @@
 #include <QTimer>
 #include <QUdpSocket>
 
-namespace {
+namespace
+{
 
 const QString kQuery = QStringLiteral("KX Find");
 const QHostAddress kFinderAddress(QStringLiteral("127.0.0.2"));
@@ -61,7 +62,7 @@ QByteArray AskFindMe(const QByteArray& query, int waitMs)
     return d.senderPort() == kUnitFinderPort ? d.data() : QByteArray("wrong port");
 }
 
-} // namespace
+}  // namespace
 
 class TestUnitFinder : public QObject
 {
@@ -168,18 +169,18 @@ private slots:
         // A reply read by a tick's own first step: that tick's decrement counts
         // as the first, so the unit goes four ticks later.
         QVERIFY(Reply(socket, "127.0.0.6", "ByTick"));
-        finder->TimerFired(); // tick 1
+        finder->TimerFired();  // tick 1
         // A reply read between ticks: dropped by the fifth tick after it.
         QVERIFY(Reply(socket, "127.0.0.5", "Between"));
         finder->UDPRead();
         for (int tick = 2; tick <= 4; ++tick)
             finder->TimerFired();
         QCOMPARE(lost.count(), 0);
-        finder->TimerFired(); // tick 5
+        finder->TimerFired();  // tick 5
         QCOMPARE(lost.count(), 1);
         QCOMPARE(lost[0][0].value<sUnit>().mName, QStringLiteral("ByTick"));
         QCOMPARE(multi.AllFoundUnits().size(), 1);
-        finder->TimerFired(); // tick 6
+        finder->TimerFired();  // tick 6
         QCOMPARE(lost.count(), 2);
         QCOMPARE(lost[1][0].value<sUnit>().mName, QStringLiteral("Between"));
         QVERIFY(multi.AllFoundUnits().isEmpty());
@@ -201,8 +202,9 @@ private slots:
         finder->TimerFired();
         QVERIFY(Reply(socket, "127.0.0.5", "New"));
         finder->UDPRead();
-        QCOMPARE(found.count(), 2); // listed at once under the new name
-        for (int tick = 0; tick < 3; ++tick) {
+        QCOMPARE(found.count(), 2);  // listed at once under the new name
+        for (int tick = 0; tick < 3; ++tick)
+        {
             QVERIFY(Reply(socket, "127.0.0.5", "New"));
             finder->TimerFired();
         }
@@ -224,7 +226,8 @@ private slots:
         QUdpSocket* socket = TakeOverSocket(finder);
         QVERIFY(socket);
         QSignalSpy found(&multi, &cMultiUnitFinder::UnitFound);
-        for (int i = 0; i < 256; ++i) {
+        for (int i = 0; i < 256; ++i)
+        {
             QVERIFY(Reply(socket, "127.0.0.5", "Unit " + QByteArray::number(i)));
             finder->UDPRead();
         }

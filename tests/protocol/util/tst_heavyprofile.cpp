@@ -24,8 +24,7 @@ private slots:
         QTest::newRow("just below a second") << qint64(999) << "999ms";
         QTest::newRow("one second") << qint64(1000) << "1sec 0ms";
         QTest::newRow("one week") << qint64(604800000) << "1weeks 0ms";
-        QTest::newRow("week and day skip hours")
-            << qint64(604800000 + 86400000 + 60000) << "1weeks 1days 1min 0ms";
+        QTest::newRow("week and day skip hours") << qint64(604800000 + 86400000 + 60000) << "1weeks 1days 1min 0ms";
         QTest::newRow("largest") << std::numeric_limits<qint64>::max()
                                  << "15250284452weeks 3days 7hours 12min 55sec 807ms";
         QTest::newRow("negative") << qint64(-1500) << "-1sec 500ms";
@@ -47,8 +46,7 @@ private slots:
         QTest::newRow("zero") << qint64(0) << "0ns";
         QTest::newRow("one microsecond") << qint64(1000) << "1us 0ns";
         QTest::newRow("an hour stays minutes") << qint64(3600000000000) << "60min 0ns";
-        QTest::newRow("smallest") << std::numeric_limits<qint64>::min()
-                                  << "-153722867min 16sec 854ms 775us 808ns";
+        QTest::newRow("smallest") << std::numeric_limits<qint64>::min() << "-153722867min 16sec 854ms 775us 808ns";
     }
     void formatDurationNs()
     {
@@ -75,10 +73,12 @@ private slots:
     {
         cHeavyProfile::cHeavyProfileEntry entry;
         QThread* other = nullptr;
-        std::unique_ptr<QThread> thread(QThread::create([&] {
-            other = QThread::currentThread();
-            entry.Start();
-        }));
+        std::unique_ptr<QThread> thread(QThread::create(
+            [&]
+            {
+                other = QThread::currentThread();
+                entry.Start();
+            }));
         thread->start();
         QVERIFY(thread->wait(5000));
         LogCapture log;
@@ -96,21 +96,25 @@ private slots:
         bool first = false, second = true;
         QThread* t1 = nullptr;
         QThread* t2 = nullptr;
-        std::unique_ptr<QThread> a(QThread::create([&] {
-            t1 = QThread::currentThread();
-            first = entry.Start();
-            started1.release();
-            end1.acquire();
-            entry.End(QDateTime::currentMSecsSinceEpoch() + 100000);
-            ended1.release();
-        }));
-        std::unique_ptr<QThread> b(QThread::create([&] {
-            t2 = QThread::currentThread();
-            second = entry.Start();
-            started2.release();
-            end2.acquire();
-            entry.End(QDateTime::currentMSecsSinceEpoch() + 300000);
-        }));
+        std::unique_ptr<QThread> a(QThread::create(
+            [&]
+            {
+                t1 = QThread::currentThread();
+                first = entry.Start();
+                started1.release();
+                end1.acquire();
+                entry.End(QDateTime::currentMSecsSinceEpoch() + 100000);
+                ended1.release();
+            }));
+        std::unique_ptr<QThread> b(QThread::create(
+            [&]
+            {
+                t2 = QThread::currentThread();
+                second = entry.Start();
+                started2.release();
+                end2.acquire();
+                entry.End(QDateTime::currentMSecsSinceEpoch() + 300000);
+            }));
         a->start();
         started1.acquire();
         b->start();
@@ -168,10 +172,12 @@ private slots:
         QVERIFY(p->IsOwnerThread());
 
         bool ownerElsewhere = true;
-        std::unique_ptr<QThread> t(QThread::create([&] {
-            p->SetOwnerThread();  // already recorded: no change
-            ownerElsewhere = p->IsOwnerThread();
-        }));
+        std::unique_ptr<QThread> t(QThread::create(
+            [&]
+            {
+                p->SetOwnerThread();  // already recorded: no change
+                ownerElsewhere = p->IsOwnerThread();
+            }));
         t->start();
         QVERIFY(t->wait(5000));
         QVERIFY(!ownerElsewhere);

@@ -20,7 +20,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr const char* kChildFlag = "--signal-child";
 
@@ -49,7 +50,8 @@ int RunChild(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QByteArray mode = argv[2];
 
-    if (mode == "loop1" || mode == "loop2") {
+    if (mode == "loop1" || mode == "loop2")
+    {
         cUnixSignalManager manager;
         if (!manager.IsWatching() || cUnixSignalManager::SetUpUnixHandler() != 0)
             return 3;
@@ -60,7 +62,8 @@ int RunChild(int argc, char** argv)
         return 0;
     }
 
-    if (mode == "nomanager") {
+    if (mode == "nomanager")
+    {
         // The handler is installed but no pair exists yet: it must write
         // nowhere (descriptor 0 included) and leave errno alone.
         // Descriptor 0 becomes one end of a socket pair, so that anything
@@ -82,7 +85,8 @@ int RunChild(int argc, char** argv)
         return 0;
     }
 
-    if (mode == "nopair") {
+    if (mode == "nopair")
+    {
         // Make every new descriptor fail while the manager is built, so the
         // pair cannot be created; the limit is restored right after, since the
         // sanitizer runtime needs descriptors for its own checks.  Log once
@@ -109,28 +113,33 @@ int RunChild(int argc, char** argv)
         return 0;
     }
 
-    if (mode == "raise2") {
+    if (mode == "raise2")
+    {
         // Two SIGINTs in quick succession, each delivered before the loop
         // has served the first.
         cUnixSignalManager manager;
         if (!manager.IsWatching() || cUnixSignalManager::SetUpUnixHandler() != 0)
             return 3;
-        QTimer::singleShot(0, [] {
-            std::raise(SIGINT);
-            std::raise(SIGINT);
-        });
+        QTimer::singleShot(0,
+                           []
+                           {
+                               std::raise(SIGINT);
+                               std::raise(SIGINT);
+                           });
         RunLoop(app, 1, 10000);
         RunLoop(app, 2, 10000);
         return 0;
     }
 
-    if (mode == "flood") {
+    if (mode == "flood")
+    {
         // No event loop drains the pair, so it fills up; the handler must
         // neither block nor change errno when its write fails.
         cUnixSignalManager manager;
         if (!manager.IsWatching() || cUnixSignalManager::SetUpUnixHandler() != 0)
             return 3;
-        for (int i = 0; i < 20000; ++i) {
+        for (int i = 0; i < 20000; ++i)
+        {
             errno = EDOM;
             std::raise(SIGTERM);
             if (errno != EDOM)
@@ -142,7 +151,7 @@ int RunChild(int argc, char** argv)
     return 2;
 }
 
-} // namespace
+}  // namespace
 
 class TestUnixSignalManager : public QObject
 {
@@ -166,12 +175,14 @@ class TestUnixSignalManager : public QObject
     {
         QElapsedTimer timer;
         timer.start();
-        while (!child.out.contains(line + '\n')) {
+        while (!child.out.contains(line + '\n'))
+        {
             if (timer.elapsed() > ms)
                 return false;
             child.process.waitForReadyRead(100);
             child.out += child.process.readAllStandardOutput();
-            if (child.process.state() == QProcess::NotRunning) {
+            if (child.process.state() == QProcess::NotRunning)
+            {
                 child.out += child.process.readAllStandardOutput();
                 return child.out.contains(line + '\n');
             }
@@ -292,7 +303,8 @@ private slots:
         LogCapture log;
         QCOMPARE(cUnixSignalManager::SetUpUnixHandler(), 0);
         QVERIFY(log.lines().isEmpty());
-        for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1}) {
+        for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1})
+        {
             struct sigaction current;
             QCOMPARE(::sigaction(sig, nullptr, &current), 0);
             QVERIFY(current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN);

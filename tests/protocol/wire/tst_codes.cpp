@@ -27,7 +27,8 @@ private slots:
     {
         std::vector<UBYTE> bytes(131072);
         uint32_t x = 12345;
-        for (auto& b : bytes) {
+        for (auto& b : bytes)
+        {
             x = x * 1103515245u + 12345u;
             b = UBYTE(x >> 16);
         }
@@ -108,7 +109,8 @@ private slots:
         QCOMPARE(log.count("Bad conversion to boolean for UBYTE with value 0x2"), 1);
         QCOMPARE(UBYTEToBool(0xFF), true);
         QCOMPARE(log.lines().size(), 2);
-        QVERIFY(log.lines().last().startsWith("\x1b[0;31mERROR: Bad conversion to boolean for UBYTE with value 0xFF\t("));
+        QVERIFY(
+            log.lines().last().startsWith("\x1b[0;31mERROR: Bad conversion to boolean for UBYTE with value 0xFF\t("));
     }
 
     void gainCode_data()

@@ -24,7 +24,8 @@ private slots:
         QTest::newRow("55") << int(DEST_KXCONTROL_SOFTKEYLEDMAN) << "DEST_KXCONTROL_SOFTKEYLEDMAN";
         QTest::newRow("56") << int(DEST_PROCSCREEN) << "DEST_PROCSCREEN";
         QTest::newRow("86") << int(DEST_USBDATA_LIBSCREEN) << "DEST_USBDATA_LIBSCREEN";
-        QTest::newRow("93") << int(DEST_USERPROCESSINGAUDIOPERMISSIONSSCREEN) << "DEST_USERPROCESSINGAUDIOPERMISSIONSSCREEN";
+        QTest::newRow("93") << int(DEST_USERPROCESSINGAUDIOPERMISSIONSSCREEN)
+                            << "DEST_USERPROCESSINGAUDIOPERMISSIONSSCREEN";
         QTest::newRow("118") << int(DEST_KXC_SLOT_CONFIG_SCREEN) << "DEST_KXC_SLOT_CONFIG_SCREEN";
         QTest::newRow("119") << int(DEST_FADERSSCREEN) << "DEST_FADERSSCREEN";
     }
@@ -68,7 +69,8 @@ private slots:
         QCOMPARE(QString(DestName(-1)), QString());
         QCOMPARE(QString(DestName(120)), QString());
         std::set<QString> names;
-        for (const auto& [dest, name] : map) {
+        for (const auto& [dest, name] : map)
+        {
             QVERIFY(dest >= 0 && dest < kRegistryDestCount);
             QVERIFY(QString(name).startsWith("DEST_"));
             names.insert(name);
@@ -80,11 +82,21 @@ private slots:
     void messageTypes()
     {
         const std::pair<int, int> types[] = {
-            {TD_MT_UDP_PORT, 0},           {TD_MT_DISCOVERY, 1},          {TD_MT_DISCOVERY_REPLY, 2},
-            {TD_MT_SYNC, 3},               {TD_MT_SYNC_REPLY, 4},         {TD_MT_HEARTBEAT, 5},
-            {TD_MT_PARAM, 8},              {TD_MT_PARAM_FILTER, 10},      {TD_MT_FEATURE_SET, 11},
-            {TD_MT_FEATURE_SET_REPLY, 12}, {TD_MT_SOCKET_MAPPER_SYNC, 13}, {TD_MT_SOCKET_MAPPER_SYNC_REPLY, 14},
-            {TD_MT_MIDI_STRIP_SYNC, 15},   {TD_MT_MIDI_STRIP_SYNC_REPLY, 16}, {TD_MT_USERS_SYNC, 20},
+            {TD_MT_UDP_PORT, 0},
+            {TD_MT_DISCOVERY, 1},
+            {TD_MT_DISCOVERY_REPLY, 2},
+            {TD_MT_SYNC, 3},
+            {TD_MT_SYNC_REPLY, 4},
+            {TD_MT_HEARTBEAT, 5},
+            {TD_MT_PARAM, 8},
+            {TD_MT_PARAM_FILTER, 10},
+            {TD_MT_FEATURE_SET, 11},
+            {TD_MT_FEATURE_SET_REPLY, 12},
+            {TD_MT_SOCKET_MAPPER_SYNC, 13},
+            {TD_MT_SOCKET_MAPPER_SYNC_REPLY, 14},
+            {TD_MT_MIDI_STRIP_SYNC, 15},
+            {TD_MT_MIDI_STRIP_SYNC_REPLY, 16},
+            {TD_MT_USERS_SYNC, 20},
             {TD_MT_USERS_SYNC_REPLY, 21},
         };
         for (const auto& [value, expected] : types)

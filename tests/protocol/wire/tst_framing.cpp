@@ -13,7 +13,8 @@
 // ---------------------------------------------------------------------------
 // Largest single allocation, to show the reader never allocates what a frame
 // header announces.
-namespace {
+namespace
+{
 std::atomic<bool> sWatchAllocations{false};
 std::atomic<size_t> sLargestAllocation{0};
 void NoteAllocation(size_t size)
@@ -21,10 +22,11 @@ void NoteAllocation(size_t size)
     if (!sWatchAllocations.load(std::memory_order_relaxed))
         return;
     size_t seen = sLargestAllocation.load(std::memory_order_relaxed);
-    while (size > seen && !sLargestAllocation.compare_exchange_weak(seen, size)) {
+    while (size > seen && !sLargestAllocation.compare_exchange_weak(seen, size))
+    {
     }
 }
-} // namespace
+}  // namespace
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -37,11 +39,12 @@ void NoteAllocation(size_t size)
 
 #ifdef NORVIK_ASAN
 #include <sanitizer/allocator_interface.h>
-namespace {
+namespace
+{
 void MallocHook(const volatile void*, size_t size) { NoteAllocation(size); }
 void FreeHook(const volatile void*) {}
 const int sHooksInstalled = __sanitizer_install_malloc_and_free_hooks(&MallocHook, &FreeHook);
-} // namespace
+}  // namespace
 #else
 void* operator new(size_t size)
 {
@@ -64,7 +67,8 @@ void operator delete[](void* p, size_t) noexcept { std::free(p); }
 #endif
 
 // ---------------------------------------------------------------------------
-namespace {
+namespace
+{
 
 QByteArray H(const char* hex) { return QByteArray::fromHex(QByteArray(hex).replace(' ', "")); }
 
@@ -80,7 +84,8 @@ public:
     void SendMessage(const cCMNetMessage&) override {}
     void MessageReceived(const cCMNetMessage& m) override
     {
-        if (countOnly) {
+        if (countOnly)
+        {
             ++count;
             return;
         }
@@ -90,7 +95,10 @@ public:
             received << Describe(m);
         ++count;
     }
-    void Feed(const QByteArray& bytes) { DataReceived(reinterpret_cast<const UBYTE*>(bytes.constData()), ULONG(bytes.size())); }
+    void Feed(const QByteArray& bytes)
+    {
+        DataReceived(reinterpret_cast<const UBYTE*>(bytes.constData()), ULONG(bytes.size()));
+    }
     using cCMNetConnectionBase::MarkClosed;
 
     QStringList received;
@@ -104,7 +112,7 @@ void ResetPatternWatch() { CheckPattern(0xFF); }
 
 QString ErrorLine(const QString& text) { return "\x1b[0;31mERROR: " + text + "\t(file:///"; }
 
-} // namespace
+}  // namespace
 
 class TestFraming : public QObject
 {
@@ -124,7 +132,8 @@ class TestFraming : public QObject
         LogCapture log;
         Reader reader;
         int from = 0;
-        for (int cut : cuts) {
+        for (int cut : cuts)
+        {
             reader.Feed(input.mid(from, cut - from));
             from = cut;
         }
@@ -142,7 +151,8 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QStringList>("logs");
 
-        QTest::newRow("short frame") << H("F7 07 07 0C 03 00 34 12") << QStringList{"8:0:07070c03003412"} << QStringList{};
+        QTest::newRow("short frame") << H("F7 07 07 0C 03 00 34 12") << QStringList{"8:0:07070c03003412"}
+                                     << QStringList{};
         QTest::newRow("unexpected byte before a frame")
             << H("01 F7 07 07 0C 03 00 34 12") << QStringList{"8:0:07070c03003412"}
             << QStringList{"CMNET_NO_MESSAGE_BEING_RXED - Unexpected byte:0x01"};
@@ -159,8 +169,8 @@ private slots:
         QTest::newRow("several frames in one read")
             << H("F7 07 07 0C 03 00 34 12 7F 05 00 00 00 00 7F 00 02 00 00 00 39 30 F7 01 01 0D 00 00 01 00")
             << QStringList{"8:0:07070c03003412", "5:1:", "0:1:3930", "8:0:01010d00000100"} << QStringList{};
-        QTest::newRow("highest known type") << H("7F 1A 08 00 00 00 E8 03 00 00 00 00 00 00")
-                                            << QStringList{"26:1:e803000000000000"} << QStringList{};
+        QTest::newRow("highest known type")
+            << H("7F 1A 08 00 00 00 E8 03 00 00 00 00 00 00") << QStringList{"26:1:e803000000000000"} << QStringList{};
         QTest::newRow("unknown type skipped exactly")
             << H("7F 1B 02 00 00 00 AA BB F7 07 07 0C 03 00 34 12") << QStringList{"8:0:07070c03003412"}
             << QStringList{"Unknown MsgType:27", "CMNET_UNKNOWN_MESSAGE_BEING_RXED Type:27",
@@ -170,8 +180,8 @@ private slots:
             << QStringList{"Unknown MsgType:255", "CMNET_UNKNOWN_MESSAGE_BEING_RXED Type:255",
                            "CMNET_UNKNOWN_MESSAGE_BEING_RXED Type:255", "CMNET_UNKNOWN_MESSAGE_BEING_RXED Type:255",
                            "Unknown message 3 bytes received"};
-        QTest::newRow("empty unknown frame") << H("7F 1B 00 00 00 00 7F 05 00 00 00 00") << QStringList{"5:1:"}
-                                             << QStringList{"Unknown MsgType:27"};
+        QTest::newRow("empty unknown frame")
+            << H("7F 1B 00 00 00 00 7F 05 00 00 00 00") << QStringList{"5:1:"} << QStringList{"Unknown MsgType:27"};
         QTest::newRow("F7 and 7F inside payloads")
             << H("7F 08 04 00 00 00 F7 7F F7 7F F7 7F F7 7F F7 7F F7 7F")
             << QStringList{"8:1:f77ff77f", "8:0:7ff77ff77ff77f"} << QStringList{};
@@ -195,14 +205,12 @@ private slots:
                            "CMNET_NO_MESSAGE_BEING_RXED - Unexpected byte:0x00",
                            "CheckPattern Crash Pattern Found: 2,0,0,0,0,0,0,C,",
                            "CMNET_NO_MESSAGE_BEING_RXED - Unexpected byte:0x0C"};
-        QTest::newRow("crash pattern twice")
-            << H("7F 0A 10 00 00 00 02 00 00 00 00 00 00 0C 02 00 00 00 00 00 00 0C")
-            << QStringList{"10:1:020000000000000c020000000000000c"}
-            << QStringList{"CheckPattern Crash Pattern Found: 2,0,0,0,0,0,0,C,",
-                           "CheckPattern Crash Pattern Found: 2,0,0,0,0,0,0,C,"};
-        QTest::newRow("no crash pattern for 02 02 00 ...")
-            << H("7F 0A 09 00 00 00 02 02 00 00 00 00 00 00 0C") << QStringList{"10:1:02020000000000000c"}
-            << QStringList{};
+        QTest::newRow("crash pattern twice") << H("7F 0A 10 00 00 00 02 00 00 00 00 00 00 0C 02 00 00 00 00 00 00 0C")
+                                             << QStringList{"10:1:020000000000000c020000000000000c"}
+                                             << QStringList{"CheckPattern Crash Pattern Found: 2,0,0,0,0,0,0,C,",
+                                                            "CheckPattern Crash Pattern Found: 2,0,0,0,0,0,0,C,"};
+        QTest::newRow("no crash pattern for 02 02 00 ...") << H("7F 0A 09 00 00 00 02 02 00 00 00 00 00 00 0C")
+                                                           << QStringList{"10:1:02020000000000000c"} << QStringList{};
         QTest::newRow("oversized known type skipped")
             << H("7F 08 1D 00 02 00") + QByteArray(131101, '\0') + H("7F 05 00 00 00 00") << QStringList{"5:1:"}
             << QStringList{"Message too big, skipped Type:8 Length:131101"};
@@ -216,13 +224,15 @@ private slots:
         QFETCH(QStringList, logs);
 
         Run(input, {}, messages, logs);
-        for (int step : {1, 2, 3, 5, 256}) {
+        for (int step : {1, 2, 3, 5, 256})
+        {
             QList<int> cuts;
             for (int at = step; at < input.size(); at += step)
                 cuts << at;
             Run(input, cuts, messages, logs);
         }
-        if (input.size() <= 64) {
+        if (input.size() <= 64)
+        {
             for (int at = 1; at < input.size(); ++at)
                 Run(input, {at}, messages, logs);
         }
@@ -266,7 +276,8 @@ private slots:
         for (int i = 0; i < payload.size(); ++i)
             payload[i] = char(i * 7 + 3);
         input += payload + H("7F 05 00 00 00 00");
-        for (int step : {256, 1000, 131106}) {
+        for (int step : {256, 1000, 131106})
+        {
             LogCapture log;
             Reader reader;
             reader.keep = true;
@@ -293,7 +304,8 @@ private slots:
         sWatchAllocations = true;
         reader.Feed(header);
         u64 left = 0xFFFFFFFEull;  // all but the last payload byte
-        while (left > 0) {
+        while (left > 0)
+        {
             const ULONG n = ULONG(std::min<u64>(left, zeros.size()));
             reader.DataReceived(zeros.data(), n);
             left -= n;
@@ -342,8 +354,7 @@ private slots:
         QTest::addColumn<QByteArray>("payload");
         QTest::addColumn<QByteArray>("frame");
         QTest::newRow("typed, type 25") << 25 << 1 << H("01 02 03") << H("7F 19 03 00 00 00 01 02 03");
-        QTest::newRow("short parameter message")
-            << 8 << 0 << H("07 07 0C 03 00 34 12") << H("F7 07 07 0C 03 00 34 12");
+        QTest::newRow("short parameter message") << 8 << 0 << H("07 07 0C 03 00 34 12") << H("F7 07 07 0C 03 00 34 12");
         QTest::newRow("typed parameter message")
             << 8 << 1 << H("07 07 0C 03 00 34 12") << H("7F 08 07 00 00 00 07 07 0C 03 00 34 12");
         QTest::newRow("flag 0, long parameter message goes typed")
@@ -419,7 +430,8 @@ private slots:
         std::mt19937 rng(12345);
         std::vector<cCMNetMessage> sent;
         QByteArray stream;
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 500; ++i)
+        {
             const int kind = int(rng() % 3);
             const ULONG length = kind == 0 ? 7 : ULONG(rng() % (kind == 1 ? 40 : 3000));
             cCMNetMessage m(length, kind == 0 ? UBYTE(8) : UBYTE(rng() % 27));
@@ -433,13 +445,15 @@ private slots:
         LogCapture log;  // swallow any pattern report in the random bytes
         Reader reader;
         reader.keep = true;
-        for (qsizetype at = 0; at < stream.size();) {
+        for (qsizetype at = 0; at < stream.size();)
+        {
             const qsizetype n = std::min<qsizetype>(1 + rng() % 700, stream.size() - at);
             reader.Feed(stream.mid(at, n));
             at += n;
         }
         QCOMPARE(reader.kept.size(), sent.size());
-        for (size_t i = 0; i < sent.size(); ++i) {
+        for (size_t i = 0; i < sent.size(); ++i)
+        {
             QCOMPARE(reader.kept[i].mType, sent[i].mType);
             QCOMPARE(reader.kept[i].GetFramingFlag(), UsesShortFrame(sent[i]) ? UBYTE(0) : UBYTE(1));
             QCOMPARE(reader.kept[i].GetLength(), sent[i].GetLength());

@@ -8,7 +8,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const QString kReset = QStringLiteral("\x1b[0m");
 
@@ -39,7 +40,7 @@ void OverlapHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     sInside.fetch_sub(1);
 }
 
-} // namespace
+}  // namespace
 
 class TestLog : public QObject
 {
@@ -58,10 +59,11 @@ private slots:
         QFETCH(int, level);
         QFETCH(QString, expected);
         LogCapture log;
-        switch (level) {
-        case 0: LogError("core/hub", 12, "void cHub::Func()", "%s", "x"); break;
-        case 1: LogTrace("core/hub", 12, "void cHub::Func()", "%s", "x"); break;
-        default: LogTodo("core/hub", 12, "void cHub::Func()", "%s", "x"); break;
+        switch (level)
+        {
+            case 0: LogError("core/hub", 12, "void cHub::Func()", "%s", "x"); break;
+            case 1: LogTrace("core/hub", 12, "void cHub::Func()", "%s", "x"); break;
+            default: LogTodo("core/hub", 12, "void cHub::Func()", "%s", "x"); break;
         }
         QCOMPARE(log.lines(), QStringList{expected});
         // The function argument is never printed.
@@ -139,11 +141,14 @@ private slots:
         sWrongCategory = false;
         QtMessageHandler previous = qInstallMessageHandler(&OverlapHandler);
         std::vector<std::thread> threads;
-        for (char id : {'A', 'B'}) {
-            threads.emplace_back([id] {
-                for (int i = 0; i < kPerThread; ++i)
-                    LogError("thread.cpp", i, "f", "thread %c %d %s", id, i, "payload payload payload");
-            });
+        for (char id : {'A', 'B'})
+        {
+            threads.emplace_back(
+                [id]
+                {
+                    for (int i = 0; i < kPerThread; ++i)
+                        LogError("thread.cpp", i, "f", "thread %c %d %s", id, i, "payload payload payload");
+                });
         }
         for (auto& t : threads)
             t.join();
@@ -156,7 +161,8 @@ private slots:
             "^\\x1b\\[0;31mERROR: thread ([AB]) (\\d+) payload payload payload\\t\\(file:///thread\\.cpp:(\\d+)\\) "
             "\\x1b\\[0m$");
         int next[2] = {0, 0};
-        for (const QString& line : sLines) {
+        for (const QString& line : sLines)
+        {
             const auto m = whole.match(line);
             QVERIFY2(m.hasMatch(), qPrintable(line));
             const int t = m.captured(1) == "A" ? 0 : 1;

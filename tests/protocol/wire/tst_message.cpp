@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 bool AllBytes(const cCMNetMessage& m, ULONG from, ULONG to, UBYTE value)
 {
@@ -22,7 +23,7 @@ QString FuncLine(const char* name, ULONG tag, ULONG value)
     return QString("\x1b[0;31mERROR: %1 vTag:%2 Val:%3\t(file:///").arg(name).arg(tag).arg(value);
 }
 
-} // namespace
+}  // namespace
 
 class TestMessage : public QObject
 {
@@ -66,7 +67,8 @@ private slots:
     void newBuffersAreZeroFilled()
     {
         QFETCH(int, size);
-        for (int round = 0; round < 4; ++round) {
+        for (int round = 0; round < 4; ++round)
+        {
             {
                 std::unique_ptr<UBYTE[]> dirty(new UBYTE[size]);
                 std::memset(dirty.get(), 0xAA, size_t(size));
@@ -171,7 +173,8 @@ private slots:
         cCMNetMessagePool pool;
         const ULONG capacity[3] = {16, 1580, 131100};
         const UWORD count[3] = {2048, 1024, 10};
-        for (int id = 0; id < 3; ++id) {
+        for (int id = 0; id < 3; ++id)
+        {
             QCOMPARE(pool.Tier(id).GetId(), UWORD(id));
             QCOMPARE(pool.Tier(id).GetCapacity(), capacity[id]);
             QCOMPARE(pool.Tier(id).GetCount(), count[id]);
@@ -200,7 +203,8 @@ private slots:
         cCMNetMessagePool pool;
         LogCapture log;
         sCMNetMessageList* node = pool.GetCMNetMessageList(ULONG(size));
-        if (tier < 0) {
+        if (tier < 0)
+        {
             QVERIFY(node == nullptr);
             QCOMPARE(log.lines().size(), 1);
             QVERIFY(log.lines().first().startsWith(
@@ -239,7 +243,8 @@ private slots:
     {
         cCMNetMessagePool pool;
         std::vector<sCMNetMessageList*> taken;
-        for (int i = 0; i < 2048; ++i) {
+        for (int i = 0; i < 2048; ++i)
+        {
             sCMNetMessageList* n = pool.GetCMNetMessageList(7);
             QVERIFY(n != nullptr);
             taken.push_back(n);
@@ -282,15 +287,16 @@ private slots:
                                              FuncLine("FuncSelecta", 0, 6),    FuncLine("Func_6", 0, 0),
                                              FuncLine("FuncSelecta", 0, 0)};
         QTest::newRow("0 throws at once") << qint64(0) << 0u << QStringList{FuncLine("FuncSelecta", 0, 0)};
-        QTest::newRow("digit 0 with tag") << qint64(0x10) << 9u
-                                          << QStringList{FuncLine("FuncSelecta", 9, 16), FuncLine("Func_0", 9, 1),
-                                                         FuncLine("FuncSelecta", 9, 1), FuncLine("Func_1", 9, 0),
-                                                         FuncLine("FuncSelecta", 9, 0)};
+        QTest::newRow("digit 0 with tag")
+            << qint64(0x10) << 9u
+            << QStringList{FuncLine("FuncSelecta", 9, 16), FuncLine("Func_0", 9, 1), FuncLine("FuncSelecta", 9, 1),
+                           FuncLine("Func_1", 9, 0), FuncLine("FuncSelecta", 9, 0)};
         QStringList all;
         ULONG v = 0xFEDCBA98;
         const char* names[16] = {"Func_0", "Func_1", "Func_2", "Func_3", "Func_4", "Func_5", "Func_6", "Func_7",
                                  "Func_8", "Func_9", "Func_A", "Func_B", "Func_C", "Func_D", "Func_E", "Func_F"};
-        while (true) {
+        while (true)
+        {
             all << FuncLine("FuncSelecta", 0, v);
             if (v == 0)
                 break;
@@ -307,9 +313,12 @@ private slots:
         cStackValueHelper::SetTag(tag);
         LogCapture log;
         std::string thrown;
-        try {
+        try
+        {
             cStackValueHelper::FuncSelecta(ULONG(value));
-        } catch (const std::string& text) {
+        }
+        catch (const std::string& text)
+        {
             thrown = text;
         }
         cStackValueHelper::SetTag(0);

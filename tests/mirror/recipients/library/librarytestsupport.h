@@ -12,9 +12,12 @@ inline cCMNetMessage Message(UBYTE dest, UBYTE param, ULONG length = 7, bool typ
 {
     cCMNetMessage m(length, TD_MT_PARAM);
     m.Clear();
-    if (length > 0) m[0] = dest;
-    if (length > 1) m[1] = dest;
-    if (length > 2) m[2] = param;
+    if (length > 0)
+        m[0] = dest;
+    if (length > 1)
+        m[1] = dest;
+    if (length > 2)
+        m[2] = param;
     m.SetFramingFlag(typed ? 1 : 0);
     return m;
 }

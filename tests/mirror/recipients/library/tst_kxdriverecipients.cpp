@@ -301,14 +301,11 @@ private slots:
         QTest::addColumn<QStringList>("stored");
         QTest::newRow("three") << 3 << QList<QByteArray>{"a.wav", "b.wav", "c.wav"} << true
                                << QStringList{"a.wav", "b.wav", "c.wav"};
-        QTest::newRow("second empty") << 3 << QList<QByteArray>{"a.wav", "", "c.wav"} << true
-                                      << QStringList{"a.wav"};
-        QTest::newRow("count below names") << 1 << QList<QByteArray>{"a.wav", "b.wav"} << true
-                                           << QStringList{"a.wav"};
-        QTest::newRow("count beyond payload") << 40 << QList<QByteArray>{"a.wav", "b.wav"} << true
-                                              << QStringList{"a.wav", "b.wav"};
-        QTest::newRow("last name cut off") << 2 << QList<QByteArray>{"a.wav", "b.w"} << false
-                                           << QStringList{"a.wav"};
+        QTest::newRow("second empty") << 3 << QList<QByteArray>{"a.wav", "", "c.wav"} << true << QStringList{"a.wav"};
+        QTest::newRow("count below names") << 1 << QList<QByteArray>{"a.wav", "b.wav"} << true << QStringList{"a.wav"};
+        QTest::newRow("count beyond payload")
+            << 40 << QList<QByteArray>{"a.wav", "b.wav"} << true << QStringList{"a.wav", "b.wav"};
+        QTest::newRow("last name cut off") << 2 << QList<QByteArray>{"a.wav", "b.w"} << false << QStringList{"a.wav"};
         QTest::newRow("count zero") << 0 << QList<QByteArray>{"a.wav"} << true << QStringList{};
         QTest::newRow("300 characters") << 1 << QList<QByteArray>{QByteArray(300, 'L'), "next"} << true
                                         << QStringList{QString(255, 'L')};
@@ -328,10 +325,10 @@ private slots:
             cCMNetMessage m = Chunk(param, UWORD(count), names, terminateLast);
             Deliver(m);
             QCOMPARE(l.count, 1);
-            cKXDriveLongFileCache& cache = param == PARAM_KXD_HOST_STEREO_PLAY_LIST ? stereo->mPlaylist
-                                                                                     : stereo->mRecordings;
-            cKXDriveLongFileCache& other = param == PARAM_KXD_HOST_STEREO_PLAY_LIST ? stereo->mRecordings
-                                                                                     : stereo->mPlaylist;
+            cKXDriveLongFileCache& cache =
+                param == PARAM_KXD_HOST_STEREO_PLAY_LIST ? stereo->mPlaylist : stereo->mRecordings;
+            cKXDriveLongFileCache& other =
+                param == PARAM_KXD_HOST_STEREO_PLAY_LIST ? stereo->mRecordings : stereo->mPlaylist;
             QCOMPARE(CountValid(cache), int(stored.size()));
             QCOMPARE(CountValid(other), 0);
             for (int i = 0; i < stored.size(); ++i)
@@ -412,8 +409,8 @@ private slots:
         Deliver(c);
         Listener l;
         multi->AddToInformList(&l, PARAM_KXD_HOST_MULTI_REMOTE_PULL_REPLY, 0);
-        cCMNetMessage m = Records(DEST_KXDRIVE_MULTITRACK, PARAM_KXD_HOST_MULTI_REMOTE_PULL_REPLY, 12,
-                                  size_t(records), ULONG(records), "Take");
+        cCMNetMessage m = Records(DEST_KXDRIVE_MULTITRACK, PARAM_KXD_HOST_MULTI_REMOTE_PULL_REPLY, 12, size_t(records),
+                                  ULONG(records), "Take");
         Deliver(m);
         QCOMPARE(l.count, 1);
         QCOMPARE(CountValid(multi->mFiles), valid);
@@ -463,8 +460,8 @@ private slots:
         m.SetFramingFlag(typed ? 1 : 0);
         Deliver(m);
         QCOMPARE(l.count, 1);  // informed in any case
-        const std::string first = dest == DEST_KXDRIVE_STEREO ? stereo->mRecordings.ItemAt(0).Name()
-                                                               : multi->mFiles.ItemAt(0).Name();
+        const std::string first =
+            dest == DEST_KXDRIVE_STEREO ? stereo->mRecordings.ItemAt(0).Name() : multi->mFiles.ItemAt(0).Name();
         const int valid = dest == DEST_KXDRIVE_STEREO ? CountValid(stereo->mRecordings) : CountValid(multi->mFiles);
         if (taken)
         {
@@ -514,8 +511,8 @@ private slots:
         Deliver(old);
         Listener l;
         stereo->AddToInformList(&l, PARAM_KXD_HOST_STEREO_PLAYLIST_BLOCK, 0);
-        cCMNetMessage m = Records(DEST_KXDRIVE_STEREO, PARAM_KXD_HOST_STEREO_PLAYLIST_BLOCK, 256, size_t(records), 0,
-                                  "Block");
+        cCMNetMessage m =
+            Records(DEST_KXDRIVE_STEREO, PARAM_KXD_HOST_STEREO_PLAYLIST_BLOCK, 256, size_t(records), 0, "Block");
         WriteLE16(m.GetData() + 3, UWORD(count));
         WriteLE16(m.GetData() + 5, UWORD(blockNumber));
         m.SetFramingFlag(typed ? 1 : 0);
@@ -561,9 +558,7 @@ private slots:
         std::memset(m.GetData() + 7, 'W', 13);  // field 0: 13 characters, no NUL
         Deliver(m);
         QCOMPARE(l.count, 1);
-        auto name = [&](int i) {
-            return param == 28 ? host->RoutedOutputName(i) : host->RoutedInputName(i);
-        };
+        auto name = [&](int i) { return param == 28 ? host->RoutedOutputName(i) : host->RoutedInputName(i); };
         QCOMPARE(name(0), QString(12, 'W'));
         for (int i = 1; i < cKXDriveHost::kNameTableSize; ++i)
             QCOMPARE(name(i), i < changed ? QString("Ch %1").arg(i) : QString("old"));
@@ -730,24 +725,28 @@ private slots:
         std::atomic<bool> stop{false};
         std::atomic<int> walks{0};
         std::atomic<bool> torn{false};
-        std::thread reader([&] {
-            while (!stop.load())
+        std::thread reader(
+            [&]
             {
-                stereo->mRecordings.ForEach([&](const cKXDriveLongFile& item) {
-                    if (item.IsValid() && item.Name() != "recording-name.wav")
-                        torn = true;
-                });
-                multi->mFiles.ForEach([](const cKXDriveShortFile&) {});
-                ++walks;
-            }
-        });
+                while (!stop.load())
+                {
+                    stereo->mRecordings.ForEach(
+                        [&](const cKXDriveLongFile& item)
+                        {
+                            if (item.IsValid() && item.Name() != "recording-name.wav")
+                                torn = true;
+                        });
+                    multi->mFiles.ForEach([](const cKXDriveShortFile&) {});
+                    ++walks;
+                }
+            });
         for (int round = 0; round < 200; ++round)
         {
             cCMNetMessage ready = Status(PARAM_KXD_HOST_DRIVE_STATUS, 0x04, 0, 7);
             Deliver(ready);
-            cCMNetMessage chunk = Chunk(PARAM_KXD_HOST_STEREO_REC_LIST, 4,
-                                        {"recording-name.wav", "recording-name.wav", "recording-name.wav",
-                                         "recording-name.wav"});
+            cCMNetMessage chunk =
+                Chunk(PARAM_KXD_HOST_STEREO_REC_LIST, 4,
+                      {"recording-name.wav", "recording-name.wav", "recording-name.wav", "recording-name.wav"});
             Deliver(chunk);
             cCMNetMessage multiChunk = Chunk(PARAM_KXD_HOST_MULTI_PLAY_LIST, 1, {"take"});
             Deliver(multiChunk);

@@ -24,12 +24,16 @@ public:
 
     void EntrypointMessage(cCMNetMessage& msg, cCMNetObject* sender) override
     {
-        if (msg.mType == TD_MT_PARAM && msg.GetLength() >= 7) {
-            if (msg[2] == 5) {
+        if (msg.mType == TD_MT_PARAM && msg.GetLength() >= 7)
+        {
+            if (msg[2] == 5)
+            {
                 if (msg[3] != CPR_TYPE_SCENE)
                     NVData().EntrypointMessage(msg);
                 Inform(msg, sender);
-            } else if (msg[2] == 8) {
+            }
+            else if (msg[2] == 8)
+            {
                 mRecipients[DEST_GANG_MANAGER]->EntrypointMessage(msg, sender);
                 Inform(msg, sender);
             }
@@ -57,7 +61,8 @@ inline void FillDefaultState(sNVData& d)
     d.format = 4;
     SetNVSentinels(d);
     StandardConfig(d.mixerConfig);
-    for (int c = 0; c < NV_NUM_CHANNELS; ++c) {
+    for (int c = 0; c < NV_NUM_CHANNELS; ++c)
+    {
         d.channels[c].gangIndex = 255;
         for (int m = 0; m < NV_NUM_SEND_SLOTS; ++m)
             d.sends[c][m].pan = 37;

@@ -8,7 +8,8 @@
 #include "mixertestsupport.h"
 #include "support/logcapture.h"
 
-namespace {
+namespace
+{
 
 // A strip with every field set to something recognisable.
 void FillStrip(sNVChannel& c, UBYTE seed)
@@ -40,7 +41,7 @@ QByteArray Img(const sNVChannel& c)
 }
 QByteArray Part(const sNVChannel& c, int offset, int length) { return Img(c).mid(offset, length); }
 
-} // namespace
+}  // namespace
 
 class tst_CopyPasteReset : public QObject
 {
@@ -209,45 +210,52 @@ private slots:
         cChannelFieldMask::CopyChannelFields(*src, *dst, FieldBit(unsigned(bit)));
 
         sNVChannel expect = before;
-        switch (bit) {
-        case 1: std::memcpy(expect.name, src->name, 13); break;
-        case 2: expect.colour = src->colour; break;
-        case 3: expect.dcaAssign = src->dcaAssign; break;
-        case 4: expect.muteGroupAssign = src->muteGroupAssign; break;
-        case 5: expect.inputSource = src->inputSource; break;
-        case 6: expect.insertReturn = src->insertReturn; break;
-        case 8: expect.gateSideChain = src->gateSideChain; break;
-        case 9: expect.compSideChain = src->compSideChain; break;
-        case 10: expect.stereoWidth = src->stereoWidth; expect.stereoMode = src->stereoMode; break;
-        case 11: expect.preampModel = src->preampModel; break;
-        case 12: expect.hpf = src->hpf; break;
-        case 13: expect.lpf = src->lpf; break;
-        case 14:
-            expect.gate.scFreq = src->gate.scFreq;
-            expect.gate.scType = src->gate.scType;
-            expect.gate.scIn = src->gate.scIn;
-            break;
-        case 15: expect.gate = src->gate; break;
-        case 16: expect.peq = src->peq; break;
-        case 17: case 18: case 19: case 20: expect.peq.bands[bit - 17] = src->peq.bands[bit - 17]; break;
-        case 21: expect.geq = src->geq; break;
-        case 22:
-            expect.comp.scFreq = src->comp.scFreq;
-            expect.comp.scType = src->comp.scType;
-            expect.comp.scIn = src->comp.scIn;
-            break;
-        case 23: expect.comp = src->comp; break;
-        case 24: expect.delay = src->delay; break;
-        case 25: expect.trim = src->trim; break;
-        case 26: expect.directOutLevel = src->directOutLevel; break;
-        case 27: expect.routingSwitch14 = src->routingSwitch14; break;
-        case 28: expect.routingSwitch15 = src->routingSwitch15; break;
-        case 29: expect.flags = UBYTE((before.flags & ~1) | 1); break;
-        case 30: expect.flags = UBYTE((before.flags & ~2) | 2); break;
-        case 31: expect.sendSource = src->sendSource; break;
-        case 32: expect.outputBalance = src->outputBalance; break;
-        case 33: expect.flags = UBYTE((before.flags & ~4) | 4); break;
-        default: break;  // 0, 7, 34-37 copy nothing here
+        switch (bit)
+        {
+            case 1: std::memcpy(expect.name, src->name, 13); break;
+            case 2: expect.colour = src->colour; break;
+            case 3: expect.dcaAssign = src->dcaAssign; break;
+            case 4: expect.muteGroupAssign = src->muteGroupAssign; break;
+            case 5: expect.inputSource = src->inputSource; break;
+            case 6: expect.insertReturn = src->insertReturn; break;
+            case 8: expect.gateSideChain = src->gateSideChain; break;
+            case 9: expect.compSideChain = src->compSideChain; break;
+            case 10:
+                expect.stereoWidth = src->stereoWidth;
+                expect.stereoMode = src->stereoMode;
+                break;
+            case 11: expect.preampModel = src->preampModel; break;
+            case 12: expect.hpf = src->hpf; break;
+            case 13: expect.lpf = src->lpf; break;
+            case 14:
+                expect.gate.scFreq = src->gate.scFreq;
+                expect.gate.scType = src->gate.scType;
+                expect.gate.scIn = src->gate.scIn;
+                break;
+            case 15: expect.gate = src->gate; break;
+            case 16: expect.peq = src->peq; break;
+            case 17:
+            case 18:
+            case 19:
+            case 20: expect.peq.bands[bit - 17] = src->peq.bands[bit - 17]; break;
+            case 21: expect.geq = src->geq; break;
+            case 22:
+                expect.comp.scFreq = src->comp.scFreq;
+                expect.comp.scType = src->comp.scType;
+                expect.comp.scIn = src->comp.scIn;
+                break;
+            case 23: expect.comp = src->comp; break;
+            case 24: expect.delay = src->delay; break;
+            case 25: expect.trim = src->trim; break;
+            case 26: expect.directOutLevel = src->directOutLevel; break;
+            case 27: expect.routingSwitch14 = src->routingSwitch14; break;
+            case 28: expect.routingSwitch15 = src->routingSwitch15; break;
+            case 29: expect.flags = UBYTE((before.flags & ~1) | 1); break;
+            case 30: expect.flags = UBYTE((before.flags & ~2) | 2); break;
+            case 31: expect.sendSource = src->sendSource; break;
+            case 32: expect.outputBalance = src->outputBalance; break;
+            case 33: expect.flags = UBYTE((before.flags & ~4) | 4); break;
+            default: break;  // 0, 7, 34-37 copy nothing here
         }
         QCOMPARE(Img(*dst), Img(expect));
         QCOMPARE(int(dst->flags), int(expect.flags));
@@ -326,8 +334,8 @@ private slots:
         QCOMPARE(got.trim, src.trim);
         QCOMPARE(int(got.flags & NV_CHANNEL_FLAG_POLARITY), int(NV_CHANNEL_FLAG_POLARITY));
         // Kept: name, colour, routes, assignments, direct out, mute, safe, low-pass, GEQ (no input has one).
-        QCOMPARE(Part(got, 0, 24), Part(was, 0, 24));   // name and colour
-        QCOMPARE(Part(got, 24, 24), Part(was, 24, 24)); // the six routes
+        QCOMPARE(Part(got, 0, 24), Part(was, 0, 24));    // name and colour
+        QCOMPARE(Part(got, 24, 24), Part(was, 24, 24));  // the six routes
         QCOMPARE(got.dcaAssign, was.dcaAssign);
         QCOMPARE(got.muteGroupAssign, was.muteGroupAssign);
         QCOMPARE(got.directOutLevel, was.directOutLevel);
@@ -404,7 +412,8 @@ private slots:
         QVERIFY(f->cpr->IsPasteValid(CPR_TYPE_DCA_ASSIGN, 3));
         auto out = payload(CPR_TYPE_DCA_ASSIGN);
         QVERIFY(f->cpr->PasteFromBuffer(CPR_TYPE_DCA_ASSIGN, 3, out.data(), out.size()));
-        for (int c = 0; c < 122; ++c) {
+        for (int c = 0; c < 122; ++c)
+        {
             const bool member = c == 0 || c == 5 || c == 47 || c == 88 || c == 115;  // 50 and 121 do not exist
             QVERIFY2(int(out[size_t(c)]) == (member ? 1 : 0), qPrintable(QString("channel %1").arg(c)));
         }
@@ -426,9 +435,10 @@ private slots:
     void mixSends()
     {
         sNVData& s = f->live();
-        for (int c = 0; c < 122; ++c) {
+        for (int c = 0; c < 122; ++c)
+        {
             s.sends[c][16] = {UWORD(0x7000 + c), 20, NV_SEND_FLAG_ASSIGNED | NV_SEND_FLAG_PRE, 0};  // aux 88
-            s.sends[c][17] = {0x1000, 50, 0, 0x44};                                             // aux 89
+            s.sends[c][17] = {0x1000, 50, 0, 0x44};                                                 // aux 89
         }
         QVERIFY(f->cpr->CopyToBuffer(CPR_TYPE_MIX_SENDS, 88));
         QVERIFY(!f->cpr->IsPasteValid(CPR_TYPE_MIX_SENDS, 104));  // Main LR
@@ -439,7 +449,8 @@ private slots:
         QVERIFY(f->cpr->IsPasteValid(CPR_TYPE_MIX_SENDS, 89));
         QVERIFY(f->cpr->PasteFromBuffer(CPR_TYPE_MIX_SENDS, 89, out.data(), out.size()));
         QCOMPARE(int(out[732]), 0xEE);
-        for (int c : {0, 47, 64, 72}) {  // inputs, FX returns and groups send to auxes
+        for (int c : {0, 47, 64, 72})
+        {  // inputs, FX returns and groups send to auxes
             sNVSend got{};
             DeserialiseSendImage(out.data() + 6 * c, got);
             QCOMPARE(int(got.level), 0x7000 + c);
@@ -590,7 +601,8 @@ private slots:
     {
         QTest::addColumn<uint>("type");
         QTest::addColumn<int>("index");
-        for (uint t : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 11u, 12u}) {
+        for (uint t : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 11u, 12u})
+        {
             QTest::addRow("type %u index 122", t) << t << 122;
             QTest::addRow("type %u index 65535", t) << t << 65535;
         }
@@ -619,8 +631,8 @@ private slots:
         QTest::addColumn<bool>("inGang");
         QTest::addColumn<int>("messages");
         QTest::newRow("Compressor gang") << uint(ControlSelect(CONTROL_SELECT_COMPRESSOR)) << true << 2;
-        QTest::newRow("gang without Compressor") << uint(ControlSelect(CONTROL_SELECT_GATE) | ControlSelect(CONTROL_SELECT_MUTE))
-                                                 << true << 0;
+        QTest::newRow("gang without Compressor")
+            << uint(ControlSelect(CONTROL_SELECT_GATE) | ControlSelect(CONTROL_SELECT_MUTE)) << true << 0;
         QTest::newRow("no gang") << uint(0xFFF) << false << 0;
     }
     void compressorPasteInGang()
@@ -641,13 +653,15 @@ private slots:
         QCOMPARE(copies->got.size(), messages);
         const sNVChannel pasted = ReadPayload(out, s.channels[0]);
         QCOMPARE(Part(pasted, 244, 59), Part(s.channels[3], 244, 59));
-        if (messages == 0) {
+        if (messages == 0)
+        {
             QCOMPARE(int(s.channels[1].comp.type), 0);
             return;
         }
         QCOMPARE(int(UBYTE(copies->got[0][3])), 1);
         QCOMPARE(int(UBYTE(copies->got[1][3])), 5);
-        for (const QByteArray& m : copies->got) {
+        for (const QByteArray& m : copies->got)
+        {
             QCOMPARE(int(m.size()), 643);
             sNVChannel member{};
             DeserialiseChannel(reinterpret_cast<const UBYTE*>(m.constData()) + 7, 336, member);

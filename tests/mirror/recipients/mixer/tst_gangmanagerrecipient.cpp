@@ -6,13 +6,14 @@
 #include "support/logcapture.h"
 #include "support/recordingnetwork.h"
 
-namespace {
+namespace
+{
 constexpr ULONG kMute = ControlSelect(CONTROL_SELECT_MUTE);
 constexpr ULONG kPan = ControlSelect(CONTROL_SELECT_PAN);
 constexpr ULONG kFader = ControlSelect(CONTROL_SELECT_FADER);
 constexpr ULONG kRouting = ControlSelect(CONTROL_SELECT_ROUTING);
 constexpr ULONG kAll = 0xFFF;
-} // namespace
+}  // namespace
 
 class tst_GangManagerRecipient : public QObject
 {
@@ -63,7 +64,8 @@ private slots:
         QCOMPARE(int(g.members[2]), 5);
         QCOMPARE(int(g.members[3]), 255);
 
-        for (int c : {1, 5}) {
+        for (int c : {1, 5})
+        {
             QCOMPARE(int(s.channels[c].flags & NV_CHANNEL_FLAG_MUTE), int(NV_CHANNEL_FLAG_MUTE));
             QCOMPARE(int(s.channels[c].hpf.freq), 0);  // not selected
         }
@@ -220,7 +222,7 @@ private slots:
         sNVData& s = f->live();
         for (int c = 0; c < 13; ++c)
             s.channels[c + 10].gangIndex = 6;
-        s.channels[50].gangIndex = 5;  // channel 50 has no type in this layout
+        s.channels[50].gangIndex = 5;   // channel 50 has no type in this layout
         s.channels[115].gangIndex = 5;  // a matrix
         s.controlSelections[6].value = kPan;
         cCMNetMessage recall = BaseParam(PARAM_BASE_SCENE_RECALL, 2);
@@ -254,16 +256,19 @@ private slots:
         QTest::newRow("assign") << int(DEST_MIXER) << 13 << 16 << uint(kRouting) << true;
         QTest::newRow("pre/post") << int(DEST_MIXER) << 15 << 16 << uint(kRouting) << true;
         QTest::newRow("pan") << int(DEST_MIXER) << 16 << 16 << uint(kPan) << true;
-        QTest::newRow("direct out") << int(DEST_MIXER) << 25 << 0 << uint(ControlSelect(CONTROL_SELECT_DIRECTOUT)) << true;
+        QTest::newRow("direct out") << int(DEST_MIXER) << 25 << 0 << uint(ControlSelect(CONTROL_SELECT_DIRECTOUT))
+                                    << true;
         QTest::newRow("balance never") << int(DEST_MIXER) << 17 << 0 << uint(kAll) << false;
         QTest::newRow("DCA assign never") << int(DEST_MIXER) << 29 << 0 << uint(kAll) << false;
         QTest::newRow("trim") << int(DEST_PREAMP) << 15 << 0 << uint(ControlSelect(CONTROL_SELECT_TRIM)) << true;
         QTest::newRow("filter") << int(DEST_HPF_LPF) << 13 << 0 << uint(ControlSelect(CONTROL_SELECT_FILTER)) << true;
         QTest::newRow("gate") << int(DEST_GATE) << 14 << 0 << uint(ControlSelect(CONTROL_SELECT_GATE)) << true;
         QTest::newRow("PEQ") << int(DEST_PEQ) << 12 << 0 << uint(ControlSelect(CONTROL_SELECT_PEQ)) << true;
-        QTest::newRow("PEQ without PEQ") << int(DEST_PEQ) << 12 << 0 << uint(kAll & ~ControlSelect(CONTROL_SELECT_PEQ)) << false;
+        QTest::newRow("PEQ without PEQ") << int(DEST_PEQ) << 12 << 0 << uint(kAll & ~ControlSelect(CONTROL_SELECT_PEQ))
+                                         << false;
         QTest::newRow("GEQ") << int(DEST_GEQ) << 14 << 3 << uint(ControlSelect(CONTROL_SELECT_GEQ)) << true;
-        QTest::newRow("compressor") << int(DEST_COMP) << 14 << 0 << uint(ControlSelect(CONTROL_SELECT_COMPRESSOR)) << true;
+        QTest::newRow("compressor") << int(DEST_COMP) << 14 << 0 << uint(ControlSelect(CONTROL_SELECT_COMPRESSOR))
+                                    << true;
         QTest::newRow("delay") << int(DEST_DELAY) << 13 << 0 << uint(ControlSelect(CONTROL_SELECT_DELAY)) << true;
         QTest::newRow("insert never") << int(DEST_INSERT) << 12 << 0 << uint(kAll) << false;
     }
@@ -274,13 +279,14 @@ private slots:
         QFETCH(int, mix);
         QFETCH(uint, selection);
         QFETCH(bool, forwarded);
-        f->hub->mOffline = false;  // no copy on definition
+        f->hub->mOffline = false;                    // no copy on definition
         f->defineGang(3, selection, {0, 1, 5, 50});  // 50 has no type
         cRecordingNetworkHook net;
         cSpy responder;
         cCMNetMessage m = Param7(UBYTE(dest), UBYTE(param), 1, UBYTE(mix), 0x7A00);
         f->gang->ForwardToGangMembers(m, &responder);
-        if (!forwarded) {
+        if (!forwarded)
+        {
             QCOMPARE(net.count(), 0);
             return;
         }
@@ -288,13 +294,15 @@ private slots:
         const QList<cCMNetMessage> sent = net.messages();
         QCOMPARE(int(sent[0][3]), 0);
         QCOMPARE(int(sent[1][3]), 5);
-        for (const cCMNetMessage& s : sent) {
+        for (const cCMNetMessage& s : sent)
+        {
             QCOMPARE(int(s[1]), dest);
             QCOMPARE(int(s[2]), param);
             QCOMPARE(int(s[4]), mix);
             QCOMPARE(int(ReadLE16(s.GetData() + 5)), 0x7A00);
         }
-        if (dest == DEST_MIXER && param == 14) {
+        if (dest == DEST_MIXER && param == 14)
+        {
             QCOMPARE(int(f->live().sends[0][mix].level), 0x7A00);  // applied locally too
             QCOMPARE(int(f->live().sends[5][mix].level), 0x7A00);
         }

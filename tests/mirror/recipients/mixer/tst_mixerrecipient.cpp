@@ -263,7 +263,8 @@ private slots:
         sNVData& s = f->live();
         cCMNetMessage initMsg = BaseParam(PARAM_BASE_INIT, 0);
         f->mixer->EntrypointBaseParamMessage(initMsg);
-        for (int m = 0; m < NV_NUM_SEND_SLOTS; ++m) {
+        for (int m = 0; m < NV_NUM_SEND_SLOTS; ++m)
+        {
             s.sends[4][m] = {UWORD(0x7000 + m), 10, NV_SEND_FLAG_ASSIGNED, 0};
             s.sends[5][m] = {UWORD(0x6000 + m), 60, NV_SEND_FLAG_PRE | NV_SEND_FLAG_ASSIGNED, 0x40};
         }
@@ -272,7 +273,8 @@ private slots:
         s.mixerConfig.stereo[0] |= 1u << 2;
         cCMNetMessage update = BaseParam(1, NV_UPDATE_MIXERCONFIG);
         f->mixer->EntrypointBaseParamMessage(update);
-        for (int m = 0; m < NV_NUM_SEND_SLOTS; ++m) {
+        for (int m = 0; m < NV_NUM_SEND_SLOTS; ++m)
+        {
             QCOMPARE(int(s.sends[4][m].pan), 37);
             QCOMPARE(int(s.sends[4][m].level), 0x7000 + m);
             QCOMPARE(int(s.sends[5][m].level), 0);
@@ -296,7 +298,8 @@ private slots:
             s.sends[4][m] = {UWORD(0x7100 + m), 20, NV_SEND_FLAG_PRE, 9};
         s.mixerConfig.stereo[0] &= ~(1u << 2);
         f->mixer->EntrypointBaseParamMessage(update);
-        for (int m = 0; m < NV_NUM_SEND_SLOTS; ++m) {
+        for (int m = 0; m < NV_NUM_SEND_SLOTS; ++m)
+        {
             QCOMPARE(int(s.sends[4][m].pan), 37);
             QCOMPARE(int(s.sends[5][m].level), 0x7100 + m);
             QCOMPARE(int(s.sends[5][m].pan), 37);

@@ -58,9 +58,8 @@ private slots:
         QTest::addColumn<int>("outcome");
         QTest::addColumn<int>("read");
 
-        auto row = [](const char* name, int type, int param, int value, eOutcome o, int read = 0) {
-            QTest::newRow(name) << type << param << value << int(o) << read;
-        };
+        auto row = [](const char* name, int type, int param, int value, eOutcome o, int read = 0)
+        { QTest::newRow(name) << type << param << value << int(o) << read; };
         // Manual peak (0).
         row("0 in on", 0, 12, 5, STORED, 1);
         row("0 in high byte only", 0, 12, 0x100, STORED, 1);

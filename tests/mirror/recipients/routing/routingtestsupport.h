@@ -28,8 +28,8 @@ inline cCMNetMessage RouteMsg(UBYTE param, UBYTE srcIndex, UBYTE srcType, UBYTE 
 }
 
 // A whole insert assignment (DEST_INSERT parameter 13) of `length` bytes.
-inline cCMNetMessage InsertAssignment(UBYTE channel, sNVRouting left, sNVRouting right, sNVRouting ret,
-                                      UBYTE setting0, UBYTE bypass, UBYTE level, ULONG length = 23)
+inline cCMNetMessage InsertAssignment(UBYTE channel, sNVRouting left, sNVRouting right, sNVRouting ret, UBYTE setting0,
+                                      UBYTE bypass, UBYTE level, ULONG length = 23)
 {
     cCMNetMessage m(length, TD_MT_PARAM);
     UBYTE full[23] = {DEST_INSERT, DEST_INSERT, 13, channel};
@@ -53,7 +53,8 @@ inline bool operator==(const sNVRouting& a, const sNVRouting& b)
 
 namespace QTest
 {
-template <> inline char* toString(const sNVRouting& r)
+template <>
+inline char* toString(const sNVRouting& r)
 {
     return qstrdup(QByteArray("{" + QByteArray::number(r.index) + "," + QByteArray::number(r.type) + "," +
                               QByteArray::number(r.flags) + "}")

@@ -81,12 +81,8 @@ void tst_InsertRecipient::offlineAssignmentPlaysTheConsole()
     rig.hub->SendLocalMessage(m, nullptr);
 
     const QList<QByteArray> expected = {
-        Disconnect(9, 26),
-        Connect(3, 5, 7, 26),
-        Connect(7, 1, 3, 33),
-        Preset(12, 7, 1, 0x9400),
-        Preset(14, 7, 1, 1),
-        Preset(13, 7, 1, 0),
+        Disconnect(9, 26),        Connect(3, 5, 7, 26), Connect(7, 1, 3, 33),
+        Preset(12, 7, 1, 0x9400), Preset(14, 7, 1, 1),  Preset(13, 7, 1, 0),
     };
     QCOMPARE(rig.record, expected);
     QCOMPARE(net.count(), 0);

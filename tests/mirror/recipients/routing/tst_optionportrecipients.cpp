@@ -27,8 +27,8 @@ std::vector<UBYTE> MapBlock(std::initializer_list<int> digital)
         sSinkMap sink{};
         sink.mFlags = SINK_MAP_VALID | SINK_MAP_PATCHABLE;
         sink.mHardwareIndex = ULONG(s);
-        cSocketMapperObject::SerialiseSinkEntry(
-            sink, block.data() + SOCKET_SOURCE_BLOCK_SIZE + s * SOCKET_SINK_ENTRY_SIZE);
+        cSocketMapperObject::SerialiseSinkEntry(sink,
+                                                block.data() + SOCKET_SOURCE_BLOCK_SIZE + s * SOCKET_SINK_ENTRY_SIZE);
     }
     return block;
 }

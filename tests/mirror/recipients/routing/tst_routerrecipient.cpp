@@ -136,9 +136,9 @@ void tst_RouterRecipient::fxUnitInputRuleOnFullWalk()
     const UBYTE bus108 = gChannelTable[108].busIndex;
     rig.state().fxInputs[0].route = R(bus108, 21);
     rig.state().fxInputs[1].route = R(bus108, 21);
-    rig.state().fxInputs[2].route = R(4, 15);   // input direct of input 4: kept
-    rig.state().fxInputs[3].route = R(4, 1);    // a socket: not an FX unit source
-    rig.state().fxInputs[9].route = R(4, 1);    // beyond the units walked
+    rig.state().fxInputs[2].route = R(4, 15);  // input direct of input 4: kept
+    rig.state().fxInputs[3].route = R(4, 1);   // a socket: not an FX unit source
+    rig.state().fxInputs[9].route = R(4, 1);   // beyond the units walked
     rig.router->UpdateAllRoutes(false);
     QCOMPARE(rig.state().fxInputs[0].route, R(0, 0));
     QVERIFY(log.contains("FX Send 1 and FX Unit 0 are invalid assignments. FX Sends are locked to their respective "
@@ -156,7 +156,7 @@ void tst_RouterRecipient::inputDirectFollowsStereoLink()
     rig.state().usbSinks[3] = R(7, 15);  // pair 6/7 stays split: untouched
 
     rig.LinkInputs(4, true);
-    rig.hub->BroadcastBaseParam(2, NV_UPDATE_SHOW);  // a recall alone does not repair
+    rig.hub->BroadcastBaseParam(2, NV_UPDATE_SHOW);    // a recall alone does not repair
     QCOMPARE(rig.state().localSinks[10], R(0, 0, 1));  // right half of a pair: no longer a valid source
 
     rig.state().localSinks[10] = R(5, 15, 1);
@@ -261,8 +261,8 @@ void tst_RouterRecipient::mixExternalInput()
     LogCapture log;
     rig.strip(72).inputSource = R(40, 1);  // mono group, switch off, invalid socket
     rig.strip(73).inputSource = R(40, 1);
-    rig.strip(73).routingSwitch14 = 1;     // switch on: not checked
-    rig.strip(74).inputSource = R(5, 1);   // stereo group on an odd socket
+    rig.strip(73).routingSwitch14 = 1;    // switch on: not checked
+    rig.strip(74).inputSource = R(5, 1);  // stereo group on an odd socket
     rig.router->UpdateAllRoutes(false);
     QVERIFY(log.contains("Invalid mix external in source in NVData, route will be muted. Channel 72, ChType 3, "
                          "SrcType 1, SrcIndex 40"));
@@ -361,8 +361,8 @@ void tst_RouterRecipient::luPortCheck()
 {
     RoutingRig rig(false);
     sNVData& s = rig.state();
-    s.pmSinks[25] = R(40, 1);   // invalid source on an LU output
-    s.ioSinks[25] = R(40, 1);   // replaced by the LU route while LU is on the I/O port
+    s.pmSinks[25] = R(40, 1);  // invalid source on an LU output
+    s.ioSinks[25] = R(40, 1);  // replaced by the LU route while LU is on the I/O port
     s.ioSinks[10] = R(40, 1);
     s.ioSinks[11] = R(3, 1);
     cListener l;

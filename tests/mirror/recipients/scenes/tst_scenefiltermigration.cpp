@@ -11,7 +11,8 @@
 
 using namespace sceneimage;
 
-namespace {
+namespace
+{
 using R = cSceneFilterRecipient;
 
 QByteArray Bytes(const sNVSceneFilter& f) { return Raw(&f, sizeof f); }
@@ -140,7 +141,8 @@ private slots:
         QCOMPARE(int(live().version.minor), 6);
 
         const sNVSceneFilter& f = live().globalFilter;
-        if (!normalised) {
+        if (!normalised)
+        {
             auto untouched = std::make_unique<sNVSceneFilter>(sNVSceneFilter{});
             FillOldFilter(*untouched);
             QCOMPARE(Bytes(f), Bytes(*untouched));

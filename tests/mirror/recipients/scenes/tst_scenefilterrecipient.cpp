@@ -9,7 +9,8 @@
 
 using namespace sceneimage;
 
-namespace {
+namespace
+{
 constexpr UBYTE D = DEST_SCENEFILTER;
 using R = cSceneFilterRecipient;
 
@@ -38,23 +39,93 @@ QByteArray Bytes(const sNVSceneFilter& f) { return Raw(&f, sizeof f); }
 // returns, 8 FX sends, 16 groups, 16 aux mixes, 2 Main LR strips, 7 matrices.
 const int kItemBits[79] = {
     // inputs: patch (2 bits + 6 input-patch bits), preamps, insert, EQ, dynamics, other, names, faders, pan, mutes, AMM
-    134, 64, 256, 512, 640, 448, 128, 192, 64, 64, 1,
+    134,
+    64,
+    256,
+    512,
+    640,
+    448,
+    128,
+    192,
+    64,
+    64,
+    1,
     // FX: patch (sends + 16 units), params (29 bits x 8 returns, 3 x 16 units, flag), names, faders, pan, mutes, sends
-    24, 281, 32, 40, 16, 16, 40,
+    24,
+    281,
+    32,
+    40,
+    16,
+    16,
+    40,
     // groups
-    32, 16, 64, 128, 160, 112, 32, 64, 16, 16, 80,
+    32,
+    16,
+    64,
+    128,
+    160,
+    112,
+    32,
+    64,
+    16,
+    16,
+    80,
     // aux mixes
-    32, 16, 64, 128, 160, 112, 32, 64, 16, 80,
+    32,
+    16,
+    64,
+    128,
+    160,
+    112,
+    32,
+    64,
+    16,
+    80,
     // Main LR
-    4, 2, 8, 16, 20, 14, 4, 8, 2,
+    4,
+    2,
+    8,
+    16,
+    20,
+    14,
+    4,
+    8,
+    2,
     // matrices
-    14, 7, 28, 56, 70, 49, 14, 28, 7, 35,
+    14,
+    7,
+    28,
+    56,
+    70,
+    49,
+    14,
+    28,
+    7,
+    35,
     // DCA names, fader, mute, assign; mute group names, mute, assign
-    64, 32, 32, 96, 64, 32, 96,
+    64,
+    32,
+    32,
+    96,
+    64,
+    32,
+    96,
     // tieline, five output socket groups, soft keys, layer config, soft rotaries
-    1, 1, 1, 1, 1, 1, 32, 1, 96,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    32,
+    1,
+    96,
     // ganging, footswitches, KX control, input stereo, mix stereo
-    123, 16, 1, 65, 40,
+    123,
+    16,
+    1,
+    65,
+    40,
 };
 
 cCMNetMessage SceneUpdate(UWORD scene, u64 w0, u64 w1, u64 w2, ULONG length = kSceneFilterUpdateLength)
@@ -98,7 +169,8 @@ private slots:
         // The summary of the block gives the item back; item 79 gives all 80.
         const sSceneFilterSummary summary = R::ChannelFiltersToSummary(*f);
         const SceneFilterBFF bits = R::PackSummaryToItemBits(summary);
-        for (int j = 0; j < NUMBER_OF_SCENEFILTER_ITEMS - 1; ++j) {
+        for (int j = 0; j < NUMBER_OF_SCENEFILTER_ITEMS - 1; ++j)
+        {
             const bool expected = item == SCENEFILTER_ALL || j == item;
             QCOMPARE(bits.Test(j), expected);
             QCOMPARE(R::IsItemSet(*f, j), expected);
@@ -112,10 +184,13 @@ private slots:
         // The bits it owns, counted independently; item 79 is the union of
         // the others, which share no bit.
         int expectedBits = 0;
-        if (item == SCENEFILTER_ALL) {
+        if (item == SCENEFILTER_ALL)
+        {
             for (int n : kItemBits)
                 expectedBits += n;
-        } else {
+        }
+        else
+        {
             expectedBits = kItemBits[item];
         }
         QCOMPARE(PopCount(*f), expectedBits);
@@ -219,7 +294,8 @@ private slots:
         item(SCENEFILTER_ALL, true);
         item(3, false);
         for (int i = 0; i < SCENEFILTER_ALL; ++i)
-            QCOMPARE(F()->GetNVValueForParam(UWORD(i), 0, PARAM_SCENEFILTER_GLOBAL_ITEM, nullptr), ULONG(i == 3 ? 0 : 1));
+            QCOMPARE(F()->GetNVValueForParam(UWORD(i), 0, PARAM_SCENEFILTER_GLOBAL_ITEM, nullptr),
+                     ULONG(i == 3 ? 0 : 1));
         QCOMPARE(F()->GetNVValueForParam(79, 0, PARAM_SCENEFILTER_GLOBAL_ITEM, nullptr), ULONG(1));
         item(SCENEFILTER_ALL, false);
         QCOMPARE(PopCount(live().globalFilter), 0);
@@ -268,7 +344,8 @@ private slots:
         l.listen(F(), PARAM_SCENEFILTER_CHANNEL_SAFE, UWORD(strip));
         send(Msg(D, {PARAM_SCENEFILTER_CHANNEL_SAFE, UBYTE(strip), 0, 0x03, 0}));
         QCOMPARE(l.count(), 1);
-        if (!stored) {
+        if (!stored)
+        {
             QCOMPARE(Raw(&live(), sizeof(sNVData)), before);
             QCOMPARE(F()->GetNVValueForParam(UWORD(strip), 0, PARAM_SCENEFILTER_CHANNEL_SAFE, nullptr), ULONG(0));
             return;
@@ -316,7 +393,8 @@ private slots:
         send(SceneUpdate(UWORD(scene), 0, 0, u64(1) << 18, length));  // item 77
         QCOMPARE(keyed.count(), scene == 12 ? 1 : 0);
         QVERIFY(log.contains(QString("sizeof(Message) == %1").arg(length)));
-        if (!applied) {
+        if (!applied)
+        {
             QCOMPARE(Bytes(slot->Data().sceneFilter), before);
             QCOMPARE(Raw(slot->Image(), NV_IMAGE_SIZE), imageBefore);
             return;
@@ -331,10 +409,13 @@ private slots:
         QCOMPARE(F()->GetNVValueForParam(12, 0, PARAM_SCENEFILTER_SCENE_UPDATE, &raw), ULONG(0));
         QCOMPARE(raw, static_cast<const void*>(&slot->Data().sceneFilter));
         // Offline the stored image follows, so that a save writes the filter.
-        if (offline) {
+        if (offline)
+        {
             auto reread = std::make_unique<cScene>(slot->Image(), NV_IMAGE_SIZE);
             QCOMPARE(Bytes(reread->Data().sceneFilter), Bytes(*expected));
-        } else {
+        }
+        else
+        {
             QCOMPARE(Raw(slot->Image(), NV_IMAGE_SIZE), imageBefore);
         }
 

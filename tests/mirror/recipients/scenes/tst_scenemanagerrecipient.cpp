@@ -8,7 +8,8 @@
 
 using namespace sceneimage;
 
-namespace {
+namespace
+{
 constexpr UBYTE D = DEST_SCENEMANAGER;
 
 // A scene cache reply of `length` bytes whose record i has flags f(i) and the
@@ -16,7 +17,8 @@ constexpr UBYTE D = DEST_SCENEMANAGER;
 cCMNetMessage CacheReply(ULONG length)
 {
     cCMNetMessage m = Msg(D, {PARAM_SCENEMANAGER_SCENECACHE_PULL_REPLY}, length);
-    for (ULONG i = 0; i < kNumSceneSlots; ++i) {
+    for (ULONG i = 0; i < kNumSceneSlots; ++i)
+    {
         const ULONG o = 7 + 18 * i;
         if (o + 18 > length)
             break;
@@ -93,13 +95,15 @@ private slots:
         l.listen(R(), PARAM_SCENEMANAGER_SCENECACHE_PULL_REPLY, 0);
         send(CacheReply(length));
         QCOMPARE(l.count(), applied ? 1 : 0);
-        if (!applied) {
+        if (!applied)
+        {
             for (UWORD i = 0; i < kNumSceneSlots; ++i)
                 QCOMPARE(R()->SceneCache(i)->flags, UBYTE(0));
             QCOMPARE(R()->FirstStoredSceneIndex(), kNoScene);
             return;
         }
-        for (UWORD i = 0; i < kNumSceneSlots; ++i) {
+        for (UWORD i = 0; i < kNumSceneSlots; ++i)
+        {
             const sSceneCache* c = R()->SceneCache(i);
             QCOMPARE(c->flags, UBYTE(i % 16));  // bits 4-7 cleared
             QCOMPARE(c->terminator, UBYTE(0));  // byte 17 forced to 0
@@ -110,7 +114,8 @@ private slots:
         cScene* s7 = R()->GetScene(7);  // flags 7: stored, bits 1 and 2, no filter
         cScene* s9 = R()->GetScene(9);  // flags 9: stored, has filter
         cScene* s2 = R()->GetScene(2);  // flags 2: not stored
-        if (online) {
+        if (online)
+        {
             QVERIFY(s7->IsValid());
             QCOMPARE(QString::fromStdString(s7->GetName()), QString("ABCDEFGHIJKLMNOP"));
             QVERIFY(!s7->HasFilter());
@@ -122,7 +127,9 @@ private slots:
             QVERIFY(info.stored);
             QVERIFY(info.hasFilter);
             QCOMPARE(QString::fromStdString(info.name), QString("Scene 9"));
-        } else {
+        }
+        else
+        {
             QCOMPARE(R()->FirstStoredSceneIndex(), kNoScene);
             QCOMPARE(QString::fromStdString(s7->GetName()), QString());
         }
@@ -180,7 +187,8 @@ private slots:
 
         const sSceneInfo after = R()->GetSceneInfo(kSlot);
         QCOMPARE(R()->FirstStoredSceneIndex(), firstBefore);
-        for (const sSceneInfo* info : {&before, &after}) {
+        for (const sSceneInfo* info : {&before, &after})
+        {
             QCOMPARE(info->format, ULONG(0));
             QCOMPARE(Raw(info->version, 4), QByteArray(4, 0));
             QCOMPARE(info->stored, reference->IsValid());
@@ -366,7 +374,8 @@ private slots:
         QFETCH(ULONG, length);
         QFETCH(bool, applied);
         cCMNetMessage m = Msg(D, {PARAM_SCENEMANAGER_CUELIST}, 2407);
-        for (int i = 0; i < NV_NUM_CUES; ++i) {
+        for (int i = 0; i < NV_NUM_CUES; ++i)
+        {
             UBYTE* p = m.GetData() + 7 + 8 * i;
             p[0] = UBYTE(i % 10);
             p[1] = UBYTE((i / 10) % 10);
@@ -383,14 +392,18 @@ private slots:
         l.listen(R(), PARAM_SCENEMANAGER_CUELIST, 0);
         send(m);
         QCOMPARE(l.count(), 1);
-        for (int i = 0; i < NV_NUM_CUES; ++i) {
+        for (int i = 0; i < NV_NUM_CUES; ++i)
+        {
             const sNVCueEntry c = R()->GetCueEntry(UWORD(i));
-            if (applied) {
+            if (applied)
+            {
                 QCOMPARE(int(c.hundredths), i % 10);
                 QCOMPARE(int(c.tenths), (i / 10) % 10);
                 QCOMPARE(int(c.cueNumber), i + 100);
                 QCOMPARE(int(c.scene), 299 - i);
-            } else {
+            }
+            else
+            {
                 QCOMPARE(int(c.cueNumber), 9);
                 QCOMPARE(int(c.scene), 9);
             }
@@ -421,8 +434,8 @@ private slots:
         for (sNVCueEntry& c : live().cues)
             c = sNVCueEntry{0, 0, 0, kNoScene};
         const QByteArray before = Raw(live().cues, sizeof live().cues);
-        cCMNetMessage m = Msg(D, {PARAM_SCENEMANAGER_CUELIST_ADDED, 44, 0, UBYTE(cue & 0xFF), UBYTE(cue >> 8), 4, 3, 12, 0},
-                              0, framing);
+        cCMNetMessage m = Msg(
+            D, {PARAM_SCENEMANAGER_CUELIST_ADDED, 44, 0, UBYTE(cue & 0xFF), UBYTE(cue >> 8), 4, 3, 12, 0}, 0, framing);
         m.SetLength(length);
         LogCapture log;
         Listener l;
@@ -432,7 +445,8 @@ private slots:
         QCOMPARE(log.contains("cSceneManagerRecipient::EntrypointMessage(...) PARAM_SCENEMANAGER_CUELIST_ADDED - "
                               "Expected More Data"),
                  expectedMore);
-        if (!applied) {
+        if (!applied)
+        {
             QCOMPARE(Raw(live().cues, sizeof live().cues), before);
             return;
         }
@@ -584,7 +598,8 @@ private slots:
         LogCapture log;
         send(SceneImageMessage(UBYTE(param), 0, image, cut));
         QCOMPARE(self.count(), 0);
-        if (cut) {
+        if (cut)
+        {
             QCOMPARE(p2.count(), 0);
             QVERIFY(base->got.isEmpty());
             QCOMPARE(QString(live().name), QString());
@@ -646,7 +661,8 @@ private slots:
         QFETCH(int, model);
         QVERIFY(R()->DefaultSceneForBox(box) == nullptr);
         cScene* scenes[8] = {};
-        for (int id : {7, 1, 2, 3}) {
+        for (int id : {7, 1, 2, 3})
+        {
             scenes[id] = new cScene;
             R()->SetDefaultSceneForBox(scenes[id], id);
         }

@@ -212,8 +212,7 @@ void tst_LayerNameMonitor::nameTargets_data()
     QTest::newRow("DCA 8") << 1 << 8 << false << "";
     QTest::newRow("mute group 7") << 2 << 7 << true << "";
     QTest::newRow("mute group 8") << 2 << 8 << false << "";
-    QTest::newRow("type 4") << 4 << 0 << false
-                            << "cNameAndColorRecipient::GetNamePointer - Unhandled Type (4)";
+    QTest::newRow("type 4") << 4 << 0 << false << "cNameAndColorRecipient::GetNamePointer - Unhandled Type (4)";
 }
 
 // A name for a target that has none is still accepted and informed.
@@ -444,8 +443,8 @@ void tst_LayerNameMonitor::nameAndColourDefaults()
         ch.colour = {0xABCDEF, 1};
     live.data().dcas[0].colour = {0xABCDEF, 1};
     names.SetNVDefaults();
-    QCOMPARE(live.data().channels[0].colour.colour, 0u);    // input
-    QCOMPARE(int(live.data().channels[71].colour.flags), 0);  // FX return
+    QCOMPARE(live.data().channels[0].colour.colour, 0u);          // input
+    QCOMPARE(int(live.data().channels[71].colour.flags), 0);      // FX return
     QCOMPARE(live.data().channels[50].colour.colour, 0xABCDEFu);  // no channel there
     QCOMPARE(live.data().dcas[0].colour.colour, 0xABCDEFu);
 }
@@ -522,8 +521,8 @@ void tst_LayerNameMonitor::monitorParams()
     Listener l;
     mon.AddToAllChannelInformList(&l, UBYTE(param));
     const bool wide = mon.IsLongValueParam(UBYTE(param));
-    cCMNetMessage m = wide ? ParamLong(DEST_MONITOR, UBYTE(param), value)
-                           : Param7(DEST_MONITOR, UBYTE(param), 0, 0, UWORD(value));
+    cCMNetMessage m =
+        wide ? ParamLong(DEST_MONITOR, UBYTE(param), value) : Param7(DEST_MONITOR, UBYTE(param), 0, 0, UWORD(value));
     mon.EntrypointMessage(m, nullptr);
     QCOMPARE(l.count, 1);
     const sNVData& nv = live.data();

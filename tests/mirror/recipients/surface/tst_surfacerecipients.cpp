@@ -260,19 +260,32 @@ void tst_SurfaceRecipients::softKeyNameTables_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("logged");
 
-    QTest::newRow("type 0") << "type" << 0 << "Unassigned" << "";
-    QTest::newRow("type 27") << "type" << 27 << "Ch to All Mix" << "";
-    QTest::newRow("type 28") << "type" << 28 << "" << "TypeStringFromType(28) Arg too large";
-    QTest::newRow("transport 5") << "transport" << 5 << "Rec / Stop" << "";
-    QTest::newRow("transport 10") << "transport" << 10 << "" << "";
-    QTest::newRow("transport 28") << "transport" << 28 << "" << "TypeStringFromType(28) Arg too large";
-    QTest::newRow("MMC 5") << "mmc" << 5 << "Record" << "";
-    QTest::newRow("MMC 6") << "mmc" << 6 << "" << "SoftKeyMMCStringFromIndex(6) Arg too large";
-    QTest::newRow("DAW 1") << "daw" << 1 << "Bank Down" << "";
-    QTest::newRow("DAW 2") << "daw" << 2 << "" << "SoftKeyDAWStringFromIndex(2) Arg too large";
-    QTest::newRow("SUB 4") << "sub" << 4 << "Auto Increment" << "";
-    QTest::newRow("SUB 5") << "sub" << 5 << "" << "SoftKeySUBStringFromIndex(5) Arg too large";
-    QTest::newRow("SUB -1") << "sub" << -1 << "" << "SoftKeySUBStringFromIndex(-1) Arg too large";
+    QTest::newRow("type 0") << "type" << 0 << "Unassigned"
+                            << "";
+    QTest::newRow("type 27") << "type" << 27 << "Ch to All Mix"
+                             << "";
+    QTest::newRow("type 28") << "type" << 28 << ""
+                             << "TypeStringFromType(28) Arg too large";
+    QTest::newRow("transport 5") << "transport" << 5 << "Rec / Stop"
+                                 << "";
+    QTest::newRow("transport 10") << "transport" << 10 << ""
+                                  << "";
+    QTest::newRow("transport 28") << "transport" << 28 << ""
+                                  << "TypeStringFromType(28) Arg too large";
+    QTest::newRow("MMC 5") << "mmc" << 5 << "Record"
+                           << "";
+    QTest::newRow("MMC 6") << "mmc" << 6 << ""
+                           << "SoftKeyMMCStringFromIndex(6) Arg too large";
+    QTest::newRow("DAW 1") << "daw" << 1 << "Bank Down"
+                           << "";
+    QTest::newRow("DAW 2") << "daw" << 2 << ""
+                           << "SoftKeyDAWStringFromIndex(2) Arg too large";
+    QTest::newRow("SUB 4") << "sub" << 4 << "Auto Increment"
+                           << "";
+    QTest::newRow("SUB 5") << "sub" << 5 << ""
+                           << "SoftKeySUBStringFromIndex(5) Arg too large";
+    QTest::newRow("SUB -1") << "sub" << -1 << ""
+                            << "SoftKeySUBStringFromIndex(-1) Arg too large";
 }
 
 void tst_SurfaceRecipients::softKeyNameTables()

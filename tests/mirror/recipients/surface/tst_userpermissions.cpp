@@ -195,17 +195,13 @@ void tst_UserPermissions::userNumberChecks()
     cCMNetMessage m;
     switch (param)
     {
-    case 14:
-        m = UserLong(14, user, QByteArray::fromHex("78563412"));
-        break;
-    case 18:
-        m = UserLong(18, user, QByteArray(32, '\x5A'));
-        break;
-    default:
-        m = UserByte(UBYTE(param), UBYTE(user), 1);
-        if (user > 255)
-            QFAIL("byte-wide user numbers only");
-        break;
+        case 14: m = UserLong(14, user, QByteArray::fromHex("78563412")); break;
+        case 18: m = UserLong(18, user, QByteArray(32, '\x5A')); break;
+        default:
+            m = UserByte(UBYTE(param), UBYTE(user), 1);
+            if (user > 255)
+                QFAIL("byte-wide user numbers only");
+            break;
     }
     u.rec.EntrypointMessage(m, nullptr);
     QCOMPARE(u.l.count, 1);
@@ -218,18 +214,10 @@ void tst_UserPermissions::userNumberChecks()
     QVERIFY(after != before);
     switch (param)
     {
-    case 14:
-        QCOMPARE(ReadLE32(u.block() + RecordOffset(user) + kPassword), 0x12345678u);
-        break;
-    case 18:
-        QCOMPARE(Record(u.block(), user).left(32), QByteArray(32, '\x5A'));
-        break;
-    case 13:
-        QCOMPARE(int(u.block()[RecordOffset(user) + kActive]), 1);
-        break;
-    case 17:
-        QCOMPARE(int(ReadLE16(u.block() + RecordOffset(user) + kCurrentScene)), 1);
-        break;
+        case 14: QCOMPARE(ReadLE32(u.block() + RecordOffset(user) + kPassword), 0x12345678u); break;
+        case 18: QCOMPARE(Record(u.block(), user).left(32), QByteArray(32, '\x5A')); break;
+        case 13: QCOMPARE(int(u.block()[RecordOffset(user) + kActive]), 1); break;
+        case 17: QCOMPARE(int(ReadLE16(u.block() + RecordOffset(user) + kCurrentScene)), 1); break;
     }
 }
 
@@ -368,7 +356,7 @@ void tst_UserPermissions::defaultBlock()
             const bool expected = user == 0 || right < 1 || right > 3;
             QCOMPARE(TestPermissionBit(words, right), expected);
         }
-        QVERIFY((words[3] >> 28) & 1u);          // bit 124 is set in the block...
+        QVERIFY((words[3] >> 28) & 1u);           // bit 124 is set in the block...
         QVERIFY(!TestPermissionBit(words, 124));  // ...but carries no right
         QCOMPARE(words[7], 0xFFFFFFFFu);
     }
@@ -447,11 +435,11 @@ void tst_UserPermissions::libraryPermissionWords()
 
     UBYTE copy[kSize];
     std::memcpy(copy, block, kSize);
-    QVERIFY(!cUserPermissionsRecipient::SetUserPermissionWords(block, reinterpret_cast<const UBYTE*>(record.constData()),
-                                                               ULONG(record.size()), 11));
+    QVERIFY(!cUserPermissionsRecipient::SetUserPermissionWords(
+        block, reinterpret_cast<const UBYTE*>(record.constData()), ULONG(record.size()), 11));
     LogCapture log;
-    QVERIFY(!cUserPermissionsRecipient::SetUserPermissionWords(block, reinterpret_cast<const UBYTE*>(record.constData()),
-                                                               55, 1));
+    QVERIFY(!cUserPermissionsRecipient::SetUserPermissionWords(
+        block, reinterpret_cast<const UBYTE*>(record.constData()), 55, 1));
     QCOMPARE(log.lines().size(), 1);
     QVERIFY(std::memcmp(copy, block, kSize) == 0);
 
@@ -463,7 +451,8 @@ void tst_UserPermissions::passwordValues()
 {
     // The value is the first four bytes (little-endian) of SHA-256 over the
     // 16 zero-padded bytes.
-    auto reference = [](const QByteArray& pw) {
+    auto reference = [](const QByteArray& pw)
+    {
         QByteArray padded = pw.left(16);
         padded.append(QByteArray(16 - padded.size(), '\0'));
         const QByteArray d = QCryptographicHash::hash(padded, QCryptographicHash::Sha256);
