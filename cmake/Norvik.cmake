@@ -18,12 +18,17 @@ macro(norvik_add_children)
   norvik_add_subdirectories(".")
 endmacro()
 
-# norvik_library(<subsystem>_<area> LIBS ...): a static library of every
-# .cpp/.h in the calling folder (src/<subsystem>/<area>); headers are included
-# as "<subsystem>/<area>/x.h".  The area joins the umbrella target <subsystem>.
+# norvik_library(<subsystem>_<area> [FOLDERS ...] LIBS ...): a static library of
+# every .cpp/.h in the calling folder (src/<subsystem>/<area>) and in the named
+# sub-folders; headers are included as "<subsystem>/<area>/[folder/]x.h".  The
+# area joins the umbrella target <subsystem>.
 function(norvik_library name)
-  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  cmake_parse_arguments(A "" "" "LIBS;FOLDERS" ${ARGN})
+  set(globs "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  foreach(folder ${A_FOLDERS})
+    list(APPEND globs "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h")
+  endforeach()
+  file(GLOB srcs CONFIGURE_DEPENDS ${globs})
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${A_LIBS})

@@ -8,7 +8,7 @@
 
 #include "mirror/channels/channeltable.h"
 #include "mirror/family/kxcmnet2system.h"
-#include "mirror/recipients/scenemanagerrecipient.h"
+#include "mirror/recipients/scenes/scenemanagerrecipient.h"
 #include "mirror/sockets/boxinfo.h"
 #include "mirror/state/scene.h"
 #include "mirror/templates/modeltemplates.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "../../tests/support/hubfixture.h"
-#include "mirror/recipients/comprecipient.h"
-#include "mirror/recipients/peqrecipient.h"
-#include "mirror/recipients/preamprecipient.h"
+#include "mirror/recipients/processing/comprecipient.h"
+#include "mirror/recipients/processing/peqrecipient.h"
+#include "mirror/recipients/processing/preamprecipient.h"
 
 namespace
 {

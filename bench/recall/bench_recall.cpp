@@ -11,7 +11,7 @@
 #include "mirror/channels/channeltable.h"
 #include "mirror/live/livestate.h"
 #include "mirror/recall/scenerecall.h"
-#include "mirror/recipients/gangmanagerrecipient.h"
+#include "mirror/recipients/mixer/gangmanagerrecipient.h"
 #include "mirror/sockets/boxinfo.h"
 #include "mirror/sockets/routingtype.h"
 #include "mirror/state/scene.h"

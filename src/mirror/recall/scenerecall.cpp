@@ -6,8 +6,8 @@
 
 #include "mirror/channels/channeltable.h"
 #include "mirror/live/livestate.h"
-#include "mirror/recipients/channelfieldmask.h"
-#include "mirror/recipients/gangmanagerrecipient.h"
+#include "mirror/recipients/mixer/channelfieldmask.h"
+#include "mirror/recipients/mixer/gangmanagerrecipient.h"
 #include "mirror/sockets/routingtype.h"
 #include "mirror/state/scene.h"
 #include "protocol/core/endpoint.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "librarytestsupport.h"
-#include "mirror/recipients/kxdriverecipients.h"
+#include "mirror/recipients/drive/kxdriverecipients.h"
 #include "protocol/core/system.h"
 #include "support/logcapture.h"
 

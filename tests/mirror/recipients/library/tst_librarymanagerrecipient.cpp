@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "librarytestsupport.h"
-#include "mirror/recipients/libraryfactorytables.h"
-#include "mirror/recipients/librarymanagerrecipient.h"
+#include "mirror/recipients/library/libraryfactorytables.h"
+#include "mirror/recipients/library/librarymanagerrecipient.h"
 #include "support/logcapture.h"
 
 namespace

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "librarytestsupport.h"
-#include "mirror/recipients/channelmetersmanagerrecipient.h"
-#include "mirror/recipients/guirecipient.h"
-#include "mirror/recipients/rtarecipient.h"
+#include "mirror/recipients/library/channelmetersmanagerrecipient.h"
+#include "mirror/recipients/library/guirecipient.h"
+#include "mirror/recipients/library/rtarecipient.h"
 #include "support/logcapture.h"
 
 class tst_MeterRTAGUIRecipients : public QObject

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "mirror/recipients/channelfieldmask.h"
-#include "mirror/recipients/comprecipient.h"
-#include "mirror/recipients/copypastereset.h"
-#include "mirror/recipients/gangmanagerrecipient.h"
-#include "mirror/recipients/mixerrecipient.h"
+#include "mirror/recipients/mixer/channelfieldmask.h"
+#include "mirror/recipients/mixer/copypastereset.h"
+#include "mirror/recipients/mixer/gangmanagerrecipient.h"
+#include "mirror/recipients/mixer/mixerrecipient.h"
+#include "mirror/recipients/processing/comprecipient.h"
 #include "support/hubfixture.h"
 
 // The registry side of the console family hub that these recipients rely on:

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "mirror/recipients/channelfieldmask.h"
+#include "mirror/recipients/mixer/channelfieldmask.h"
 #include "mixertestsupport.h"
 #include "support/logcapture.h"
 

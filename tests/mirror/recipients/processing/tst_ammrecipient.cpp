@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "mirror/channels/channeltable.h"
-#include "mirror/recipients/ammrecipient.h"
+#include "mirror/recipients/processing/ammrecipient.h"
 #include "processingtestsupport.h"
 #include "support/logcapture.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "mirror/recipients/comprecipient.h"
+#include "mirror/recipients/processing/comprecipient.h"
 #include "processingtestsupport.h"
 #include "support/logcapture.h"
 

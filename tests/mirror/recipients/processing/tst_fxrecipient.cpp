@@ -2,7 +2,7 @@
 // of rack and parameter index, and the program-table look-up it offers.
 #include <QtTest>
 
-#include "mirror/recipients/fxrecipient.h"
+#include "mirror/recipients/processing/fxrecipient.h"
 #include "processingtestsupport.h"
 #include "protocol/wire/codes.h"
 #include "support/logcapture.h"

@@ -7,7 +7,7 @@
 
 #include "mirror/channels/channeltable.h"
 #include "mirror/live/livesystem.h"
-#include "mirror/recipients/mixerconfigrecipient.h"
+#include "mirror/recipients/processing/mixerconfigrecipient.h"
 #include "processingtestsupport.h"
 #include "support/logcapture.h"
 

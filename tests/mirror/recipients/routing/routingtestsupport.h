@@ -6,9 +6,9 @@
 
 #include <initializer_list>
 
-#include "mirror/recipients/insertrecipient.h"
-#include "mirror/recipients/preamprecipient.h"
-#include "mirror/recipients/routerrecipient.h"
+#include "mirror/recipients/processing/preamprecipient.h"
+#include "mirror/recipients/routing/insertrecipient.h"
+#include "mirror/recipients/routing/routerrecipient.h"
 #include "support/hubfixture.h"
 
 // A type-8 message of the given bytes.

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "mirror/recipients/optionportrecipients.h"
+#include "mirror/recipients/routing/optionportrecipients.h"
 #include "mirror/sockets/socketmapperobject.h"
 #include "routingtestsupport.h"
 #include "support/logcapture.h"

@@ -7,9 +7,9 @@
 #include <initializer_list>
 #include <tuple>
 
-#include "mirror/recipients/scenefilterrecipient.h"
-#include "mirror/recipients/scenemanagerrecipient.h"
-#include "mirror/recipients/showmanagerrecipient.h"
+#include "mirror/recipients/scenes/scenefilterrecipient.h"
+#include "mirror/recipients/scenes/scenemanagerrecipient.h"
+#include "mirror/recipients/scenes/showmanagerrecipient.h"
 #include "support/hubfixture.h"
 
 // Keeps every message it is told.  Its registrations go with it (the hub

@@ -2,7 +2,7 @@
 #include <QTest>
 #include <cmath>
 
-#include "mirror/recipients/diagnosticsrecipient.h"
+#include "mirror/recipients/surface/diagnosticsrecipient.h"
 #include "support/logcapture.h"
 #include "surfacetestsupport.h"
 

@@ -2,10 +2,10 @@
 #include <QTest>
 
 #include "mirror/channels/channeltable.h"
-#include "mirror/recipients/layerrecipient.h"
-#include "mirror/recipients/midirecipient.h"
-#include "mirror/recipients/monitorrecipient.h"
-#include "mirror/recipients/nameandcolorrecipient.h"
+#include "mirror/recipients/surface/layerrecipient.h"
+#include "mirror/recipients/surface/midirecipient.h"
+#include "mirror/recipients/surface/monitorrecipient.h"
+#include "mirror/recipients/surface/nameandcolorrecipient.h"
 #include "protocol/core/system.h"
 #include "support/logcapture.h"
 #include "surfacetestsupport.h"

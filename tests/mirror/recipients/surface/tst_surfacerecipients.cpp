@@ -2,11 +2,11 @@
 #include <QTest>
 
 #include "mirror/channels/channeltable.h"
-#include "mirror/recipients/kxcontrolrecipient.h"
-#include "mirror/recipients/midirecipient.h"
-#include "mirror/recipients/softkeyrecipient.h"
-#include "mirror/recipients/softrotaryrecipient.h"
-#include "mirror/recipients/surfaceoptionsrecipient.h"
+#include "mirror/recipients/surface/kxcontrolrecipient.h"
+#include "mirror/recipients/surface/midirecipient.h"
+#include "mirror/recipients/surface/softkeyrecipient.h"
+#include "mirror/recipients/surface/softrotaryrecipient.h"
+#include "mirror/recipients/surface/surfaceoptionsrecipient.h"
 #include "support/logcapture.h"
 #include "surfacetestsupport.h"
 

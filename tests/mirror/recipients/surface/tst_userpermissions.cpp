@@ -4,7 +4,7 @@
 #include <QSet>
 #include <QTest>
 
-#include "mirror/recipients/userpermissionsrecipient.h"
+#include "mirror/recipients/surface/userpermissionsrecipient.h"
 #include "support/logcapture.h"
 #include "surfacetestsupport.h"
 
