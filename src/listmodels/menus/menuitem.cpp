@@ -15,17 +15,17 @@ cMenuItem::cMenuItem(const QString& buttonText, int value, QObject* parent)
 
 cMenuItem::cMenuItem(QObject* parent) : iQtMenuItemInterface(parent) {}
 
-cMenuItem::cMenuItem(const QString& buttonText, const QString& subtext, const QString& imageSource, int type,
-                     int value, bool enabled, QObject* parent)
-    : iQtMenuItemInterface(parent), mButtonText(buttonText), mSubtext(subtext), mImageSource(imageSource),
-      mType(type), mValue(value), mEnabled(enabled)
+cMenuItem::cMenuItem(const QString& buttonText, const QString& subtext, const QString& imageSource, int type, int value,
+                     bool enabled, QObject* parent)
+    : iQtMenuItemInterface(parent), mButtonText(buttonText), mSubtext(subtext), mImageSource(imageSource), mType(type),
+      mValue(value), mEnabled(enabled)
 {
 }
 
-cMenuItem::cMenuItem(const QString& buttonText, const QString& subtext, const QString& imageSource, int type,
-                     int value, bool enabled, int itemKind, QObject* parent)
-    : iQtMenuItemInterface(parent), mButtonText(buttonText), mSubtext(subtext), mImageSource(imageSource),
-      mType(type), mValue(value), mEnabled(enabled), mItemKind(itemKind)
+cMenuItem::cMenuItem(const QString& buttonText, const QString& subtext, const QString& imageSource, int type, int value,
+                     bool enabled, int itemKind, QObject* parent)
+    : iQtMenuItemInterface(parent), mButtonText(buttonText), mSubtext(subtext), mImageSource(imageSource), mType(type),
+      mValue(value), mEnabled(enabled), mItemKind(itemKind)
 {
 }
 
@@ -57,10 +57,7 @@ void cMenuItem::setSelectedImageSource(const QString& source)
     Store(this, mSelectedImageSource, source, &cMenuItem::selectedImageSourceChanged);
 }
 void cMenuItem::setEnabled(bool enabled) { Store(this, mEnabled, enabled, &cMenuItem::enabledChanged); }
-void cMenuItem::setChildObject(QObject* object)
-{
-    Store(this, mChildObject, object, &cMenuItem::childObjectChanged);
-}
+void cMenuItem::setChildObject(QObject* object) { Store(this, mChildObject, object, &cMenuItem::childObjectChanged); }
 
 void cMenuItem::SwapTexts()
 {

@@ -117,9 +117,14 @@ private:
 // What a channel item needs of a channel: its name (with change signal) and
 // designator, read through the channel's own getters.
 template <class C>
-concept MenuChannel = std::is_base_of_v<QObject, C> && requires(const C* channel) {
-    { channel->channelName() } -> std::convertible_to<QString>;
-    { channel->designator() } -> std::convertible_to<QString>;
+concept MenuChannel = std::is_base_of_v<QObject, C> && requires(const C* channel)
+{
+    {
+        channel->channelName()
+        } -> std::convertible_to<QString>;
+    {
+        channel->designator()
+        } -> std::convertible_to<QString>;
     &C::channelNameChanged;
 };
 
@@ -161,8 +166,8 @@ private:
         return static_cast<const C*>(channel)->designator();
     }
 
-    cChannel* mChannel = nullptr;         // not owned
-    QObject* mChannelObject = nullptr;    // the same object, as QObject
+    cChannel* mChannel = nullptr;       // not owned
+    QObject* mChannelObject = nullptr;  // the same object, as QObject
     QString (*mReadName)(const QObject*) = nullptr;
     QString (*mReadDesignator)(const QObject*) = nullptr;
 };

@@ -78,10 +78,7 @@ cChannel* cMenuItemInterfaceModel::CurrentChannel() const
     return channelItem ? channelItem->channel() : nullptr;
 }
 
-iQtMenuItemInterface* cMenuItemInterfaceModel::ItemForValue(int value) const
-{
-    return ItemAt(indexForValue(value));
-}
+iQtMenuItemInterface* cMenuItemInterfaceModel::ItemForValue(int value) const { return ItemAt(indexForValue(value)); }
 
 int cMenuItemInterfaceModel::IndexForValueAndType(int value, int type) const
 {

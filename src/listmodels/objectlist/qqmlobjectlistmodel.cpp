@@ -2,8 +2,7 @@
 
 const QSet<QByteArray>& QQmlObjectListModelBase::ReservedRoleNames()
 {
-    static const QSet<QByteArray> names{QByteArrayLiteral("id"), QByteArrayLiteral("index"),
-                                        QByteArrayLiteral("class"), QByteArrayLiteral("model"),
-                                        QByteArrayLiteral("modelData")};
+    static const QSet<QByteArray> names{QByteArrayLiteral("id"), QByteArrayLiteral("index"), QByteArrayLiteral("class"),
+                                        QByteArrayLiteral("model"), QByteArrayLiteral("modelData")};
     return names;
 }

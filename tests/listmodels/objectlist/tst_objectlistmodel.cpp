@@ -117,7 +117,8 @@ private slots:
 
     void reservedNameKeepsNumbering()
     {
-        QTest::ignoreMessage(QtWarningMsg, R"(Can't have "model" as a role name in QQmlObjectListModel< "cReservedItem" >)");
+        QTest::ignoreMessage(QtWarningMsg,
+                             R"(Can't have "model" as a role name in QQmlObjectListModel< "cReservedItem" >)");
         QQmlObjectListModel<cReservedItem> model;
         const QHash<int, QByteArray> roles = model.roleNames();
         QCOMPARE(roles.value(259), QByteArray("b"));
