@@ -6,3 +6,18 @@ const QSet<QByteArray>& QQmlObjectListModelBase::ReservedRoleNames()
                                         QByteArrayLiteral("model"), QByteArrayLiteral("modelData")};
     return names;
 }
+
+const QMetaMethod& cObjectListItemWatch::Handler()
+{
+    static const QMetaMethod handler = staticMetaObject.method(staticMetaObject.indexOfSlot("onItemPropertyChanged()"));
+    return handler;
+}
+
+void cObjectListItemWatch::onItemPropertyChanged()
+{
+    // Once the item is gone (or detached) nothing connects it to this watch
+    // and sender() is null: a late queued call ends here.
+    if (sender() != mItem)
+        return;
+    mModel->itemPropertyChanged(mItem, senderSignalIndex());
+}

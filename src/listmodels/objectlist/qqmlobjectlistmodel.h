@@ -68,6 +68,33 @@ signals:
 protected:
     // Role names no list may use: QML gives them other meanings in a delegate.
     static const QSet<QByteArray>& ReservedRoleNames();
+    // The item (an address, compared only) emitted the signal of that index.
+    virtual void itemPropertyChanged(const QObject* item, int signalIndex) = 0;
+
+    friend class cObjectListItemWatch;
+};
+
+// Receives the notify signals of one item for one list.  Qt finds the sender
+// of a call by walking the receiver's connections, so one receiver for every
+// item of a long list would make each notify cost the length of the list.
+class cObjectListItemWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    cObjectListItemWatch(QQmlObjectListModelBase* model, const QObject* item)
+        : QObject(model), mModel(model), mItem(item)
+    {
+    }
+    // The slot every notify signal of the item is connected to.
+    static const QMetaMethod& Handler();
+
+public slots:
+    void onItemPropertyChanged();
+
+private:
+    QQmlObjectListModelBase* mModel;
+    const QObject* mItem;  // compared, never used: the call may come queued after the item is gone
 };
 
 template <class T>
@@ -117,7 +144,8 @@ public:
     const QList<T*>& items() const { return mItems; }
 
 protected:
-    void onItemPropertyChanged() override;
+    void onItemPropertyChanged() override { itemPropertyChanged(sender(), senderSignalIndex()); }
+    void itemPropertyChanged(const QObject* item, int signalIndex) override;
     virtual void takeOwnership(T* item);
 
 private:
@@ -132,12 +160,12 @@ private:
     QByteArray mUidRole;
     QByteArray mDisplayRole;
     const QMetaObject* mItemMetaObject = &T::staticMetaObject;
-    QMetaMethod mChangeHandler;
     QHash<int, QByteArray> mRoleNames;
     QHash<int, int> mNotifyRoles;     // notify signal index in T's meta-object -> role
     QList<int> mNotifySignalIndexes;  // the keys of mNotifyRoles in property order
     QList<T*> mItems;
     QHash<QString, T*> mUidIndex;
+    QHash<const QObject*, cObjectListItemWatch*> mWatches;  // attached item -> its watch
 };
 
 template <class T>
@@ -145,7 +173,6 @@ QQmlObjectListModel<T>::QQmlObjectListModel(QObject* parent, const QByteArray& d
     : QQmlObjectListModelBase(parent), mUidRole(uidRole), mDisplayRole(displayRole)
 {
     const QSet<QByteArray>& reserved = ReservedRoleNames();
-    mChangeHandler = metaObject()->method(metaObject()->indexOfMethod("onItemPropertyChanged()"));
     if (!mDisplayRole.isEmpty())
         mRoleNames.insert(Qt::DisplayRole, QByteArrayLiteral("display"));
     mRoleNames.insert(Qt::UserRole, QByteArrayLiteral("qtObject"));
@@ -318,17 +345,16 @@ void QQmlObjectListModel<T>::append(const QList<T*>& items)
 }
 
 template <class T>
-void QQmlObjectListModel<T>::onItemPropertyChanged()
+void QQmlObjectListModel<T>::itemPropertyChanged(const QObject* item, int signalIndex)
 {
-    // Queued from another thread the sender may be gone by now: find its row
+    // Queued from another thread the item may be gone by now: find its row
     // by address first and touch nothing unless a row still holds it.
-    const QObject* source = sender();
-    if (!source)
+    if (!item)
         return;
     int row = -1;
     for (int i = 0; i < mItems.size(); ++i)
     {
-        if (static_cast<const QObject*>(mItems.at(i)) == source)
+        if (static_cast<const QObject*>(mItems.at(i)) == item)
         {
             row = i;
             break;
@@ -336,7 +362,7 @@ void QQmlObjectListModel<T>::onItemPropertyChanged()
     }
     if (row < 0)
         return;
-    const int role = mNotifyRoles.value(senderSignalIndex(), -1);
+    const int role = mNotifyRoles.value(signalIndex, -1);
     if (role < 0)
         return;
     QList<int> roles{role};
@@ -362,9 +388,15 @@ template <class T>
 void QQmlObjectListModel<T>::attachItem(T* item)
 {
     takeOwnership(item);
-    const QMetaObject* meta = item->metaObject();
-    for (int signalIndex : std::as_const(mNotifySignalIndexes))
-        connect(item, meta->method(signalIndex), this, mChangeHandler, Qt::UniqueConnection);
+    if (!mNotifySignalIndexes.isEmpty())
+    {
+        cObjectListItemWatch*& watch = mWatches[item];
+        if (!watch)
+            watch = new cObjectListItemWatch(this, item);
+        const QMetaObject* meta = item->metaObject();
+        for (int signalIndex : std::as_const(mNotifySignalIndexes))
+            connect(item, meta->method(signalIndex), watch, cObjectListItemWatch::Handler(), Qt::UniqueConnection);
+    }
     if (!mUidRole.isEmpty())
         enterUid(item);
 }
@@ -376,6 +408,12 @@ void QQmlObjectListModel<T>::detachItem(T* item)
         return;
     disconnect(this, nullptr, item, nullptr);
     disconnect(item, nullptr, this, nullptr);
+    if (cObjectListItemWatch* watch = mWatches.take(item))
+    {
+        // Later: a handler of dataChanged may be running inside its call.
+        disconnect(item, nullptr, watch, nullptr);
+        watch->deleteLater();
+    }
     if (!mUidRole.isEmpty())
         dropUid(item);
     if (item->parent() == this)
