@@ -117,7 +117,7 @@ private:
 // What a channel item needs of a channel: its name (with change signal) and
 // designator, read through the channel's own getters.
 template <class C>
-concept MenuChannel = std::is_base_of_v<QObject, C> && requires(const C* channel)
+concept MenuChannel = std::is_base_of_v<QObject, C> && requires(C* channel)
 {
     {
         channel->channelName()
@@ -156,20 +156,20 @@ public:
 
 private:
     template <class C>
-    static QString ReadName(const QObject* channel)
+    static QString ReadName(QObject* channel)
     {
-        return static_cast<const C*>(channel)->channelName();
+        return static_cast<C*>(channel)->channelName();
     }
     template <class C>
-    static QString ReadDesignator(const QObject* channel)
+    static QString ReadDesignator(QObject* channel)
     {
-        return static_cast<const C*>(channel)->designator();
+        return static_cast<C*>(channel)->designator();
     }
 
     cChannel* mChannel = nullptr;       // not owned
     QObject* mChannelObject = nullptr;  // the same object, as QObject
-    QString (*mReadName)(const QObject*) = nullptr;
-    QString (*mReadDesignator)(const QObject*) = nullptr;
+    QString (*mReadName)(QObject*) = nullptr;
+    QString (*mReadDesignator)(QObject*) = nullptr;
 };
 
 class cSceneMenuItem : public cMenuItem

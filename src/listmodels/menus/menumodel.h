@@ -11,8 +11,6 @@
 #include <QObject>
 #include <QString>
 
-using tMenuItemListModel = QQmlObjectListModel<iQtMenuItemInterface>;
-
 class cMenuItemInterfaceModel : public QObject
 {
     Q_OBJECT
