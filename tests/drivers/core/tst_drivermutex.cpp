@@ -90,6 +90,10 @@ private slots:
                                           << "CMNetRequestScan";
         QTest::newRow("Send") << "send"
                               << "cCMNetObject::Send";
+        QTest::newRow("SendLocalMessage") << "local"
+                                          << "cCMNetObject::SendLocalMessage";
+        QTest::newRow("Register") << "register"
+                                  << "cKoDriverBase::Register";
     }
     void forbiddenCallsAbort()
     {
