@@ -80,7 +80,6 @@ Item {
             verify(picker.rowAt(1).selected)
             // The removed item is deleted on the next turn of the event loop.
             tryVerify(function() { return owner.liveItems() === 2 }, 2000)
-            waitForRendering(picker)
         }
     }
 }
