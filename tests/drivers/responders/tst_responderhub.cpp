@@ -33,7 +33,8 @@ UWORD LockedValue() { return UWORD(MakeFXParamRangeList(IFX_PARAM_LOCKGLOBAL).fi
 // slots' flags, names and images, the user library slots.
 QByteArray Digest(ResponderFixture& f)
 {
-    QByteArray d = Snapshot(f.live());
+    QByteArray d(NV_IMAGE_SIZE, 0);
+    cScene::WriteImage(f.live(), reinterpret_cast<UBYTE*>(d.data()), NV_IMAGE_SIZE);
     for (UWORD i = 0; i < kNumSceneSlots; ++i)
     {
         const cScene* s = f.scenes()->GetScene(i);
