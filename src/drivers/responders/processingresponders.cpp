@@ -165,8 +165,7 @@ void cMixerResponder::EntrypointMessage(cCMNetMessage& msg)
 
 cTapTempoResponder::cTapTempoResponder(eRegistryDest dest)
     : cDestinationResponder(dest),
-      mLockIndex(cFXRecipient::GetParameterIndexFromProgType(IFX_PROG_DELAY, IFX_PARAM_LOCKGLOBAL)),
-      mLockedValue(0)
+      mLockIndex(cFXRecipient::GetParameterIndexFromProgType(IFX_PROG_DELAY, IFX_PARAM_LOCKGLOBAL)), mLockedValue(0)
 {
     const QList<ULONG> range = MakeFXParamRangeList(IFX_PARAM_LOCKGLOBAL);
     if (!range.isEmpty())
@@ -218,10 +217,12 @@ void cFXResponder::EntrypointMessage(cCMNetMessage& msg)
         LOG_ERROR("cFXResponder::%s - FX Index(Channel:%d)  out of bounds", "EntrypointMessage", int(unit));
         return;
     }
-    // Only the lock itself, just set to its locked value, pulls the tempo in;
-    // the pushes that follow set delay times 0 and 1 and come back here as
-    // other parameters.
-    if (msg[4] != mLockIndex || ReadLE16(msg.GetData() + 5) != mLockedValue || !IsLockedDelay(unit))
+    // Only the lock itself, just set to its locked value, pulls the tempo in.
+    // The pushes that follow set delay times 0 and 1 and come back here: they
+    // must never count as the lock.
+    constexpr UBYTE kLastDelayTime = 1;
+    if (msg[4] <= kLastDelayTime || msg[4] != mLockIndex || ReadLE16(msg.GetData() + 5) != mLockedValue ||
+        !IsLockedDelay(unit))
         return;
     const sNVData* live = ResponderLiveData();
     PushTempo(unit, live->monitorWord);
@@ -332,8 +333,9 @@ void cCopyPasteResetResponder::PasteOrReset(bool paste, UBYTE type, UWORD index)
     {
         // The recipient answers true for any scene number; the work is ours,
         // and a number without a scene changes nothing and fails.
-        auto* scenes = gCMNetSystem ? dynamic_cast<cSceneManagerRecipient*>(gCMNetSystem->mRecipients[DEST_SCENEMANAGER])
-                                    : nullptr;
+        auto* scenes = gCMNetSystem
+                           ? dynamic_cast<cSceneManagerRecipient*>(gCMNetSystem->mRecipients[DEST_SCENEMANAGER])
+                           : nullptr;
         cScene* scene = scenes ? scenes->GetScene(index) : nullptr;
         if (!scene)
         {

@@ -74,7 +74,8 @@ struct ResponderFixture
 
     static const cScene& Template()
     {
-        static std::unique_ptr<cScene> scene = [] {
+        static std::unique_ptr<cScene> scene = []
+        {
             auto s = std::make_unique<cScene>();
             LoadModelTemplate(BOX_TYPE_RO7, *s);
             return s;

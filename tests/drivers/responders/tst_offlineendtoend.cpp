@@ -61,7 +61,10 @@ public:
 class cListener : public cKoDriverBase
 {
 public:
-    cListener(eRegistryDest dest, UBYTE param) : cKoDriverBase(CMNET_OBJ_SCAN_NONE) { RegisterAllChannels(dest, param); }
+    cListener(eRegistryDest dest, UBYTE param) : cKoDriverBase(CMNET_OBJ_SCAN_NONE)
+    {
+        RegisterAllChannels(dest, param);
+    }
     void EntrypointMessage(cCMNetMessage& msg) override { told.append(Bytes(msg)); }
     QList<QByteArray> told;
 };

@@ -49,8 +49,8 @@ private slots:
         f->listen(DEST_ROUTER, 13, "router");
         f->send(Param7(UBYTE(dest), UBYTE(param), 5, 0, UWORD(source)));
         QCOMPARE(f->told("router"), QList<QByteArray>{routed});
-        const sNVRouting& route = dest == DEST_COMP ? f->live().channels[5].compSideChain
-                                                    : f->live().channels[5].gateSideChain;
+        const sNVRouting& route =
+            dest == DEST_COMP ? f->live().channels[5].compSideChain : f->live().channels[5].gateSideChain;
         if (source != 5)
             QCOMPARE(int(route.index), source);
         QCOMPARE(int(route.type), source == 5 ? 0 : 13);

@@ -91,7 +91,8 @@ private slots:
     void gangTable()
     {
         std::set<std::pair<int, int>> expected;
-        auto range = [&](int dest, int first, int last) {
+        auto range = [&](int dest, int first, int last)
+        {
             for (int p = first; p <= last; ++p)
                 expected.insert({dest, p});
         };
