@@ -41,17 +41,6 @@ constexpr UBYTE kFXParamValue = 12;
 constexpr UBYTE kRTAParamStatus = 12;
 constexpr UBYTE kRTAParamStatusRequest = 27;
 
-// A 7-byte parameter message to dest, everything else zero.
-void Prebuild(cCMNetMessage& msg, UBYTE dest)
-{
-    msg.SetType(TD_MT_PARAM);
-    msg.SetFramingFlag(0);
-    msg.SetLength(kParamMessageLength);
-    msg.Clear();
-    msg[0] = dest;
-    msg[1] = dest;
-}
-
 bool ShortMessage(const cCMNetMessage& msg) { return msg.GetLength() < kParamMessageLength; }
 }  // namespace
 
@@ -60,8 +49,7 @@ bool ShortMessage(const cCMNetMessage& msg) { return msg.GetLength() < kParamMes
 cSideChainResponder::cSideChainResponder(eRegistryDest dest, UBYTE sourceParam, UBYTE sinkType)
     : cDestinationResponder(dest), mSourceParam(sourceParam)
 {
-    Prebuild(mMessage, DEST_ROUTER);
-    mMessage[2] = kRouterConnect;
+    StartParamMessage(mMessage, DEST_ROUTER, kRouterConnect, kParamMessageLength);
     mMessage[4] = kSourceTypeChannel;
     mMessage[6] = sinkType;
 }
@@ -122,7 +110,10 @@ void cMixerConfigResponder::EntrypointMessage(cCMNetMessage& msg)
     SendLocalMessage(mMessage, nullptr);
 }
 
-cMixerResponder::cMixerResponder() : cDestinationResponder(DEST_MIXER) { Prebuild(mMessage, DEST_MIXER); }
+cMixerResponder::cMixerResponder() : cDestinationResponder(DEST_MIXER)
+{
+    StartParamMessage(mMessage, DEST_MIXER, 0, kParamMessageLength);
+}
 
 void cMixerResponder::EntrypointMessage(cCMNetMessage& msg)
 {
@@ -170,8 +161,7 @@ cTapTempoResponder::cTapTempoResponder(eRegistryDest dest)
     const QList<ULONG> range = MakeFXParamRangeList(IFX_PARAM_LOCKGLOBAL);
     if (!range.isEmpty())
         mLockedValue = UWORD(range.first() >> 16);
-    Prebuild(mFXMessage, DEST_FX);
-    mFXMessage[2] = kFXParamValue;
+    StartParamMessage(mFXMessage, DEST_FX, kFXParamValue, kParamMessageLength);
 }
 
 bool cTapTempoResponder::IsLockedDelay(UBYTE unit) const
@@ -232,8 +222,7 @@ void cFXResponder::EntrypointMessage(cCMNetMessage& msg)
 
 cRTAResponder::cRTAResponder() : cDestinationResponder(DEST_RTA)
 {
-    Prebuild(mMessage, DEST_RTA);
-    mMessage[2] = kRTAParamStatus;
+    StartParamMessage(mMessage, DEST_RTA, kRTAParamStatus, kParamMessageLength);
 }
 
 void cRTAResponder::EntrypointMessage(cCMNetMessage& msg)
@@ -261,7 +250,7 @@ void cRTAResponder::SendRTAStatus(UBYTE rta)
 
 cCopyPasteResetResponder::cCopyPasteResetResponder() : cDestinationResponder(DEST_COPYPASTERESET)
 {
-    Prebuild(mReply, DEST_COPYPASTERESET);
+    StartParamMessage(mReply, DEST_COPYPASTERESET, 0, kParamMessageLength);
 }
 
 void cCopyPasteResetResponder::SendReply(UBYTE param, UBYTE type, bool result, UWORD index)
@@ -316,13 +305,7 @@ void cCopyPasteResetResponder::PasteOrReset(bool paste, UBYTE type, UWORD index)
         return;
     }
 
-    mMessage.SetType(TD_MT_PARAM);
-    mMessage.SetFramingFlag(size > 0 ? 1 : 0);
-    mMessage.SetLength(kParamMessageLength + size);
-    mMessage.Clear();
-    mMessage[0] = DEST_REGISTRY;
-    mMessage[1] = DEST_REGISTRY;
-    mMessage[2] = kRegistryParamPasteReset;
+    StartParamMessage(mMessage, DEST_REGISTRY, kRegistryParamPasteReset, kParamMessageLength + size, size > 0 ? 1 : 0);
     mMessage[3] = type;
     WriteLE16(mMessage.GetData() + 5, index);
     UBYTE* block = mMessage.GetData() + kParamMessageLength;
