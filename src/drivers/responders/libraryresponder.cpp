@@ -154,8 +154,8 @@ void cLibraryManagerResponder::EntrypointMessage(cCMNetMessage& msg)
 
 // --- store, overwrite, rename -----------------------------------------------------------
 
-void cLibraryManagerResponder::MakeStoredReply(cCMNetMessage& msg, const cLibrary* library, UBYTE channel,
-                                               UWORD index, bool result)
+void cLibraryManagerResponder::MakeStoredReply(cCMNetMessage& msg, const cLibrary* library, UBYTE channel, UWORD index,
+                                               bool result)
 {
     msg.SetType(TD_MT_PARAM);
     msg.SetFramingFlag(1);
@@ -229,8 +229,7 @@ void cLibraryManagerResponder::RenameLibrary(const cCMNetMessage& msg)
     SendStoredReply(library, 0, index, ok);
 }
 
-bool cLibraryManagerResponder::StoreLibraryFromChannel(cLibrary* library, ULONG type, UBYTE channel,
-                                                       const char* name)
+bool cLibraryManagerResponder::StoreLibraryFromChannel(cLibrary* library, ULONG type, UBYTE channel, const char* name)
 {
     if (!library)
     {
@@ -365,9 +364,8 @@ void cLibraryManagerResponder::RecallLibrary(const sLibrary& library, UBYTE chan
 
     const UBYTE options = live->optionFlags.libraryFlags;
     const cChannelFieldMask& masks = cChannelFieldMask::Instance();
-    u64 mask = masks.MaskForCPRType(RecallMaskKind(type), options & kLibraryOptionPreamp,
-                                    options & kLibraryOptionName, options & kLibraryOptionColour,
-                                    options & kLibraryOptionHPF);
+    u64 mask = masks.MaskForCPRType(RecallMaskKind(type), options & kLibraryOptionPreamp, options & kLibraryOptionName,
+                                    options & kLibraryOptionColour, options & kLibraryOptionHPF);
     mask &= masks.MaskForChannel(channel);
 
     sNVPreamp* preamp = nullptr;

@@ -165,8 +165,7 @@ void cMixerResponder::EntrypointMessage(cCMNetMessage& msg)
 
 cTapTempoResponder::cTapTempoResponder(eRegistryDest dest)
     : cDestinationResponder(dest),
-      mLockIndex(cFXRecipient::GetParameterIndexFromProgType(IFX_PROG_DELAY, IFX_PARAM_LOCKGLOBAL)),
-      mLockedValue(0)
+      mLockIndex(cFXRecipient::GetParameterIndexFromProgType(IFX_PROG_DELAY, IFX_PARAM_LOCKGLOBAL)), mLockedValue(0)
 {
     const QList<ULONG> range = MakeFXParamRangeList(IFX_PARAM_LOCKGLOBAL);
     if (!range.isEmpty())
@@ -332,8 +331,9 @@ void cCopyPasteResetResponder::PasteOrReset(bool paste, UBYTE type, UWORD index)
     {
         // The recipient answers true for any scene number; the work is ours,
         // and a number without a scene changes nothing and fails.
-        auto* scenes = gCMNetSystem ? dynamic_cast<cSceneManagerRecipient*>(gCMNetSystem->mRecipients[DEST_SCENEMANAGER])
-                                    : nullptr;
+        auto* scenes = gCMNetSystem
+                           ? dynamic_cast<cSceneManagerRecipient*>(gCMNetSystem->mRecipients[DEST_SCENEMANAGER])
+                           : nullptr;
         cScene* scene = scenes ? scenes->GetScene(index) : nullptr;
         if (!scene)
         {

@@ -119,7 +119,10 @@ public:
     // sender), then every filtered responder (with it).
     void EntrypointMessage(cCMNetMessage& msg, cCMNetObject* sender) override;
 
-    cDestinationResponder* Responder(UBYTE dest) const { return dest < kRegistryDestCount ? mResponders[dest] : nullptr; }
+    cDestinationResponder* Responder(UBYTE dest) const
+    {
+        return dest < kRegistryDestCount ? mResponders[dest] : nullptr;
+    }
     const std::vector<cFilteredResponder*>& FilteredResponders() const { return mFiltered; }
 
 private:

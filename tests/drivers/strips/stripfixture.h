@@ -5,6 +5,7 @@
 #include <QTest>
 #include <memory>
 
+#include "drivers/responders/responderhub.h"
 #include "mirror/channels/channeltable.h"
 #include "mirror/family/kxcmnet2system.h"
 #include "mirror/state/scene.h"
@@ -20,13 +21,17 @@ struct StripHub
     std::unique_ptr<cKXCMNet2System> hub;
     cRecordingNetworkHook hook;
 
-    StripHub()
+    // withResponders: the local responders answer in the console's place
+    // (the hub starts offline).
+    explicit StripHub(bool withResponders = false)
     {
         if (!LoadModelTemplate(kBoxRO7, *scene))
             qFatal("no RO-7 template");
         hub = std::make_unique<cKXCMNet2System>(*scene, nullptr);
         CMNetSetSystem(hub.get());
         RebuildChannelTable(live());
+        if (withResponders)
+            CreateLocalResponders(*hub);
     }
     ~StripHub()
     {

@@ -132,6 +132,29 @@ private slots:
         QCOMPARE(log.count("invalid chars"), logged);
     }
 
+    // Offline the name responder answers at once, in the tick that sent.
+    void renameOffline_data() { rename_data(); }
+    void renameOffline()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, sent);
+        QFETCH(QString, answered);
+        mHub.reset();
+        mHub = std::make_unique<StripHub>(true);
+        setInputName(5, "In 5");
+        auto driver = MakeDriver(5, 0);
+        QSignalSpy changed(driver.get(), &cQtChannelNameDriver::channelNameChanged);
+        driver->setChannelName(name);
+        QCOMPARE(changed.count(), 1);
+        mHub->tickA();
+        QCOMPARE(mHub->hook.frames(), QList<QByteArray>{NameFrame(0, 5, sent)});
+        QCOMPARE(QByteArray(inputName(5)), sent);
+        QCOMPARE(driver->channelName(), answered);
+        QCOMPARE(changed.count(), name == answered ? 1 : 2);
+        mHub->tickA();
+        QCOMPARE(mHub->hook.count(), 1);
+    }
+
     void kickByteForByte()
     {
         auto driver = MakeDriver(5, 0);
