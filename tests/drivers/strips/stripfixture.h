@@ -49,6 +49,13 @@ struct StripHub
         cCMNetLocker lock;
         hub->mRecipients[dest]->InformListeners(param, 0, m, nullptr);
     }
+    // Tells the listeners of (dest, param, key) of msg, as the recipient does
+    // once it has applied it.
+    void inform(UBYTE dest, UBYTE param, UWORD key, cCMNetMessage msg)
+    {
+        cCMNetLocker lock;
+        hub->mRecipients[dest]->InformListeners(param, key, msg, nullptr);
+    }
     // A message from the console: no sender, local delivery only.
     void fromConsole(cCMNetMessage msg)
     {
