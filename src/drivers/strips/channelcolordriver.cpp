@@ -135,7 +135,7 @@ cQtChannelColorDriver::cQtChannelColorDriver(UBYTE param, eRegistryDest dest, UB
     UpdateFromNV();
 }
 
-UWORD cQtChannelColorDriver::value() { return UWORD(GetColourIndex()); }
+UWORD cQtChannelColorDriver::value() const { return UWORD(GetColourIndex()); }
 
 void cQtChannelColorDriver::setValue(UWORD index)
 {

@@ -59,7 +59,7 @@ public:
     cQtChannelColorDriver(UBYTE param, eRegistryDest dest, UBYTE channel, UBYTE channelType,
                           eCMNetObjectScanStyle style, QObject* parent = nullptr);
 
-    UWORD value() override;
+    UWORD value() const override;
     // GUI thread: a new index is stored, scanned once and signalled; the held
     // index does nothing; an index above 8 is refused with a log.
     void setValue(UWORD index) override;

@@ -11,8 +11,7 @@ constexpr UBYTE kParamNameStored = 7;
 
 cQtChannelNameDriver::cQtChannelNameDriver(UBYTE param, eRegistryDest dest, UWORD index, UBYTE channelType,
                                            eCMNetObjectScanStyle style)
-    : QObject(ChannelNameDummyParentStandIn()),
-      cStringDriverBase(param, dest, index, channelType, kMaxNameLength, style)
+    : QObject(&gChannelNameDummyParent), cStringDriverBase(param, dest, index, channelType, kMaxNameLength, style)
 {
     connect(this, &cQtChannelNameDriver::internalValueChanged, this, &cQtChannelNameDriver::setInternalValue);
     UpdateFromNV();

@@ -14,7 +14,7 @@ class cQtColorProxy : public QObject
 public:
     // What an owner may pass to be told about its proxy; every owner passes
     // none, and the proxy never calls it.
-    using tOwnerCallback = std::function<void(int index)>;
+    using tOwnerCallback = std::function<void(cQtColorProxy*, const QColor&)>;
 
     cQtColorProxy(const QColor& color, int index, tOwnerCallback ownerCallback = {}, QObject* parent = nullptr);
 

@@ -35,7 +35,7 @@ class tst_AmmAssign : public QObject
     std::unique_ptr<cQtAmmAssignDriver> mDriver;
     std::unique_ptr<SignalLog> mLog;
 
-    sNVAMM& amm() { return mHub->live().amm; }
+    sNVAMM& amm() { return mHub->Live().amm; }
     void assignInMirror(int ammChannel, UBYTE input)
     {
         amm().masks[AMM_MASK_ASSIGNED] |= u64(1) << ammChannel;
@@ -61,8 +61,8 @@ private slots:
         amm().masks[AMM_MASK_ASSIGNED] = 0;
         amm().count = 1;
         // Input 12 is a mono input, input 10 the left side of a stereo pair.
-        mHub->live().mixerConfig.stereo[0] |= ULONG(1) << (10 / 2);
-        RebuildChannelTable(mHub->live());
+        mHub->Live().mixerConfig.stereo[0] |= ULONG(1) << (10 / 2);
+        RebuildChannelTable(mHub->Live());
         QCOMPARE(int(ChannelType(12)), int(CH_TYPE_INPUT));
         QVERIFY(!ChannelIsStereo(12));
         QVERIFY(ChannelIsStereo(10));
@@ -80,18 +80,13 @@ private slots:
     void registrations()
     {
         build();
-        cCMNetObject* d = mDriver.get();
-        cRecipientBase* const* r = mHub->hub->mRecipients;
-        for (UWORD n = 0; n < 48; ++n)
-        {
-            QCOMPARE(r[DEST_AMM]->InformList(13, n).Count(d), size_t(1));
-            QCOMPARE(r[DEST_AMM]->InformList(14, n).Count(d), size_t(1));
-        }
-        QCOMPARE(r[DEST_AMM]->InformList(13, 48).Count(d), size_t(0));
-        QCOMPARE(r[DEST_AMM]->InformList(15, 0).Count(d), size_t(1));
-        QCOMPARE(r[DEST_SCENEMANAGER]->InformList(3, 0).Count(d), size_t(1));
-        QCOMPARE(r[DEST_SCENEMANAGER]->InformList(2, 0).Count(d), size_t(1));
-        QCOMPARE(r[DEST_REGISTRY]->InformList(19, 0).Count(d), size_t(1));
+        std::vector<sListing> expected{{0, 19, 0}, {2, 2, 0}, {2, 3, 0}};
+        for (int param : {13, 14})
+            for (int n = 0; n < 48; ++n)
+                expected.push_back({22, param, n});
+        expected.push_back({22, 15, 0});
+        QCOMPARE(mHub->Listings(mDriver.get()), expected);
+        QCOMPARE(mDriver->Registrations().size(), size_t(100));
     }
 
     void readsTheMirror()
@@ -112,8 +107,8 @@ private slots:
         build();
         mDriver->PushAssign(5, 12);
         mDriver->PushUnassign(6);
-        mHub->tickA();
-        QCOMPARE(mHub->hook.count(), 0);
+        mHub->TickA();
+        QCOMPARE(mHub->network.count(), 0);
         QVERIFY(mLog->events.isEmpty());
     }
 
@@ -122,22 +117,22 @@ private slots:
         build();
         mDriver->PushAssign(5, 12);
         mDriver->PushUnassign(5);
-        QCOMPARE(mHub->hook.count(), 0);
-        mHub->tickA();
-        QCOMPARE(mHub->hook.frames(), (QList<QByteArray>{Bytes({0xF7, 0x16, 0x16, 0x0D, 0x05, 0x00, 0x0C, 0x00}),
-                                                         Bytes({0xF7, 0x16, 0x16, 0x0E, 0x05, 0x00, 0x00, 0x00})}));
+        QCOMPARE(mHub->network.count(), 0);
+        mHub->TickA();
+        QCOMPARE(mHub->network.frames(), (QList<QByteArray>{Bytes({0xF7, 0x16, 0x16, 0x0D, 0x05, 0x00, 0x0C, 0x00}),
+                                                            Bytes({0xF7, 0x16, 0x16, 0x0E, 0x05, 0x00, 0x00, 0x00})}));
         QCOMPARE(mLog->events, (QStringList{"assign 5 12", "unassign 5"}));
         QCOMPARE(int(entry(5)), 255);
-        mHub->tickA();
-        QCOMPARE(mHub->hook.count(), 2);
+        mHub->TickA();
+        QCOMPARE(mHub->network.count(), 2);
     }
 
     void assignStaysInTheTable()
     {
         build();
         mDriver->PushAssign(40, 12);
-        mHub->tickA();
-        QCOMPARE(mHub->hook.frames(), QList<QByteArray>{Bytes({0xF7, 0x16, 0x16, 0x0D, 40, 0x00, 0x0C, 0x00})});
+        mHub->TickA();
+        QCOMPARE(mHub->network.frames(), QList<QByteArray>{Bytes({0xF7, 0x16, 0x16, 0x0D, 40, 0x00, 0x0C, 0x00})});
         QCOMPARE(int(entry(40)), 12);
         QCOMPARE(int(amm().channels[40]), 12);
     }
@@ -149,8 +144,8 @@ private slots:
         build();
         LogCapture log;
         mDriver->PushAssign(2, 10);
-        mHub->tickA();
-        QCOMPARE(mHub->hook.count(), 1);
+        mHub->TickA();
+        QCOMPARE(mHub->network.count(), 1);
         QCOMPARE(mLog->events, QStringList{"assign 2 10"});
         QCOMPARE(int(entry(2)), 255);
         QVERIFY(log.contains("PARAM_AUTO_MIC_MIXER_ASSIGN Fail ChannelIndex:10"));
@@ -162,9 +157,9 @@ private slots:
         LogCapture log;
         mDriver->PushAssign(48, 12);
         mDriver->PushUnassign(200);
-        QVERIFY(!mHub->hub->IsOnScanOnceList(mDriver.get()));
-        mHub->tickA();
-        QCOMPARE(mHub->hook.count(), 0);
+        QVERIFY(!mHub->Hub().IsOnScanOnceList(mDriver.get()));
+        mHub->TickA();
+        QCOMPARE(mHub->network.count(), 0);
         QCOMPARE(log.count("cQtAmmAssignDriver::PushAssign AMM channel out of range (48)"), 1);
         QCOMPARE(log.count("cQtAmmAssignDriver::PushUnassign AMM channel out of range (200)"), 1);
     }
@@ -172,18 +167,18 @@ private slots:
     void followsTheConsole()
     {
         build();
-        mHub->fromConsole(Param7(DEST_AMM, 13, 7, 0, 12));
+        mHub->FromConsole(Param7(DEST_AMM, 13, 7, 0, 12));
         QCOMPARE(int(entry(7)), 12);
-        mHub->fromConsole(Param7(DEST_AMM, 14, 7, 0, 0));
+        mHub->FromConsole(Param7(DEST_AMM, 14, 7, 0, 0));
         QCOMPARE(int(entry(7)), 255);
         QCOMPARE(mLog->events, (QStringList{"assign 7 12", "unassign 7"}));
-        QCOMPARE(mHub->hook.count(), 0);
+        QCOMPARE(mHub->network.count(), 0);
     }
 
     void consoleAssignAbove47IsIgnored()
     {
         build();
-        mHub->fromConsole(Param7(DEST_AMM, 13, 48, 0, 12));
+        mHub->FromConsole(Param7(DEST_AMM, 13, 48, 0, 12));
         // Also when handed over directly.
         cCMNetMessage m = Param7(DEST_AMM, 13, 48, 0, 12);
         {
@@ -221,7 +216,7 @@ private slots:
             assignInMirror(20, 4);
             amm().count = 2;
         }
-        mHub->broadcast(UBYTE(dest), UBYTE(param));
+        mHub->Broadcast(UBYTE(dest), UBYTE(param));
         QCOMPARE(mLog->events, events);
         QCOMPARE(int(entry(20)), change ? 4 : 255);
         QCOMPARE(int(entry(1)), 3);
@@ -230,9 +225,9 @@ private slots:
     void ammCount()
     {
         build();
-        mHub->fromConsole(ParamLong(DEST_AMM, 15, 1));
+        mHub->FromConsole(ParamLong(DEST_AMM, 15, 1));
         QVERIFY(mLog->events.isEmpty());
-        mHub->fromConsole(ParamLong(DEST_AMM, 15, 2));
+        mHub->FromConsole(ParamLong(DEST_AMM, 15, 2));
         QCOMPARE(mLog->events, QStringList{"reset 2"});
         QCOMPARE(int(mDriver->GetAmmCount()), 2);
     }

@@ -29,8 +29,8 @@ class tst_BfAssign : public QObject
             std::make_unique<cQtMuteGroupBfAssignDriver>(param, DEST_MIXER, channel, param == kParamDcas));
         return mDrivers.back().get();
     }
-    ULONG& dcaField(int ch) { return mHub->live().channels[ch].dcaAssign; }
-    ULONG& muteField(int ch) { return mHub->live().channels[ch].muteGroupAssign; }
+    ULONG& dcaField(int ch) { return mHub->Live().channels[ch].dcaAssign; }
+    ULONG& muteField(int ch) { return mHub->Live().channels[ch].muteGroupAssign; }
 
 private slots:
     void init()
@@ -59,16 +59,14 @@ private slots:
     {
         QFETCH(int, param);
         QFETCH(bool, pastes);
-        cCMNetObject* d = make(UBYTE(param), 5);
-        cRecipientBase* const* r = mHub->hub->mRecipients;
-        QCOMPARE(r[DEST_MIXER]->InformList(UBYTE(param), 5).Count(d), size_t(1));
-        QCOMPARE(r[DEST_REGISTRY]->InformList(4, 5).Count(d), size_t(1));
-        QCOMPARE(r[DEST_SCENEMANAGER]->InformList(3, 0).Count(d), size_t(1));
-        QCOMPARE(r[DEST_SCENEMANAGER]->InformList(2, 0).Count(d), size_t(1));
-        QCOMPARE(r[DEST_REGISTRY]->InformList(19, 0).Count(d), size_t(1));
-        for (UWORD i = 0; i < 8; ++i)
-            QCOMPARE(r[DEST_REGISTRY]->InformList(5, i).Count(d), size_t(pastes ? 1 : 0));
-        QCOMPARE(r[DEST_REGISTRY]->InformList(5, 8).Count(d), size_t(0));
+        cQtMuteGroupBfAssignDriver* d = make(UBYTE(param), 5);
+        std::vector<sListing> expected{{0, 4, 5}};
+        if (pastes)
+            for (int i = 0; i < 8; ++i)
+                expected.push_back({0, 5, i});
+        expected.insert(expected.end(), {{0, 19, 0}, {2, 2, 0}, {2, 3, 0}, {7, param, 5}});
+        QCOMPARE(mHub->Listings(d), expected);
+        QCOMPARE(d->Registrations().size(), expected.size());
     }
 
     void readsTheMirror()
@@ -95,12 +93,12 @@ private slots:
         d->setAssignState(true, 3);
         QCOMPARE(int(d->value()), 8);
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(mHub->hook.count(), 0);
-        mHub->tickA();
-        QCOMPARE(mHub->hook.frames(), QList<QByteArray>{frame});
+        QCOMPARE(mHub->network.count(), 0);
+        mHub->TickA();
+        QCOMPARE(mHub->network.frames(), QList<QByteArray>{frame});
         QCOMPARE(param == kParamDcas ? dcaField(5) : muteField(5), ULONG(8));
-        mHub->tickA();
-        QCOMPARE(mHub->hook.count(), 1);
+        mHub->TickA();
+        QCOMPARE(mHub->network.count(), 1);
         QCOMPARE(changed.count(), 1);
     }
 
@@ -112,9 +110,9 @@ private slots:
         d->setAssignState(true, 3);
         d->setAssignState(false, 2);
         QCOMPARE(changed.count(), 0);
-        QVERIFY(!mHub->hub->IsOnScanOnceList(d));
-        mHub->tickA();
-        QCOMPARE(mHub->hook.count(), 0);
+        QVERIFY(!mHub->Hub().IsOnScanOnceList(d));
+        mHub->TickA();
+        QCOMPARE(mHub->network.count(), 0);
     }
 
     void twoBitsLowerFirst()
@@ -124,9 +122,9 @@ private slots:
         d->setAssignState(true, 6);
         d->setAssignState(false, 1);
         QCOMPARE(int(d->value()), 0x40);
-        mHub->tickA();
-        QCOMPARE(mHub->hook.frames(), (QList<QByteArray>{Bytes({0xF7, 0x07, 0x07, 0x1D, 0x06, 0x01, 0x00, 0x00}),
-                                                         Bytes({0xF7, 0x07, 0x07, 0x1D, 0x06, 0x06, 0x01, 0x00})}));
+        mHub->TickA();
+        QCOMPARE(mHub->network.frames(), (QList<QByteArray>{Bytes({0xF7, 0x07, 0x07, 0x1D, 0x06, 0x01, 0x00, 0x00}),
+                                                            Bytes({0xF7, 0x07, 0x07, 0x1D, 0x06, 0x06, 0x01, 0x00})}));
         QCOMPARE(dcaField(6), ULONG(0x40));
     }
 
@@ -138,8 +136,8 @@ private slots:
         d->setAssignState(true, 0);
         d->setAssignState(false, 0);
         QCOMPARE(changed.count(), 2);
-        mHub->tickA();
-        QCOMPARE(mHub->hook.count(), 0);
+        mHub->TickA();
+        QCOMPARE(mHub->network.count(), 0);
     }
 
     void groupAbove7IsRefused()
@@ -150,7 +148,7 @@ private slots:
         d->setAssignState(true, 8);
         QCOMPARE(int(d->value()), 0);
         QCOMPARE(changed.count(), 0);
-        QVERIFY(!mHub->hub->IsOnScanOnceList(d));
+        QVERIFY(!mHub->Hub().IsOnScanOnceList(d));
         QCOMPARE(log.count("setAssignState Channel:5 Param:27 - group index out of range (8)"), 1);
     }
 
@@ -159,18 +157,18 @@ private slots:
         auto* d = make(kParamDcas, 5);
         QSignalSpy internal(d, &cQtMuteGroupBfAssignDriver::internalBfAssignChanged);
         QSignalSpy changed(d, &cQtMuteGroupBfAssignDriver::valueChanged);
-        mHub->fromConsole(Param7(DEST_MIXER, kParamDcas, 5, 2, 1));
+        mHub->FromConsole(Param7(DEST_MIXER, kParamDcas, 5, 2, 1));
         QCOMPARE(internal.count(), 1);
         QCOMPARE(internal.at(0).at(0).toUInt(), 4u);
         QCOMPARE(internal.at(0).at(1).toBool(), false);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(int(d->value()), 4);
         // The same bit again: the driver is told, QML sees no change.
-        mHub->fromConsole(Param7(DEST_MIXER, kParamDcas, 5, 2, 1));
+        mHub->FromConsole(Param7(DEST_MIXER, kParamDcas, 5, 2, 1));
         QCOMPARE(internal.count(), 2);
         QCOMPARE(changed.count(), 1);
-        mHub->tickA();
-        QCOMPARE(mHub->hook.count(), 0);
+        mHub->TickA();
+        QCOMPARE(mHub->network.count(), 0);
     }
 
     void recallsAlwaysTellTheDriver_data()
@@ -188,11 +186,11 @@ private slots:
         auto* d = make(kParamMuteGroups, 5);
         QSignalSpy internal(d, &cQtMuteGroupBfAssignDriver::internalBfAssignChanged);
         QSignalSpy changed(d, &cQtMuteGroupBfAssignDriver::valueChanged);
-        mHub->broadcast(UBYTE(dest), UBYTE(param));
+        mHub->Broadcast(UBYTE(dest), UBYTE(param));
         QCOMPARE(internal.count(), 1);
         QCOMPARE(changed.count(), 0);
         muteField(5) = 0x11;
-        mHub->broadcast(UBYTE(dest), UBYTE(param));
+        mHub->Broadcast(UBYTE(dest), UBYTE(param));
         QCOMPARE(internal.count(), 2);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(int(d->value()), 0x11);
@@ -211,15 +209,15 @@ private slots:
             for (UWORD index = 0; index < 8; ++index)
             {
                 cCMNetMessage m = Param7(DEST_REGISTRY, 5, kind, 0, index);
-                mHub->inform(DEST_REGISTRY, 5, index, m);
+                mHub->Inform(DEST_REGISTRY, 5, index, m);
             }
         QCOMPARE(dcaTold.count(), 24);
         QCOMPARE(muteTold.count(), 0);
-        mHub->inform(DEST_REGISTRY, 5, 8, Param7(DEST_REGISTRY, 5, 13, 0, 8));
+        mHub->Inform(DEST_REGISTRY, 5, 8, Param7(DEST_REGISTRY, 5, 13, 0, 8));
         QCOMPARE(dcaTold.count(), 24);
 
-        mHub->inform(DEST_REGISTRY, 4, 5, Param7(DEST_REGISTRY, 4, 5, 0, 0));
-        mHub->inform(DEST_REGISTRY, 4, 6, Param7(DEST_REGISTRY, 4, 6, 0, 0));
+        mHub->Inform(DEST_REGISTRY, 4, 5, Param7(DEST_REGISTRY, 4, 5, 0, 0));
+        mHub->Inform(DEST_REGISTRY, 4, 6, Param7(DEST_REGISTRY, 4, 6, 0, 0));
         QCOMPARE(muteTold.count(), 1);
         QCOMPARE(dcaTold.count(), 25);
     }
@@ -228,8 +226,8 @@ private slots:
     {
         auto* d = make(kParamDcas, 5);
         QSignalSpy internal(d, &cQtMuteGroupBfAssignDriver::internalBfAssignChanged);
-        mHub->fromConsole(Param7(DEST_MIXER, kParamDcas, 6, 2, 1));
-        mHub->fromConsole(Param7(DEST_MIXER, kParamMuteGroups, 5, 2, 1));
+        mHub->FromConsole(Param7(DEST_MIXER, kParamDcas, 6, 2, 1));
+        mHub->FromConsole(Param7(DEST_MIXER, kParamMuteGroups, 5, 2, 1));
         QCOMPARE(internal.count(), 0);
         QCOMPARE(int(d->value()), 0);
     }

@@ -38,8 +38,8 @@ class tst_ChannelColor : public QObject
 
     std::unique_ptr<StripHub> mHub;
 
-    sNVColour& inputColour(int i) { return mHub->live().channels[i].colour; }
-    sNVColour& dcaColour(int i) { return mHub->live().dcas[i].colour; }
+    sNVColour& inputColour(int i) { return mHub->Live().channels[i].colour; }
+    sNVColour& dcaColour(int i) { return mHub->Live().dcas[i].colour; }
 
 private slots:
     void init() { mHub = std::make_unique<StripHub>(); }
@@ -100,18 +100,16 @@ private slots:
     void registrations()
     {
         auto driver = MakeDriver(5, 0);
-        cCMNetObject* d = driver.get();
-        QCOMPARE(mHub->hub->mRecipients[DEST_NAMECOLOUR]->InformList(kParamColour, 5).Count(d), size_t(1));
-        QCOMPARE(mHub->hub->mRecipients[DEST_SCENEMANAGER]->InformList(3, 0).Count(d), size_t(1));
-        QCOMPARE(mHub->hub->mRecipients[DEST_SCENEMANAGER]->InformList(2, 0).Count(d), size_t(1));
-        QCOMPARE(mHub->hub->mRecipients[DEST_REGISTRY]->InformList(19, 0).Count(d), size_t(1));
-        QCOMPARE(mHub->hub->mRecipients[DEST_REGISTRY]->InformList(4, 5).Count(d), size_t(1));
+        QCOMPARE(driver->Registrations(), (std::vector<sDriverRegistration>{Reg(0, 4, 5), Reg(0, 19, 0), Reg(2, 2, 0),
+                                                                            Reg(2, 3, 0), Reg(24, 13, 5)}));
+        QCOMPARE(mHub->Listings(driver.get()),
+                 (std::vector<sListing>{{0, 4, 5}, {0, 19, 0}, {2, 2, 0}, {2, 3, 0}, {24, 13, 5}}));
+        const cCMNetObject* d = driver.get();
         {
             cCMNetLocker lock;
             driver.reset();
         }
-        QCOMPARE(mHub->hub->mRecipients[DEST_NAMECOLOUR]->InformList(kParamColour, 5).Count(d), size_t(0));
-        QCOMPARE(mHub->hub->mRecipients[DEST_REGISTRY]->InformList(19, 0).Count(d), size_t(0));
+        QVERIFY(mHub->Listings(d).empty());
     }
 
     void readsTheMirror_data()
@@ -156,14 +154,14 @@ private slots:
         driver->setValue(UWORD(index));
         QCOMPARE(changed.count(), 1);
         QCOMPARE(int(driver->value()), index);
-        QCOMPARE(mHub->hook.count(), 0);
-        mHub->tickA();
-        QCOMPARE(mHub->hook.frames(), QList<QByteArray>{frame});
+        QCOMPARE(mHub->network.count(), 0);
+        mHub->TickA();
+        QCOMPARE(mHub->network.frames(), QList<QByteArray>{frame});
         // The mirror took it: no second send, and the driver was not told of
         // its own message.
         QCOMPARE(cNameAndColorHelper::KXColorFromChannelColorIndex(index), inputColour(5).colour);
-        mHub->tickA();
-        QCOMPARE(mHub->hook.count(), 1);
+        mHub->TickA();
+        QCOMPARE(mHub->network.count(), 1);
         QCOMPARE(changed.count(), 1);
     }
 
@@ -173,9 +171,9 @@ private slots:
         auto driver = MakeDriver(5, 0);
         QSignalSpy changed(driver.get(), &iQtValueDriverInterface::valueChanged);
         driver->setValue(1);
-        mHub->tickA();
+        mHub->TickA();
         QCOMPARE(changed.count(), 0);
-        QCOMPARE(mHub->hook.count(), 0);
+        QCOMPARE(mHub->network.count(), 0);
     }
 
     // A colour index above 8 would be sent as green with the flag set while
@@ -187,10 +185,10 @@ private slots:
         QSignalSpy changed(driver.get(), &iQtValueDriverInterface::valueChanged);
         LogCapture log;
         driver->setValue(9);
-        mHub->tickA();
+        mHub->TickA();
         QCOMPARE(int(driver->value()), 1);
         QCOMPARE(changed.count(), 0);
-        QCOMPARE(mHub->hook.count(), 0);
+        QCOMPARE(mHub->network.count(), 0);
         QCOMPARE(inputColour(5).colour, ULONG(0xFF));
         QCOMPARE(log.count("invalid colour index 9"), 1);
     }
@@ -205,18 +203,18 @@ private slots:
         QSignalSpy dcaChanged(dca.get(), &iQtValueDriverInterface::valueChanged);
 
         // A DCA colour with the input's index leaves the input alone.
-        mHub->fromConsole(ColourMessage(1, 3, 0xFFFF, 1));
+        mHub->FromConsole(ColourMessage(1, 3, 0xFFFF, 1));
         QCOMPARE(int(dca->value()), 5);
         QCOMPARE(dcaChanged.count(), 1);
         QCOMPARE(int(input->value()), 1);
         QCOMPARE(inputChanged.count(), 0);
 
-        mHub->fromConsole(ColourMessage(0, 3, 0x42424242, 0));
+        mHub->FromConsole(ColourMessage(0, 3, 0x42424242, 0));
         QCOMPARE(int(input->value()), 8);
         QCOMPARE(inputChanged.count(), 1);
-        QCOMPARE(mHub->hook.count(), 0);  // a console value is never sent back
-        mHub->tickA();
-        QCOMPARE(mHub->hook.count(), 0);
+        QCOMPARE(mHub->network.count(), 0);  // a console value is never sent back
+        mHub->TickA();
+        QCOMPARE(mHub->network.count(), 0);
     }
 
     void sceneRecallReReadsEveryDriver()
@@ -229,7 +227,7 @@ private slots:
         QSignalSpy sb(b.get(), &iQtValueDriverInterface::valueChanged);
         QSignalSpy sc(c.get(), &iQtValueDriverInterface::valueChanged);
         inputColour(1) = {0xFFFFFF, 1};
-        mHub->broadcast(DEST_SCENEMANAGER, PARAM_BASE_SCENE_RECALL);
+        mHub->Broadcast(DEST_SCENEMANAGER, PARAM_BASE_SCENE_RECALL);
         QCOMPARE(int(a->value()), 7);
         QCOMPARE(sa.count(), 1);
         QCOMPARE(sb.count(), 1);  // unchanged, still told
@@ -277,9 +275,9 @@ private slots:
         auto dca = MakeDriver(8, 1);
         QSignalSpy spy(dca.get(), &iQtValueDriverInterface::valueChanged);
         dca->setValue(2);
-        mHub->tickA();
-        QCOMPARE(mHub->hook.count(), 0);
-        mHub->broadcast(DEST_SCENEMANAGER, PARAM_BASE_SCENE_RECALL);
+        mHub->TickA();
+        QCOMPARE(mHub->network.count(), 0);
+        mHub->Broadcast(DEST_SCENEMANAGER, PARAM_BASE_SCENE_RECALL);
         QCOMPARE(spy.count(), 1);  // only the write
         QCOMPARE(int(dca->value()), 2);
     }

@@ -46,7 +46,7 @@ class tst_ChannelName : public QObject
 
     std::unique_ptr<StripHub> mHub;
 
-    char* inputName(int i) { return mHub->live().channels[i].name; }
+    char* inputName(int i) { return mHub->Live().channels[i].name; }
     void setInputName(int i, const char* text)
     {
         std::memset(inputName(i), 0, 13);
@@ -57,26 +57,20 @@ private slots:
     void init() { mHub = std::make_unique<StripHub>(); }
     void cleanup() { mHub.reset(); }
 
+    // The recall and whole-state listeners stay outside the registration set.
     void registrations()
     {
         auto driver = MakeDriver(5, 0);
-        cCMNetObject* d = driver.get();
-        cRecipientBase* const* r = mHub->hub->mRecipients;
-        QCOMPARE(r[DEST_REGISTRY]->InformList(kParamStored, 5).Count(d), size_t(1));
-        QCOMPARE(r[DEST_REGISTRY]->InformList(PARAM_BASE_LIB_RECALL, 5).Count(d), size_t(1));
-        QCOMPARE(r[DEST_NAMECOLOUR]->InformList(kParamStored, 5).Count(d), size_t(1));
-        QCOMPARE(r[DEST_NAMECOLOUR]->InformList(kParamName, 5).Count(d), size_t(0));
-        QCOMPARE(r[DEST_SCENEMANAGER]->InformList(PARAM_BASE_SCENE_RECALL, 0).Count(d), size_t(1));
-        QCOMPARE(r[DEST_SCENEMANAGER]->InformList(PARAM_BASE_SHOW_RECALL, 0).Count(d), size_t(1));
-        QCOMPARE(r[DEST_REGISTRY]->InformList(PARAM_BASE_NV_UPDATE, 0).Count(d), size_t(1));
+        QCOMPARE(driver->Registrations(),
+                 (std::vector<sDriverRegistration>{Reg(0, 4, 5), Reg(0, 7, 5), Reg(24, 7, 5)}));
+        QCOMPARE(mHub->Listings(driver.get()),
+                 (std::vector<sListing>{{0, 4, 5}, {0, 7, 5}, {0, 19, 0}, {2, 2, 0}, {2, 3, 0}, {24, 7, 5}}));
+        const cCMNetObject* d = driver.get();
         {
             cCMNetLocker lock;
             driver.reset();
         }
-        QCOMPARE(r[DEST_REGISTRY]->InformList(kParamStored, 5).Count(d), size_t(0));
-        QCOMPARE(r[DEST_NAMECOLOUR]->InformList(kParamStored, 5).Count(d), size_t(0));
-        QCOMPARE(r[DEST_SCENEMANAGER]->InformList(PARAM_BASE_SCENE_RECALL, 0).Count(d), size_t(0));
-        QCOMPARE(r[DEST_REGISTRY]->InformList(PARAM_BASE_NV_UPDATE, 0).Count(d), size_t(0));
+        QVERIFY(mHub->Listings(d).empty());
     }
 
     void startsWithTheMirror()
@@ -113,22 +107,22 @@ private slots:
         driver->setChannelName(name);
         QCOMPARE(driver->channelName(), name);
         QCOMPARE(changed.count(), 1);
-        QVERIFY(mHub->hub->IsOnScanOnceList(driver.get()));
+        QVERIFY(mHub->Hub().IsOnScanOnceList(driver.get()));
         QCOMPARE(log.count("cQtChannelNameDriver::setChannelName("), logged);
         QCOMPARE(log.count(") invalid chars detected in string"), logged);
 
-        mHub->tickA();
-        QCOMPARE(mHub->hook.frames(), QList<QByteArray>{NameFrame(0, 5, sent)});
+        mHub->TickA();
+        QCOMPARE(mHub->network.frames(), QList<QByteArray>{NameFrame(0, 5, sent)});
         // The recipient does not store a request: the mirror waits for the answer.
         QCOMPARE(QByteArray(inputName(5)), QByteArray("In 5"));
         QCOMPARE(driver->channelName(), name);
 
-        mHub->fromConsole(NameStored(0, 5, sent));
+        mHub->FromConsole(NameStored(0, 5, sent));
         QCOMPARE(QByteArray(inputName(5)), sent);
         QCOMPARE(driver->channelName(), answered);
         QCOMPARE(changed.count(), name == answered ? 1 : 2);
-        mHub->tickA();
-        QCOMPARE(mHub->hook.count(), 1);
+        mHub->TickA();
+        QCOMPARE(mHub->network.count(), 1);
         QCOMPARE(log.count("invalid chars"), logged);
     }
 
@@ -146,21 +140,21 @@ private slots:
         QSignalSpy changed(driver.get(), &cQtChannelNameDriver::channelNameChanged);
         driver->setChannelName(name);
         QCOMPARE(changed.count(), 1);
-        mHub->tickA();
-        QCOMPARE(mHub->hook.frames(), QList<QByteArray>{NameFrame(0, 5, sent)});
+        mHub->TickA();
+        QCOMPARE(mHub->network.frames(), QList<QByteArray>{NameFrame(0, 5, sent)});
         QCOMPARE(QByteArray(inputName(5)), sent);
         QCOMPARE(driver->channelName(), answered);
         QCOMPARE(changed.count(), name == answered ? 1 : 2);
-        mHub->tickA();
-        QCOMPARE(mHub->hook.count(), 1);
+        mHub->TickA();
+        QCOMPARE(mHub->network.count(), 1);
     }
 
     void kickByteForByte()
     {
         auto driver = MakeDriver(5, 0);
         driver->setChannelName("Kick");
-        mHub->tickA();
-        QCOMPARE(mHub->hook.frames(),
+        mHub->TickA();
+        QCOMPARE(mHub->network.frames(),
                  QList<QByteArray>{Bytes({0x7F, 0x08, 0x0E, 0,    0,    0,    0x18, 0x18, 0x0C, 0x00,
                                           0x05, 0x00, 0x00, 0x4B, 0x69, 0x63, 0x6B, 0x00, 0x00, 0x00})});
     }
@@ -171,10 +165,10 @@ private slots:
     {
         auto driver = MakeDriver(5, 0);
         driver->setChannelName("Bass");
-        mHub->tickA();
+        mHub->TickA();
         driver->RequestScan();
-        mHub->tickA();
-        QCOMPARE(mHub->hook.count(), 2);
+        mHub->TickA();
+        QCOMPARE(mHub->network.count(), 2);
     }
 
     void shownNameDoesNothing()
@@ -184,11 +178,11 @@ private slots:
         QSignalSpy changed(driver.get(), &cQtChannelNameDriver::channelNameChanged);
         LogCapture log;
         driver->setChannelName("Kick");
-        QVERIFY(!mHub->hub->IsOnScanOnceList(driver.get()));
+        QVERIFY(!mHub->Hub().IsOnScanOnceList(driver.get()));
         QCOMPARE(changed.count(), 0);
         QVERIFY(log.lines().isEmpty());
-        mHub->tickA();
-        QCOMPARE(mHub->hook.count(), 0);
+        mHub->TickA();
+        QCOMPARE(mHub->network.count(), 0);
     }
 
     void otherChannelTypeLeavesTheNameAlone()
@@ -199,10 +193,10 @@ private slots:
         QSignalSpy inputChanged(input.get(), &cQtChannelNameDriver::channelNameChanged);
         QSignalSpy dcaChanged(dca.get(), &cQtChannelNameDriver::channelNameChanged);
         dca->setChannelName("Drums");
-        mHub->tickA();
-        QCOMPARE(mHub->hook.frames(), QList<QByteArray>{NameFrame(1, 3, "Drums")});
-        mHub->fromConsole(NameStored(1, 3, "Drums"));
-        QCOMPARE(QByteArray(mHub->live().dcas[3].name), QByteArray("Drums"));
+        mHub->TickA();
+        QCOMPARE(mHub->network.frames(), QList<QByteArray>{NameFrame(1, 3, "Drums")});
+        mHub->FromConsole(NameStored(1, 3, "Drums"));
+        QCOMPARE(QByteArray(mHub->Live().dcas[3].name), QByteArray("Drums"));
         QCOMPARE(dca->channelName(), QString("Drums"));
         QCOMPARE(dcaChanged.count(), 1);
         QCOMPARE(input->channelName(), QString("Tom"));
@@ -218,12 +212,12 @@ private slots:
         QSignalSpy sa(a.get(), &cQtChannelNameDriver::channelNameChanged);
         QSignalSpy sb(b.get(), &cQtChannelNameDriver::channelNameChanged);
         setInputName(1, "Uno");
-        mHub->broadcast(DEST_SCENEMANAGER, PARAM_BASE_SCENE_RECALL);
+        mHub->Broadcast(DEST_SCENEMANAGER, PARAM_BASE_SCENE_RECALL);
         QCOMPARE(a->channelName(), QString("Uno"));
         QCOMPARE(sa.count(), 1);
         QCOMPARE(sb.count(), 0);
         setInputName(2, "Dos");
-        mHub->broadcast(DEST_REGISTRY, PARAM_BASE_NV_UPDATE);
+        mHub->Broadcast(DEST_REGISTRY, PARAM_BASE_NV_UPDATE);
         QCOMPARE(b->channelName(), QString("Dos"));
         QCOMPARE(sb.count(), 1);
         QCOMPARE(sa.count(), 1);
@@ -267,8 +261,8 @@ private slots:
         QCOMPARE(dca->channelName(), QString());
         dca->setChannelName("Nine");
         QCOMPARE(dca->channelName(), QString("Nine"));
-        mHub->tickA();
-        QCOMPARE(mHub->hook.count(), 0);
+        mHub->TickA();
+        QCOMPARE(mHub->network.count(), 0);
     }
 };
 
