@@ -65,7 +65,7 @@ void cQtChannelNameDriver::setChannelName(const QString& name)
         return;
     mQmlText = name;
     const QByteArray utf8 = name.toUtf8();
-    if (SetString(std::string(utf8.constData(), size_t(utf8.size())), false) != 0)
+    if (SetWantedString(std::string(utf8.constData(), size_t(utf8.size()))) != 0)
         LOG_ERROR("%s::%s(%s) invalid chars detected in string", "cQtChannelNameDriver", "setChannelName",
                   name.toLatin1().constData());
     RequestScan();

@@ -80,6 +80,14 @@ int cStringDriverBase::SetString(const std::string& text, bool notify)
     return replaced;
 }
 
+int cStringDriverBase::SetWantedString(const std::string& text)
+{
+    std::lock_guard lock(mMutex);
+    mText = text;
+    mUnsent = GetScanStyle() != CMNET_OBJ_SCAN_NONE;
+    return Sanitise(mText);
+}
+
 std::string cStringDriverBase::GetString() const
 {
     std::lock_guard lock(mMutex);
@@ -104,7 +112,14 @@ void cStringDriverBase::UpdateFromNV()
     std::string text;
     if (!ReadMirror(text))
         return;
-    SetString(text, true);
+    {
+        std::lock_guard lock(mMutex);
+        if (mUnsent)
+            return;
+        mText = text;
+        Sanitise(mText);
+    }
+    ValueChanged(text);
 }
 
 void cStringDriverBase::RequestScan()
@@ -118,11 +133,11 @@ void cStringDriverBase::ActionTick()
     if (GetScanStyle() == CMNET_OBJ_SCAN_NONE)
         return;
     std::string mirror;
-    if (!ReadMirror(mirror))
-        return;
+    const bool hasMirror = ReadMirror(mirror);
     {
         std::lock_guard lock(mMutex);
-        if (std::strcmp(mirror.c_str(), mText.c_str()) == 0)
+        mUnsent = false;
+        if (!hasMirror || std::strcmp(mirror.c_str(), mText.c_str()) == 0)
             return;
         UBYTE* name = mMessage.GetData() + kNameOffset;
         const size_t n = std::min<size_t>(mMaxLength, strnlen(mText.c_str(), mText.size()));

@@ -28,7 +28,13 @@ public:
     // Stores the text (sanitised); notify calls ValueChanged afterwards.
     // Returns the number of characters replaced.
     int SetString(const std::string& text, bool notify);
-    // Reads the mirror's text; none: nothing happens.
+    // The user's text, to be sent at the next scan (sanitised).  Until that
+    // tick, re-reads of the mirror leave it in place: the console's answer to
+    // an earlier rename must not undo a later one.  Returns the number of
+    // characters replaced.
+    int SetWantedString(const std::string& text);
+    // Reads the mirror's text; none, or a user's text not yet sent: nothing
+    // happens.
     void UpdateFromNV();
     // One scan at the next tick A, for a driver scanned on demand.
     void RequestScan();
@@ -58,7 +64,8 @@ private:
     // The mirror's text (at most one name field), or false when there is none.
     bool ReadMirror(std::string& out) const;
 
-    std::string mText;  // guarded by mMutex
+    std::string mText;     // guarded by mMutex
+    bool mUnsent = false;  // guarded by mMutex: mText is the user's, not yet sent
     mutable cDriverMutex mMutex;
     cRecipientBase* mRecipient;
 };

@@ -171,6 +171,30 @@ private slots:
         QCOMPARE(mHub->network.count(), 2);
     }
 
+    // The console's answer to an earlier rename arrives after a later one was
+    // entered but before it was sent: the later name still goes out and
+    // stays shown.
+    void laterRenameSurvivesAnEarlierAnswer()
+    {
+        auto driver = MakeDriver(5, 0);
+        QSignalSpy changed(driver.get(), &cQtChannelNameDriver::channelNameChanged);
+        driver->setChannelName("Ab0");
+        mHub->TickA();
+        driver->setChannelName("Ab1");
+        mHub->FromConsole(NameStored(0, 5, "Ab0"));
+        QCOMPARE(driver->channelName(), QString("Ab1"));
+        mHub->TickA();
+        QCOMPARE(mHub->network.frames(), (QList<QByteArray>{NameFrame(0, 5, "Ab0"), NameFrame(0, 5, "Ab1")}));
+        mHub->FromConsole(NameStored(0, 5, "Ab1"));
+        QCOMPARE(QByteArray(inputName(5)), QByteArray("Ab1"));
+        QCOMPARE(driver->channelName(), QString("Ab1"));
+        QCOMPARE(changed.count(), 2);
+        // Sent and answered: recalls are followed again.
+        setInputName(5, "Rec");
+        mHub->Broadcast(DEST_SCENEMANAGER, PARAM_BASE_SCENE_RECALL);
+        QCOMPARE(driver->channelName(), QString("Rec"));
+    }
+
     void shownNameDoesNothing()
     {
         setInputName(5, "Kick");
