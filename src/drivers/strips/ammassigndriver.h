@@ -6,7 +6,8 @@
 #include <QObject>
 #include <vector>
 
-#include "drivers/strips/stripdriverbase.h"
+#include "drivers/core/drivermutex.h"
+#include "drivers/core/kodriverbase.h"
 
 class cQtAmmAssignDriver : public QObject, public cKoDriverBase
 {

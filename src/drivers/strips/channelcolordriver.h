@@ -2,8 +2,10 @@
 // console, and its QML face whose value is the colour index.
 #pragma once
 
+#include "drivers/core/drivermutex.h"
+#include "drivers/core/kodriverbase.h"
+#include "drivers/faces/valueinterfaces.h"
 #include "drivers/strips/nameandcolorhelper.h"
-#include "drivers/strips/stripdriverbase.h"
 
 class cRecipientBase;
 struct sNVColour;

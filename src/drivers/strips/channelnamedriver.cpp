@@ -1,5 +1,6 @@
 #include "drivers/strips/channelnamedriver.h"
 
+#include "drivers/core/dummyparent.h"
 #include "protocol/wire/log.h"
 
 namespace

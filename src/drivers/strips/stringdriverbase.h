@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "drivers/strips/stripdriverbase.h"
+#include "drivers/core/drivermutex.h"
+#include "drivers/core/kodriverbase.h"
 
 class cRecipientBase;
 
