@@ -1,7 +1,9 @@
 // DCA and mute-group membership drivers.
 
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
+#include <atomic>
 #include <memory>
 
 #include "drivers/strips/mutegroupbfassigndriver.h"
@@ -169,6 +171,42 @@ private slots:
         QCOMPARE(changed.count(), 1);
         mHub->TickA();
         QCOMPARE(mHub->network.count(), 0);
+    }
+
+    // With the real threads the console's change is announced on the
+    // dispatch thread and reaches QML on the GUI thread, queued.
+    void consoleChangeCrossesToTheGuiThread()
+    {
+        auto* d = make(kParamDcas, 5);
+        std::atomic<QThread*> toldOn{nullptr};
+        std::atomic<int> told{0};
+        QThread* changedOn = nullptr;
+        int changed = 0;
+        connect(
+            d, &cQtMuteGroupBfAssignDriver::internalBfAssignChanged, d,
+            [&]
+            {
+                toldOn = QThread::currentThread();
+                ++told;
+            },
+            Qt::DirectConnection);
+        connect(d, &cQtMuteGroupBfAssignDriver::valueChanged, d,
+                [&]
+                {
+                    changedOn = QThread::currentThread();
+                    ++changed;
+                });
+        mHub->StartThreads();
+        QVERIFY(mHub->FromConsole(Param7(DEST_MIXER, kParamDcas, 5, 2, 1)));
+        QTRY_COMPARE_WITH_TIMEOUT(int(d->value()), 4, 2000);
+        QVERIFY(toldOn.load() != QThread::currentThread());
+        QCOMPARE(changedOn, QThread::currentThread());
+        QCOMPARE(changed, 1);
+        QVERIFY(mHub->FromConsole(Param7(DEST_MIXER, kParamDcas, 5, 2, 1)));
+        QTRY_COMPARE_WITH_TIMEOUT(told.load(), 2, 2000);
+        QCoreApplication::processEvents();
+        QCOMPARE(changed, 1);
+        mHub->StopThreads();
     }
 
     void recallsAlwaysTellTheDriver_data()

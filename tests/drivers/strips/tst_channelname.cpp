@@ -1,6 +1,7 @@
 // Name drivers: renames, the console's answer, recalls.
 
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 #include <memory>
 
@@ -193,6 +194,31 @@ private slots:
         setInputName(5, "Rec");
         mHub->Broadcast(DEST_SCENEMANAGER, PARAM_BASE_SCENE_RECALL);
         QCOMPARE(driver->channelName(), QString("Rec"));
+    }
+
+    // With the real threads the answer is read on the dispatch thread and the
+    // shown name changes on the GUI thread.
+    void answerCrossesToTheGuiThread()
+    {
+        mHub.reset();
+        mHub = std::make_unique<StripHub>(true);
+        auto driver = MakeDriver(5, 0);
+        QThread* changedOn = nullptr;
+        QStringList shown;
+        connect(driver.get(), &cQtChannelNameDriver::channelNameChanged, driver.get(),
+                [&]
+                {
+                    changedOn = QThread::currentThread();
+                    shown << driver->channelName();
+                });
+        mHub->StartThreads();
+        driver->setChannelName("Trumpet");
+        QTRY_COMPARE_WITH_TIMEOUT(driver->channelName(), QString("Trumpe"), 2000);
+        QCOMPARE(changedOn, QThread::currentThread());
+        QCOMPARE(shown, (QStringList{"Trumpet", "Trumpe"}));
+        QVERIFY(mHub->WaitIdle());
+        QCOMPARE(mHub->network.frames(), QList<QByteArray>{NameFrame(0, 5, "Trumpe")});
+        mHub->StopThreads();
     }
 
     void shownNameDoesNothing()
