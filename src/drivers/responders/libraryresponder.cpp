@@ -392,10 +392,18 @@ void cLibraryManagerResponder::RecallLibrary(const sLibrary& library, UBYTE chan
     }
     else
     {
-        merged.data.channel.preamp = sNVPreamp{kNoPreampGain, 0, 0};
         merged.data.channel.includePreamp = false;
     }
     PutRecord(mMessage, merged);
+    if (!preamp)
+    {
+        // The serialiser leaves the preamp word of a record without one as
+        // fill; the recall carries the no-preamp word instead.
+        UBYTE* word = mMessage.GetData() + kParamMessageLength + LIB_OFS_PREAMP;
+        WriteLE16(word, kNoPreampGain);
+        word[2] = 0;
+        word[3] = 0;
+    }
     Send(mMessage);
 
     if (gCMNetSystem)

@@ -217,10 +217,12 @@ void cFXResponder::EntrypointMessage(cCMNetMessage& msg)
         LOG_ERROR("cFXResponder::%s - FX Index(Channel:%d)  out of bounds", "EntrypointMessage", int(unit));
         return;
     }
-    // Only the lock itself, just set to its locked value, pulls the tempo in;
-    // the pushes that follow set delay times 0 and 1 and come back here as
-    // other parameters.
-    if (msg[4] != mLockIndex || ReadLE16(msg.GetData() + 5) != mLockedValue || !IsLockedDelay(unit))
+    // Only the lock itself, just set to its locked value, pulls the tempo in.
+    // The pushes that follow set delay times 0 and 1 and come back here: they
+    // must never count as the lock.
+    constexpr UBYTE kLastDelayTime = 1;
+    if (msg[4] <= kLastDelayTime || msg[4] != mLockIndex || ReadLE16(msg.GetData() + 5) != mLockedValue ||
+        !IsLockedDelay(unit))
         return;
     const sNVData* live = ResponderLiveData();
     PushTempo(unit, live->monitorWord);
