@@ -36,8 +36,11 @@ Item {
                 keyClick(t[i])
         }
 
-        function test_nameFieldShowsTheStripName() {
+        // Before any test edits it: the strip's name from the mirror.
+        function initTestCase() {
             compare(field.text, "Vox")
+            compare(picker.currentIndex, 1)
+            verify(findChild(dcas, "group0").checked && findChild(dcas, "group2").checked)
         }
 
         function test_typingTrumpetSendsTrumpe() {
