@@ -221,6 +221,20 @@ private slots:
         mHub->StopThreads();
     }
 
+    // The driver keeps the sanitised text; the notice carries the text given.
+    void setStringSanitisesAndNotifies()
+    {
+        auto driver = MakeDriver(5, 0);
+        QSignalSpy changed(driver.get(), &cQtChannelNameDriver::channelNameChanged);
+        QCOMPARE(driver->SetString("A\xc3\xa9\x7f", false), 3);
+        QCOMPARE(QByteArray(driver->GetString().c_str()), QByteArray("A..."));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(driver->SetString("B\x01", true), 1);
+        QCOMPARE(QByteArray(driver->GetString().c_str()), QByteArray("B."));
+        QCOMPARE(driver->channelName(), QString("B\x01"));
+        QCOMPARE(changed.count(), 1);
+    }
+
     void shownNameDoesNothing()
     {
         setInputName(5, "Kick");
