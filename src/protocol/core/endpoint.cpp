@@ -15,7 +15,6 @@ std::atomic<bool> sRunning{false};
 std::atomic<iCMNetNetworkHook*> sNetworkHook{nullptr};
 cNetworkConnection* (*sNetworkFactory)() = nullptr;
 thread_local int tDriverMutexesHeld = 0;
-
 }  // namespace
 
 void CMNetDriverMutexAcquired() { ++tDriverMutexesHeld; }
