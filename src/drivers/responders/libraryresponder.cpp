@@ -137,13 +137,7 @@ void cLibraryManagerResponder::EntrypointMessage(cCMNetMessage& msg)
         case PARAM_LIBRARYMANAGER_STORE: Store(msg); break;
         case PARAM_LIBRARYMANAGER_OVERWRITE: Overwrite(msg); break;
         case PARAM_LIBRARYMANAGER_DELETE:
-            mMessage.SetType(TD_MT_PARAM);
-            mMessage.SetFramingFlag(0);
-            mMessage.SetLength(kParamMessageLength);
-            mMessage.Clear();
-            mMessage[0] = DEST_LIBRARYMANAGER;
-            mMessage[1] = DEST_LIBRARYMANAGER;
-            mMessage[2] = PARAM_LIBRARYMANAGER_CLEARED;
+            StartParamMessage(mMessage, DEST_LIBRARYMANAGER, PARAM_LIBRARYMANAGER_CLEARED, kParamMessageLength);
             mMessage[4] = index < cLibraryManagerRecipient::kUserSlots ? 1 : 0;
             WriteLE16(mMessage.GetData() + 5, index);
             SendLocalMessage(mMessage, nullptr);
@@ -157,13 +151,7 @@ void cLibraryManagerResponder::EntrypointMessage(cCMNetMessage& msg)
 void cLibraryManagerResponder::MakeStoredReply(cCMNetMessage& msg, const cLibrary* library, UBYTE channel, UWORD index,
                                                bool result)
 {
-    msg.SetType(TD_MT_PARAM);
-    msg.SetFramingFlag(1);
-    msg.SetLength(kLibraryMessageLength);
-    msg.Clear();
-    msg[0] = DEST_LIBRARYMANAGER;
-    msg[1] = DEST_LIBRARYMANAGER;
-    msg[2] = PARAM_LIBRARYMANAGER_STORED;
+    StartParamMessage(msg, DEST_LIBRARYMANAGER, PARAM_LIBRARYMANAGER_STORED, kLibraryMessageLength, 1);
     msg[3] = channel;
     msg[4] = result ? 1 : 0;
     WriteLE16(msg.GetData() + 5, index);
@@ -340,13 +328,7 @@ void cLibraryManagerResponder::RecallLibrary(const sLibrary& library, UBYTE chan
     if (!live)
         return;
 
-    mMessage.SetType(TD_MT_PARAM);
-    mMessage.SetFramingFlag(1);
-    mMessage.SetLength(kLibraryMessageLength);
-    mMessage.Clear();
-    mMessage[0] = DEST_REGISTRY;
-    mMessage[1] = DEST_REGISTRY;
-    mMessage[2] = PARAM_BASE_LIB_RECALL;
+    StartParamMessage(mMessage, DEST_REGISTRY, PARAM_BASE_LIB_RECALL, kLibraryMessageLength, 1);
     mMessage[3] = channel;
     mMessage[4] = UBYTE(type);
 

@@ -37,6 +37,17 @@ sNVData* ResponderLiveData()
     return gCMNetSystem && gCMNetSystem->mNVData ? &gCMNetSystem->mNVData->Data() : nullptr;
 }
 
+void StartParamMessage(cCMNetMessage& msg, UBYTE dest, UBYTE param, ULONG length, UBYTE framing)
+{
+    msg.SetType(TD_MT_PARAM);
+    msg.SetFramingFlag(framing);
+    msg.SetLength(length);
+    msg.Clear();
+    msg[0] = dest;
+    msg[1] = dest;
+    msg[2] = param;
+}
+
 cDestinationResponder::cDestinationResponder(eRegistryDest dest)
     : cCMNetObject(CMNET_OBJ_SCAN_NONE),
       mRecipient(gCMNetSystem && dest >= 0 && dest < kRegistryDestCount ? gCMNetSystem->mRecipients[dest] : nullptr),

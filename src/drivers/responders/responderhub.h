@@ -144,3 +144,6 @@ cKXMessageResponder* CreateLocalResponders(cCMNetSystem& hub);
 bool IsHubOffline();
 // The live state of the process's hub; null with no hub or no mirror.
 sNVData* ResponderLiveData();
+// Makes msg a type-8 message of `length` bytes, all zero but the destination
+// (twice) and the parameter; framing 0 short form, 1 typed form.
+void StartParamMessage(cCMNetMessage& msg, UBYTE dest, UBYTE param, ULONG length, UBYTE framing = 0);

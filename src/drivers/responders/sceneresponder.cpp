@@ -24,17 +24,6 @@ constexpr ULONG kNameEnd = 23;  // a scene name never reaches past byte 22
 constexpr size_t kMaxNameLength = 16;
 constexpr ULONG kSceneFileKind = NV_KIND_SCENE;  // the header word scene files carry
 constexpr UBYTE kParamResetMix = 29;             // 3-6 the reset kind, the model in the tag
-
-void ParamHeader(cCMNetMessage& msg, UBYTE param, ULONG length, UBYTE framing)
-{
-    msg.SetType(TD_MT_PARAM);
-    msg.SetFramingFlag(framing);
-    msg.SetLength(length);
-    msg.Clear();
-    msg[0] = DEST_SCENEMANAGER;
-    msg[1] = DEST_SCENEMANAGER;
-    msg[2] = param;
-}
 }  // namespace
 
 cSceneManagerResponder::cSceneManagerResponder() : cDestinationResponder(DEST_SCENEMANAGER) {}
@@ -73,7 +62,7 @@ void cSceneManagerResponder::EntrypointMessage(cCMNetMessage& msg)
             cScene* scene = Scenes()->GetScene(number);
             if (scene)
                 scene->SetValid(false);  // the data stay; only the slot is free again
-            ParamHeader(mMessage, PARAM_SCENEMANAGER_SCENE_CLEARED, kParamMessageLength, 0);
+            StartParamMessage(mMessage, DEST_SCENEMANAGER, PARAM_SCENEMANAGER_SCENE_CLEARED, kParamMessageLength, 0);
             mMessage[3] = UBYTE(number);
             mMessage[4] = UBYTE(((number >> 8) & 0x0F) | (scene ? kClearedExisted : 0));
             SendLocalMessage(mMessage, nullptr);
@@ -88,7 +77,7 @@ void cSceneManagerResponder::EntrypointMessage(cCMNetMessage& msg)
 
 void cSceneManagerResponder::SendStored(UWORD number, bool ok)
 {
-    ParamHeader(mMessage, PARAM_SCENEMANAGER_SCENE_STORED, kParamMessageLength, 0);
+    StartParamMessage(mMessage, DEST_SCENEMANAGER, PARAM_SCENEMANAGER_SCENE_STORED, kParamMessageLength, 0);
     mMessage[3] = UBYTE(number);
     mMessage[4] = UBYTE(((number >> 8) & 0x0F) | (ok ? kStoredSuccess : 0) | kStoredRename);
     SendLocalMessage(mMessage, nullptr);
@@ -193,7 +182,8 @@ void cSceneManagerResponder::SendFilter(ULONG value)
         LOG_ERROR("PARAM_SCENEMANAGER_SCENEFILTER_PULL_REQUEST Scene == nullptr @ SceneNumber = %d", int(number));
         return;
     }
-    ParamHeader(mMessage, PARAM_SCENEMANAGER_SCENEFILTER_PULL_REPLY, kSceneFilterReplyLength, 1);
+    StartParamMessage(mMessage, DEST_SCENEMANAGER, PARAM_SCENEMANAGER_SCENEFILTER_PULL_REPLY, kSceneFilterReplyLength,
+                      1);
     WriteLE16(mMessage.GetData() + 3, number);
     SerialiseSceneFilter(scene->Data().sceneFilter, mMessage.GetData() + kParamMessageLength, NV_SCENE_FILTER_SIZE);
     SendLocalMessage(mMessage, nullptr);
@@ -206,7 +196,7 @@ void cSceneManagerResponder::SendStatus()
     // the recipient holds them.
     cSceneManagerRecipient* scenes = Scenes();
     cCMNetMessage status;
-    ParamHeader(status, PARAM_SCENEMANAGER_STATUS_PULL_REPLY, kStatusReplyLength, 1);
+    StartParamMessage(status, DEST_SCENEMANAGER, PARAM_SCENEMANAGER_STATUS_PULL_REPLY, kStatusReplyLength, 1);
     WriteLE16(status.GetData() + 7, scenes->FirstStoredSceneIndex());
     WriteLE16(status.GetData() + 9, kNoScene);
     WriteLE16(status.GetData() + 11, scenes->NextScene());
