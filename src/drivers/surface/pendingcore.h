@@ -47,6 +47,11 @@ using cDriverMutexLocker = QMutexLocker<QMutex>;
 #include <QObject>
 inline QObject* NotifyDriverDummyParent()
 {
-    static QObject parent;
-    return &parent;
+    static QObject* parent = []
+    {
+        auto* p = new QObject;
+        p->setObjectName(QStringLiteral("QtNotifyDriver"));
+        return p;
+    }();
+    return parent;
 }
