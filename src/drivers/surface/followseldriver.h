@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-#include "drivers/surface/pendingcore.h"
+#include "drivers/core/kodriverbase.h"
 #include "protocol/wire/types.h"
 
 class cQtFollowSelDriver : public QObject, public cKoDriverBase

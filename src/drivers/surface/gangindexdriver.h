@@ -2,7 +2,7 @@
 // reads; the QML face overrides the hook and shows the value.
 #pragma once
 
-#include "drivers/surface/pendingcore.h"
+#include "drivers/core/kodriverbase.h"
 #include "protocol/wire/types.h"
 
 class cRecipientBase;

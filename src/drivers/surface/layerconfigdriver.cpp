@@ -77,7 +77,7 @@ void cLayerConfigDriverBase::SetLayerConfig(UBYTE layer, UBYTE stripCount, const
         return;
     }
     {
-        cDriverMutexLocker lock(&mMutex);
+        cDriverMutexLocker lock(mMutex);
         CopyLayer(mRequested[layer], record);
         mStripCount = std::min<int>(stripCount, kNumSurfaceLayerStrips);
         mPendingLayers |= ULONG(1) << layer;
@@ -91,7 +91,7 @@ void cLayerConfigDriverBase::ActionTick()
 {
     QVarLengthArray<sStripSend, kNumSurfaceLayerStrips> sends;
     {
-        cDriverMutexLocker lock(&mMutex);
+        cDriverMutexLocker lock(mMutex);
         UBYTE layer = 0;
         for (ULONG mask = mPendingLayers; mask != 0; mask >>= 1, ++layer)
         {
@@ -139,7 +139,7 @@ void cLayerConfigDriverBase::EntrypointMessage(cCMNetMessage& msg)
         if (layer >= kNumSurfaceLayers || strip >= kNumSurfaceLayerStrips)
             return;
         {
-            cDriverMutexLocker lock(&mMutex);
+            cDriverMutexLocker lock(mMutex);
             sNVLayerStrip& current = mCurrent[layer].strips[strip];
             current.type = type;
             current.index = index;
@@ -164,7 +164,7 @@ void cLayerConfigDriverBase::ReadModelAndReport(bool changed)
 {
     const UBYTE model = gCMNetSystem ? gCMNetSystem->GetBoxId() : 0;
     {
-        cDriverMutexLocker lock(&mMutex);
+        cDriverMutexLocker lock(mMutex);
         changed = changed || model != mModelCode;
         mModelCode = model;
     }
@@ -177,7 +177,7 @@ bool cLayerConfigDriverBase::UpdateFromNV()
         return false;
     const sNVData& state = gCMNetSystem->mNVData->Data();
     bool changed = false;
-    cDriverMutexLocker lock(&mMutex);
+    cDriverMutexLocker lock(mMutex);
     for (UBYTE layer = 0; layer < kNumSurfaceLayers; ++layer)
         changed = CopyLayer(mCurrent[layer], state.layers[layer]) || changed;
     return changed;
@@ -189,14 +189,14 @@ bool cLayerConfigDriverBase::CopyLayerTo(sNVLayer& out, UBYTE layer)
 {
     if (layer >= kNumSurfaceLayers)
         return false;
-    cDriverMutexLocker lock(&mMutex);
+    cDriverMutexLocker lock(mMutex);
     return CopyLayer(out, mCurrent[layer]);
 }
 
 bool cLayerConfigDriverBase::CopyAllLayersTo(sNVLayer out[kNumSurfaceLayers])
 {
     bool copied = false;
-    cDriverMutexLocker lock(&mMutex);
+    cDriverMutexLocker lock(mMutex);
     for (UBYTE layer = 0; layer < kNumSurfaceLayers; ++layer)
         copied = CopyLayer(out[layer], mCurrent[layer]) || copied;
     return copied;

@@ -9,7 +9,8 @@
 #include <QObject>
 #include <atomic>
 
-#include "drivers/surface/pendingcore.h"
+#include "drivers/core/drivermutex.h"
+#include "drivers/core/kodriverbase.h"
 #include "mirror/state/nvdata.h"
 #include "protocol/wire/types.h"
 

@@ -1,5 +1,6 @@
 #include "drivers/surface/notifydriver.h"
 
+#include "drivers/core/dummyparent.h"
 #include "protocol/core/system.h"
 
 namespace
@@ -19,7 +20,7 @@ constexpr sRecallListener kRecallListeners[] = {
 }  // namespace
 
 cQtNotifyDriver::cQtNotifyDriver(UBYTE param, eRegistryDest dest, UBYTE index, bool watchRecalls)
-    : QObject(NotifyDriverDummyParent()), cKoDriverBase(CMNET_OBJ_SCAN_ON_DEMAND), mParam(param), mDest(dest),
+    : QObject(&gQtNotifyDriverDummyParent), cKoDriverBase(CMNET_OBJ_SCAN_ON_DEMAND), mParam(param), mDest(dest),
       mIndex(index), mWatchRecalls(watchRecalls)
 {
     if (mWatchRecalls && gCMNetSystem)

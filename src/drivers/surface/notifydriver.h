@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-#include "drivers/surface/pendingcore.h"
+#include "drivers/core/kodriverbase.h"
 #include "protocol/wire/destinations.h"
 #include "protocol/wire/types.h"
 

@@ -237,7 +237,7 @@ cQtSoftKeyRecallDriver::cQtSoftKeyRecallDriver(UBYTE key, eCMNetObjectScanStyle 
     mMessage[2] = kParamSoftKeyPress;
     mMessage[3] = key;
     {
-        cDriverMutexLocker lock(&mMutex);
+        cDriverMutexLocker lock(mMutex);
         mPending = false;
     }
     connect(this, &cQtSoftKeyRecallDriver::softKeyChanged, this, &cQtSoftKeyRecallDriver::updateName);
@@ -255,7 +255,7 @@ void cQtSoftKeyRecallDriver::ReadRecord()
 void cQtSoftKeyRecallDriver::setValue(UWORD value)
 {
     {
-        cDriverMutexLocker lock(&mMutex);
+        cDriverMutexLocker lock(mMutex);
         mPresses.append(value != 0 ? 1 : 0);
         mPending = true;
     }
@@ -268,7 +268,7 @@ void cQtSoftKeyRecallDriver::ActionTick()
         return;
     QList<UBYTE> presses;
     {
-        cDriverMutexLocker lock(&mMutex);
+        cDriverMutexLocker lock(mMutex);
         if (!mPending)
             return;
         mPending = false;

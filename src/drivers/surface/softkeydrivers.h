@@ -10,7 +10,8 @@
 #include <QString>
 #include <utility>
 
-#include "drivers/surface/pendingcore.h"
+#include "drivers/core/drivermutex.h"
+#include "drivers/core/kodriverbase.h"
 #include "mirror/state/nvdata.h"
 #include "protocol/wire/types.h"
 
@@ -53,27 +54,27 @@ class cSurfaceEditQueue
 public:
     void Append(const QList<Edit>& edits)
     {
-        cDriverMutexLocker lock(&mMutex);
+        cDriverMutexLocker lock(mMutex);
         mEdits.append(edits);
     }
     void Append(const Edit& edit)
     {
-        cDriverMutexLocker lock(&mMutex);
+        cDriverMutexLocker lock(mMutex);
         mEdits.append(edit);
     }
     QList<Edit> TakeAll()
     {
-        cDriverMutexLocker lock(&mMutex);
+        cDriverMutexLocker lock(mMutex);
         return std::exchange(mEdits, QList<Edit>());
     }
     void Clear()
     {
-        cDriverMutexLocker lock(&mMutex);
+        cDriverMutexLocker lock(mMutex);
         mEdits.clear();
     }
     qsizetype Count() const
     {
-        cDriverMutexLocker lock(&mMutex);
+        cDriverMutexLocker lock(mMutex);
         return mEdits.size();
     }
 

@@ -4,7 +4,7 @@
 // differs; the indicator face overrides the three reports.
 #pragma once
 
-#include "drivers/surface/pendingcore.h"
+#include "drivers/core/kodriverbase.h"
 #include "protocol/wire/types.h"
 
 // Lamp of one PAFL element: bit 0 from the first array, bit 1 from the second.

@@ -6,7 +6,7 @@
 #include <QTimeZone>
 #include <functional>
 
-#include "drivers/surface/pendingcore.h"
+#include "drivers/core/kodriverbase.h"
 #include "protocol/wire/types.h"
 
 class cQtUTCDriver : public cKoDriverBase

@@ -45,7 +45,7 @@ class TestLayerConfig : public QObject
     // Empties every layer of the mirror, then builds the driver over it.
     void Build()
     {
-        for (sNVLayerBank& bank : f->live().layers)
+        for (sNVLayerBank& bank : f->Live().layers)
             for (sNVLayerStrip& s : bank.strips)
                 s = Strip(0, 0);
         cCMNetLocker lock;
@@ -71,15 +71,15 @@ private slots:
         sNVLayer r = *layers->GetLayer(2);
         r.strips[3] = Strip(1, 40);
         layers->SetLayerConfig(2, 16, r);
-        QCOMPARE(f->net.count(), 0);
+        QCOMPARE(f->network.count(), 0);
         f->TickA();
-        QCOMPARE(f->net.frames(), QList<QByteArray>({Bytes({0xF7, 0x09, 0x09, 0x21, 0x03, 0x02, 0x01, 0x28})}));
-        QCOMPARE(int(f->live().layers[2].strips[3].type), 1);
-        QCOMPARE(int(f->live().layers[2].strips[3].index), 40);
+        QCOMPARE(f->network.frames(), QList<QByteArray>({Bytes({0xF7, 0x09, 0x09, 0x21, 0x03, 0x02, 0x01, 0x28})}));
+        QCOMPARE(int(f->Live().layers[2].strips[3].type), 1);
+        QCOMPARE(int(f->Live().layers[2].strips[3].index), 40);
         // Already sent: the same record again sends nothing.
         layers->SetLayerConfig(2, 16, r);
         f->TickA();
-        QCOMPARE(f->net.count(), 1);
+        QCOMPARE(f->network.count(), 1);
     }
 
     void emptyOverEmptySendsNothing()
@@ -90,7 +90,7 @@ private slots:
         r.strips[8].flag = 1;  // the flag of an empty strip does not count either
         layers->SetLayerConfig(0, 32, r);
         f->TickA();
-        QCOMPARE(f->net.count(), 0);
+        QCOMPARE(f->network.count(), 0);
     }
 
     void stripAboveCountWaitsForLargerCount()
@@ -100,10 +100,10 @@ private slots:
         r.strips[20] = Strip(2, 3);
         layers->SetLayerConfig(1, 16, r);
         f->TickA();
-        QCOMPARE(f->net.count(), 0);
+        QCOMPARE(f->network.count(), 0);
         layers->SetLayerConfig(1, 24, r);
         f->TickA();
-        QCOMPARE(f->net.frames(), QList<QByteArray>({Bytes({0xF7, 0x09, 0x09, 0x21, 0x14, 0x01, 0x02, 0x03})}));
+        QCOMPARE(f->network.frames(), QList<QByteArray>({Bytes({0xF7, 0x09, 0x09, 0x21, 0x14, 0x01, 0x02, 0x03})}));
     }
 
     void twoLayersInOrderOverTheLaterCount()
@@ -118,9 +118,9 @@ private slots:
         layers->SetLayerConfig(4, 32, r4);
         layers->SetLayerConfig(1, 16, r1);
         f->TickA();
-        QCOMPARE(f->net.frames(), QList<QByteArray>({Bytes({0xF7, 0x09, 0x09, 0x21, 0x05, 0x01, 0x01, 0x09}),
-                                                     Bytes({0xF7, 0x09, 0x09, 0x21, 0x00, 0x04, 0x01, 0x07}),
-                                                     Bytes({0xF7, 0x09, 0x09, 0x21, 0x02, 0x04, 0x03, 0x01})}));
+        QCOMPARE(f->network.frames(), QList<QByteArray>({Bytes({0xF7, 0x09, 0x09, 0x21, 0x05, 0x01, 0x01, 0x09}),
+                                                         Bytes({0xF7, 0x09, 0x09, 0x21, 0x00, 0x04, 0x01, 0x07}),
+                                                         Bytes({0xF7, 0x09, 0x09, 0x21, 0x02, 0x04, 0x03, 0x01})}));
     }
 
     void invalidSetLayerConfigChangesNothing()
@@ -131,11 +131,11 @@ private slots:
         r.strips[31] = Strip(1, 2);
         layers->SetLayerConfig(6, 32, r);
         f->TickA();
-        QCOMPARE(f->net.count(), 0);
+        QCOMPARE(f->network.count(), 0);
         QCOMPARE(logs.count("Invalid layer 6"), 1);
         layers->SetLayerConfig(0, 200, r);  // a count above 32 is 32
         f->TickA();
-        QCOMPARE(f->net.frames(), QList<QByteArray>({Bytes({0xF7, 0x09, 0x09, 0x21, 0x1F, 0x00, 0x01, 0x02})}));
+        QCOMPARE(f->network.frames(), QList<QByteArray>({Bytes({0xF7, 0x09, 0x09, 0x21, 0x1F, 0x00, 0x01, 0x02})}));
     }
 
     void consoleBurstGivesOneLayerUpdate()
@@ -197,7 +197,7 @@ private slots:
 
         // On the dispatch thread's side, as from the console: the GUI copy
         // follows on the GUI thread.
-        f->hub->SetBoxInfo(BOX_TYPE_DI5, 1, 6, 1, 0, 0);
+        f->Hub().SetBoxInfo(BOX_TYPE_DI5, 1, 6, 1, 0, 0);
         std::thread dispatch([this] { f->RecallFromConsole(); });
         dispatch.join();
         QCOMPARE(probe->calls, QList<bool>({false, false, true}));
@@ -211,13 +211,13 @@ private slots:
     {
         Build();
         QSignalSpy config(layers.get(), &cQtLayerConfigDriver::ConfigChanged);
-        f->live().layers[3].strips[4] = Strip(1, 17);  // the mirror changed under a whole-state update
+        f->Live().layers[3].strips[4] = Strip(1, 17);  // the mirror changed under a whole-state update
         f->FromConsole(ParamLong(DEST_REGISTRY, PARAM_BASE_NV_UPDATE, NV_UPDATE_SHOW));
         QCOMPARE(config.size(), 1);
         QCOMPARE(int(layers->GetStrip(3, 4).index), 17);
         // The requested table is untouched: the strip is not sent back.
         f->TickA();
-        QCOMPARE(f->net.count(), 0);
+        QCOMPARE(f->network.count(), 0);
     }
 
     void usedStripCount()

@@ -78,8 +78,8 @@ private slots:
 
     void mixNumbersToChannels()
     {
-        f->live().mixerConfig.config[MIXCFG_AUXES] = 8;
-        f->live().mixerConfig.config[MIXCFG_GROUPS] = 4;
+        f->Live().mixerConfig.config[MIXCFG_AUXES] = 8;
+        f->Live().mixerConfig.config[MIXCFG_GROUPS] = 4;
         auto sel = Make<cQtFollowSelDriver>();
         QSignalSpy mix(sel.get(), &cQtFollowSelDriver::SelMixSignal);
         const int numbers[] = {0, 7, 8, 11, 12, 13, 21};
@@ -124,7 +124,7 @@ private slots:
         f->FromConsole(Selection(12, 32, 1, 104));  // RO-7: 32 fader strips
         QCOMPARE(channel.size(), 1);
         QCOMPARE(channel[0][2].toBool(), true);
-        f->hub->SetBoxInfo(BOX_TYPE_DI5, 1, 6, 1, 0, 0);  // 16 fader strips
+        f->Hub().SetBoxInfo(BOX_TYPE_DI5, 1, 6, 1, 0, 0);  // 16 fader strips
         f->FromConsole(Selection(12, 32, 1, 104));
         f->FromConsole(Selection(12, 16, 1, 104));
         QCOMPARE(channel.size(), 3);
@@ -137,14 +137,14 @@ private slots:
     {
         auto sel = Make<cQtFollowSelDriver>();
         f->RecallFromConsole();
-        QCOMPARE(f->net.count(), 0);
+        QCOMPARE(f->network.count(), 0);
         f->TickA();
-        QCOMPARE(f->net.frames(), QList<QByteArray>({Bytes({0xF7, 0x09, 0x09, 0x2F, 0x00, 0x00, 0x00, 0x00})}));
+        QCOMPARE(f->network.frames(), QList<QByteArray>({Bytes({0xF7, 0x09, 0x09, 0x2F, 0x00, 0x00, 0x00, 0x00})}));
         f->TickA();
-        QCOMPARE(f->net.count(), 1);
+        QCOMPARE(f->network.count(), 1);
         f->FromConsole(ParamLong(DEST_REGISTRY, PARAM_BASE_NV_UPDATE, NV_UPDATE_SHOW));
         f->TickA();
-        QCOMPARE(f->net.count(), 2);
+        QCOMPARE(f->network.count(), 2);
         LogCapture logs;
         cCMNetMessage other = Param7(DEST_MIXER, 14, 0, 0, 0);
         sel->EntrypointMessage(other);
@@ -156,7 +156,7 @@ private slots:
 
     void gangIndexOfInputsOnly()
     {
-        f->live().channels[3].gangIndex = 255;
+        f->Live().channels[3].gangIndex = 255;
         auto fxReturn = Make<cGangProbe>(UBYTE(64));
         auto input = Make<cGangProbe>(UBYTE(3));
         QCOMPARE(int(ChannelType(64)), int(CH_TYPE_FX_RET));
@@ -192,7 +192,7 @@ private slots:
     {
         auto n = Make<cQtNotifyDriver>(UBYTE(28), DEST_KXUDRIVE_HOST, UBYTE(255), false);
         QCOMPARE(n->parent()->objectName(), QStringLiteral("QtNotifyDriver"));
-        QCOMPARE(f->hub->mRecipients[DEST_KXUDRIVE_HOST]->InformList(28, 0).Count(n.get()), size_t(1));
+        QCOMPARE(f->Hub().mRecipients[DEST_KXUDRIVE_HOST]->InformList(28, 0).Count(n.get()), size_t(1));
         QSignalSpy notify(n.get(), &cQtNotifyDriver::notify);
         for (int i = 0; i < 3; ++i)
             f->FromConsole(Param7(DEST_KXUDRIVE_HOST, 28, 0, 0, UWORD(i)));
@@ -204,8 +204,8 @@ private slots:
 
     void notifyWatchingRecallsLeavesNoEntries()
     {
-        cRecipientBase* scenes = f->hub->mRecipients[DEST_SCENEMANAGER];
-        cRecipientBase* registry = f->hub->mRecipients[DEST_REGISTRY];
+        cRecipientBase* scenes = f->Hub().mRecipients[DEST_SCENEMANAGER];
+        cRecipientBase* registry = f->Hub().mRecipients[DEST_REGISTRY];
         auto n = Make<cQtNotifyDriver>(UBYTE(29), DEST_KXUDRIVE_HOST, UBYTE(255), true);
         cCMNetObject* raw = n.get();
         QCOMPARE(scenes->InformList(PARAM_BASE_SCENE_RECALL, 0).Count(raw), size_t(1));
@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(scenes->InformList(PARAM_BASE_SCENE_RECALL, 0).Count(raw), size_t(0));
         QCOMPARE(scenes->InformList(PARAM_BASE_SHOW_RECALL, 0).Count(raw), size_t(0));
         QCOMPARE(registry->InformList(PARAM_BASE_NV_UPDATE, 0).Count(raw), size_t(0));
-        QCOMPARE(f->hub->mRecipients[DEST_KXUDRIVE_HOST]->InformList(29, 0).Count(raw), size_t(0));
+        QCOMPARE(f->Hub().mRecipients[DEST_KXUDRIVE_HOST]->InformList(29, 0).Count(raw), size_t(0));
     }
 
     // --- clock -------------------------------------------------------------
@@ -229,22 +229,22 @@ private slots:
         clock->SetClock([] { return qint64(0x112345678); });  // low 32 bits travel
         clock->SetOffsetSource(cQtUTCDriver::OffsetOfZone(QTimeZone(-5 * 3600)));
         MessageRecorder row28;
-        f->hub->AddToInformList(&row28, DEST_REGISTRY, 28, 0);
+        f->Hub().AddToInformList(&row28, DEST_REGISTRY, 28, 0);
         auto* responders = new cResponderProbe;
-        f->hub->mResponderHub = responders;
+        f->Hub().mResponderHub = responders;
 
         cCMNetMessage request(0, 25);
         request.SetFramingFlag(1);
         f->FromConsole(request);
-        QCOMPARE(f->net.frames(), QList<QByteArray>({Bytes({0x7F, 0x1A, 0x08, 0x00, 0x00, 0x00, 0x78, 0x56, 0x34, 0x12,
-                                                            0xB0, 0xB9, 0xFF, 0xFF})}));
+        QCOMPARE(f->network.frames(), QList<QByteArray>({Bytes({0x7F, 0x1A, 0x08, 0x00, 0x00, 0x00, 0x78, 0x56, 0x34,
+                                                                0x12, 0xB0, 0xB9, 0xFF, 0xFF})}));
         QCOMPARE(row28.got.size(), 1);  // the request only
         QCOMPARE(responders->count, 0);
         // Other message types reaching it are not answered.
         cCMNetMessage other = Param7(DEST_REGISTRY, 28, 0, 0, 0);
         clock->EntrypointMessage(other);
-        QCOMPARE(f->net.count(), 1);
-        f->hub->RemoveFromInformList(&row28, DEST_REGISTRY, 28, 0);
+        QCOMPARE(f->network.count(), 1);
+        f->Hub().RemoveFromInformList(&row28, DEST_REGISTRY, 28, 0);
         Drop(clock);
     }
 
@@ -254,8 +254,8 @@ private slots:
         const qint64 before = QDateTime::currentSecsSinceEpoch();
         f->FromConsole(cCMNetMessage(0, 25));
         const qint64 after = QDateTime::currentSecsSinceEpoch();
-        QCOMPARE(f->net.count(), 1);
-        const cCMNetMessage answer = f->net.messages()[0];
+        QCOMPARE(f->network.count(), 1);
+        const cCMNetMessage answer = f->network.messages()[0];
         QCOMPARE(int(answer.GetType()), 26);
         QCOMPARE(answer.GetLength(), ULONG(8));
         const ULONG seconds = ReadLE32(answer.GetData());

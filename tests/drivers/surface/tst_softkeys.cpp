@@ -168,9 +168,9 @@ private slots:
             (i < 100 ? first : second).append({Key(1, 0, UWORD(i % 48)), UBYTE(i % 32)});
         keys->PushSoftKeyEdits(first);
         keys->PushSoftKeyEdits(second);
-        QCOMPARE(f->net.count(), 0);
+        QCOMPARE(f->network.count(), 0);
         f->TickA();
-        const QList<QByteArray> frames = f->net.frames();
+        const QList<QByteArray> frames = f->network.frames();
         QCOMPARE(frames.size(), 300);
         QCOMPARE(changed.size(), 300);
         for (int i = 0; i < 300; ++i)
@@ -180,10 +180,10 @@ private slots:
             QCOMPARE(changed[i][1].value<sNVSoftKey>().index, UWORD(i % 48));
         }
         // The mirror holds the last edit of each key; nothing is left for later.
-        QCOMPARE(int(f->live().softKeys[11].index), 11);  // edit 299
-        QCOMPARE(int(f->live().softKeys[31].index), 47);  // edit 287
+        QCOMPARE(int(f->Live().softKeys[11].index), 11);  // edit 299
+        QCOMPARE(int(f->Live().softKeys[31].index), 47);  // edit 287
         f->TickA();
-        QCOMPARE(f->net.count(), 300);
+        QCOMPARE(f->network.count(), 300);
     }
 
     void consoleMessageDiscardsQueuedEdits()
@@ -199,7 +199,7 @@ private slots:
         f->FromConsole(Param7(DEST_SOFTKEY, 12, 7, 3, 0x0200));  // key 7: DCA mute, index 2
         QCOMPARE(keys->PendingEdits(), 0);
         f->TickA();
-        QCOMPARE(f->net.count(), 0);
+        QCOMPARE(f->network.count(), 0);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed[0][0].value<UBYTE>(), UBYTE(7));
         const sNVSoftKey got = changed[0][1].value<sNVSoftKey>();
@@ -219,7 +219,7 @@ private slots:
         f->RecallFromConsole();
         QCOMPARE(buffer.size(), 1);
         f->TickA();
-        QCOMPARE(f->net.count(), 0);
+        QCOMPARE(f->network.count(), 0);
     }
 
     void sceneRecallKeyCarriesWholeIndex()
@@ -234,7 +234,7 @@ private slots:
         QSignalSpy followed(button.get(), &cQtSoftKeyRecallDriver::softKeyChanged);
         keys->PushSoftKeyEdit(Key(5, 7, 300), 9);
         f->TickA();
-        QCOMPARE(f->net.frames(), QList<QByteArray>({Bytes({0xF7, 0x20, 0x20, 0x0C, 0x09, 0x05, 0x2C, 0x01})}));
+        QCOMPARE(f->network.frames(), QList<QByteArray>({Bytes({0xF7, 0x20, 0x20, 0x0C, 0x09, 0x05, 0x2C, 0x01})}));
         QCOMPARE(followed.size(), 1);
         const sNVSoftKey got = followed[0][0].value<sNVSoftKey>();
         QCOMPARE(int(got.index), 300);
@@ -265,12 +265,12 @@ private slots:
             });
         QTRY_VERIFY_WITH_TIMEOUT(started.load(), 2000);
         QVERIFY(!done.load());
-        f->live().softKeys[4] = Key(11, 0, 6);  // written while the reader waits
+        f->Live().softKeys[4] = Key(11, 0, 6);  // written while the reader waits
         UnlockCMNet();
         reader.join();
         QCOMPARE(int(out[4].type), 11);
         QCOMPARE(int(out[4].index), 6);
-        QCOMPARE(int(out[0].type), int(f->live().softKeys[0].type));
+        QCOMPARE(int(out[0].type), int(f->Live().softKeys[0].type));
     }
 
     void outOfRangeKeyEditDropped()
@@ -301,14 +301,14 @@ private slots:
             edits.append({Rotary(3, 1, UBYTE(i % 200), 2), UBYTE(i % 32)});
         rotaries->PushSoftRotaryEdits(edits);
         f->TickA();
-        const QList<QByteArray> frames = f->net.frames();
+        const QList<QByteArray> frames = f->network.frames();
         QCOMPARE(frames.size(), 300);
         QCOMPARE(changed.size(), 300);
         QCOMPARE(frames[16],
                  Bytes({0x7F, 0x08, 0x08, 0x00, 0x00, 0x00, 0x21, 0x21, 0x0E, 0x10, 0x03, 0x01, 0x10, 0x02}));
         for (int i = 0; i < 300; ++i)
             QCOMPARE(frames[i].mid(8), Bytes({0x0E, i % 32, 0x03, 0x01, i % 200, 0x02}));
-        QCOMPARE(int(f->live().softRotaries[16].assignment[2]), 272 % 200);
+        QCOMPARE(int(f->Live().softRotaries[16].assignment[2]), 272 % 200);
     }
 
     void rotaryConsoleChangeDiscardsQueue()
@@ -322,7 +322,7 @@ private slots:
         rotaries->PushSoftRotaryEdit(Rotary(3, 1, 16, 2), 4);
         f->FromConsole(ParamMessage(DEST_SOFTROTARY, {14, 5, 7, 0, 9, 1}, 8, 1));
         f->TickA();
-        QCOMPARE(f->net.count(), 0);
+        QCOMPARE(f->network.count(), 0);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed[0][0].value<UBYTE>(), UBYTE(5));
         QCOMPARE(int(changed[0][1].value<sNVSoftRotary>().assignment[2]), 9);
@@ -345,12 +345,12 @@ private slots:
         QVERIFY(button->setProperty("value", 1));
         QCOMPARE(button->property("value").toInt(), 0);
         QVERIFY(button->setProperty("value", 0));
-        QCOMPARE(f->net.count(), 0);
+        QCOMPARE(f->network.count(), 0);
         f->TickA();
-        QCOMPARE(f->net.frames(), QList<QByteArray>({Bytes({0xF7, 0x20, 0x20, 0x0D, 0x06, 0x00, 0x00, 0x01}),
-                                                     Bytes({0xF7, 0x20, 0x20, 0x0D, 0x06, 0x00, 0x00, 0x00})}));
+        QCOMPARE(f->network.frames(), QList<QByteArray>({Bytes({0xF7, 0x20, 0x20, 0x0D, 0x06, 0x00, 0x00, 0x01}),
+                                                         Bytes({0xF7, 0x20, 0x20, 0x0D, 0x06, 0x00, 0x00, 0x00})}));
         f->TickA();
-        QCOMPARE(f->net.count(), 2);
+        QCOMPARE(f->network.count(), 2);
         QCOMPARE(button->value(), UWORD(0));
         QCOMPARE(button->name(), QString());
         // A console message and a recall change the record, never value or name.
@@ -369,7 +369,7 @@ private slots:
         }
         button->setValue(1);
         f->TickA();
-        QCOMPARE(f->net.count(), 0);
+        QCOMPARE(f->network.count(), 0);
     }
 };
 

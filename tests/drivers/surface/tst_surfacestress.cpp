@@ -65,7 +65,7 @@ private slots:
             {
                 while (!stop.load())
                 {
-                    f.hub->TickListA();
+                    f.Hub().TickListA();
                     std::this_thread::yield();
                 }
             });
@@ -111,11 +111,11 @@ private slots:
         f.StopThreads();
         QCoreApplication::processEvents();
         qInfo("%d GUI rounds, %d console messages, %d frames sent, %d layer updates", rounds, posted.load(),
-              f.net.count(), layerUpdates);
+              f.network.count(), layerUpdates);
         QVERIFY(rounds > 100);
         QVERIFY(posted.load() > 100);
         QVERIFY(layerUpdates > 0);
-        QVERIFY(f.net.count() > 0);
+        QVERIFY(f.network.count() > 0);
         cCMNetLocker lock;
         button.reset();
         keys.reset();
