@@ -1,5 +1,6 @@
 #include "drivers/surface/followseldriver.h"
 
+#include "drivers/surface/surfacemessages.h"
 #include "mirror/channels/channeltable.h"
 #include "mirror/live/livestate.h"
 #include "mirror/sockets/boxinfo.h"
@@ -33,12 +34,7 @@ cQtFollowSelDriver::cQtFollowSelDriver(QObject* parent) : QObject(parent), cKoDr
     Register(DEST_REGISTRY, PARAM_BASE_NV_UPDATE, 0);
     Register(DEST_SCENEMANAGER, PARAM_BASE_SHOW_RECALL, 0);
     Register(DEST_SCENEMANAGER, PARAM_BASE_SCENE_RECALL, 0);
-    mMessage.SetLength(kParamMessageLength);
-    mMessage.Clear();
-    mMessage.SetType(TD_MT_PARAM);
-    mMessage[0] = DEST_LAYER;
-    mMessage[1] = DEST_LAYER;
-    mMessage[2] = kParamSelectionRequest;
+    PrepareParamMessage(mMessage, DEST_LAYER, kParamSelectionRequest);
 }
 
 int cQtFollowSelDriver::MixNumberToChannel(int m, int auxes, int groups)
@@ -91,11 +87,8 @@ void cQtFollowSelDriver::EntrypointMessage(cCMNetMessage& msg)
             }
             return;
         case DEST_REGISTRY:
-            if (param == PARAM_BASE_NV_UPDATE)
-                CMNetRequestScan(this);
-            return;
         case DEST_SCENEMANAGER:
-            if (param == PARAM_BASE_SHOW_RECALL || param == PARAM_BASE_SCENE_RECALL)
+            if (IsRecallOrStateUpdate(dest, param))
                 CMNetRequestScan(this);
             return;
         default: LOG_ERROR("Unexpected destination:%d", int(dest)); return;

@@ -1,5 +1,6 @@
 #include "drivers/surface/gangindexdriver.h"
 
+#include "drivers/surface/surfacemessages.h"
 #include "mirror/channels/channeltable.h"
 #include "mirror/live/livestate.h"
 #include "mirror/recipients/mixer/gangmanagerrecipient.h"
@@ -10,9 +11,7 @@
 
 cChannelGangIndexDriver::cChannelGangIndexDriver(UBYTE channel) : cKoDriverBase(CMNET_OBJ_SCAN_NONE), mChannel(channel)
 {
-    Register(DEST_SCENEMANAGER, PARAM_BASE_SCENE_RECALL, 0);
-    Register(DEST_SCENEMANAGER, PARAM_BASE_SHOW_RECALL, 0);
-    Register(DEST_REGISTRY, PARAM_BASE_NV_UPDATE, 0);
+    RegisterRecallAndStateUpdate(*this);
     Register(DEST_GANG_MANAGER, PARAM_GANG_MANAGER_DEFINITION, 0);
     mRecipient = gCMNetSystem ? gCMNetSystem->mRecipients[DEST_GANG_MANAGER] : nullptr;
 }

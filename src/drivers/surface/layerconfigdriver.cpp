@@ -3,6 +3,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 
+#include "drivers/surface/surfacemessages.h"
 #include "mirror/live/livestate.h"
 #include "protocol/core/system.h"
 #include "protocol/wire/destinations.h"
@@ -12,7 +13,6 @@
 namespace
 {
 constexpr const char* kSource = "Common/Shared/Drivers/LayerConfigDriverBase";
-constexpr ULONG kMessageLength = kParamMessageLength;
 
 bool FlagBit(UBYTE flag) { return (flag & 1) != 0; }
 
@@ -61,12 +61,7 @@ cLayerConfigDriverBase::cLayerConfigDriverBase(eCMNetObjectScanStyle style) : cK
     Register(DEST_SCENEMANAGER, PARAM_BASE_SHOW_RECALL, 0);
     Register(DEST_LAYER, kParamStripAssign, 0);
     Register(DEST_REGISTRY, PARAM_BASE_NV_UPDATE, 0);
-    mMessage.SetLength(kMessageLength);
-    mMessage.Clear();
-    mMessage.SetType(TD_MT_PARAM);
-    mMessage[0] = DEST_LAYER;
-    mMessage[1] = DEST_LAYER;
-    mMessage[2] = kParamStripAssign;
+    PrepareParamMessage(mMessage, DEST_LAYER, kParamStripAssign);
 }
 
 void cLayerConfigDriverBase::SetLayerConfig(UBYTE layer, UBYTE stripCount, const sNVLayer& record)
@@ -130,7 +125,7 @@ void cLayerConfigDriverBase::EntrypointMessage(cCMNetMessage& msg)
     const UBYTE param = m[2];
     if (dest == DEST_LAYER)
     {
-        if (param != kParamStripAssign || msg.GetLength() < kMessageLength)
+        if (param != kParamStripAssign || msg.GetLength() < kParamMessageLength)
             return;
         const UBYTE strip = m[3];
         const UBYTE layer = m[4];
@@ -148,10 +143,7 @@ void cLayerConfigDriverBase::EntrypointMessage(cCMNetMessage& msg)
     }
     else if (dest == DEST_SCENEMANAGER || dest == DEST_REGISTRY)
     {
-        const bool recall = dest == DEST_SCENEMANAGER
-                                ? (param == PARAM_BASE_SHOW_RECALL || param == PARAM_BASE_SCENE_RECALL)
-                                : param == PARAM_BASE_NV_UPDATE;
-        if (recall)
+        if (IsRecallOrStateUpdate(dest, param))
             ReadModelAndReport(UpdateFromNV());
     }
     else

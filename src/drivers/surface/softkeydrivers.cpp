@@ -1,5 +1,7 @@
 #include "drivers/surface/softkeydrivers.h"
 
+#include "drivers/surface/surfacemessages.h"
+
 #include "mirror/recipients/surface/softkeyrecipient.h"
 #include "mirror/recipients/surface/softrotaryrecipient.h"
 #include "protocol/core/system.h"
@@ -11,47 +13,19 @@ namespace
 {
 constexpr UBYTE kParamSoftKeyAssign = cSoftKeyRecipient::PARAM_SOFTKEY_ASSIGN;
 constexpr UBYTE kParamSoftKeyPress = cSoftKeyRecipient::PARAM_SOFTKEY_PRESS;
-constexpr UBYTE kParamSoftRotaryAssign = cSoftRotaryRecipient::PARAM_SOFTROTARY_ASSIGN;
-constexpr ULONG kShortLength = kParamMessageLength;
-constexpr ULONG kRotaryLength = cSoftRotaryRecipient::kAssignMessageLength;
-constexpr UBYTE kTypedForm = 1;
 constexpr ULONG kPressStateByte = 6;
 
 cRecipientBase* RecipientOf(eRegistryDest dest) { return gCMNetSystem ? gCMNetSystem->mRecipients[dest] : nullptr; }
 
 // Record `index` of a surface recipient (parameter `param`), or null.
 template <class Record>
-const Record* MirrorRecord(const cRecipientBase* recipient, UWORD index, UBYTE param)
+const Record* MirrorRecordOf(const cRecipientBase* recipient, UWORD index, UBYTE param)
 {
     if (recipient == nullptr)
         return nullptr;
     const void* raw = nullptr;
     recipient->GetNVValueForParam(index, 0, param, &raw);
     return static_cast<const Record*>(raw);
-}
-
-// A recall or whole-state update: the three system broadcasts.
-bool IsSystemBroadcast(const UBYTE* m)
-{
-    return (m[1] == DEST_SCENEMANAGER && (m[2] == PARAM_BASE_SHOW_RECALL || m[2] == PARAM_BASE_SCENE_RECALL)) ||
-           (m[1] == DEST_REGISTRY && m[2] == PARAM_BASE_NV_UPDATE);
-}
-
-void RegisterSystemBroadcasts(cKoDriverBase& driver)
-{
-    driver.Register(DEST_SCENEMANAGER, PARAM_BASE_SCENE_RECALL, 0);
-    driver.Register(DEST_SCENEMANAGER, PARAM_BASE_SHOW_RECALL, 0);
-    driver.Register(DEST_REGISTRY, PARAM_BASE_NV_UPDATE, 0);
-}
-
-void PrepareMessage(cCMNetMessage& msg, eRegistryDest dest, ULONG length, UBYTE framing)
-{
-    msg.SetLength(length);
-    msg.Clear();
-    msg.SetType(TD_MT_PARAM);
-    msg.SetFramingFlag(framing);
-    msg[0] = UBYTE(dest);
-    msg[1] = UBYTE(dest);
 }
 }  // namespace
 
@@ -61,165 +35,114 @@ void RegisterSoftKeyMetaTypes()
     qRegisterMetaType<sNVSoftRotary>("sNVSoftRotary");
 }
 
-// ---------------------------------------------------------------------------
-// cQtSoftKeyDriver
+void sSoftKeyTraits::Build(const sNVSoftKey& record, UBYTE key, cCMNetMessage& msg)
+{
+    cSoftKeyRecipient::BuildSoftKeyMessage(record, key, msg);
+}
 
-cQtSoftKeyDriver::cQtSoftKeyDriver(eCMNetObjectScanStyle style, QObject* parent) : QObject(parent), cKoDriverBase(style)
+void sSoftRotaryTraits::Build(const sNVSoftRotary& record, UBYTE rotary, cCMNetMessage& msg)
+{
+    cSoftRotaryRecipient::BuildSoftRotaryMessage(record, rotary, msg);
+}
+
+// ---------------------------------------------------------------------------
+// cSurfaceAssignDriver
+
+template <class Traits>
+cSurfaceAssignDriver<Traits>::cSurfaceAssignDriver(eCMNetObjectScanStyle style) : cKoDriverBase(style)
 {
     RegisterSoftKeyMetaTypes();
-    PrepareMessage(mMessage, DEST_SOFTKEY, kShortLength, 0);
-    for (UBYTE k = 0; k < kNumSurfaceSoftKeys; ++k)
-        Register(DEST_SOFTKEY, kParamSoftKeyAssign, k);
-    RegisterSystemBroadcasts(*this);
-    mRecipient = RecipientOf(DEST_SOFTKEY);
+    PrepareParamMessage(mMessage, Traits::kDest, Traits::kParam, Traits::kLength, Traits::kFraming);
+    for (UBYTE i = 0; i < kCount; ++i)
+        Register(eRegistryDest(Traits::kDest), Traits::kParam, i);
+    RegisterRecallAndStateUpdate(*this);
+    mRecipient = RecipientOf(eRegistryDest(Traits::kDest));
     mQueue.Clear();
+}
+
+template <class Traits>
+const typename Traits::Record* cSurfaceAssignDriver<Traits>::MirrorRecord(UBYTE index) const
+{
+    return MirrorRecordOf<Record>(mRecipient, index, Traits::kParam);
+}
+
+template <class Traits>
+void cSurfaceAssignDriver<Traits>::ReadAll(Record out[kCount]) const
+{
+    cCMNetLocker lock;
+    for (UBYTE i = 0; i < kCount; ++i)
+    {
+        const Record* rec = MirrorRecord(i);
+        out[i] = rec ? *rec : Record{};
+    }
+}
+
+template <class Traits>
+void cSurfaceAssignDriver<Traits>::Push(const QList<Edit>& edits)
+{
+    QList<Edit> valid;
+    valid.reserve(edits.size());
+    for (const Edit& e : edits)
+    {
+        if (Traits::IndexOf(e) < kCount)
+            valid.append(e);
+        else
+            LOG_ERROR("%s Invalid %s %d", "Push", Traits::kWhat, int(Traits::IndexOf(e)));
+    }
+    if (valid.isEmpty())
+        return;
+    mQueue.Append(valid);
+    CMNetRequestScan(this);
+}
+
+template <class Traits>
+void cSurfaceAssignDriver<Traits>::ActionTick()
+{
+    const QList<Edit> edits = mQueue.TakeAll();
+    mMessage[2] = Traits::kParam;
+    for (const Edit& e : edits)
+    {
+        Traits::Build(e.record, Traits::IndexOf(e), mMessage);
+        Send(mMessage);
+        Changed(Traits::IndexOf(e), e.record);
+    }
+}
+
+template <class Traits>
+void cSurfaceAssignDriver<Traits>::EntrypointMessage(cCMNetMessage& msg)
+{
+    if (msg.GetType() != TD_MT_PARAM || msg.GetLength() < kParamMessageLength)
+        return;
+    const UBYTE* m = msg.GetData();
+    if (m[1] == Traits::kDest && m[2] == Traits::kParam)
+    {
+        const UBYTE index = m[3];
+        if (index >= kCount)
+            return;
+        mQueue.Clear();
+        if (const Record* rec = MirrorRecord(index))
+            Changed(index, *rec);
+    }
+    else if (IsRecallOrStateUpdate(m[1], m[2]))
+    {
+        mQueue.Clear();
+        BufferChanged();
+    }
+}
+
+template class cSurfaceAssignDriver<sSoftKeyTraits>;
+template class cSurfaceAssignDriver<sSoftRotaryTraits>;
+
+cQtSoftKeyDriver::cQtSoftKeyDriver(eCMNetObjectScanStyle style, QObject* parent)
+    : QObject(parent), cSurfaceAssignDriver(style)
+{
     emit SoftKeyBufferChangedSignal();
 }
 
-void cQtSoftKeyDriver::GetSoftKeys(sNVSoftKey out[kNumSurfaceSoftKeys]) const
-{
-    cCMNetLocker lock;
-    for (UBYTE k = 0; k < kNumSurfaceSoftKeys; ++k)
-    {
-        const sNVSoftKey* rec = MirrorRecord<sNVSoftKey>(mRecipient, k, kParamSoftKeyAssign);
-        out[k] = rec ? *rec : sNVSoftKey{};
-    }
-}
-
-void cQtSoftKeyDriver::PushSoftKeyEdits(const QList<sSoftKeyEdit>& edits)
-{
-    QList<sSoftKeyEdit> valid;
-    valid.reserve(edits.size());
-    for (const sSoftKeyEdit& e : edits)
-    {
-        if (e.key < kNumSurfaceSoftKeys)
-            valid.append(e);
-        else
-            LOG_ERROR("%s Invalid key %d", "PushSoftKeyEdits", int(e.key));
-    }
-    if (valid.isEmpty())
-        return;
-    mQueue.Append(valid);
-    CMNetRequestScan(this);
-}
-
-void cQtSoftKeyDriver::PushSoftKeyEdit(const sNVSoftKey& record, UBYTE key)
-{
-    PushSoftKeyEdits({sSoftKeyEdit{record, key}});
-}
-
-void cQtSoftKeyDriver::ActionTick()
-{
-    const QList<sSoftKeyEdit> edits = mQueue.TakeAll();
-    mMessage[2] = kParamSoftKeyAssign;
-    for (const sSoftKeyEdit& e : edits)
-    {
-        cSoftKeyRecipient::BuildSoftKeyMessage(e.record, e.key, mMessage);
-        Send(mMessage);
-        emit SoftKeyChangedSignal(e.key, e.record);
-    }
-}
-
-void cQtSoftKeyDriver::EntrypointMessage(cCMNetMessage& msg)
-{
-    if (msg.GetType() != TD_MT_PARAM || msg.GetLength() < kShortLength)
-        return;
-    const UBYTE* m = msg.GetData();
-    if (m[1] == DEST_SOFTKEY && m[2] == kParamSoftKeyAssign)
-    {
-        const UBYTE key = m[3];
-        if (key >= kNumSurfaceSoftKeys)
-            return;
-        mQueue.Clear();
-        if (const sNVSoftKey* rec = MirrorRecord<sNVSoftKey>(mRecipient, key, kParamSoftKeyAssign))
-            emit SoftKeyChangedSignal(key, *rec);
-    }
-    else if (IsSystemBroadcast(m))
-    {
-        mQueue.Clear();
-        emit SoftKeyBufferChangedSignal();
-    }
-}
-
-// ---------------------------------------------------------------------------
-// cQtSoftRotaryDriver
-
 cQtSoftRotaryDriver::cQtSoftRotaryDriver(eCMNetObjectScanStyle style, QObject* parent)
-    : QObject(parent), cKoDriverBase(style)
+    : QObject(parent), cSurfaceAssignDriver(style)
 {
-    RegisterSoftKeyMetaTypes();
-    PrepareMessage(mMessage, DEST_SOFTROTARY, kRotaryLength, kTypedForm);
-    for (UBYTE r = 0; r < kNumSurfaceSoftRotaries; ++r)
-        Register(DEST_SOFTROTARY, kParamSoftRotaryAssign, r);
-    RegisterSystemBroadcasts(*this);
-    mRecipient = RecipientOf(DEST_SOFTROTARY);
-    mQueue.Clear();
     emit SoftRotaryBufferChangedSignal();
-}
-
-void cQtSoftRotaryDriver::GetSoftRotaries(sNVSoftRotary out[kNumSurfaceSoftRotaries]) const
-{
-    cCMNetLocker lock;
-    for (UBYTE r = 0; r < kNumSurfaceSoftRotaries; ++r)
-    {
-        const sNVSoftRotary* rec = MirrorRecord<sNVSoftRotary>(mRecipient, r, kParamSoftRotaryAssign);
-        out[r] = rec ? *rec : sNVSoftRotary{};
-    }
-}
-
-void cQtSoftRotaryDriver::PushSoftRotaryEdits(const QList<sSoftRotaryEdit>& edits)
-{
-    QList<sSoftRotaryEdit> valid;
-    valid.reserve(edits.size());
-    for (const sSoftRotaryEdit& e : edits)
-    {
-        if (e.rotary < kNumSurfaceSoftRotaries)
-            valid.append(e);
-        else
-            LOG_ERROR("%s Invalid rotary %d", "PushSoftRotaryEdits", int(e.rotary));
-    }
-    if (valid.isEmpty())
-        return;
-    mQueue.Append(valid);
-    CMNetRequestScan(this);
-}
-
-void cQtSoftRotaryDriver::PushSoftRotaryEdit(const sNVSoftRotary& record, UBYTE rotary)
-{
-    PushSoftRotaryEdits({sSoftRotaryEdit{record, rotary}});
-}
-
-void cQtSoftRotaryDriver::ActionTick()
-{
-    const QList<sSoftRotaryEdit> edits = mQueue.TakeAll();
-    mMessage[2] = kParamSoftRotaryAssign;
-    for (const sSoftRotaryEdit& e : edits)
-    {
-        cSoftRotaryRecipient::BuildSoftRotaryMessage(e.record, e.rotary, mMessage);
-        Send(mMessage);
-        emit SoftRotaryChangedSignal(e.rotary, e.record);
-    }
-}
-
-void cQtSoftRotaryDriver::EntrypointMessage(cCMNetMessage& msg)
-{
-    if (msg.GetType() != TD_MT_PARAM || msg.GetLength() < kShortLength)
-        return;
-    const UBYTE* m = msg.GetData();
-    if (m[1] == DEST_SOFTROTARY && m[2] == kParamSoftRotaryAssign)
-    {
-        const UBYTE rotary = m[3];
-        if (rotary >= kNumSurfaceSoftRotaries)
-            return;
-        mQueue.Clear();
-        if (const sNVSoftRotary* rec = MirrorRecord<sNVSoftRotary>(mRecipient, rotary, kParamSoftRotaryAssign))
-            emit SoftRotaryChangedSignal(rotary, *rec);
-    }
-    else if (IsSystemBroadcast(m))
-    {
-        mQueue.Clear();
-        emit SoftRotaryBufferChangedSignal();
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -232,9 +155,8 @@ cQtSoftKeyRecallDriver::cQtSoftKeyRecallDriver(UBYTE key, eCMNetObjectScanStyle 
     if (key >= kNumSurfaceSoftKeys)
         LOG_ERROR("%s Invalid key %d", "cQtSoftKeyRecallDriver", int(key));
     Register(DEST_SOFTKEY, kParamSoftKeyAssign, key);
-    RegisterSystemBroadcasts(*this);
-    PrepareMessage(mMessage, DEST_SOFTKEY, kShortLength, 0);
-    mMessage[2] = kParamSoftKeyPress;
+    RegisterRecallAndStateUpdate(*this);
+    PrepareParamMessage(mMessage, DEST_SOFTKEY, kParamSoftKeyPress);
     mMessage[3] = key;
     {
         cDriverMutexLocker lock(mMutex);
@@ -248,7 +170,7 @@ cQtSoftKeyRecallDriver::cQtSoftKeyRecallDriver(UBYTE key, eCMNetObjectScanStyle 
 void cQtSoftKeyRecallDriver::ReadRecord()
 {
     mRecipient = RecipientOf(DEST_SOFTKEY);
-    if (const sNVSoftKey* rec = MirrorRecord<sNVSoftKey>(mRecipient, mKey, kParamSoftKeyAssign))
+    if (const sNVSoftKey* rec = MirrorRecordOf<sNVSoftKey>(mRecipient, mKey, kParamSoftKeyAssign))
         mSoftKey = *rec;
 }
 
@@ -283,7 +205,7 @@ void cQtSoftKeyRecallDriver::ActionTick()
 
 void cQtSoftKeyRecallDriver::EntrypointMessage(cCMNetMessage& msg)
 {
-    if (msg.GetType() != TD_MT_PARAM || msg.GetLength() < kShortLength)
+    if (msg.GetType() != TD_MT_PARAM || msg.GetLength() < kParamMessageLength)
         return;
     const UBYTE* m = msg.GetData();
     if (m[1] == DEST_SOFTKEY && m[2] == kParamSoftKeyAssign)
@@ -307,7 +229,7 @@ void cQtSoftKeyRecallDriver::EntrypointMessage(cCMNetMessage& msg)
         mSoftKey = rec;
         emit softKeyChanged(mSoftKey);
     }
-    else if (IsSystemBroadcast(m))
+    else if (IsRecallOrStateUpdate(m[1], m[2]))
     {
         ReadRecord();
         emit softKeyChanged(mSoftKey);

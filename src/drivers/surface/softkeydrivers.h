@@ -13,6 +13,8 @@
 #include "drivers/core/drivermutex.h"
 #include "drivers/core/kodriverbase.h"
 #include "mirror/state/nvdata.h"
+#include "protocol/wire/destinations.h"
+#include "protocol/wire/message.h"
 #include "protocol/wire/types.h"
 
 class cRecipientBase;
@@ -57,11 +59,6 @@ public:
         cDriverMutexLocker lock(mMutex);
         mEdits.append(edits);
     }
-    void Append(const Edit& edit)
-    {
-        cDriverMutexLocker lock(mMutex);
-        mEdits.append(edit);
-    }
     QList<Edit> TakeAll()
     {
         cDriverMutexLocker lock(mMutex);
@@ -83,8 +80,76 @@ private:
     QList<Edit> mEdits;
 };
 
+// What tells the soft key driver and the soft rotary driver apart.
+struct sSoftKeyTraits
+{
+    using Record = sNVSoftKey;
+    using Edit = sSoftKeyEdit;
+    static constexpr UBYTE kDest = DEST_SOFTKEY;
+    static constexpr UBYTE kParam = 12;
+    static constexpr ULONG kLength = 7;
+    static constexpr UBYTE kFraming = 0;  // short form
+    static constexpr const char* kWhat = "key";
+    static UBYTE IndexOf(const Edit& edit) { return edit.key; }
+    static void Build(const Record& record, UBYTE key, cCMNetMessage& msg);
+};
+struct sSoftRotaryTraits
+{
+    using Record = sNVSoftRotary;
+    using Edit = sSoftRotaryEdit;
+    static constexpr UBYTE kDest = DEST_SOFTROTARY;
+    static constexpr UBYTE kParam = 14;
+    static constexpr ULONG kLength = 8;
+    static constexpr UBYTE kFraming = 1;  // typed form
+    static constexpr const char* kWhat = "rotary";
+    static UBYTE IndexOf(const Edit& edit) { return edit.rotary; }
+    static void Build(const Record& record, UBYTE rotary, cCMNetMessage& msg);
+};
+
+// The link of an assignment editor to the console: the 32 records are read
+// from the mirror when asked; edits queue on the GUI thread and all leave, in
+// order, at the next tick; any change from elsewhere (a record from the
+// console or another object, a recall, a whole-state update) drops the
+// edits still waiting.  Every change is reported through the two hooks on
+// the dispatch thread.
+template <class Traits>
+class cSurfaceAssignDriver : public cKoDriverBase
+{
+public:
+    using Record = typename Traits::Record;
+    using Edit = typename Traits::Edit;
+    static constexpr UBYTE kCount = 32;
+
+    // Caller holds the global lock.
+    explicit cSurfaceAssignDriver(eCMNetObjectScanStyle style);
+
+    void ActionTick() override;
+    void EntrypointMessage(cCMNetMessage& msg) override;
+
+    // Copies the records under the global lock (any thread holding no
+    // driver mutex); a record the mirror does not give reads as zero.
+    void ReadAll(Record out[kCount]) const;
+    // Queues the edits for the next tick; an edit above index 31 is logged
+    // and dropped.  GUI thread.
+    void Push(const QList<Edit>& edits);
+    qsizetype PendingEdits() const { return mQueue.Count(); }
+
+protected:
+    virtual void Changed(UBYTE index, const Record& record) = 0;
+    virtual void BufferChanged() = 0;
+
+private:
+    const Record* MirrorRecord(UBYTE index) const;
+
+    cSurfaceEditQueue<Edit> mQueue;
+    cRecipientBase* mRecipient = nullptr;
+};
+
+extern template class cSurfaceAssignDriver<sSoftKeyTraits>;
+extern template class cSurfaceAssignDriver<sSoftRotaryTraits>;
+
 // The soft key editor's link to the console.
-class cQtSoftKeyDriver : public QObject, public cKoDriverBase
+class cQtSoftKeyDriver : public QObject, public cSurfaceAssignDriver<sSoftKeyTraits>
 {
     Q_OBJECT
 
@@ -92,19 +157,11 @@ public:
     // The editor passes CMNET_OBJ_SCAN_ON_DEMAND.  Caller holds the global lock.
     explicit cQtSoftKeyDriver(eCMNetObjectScanStyle style = CMNET_OBJ_SCAN_ON_DEMAND, QObject* parent = nullptr);
 
-    void ActionTick() override;
-    void EntrypointMessage(cCMNetMessage& msg) override;
     const char* GetName() const override { return "cQtSoftKeyDriver"; }
 
-    // Copies the 32 records from the mirror under the global lock (any thread
-    // that holds no driver mutex).
-    void GetSoftKeys(sNVSoftKey out[kNumSurfaceSoftKeys]) const;
-    // Queue edits for the next tick (GUI thread); an edit of a key above 31
-    // is logged and dropped.
-    void PushSoftKeyEdits(const QList<sSoftKeyEdit>& edits);
-    void PushSoftKeyEdit(const sNVSoftKey& record, UBYTE key);
-
-    qsizetype PendingEdits() const { return mQueue.Count(); }
+    void GetSoftKeys(sNVSoftKey out[kNumSurfaceSoftKeys]) const { ReadAll(out); }
+    void PushSoftKeyEdits(const QList<sSoftKeyEdit>& edits) { Push(edits); }
+    void PushSoftKeyEdit(const sNVSoftKey& record, UBYTE key) { Push({sSoftKeyEdit{record, key}}); }
 
 signals:
     // Key `Index` now holds `SoftKey` (sent by this driver or from elsewhere).
@@ -112,36 +169,32 @@ signals:
     // Any record may have changed: re-read all 32.
     void SoftKeyBufferChangedSignal();
 
-private:
-    cSurfaceEditQueue<sSoftKeyEdit> mQueue;
-    cRecipientBase* mRecipient = nullptr;
+protected:
+    void Changed(UBYTE index, const sNVSoftKey& record) override { emit SoftKeyChangedSignal(index, record); }
+    void BufferChanged() override { emit SoftKeyBufferChangedSignal(); }
 };
 
 // The soft rotary editor's link to the console.
-class cQtSoftRotaryDriver : public QObject, public cKoDriverBase
+class cQtSoftRotaryDriver : public QObject, public cSurfaceAssignDriver<sSoftRotaryTraits>
 {
     Q_OBJECT
 
 public:
     explicit cQtSoftRotaryDriver(eCMNetObjectScanStyle style = CMNET_OBJ_SCAN_ON_DEMAND, QObject* parent = nullptr);
 
-    void ActionTick() override;
-    void EntrypointMessage(cCMNetMessage& msg) override;
     const char* GetName() const override { return "cQtSoftRotaryDriver"; }
 
-    void GetSoftRotaries(sNVSoftRotary out[kNumSurfaceSoftRotaries]) const;
-    void PushSoftRotaryEdits(const QList<sSoftRotaryEdit>& edits);
-    void PushSoftRotaryEdit(const sNVSoftRotary& record, UBYTE rotary);
-
-    qsizetype PendingEdits() const { return mQueue.Count(); }
+    void GetSoftRotaries(sNVSoftRotary out[kNumSurfaceSoftRotaries]) const { ReadAll(out); }
+    void PushSoftRotaryEdits(const QList<sSoftRotaryEdit>& edits) { Push(edits); }
+    void PushSoftRotaryEdit(const sNVSoftRotary& record, UBYTE rotary) { Push({sSoftRotaryEdit{record, rotary}}); }
 
 signals:
     void SoftRotaryChangedSignal(UBYTE Index, sNVSoftRotary SoftRotary);
     void SoftRotaryBufferChangedSignal();
 
-private:
-    cSurfaceEditQueue<sSoftRotaryEdit> mQueue;
-    cRecipientBase* mRecipient = nullptr;
+protected:
+    void Changed(UBYTE index, const sNVSoftRotary& record) override { emit SoftRotaryChangedSignal(index, record); }
+    void BufferChanged() override { emit SoftRotaryBufferChangedSignal(); }
 };
 
 // The driver behind one soft key button: QML writes 1 on press and 0 on

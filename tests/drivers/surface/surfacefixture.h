@@ -3,10 +3,32 @@
 #pragma once
 
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "mirror/state/nvdata.h"
 #include "support/driverfixture.h"
 #include "support/hubfixture.h"
+
+// Drivers are built and deleted under the global lock, as their owners do.
+struct sLockedDelete
+{
+    template <class T>
+    void operator()(T* driver) const
+    {
+        cCMNetLocker lock;
+        delete driver;
+    }
+};
+template <class T>
+using tDriverPtr = std::unique_ptr<T, sLockedDelete>;
+
+template <class T, class... Args>
+tDriverPtr<T> MakeDriver(Args&&... args)
+{
+    cCMNetLocker lock;
+    return tDriverPtr<T>(new T(std::forward<Args>(args)...));
+}
 
 class cSurfaceFixture : public DriverFixture
 {

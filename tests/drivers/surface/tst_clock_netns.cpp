@@ -22,11 +22,7 @@ private slots:
         cSurfaceFixture f;
         cConsoleEmulator emulator;
         QVERIFY(emulator.Start());
-        std::unique_ptr<cQtUTCDriver> clock;
-        {
-            cCMNetLocker lock;
-            clock = std::make_unique<cQtUTCDriver>();
-        }
+        auto clock = MakeDriver<cQtUTCDriver>();
         f.StartThreads();
 
         cNetworkConnection* net = cNetworkConnection::Instance();
@@ -50,8 +46,6 @@ private slots:
         net->StopConnectionThread();
         f.StopThreads();
         cNetworkConnection::DeleteInstance();
-        cCMNetLocker lock;
-        clock.reset();
     }
 };
 

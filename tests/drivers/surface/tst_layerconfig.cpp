@@ -40,7 +40,7 @@ class TestLayerConfig : public QObject
     Q_OBJECT
 
     std::unique_ptr<cSurfaceFixture> f;
-    std::unique_ptr<cQtLayerConfigDriver> layers;
+    tDriverPtr<cQtLayerConfigDriver> layers;
 
     // Empties every layer of the mirror, then builds the driver over it.
     void Build()
@@ -48,20 +48,14 @@ class TestLayerConfig : public QObject
         for (sNVLayerBank& bank : f->Live().layers)
             for (sNVLayerStrip& s : bank.strips)
                 s = Strip(0, 0);
-        cCMNetLocker lock;
-        layers = std::make_unique<cQtLayerConfigDriver>(nullptr);
-    }
-    void Destroy()
-    {
-        cCMNetLocker lock;
-        layers.reset();
+        layers = MakeDriver<cQtLayerConfigDriver>(nullptr);
     }
 
 private slots:
     void init() { f = std::make_unique<cSurfaceFixture>(); }
     void cleanup()
     {
-        Destroy();
+        layers.reset();
         f.reset();
     }
 
@@ -180,10 +174,9 @@ private slots:
 
     void recallReportsOnlyChanges()
     {
-        std::unique_ptr<cLayerProbe> probe;
+        auto probe = MakeDriver<cLayerProbe>();
         {
             cCMNetLocker lock;
-            probe = std::make_unique<cLayerProbe>();
             probe->Refresh(false);  // the constructor's own report was before the probe existed
         }
         QCOMPARE(probe->calls, QList<bool>({false}));
@@ -203,8 +196,6 @@ private slots:
         QCOMPARE(probe->calls, QList<bool>({false, false, true}));
         QCOMPARE(order, QStringList({"drv"}));
         QTRY_COMPARE_WITH_TIMEOUT(order, QStringList({"drv", "config"}), 2000);
-        cCMNetLocker lock;
-        probe.reset();
     }
 
     void recallCopiesMirrorIntoGuiCopy()

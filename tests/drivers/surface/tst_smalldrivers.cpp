@@ -57,19 +57,6 @@ class TestSmallDrivers : public QObject
 
     std::unique_ptr<cSurfaceFixture> f;
 
-    template <class T, class... Args>
-    std::unique_ptr<T> Make(Args&&... args)
-    {
-        cCMNetLocker lock;
-        return std::make_unique<T>(std::forward<Args>(args)...);
-    }
-    template <class T>
-    void Drop(std::unique_ptr<T>& p)
-    {
-        cCMNetLocker lock;
-        p.reset();
-    }
-
 private slots:
     void init() { f = std::make_unique<cSurfaceFixture>(); }
     void cleanup() { f.reset(); }
@@ -80,7 +67,7 @@ private slots:
     {
         f->Live().mixerConfig.config[MIXCFG_AUXES] = 8;
         f->Live().mixerConfig.config[MIXCFG_GROUPS] = 4;
-        auto sel = Make<cQtFollowSelDriver>();
+        auto sel = MakeDriver<cQtFollowSelDriver>();
         QSignalSpy mix(sel.get(), &cQtFollowSelDriver::SelMixSignal);
         const int numbers[] = {0, 7, 8, 11, 12, 13, 21};
         const int channels[] = {88, 95, 72, 75, 104, 107, 115};
@@ -95,12 +82,11 @@ private slots:
         f->FromConsole(Selection(15, 40));
         QCOMPARE(mix.size(), 7);
         QCOMPARE(logs.count("Mix number out of range 40"), 1);
-        Drop(sel);
     }
 
     void repeatedMixOnceRepeatedChannelTwice()
     {
-        auto sel = Make<cQtFollowSelDriver>();
+        auto sel = MakeDriver<cQtFollowSelDriver>();
         QSignalSpy mix(sel.get(), &cQtFollowSelDriver::SelMixSignal);
         QSignalSpy channel(sel.get(), &cQtFollowSelDriver::SelChannelSignal);
         f->FromConsole(Selection(15, 2));
@@ -112,12 +98,11 @@ private slots:
         QCOMPARE(int(channel[1][0].value<UBYTE>()), 1);
         QCOMPARE(int(channel[1][1].value<UBYTE>()), 20);
         QCOMPARE(channel[1][2].toBool(), false);
-        Drop(sel);
     }
 
     void masterStripAndStripsBeyond()
     {
-        auto sel = Make<cQtFollowSelDriver>();
+        auto sel = MakeDriver<cQtFollowSelDriver>();
         QSignalSpy channel(sel.get(), &cQtFollowSelDriver::SelChannelSignal);
         f->FromConsole(Selection(12, 33, 1, 5));
         QCOMPARE(channel.size(), 0);
@@ -130,12 +115,11 @@ private slots:
         QCOMPARE(channel.size(), 3);
         QCOMPARE(channel[1][2].toBool(), false);
         QCOMPARE(channel[2][2].toBool(), true);
-        Drop(sel);
     }
 
     void recallAsksForTheSelection()
     {
-        auto sel = Make<cQtFollowSelDriver>();
+        auto sel = MakeDriver<cQtFollowSelDriver>();
         f->RecallFromConsole();
         QCOMPARE(f->network.count(), 0);
         f->TickA();
@@ -149,7 +133,6 @@ private slots:
         cCMNetMessage other = Param7(DEST_MIXER, 14, 0, 0, 0);
         sel->EntrypointMessage(other);
         QCOMPARE(logs.count("Unexpected destination:7"), 1);
-        Drop(sel);
     }
 
     // --- gang index ----------------------------------------------------------
@@ -157,8 +140,8 @@ private slots:
     void gangIndexOfInputsOnly()
     {
         f->Live().channels[3].gangIndex = 255;
-        auto fxReturn = Make<cGangProbe>(UBYTE(64));
-        auto input = Make<cGangProbe>(UBYTE(3));
+        auto fxReturn = MakeDriver<cGangProbe>(UBYTE(64));
+        auto input = MakeDriver<cGangProbe>(UBYTE(3));
         QCOMPARE(int(ChannelType(64)), int(CH_TYPE_FX_RET));
         {
             cCMNetLocker lock;
@@ -173,24 +156,21 @@ private slots:
         f->FromConsole(GangDefinition(2, {7}));
         QCOMPARE(input->calls, QList<int>({255, 1, 1, 1}));
         QCOMPARE(fxReturn->calls, QList<int>());
-        Drop(input);
-        Drop(fxReturn);
     }
 
     void baseHookStoresTheIndex()
     {
-        auto input = Make<cChannelGangIndexDriver>(UBYTE(3));
+        auto input = MakeDriver<cChannelGangIndexDriver>(UBYTE(3));
         QCOMPARE(int(input->GangIndex()), 255);
         f->FromConsole(GangDefinition(6, {3}));
         QCOMPARE(int(input->GangIndex()), 6);
-        Drop(input);
     }
 
     // --- notify ----------------------------------------------------------
 
     void notifyOncePerMessage()
     {
-        auto n = Make<cQtNotifyDriver>(UBYTE(28), DEST_KXUDRIVE_HOST, UBYTE(255), false);
+        auto n = MakeDriver<cQtNotifyDriver>(UBYTE(28), DEST_KXUDRIVE_HOST, UBYTE(255), false);
         QCOMPARE(n->parent()->objectName(), QStringLiteral("QtNotifyDriver"));
         QCOMPARE(f->Hub().mRecipients[DEST_KXUDRIVE_HOST]->InformList(28, 0).Count(n.get()), size_t(1));
         QSignalSpy notify(n.get(), &cQtNotifyDriver::notify);
@@ -199,14 +179,13 @@ private slots:
         QCOMPARE(notify.size(), 3);
         f->RecallFromConsole();  // not watching recalls
         QCOMPARE(notify.size(), 3);
-        Drop(n);
     }
 
     void notifyWatchingRecallsLeavesNoEntries()
     {
         cRecipientBase* scenes = f->Hub().mRecipients[DEST_SCENEMANAGER];
         cRecipientBase* registry = f->Hub().mRecipients[DEST_REGISTRY];
-        auto n = Make<cQtNotifyDriver>(UBYTE(29), DEST_KXUDRIVE_HOST, UBYTE(255), true);
+        auto n = MakeDriver<cQtNotifyDriver>(UBYTE(29), DEST_KXUDRIVE_HOST, UBYTE(255), true);
         cCMNetObject* raw = n.get();
         QCOMPARE(scenes->InformList(PARAM_BASE_SCENE_RECALL, 0).Count(raw), size_t(1));
         QCOMPARE(scenes->InformList(PARAM_BASE_SHOW_RECALL, 0).Count(raw), size_t(1));
@@ -214,7 +193,7 @@ private slots:
         QSignalSpy notify(n.get(), &cQtNotifyDriver::notify);
         f->RecallFromConsole();
         QCOMPARE(notify.size(), 1);
-        Drop(n);
+        n.reset();
         QCOMPARE(scenes->InformList(PARAM_BASE_SCENE_RECALL, 0).Count(raw), size_t(0));
         QCOMPARE(scenes->InformList(PARAM_BASE_SHOW_RECALL, 0).Count(raw), size_t(0));
         QCOMPARE(registry->InformList(PARAM_BASE_NV_UPDATE, 0).Count(raw), size_t(0));
@@ -225,7 +204,7 @@ private slots:
 
     void clockAnswerOnTheLinkOnly()
     {
-        auto clock = Make<cQtUTCDriver>();
+        auto clock = MakeDriver<cQtUTCDriver>();
         clock->SetClock([] { return qint64(0x112345678); });  // low 32 bits travel
         clock->SetOffsetSource(cQtUTCDriver::OffsetOfZone(QTimeZone(-5 * 3600)));
         MessageRecorder row28;
@@ -245,12 +224,11 @@ private slots:
         clock->EntrypointMessage(other);
         QCOMPARE(f->network.count(), 1);
         f->Hub().RemoveFromInformList(&row28, DEST_REGISTRY, 28, 0);
-        Drop(clock);
     }
 
     void clockDefaultsToTheSystemClock()
     {
-        auto clock = Make<cQtUTCDriver>();
+        auto clock = MakeDriver<cQtUTCDriver>();
         const qint64 before = QDateTime::currentSecsSinceEpoch();
         f->FromConsole(cCMNetMessage(0, 25));
         const qint64 after = QDateTime::currentSecsSinceEpoch();
@@ -262,7 +240,6 @@ private slots:
         QVERIFY(seconds >= ULONG(before) && seconds <= ULONG(after));
         const int offset = SLONG(ReadLE32(answer.GetData() + 4));
         QCOMPARE(offset, QTimeZone::systemTimeZone().offsetFromUtc(QDateTime::fromSecsSinceEpoch(before, Qt::UTC)));
-        Drop(clock);
     }
 
     void clockOffsetIncludesDaylightSaving()

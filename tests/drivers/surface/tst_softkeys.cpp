@@ -70,9 +70,9 @@ private slots:
 
     void indicatorReportsOnlyChanges()
     {
-        cLedProbe probe;
+        auto probe = MakeDriver<cLedProbe>();
         f->FromConsole(Indicator());
-        QCOMPARE(probe.calls, QStringList());
+        QCOMPARE(probe->calls, QStringList());
 
         cCMNetMessage m = Indicator();
         m[0] = 5;
@@ -81,16 +81,16 @@ private slots:
         m[36 + 1] = 0x02;  // element 9, second array only
         m[68 + 3] = 8;     // lamp code above 7 is still reported
         f->FromConsole(m);
-        QCOMPARE(probe.calls,
+        QCOMPARE(probe->calls,
                  QStringList({"dca 5 was 0", "pafl 1 0 2 was 0 0", "pafl 15 128 0 was 0 0", "key 3 8 was 0"}));
 
         // The same message again: nothing.  Then element 9 in both arrays.
-        probe.calls.clear();
+        probe->calls.clear();
         f->FromConsole(m);
-        QCOMPARE(probe.calls, QStringList());
+        QCOMPARE(probe->calls, QStringList());
         m[4 + 1] = 0x02;
         f->FromConsole(m);
-        QCOMPARE(probe.calls, QStringList({"pafl 1 2 2 was 0 2"}));
+        QCOMPARE(probe->calls, QStringList({"pafl 1 2 2 was 0 2"}));
     }
 
     void paflStateOfElementNine_data()
@@ -115,7 +115,7 @@ private slots:
     void indicatorBaseLogsOverrideMe()
     {
         LogCapture logs;
-        cSoftKeyLedDriverBase base(0, 122);
+        auto base = MakeDriver<cSoftKeyLedDriverBase>(UBYTE(0), UBYTE(122));
         cCMNetMessage m = Indicator();
         m[0] = 5;
         m[4 + 15] = 0x01;
@@ -133,35 +133,30 @@ private slots:
     void indicatorShortMessageDropped()
     {
         LogCapture logs;
-        cLedProbe probe;
+        auto probe = MakeDriver<cLedProbe>();
         cCMNetMessage m = Indicator(99);
         m[0] = 5;
         f->FromConsole(m);
-        QCOMPARE(probe.calls, QStringList());
+        QCOMPARE(probe->calls, QStringList());
         QCOMPARE(logs.count("Indicator state too short: 99 bytes"), 1);
         // A parameter message reaching it directly is ignored.
         cCMNetMessage p = Param7(DEST_REGISTRY, 25, 0, 0, 5);
-        probe.EntrypointMessage(p);
-        QCOMPARE(probe.calls, QStringList());
+        probe->EntrypointMessage(p);
+        QCOMPARE(probe->calls, QStringList());
     }
 
     // --- soft key driver ---------------------------------------------------
 
     void metatypesRegistered()
     {
-        cCMNetLocker lock;
-        cQtSoftKeyDriver keys;
+        auto keys = MakeDriver<cQtSoftKeyDriver>();
         QVERIFY(QMetaType::fromName("sNVSoftKey").isValid());
         QVERIFY(QMetaType::fromName("sNVSoftRotary").isValid());
     }
 
     void threeHundredEditsLeaveAtOneTick()
     {
-        std::unique_ptr<cQtSoftKeyDriver> keys;
-        {
-            cCMNetLocker lock;
-            keys = std::make_unique<cQtSoftKeyDriver>(CMNET_OBJ_SCAN_ON_DEMAND);
-        }
+        auto keys = MakeDriver<cQtSoftKeyDriver>(CMNET_OBJ_SCAN_ON_DEMAND);
         QSignalSpy changed(keys.get(), &cQtSoftKeyDriver::SoftKeyChangedSignal);
         QList<sSoftKeyEdit> first, second;
         for (int i = 0; i < 300; ++i)
@@ -188,11 +183,7 @@ private slots:
 
     void consoleMessageDiscardsQueuedEdits()
     {
-        std::unique_ptr<cQtSoftKeyDriver> keys;
-        {
-            cCMNetLocker lock;
-            keys = std::make_unique<cQtSoftKeyDriver>(CMNET_OBJ_SCAN_ON_DEMAND);
-        }
+        auto keys = MakeDriver<cQtSoftKeyDriver>(CMNET_OBJ_SCAN_ON_DEMAND);
         QSignalSpy changed(keys.get(), &cQtSoftKeyDriver::SoftKeyChangedSignal);
         keys->PushSoftKeyEdit(Key(1, 0, 4), 0);
         keys->PushSoftKeyEdit(Key(1, 0, 5), 1);
@@ -209,11 +200,7 @@ private slots:
 
     void recallBroadcastEmptiesQueueAndAsksForReRead()
     {
-        std::unique_ptr<cQtSoftKeyDriver> keys;
-        {
-            cCMNetLocker lock;
-            keys = std::make_unique<cQtSoftKeyDriver>(CMNET_OBJ_SCAN_ON_DEMAND);
-        }
+        auto keys = MakeDriver<cQtSoftKeyDriver>(CMNET_OBJ_SCAN_ON_DEMAND);
         QSignalSpy buffer(keys.get(), &cQtSoftKeyDriver::SoftKeyBufferChangedSignal);
         keys->PushSoftKeyEdit(Key(1, 0, 4), 0);
         f->RecallFromConsole();
@@ -224,13 +211,8 @@ private slots:
 
     void sceneRecallKeyCarriesWholeIndex()
     {
-        std::unique_ptr<cQtSoftKeyDriver> keys;
-        std::unique_ptr<cQtSoftKeyRecallDriver> button;
-        {
-            cCMNetLocker lock;
-            keys = std::make_unique<cQtSoftKeyDriver>(CMNET_OBJ_SCAN_ON_DEMAND);
-            button = std::make_unique<cQtSoftKeyRecallDriver>(UBYTE(9), CMNET_OBJ_SCAN_ON_DEMAND);
-        }
+        auto keys = MakeDriver<cQtSoftKeyDriver>(CMNET_OBJ_SCAN_ON_DEMAND);
+        auto button = MakeDriver<cQtSoftKeyRecallDriver>(UBYTE(9), CMNET_OBJ_SCAN_ON_DEMAND);
         QSignalSpy followed(button.get(), &cQtSoftKeyRecallDriver::softKeyChanged);
         keys->PushSoftKeyEdit(Key(5, 7, 300), 9);
         f->TickA();
@@ -247,11 +229,7 @@ private slots:
 
     void getSoftKeysReadsUnderTheGlobalLock()
     {
-        std::unique_ptr<cQtSoftKeyDriver> keys;
-        {
-            cCMNetLocker lock;
-            keys = std::make_unique<cQtSoftKeyDriver>(CMNET_OBJ_SCAN_ON_DEMAND);
-        }
+        auto keys = MakeDriver<cQtSoftKeyDriver>(CMNET_OBJ_SCAN_ON_DEMAND);
         sNVSoftKey out[32] = {};
         std::atomic<bool> started{false};
         std::atomic<bool> done{false};
@@ -275,11 +253,7 @@ private slots:
 
     void outOfRangeKeyEditDropped()
     {
-        std::unique_ptr<cQtSoftKeyDriver> keys;
-        {
-            cCMNetLocker lock;
-            keys = std::make_unique<cQtSoftKeyDriver>(CMNET_OBJ_SCAN_ON_DEMAND);
-        }
+        auto keys = MakeDriver<cQtSoftKeyDriver>(CMNET_OBJ_SCAN_ON_DEMAND);
         LogCapture logs;
         keys->PushSoftKeyEdit(Key(1, 0, 4), 32);
         QCOMPARE(logs.count("Invalid key 32"), 1);
@@ -290,11 +264,7 @@ private slots:
 
     void rotaryEditIsTypedFrame()
     {
-        std::unique_ptr<cQtSoftRotaryDriver> rotaries;
-        {
-            cCMNetLocker lock;
-            rotaries = std::make_unique<cQtSoftRotaryDriver>(CMNET_OBJ_SCAN_ON_DEMAND);
-        }
+        auto rotaries = MakeDriver<cQtSoftRotaryDriver>(CMNET_OBJ_SCAN_ON_DEMAND);
         QSignalSpy changed(rotaries.get(), &cQtSoftRotaryDriver::SoftRotaryChangedSignal);
         QList<sSoftRotaryEdit> edits;
         for (int i = 0; i < 300; ++i)
@@ -313,11 +283,7 @@ private slots:
 
     void rotaryConsoleChangeDiscardsQueue()
     {
-        std::unique_ptr<cQtSoftRotaryDriver> rotaries;
-        {
-            cCMNetLocker lock;
-            rotaries = std::make_unique<cQtSoftRotaryDriver>(CMNET_OBJ_SCAN_ON_DEMAND);
-        }
+        auto rotaries = MakeDriver<cQtSoftRotaryDriver>(CMNET_OBJ_SCAN_ON_DEMAND);
         QSignalSpy changed(rotaries.get(), &cQtSoftRotaryDriver::SoftRotaryChangedSignal);
         rotaries->PushSoftRotaryEdit(Rotary(3, 1, 16, 2), 4);
         f->FromConsole(ParamMessage(DEST_SOFTROTARY, {14, 5, 7, 0, 9, 1}, 8, 1));
@@ -335,11 +301,7 @@ private slots:
 
     void pressAndReleaseLeaveInOrder()
     {
-        std::unique_ptr<cQtSoftKeyRecallDriver> button;
-        {
-            cCMNetLocker lock;
-            button = std::make_unique<cQtSoftKeyRecallDriver>(UBYTE(6), CMNET_OBJ_SCAN_ON_DEMAND);
-        }
+        auto button = MakeDriver<cQtSoftKeyRecallDriver>(UBYTE(6), CMNET_OBJ_SCAN_ON_DEMAND);
         QSignalSpy valueChanged(button.get(), &cQtSoftKeyRecallDriver::valueChanged);
         QSignalSpy nameChanged(button.get(), &cQtSoftKeyRecallDriver::nameChanged);
         QVERIFY(button->setProperty("value", 1));
@@ -362,11 +324,7 @@ private slots:
 
     void buttonWithoutScanSendsNothing()
     {
-        std::unique_ptr<cQtSoftKeyRecallDriver> button;
-        {
-            cCMNetLocker lock;
-            button = std::make_unique<cQtSoftKeyRecallDriver>(UBYTE(6), CMNET_OBJ_SCAN_NONE);
-        }
+        auto button = MakeDriver<cQtSoftKeyRecallDriver>(UBYTE(6), CMNET_OBJ_SCAN_NONE);
         button->setValue(1);
         f->TickA();
         QCOMPARE(f->network.count(), 0);

@@ -21,15 +21,9 @@ private slots:
     void guiEditsAgainstRealThreads()
     {
         cSurfaceFixture f;
-        std::unique_ptr<cQtLayerConfigDriver> layers;
-        std::unique_ptr<cQtSoftKeyDriver> keys;
-        std::unique_ptr<cQtSoftKeyRecallDriver> button;
-        {
-            cCMNetLocker lock;
-            layers = std::make_unique<cQtLayerConfigDriver>(nullptr);
-            keys = std::make_unique<cQtSoftKeyDriver>(CMNET_OBJ_SCAN_ON_DEMAND);
-            button = std::make_unique<cQtSoftKeyRecallDriver>(UBYTE(2), CMNET_OBJ_SCAN_ON_DEMAND);
-        }
+        auto layers = MakeDriver<cQtLayerConfigDriver>(nullptr);
+        auto keys = MakeDriver<cQtSoftKeyDriver>(CMNET_OBJ_SCAN_ON_DEMAND);
+        auto button = MakeDriver<cQtSoftKeyRecallDriver>(UBYTE(2), CMNET_OBJ_SCAN_ON_DEMAND);
         int layerUpdates = 0;
         connect(layers.get(), &cQtLayerConfigDriver::LayerChanged, this, [&] { ++layerUpdates; });
         f.StartThreads();
@@ -116,10 +110,6 @@ private slots:
         QVERIFY(posted.load() > 100);
         QVERIFY(layerUpdates > 0);
         QVERIFY(f.network.count() > 0);
-        cCMNetLocker lock;
-        button.reset();
-        keys.reset();
-        layers.reset();
     }
 };
 
