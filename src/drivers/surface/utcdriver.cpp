@@ -8,7 +8,7 @@
 
 cQtUTCDriver::cQtUTCDriver()
     : cKoDriverBase(CMNET_OBJ_SCAN_NONE), mClock([] { return QDateTime::currentSecsSinceEpoch(); }),
-      mOffset(OffsetOfZone(QTimeZone::systemTimeZone()))
+      mOffset([](qint64 utcSeconds) { return OffsetOfZone(QTimeZone::systemTimeZone())(utcSeconds); })
 {
     Register(DEST_REGISTRY, kRegistryRow, 0);
 }

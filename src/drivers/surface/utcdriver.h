@@ -22,7 +22,8 @@ public:
     // Offset from UTC in seconds (east positive) at the given UTC second.
     using tOffsetSource = std::function<int(qint64 utcSeconds)>;
 
-    // The system clock and the system time zone.  Caller holds the global lock.
+    // The system clock and the system time zone (looked up at every request,
+    // so a change of zone is followed).  Caller holds the global lock.
     cQtUTCDriver();
 
     void EntrypointMessage(cCMNetMessage& msg) override;
