@@ -21,15 +21,18 @@ cDummyParent::~cDummyParent()
     // ~QObject deletes them.
 }
 
-// All in this one file, so that linking any of them brings all eleven.
-cDummyParent gQtParamDummyParent(QStringLiteral("QtParamDummyParent"));
-cDummyParent gQtCCDummyParent(QStringLiteral("QtCCDummyParent"));
-cDummyParent gQtNonLinearCCDummyParent(QStringLiteral("QtNonLinearCCDummyParent"));
-cDummyParent gQtWideValueDummyParent(QStringLiteral("QtWideValueDummyParent"));
-cDummyParent gChannelNameDummyParent(QStringLiteral("ChannelNameDummyParent"));
-cDummyParent gQtRoutingDriverDummyParent(QStringLiteral("QtRoutingDriverDummyParent"));
-cDummyParent gQtNotifyDriverDummyParent(QStringLiteral("QtNotifyDriver"));
-cDummyParent gMeteringDriverDummyParent(QStringLiteral("MeteringDriverDummyParent"));
-cDummyParent gQtStereoUSBDriverDummyParent(QStringLiteral("QtStereoUSBDriver"));
-cDummyParent gQtMultiUSBDriverDummyParent(QStringLiteral("QtMultiUSBDriver"));
-cDummyParent gQtDevDriverDummyParent(QStringLiteral("QtDevDriver"));
+// All in this one file, so that linking any of them brings all eleven.  Built
+// ahead of every ordinary static object (and so destroyed after them), so
+// that static objects of other files may already use them.
+#define NORVIK_EARLY __attribute__((init_priority(200)))
+NORVIK_EARLY cDummyParent gQtParamDummyParent(QStringLiteral("QtParamDummyParent"));
+NORVIK_EARLY cDummyParent gQtCCDummyParent(QStringLiteral("QtCCDummyParent"));
+NORVIK_EARLY cDummyParent gQtNonLinearCCDummyParent(QStringLiteral("QtNonLinearCCDummyParent"));
+NORVIK_EARLY cDummyParent gQtWideValueDummyParent(QStringLiteral("QtWideValueDummyParent"));
+NORVIK_EARLY cDummyParent gChannelNameDummyParent(QStringLiteral("ChannelNameDummyParent"));
+NORVIK_EARLY cDummyParent gQtRoutingDriverDummyParent(QStringLiteral("QtRoutingDriverDummyParent"));
+NORVIK_EARLY cDummyParent gQtNotifyDriverDummyParent(QStringLiteral("QtNotifyDriver"));
+NORVIK_EARLY cDummyParent gMeteringDriverDummyParent(QStringLiteral("MeteringDriverDummyParent"));
+NORVIK_EARLY cDummyParent gQtStereoUSBDriverDummyParent(QStringLiteral("QtStereoUSBDriver"));
+NORVIK_EARLY cDummyParent gQtMultiUSBDriverDummyParent(QStringLiteral("QtMultiUSBDriver"));
+NORVIK_EARLY cDummyParent gQtDevDriverDummyParent(QStringLiteral("QtDevDriver"));
