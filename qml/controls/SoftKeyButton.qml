@@ -7,8 +7,8 @@ Item {
     id: root
 
     property QtObject driver: null
-    property string label: ""
-    readonly property bool down: area.pressed
+    property string text: ""
+    readonly property bool pressed: area.pressed
 
     implicitWidth: Theme.touch * 2
     implicitHeight: Theme.touch * 1.5
@@ -17,15 +17,15 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: Theme.radius
-        color: root.down ? Theme.active : Theme.panelRaised
-        border.color: root.down ? Theme.active : Theme.outline
+        color: root.pressed ? Theme.active : Theme.panelRaised
+        border.color: root.pressed ? Theme.active : Theme.outline
         border.width: 2
 
         Text {
             anchors.fill: parent
             anchors.margins: Theme.spacing / 2
-            text: root.label
-            color: root.down ? Theme.background : Theme.text
+            text: root.text
+            color: root.pressed ? Theme.background : Theme.text
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontNormal
             font.bold: true

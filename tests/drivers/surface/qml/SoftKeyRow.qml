@@ -15,7 +15,7 @@ Rectangle {
             model: softKeys
             SoftKeyButton {
                 driver: modelData
-                label: ["Mute 1", "Tap Tempo", "Scene 12", "Talk", "Next", "PAFL Clear", "", "DCA 3 Mute"][index]
+                text: ["Mute 1", "Tap Tempo", "Scene 12", "Talk", "Next", "PAFL Clear", "", "DCA 3 Mute"][index]
             }
         }
     }

@@ -10,7 +10,7 @@ Item {
     SoftKeyButton {
         id: button
         driver: softKey4
-        label: "Key 5"
+        text: "Key 5"
     }
 
     // What QML sees of the key's assignment record.
@@ -29,9 +29,9 @@ TestCase {
 
     function test_pressAndReleaseLeaveInOrderAtTickA() {
         mousePress(button)
-        verify(button.down)
+        verify(button.pressed)
         mouseRelease(button)
-        verify(!button.down)
+        verify(!button.pressed)
         compare(softKey4.value, 0)
         compare(hub.frameCount(), 0)
         hub.tickA()
@@ -56,14 +56,14 @@ TestCase {
         var idle = createTemporaryObject(idleButton, button.parent)
         verify(idle !== null)
         mouseClick(idle)
-        verify(!idle.down)
+        verify(!idle.pressed)
         hub.tickA()
         compare(hub.frameCount(), 0)
     }
 
     Component {
         id: idleButton
-        SoftKeyButton { x: 200; label: "None" }
+        SoftKeyButton { x: 200; text: "None" }
     }
 }
 }
