@@ -3,9 +3,7 @@
 #include <QMetaProperty>
 #include <vector>
 
-#include "drivers/faces/ccdriver.h"
-#include "drivers/faces/paramdriver.h"
-#include "drivers/faces/scanonlyparamdriver.h"
+#include "drivers/faces/paramdriverfaces.h"
 #include "drivers/routing/routedparamdriver.h"
 
 cPropertyCleaner::cPropertyCleaner(QObject* owner) : QObject(owner) {}

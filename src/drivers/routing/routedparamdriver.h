@@ -9,7 +9,7 @@
 // cQtRoutedParamDriver is its QML face (value and source).
 #pragma once
 
-#include "drivers/faces/valuedriverinterface.h"
+#include "drivers/faces/valueinterfaces.h"
 #include "drivers/routing/routingdriver.h"
 #include "protocol/wire/destinations.h"
 

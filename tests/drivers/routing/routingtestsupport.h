@@ -1,0 +1,60 @@
+// What the routing driver tests share: the offline RO-7 family hub with its
+// recording network hook, console messages, and direct access to the stored
+// routes and the channel table.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "mirror/channels/channeltable.h"
+#include "mirror/family/kxcmnet2system.h"
+#include "mirror/state/nvdata.h"
+#include "protocol/core/system.h"
+#include "protocol/wire/destinations.h"
+#include "support/qmlfixture.h"
+
+struct RoutingFixture
+{
+    std::unique_ptr<cQmlHubFixture> fx = std::make_unique<cQmlHubFixture>();
+
+    cKXCMNet2System& hub() { return fx->Hub(); }
+    sNVData& live() { return hub().NVData().Data(); }
+    QStringList frames() const { return fx->frames(); }
+
+    // A route message from the console (no sender): parameter 13 (connect)
+    // or 12, source and sink.  Online, so the router passes it on whatever
+    // it stores.
+    void consoleRoute(int srcIndex, int srcType, int sinkIndex, int sinkType, int param = 13)
+    {
+        hub().mOffline = false;
+        fx->deliver(QStringLiteral("0B 0B %1 %2 %3 %4 %5")
+                        .arg(Hex(param), Hex(srcIndex), Hex(srcType), Hex(sinkIndex), Hex(sinkType)));
+    }
+    // A console message given as hex bytes from byte 0.
+    void console(const QString& hex) { fx->deliver(hex); }
+    // Show (2) or scene (3) recall notice of the scene manager.
+    void recall(int param = 3) { console(QStringLiteral("02 02 %1 00 00 00 00").arg(Hex(param))); }
+    // The whole-state update.
+    void nvUpdate() { console(QStringLiteral("00 00 13 00 00 00 00")); }
+
+    // Writes a channel's input patch straight into the mirror.
+    void patch(int channel, int srcIndex, int srcType, int flags = 0)
+    {
+        live().channels[channel].inputSource = sNVRouting{UWORD(srcIndex), UBYTE(srcType), UBYTE(flags)};
+    }
+    // Links input channel (even) with the next one and lays the channel
+    // table out again.
+    void linkInputPair(int leftChannel)
+    {
+        live().mixerConfig.stereo[leftChannel / 64] |= ULONG(1) << ((leftChannel / 2) % 32);
+        RebuildChannelTable(live());
+    }
+    // The recipient of dest lists obj for (param, channel).
+    bool listed(const cCMNetObject* obj, int dest, int param, int channel)
+    {
+        return hub().mRecipients[dest]->InformList(UBYTE(param), UWORD(channel)).Count(obj) != 0;
+    }
+
+    static QString Hex(int b) { return QStringLiteral("%1").arg(b & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
+};
