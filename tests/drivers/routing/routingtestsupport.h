@@ -33,8 +33,13 @@ struct RoutingFixture
     }
     // A console message given as hex bytes from byte 0.
     void console(const QString& hex) { fx->deliver(hex); }
-    // Show (2) or scene (3) recall notice of the scene manager.
-    void recall(int param = 3) { console(QStringLiteral("02 02 %1 00 00 00 00").arg(Hex(param))); }
+    // The scene manager's notice after a show (2) or scene (3) recall, as it
+    // informs its listeners once the recalled image is applied.
+    void recall(int param = 3)
+    {
+        cCMNetMessage msg = cQmlHubFixture::Message(QStringLiteral("02 02 %1 00 00 00 00").arg(Hex(param)));
+        hub().mRecipients[DEST_SCENEMANAGER]->InformListeners(UBYTE(param), 0, msg, nullptr);
+    }
     // The whole-state update.
     void nvUpdate() { console(QStringLiteral("00 00 13 00 00 00 00")); }
 
@@ -43,12 +48,22 @@ struct RoutingFixture
     {
         live().channels[channel].inputSource = sNVRouting{UWORD(srcIndex), UBYTE(srcType), UBYTE(flags)};
     }
-    // Links input channel (even) with the next one and lays the channel
-    // table out again.
-    void linkInputPair(int leftChannel)
+    // Links input channel (even) with the next one, or splits the pair, and
+    // lays the channel table out again.
+    void linkInputPair(int leftChannel, bool linked = true)
     {
-        live().mixerConfig.stereo[leftChannel / 64] |= ULONG(1) << ((leftChannel / 2) % 32);
+        const ULONG bit = ULONG(1) << ((leftChannel / 2) % 32);
+        ULONG& word = live().mixerConfig.stereo[leftChannel / 64];
+        word = linked ? (word | bit) : (word & ~bit);
         RebuildChannelTable(live());
+    }
+    // The registry's notice of a library recalled into a channel (byte 4 the
+    // library type), as the registry informs it once the record is applied.
+    void libraryRecalled(int channel, int libraryType)
+    {
+        cCMNetMessage msg = cQmlHubFixture::Message(
+            QStringLiteral("00 00 04 %1 %2 00 00").arg(Hex(channel), Hex(libraryType)));
+        hub().InformListeners(PARAM_BASE_LIB_RECALL, UWORD(channel), msg, nullptr);
     }
     // The recipient of dest lists obj for (param, channel).
     bool listed(const cCMNetObject* obj, int dest, int param, int channel)

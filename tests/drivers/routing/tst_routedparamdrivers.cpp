@@ -45,12 +45,14 @@ private slots:
         QTest::addColumn<bool>("stereo");
         QTest::addColumn<int>("sinkType");
         QTest::addColumn<QStringList>("frames");
+        // A stereo input starts on an even socket (the mirror refuses a pair
+        // on an odd one); its right-hand side is the next socket.
         QTest::newRow("stereo input, socket pair")
-            << 3 << true << 32 << QStringList{"F7 0C 0C 0C 03 01 34 12", "F7 0C 0C 0C 04 01 34 12"};
+            << 2 << true << 32 << QStringList{"F7 0C 0C 0C 02 01 34 12", "F7 0C 0C 0C 03 01 34 12"};
         QTest::newRow("stereo input, mono socket") << int(kMonoLocalSocket) << true << 32
                                                    << QStringList{"F7 0C 0C 0C 3A 01 34 12"};
         QTest::newRow("mono input") << 3 << false << 32 << QStringList{"F7 0C 0C 0C 03 01 34 12"};
-        QTest::newRow("insert return of a stereo input") << 3 << true << 33 << QStringList{"F7 0C 0C 0C 03 01 34 12"};
+        QTest::newRow("insert return of a stereo input") << 2 << true << 33 << QStringList{"F7 0C 0C 0C 02 01 34 12"};
     }
     void gainGoesToTheRoutedSockets()
     {
@@ -59,8 +61,7 @@ private slots:
         QFETCH(int, sinkType);
         QFETCH(QStringList, frames);
         cCMNetLocker lock;
-        if (stereo)
-            f->linkInputPair(40);
+        f->linkInputPair(40, stereo);
         QCOMPARE(ChannelIsStereo(40), stereo);
         f->patch(40, socket, kLocal);
         f->live().channels[40].insertReturn = sNVRouting{UWORD(socket), kLocal, 0};
@@ -177,7 +178,7 @@ private slots:
         f->patch(10, 7, kLocal);
         QSignalSpy withSource(&with, &cQtRoutedParamDriver::sourceChanged);
         QSignalSpy withoutSource(&without, &cQtRoutedParamDriver::sourceChanged);
-        f->console("00 00 04 0A 01 00 00");
+        f->libraryRecalled(10, 1);
         QCOMPARE(withSource.count(), 1);
         QCOMPARE(withoutSource.count(), 0);
     }
@@ -236,7 +237,7 @@ private slots:
         QVERIFY(f->listed(&driver, DEST_PREAMP, kGain, 3));
 
         f->patch(10, 7, kLocal);
-        f->consoleRoute(1, kLocal, 10, sinkType);
+        f->consoleRoute(7, kLocal, 10, sinkType);
         QCOMPARE(int(driver.sourceIndex()), 7);
         QCOMPARE(driver.value(), UWORD(0x2000));
         QVERIFY(!f->listed(&driver, DEST_PREAMP, kGain, 3));
@@ -299,14 +300,15 @@ private slots:
     {
         cCMNetLocker lock;
         f->linkInputPair(40);
-        f->patch(40, 3, kLocal);
+        f->linkInputPair(12, false);
+        f->patch(40, 2, kLocal);
         f->patch(12, 9, kLocal);
-        gain(3) = 0x1000;
+        gain(2) = 0x1000;
         gain(9) = 0x1100;
         cQtPreampParamDriver driver(kGain, DEST_PREAMP, 40, 40, CMNET_OBJ_SCAN_ON_DEMAND);
         driver.setValue(0x1234);
         f->fx->tickA();
-        QCOMPARE(f->frames(), (QStringList{"F7 0C 0C 0C 03 01 34 12", "F7 0C 0C 0C 04 01 34 12"}));
+        QCOMPARE(f->frames(), (QStringList{"F7 0C 0C 0C 02 01 34 12", "F7 0C 0C 0C 03 01 34 12"}));
 
         f->fx->clearFrames();
         QSignalSpy index(&driver, &cQtPreampParamDriver::sourceIndexChanged);
@@ -318,7 +320,7 @@ private slots:
         QVERIFY(!driver.IsRegistered(Entry(DEST_REGISTRY, 8, 40)));
         QVERIFY(driver.IsRegistered(Entry(DEST_REGISTRY, 5, 12)));
         QVERIFY(f->listed(&driver, DEST_PREAMP, kGain, 9));
-        QVERIFY(!f->listed(&driver, DEST_PREAMP, kGain, 3));
+        QVERIFY(!f->listed(&driver, DEST_PREAMP, kGain, 2));
         driver.setValue(0x2222);
         f->fx->tickA();
         QCOMPARE(f->frames(), QStringList{"F7 0C 0C 0C 09 01 22 22"});
