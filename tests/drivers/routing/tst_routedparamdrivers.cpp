@@ -33,7 +33,7 @@ class tst_RoutedParamDrivers : public QObject
 
     std::unique_ptr<RoutingFixture> f;
 
-    UWORD& gain(int socket, int type = kLocal) { return GetPreampForSocket(f->live(), ULONG(type), ULONG(socket))->gain; }
+    UWORD& gain(int socket) { return f->gain(socket); }
 
 private slots:
     void init() { f = std::make_unique<RoutingFixture>(); }
@@ -73,10 +73,10 @@ private slots:
         QSignalSpy changed(&driver, &iQtValueDriverInterface::valueChanged);
         driver.setValue(0x1234);
         QCOMPARE(changed.count(), 1);
-        f->fx->tickA();
+        f->tickA();
         QCOMPARE(f->frames(), frames);
         QCOMPARE(gain(socket), UWORD(0x1234));
-        f->fx->tickA();
+        f->tickA();
         QCOMPARE(f->frames(), frames);
     }
 
@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(driver.value(), UWORD(0x5100));
         // Sends go to socket 7.
         driver.setValue(0x4000);
-        f->fx->tickA();
+        f->tickA();
         QCOMPARE(f->frames(), QStringList{"F7 0C 0C 0C 07 01 00 40"});
     }
 
@@ -130,12 +130,12 @@ private slots:
         cQtRoutedParamDriver driver(kGain, DEST_PREAMP, RoutingOf(10, kChannelSource), 10, CMNET_OBJ_SCAN_ON_DEMAND);
         QSignalSpy value(&driver, &iQtValueDriverInterface::valueChanged);
         LogCapture log;
-        cCMNetMessage linkPort = cQmlHubFixture::Message("0C 0C 0C 03 02 00 50");
+        cCMNetMessage linkPort = Msg("0C 0C 0C 03 02 00 50");
         driver.EntrypointMessage(linkPort);
         QCOMPARE(driver.value(), UWORD(0x1000));
         QCOMPARE(value.count(), 0);
         QVERIFY(log.lines().isEmpty());
-        cCMNetMessage local = cQmlHubFixture::Message("0C 0C 0C 03 01 00 50");
+        cCMNetMessage local = Msg("0C 0C 0C 03 01 00 50");
         driver.EntrypointMessage(local);
         QCOMPARE(driver.value(), UWORD(0x5000));
         QCOMPARE(value.count(), 1);
@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(value.count(), 1);
         QVERIFY(f->hub().IsOnScanOnceList(&driver));
         gain(3) = 0x2000;
-        f->fx->tickA();
+        f->tickA();
         QCOMPARE(f->frames(), QStringList());
     }
 
@@ -267,13 +267,13 @@ private slots:
         f->patch(10, 3, kLocal);
         cQtPreampParamDriver driver(kGain, DEST_PREAMP, 10, 10, CMNET_OBJ_SCAN_ON_DEMAND);
         LogCapture log;
-        cCMNetMessage mixer = cQmlHubFixture::Message("07 07 0E 05 20 00 80");
+        cCMNetMessage mixer = Msg("07 07 0E 05 20 00 80");
         driver.EntrypointMessage(mixer);
         QCOMPARE(log.count("Unexpected destination:7"), 1);
         // Ignored quietly: other registry parameters, another socket type.
         for (const char* hex : {"00 00 06 00 00 00 00", "0C 0C 0C 03 02 00 50", "0B 0B 0D 01 01 0B 20"})
         {
-            cCMNetMessage msg = cQmlHubFixture::Message(QString::fromLatin1(hex));
+            cCMNetMessage msg = Msg(QString::fromLatin1(hex));
             driver.EntrypointMessage(msg);
         }
         QCOMPARE(log.lines().size(), 1);
@@ -307,10 +307,10 @@ private slots:
         gain(9) = 0x1100;
         cQtPreampParamDriver driver(kGain, DEST_PREAMP, 40, 40, CMNET_OBJ_SCAN_ON_DEMAND);
         driver.setValue(0x1234);
-        f->fx->tickA();
+        f->tickA();
         QCOMPARE(f->frames(), (QStringList{"F7 0C 0C 0C 02 01 34 12", "F7 0C 0C 0C 03 01 34 12"}));
 
-        f->fx->clearFrames();
+        f->clearFrames();
         QSignalSpy index(&driver, &cQtPreampParamDriver::sourceIndexChanged);
         driver.Retarget(12, 12);
         QCOMPARE(int(driver.sourceIndex()), 9);
@@ -322,7 +322,7 @@ private slots:
         QVERIFY(f->listed(&driver, DEST_PREAMP, kGain, 9));
         QVERIFY(!f->listed(&driver, DEST_PREAMP, kGain, 2));
         driver.setValue(0x2222);
-        f->fx->tickA();
+        f->tickA();
         QCOMPARE(f->frames(), QStringList{"F7 0C 0C 0C 09 01 22 22"});
     }
 };

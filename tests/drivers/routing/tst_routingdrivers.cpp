@@ -80,15 +80,15 @@ private slots:
         // Only the flags differ: no change, nothing queued.
         QVERIFY(!driver.SetSource(sNVRouting{2, ROUTING_TYPE_SOURCE_LOCAL, 0x00}));
         QVERIFY(!f->hub().IsOnScanOnceList(&driver));
-        f->fx->tickA();
+        f->tickA();
         QCOMPARE(f->frames(), QStringList());
 
         // Two changes before one tick: one frame, the last source.
         QVERIFY(driver.SetSource(sNVRouting{6, ROUTING_TYPE_SOURCE_LOCAL, 0}));
         QVERIFY(driver.SetSource(sNVRouting{9, ROUTING_TYPE_SOURCE_USB, 0}));
-        f->fx->tickA();
+        f->tickA();
         QCOMPARE(f->frames(), QStringList{"F7 0B 0B 0D 09 03 05 20"});
-        f->fx->tickA();
+        f->tickA();
         QCOMPARE(f->frames().size(), 1);
         // The mirror was not written by SetSource; the sent message did it.
         QCOMPARE(RoutingWord(f->live().channels[5].inputSource) & 0xFFFFFF, ULONG(0x00030009));
@@ -101,9 +101,9 @@ private slots:
         f->patch(5, 2, ROUTING_TYPE_SOURCE_LOCAL);
         cRoutingDriver driver(5, ROUTING_TYPE_SINK_CH_SOURCE, CMNET_OBJ_SCAN_ON_DEMAND);
         CMNetRequestScan(&driver);
-        f->fx->tickA();
+        f->tickA();
         CMNetRequestScan(&driver);
-        f->fx->tickA();
+        f->tickA();
         QCOMPARE(f->frames(), (QStringList{"F7 0B 0B 0D 02 01 05 20", "F7 0B 0B 0D 02 01 05 20"}));
     }
 
@@ -201,7 +201,7 @@ private slots:
 
         // The route message now names sink 8.
         driver.SetSource(sNVRouting{1, ROUTING_TYPE_SOURCE_LOCAL, 0});
-        f->fx->tickA();
+        f->tickA();
         QCOMPARE(f->frames(), QStringList{"F7 0B 0B 0D 01 01 08 20"});
         // And it follows sink 8 only.
         f->patch(5, 9, ROUTING_TYPE_SOURCE_LOCAL);
@@ -283,7 +283,7 @@ private slots:
                                 "00 00 04 41 05 00 00",    // PEQ library: no pass
                                 "00 00 06 00 00 00 00"})  // user login: no pass
         {
-            cCMNetMessage msg = cQmlHubFixture::Message(QString::fromLatin1(hex));
+            cCMNetMessage msg = Msg(QString::fromLatin1(hex));
             driver.EntrypointMessage(msg);
         }
         QCOMPARE(finished.count(), 5);
@@ -294,14 +294,14 @@ private slots:
         cCMNetLocker lock;
         cCountingTypeDriver driver(64, 8, ROUTING_TYPE_SINK_CH_SOURCE);
         LogCapture log;
-        cCMNetMessage msg = cQmlHubFixture::Message("07 07 0E 05 20 00 80");
+        cCMNetMessage msg = Msg("07 07 0E 05 20 00 80");
         driver.EntrypointMessage(msg);
         QCOMPARE(log.count("Unexpected destination:7"), 1);
         QCOMPARE(driver.passes, 0);
         // Other types and short messages are ignored without a log.
-        cCMNetMessage indicator = cQmlHubFixture::Message("07 07 0E 05 20 00 80", 9);
+        cCMNetMessage indicator = Msg("07 07 0E 05 20 00 80", 9);
         driver.EntrypointMessage(indicator);
-        cCMNetMessage shortRoute = cQmlHubFixture::Message("0B 0B 0D 01 01 40");
+        cCMNetMessage shortRoute = Msg("0B 0B 0D 01 01 40");
         driver.EntrypointMessage(shortRoute);
         QCOMPARE(log.lines().size(), 1);
         QCOMPARE(driver.passes, 0);
