@@ -1,19 +1,8 @@
 #include "qmlfixture.h"
 
-#include <QElapsedTimer>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QThread>
 #include <thread>
-
-#include "mirror/channels/channeltable.h"
-#include "mirror/family/kxcmnet2system.h"
-#include "mirror/sockets/boxinfo.h"
-#include "mirror/state/scene.h"
-#include "mirror/templates/modeltemplates.h"
-#include "protocol/core/syscallthread.h"
-#include "protocol/core/system.h"
-#include "support/messagebytes.h"
 
 namespace
 {
@@ -24,31 +13,24 @@ public:
 };
 }  // namespace
 
-cQmlHubFixture::cQmlHubFixture(QObject* parent) : QObject(parent), mInitial(std::make_unique<cScene>())
-{
-    LoadModelTemplate(BOX_TYPE_RO7, *mInitial);
-    mHub = std::make_unique<cKXCMNet2System>(*mInitial, nullptr);
-    CMNetSetSystem(mHub.get());
-    RebuildChannelTable(mHub->NVData().Data());
-    mSender = std::make_unique<cFixtureSender>();
-}
+cQmlHubFixture::cQmlHubFixture(QObject* parent) : QObject(parent), mSender(std::make_unique<cFixtureSender>()) {}
 
 cQmlHubFixture::~cQmlHubFixture()
 {
-    if (mDispatch)
-    {
-        mDispatch->Stop();
-        delete mDispatch;
-    }
-    {
-        cCMNetLocker lock;
-        for (auto it = mTeardown.rbegin(); it != mTeardown.rend(); ++it)
-            (*it)();
-        mSender.reset();
-    }
-    mHub.reset();
-    CMNetSetSystem(nullptr);
-    ResetChannelTable();
+    StopDispatch();
+    mFixture.StopThreads();
+    cCMNetLocker lock;
+    for (auto it = mTeardown.rbegin(); it != mTeardown.rend(); ++it)
+        (*it)();
+    mSender.reset();
+}
+
+void cQmlHubFixture::StopDispatch()
+{
+    if (!mDispatch)
+        return;
+    mDispatch->Stop();
+    mDispatch.reset();
 }
 
 cQmlHubFixture* cQmlHubFixture::Install(QQmlEngine& engine, const QString& name)
@@ -66,28 +48,34 @@ cCMNetMessage cQmlHubFixture::Message(const QString& hex, int type)
 
 QString cQmlHubFixture::Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' ').toUpper()); }
 
-void cQmlHubFixture::tickA() { mHub->TickListA(); }
+void cQmlHubFixture::tickA() { mFixture.TickA(); }
 
-void cQmlHubFixture::tickB() { mHub->TickListB(); }
+void cQmlHubFixture::tickB() { mFixture.TickB(); }
 
 QStringList cQmlHubFixture::frames() const
 {
     QStringList out;
-    for (const QByteArray& f : mHook.frames())
+    for (const QByteArray& f : mFixture.network.frames())
         out.append(Hex(f));
     return out;
 }
 
-int cQmlHubFixture::frameCount() const { return mHook.count(); }
+int cQmlHubFixture::frameCount() const { return mFixture.network.count(); }
 
-void cQmlHubFixture::clearFrames() { mHook.clear(); }
+void cQmlHubFixture::clearFrames() { mFixture.network.clear(); }
 
 void cQmlHubFixture::startDispatch()
 {
-    if (mDispatch)
+    if (mDispatch || mFixture.Threaded())
         return;
-    mDispatch = new cSyscallThread;
+    mDispatch = std::make_unique<cSyscallThread>();
     mDispatch->Start();
+}
+
+void cQmlHubFixture::startThreads()
+{
+    StopDispatch();
+    mFixture.StartThreads();
 }
 
 bool cQmlHubFixture::post(const QString& hex, int type)
@@ -102,7 +90,7 @@ bool cQmlHubFixture::post(const QString& hex, int type)
 void cQmlHubFixture::deliver(const QString& hex, int type)
 {
     cCMNetMessage msg = Message(hex, type);
-    mHub->SendLocalMessage(msg, nullptr);
+    mFixture.Deliver(msg, nullptr);
 }
 
 void cQmlHubFixture::send(const QString& hex, int type)
@@ -112,25 +100,11 @@ void cQmlHubFixture::send(const QString& hex, int type)
     mSender->Send(msg);
 }
 
-bool cQmlHubFixture::waitDispatched(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!mHub->IsMessageBufferEmpty() || NumberOfMessagesInBuffer() != 0)
-    {
-        if (timer.elapsed() > ms)
-            return false;
-        QThread::msleep(1);
-    }
-    mHub->WaitForDispatch();
-    return true;
-}
+bool cQmlHubFixture::waitDispatched(int ms) { return mFixture.WaitIdle(ms); }
 
 double cQmlHubFixture::nvValue(int dest, int param, int channel, int mix) const
 {
-    if (dest < 0 || dest >= int(kRegistryDestCount) || !mHub->mRecipients[dest])
+    if (dest < 0 || dest >= int(kRegistryDestCount))
         return -1;
-    cCMNetLocker lock;
-    const void* raw = nullptr;
-    return double(mHub->mRecipients[dest]->GetNVValueForParam(UWORD(channel), UBYTE(mix), UBYTE(param), &raw));
+    return double(mFixture.Mirror(UBYTE(dest), UWORD(channel), UBYTE(mix), UBYTE(param)));
 }

@@ -1,7 +1,7 @@
-// The hub fixture of QML tests and screenshots: the console family hub in its
-// offline state over the RO-7 template, the process's hub while it lives,
-// with a recording network hook and, on demand, the real dispatch thread.
-// QML reaches it as a context object:
+// The hub fixture of QML tests and screenshots: the drivers' test bench
+// (DriverFixture: the console family hub, offline, over the KX7 template,
+// with a recording network hook) and, on demand, the real dispatch thread
+// alone or with the tick thread.  QML reaches it as a context object:
 //
 //   C++ setup:  auto* hub = cQmlHubFixture::Install(engine);   // "hub" in QML
 //               ... build drivers under hub->Lock(), hand them to QML,
@@ -20,14 +20,10 @@
 #include <memory>
 #include <vector>
 
-#include "protocol/core/endpoint.h"
 #include "protocol/wire/message.h"
-#include "support/recordingnetwork.h"
+#include "support/driverfixture.h"
 
 class QQmlEngine;
-class cKXCMNet2System;
-class cScene;
-class cSyscallThread;
 
 class cQmlHubFixture : public QObject
 {
@@ -35,16 +31,16 @@ class cQmlHubFixture : public QObject
 
 public:
     explicit cQmlHubFixture(QObject* parent = nullptr);
-    // Stops the dispatch thread, runs the teardown steps (last first) under
-    // the global lock, then deletes the hub and restores the start channel
-    // table.
+    // Stops the threads, runs the teardown steps (last first) under the
+    // global lock, then deletes the hub.
     ~cQmlHubFixture() override;
 
     // A new fixture, parented to the engine, in its root context as `name`.
     static cQmlHubFixture* Install(QQmlEngine& engine, const QString& name = QStringLiteral("hub"));
 
-    cKXCMNet2System& Hub() { return *mHub; }
-    cRecordingNetworkHook& Hook() { return mHook; }
+    DriverFixture& Fixture() { return mFixture; }
+    cKXCMNet2System& Hub() { return mFixture.Hub(); }
+    cRecordingNetworkHook& Hook() { return mFixture.network; }
     // Run under the global lock before the hub goes (delete drivers here).
     void AtTeardown(std::function<void()> step) { mTeardown.push_back(std::move(step)); }
 
@@ -60,8 +56,10 @@ public:
     Q_INVOKABLE QStringList frames() const;
     Q_INVOKABLE int frameCount() const;
     Q_INVOKABLE void clearFrames();
-    // Starts the real dispatch thread (once); stopped by the destructor.
+    // Starts the real dispatch thread (once); ticks stay by hand.
     Q_INVOKABLE void startDispatch();
+    // The real dispatch and tick threads (ticks every 20 ms).
+    Q_INVOKABLE void startThreads();
     // A console message (no sender) posted into the hub's ring from another
     // thread; the dispatch thread delivers it.  False when refused.
     Q_INVOKABLE bool post(const QString& hex, int type = 8);
@@ -77,10 +75,10 @@ public:
     Q_INVOKABLE double nvValue(int dest, int param, int channel = 0, int mix = 0) const;
 
 private:
-    std::unique_ptr<cScene> mInitial;
-    std::unique_ptr<cKXCMNet2System> mHub;
-    cRecordingNetworkHook mHook;
+    void StopDispatch();
+
+    mutable DriverFixture mFixture;
     std::unique_ptr<cCMNetObject> mSender;
-    cSyscallThread* mDispatch = nullptr;
+    std::unique_ptr<cSyscallThread> mDispatch;
     std::vector<std::function<void()>> mTeardown;
 };
