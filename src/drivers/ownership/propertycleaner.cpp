@@ -105,7 +105,7 @@ bool cDriverCleaner::CreateOrRetargetCCDriver(cCCDriver** slot, UWORD min, UWORD
     return false;
 }
 
-bool cDriverCleaner::CreateOrRetargetNonLinearCCDriver(cNonLinearCCDriver** slot, cNonLinearLookup* table, UBYTE param,
+bool cDriverCleaner::CreateOrRetargetNonLinearCCDriver(cNonLinearCCDriver** slot, const cNonLinearLookup* table, UBYTE param,
                                                        eRegistryDest dest, UBYTE channel, UBYTE mix, UWORD informIndex,
                                                        bool perChannel, bool filterMix, eCMNetObjectScanStyle style)
 {

@@ -95,7 +95,7 @@ public:
     bool CreateOrRetargetCCDriver(cCCDriver** slot, UWORD min, UWORD max, UBYTE param, eRegistryDest dest,
                                   UBYTE channel, UBYTE mix, UWORD informIndex, bool perChannel, bool filterMix,
                                   eCMNetObjectScanStyle style);
-    bool CreateOrRetargetNonLinearCCDriver(cNonLinearCCDriver** slot, cNonLinearLookup* table, UBYTE param,
+    bool CreateOrRetargetNonLinearCCDriver(cNonLinearCCDriver** slot, const cNonLinearLookup* table, UBYTE param,
                                            eRegistryDest dest, UBYTE channel, UBYTE mix, UWORD informIndex,
                                            bool perChannel, bool filterMix, eCMNetObjectScanStyle style);
     // A send-only driver keeps the registrations of the channel it was

@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "drivers/curves/faderlaw.h"
+#include "drivers/faces/paramdriverfaces.h"
 #include "drivers/ownership/driverholder.h"
 #include "drivers/ownership/propertycleaner.h"
 #include "drivers/routing/routedparamdriver.h"
@@ -18,6 +20,15 @@ constexpr UBYTE kLocal = ROUTING_TYPE_SOURCE_LOCAL;
 constexpr UBYTE kChannelSource = ROUTING_TYPE_SINK_CH_SOURCE;
 
 bool gOuterCleaning = false;
+
+sDriverRegistration Entry(eRegistryDest dest, int param, int channel)
+{
+    sDriverRegistration r;
+    r.destination = dest;
+    r.parameter = UBYTE(param);
+    r.channel = UWORD(channel);
+    return r;
+}
 }  // namespace
 
 // An owner with three readable properties (two with a notify signal) and a
@@ -148,6 +159,70 @@ private slots:
         cCMNetLocker again;
         owner.mCleaner->Clean();
         QVERIFY(!created);
+    }
+
+    void createThenRetargetParamDriver()
+    {
+        cCMNetLocker lock;
+        cOwner owner;
+        cParamDriver* slot = nullptr;
+        // The PEQ of input 5, inform index 32, then of input 6 with 32.
+        QVERIFY(owner.mCleaner->CreateOrRetargetParamDriver(&slot, 12, DEST_PEQ, 5, 0, 32, true, false,
+                                                            CMNET_OBJ_SCAN_ON_DEMAND));
+        cParamDriver* created = slot;
+        QVERIFY(!owner.mCleaner->CreateOrRetargetParamDriver(&slot, 12, DEST_PEQ, 6, 0, 32, true, false,
+                                                             CMNET_OBJ_SCAN_ON_DEMAND));
+        QCOMPARE(slot, created);
+        cParamDriver fresh(12, DEST_PEQ, 6, 0, 32, true, false, CMNET_OBJ_SCAN_ON_DEMAND);
+        QCOMPARE(slot->Registrations(), fresh.Registrations());
+        QVERIFY(slot->IsRegistered(Entry(DEST_REGISTRY, 5, 32)));
+        QVERIFY(slot->IsRegistered(Entry(DEST_REGISTRY, 4, 32)));
+        QVERIFY(slot->IsRegistered(Entry(DEST_PEQ, 12, 6)));
+        QVERIFY(!slot->IsRegistered(Entry(DEST_PEQ, 12, 5)));
+        QCOMPARE(f->bench.Listings(slot), f->bench.Listings(&fresh));
+        owner.mCleaner->Clean();
+    }
+
+    void positionDriversKeepTheirRangeAndLookup()
+    {
+        cCMNetLocker lock;
+        cOwner owner;
+        cCCDriver* cc = nullptr;
+        cNonLinearCCDriver* fader = nullptr;
+        QVERIFY(owner.mCleaner->CreateOrRetargetCCDriver(&cc, 10, 200, 13, DEST_COMP, 5, 0, 5, true, false,
+                                                         CMNET_OBJ_SCAN_ON_DEMAND));
+        QVERIFY(owner.mCleaner->CreateOrRetargetNonLinearCCDriver(&fader, &gFaderLawLookupTo0dB, 14, DEST_MIXER, 5, 32,
+                                                                  5, true, true, CMNET_OBJ_SCAN_ON_DEMAND));
+        QVERIFY(!owner.mCleaner->CreateOrRetargetCCDriver(&cc, 0, 1000, 13, DEST_COMP, 6, 0, 6, true, false,
+                                                          CMNET_OBJ_SCAN_ON_DEMAND));
+        QVERIFY(!owner.mCleaner->CreateOrRetargetNonLinearCCDriver(&fader, &gFaderLawLookup, 14, DEST_MIXER, 6, 32, 6,
+                                                                   true, true, CMNET_OBJ_SCAN_ON_DEMAND));
+        QCOMPARE(cc->min(), 10);
+        QCOMPARE(cc->max(), 200);
+        QCOMPARE(fader->GetLookup(), &gFaderLawLookupTo0dB);
+        QVERIFY(cc->IsRegistered(Entry(DEST_COMP, 13, 6)));
+        QVERIFY(fader->IsRegistered(Entry(DEST_MIXER, 14, 6)));
+        QVERIFY(!fader->IsRegistered(Entry(DEST_MIXER, 14, 5)));
+        owner.mCleaner->Clean();
+    }
+
+    void sendOnlyDriverKeepsItsRegistrations()
+    {
+        cCMNetLocker lock;
+        cOwner owner;
+        cQtScanOnlyParamDriver* pafl = nullptr;
+        QVERIFY(owner.mCleaner->CreateOrRetargetScanOnlyParamDriver(&pafl, 12, DEST_MONITOR, 5, 0, true, 0, true,
+                                                                    CMNET_OBJ_SCAN_ON_DEMAND));
+        const auto before = pafl->Registrations();
+        QVERIFY(!owner.mCleaner->CreateOrRetargetScanOnlyParamDriver(&pafl, 12, DEST_MONITOR, 6, 0, true, 0, true,
+                                                                     CMNET_OBJ_SCAN_ON_DEMAND));
+        QCOMPARE(pafl->Registrations(), before);
+        QVERIFY(pafl->IsRegistered(Entry(DEST_MONITOR, 12, 5)));
+        // Its message names channel 6.
+        pafl->setValue(1);
+        f->tickA();
+        QCOMPARE(f->frames(), QStringList{"F7 15 15 0C 06 00 00 00"});
+        owner.mCleaner->Clean();
     }
 
     void cleanEmptiesEverySlotInOrder()
