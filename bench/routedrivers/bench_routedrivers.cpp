@@ -57,7 +57,8 @@ std::vector<sParam> SelectedChannelParams()
 class cBenchHolder : public cDriverHolder
 {
 public:
-    cBenchHolder() : cDriverHolder(nullptr, nullptr), mCleaner(new cDriverCleaner(this)), mParams(SelectedChannelParams())
+    cBenchHolder()
+        : cDriverHolder(nullptr, nullptr), mCleaner(new cDriverCleaner(this)), mParams(SelectedChannelParams())
     {
         mDrivers.resize(mParams.size(), nullptr);
     }
@@ -77,7 +78,8 @@ public:
                                                   p.filterMix, CMNET_OBJ_SCAN_ON_DEMAND);
         }
         const sNVRouting sink{channel, ROUTING_TYPE_SINK_CH_SOURCE, 0};
-        mCleaner->CreateOrRetargetRoutedParamDriver(&mPhantom, 13, DEST_PREAMP, sink, channel, CMNET_OBJ_SCAN_ON_DEMAND);
+        mCleaner->CreateOrRetargetRoutedParamDriver(&mPhantom, 13, DEST_PREAMP, sink, channel,
+                                                    CMNET_OBJ_SCAN_ON_DEMAND);
         mCleaner->CreateOrRetargetRoutedParamDriver(&mPad, 14, DEST_PREAMP, sink, channel, CMNET_OBJ_SCAN_ON_DEMAND);
         mCleaner->CreateOrRetargetRoutedParamDriver(&mGain, 12, DEST_PREAMP, sink, channel, CMNET_OBJ_SCAN_ON_DEMAND);
     }
@@ -121,8 +123,8 @@ struct sBench
         // strip, as the channel objects hold them.
         for (UBYTE ch = 0; ch <= kLastStripChannel; ++ch)
         {
-            others.push_back(std::make_unique<cParamDriver>(12, DEST_MIXER, ch, 0, ch, true, false,
-                                                            CMNET_OBJ_SCAN_ON_DEMAND));
+            others.push_back(
+                std::make_unique<cParamDriver>(12, DEST_MIXER, ch, 0, ch, true, false, CMNET_OBJ_SCAN_ON_DEMAND));
             for (UBYTE p = 12; p <= 26; ++p)
                 others.push_back(
                     std::make_unique<cParamDriver>(p, DEST_PEQ, ch, 0, ch, true, false, CMNET_OBJ_SCAN_ON_DEMAND));

@@ -99,15 +99,16 @@ bool cDriverCleaner::CreateOrRetargetCCDriver(cCCDriver** slot, UWORD min, UWORD
                                               bool filterMix, eCMNetObjectScanStyle style)
 {
     if (*slot == nullptr)
-        return CreateInSlot(*this, slot, min, max, param, dest, channel, mix, UBYTE(informIndex), perChannel,
-                            filterMix, style);
+        return CreateInSlot(*this, slot, min, max, param, dest, channel, mix, UBYTE(informIndex), perChannel, filterMix,
+                            style);
     (*slot)->Retarget(channel, mix, informIndex, true);
     return false;
 }
 
-bool cDriverCleaner::CreateOrRetargetNonLinearCCDriver(cNonLinearCCDriver** slot, const cNonLinearLookup* table, UBYTE param,
-                                                       eRegistryDest dest, UBYTE channel, UBYTE mix, UWORD informIndex,
-                                                       bool perChannel, bool filterMix, eCMNetObjectScanStyle style)
+bool cDriverCleaner::CreateOrRetargetNonLinearCCDriver(cNonLinearCCDriver** slot, const cNonLinearLookup* table,
+                                                       UBYTE param, eRegistryDest dest, UBYTE channel, UBYTE mix,
+                                                       UWORD informIndex, bool perChannel, bool filterMix,
+                                                       eCMNetObjectScanStyle style)
 {
     if (*slot == nullptr)
         return CreateInSlot(*this, slot, table, param, dest, channel, mix, UBYTE(informIndex), perChannel, filterMix,
@@ -116,10 +117,9 @@ bool cDriverCleaner::CreateOrRetargetNonLinearCCDriver(cNonLinearCCDriver** slot
     return false;
 }
 
-bool cDriverCleaner::CreateOrRetargetScanOnlyParamDriver(cQtScanOnlyParamDriver** slot, UBYTE param,
-                                                         eRegistryDest dest, UBYTE channel, UBYTE mix,
-                                                         bool fixedValueFlag, UWORD fixedValue, bool enable,
-                                                         eCMNetObjectScanStyle style)
+bool cDriverCleaner::CreateOrRetargetScanOnlyParamDriver(cQtScanOnlyParamDriver** slot, UBYTE param, eRegistryDest dest,
+                                                         UBYTE channel, UBYTE mix, bool fixedValueFlag,
+                                                         UWORD fixedValue, bool enable, eCMNetObjectScanStyle style)
 {
     if (*slot == nullptr)
         return CreateInSlot(*this, slot, param, dest, channel, mix, fixedValueFlag, fixedValue, style);

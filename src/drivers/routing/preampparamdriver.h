@@ -17,8 +17,7 @@ class cRecipientBase;
 class cPreampParamDriver : public cKoDriverBase
 {
 public:
-    cPreampParamDriver(UBYTE param, eRegistryDest dest, UBYTE channel, UBYTE informIndex,
-                       eCMNetObjectScanStyle style);
+    cPreampParamDriver(UBYTE param, eRegistryDest dest, UBYTE channel, UBYTE informIndex, eCMNetObjectScanStyle style);
     ~cPreampParamDriver() override;
 
     void ActionTick() override;

@@ -7,7 +7,8 @@
 
 cRoutedParamDriver::cRoutedParamDriver(UBYTE param, eRegistryDest dest, sNVRouting sink, UBYTE informIndex,
                                        eCMNetObjectScanStyle style)
-    : cRoutingDriver(sink, style), mParam(param), mDest(dest), mInformIndex(informIndex), mRecipient(DestinationRecipient(dest))
+    : cRoutingDriver(sink, style), mParam(param), mDest(dest), mInformIndex(informIndex),
+      mRecipient(DestinationRecipient(dest))
 {
     Attach();
 }

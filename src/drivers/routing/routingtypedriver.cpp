@@ -32,7 +32,7 @@ sNVRouting cRoutingTypeDriver::GetSourceForDst(sNVRouting sink)
     const sNVRouting source = StoredRoute(mRoutingRecipient, sink.index, sink.type, &found);
     if (!found)
         LOG_ERROR("mRoutingRecipient->GetRoute(%d,%d,0,0,&pNVRoute,&pNVRouteR) pNVRoute == nullptr", int(sink.index),
-                 int(sink.type));
+                  int(sink.type));
     return source;
 }
 
@@ -74,9 +74,7 @@ void cRoutingTypeDriver::EntrypointMessage(cCMNetMessage& msg)
             if (IsRouteRereadBroadcast(msg))
                 UpdateSources();
             return;
-        default:
-            LOG_ERROR("Unexpected destination:%d", int(dest));
-            return;
+        default: LOG_ERROR("Unexpected destination:%d", int(dest)); return;
     }
 }
 

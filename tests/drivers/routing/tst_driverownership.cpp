@@ -67,7 +67,8 @@ class cInnerHolder : public cDriverHolder
     Q_PROPERTY(cQtRoutedParamDriver* gain READ gain NOTIFY gainChanged)
 
 public:
-    explicit cInnerHolder(QObject* parent = nullptr) : cDriverHolder(nullptr, parent), mCleaner(new cDriverCleaner(this))
+    explicit cInnerHolder(QObject* parent = nullptr)
+        : cDriverHolder(nullptr, parent), mCleaner(new cDriverCleaner(this))
     {
     }
     ~cInnerHolder() override
@@ -132,8 +133,8 @@ private slots:
         f->patch(6, 7, kLocal);
         cOwner owner;
         cQtRoutedParamDriver*& slot = owner.mGain;
-        QVERIFY(owner.mCleaner->CreateOrRetargetRoutedParamDriver(&slot, kGain, DEST_PREAMP, RoutingOf(5, kChannelSource),
-                                                                  5, CMNET_OBJ_SCAN_ON_DEMAND));
+        QVERIFY(owner.mCleaner->CreateOrRetargetRoutedParamDriver(
+            &slot, kGain, DEST_PREAMP, RoutingOf(5, kChannelSource), 5, CMNET_OBJ_SCAN_ON_DEMAND));
         QPointer<cQtRoutedParamDriver> created = slot;
         QVERIFY(created);
         QVERIFY(owner.mCleaner->IsRegistered(created));
@@ -233,9 +234,8 @@ private slots:
         owner->mQuiet = new QObject;
         owner->mHidden = new QObject;
         f->patch(5, 3, kLocal);
-        QVERIFY(owner->mCleaner->CreateOrRetargetRoutedParamDriver(&owner->mGain, kGain, DEST_PREAMP,
-                                                                   RoutingOf(5, kChannelSource), 5,
-                                                                   CMNET_OBJ_SCAN_ON_DEMAND));
+        QVERIFY(owner->mCleaner->CreateOrRetargetRoutedParamDriver(
+            &owner->mGain, kGain, DEST_PREAMP, RoutingOf(5, kChannelSource), 5, CMNET_OBJ_SCAN_ON_DEMAND));
         QCOMPARE(owner->mCleaner->Register(&owner->mFirst), nullptr);
         QCOMPARE(owner->mCleaner->Register(&owner->mQuiet), nullptr);
         QCOMPARE(owner->mCleaner->Register(&owner->mHidden), nullptr);
@@ -277,7 +277,7 @@ private slots:
         owner.mFirst = other;
         QSignalSpy notify(&owner, &cOwner::firstChanged);
         owner.mCleaner->Clean();
-        QVERIFY(!registered);           // deleted by the second pass
+        QVERIFY(!registered);              // deleted by the second pass
         QVERIFY(owner.mFirst == nullptr);  // whose slot it nulls
         QCOMPARE(notify.count(), 0);
         delete other;

@@ -7,8 +7,8 @@
 #include "drivers/routing/preampparamdriver.h"
 #include "drivers/routing/routedparamdriver.h"
 #include "mirror/recipients/processing/preamprecipient.h"
-#include "support/logcapture.h"
 #include "routingtestsupport.h"
+#include "support/logcapture.h"
 
 namespace
 {
@@ -49,8 +49,8 @@ private slots:
         // on an odd one); its right-hand side is the next socket.
         QTest::newRow("stereo input, socket pair")
             << 2 << true << 32 << QStringList{"F7 0C 0C 0C 02 01 34 12", "F7 0C 0C 0C 03 01 34 12"};
-        QTest::newRow("stereo input, mono socket") << int(kMonoLocalSocket) << true << 32
-                                                   << QStringList{"F7 0C 0C 0C 3A 01 34 12"};
+        QTest::newRow("stereo input, mono socket")
+            << int(kMonoLocalSocket) << true << 32 << QStringList{"F7 0C 0C 0C 3A 01 34 12"};
         QTest::newRow("mono input") << 3 << false << 32 << QStringList{"F7 0C 0C 0C 03 01 34 12"};
         QTest::newRow("insert return of a stereo input") << 2 << true << 33 << QStringList{"F7 0C 0C 0C 02 01 34 12"};
     }
@@ -287,10 +287,10 @@ private slots:
         gain(3) = 0x1000;
         cQtPreampParamDriver driver(kGain, DEST_PREAMP, 10, 10, CMNET_OBJ_SCAN_ON_DEMAND);
         QList<UWORD> seen;
-        connect(&driver, &cQtPreampParamDriver::valueChanged, this, [&] { seen << driver.value(); },
-                Qt::DirectConnection);
+        connect(
+            &driver, &cQtPreampParamDriver::valueChanged, this, [&] { seen << driver.value(); }, Qt::DirectConnection);
         f->console("0C 0C 0C 03 01 00 30");  // from the console: SetValue
-        driver.setValue(0x3100);              // from QML: setValue
+        driver.setValue(0x3100);             // from QML: setValue
         QCOMPARE(seen, (QList<UWORD>{0x3000, 0x3100}));
         driver.setValue(0x3100);
         QCOMPARE(seen.size(), 2);

@@ -5,8 +5,8 @@
 
 #include "drivers/routing/routingdriver.h"
 #include "drivers/routing/routingtypedriver.h"
-#include "support/logcapture.h"
 #include "routingtestsupport.h"
+#include "support/logcapture.h"
 
 namespace
 {
@@ -52,13 +52,14 @@ private slots:
         cCMNetLocker lock;
         cQtRoutingTypeDriver driver(64, 8, ROUTING_TYPE_SINK_CH_SOURCE);
         sNVRouting src{}, dst{};
-        connect(&driver, &cQtRoutingTypeDriver::updateSourceForDstSignal, this,
-                [&](sNVRouting s, sNVRouting d)
-                {
-                    src = s;
-                    dst = d;
-                },
-                Qt::QueuedConnection);
+        connect(
+            &driver, &cQtRoutingTypeDriver::updateSourceForDstSignal, this,
+            [&](sNVRouting s, sNVRouting d)
+            {
+                src = s;
+                dst = d;
+            },
+            Qt::QueuedConnection);
         emit driver.updateSourceForDstSignal(sNVRouting{0x1234, 2, 0x80}, sNVRouting{65, 32, 0});
         QTRY_COMPARE_WITH_TIMEOUT(RoutingWord(dst), ULONG(0x00200041), 2000);
         QCOMPARE(RoutingWord(src), ULONG(0x80021234));
@@ -277,10 +278,10 @@ private slots:
         f->nvUpdate();
         QCOMPARE(finished.count(), 2);
         // Registry broadcasts it is not registered for, handed over directly.
-        for (const char* hex : {"00 00 05 0A 00 41 00",    // paste or reset data
-                                "00 00 04 41 02 00 00",    // mix channel library
-                                "00 00 04 41 01 00 00",    // input channel library
-                                "00 00 04 41 05 00 00",    // PEQ library: no pass
+        for (const char* hex : {"00 00 05 0A 00 41 00",   // paste or reset data
+                                "00 00 04 41 02 00 00",   // mix channel library
+                                "00 00 04 41 01 00 00",   // input channel library
+                                "00 00 04 41 05 00 00",   // PEQ library: no pass
                                 "00 00 06 00 00 00 00"})  // user login: no pass
         {
             cCMNetMessage msg = Msg(QString::fromLatin1(hex));
