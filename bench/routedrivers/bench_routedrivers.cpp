@@ -6,6 +6,7 @@
 // of one change and the share of it spent leaving the inform lists.
 #include <benchmark/benchmark.h>
 
+#include <QtGlobal>
 #include <array>
 #include <chrono>
 #include <memory>
@@ -31,26 +32,38 @@ struct sParam
     bool filterMix;
 };
 
-// The 197 parameters of one selected channel.
+int gLogged = 0;
+void CountingHandler(QtMsgType, const QMessageLogContext&, const QString&) { ++gLogged; }
+
+// Whether the mirror reads the parameter of an input without a complaint
+// (the compressor's parameters depend on its type, some gate parameters are
+// not stored): only those are bound, so that no retarget logs.
+bool ReadsQuietly(eRegistryDest dest, UBYTE param)
+{
+    gLogged = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(&CountingHandler);
+    for (UWORD ch : {4, 5})
+        gCMNetSystem->mRecipients[dest]->GetNVValueForParam(ch, 0, param, nullptr);
+    qInstallMessageHandler(previous);
+    return gLogged == 0;
+}
+
+constexpr size_t kHolderParams = 197;  // and three routed drivers: 200
+
+// The parameters of one selected channel: its processing blocks, then sends
+// to the mixes until there are 197.
 std::vector<sParam> SelectedChannelParams()
 {
     std::vector<sParam> out;
-    for (UBYTE p = 12; p <= 26; ++p)
-        out.push_back({DEST_PEQ, p, 0, false});
-    for (UBYTE p = 12; p <= 48; ++p)
-        out.push_back({DEST_COMP, p, 0, false});
-    for (UBYTE p = 12; p <= 22; ++p)
-        out.push_back({DEST_GATE, p, 0, false});
-    for (UBYTE p = 12; p <= 17; ++p)
-        out.push_back({DEST_HPF_LPF, p, 0, false});
-    for (UBYTE p = 12; p <= 14; ++p)
-        out.push_back({DEST_DELAY, p, 0, false});
-    for (UBYTE m = 0; m < 50; ++m)
-        out.push_back({DEST_MIXER, 14, m, true});  // send levels
-    for (UBYTE m = 0; m < 50; ++m)
-        out.push_back({DEST_MIXER, 13, m, true});  // send on
-    for (UBYTE m = 0; m < 25; ++m)
-        out.push_back({DEST_MIXER, 15, m, true});  // pre/post
+    const std::pair<eRegistryDest, UBYTE> blocks[] = {
+        {DEST_PEQ, 26}, {DEST_COMP, 48}, {DEST_GATE, 22}, {DEST_HPF_LPF, 17}, {DEST_DELAY, 14}};
+    for (const auto& [dest, last] : blocks)
+        for (UBYTE p = 12; p <= last; ++p)
+            if (ReadsQuietly(dest, p))
+                out.push_back({dest, p, 0, false});
+    for (UBYTE param : {14, 13, 15})  // send levels, send on, pre/post
+        for (UBYTE m = 0; m < 50 && out.size() < kHolderParams; ++m)
+            out.push_back({DEST_MIXER, param, m, true});
     return out;
 }
 
@@ -129,8 +142,9 @@ struct sBench
                 others.push_back(
                     std::make_unique<cParamDriver>(p, DEST_PEQ, ch, 0, ch, true, false, CMNET_OBJ_SCAN_ON_DEMAND));
             for (UBYTE p = 12; p <= 40; ++p)
-                others.push_back(
-                    std::make_unique<cParamDriver>(p, DEST_COMP, ch, 0, ch, true, false, CMNET_OBJ_SCAN_ON_DEMAND));
+                if (ReadsQuietly(DEST_COMP, p))
+                    others.push_back(
+                        std::make_unique<cParamDriver>(p, DEST_COMP, ch, 0, ch, true, false, CMNET_OBJ_SCAN_ON_DEMAND));
         }
         holder = std::make_unique<cBenchHolder>();
         holder->Select(0);
