@@ -45,15 +45,7 @@ void cPreampParamDriver::Attach()
     Register(DEST_REGISTRY, PARAM_BASE_NV_UPDATE, 0);
     Register(DEST_REGISTRY, kRegistryParamStripReplaced, mChannel);
 
-    mMessage.SetType(TD_MT_PARAM);
-    mMessage.SetFramingFlag(0);
-    mMessage.SetLength(kParamMessageLength);
-    mMessage.Clear();
-    mMessage[0] = UBYTE(mDest);
-    mMessage[1] = UBYTE(mDest);
-    mMessage[2] = mParam;
-    mMessage[3] = mSourceIndex;
-    mMessage[4] = mSourceType;
+    BuildParamMessage(mMessage, UBYTE(mDest), mParam, mSourceIndex, mSourceType);
 }
 
 void cPreampParamDriver::UpdateFromNV(bool force)

@@ -25,15 +25,7 @@ void cRoutedParamDriver::Attach()
         Register(DEST_REGISTRY, kRegistryParamPasteReset, mInformIndex);
         Register(DEST_REGISTRY, PARAM_BASE_LIB_RECALL, mInformIndex);
     }
-    mParamMessage.SetType(TD_MT_PARAM);
-    mParamMessage.SetFramingFlag(0);
-    mParamMessage.SetLength(kParamMessageLength);
-    mParamMessage.Clear();
-    mParamMessage[0] = UBYTE(mDest);
-    mParamMessage[1] = UBYTE(mDest);
-    mParamMessage[2] = mParam;
-    mParamMessage[3] = UBYTE(source.index);
-    mParamMessage[4] = source.type;
+    BuildParamMessage(mParamMessage, UBYTE(mDest), mParam, UBYTE(source.index), source.type);
 }
 
 bool cRoutedParamDriver::ReadRoute(sNVRouting* old, sNVRouting* current)

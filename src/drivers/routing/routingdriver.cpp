@@ -28,15 +28,7 @@ void cRoutingDriver::Attach()
 {
     RegisterRouteInterests(*this);
 
-    mMessage.SetType(TD_MT_PARAM);
-    mMessage.SetFramingFlag(0);
-    mMessage.SetLength(kParamMessageLength);
-    mMessage.Clear();
-    mMessage[0] = DEST_ROUTER;
-    mMessage[1] = DEST_ROUTER;
-    mMessage[2] = PARAM_ROUTER_CONNECT;
-    mMessage[5] = UBYTE(mSinkIndex);
-    mMessage[6] = mSinkType;
+    BuildParamMessage(mMessage, DEST_ROUTER, PARAM_ROUTER_CONNECT, 0, 0, UBYTE(mSinkIndex), mSinkType);
 }
 
 sNVRouting cRoutingDriver::LookUpRoute() const { return StoredRoute(mRoutingRecipient, mSinkIndex, mSinkType); }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "drivers/core/kodriverbase.h"
 #include "mirror/channels/channeltable.h"
 #include "mirror/state/nvdata.h"
 #include "protocol/wire/destinations.h"
@@ -18,6 +19,16 @@ inline cCMNetMessage Msg(const QString& hex, int type = TD_MT_PARAM)
 {
     const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
     return cCMNetMessage(reinterpret_cast<const UBYTE*>(bytes.constData()), ULONG(bytes.size()), UBYTE(type));
+}
+
+// A registration of one (parameter, channel) list, as a driver records it.
+inline sDriverRegistration Entry(eRegistryDest dest, int param, int channel)
+{
+    sDriverRegistration r;
+    r.destination = dest;
+    r.parameter = UBYTE(param);
+    r.channel = UWORD(channel);
+    return r;
 }
 
 struct RoutingFixture

@@ -20,15 +20,6 @@ constexpr UBYTE kLocal = ROUTING_TYPE_SOURCE_LOCAL;
 constexpr UBYTE kChannelSource = ROUTING_TYPE_SINK_CH_SOURCE;
 
 bool gOuterCleaning = false;
-
-sDriverRegistration Entry(eRegistryDest dest, int param, int channel)
-{
-    sDriverRegistration r;
-    r.destination = dest;
-    r.parameter = UBYTE(param);
-    r.channel = UWORD(channel);
-    return r;
-}
 }  // namespace
 
 // An owner with three readable properties (two with a notify signal) and a

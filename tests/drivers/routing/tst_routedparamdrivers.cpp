@@ -16,15 +16,6 @@ constexpr UBYTE kGain = PARAM_PREAMP_GAIN;  // 12
 constexpr UBYTE kLocal = ROUTING_TYPE_SOURCE_LOCAL;
 constexpr UBYTE kChannelSource = ROUTING_TYPE_SINK_CH_SOURCE;
 constexpr UBYTE kMonoLocalSocket = 58;  // the RO-7 maps mark it mono
-
-sDriverRegistration Entry(eRegistryDest dest, int param, int channel)
-{
-    sDriverRegistration r;
-    r.destination = dest;
-    r.parameter = UBYTE(param);
-    r.channel = UWORD(channel);
-    return r;
-}
 }  // namespace
 
 class tst_RoutedParamDrivers : public QObject
