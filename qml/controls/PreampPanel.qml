@@ -161,7 +161,7 @@ Rectangle {
             objectName: "padButton"
             width: (parent.width - Theme.spacing) / 2
             label: "PAD"
-            on: root.padOn
+            checked: root.padOn
             available: root.padDriver !== null
             activeColor: Theme.accent
             onClicked: root.toggle(root.padDriver)
@@ -170,7 +170,7 @@ Rectangle {
             objectName: "phantomButton"
             width: (parent.width - Theme.spacing) / 2
             label: "48V"
-            on: root.phantomOn
+            checked: root.phantomOn
             available: root.phantomDriver !== null
             activeColor: Theme.warning
             onClicked: root.toggle(root.phantomDriver)
@@ -198,19 +198,19 @@ Rectangle {
 
     component SwitchButton: Rectangle {
         property string label
-        property bool on: false
+        property bool checked: false
         property bool available: true
         property color activeColor: Theme.accent
         signal clicked()
         height: Theme.touch
         radius: Theme.radius
         opacity: available ? 1 : 0.4
-        color: on ? activeColor : Theme.panelRaised
-        border.color: on ? Qt.lighter(activeColor, 1.3) : Theme.outline
+        color: checked ? activeColor : Theme.panelRaised
+        border.color: checked ? Qt.lighter(activeColor, 1.3) : Theme.outline
         Text {
             anchors.centerIn: parent
             text: parent.label
-            color: parent.on ? Theme.background : Theme.text
+            color: parent.checked ? Theme.background : Theme.text
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontNormal
             font.bold: true
