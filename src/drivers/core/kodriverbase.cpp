@@ -61,6 +61,7 @@ void cKoDriverBase::Leave(cCMNetObject* self, const sDriverRegistration& entry)
 
 void cKoDriverBase::Register(eRegistryDest dest, UBYTE param, UWORD channel)
 {
+    CMNetAssertNoDriverMutex("cKoDriverBase::Register");
     const sDriverRegistration entry{sDriverRegistration::kOneChannel, dest, param, channel};
     if (Insert(entry) && gCMNetSystem)
         gCMNetSystem->AddToInformList(this, UBYTE(dest), param, channel);
@@ -68,6 +69,7 @@ void cKoDriverBase::Register(eRegistryDest dest, UBYTE param, UWORD channel)
 
 void cKoDriverBase::Unregister(eRegistryDest dest, UBYTE param, UWORD channel)
 {
+    CMNetAssertNoDriverMutex("cKoDriverBase::Unregister");
     const sDriverRegistration entry{sDriverRegistration::kOneChannel, dest, param, channel};
     if (Erase(entry))
         Leave(this, entry);
@@ -75,6 +77,7 @@ void cKoDriverBase::Unregister(eRegistryDest dest, UBYTE param, UWORD channel)
 
 void cKoDriverBase::RegisterAllChannels(eRegistryDest dest, UBYTE param)
 {
+    CMNetAssertNoDriverMutex("cKoDriverBase::RegisterAllChannels");
     const sDriverRegistration entry{sDriverRegistration::kAllChannels, dest, param, 0};
     if (Insert(entry) && gCMNetSystem)
         gCMNetSystem->AddToAllChannelInformList(this, UBYTE(dest), param);
@@ -82,6 +85,7 @@ void cKoDriverBase::RegisterAllChannels(eRegistryDest dest, UBYTE param)
 
 void cKoDriverBase::UnregisterAllChannels(eRegistryDest dest, UBYTE param)
 {
+    CMNetAssertNoDriverMutex("cKoDriverBase::UnregisterAllChannels");
     const sDriverRegistration entry{sDriverRegistration::kAllChannels, dest, param, 0};
     if (Erase(entry))
         Leave(this, entry);
@@ -89,6 +93,7 @@ void cKoDriverBase::UnregisterAllChannels(eRegistryDest dest, UBYTE param)
 
 void cKoDriverBase::UnregisterAll()
 {
+    CMNetAssertNoDriverMutex("cKoDriverBase::UnregisterAll");
     for (const sDriverRegistration& entry : mRegistrations)
         Leave(this, entry);
     mRegistrations.clear();

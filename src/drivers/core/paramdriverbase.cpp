@@ -1,24 +1,14 @@
 #include "drivers/core/paramdriverbase.h"
 
+#include "drivers/core/paramhelpers.h"
 #include "protocol/core/recipient.h"
 #include "protocol/core/system.h"
 #include "protocol/wire/log.h"
 
-namespace
-{
-cRecipientBase* RecipientOf(eRegistryDest dest)
-{
-    cCMNetSystem* hub = gCMNetSystem;
-    if (!hub || int(dest) < 0 || int(dest) >= kRegistryDestCount)
-        return nullptr;
-    return hub->mRecipients[dest];
-}
-}  // namespace
-
 cParamDriverBase::cParamDriverBase(UBYTE param, eRegistryDest dest, UBYTE ch, UBYTE mix, UBYTE informIndex,
                                    bool perChannel, bool filterMix, eCMNetObjectScanStyle style)
     : cCommonDriverBase(style), mParam(param), mDest(dest), mChannel(ch), mMix(mix), mInformIndex(informIndex),
-      mPerChannel(perChannel), mFilterMix(filterMix), mRecipient(RecipientOf(dest))
+      mPerChannel(perChannel), mFilterMix(filterMix), mRecipient(RecipientOfDest(dest))
 {
     if (mRecipient && mRecipient->IsLongValueParam(param))
         mValueOffset = kLowDataValueOffset;
@@ -43,40 +33,14 @@ cParamDriverBase::cParamDriverBase(UBYTE param, eRegistryDest dest, UBYTE ch, UB
 
 cParamDriverBase::~cParamDriverBase() = default;
 
-void cParamDriverBase::BuildMessage()
-{
-    mMessage.SetLength(kParamMessageLength);
-    mMessage.SetType(TD_MT_PARAM);
-    mMessage.SetFramingFlag(0);
-    mMessage.SetTag(0);
-    UBYTE* m = mMessage.GetData();
-    m[0] = UBYTE(mDest);
-    m[1] = UBYTE(mDest);
-    m[2] = mParam;
-    m[3] = mChannel;
-    m[4] = mMix;
-    m[5] = 0;
-    m[6] = 0;
-}
-
 void cParamDriverBase::Attach()
 {
-    if (mPerChannel)
-    {
-        Register(mDest, mParam, mChannel);
-        if (mInformIndex != kNoInformIndex)
-        {
-            Register(DEST_REGISTRY, kRegistryParamPasteReset, mInformIndex);
-            Register(DEST_REGISTRY, PARAM_BASE_LIB_RECALL, mInformIndex);
-        }
-    }
-    else
-    {
-        Register(mDest, mParam, 0);
-    }
+    RegisterParamInterests(*this, mDest, mParam, mChannel, mInformIndex, mPerChannel);
     Register(DEST_REGISTRY, kRegistryParamStripReplaced, mChannel);
     BuildMessage();
 }
+
+void cParamDriverBase::BuildMessage() { BuildParamMessage(mMessage, mDest, mParam, mChannel, mMix); }
 
 ULONG cParamDriverBase::ReadNV() const
 {
@@ -103,15 +67,9 @@ bool cParamDriverBase::SetValue(UWORD value, bool force)
 
 UWORD cParamDriverBase::GetValue() const { return mValue.load(); }
 
-int cParamDriverBase::min() const
-{
-    return mRecipient ? int(ULONG(mRecipient->GetNVValueRangeForParam(mParam, mMix, mChannel))) : 0;
-}
+int cParamDriverBase::min() const { return RangeMin(mRecipient, mParam, mMix, mChannel); }
 
-int cParamDriverBase::max() const
-{
-    return mRecipient ? int(ULONG(mRecipient->GetNVValueRangeForParam(mParam, mMix, mChannel) >> 32)) : 0;
-}
+int cParamDriverBase::max() const { return RangeMax(mRecipient, mParam, mMix, mChannel); }
 
 void cParamDriverBase::RequestScan()
 {

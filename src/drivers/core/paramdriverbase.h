@@ -74,6 +74,7 @@ public:
 protected:
     // The mirror's value, 0 without a recipient.
     ULONG ReadNV() const;
+    // The prebuilt message from the current fields.
     void BuildMessage();
 
     UBYTE mParam;

@@ -1,5 +1,6 @@
 #include "drivers/core/stddriver.h"
 
+#include "drivers/core/paramhelpers.h"
 #include "protocol/core/recipient.h"
 #include "protocol/core/system.h"
 #include "protocol/wire/log.h"
@@ -9,8 +10,7 @@ cStdDriver::cStdDriver(UBYTE param, eRegistryDest dest, UBYTE ch, UBYTE mix, UBY
     : cKoDriverBase(style), mParam(param), mDest(dest), mChannel(ch), mMix(mix), mInformIndex(informIndex),
       mPerChannel(perChannel), mFilterMix(filterMix)
 {
-    if (gCMNetSystem && int(dest) >= 0 && int(dest) < kRegistryDestCount)
-        mRecipient = gCMNetSystem->mRecipients[dest];
+    mRecipient = RecipientOfDest(dest);
     mWide = mRecipient && mRecipient->IsLongValueParam(param);
     mValueOffset = mWide ? kLowDataValueOffset : kValueOffset;
     if (mWide)
@@ -38,43 +38,17 @@ cStdDriver::cStdDriver(UBYTE param, eRegistryDest dest, eCMNetObjectScanStyle st
 
 cStdDriver::~cStdDriver() = default;
 
-void cStdDriver::BuildMessage()
-{
-    mMessage.SetLength(7);
-    mMessage.SetType(TD_MT_PARAM);
-    mMessage.SetFramingFlag(0);
-    mMessage.SetTag(0);
-    UBYTE* m = mMessage.GetData();
-    m[0] = UBYTE(mDest);
-    m[1] = UBYTE(mDest);
-    m[2] = mParam;
-    m[3] = mChannel;
-    m[4] = mMix;
-    m[5] = 0;
-    m[6] = 0;
-}
-
 void cStdDriver::Attach()
 {
-    if (mPerChannel)
-    {
-        Register(mDest, mParam, mChannel);
-        if (mInformIndex != kNoInformIndex)
-        {
-            Register(DEST_REGISTRY, kRegistryParamPasteReset, mInformIndex);
-            Register(DEST_REGISTRY, PARAM_BASE_LIB_RECALL, mInformIndex);
-        }
-    }
-    else
-    {
-        Register(mDest, mParam, 0);
-    }
+    RegisterParamInterests(*this, mDest, mParam, mChannel, mInformIndex, mPerChannel);
     Register(DEST_SCENEMANAGER, PARAM_BASE_SCENE_RECALL, 0);
     Register(DEST_SCENEMANAGER, PARAM_BASE_SHOW_RECALL, 0);
     Register(DEST_REGISTRY, PARAM_BASE_NV_UPDATE, 0);
     Register(DEST_REGISTRY, kRegistryParamStripReplaced, mChannel);
     BuildMessage();
 }
+
+void cStdDriver::BuildMessage() { BuildParamMessage(mMessage, mDest, mParam, mChannel, mMix); }
 
 ULONG cStdDriver::ReadNV() const
 {
@@ -98,15 +72,9 @@ ULONG cStdDriver::GetValue() const
     return mValue;
 }
 
-int cStdDriver::min() const
-{
-    return mRecipient ? int(ULONG(mRecipient->GetNVValueRangeForParam(mParam, mMix, mChannel))) : 0;
-}
+int cStdDriver::min() const { return RangeMin(mRecipient, mParam, mMix, mChannel); }
 
-int cStdDriver::max() const
-{
-    return mRecipient ? int(ULONG(mRecipient->GetNVValueRangeForParam(mParam, mMix, mChannel) >> 32)) : 0;
-}
+int cStdDriver::max() const { return RangeMax(mRecipient, mParam, mMix, mChannel); }
 
 void cStdDriver::RequestScan()
 {

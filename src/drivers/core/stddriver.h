@@ -60,6 +60,7 @@ public:
 
 protected:
     ULONG ReadNV() const;
+    // The prebuilt message from the current fields.
     void BuildMessage();
 
     UBYTE mParam;

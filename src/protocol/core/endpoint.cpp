@@ -15,25 +15,6 @@ std::atomic<bool> sRunning{false};
 std::atomic<iCMNetNetworkHook*> sNetworkHook{nullptr};
 cNetworkConnection* (*sNetworkFactory)() = nullptr;
 thread_local int tDriverMutexesHeld = 0;
-
-// Debug tree: stops the program where a driver mutex is held across a call
-// that may take the global lock or the tick-list mutex (a lock-order fault
-// that deadlocks only under load).
-inline void CheckNoDriverMutex(const char* operation)
-{
-#ifndef NDEBUG
-    if (tDriverMutexesHeld == 0)
-        return;
-    std::fprintf(stderr,
-                 "FATAL: %s called while this thread holds %d driver mutex(es); "
-                 "release driver mutexes before taking the global lock, requesting a scan or sending\n",
-                 operation, tDriverMutexesHeld);
-    std::fflush(stderr);
-    std::abort();
-#else
-    (void)operation;
-#endif
-}
 }  // namespace
 
 void CMNetDriverMutexAcquired() { ++tDriverMutexesHeld; }
@@ -41,6 +22,25 @@ void CMNetDriverMutexAcquired() { ++tDriverMutexesHeld; }
 void CMNetDriverMutexReleased() { --tDriverMutexesHeld; }
 
 int CMNetDriverMutexesHeld() { return tDriverMutexesHeld; }
+
+// A driver mutex held across a call that may take the global lock or the
+// tick-list mutex is a lock-order fault that deadlocks only under load: stop
+// where it happens.
+void CMNetAssertNoDriverMutex(const char* operation)
+{
+#ifndef NDEBUG
+    if (tDriverMutexesHeld == 0)
+        return;
+    std::fprintf(stderr,
+                 "FATAL: %s called while this thread holds %d driver mutex(es); "
+                 "release driver mutexes before taking the global lock, requesting a scan, sending or registering\n",
+                 operation, tDriverMutexesHeld);
+    std::fflush(stderr);
+    std::abort();
+#else
+    (void)operation;
+#endif
+}
 
 cCMNetObject::cCMNetObject(eCMNetObjectScanStyle style) : mScanStyle(style)
 {
@@ -73,12 +73,13 @@ cCMNetObject::~cCMNetObject()
 
 void cCMNetObject::Send(cCMNetMessage& msg)
 {
-    CheckNoDriverMutex("cCMNetObject::Send");
+    CMNetAssertNoDriverMutex("cCMNetObject::Send");
     SendLocalMessage(msg, this);
 }
 
 void cCMNetObject::SendLocalMessage(cCMNetMessage& msg, cCMNetObject* sender)
 {
+    CMNetAssertNoDriverMutex("cCMNetObject::SendLocalMessage");
     if (!gCMNetSystem)
     {
         LOG_ERROR("%s - No system", "SendLocalMessage");
@@ -89,7 +90,7 @@ void cCMNetObject::SendLocalMessage(cCMNetMessage& msg, cCMNetObject* sender)
 
 void CMNetRequestScan(cCMNetObject* object)
 {
-    CheckNoDriverMutex("CMNetRequestScan");
+    CMNetAssertNoDriverMutex("CMNetRequestScan");
     if (!object || !gCMNetSystem)
         return;
     gCMNetSystem->AddToScanOnceList(object);
@@ -117,7 +118,7 @@ bool PostMessageToSystem(const cCMNetMessage& msg)
 
 void LockCMNet()
 {
-    CheckNoDriverMutex("LockCMNet");
+    CMNetAssertNoDriverMutex("LockCMNet");
     if (gCMNetSystem)
         gCMNetSystem->Lock();
 }

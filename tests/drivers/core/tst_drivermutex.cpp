@@ -1,10 +1,12 @@
 // The driver mutex is counted per thread, and in the Debug tree a thread
-// that holds one may not take the global lock, ask for a scan or send: each
-// case runs in a child process that must stop with a clear message.
+// that holds one may not take the global lock, ask for a scan, send or
+// register: each case runs in a child process that must stop with a clear
+// message.
 #include <QProcess>
 #include <QtTest>
 
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "drivers/core/drivermutex.h"
@@ -26,6 +28,10 @@ int RunChild(const char* mode)
         CMNetRequestScan(&d);
     else if (std::strcmp(mode, "send") == 0)
         d.SendValue(1);
+    else if (std::strcmp(mode, "local") == 0)
+        d.SendLocalMessage(*std::make_unique<cCMNetMessage>(d.GetMessage()), nullptr);
+    else if (std::strcmp(mode, "register") == 0)
+        d.Register(DEST_MIXER, 12, 5);
     return 0;
 }
 }  // namespace
@@ -84,6 +90,10 @@ private slots:
                                           << "CMNetRequestScan";
         QTest::newRow("Send") << "send"
                               << "cCMNetObject::Send";
+        QTest::newRow("SendLocalMessage") << "local"
+                                          << "cCMNetObject::SendLocalMessage";
+        QTest::newRow("Register") << "register"
+                                  << "cKoDriverBase::Register";
     }
     void forbiddenCallsAbort()
     {
