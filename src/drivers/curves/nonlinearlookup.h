@@ -23,21 +23,20 @@ public:
     // value at or above the last breakpoint.
     constexpr UBYTE FindSegment(UWORD value) const
     {
-        if (value >= mTable[mCount])
-            return mCount;
-        if (mCount == 0)
-            return 0;
-        unsigned lower = 0;
-        unsigned upper = mCount;
-        while (lower < upper)
+        // Halving over the count + 1 breakpoints; one past the end (every
+        // breakpoint below value) becomes count, and a lookup of count 0
+        // answers 0.
+        const UWORD* base = mTable;
+        unsigned length = unsigned(mCount) + 1;
+        while (length > 1)
         {
-            const unsigned middle = (lower + upper) / 2;
-            if (mTable[middle] >= value)
-                upper = middle;
-            else
-                lower = middle + 1;
+            const unsigned half = length / 2;
+            if (base[half] < value)
+                base += half;
+            length -= half;
         }
-        return UBYTE(lower);
+        const unsigned index = unsigned(base - mTable) + (*base < value ? 1u : 0u);
+        return UBYTE(index < mCount ? index : mCount);
     }
 
     // Logs every pair of neighbours that does not increase; changes nothing.
