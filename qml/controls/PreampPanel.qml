@@ -4,13 +4,14 @@
 // into the channel, so the panel shows and edits whichever socket feeds the
 // input.  Gain is a gain code (0x8000 = 0 dB, 256 steps per dB).
 import QtQuick
+import TDQml 1.0
 
 Rectangle {
     id: root
 
-    property QtObject gainDriver: null
-    property QtObject padDriver: null
-    property QtObject phantomDriver: null
+    property QtValueDriverInterface gainDriver: null
+    property QtValueDriverInterface padDriver: null
+    property QtValueDriverInterface phantomDriver: null
     // Heading, e.g. the channel's name, and the socket that feeds it.
     property string title: ""
     property string sourceText: ""
@@ -33,10 +34,6 @@ Rectangle {
     function writeGain(code) {
         if (hasGain)
             gainDriver.value = clampGain(code)
-    }
-    function toggle(driver) {
-        if (driver !== null)
-            driver.value = driver.value !== 0 ? 0 : 1
     }
 
     implicitWidth: 320
@@ -157,23 +154,19 @@ Rectangle {
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Theme.spacing }
         spacing: Theme.spacing
 
-        SwitchButton {
+        ValueButton {
             objectName: "padButton"
             width: (parent.width - Theme.spacing) / 2
-            label: "PAD"
-            checked: root.padOn
-            available: root.padDriver !== null
-            activeColor: Theme.accent
-            onClicked: root.toggle(root.padDriver)
+            text: "PAD"
+            driver: root.padDriver
+            litColor: Theme.accent
         }
-        SwitchButton {
+        ValueButton {
             objectName: "phantomButton"
             width: (parent.width - Theme.spacing) / 2
-            label: "48V"
-            checked: root.phantomOn
-            available: root.phantomDriver !== null
-            activeColor: Theme.warning
-            onClicked: root.toggle(root.phantomDriver)
+            text: "48V"
+            driver: root.phantomDriver
+            litColor: Theme.warning
         }
     }
 
@@ -194,27 +187,5 @@ Rectangle {
             font.pixelSize: Theme.fontNormal
         }
         MouseArea { id: stepArea; anchors.fill: parent; onClicked: parent.clicked() }
-    }
-
-    component SwitchButton: Rectangle {
-        property string label
-        property bool checked: false
-        property bool available: true
-        property color activeColor: Theme.accent
-        signal clicked()
-        height: Theme.touch
-        radius: Theme.radius
-        opacity: available ? 1 : 0.4
-        color: checked ? activeColor : Theme.panelRaised
-        border.color: checked ? Qt.lighter(activeColor, 1.3) : Theme.outline
-        Text {
-            anchors.centerIn: parent
-            text: parent.label
-            color: parent.checked ? Theme.background : Theme.text
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormal
-            font.bold: true
-        }
-        MouseArea { anchors.fill: parent; enabled: parent.available; onClicked: parent.clicked() }
     }
 }

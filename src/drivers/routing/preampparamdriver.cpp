@@ -1,5 +1,6 @@
 #include "drivers/routing/preampparamdriver.h"
 
+#include "drivers/core/paramhelpers.h"
 #include "drivers/routing/routinghelpers.h"
 #include "mirror/channels/channeltable.h"
 #include "mirror/recipients/routing/routerrecipient.h"
@@ -10,7 +11,7 @@
 cPreampParamDriver::cPreampParamDriver(UBYTE param, eRegistryDest dest, UBYTE channel, UBYTE informIndex,
                                        eCMNetObjectScanStyle style)
     : cKoDriverBase(style), mParam(param), mDest(dest), mChannel(channel), mInformIndex(informIndex),
-      mRecipient(DestinationRecipient(dest))
+      mRecipient(RecipientOfDest(dest))
 {
     Attach();
 }
@@ -34,18 +35,13 @@ void cPreampParamDriver::Attach()
     Register(DEST_ROUTER, PARAM_ROUTER_DISCONNECT, 0);
     Register(DEST_ROUTER, PARAM_ROUTER_CONNECT, 0);
     ReadInputPatch(&mSourceIndex, &mSourceType);
-    Register(mDest, mParam, mSourceIndex);
-    if (mInformIndex != kNoInformIndex)
-    {
-        Register(DEST_REGISTRY, kRegistryParamPasteReset, mInformIndex);
-        Register(DEST_REGISTRY, PARAM_BASE_LIB_RECALL, mInformIndex);
-    }
+    RegisterParamInterests(*this, mDest, mParam, mSourceIndex, mInformIndex, true);
     Register(DEST_SCENEMANAGER, PARAM_BASE_SCENE_RECALL, 0);
     Register(DEST_SCENEMANAGER, PARAM_BASE_SHOW_RECALL, 0);
     Register(DEST_REGISTRY, PARAM_BASE_NV_UPDATE, 0);
     Register(DEST_REGISTRY, kRegistryParamStripReplaced, mChannel);
 
-    BuildParamMessage(mMessage, UBYTE(mDest), mParam, mSourceIndex, mSourceType);
+    BuildParamMessage(mMessage, mDest, mParam, mSourceIndex, mSourceType);
 }
 
 void cPreampParamDriver::UpdateFromNV(bool force)

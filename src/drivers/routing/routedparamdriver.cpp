@@ -1,5 +1,6 @@
 #include "drivers/routing/routedparamdriver.h"
 
+#include "drivers/core/paramhelpers.h"
 #include "drivers/routing/routinghelpers.h"
 #include "mirror/channels/channeltable.h"
 #include "mirror/sockets/socketmapperobject.h"
@@ -8,7 +9,7 @@
 cRoutedParamDriver::cRoutedParamDriver(UBYTE param, eRegistryDest dest, sNVRouting sink, UBYTE informIndex,
                                        eCMNetObjectScanStyle style)
     : cRoutingDriver(sink, style), mParam(param), mDest(dest), mInformIndex(informIndex),
-      mRecipient(DestinationRecipient(dest))
+      mRecipient(RecipientOfDest(dest))
 {
     Attach();
 }
@@ -19,13 +20,8 @@ void cRoutedParamDriver::Attach()
 {
     cRoutingDriver::Attach();
     const sNVRouting source = GetSource();
-    Register(mDest, mParam, UBYTE(source.index));
-    if (mInformIndex != kNoInformIndex)
-    {
-        Register(DEST_REGISTRY, kRegistryParamPasteReset, mInformIndex);
-        Register(DEST_REGISTRY, PARAM_BASE_LIB_RECALL, mInformIndex);
-    }
-    BuildParamMessage(mParamMessage, UBYTE(mDest), mParam, UBYTE(source.index), source.type);
+    RegisterParamInterests(*this, mDest, mParam, UBYTE(source.index), mInformIndex, true);
+    BuildParamMessage(mParamMessage, mDest, mParam, UBYTE(source.index), source.type);
 }
 
 bool cRoutedParamDriver::ReadRoute(sNVRouting* old, sNVRouting* current)

@@ -1,6 +1,7 @@
 #include "drivers/routing/routingdriver.h"
 
 #include "drivers/core/dummyparent.h"
+#include "drivers/core/paramhelpers.h"
 #include "drivers/routing/routinghelpers.h"
 #include "mirror/recipients/routing/routerrecipient.h"
 #include "protocol/core/system.h"
@@ -28,7 +29,9 @@ void cRoutingDriver::Attach()
 {
     RegisterRouteInterests(*this);
 
-    BuildParamMessage(mMessage, DEST_ROUTER, PARAM_ROUTER_CONNECT, 0, 0, UBYTE(mSinkIndex), mSinkType);
+    BuildParamMessage(mMessage, DEST_ROUTER, PARAM_ROUTER_CONNECT, 0, 0);
+    mMessage[5] = UBYTE(mSinkIndex);
+    mMessage[6] = mSinkType;
 }
 
 sNVRouting cRoutingDriver::LookUpRoute() const { return StoredRoute(mRoutingRecipient, mSinkIndex, mSinkType); }

@@ -2,7 +2,6 @@
 
 #include "drivers/core/kodriverbase.h"
 #include "mirror/recipients/routing/routerrecipient.h"
-#include "protocol/core/recipient.h"
 #include "protocol/core/system.h"
 #include "protocol/wire/destinations.h"
 
@@ -11,13 +10,6 @@ namespace
 constexpr UBYTE kLibraryTypeInputChannel = 1;
 constexpr UBYTE kLibraryTypeMixChannel = 2;
 }  // namespace
-
-cRecipientBase* DestinationRecipient(eRegistryDest dest)
-{
-    if (gCMNetSystem == nullptr || int(dest) < 0 || int(dest) >= kRegistryDestCount)
-        return nullptr;
-    return gCMNetSystem->mRecipients[dest];
-}
 
 cRoutingRecipient* RoutingRecipient()
 {
@@ -43,16 +35,6 @@ void RegisterRouteInterests(cKoDriverBase& driver)
     driver.Register(DEST_SCENEMANAGER, PARAM_BASE_SCENE_RECALL, 0);
     driver.Register(DEST_SCENEMANAGER, PARAM_BASE_SHOW_RECALL, 0);
     driver.Register(DEST_REGISTRY, PARAM_BASE_NV_UPDATE, 0);
-}
-
-void BuildParamMessage(cCMNetMessage& msg, UBYTE dest, UBYTE param, UBYTE byte3, UBYTE byte4, UBYTE byte5, UBYTE byte6)
-{
-    msg.SetType(TD_MT_PARAM);
-    msg.SetFramingFlag(0);
-    msg.SetLength(kParamMessageLength);
-    const UBYTE bytes[kParamMessageLength] = {dest, dest, param, byte3, byte4, byte5, byte6};
-    for (ULONG i = 0; i < kParamMessageLength; ++i)
-        msg[i] = bytes[i];
 }
 
 bool IsChannelLibraryRecall(const cCMNetMessage& msg)

@@ -9,11 +9,7 @@
 #include "protocol/wire/types.h"
 
 class cKoDriverBase;
-class cRecipientBase;
 class cRoutingRecipient;
-
-// The recipient of a destination of the current hub; null without a hub.
-cRecipientBase* DestinationRecipient(eRegistryDest dest);
 
 // The recipient of DEST_ROUTER of the current hub; null without a hub or
 // when the slot holds no router.
@@ -27,11 +23,6 @@ sNVRouting StoredRoute(cRoutingRecipient* router, UWORD sinkIndex, UBYTE sinkTyp
 // (DEST_ROUTER, 12, 0), (DEST_ROUTER, 13, 0), (DEST_SCENEMANAGER, 3, 0),
 // (DEST_SCENEMANAGER, 2, 0) and (DEST_REGISTRY, 19, 0), in this order.
 void RegisterRouteInterests(cKoDriverBase& driver);
-
-// Makes msg the 7-byte parameter message (type 8, short form): destination
-// twice, parameter, then bytes 3 to 6.
-void BuildParamMessage(cCMNetMessage& msg, UBYTE dest, UBYTE param, UBYTE byte3, UBYTE byte4, UBYTE byte5 = 0,
-                       UBYTE byte6 = 0);
 
 // DEST_REGISTRY 4 (library recall) of an input or mix channel library (byte
 // 4 equal to 1 or 2).  The caller has checked the length.
