@@ -21,6 +21,12 @@ Item {
         text: owner.gainDriver ? "gain " + owner.gainDriver.value : "none"
     }
 
+    SignalSpy {
+        id: sourceSpy
+        target: owner.gainDriver
+        signalName: "sourceChanged"
+    }
+
     TestCase {
         name: "PreampPanel"
         when: windowShown
@@ -59,8 +65,11 @@ Item {
             verify(hub.post("0C 0C 0C 06 01 00 A0"))
             verify(hub.waitDispatched())
             compare(owner.gainDriver.value, 0x9D00)
+            sourceSpy.clear()
             verify(hub.post("0B 0B 0D 06 01 28 20"))
-            tryVerify(function() { return routes.index(owner.gainDriver.source) === 6 }, 2000)
+            tryCompare(sourceSpy, "count", 1, 2000)
+            compare(routes.index(owner.gainDriver.source), 6)
+            compare(routes.type(owner.gainDriver.source), 1)
             tryCompare(findChild(panel, "gainReadout"), "text", "+32.0 dB", 2000)
             compare(owner.gainDriver.value, 0xA000)
             verify(!panel.padOn)
