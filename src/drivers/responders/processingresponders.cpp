@@ -5,8 +5,15 @@
 #include "mirror/fx/fxtables.h"
 #include "mirror/recipients/library/rtarecipient.h"
 #include "mirror/recipients/mixer/copypastereset.h"
+#include "mirror/recipients/mixer/mixerrecipient.h"
+#include "mirror/recipients/processing/comprecipient.h"
 #include "mirror/recipients/processing/fxrecipient.h"
+#include "mirror/recipients/processing/gaterecipient.h"
+#include "mirror/recipients/routing/insertrecipient.h"
+#include "mirror/recipients/routing/routerrecipient.h"
 #include "mirror/recipients/scenes/scenemanagerrecipient.h"
+#include "mirror/recipients/surface/monitorrecipient.h"
+#include "mirror/recipients/surface/nameandcolorrecipient.h"
 #include "mirror/state/nvdata.h"
 #include "mirror/state/scene.h"
 #include "protocol/core/system.h"
@@ -15,31 +22,14 @@
 
 namespace
 {
-constexpr UBYTE kCompParamSideChain = 42;
-constexpr UBYTE kGateParamSideChain = 19;
 constexpr UBYTE kSinkTypeGateSideChain = 34;
 constexpr UBYTE kSinkTypeCompSideChain = 36;
-constexpr UBYTE kRouterDisconnect = 12;
-constexpr UBYTE kRouterConnect = 13;
 constexpr UBYTE kSourceTypeChannel = 13;  // a channel feeds the side chain
-
-constexpr UBYTE kInsertParamRoutes = 13;
-constexpr UBYTE kNameParamRequest = 12;
 constexpr UBYTE kRegistryParamName = 7;
 constexpr UBYTE kRegistryParamPasteReset = 5;
-
-constexpr UBYTE kMixerParamSendAssign = 13;
-constexpr UBYTE kMixerParamSendPre = 15;
-constexpr UBYTE kMixerParamAllSendsOn = 31;
-constexpr UBYTE kMixerParamAllSendsPre = 32;
 // The FX return of FX-send mix slot m is channel m + 29 (the first FX send is
 // slot 35, channel 107; the first FX return is channel 64).
 constexpr int kFXReturnFromSendSlot = kFirstFXReturnChannel - (kFirstFXSendChannel - kFirstMixChannel);
-
-constexpr UBYTE kMonitorParamTapTempo = 34;
-constexpr UBYTE kFXParamValue = 12;
-constexpr UBYTE kRTAParamStatus = 12;
-constexpr UBYTE kRTAParamStatusRequest = 27;
 
 bool ShortMessage(const cCMNetMessage& msg) { return msg.GetLength() < kParamMessageLength; }
 }  // namespace
@@ -49,7 +39,7 @@ bool ShortMessage(const cCMNetMessage& msg) { return msg.GetLength() < kParamMes
 cSideChainResponder::cSideChainResponder(eRegistryDest dest, UBYTE sourceParam, UBYTE sinkType)
     : cDestinationResponder(dest), mSourceParam(sourceParam)
 {
-    StartParamMessage(mMessage, DEST_ROUTER, kRouterConnect, kParamMessageLength);
+    StartParamMessage(mMessage, DEST_ROUTER, PARAM_ROUTER_CONNECT, kParamMessageLength);
     mMessage[4] = kSourceTypeChannel;
     mMessage[6] = sinkType;
 }
@@ -63,14 +53,14 @@ void cSideChainResponder::EntrypointMessage(cCMNetMessage& msg)
     mMessage[3] = source;
     mMessage[5] = channel;
     const bool own = source == channel;
-    mMessage[2] = own ? kRouterDisconnect : kRouterConnect;
+    mMessage[2] = own ? PARAM_ROUTER_DISCONNECT : PARAM_ROUTER_CONNECT;
     mMessage[4] = own ? 0 : kSourceTypeChannel;
     SendLocalMessage(mMessage, nullptr);
 }
 
-cCompResponder::cCompResponder() : cSideChainResponder(DEST_COMP, kCompParamSideChain, kSinkTypeCompSideChain) {}
+cCompResponder::cCompResponder() : cSideChainResponder(DEST_COMP, PARAM_COMP_SC_SOURCE, kSinkTypeCompSideChain) {}
 
-cGateResponder::cGateResponder() : cSideChainResponder(DEST_GATE, kGateParamSideChain, kSinkTypeGateSideChain) {}
+cGateResponder::cGateResponder() : cSideChainResponder(DEST_GATE, PARAM_GATE_SC_SOURCE, kSinkTypeGateSideChain) {}
 
 // --- insert, names -------------------------------------------------------------------
 
@@ -78,7 +68,7 @@ cInsertResponder::cInsertResponder() : cDestinationResponder(DEST_INSERT) {}
 
 void cInsertResponder::EntrypointMessage(cCMNetMessage& msg)
 {
-    if (IsHubOffline() && !ShortMessage(msg) && msg[2] == kInsertParamRoutes)
+    if (IsHubOffline() && !ShortMessage(msg) && msg[2] == PARAM_INSERT_ASSIGNMENT)
         SendLocalMessage(msg, nullptr);
 }
 
@@ -86,7 +76,7 @@ cNameAndColourResponder::cNameAndColourResponder() : cDestinationResponder(DEST_
 
 void cNameAndColourResponder::EntrypointMessage(cCMNetMessage& msg)
 {
-    if (!IsHubOffline() || ShortMessage(msg) || msg[2] != kNameParamRequest)
+    if (!IsHubOffline() || ShortMessage(msg) || msg[2] != cNameAndColorRecipient::PARAM_NAME_CHANGE)
         return;
     // Byte 0 and the payload stay as sent: only the destination and parameter
     // become those of the console's name broadcast.
@@ -120,7 +110,7 @@ void cMixerResponder::EntrypointMessage(cCMNetMessage& msg)
     if (ShortMessage(msg))
         return;
     const UBYTE param = msg[2];
-    if (param != kMixerParamAllSendsOn && param != kMixerParamAllSendsPre)
+    if (param != PARAM_MIXER_ALL_SENDS_ON && param != PARAM_MIXER_ALL_SENDS_PREPOST)
         return;
     const UBYTE mix = msg[4];
     sNVData* live = ResponderLiveData();
@@ -128,13 +118,13 @@ void cMixerResponder::EntrypointMessage(cCMNetMessage& msg)
         return;
     const eChannelType mixType = ChannelType(unsigned(kFirstMixChannel) + mix);
     const UWORD value = ReadLE16(msg.GetData() + 5);
-    const bool allOn = param == kMixerParamAllSendsOn;
+    const bool allOn = param == PARAM_MIXER_ALL_SENDS_ON;
     if (!(gChannelTypeCaps[mixType] & (allOn ? CH_CAP_SENDS_ALL_ON : CH_CAP_SENDS_ALL_PREPOST)))
         return;
     const UBYTE state = allOn ? UBYTE(value == 0) : UBYTE(value == 1);
     const UBYTE capability = allOn ? SEND_HAS_ASSIGN : SEND_HAS_PREPOST;
     const UBYTE flag = allOn ? NV_SEND_FLAG_ASSIGNED : NV_SEND_FLAG_PRE;
-    mMessage[2] = allOn ? kMixerParamSendAssign : kMixerParamSendPre;
+    mMessage[2] = allOn ? PARAM_MIXER_SEND_ASSIGN : PARAM_MIXER_SEND_PREPOST;
     mMessage[4] = mix;
     mMessage[6] = 0;
     for (int i = 0; i < NV_NUM_CHANNELS; ++i)
@@ -161,7 +151,7 @@ cTapTempoResponder::cTapTempoResponder(eRegistryDest dest)
     const QList<ULONG> range = MakeFXParamRangeList(IFX_PARAM_LOCKGLOBAL);
     if (!range.isEmpty())
         mLockedValue = UWORD(range.first() >> 16);
-    StartParamMessage(mFXMessage, DEST_FX, kFXParamValue, kParamMessageLength);
+    StartParamMessage(mFXMessage, DEST_FX, PARAM_FX_PARAM_VALUE, kParamMessageLength);
 }
 
 bool cTapTempoResponder::IsLockedDelay(UBYTE unit) const
@@ -187,7 +177,7 @@ cMonitorResponder::cMonitorResponder() : cTapTempoResponder(DEST_MONITOR) {}
 
 void cMonitorResponder::EntrypointMessage(cCMNetMessage& msg)
 {
-    if (!IsHubOffline() || ShortMessage(msg) || msg[2] != kMonitorParamTapTempo)
+    if (!IsHubOffline() || ShortMessage(msg) || msg[2] != cMonitorRecipient::PARAM_MONITOR_GLOBAL_TAP_TEMPO)
         return;
     const UWORD tempo = UWORD(ReadLE32(msg.GetData() + 3) & 0xFFFF);
     for (UBYTE unit = 0; unit < NV_NUM_FX_UNITS; ++unit)
@@ -199,7 +189,7 @@ cFXResponder::cFXResponder() : cTapTempoResponder(DEST_FX) {}
 
 void cFXResponder::EntrypointMessage(cCMNetMessage& msg)
 {
-    if (!IsHubOffline() || ShortMessage(msg) || msg[2] != kFXParamValue)
+    if (!IsHubOffline() || ShortMessage(msg) || msg[2] != PARAM_FX_PARAM_VALUE)
         return;
     const UBYTE unit = msg[3];
     if (unit >= NV_NUM_FX_UNITS)
@@ -222,12 +212,12 @@ void cFXResponder::EntrypointMessage(cCMNetMessage& msg)
 
 cRTAResponder::cRTAResponder() : cDestinationResponder(DEST_RTA)
 {
-    StartParamMessage(mMessage, DEST_RTA, kRTAParamStatus, kParamMessageLength);
+    StartParamMessage(mMessage, DEST_RTA, PARAM_RTA_MODE_AND_CHANNEL, kParamMessageLength);
 }
 
 void cRTAResponder::EntrypointMessage(cCMNetMessage& msg)
 {
-    if (IsHubOffline() && !ShortMessage(msg) && msg[2] == kRTAParamStatusRequest)
+    if (IsHubOffline() && !ShortMessage(msg) && msg[2] == PARAM_RTA_STATUS_REQUEST)
         SendRTAStatus(msg[3]);
 }
 
@@ -238,7 +228,7 @@ void cRTAResponder::SendRTAStatus(UBYTE rta)
     UBYTE channel = 0;
     if (!recipient || !recipient->GetRTAStatus(rta, followMode, channel))
         return;
-    mMessage[2] = kRTAParamStatus;
+    mMessage[2] = PARAM_RTA_MODE_AND_CHANNEL;
     mMessage[3] = rta;
     mMessage[4] = channel;     // parameter 12 carries the channel in byte 4
     mMessage[5] = followMode;  // and the follow mode in byte 5

@@ -52,6 +52,12 @@ void CompareCurve(const cNonLinearLookup& lookup, const std::vector<int>& expect
     }
 }
 
+// Read during the dynamic initialisation of this file: the shared lookups
+// are complete before any code of the program runs.
+const int kZeroDecibelSegmentAtStart = gFaderLawLookup.FindSegment(0x8000);
+const int kShortLawCountAtStart = gFaderLawLookupTo0dB.Count();
+const int kOutGainCountAtStart = gCompOutGainLookup.Count();
+
 }  // namespace
 
 Q_DECLARE_METATYPE(const cNonLinearLookup*)
@@ -91,6 +97,9 @@ private slots:
 
     void sharedLookups()
     {
+        QCOMPARE(kZeroDecibelSegmentAtStart, 196);
+        QCOMPARE(kShortLawCountAtStart, 196);
+        QCOMPARE(kOutGainCountAtStart, 126);
         QCOMPARE(gFaderLawLookup.Table(), &gFaderLawTable[0]);
         QCOMPARE(int(gFaderLawLookup.Count()), 255);
         QCOMPARE(gFaderLawLookupTo0dB.Table(), &gFaderLawTable[0]);

@@ -13,6 +13,7 @@
 #include "mirror/recipients/mixer/gangmanagerrecipient.h"
 #include "mirror/recipients/processing/fxrecipient.h"
 #include "mirror/state/scene.h"
+#include "protocol/wire/nvupdate.h"
 #include "responderfixture.h"
 #include "support/logcapture.h"
 
@@ -85,6 +86,21 @@ private slots:
         b.ClearAll();
         QVERIFY(!b.IsSet(7, 200));
         QCOMPARE(sizeof(cDestParamBitmap), size_t(8192));
+    }
+
+    // The whole-state update notice: a short-form 7-byte message whatever
+    // the message held before.
+    void nvUpdateMessage()
+    {
+        cCMNetMessage m(395, 3);
+        std::memset(m.GetData(), 0xAB, 395);
+        m.SetFramingFlag(1);
+        MakeNVUpdateMessage(m, NV_UPDATE_MIXERCONFIG);
+        QCOMPARE(Bytes(m), Bytes({0, 0, 19, 3, 0, 0, 0}));
+        QCOMPARE(int(m.GetType()), int(TD_MT_PARAM));
+        QCOMPARE(int(m.GetFramingFlag()), 0);
+        MakeNVUpdateMessage(m, 0x01020304);
+        QCOMPARE(Bytes(m), Bytes({0, 0, 19, 4, 3, 2, 1}));
     }
 
     // The gang responder's table holds exactly the gangable parameters.
