@@ -393,7 +393,8 @@ private slots:
             [&]
             {
                 held = CMNetDriverMutexesHeld();
-                answer = driver->pasteValid(CPR_TYPE_PEQ, 5);
+                if (held == 0)
+                    answer = driver->pasteValid(CPR_TYPE_PEQ, 5);
             },
             Qt::DirectConnection);
         driver->copy(CPR_TYPE_PEQ, 3);
