@@ -285,7 +285,7 @@ u64 cCopyPasteResetRecipient::SendOverlapMask(const sCopiedSends& sends, int c, 
 }
 
 bool cCopyPasteResetRecipient::PasteValid(ULONG copied, UWORD copiedIndex, const sCopiedSends& sends, ULONG target,
-                                          UWORD index) const
+                                          UWORD index)
 {
     if (!Allowed(copied, target))
         return false;
@@ -316,7 +316,8 @@ bool cCopyPasteResetRecipient::IsPasteValid(ULONG copied, ULONG target, UWORD co
     // The send capabilities a copy of these mix sends would have taken now.
     UBYTE caps[NV_NUM_CHANNELS] = {};
     bool stereo = false;
-    if (copied == CPR_TYPE_MIX_SENDS && MixSlot(copiedIndex) >= 0 && ChannelType(copiedIndex) != CH_TYPE_INVALID)
+    if (copied == CPR_TYPE_MIX_SENDS && target == CPR_TYPE_MIX_SENDS && MixSlot(copiedIndex) >= 0 &&
+        ChannelType(copiedIndex) != CH_TYPE_INVALID)
     {
         const eChannelType mixType = ChannelType(copiedIndex);
         for (int c = 0; c < NV_NUM_CHANNELS; ++c)

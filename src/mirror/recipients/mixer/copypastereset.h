@@ -115,7 +115,7 @@ private:
         const UBYTE* caps;
         bool stereo;
     };
-    bool PasteValid(ULONG copied, UWORD copiedIndex, const sCopiedSends& sends, ULONG target, UWORD index) const;
+    static bool PasteValid(ULONG copied, UWORD copiedIndex, const sCopiedSends& sends, ULONG target, UWORD index);
     // The four-way channel mask of a channel paste; 0 when nothing overlaps.
     static u64 ChannelPasteMask(ULONG copied, UWORD copiedIndex, ULONG target, UWORD index);
     u64 ChannelPasteMask(ULONG target, UWORD index) const
