@@ -88,7 +88,8 @@ private slots:
         QCOMPARE(complete.count(), 1);
         QCOMPARE(ListedIds(*manager), QList<int>({0, 3, 7}));
         QCOMPARE(manager->userNameModel()->currentIndex(), 0);
-        QCOMPARE(manager->userNameModel()->items()->get(1)->property("buttonText").toString(), QStringLiteral("User 3"));
+        QCOMPARE(manager->userNameModel()->items()->get(1)->property("buttonText").toString(),
+                 QStringLiteral("User 3"));
         QVERIFY(manager->isActiveUser(3));
         QVERIFY(!manager->isActiveUser(5));
     }
@@ -367,9 +368,11 @@ private slots:
         SendBlock(Block037().Name(3, "Andr\xE9"));
         QCOMPARE(manager->User(3)->name(), QStringLiteral(u"Andr\u00e9"));
         QCOMPARE(manager->User(3)->Latin1Name(), QByteArray("Andr\xE9"));
-        Send(users::NameMessage(3, "Ren\xE9""e"));
+        Send(users::NameMessage(3, "Ren\xE9"
+                                   "e"));
         QCOMPARE(manager->User(3)->name(), QStringLiteral(u"Ren\u00e9e"));
-        QCOMPARE(manager->User(3)->Latin1Name(), QByteArray("Ren\xE9""e"));
+        QCOMPARE(manager->User(3)->Latin1Name(), QByteArray("Ren\xE9"
+                                                            "e"));
     }
 
     void permissionStrings_data()
@@ -377,20 +380,34 @@ private slots:
         QTest::addColumn<int>("right");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("key");
-        QTest::newRow("0") << 0 << "None" << "USER_PERMISSION_NONE";
-        QTest::newRow("50") << 50 << "Network Settings" << "USER_PERMISSION_NETWORK_SETTTINGS";
-        QTest::newRow("52") << 52 << "Group 1" << "USER_PERMISSION_MIX_01";
-        QTest::newRow("68") << 68 << "Aux 1" << "USER_PERMISSION_MIX_17";
-        QTest::newRow("84") << 84 << "Main" << "USER_PERMISSION_MIX_33";
-        QTest::newRow("85") << 85 << "Main R" << "USER_PERMISSION_MIX_34";
-        QTest::newRow("86") << 86 << "PAFL" << "USER_PERMISSION_MIX_35";
-        QTest::newRow("94") << 94 << "FX Send 8" << "USER_PERMISSION_MIX_43";
-        QTest::newRow("101") << 101 << "Matrix 7" << "USER_PERMISSION_MIX_50";
-        QTest::newRow("102") << 102 << "Layer A" << "USER_PERMISSION_BANK_SEL_1";
-        QTest::newRow("109") << 109 << "Layer H" << "USER_PERMISSION_BANK_SEL_8";
-        QTest::newRow("110") << 110 << "Norvik" << "USER_PERMISSION_APP_NORVIK";
-        QTest::newRow("113") << 113 << "Sync Pull" << "USER_PERMISSION_DATASYNC_PULL";
-        QTest::newRow("123") << 123 << "Faders Screen" << "USER_PERMISSION_SCREEN_ACCESS_FADERS";
+        QTest::newRow("0") << 0 << "None"
+                           << "USER_PERMISSION_NONE";
+        QTest::newRow("50") << 50 << "Network Settings"
+                            << "USER_PERMISSION_NETWORK_SETTTINGS";
+        QTest::newRow("52") << 52 << "Group 1"
+                            << "USER_PERMISSION_MIX_01";
+        QTest::newRow("68") << 68 << "Aux 1"
+                            << "USER_PERMISSION_MIX_17";
+        QTest::newRow("84") << 84 << "Main"
+                            << "USER_PERMISSION_MIX_33";
+        QTest::newRow("85") << 85 << "Main R"
+                            << "USER_PERMISSION_MIX_34";
+        QTest::newRow("86") << 86 << "PAFL"
+                            << "USER_PERMISSION_MIX_35";
+        QTest::newRow("94") << 94 << "FX Send 8"
+                            << "USER_PERMISSION_MIX_43";
+        QTest::newRow("101") << 101 << "Matrix 7"
+                             << "USER_PERMISSION_MIX_50";
+        QTest::newRow("102") << 102 << "Layer A"
+                             << "USER_PERMISSION_BANK_SEL_1";
+        QTest::newRow("109") << 109 << "Layer H"
+                             << "USER_PERMISSION_BANK_SEL_8";
+        QTest::newRow("110") << 110 << "Norvik"
+                             << "USER_PERMISSION_APP_NORVIK";
+        QTest::newRow("113") << 113 << "Sync Pull"
+                             << "USER_PERMISSION_DATASYNC_PULL";
+        QTest::newRow("123") << 123 << "Faders Screen"
+                             << "USER_PERMISSION_SCREEN_ACCESS_FADERS";
     }
     void permissionStrings()
     {
@@ -499,8 +516,7 @@ private slots:
         f->SendDefaultBlock();
         Settle();
         QCOMPARE(ListedIds(*manager), QList<int>({0}));
-        QCOMPARE(manager->userNameModel()->items()->get(0)->property("buttonText").toString(),
-                 QStringLiteral("Admin"));
+        QCOMPARE(manager->userNameModel()->items()->get(0)->property("buttonText").toString(), QStringLiteral("Admin"));
         QCOMPARE(manager->userNameModel()->currentIndex(), 0);
         QVERIFY(manager->isActiveUser(0));
         QVERIFY(manager->passwordMatches(0, QString()));
@@ -534,8 +550,7 @@ private slots:
         connect(m, &cQtUserPermissionManager::currentUserChanged, this,
                 [&] { events << QStringLiteral("currentUser:%1").arg(m->currentUser() ? "set" : "null"); });
         connect(m, &cQtUserPermissionManager::driverChanged, this,
-                [&]
-                {
+                [&] {
                     events << QStringLiteral("driver:%1 listed:%2")
                                   .arg(m->driver() ? "set" : "null")
                                   .arg(f->Listings(driver).size());
