@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "mirror/state/library.h"
 #include "protocol/core/recipient.h"
 #include "protocol/core/system.h"
 #include "protocol/wire/destinations.h"
@@ -71,7 +72,7 @@ void cQtUserPermissionDriver::EntrypointMessage(cCMNetMessage& msg)
         UsersParamMessage(m);
         return;
     }
-    if (m[1] == DEST_REGISTRY && m[2] == PARAM_BASE_LIB_RECALL && m[4] == kUserPermissionsLibrary)
+    if (m[1] == DEST_REGISTRY && m[2] == PARAM_BASE_LIB_RECALL && m[4] == LIB_TYPE_USER_PERMISSIONS)
     {
         const int user = m[3];
         if (!ValidUser(user))

@@ -29,8 +29,6 @@ public:
     static constexpr int kUserCount = int(UserBlock::kUserCount);
     // DEST_REGISTRY row informed of a users block (message type 21).
     static constexpr UBYTE kRegistryUsersRow = 27;
-    // Library type of a User Permissions library (byte 4 of a recall).
-    static constexpr UBYTE kUserPermissionsLibrary = 9;
 
     // Caller holds the global lock.
     explicit cQtUserPermissionDriver(QObject* parent = nullptr);

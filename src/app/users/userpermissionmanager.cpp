@@ -1,7 +1,5 @@
 #include "app/users/userpermissionmanager.h"
 
-#include <cstring>
-
 #include "protocol/core/endpoint.h"
 #include "protocol/wire/log.h"
 
@@ -215,7 +213,6 @@ void cQtUserPermissionManager::SyncSlot()
             currentRow = mUserNameModel->items()->count();
         mUserNameModel->AppendItem(user);
     }
-    std::memset(block, 0, sizeof block);
     mUserNameModel->setCurrentIndex(currentRow);
     emit syncCompleteSignal();
 }
