@@ -542,6 +542,39 @@ private slots:
         f->StopThreads();
     }
 
+    // The dispatch thread changes users while the GUI thread reads the
+    // driver's cache and logs in: every change arrives, nothing blocks.
+    void changesWhileTheGuiReads()
+    {
+        f->StartThreads();
+        sTestUsersBlock block = Block037();
+        QVERIFY(f->FromConsole(users::BlockMessage(block.bytes)));
+        sTestUsersBlock words;
+        words.Right(0, 110);
+        constexpr int kRounds = 300;
+        for (int i = 0; i < kRounds; ++i)
+        {
+            const UBYTE user = UBYTE(1 + i % 10);
+            QVERIFY(PostMessageToSystem(users::ValueMessage(13, user, UWORD(i & 1))));
+            QVERIFY(PostMessageToSystem(users::RightsMessage(user, words.Record(0))));
+            QVERIFY(PostMessageToSystem(users::NameMessage(user, (i & 1) ? "Odd" : "Even")));
+            (void)manager->driver()->UserRights(user);
+            (void)manager->driver()->CachedUserNameForId(user);
+            if (i % 50 == 0)
+                manager->setCurrentUserId(user);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(f->WaitIdle());
+        // The last round of each user: odd rounds (users 2, 4 ... 10)
+        // activate, even ones deactivate; every user got the rights.
+        QTRY_COMPARE_WITH_TIMEOUT(ListedIds(*manager), QList<int>({0, 2, 4, 6, 8, 10}), 5000);
+        for (int user = 1; user <= 10; ++user)
+            QVERIFY(manager->isAllowed(user, {110}));
+        QTRY_COMPARE_WITH_TIMEOUT(f->network.count(), kRounds / 50, 5000);
+        manager.reset();
+        f->StopThreads();
+    }
+
     void destructionClearsMirrorThenDriver()
     {
         QStringList events;
