@@ -39,7 +39,9 @@ int cFileIO::SaveToFile(QByteArray& data, QString path)
         LOG_ERROR("%s Cannot %s file: %s", "SaveToFile", "open", name.constData());
         return -1;
     }
-    if (file.write(data) < 0)
+    // A short write is a failed write too (a full disk, a size limit): the
+    // save file would otherwise commit the truncated content.
+    if (file.write(data) != data.size())
     {
         LOG_ERROR("%s Cannot %s file: %s", "SaveToFile", "write", name.constData());
         file.cancelWriting();
