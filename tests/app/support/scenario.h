@@ -2,6 +2,8 @@
 // own, with XDG_CONFIG_HOME, XDG_DATA_HOME, TMPDIR and HOME in a fresh
 // temporary folder: preferences and data of one scenario never meet another's.
 //
+// Under the offscreen platform the child has one screen of 800 x 600.
+//
 // Start each test function with NORVIK_SCENARIO().  In the parent it runs the
 // same binary for the current function and data tag with the fresh folder and
 // checks that the child passed; in the child it does nothing and the body runs.
@@ -10,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -43,6 +46,19 @@ inline bool RunInChild(QString& output)
     env.insert(QStringLiteral("TMPDIR"), path + QStringLiteral("/tmp"));
     env.insert(QStringLiteral("HOME"), path + QStringLiteral("/home"));
     env.insert(QString::fromLatin1(ChildVariable()), path);
+    if (env.value(QStringLiteral("QT_QPA_PLATFORM")) == QLatin1String("offscreen"))
+    {
+        // One screen of 800 x 600.
+        QFile screens(path + QStringLiteral("/screens.json"));
+        if (!screens.open(QIODevice::WriteOnly) ||
+            screens.write(R"({"screens": [{"name": "Offscreen", "x": 0, "y": 0, "width": 800, "height": 600,)"
+                          R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0)
+        {
+            output = QStringLiteral("cannot write the screen configuration");
+            return false;
+        }
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screens.fileName());
+    }
     QString name = QString::fromLatin1(QTest::currentTestFunction());
     if (QTest::currentDataTag())
         name += ':' + QString::fromLocal8Bit(QTest::currentDataTag());
