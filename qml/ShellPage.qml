@@ -18,8 +18,9 @@ Rectangle {
     // Errors waiting to be read, oldest first; the first is shown.
     readonly property alias pendingErrors: errors.count
     readonly property bool alertShown: errors.count > 0
-    readonly property string alertTitle: alertShown ? errors.get(0).title : ""
-    readonly property string alertText: alertShown ? errors.get(0).text : ""
+    // Read again whenever the count changes (get() itself notifies nothing).
+    readonly property string alertTitle: errors.count > 0 ? errors.get(0).title : ""
+    readonly property string alertText: errors.count > 0 ? errors.get(0).text : ""
 
     // Closes the alert shown; the next error waiting takes its place.
     function acknowledge() {
