@@ -37,9 +37,18 @@ enum : int
 
 int FlagsOf(const cChannel& c)
 {
-    const bool bits[] = {c.isInputGroupChannel(), c.isAudioChannel(), c.isMixChannel(), c.isMixNotGroupChannel(),
-                         c.isFXChannel(),         c.isArray(),        c.hasGate(),      c.hasComp(),
-                         c.hasGEQ(),              c.hasPEQ(),         c.hasHPF(),       c.hasInsert(),
+    const bool bits[] = {c.isInputGroupChannel(),
+                         c.isAudioChannel(),
+                         c.isMixChannel(),
+                         c.isMixNotGroupChannel(),
+                         c.isFXChannel(),
+                         c.isArray(),
+                         c.hasGate(),
+                         c.hasComp(),
+                         c.hasGEQ(),
+                         c.hasPEQ(),
+                         c.hasHPF(),
+                         c.hasInsert(),
                          c.hasFader()};
     int flags = 0;
     for (int i = 0; i < int(std::size(bits)); ++i)
@@ -90,51 +99,94 @@ private slots:
         QTest::addColumn<int>("flags");
 
         constexpr int kAudioMix = F_AUDIO | F_MIX | F_COMP | F_GEQ | F_PEQ | F_INSERT | F_FADER;
-        QTest::newRow("input 1") << tFactory([](QObject* p) { return new cInputChannel(p, 0); }) << 0 << "Ip" << 0
-                                 << 1 << 2 << "Ip1" << "Ip1" << "Ip\n1" << "1" << "11111" << 0.3413f
+        QTest::newRow("input 1") << tFactory([](QObject* p) { return new cInputChannel(p, 0); }) << 0 << "Ip" << 0 << 1
+                                 << 2 << "Ip1"
+                                 << "Ip1"
+                                 << "Ip\n1"
+                                 << "1"
+                                 << "11111" << 0.3413f
                                  << (F_INPUTGROUP | F_AUDIO | F_GATE | F_COMP | F_PEQ | F_HPF | F_INSERT | F_FADER);
         QTest::newRow("aux 3") << tFactory([](QObject* p) { return new cMixChannel(p, 2); }) << 1 << "Aux" << 90 << 3
-                               << 4 << "Aux3" << "Aux3" << "Aux\n3" << "3" << "11110" << 0.6826f
-                               << (kAudioMix | F_MIXNOTGROUP);
+                               << 4 << "Aux3"
+                               << "Aux3"
+                               << "Aux\n3"
+                               << "3"
+                               << "11110" << 0.6826f << (kAudioMix | F_MIXNOTGROUP);
         QTest::newRow("group 1") << tFactory([](QObject* p) { return new cGroupChannel(p, 0); }) << 2 << "Grp" << 72
-                                 << 1 << 3 << "Grp1" << "Grp1" << "Grp\n1" << "1" << "11110" << 0.6826f
-                                 << (kAudioMix | F_INPUTGROUP);
+                                 << 1 << 3 << "Grp1"
+                                 << "Grp1"
+                                 << "Grp\n1"
+                                 << "1"
+                                 << "11110" << 0.6826f << (kAudioMix | F_INPUTGROUP);
         QTest::newRow("FX return 2") << tFactory([](QObject* p) { return new cFXReturnChannel(p, 1); }) << 3
-                                     << "FX Return" << 65 << 2 << 2 << "FX2Rtn" << "FX2 Return" << "FX2\nReturn" << "2"
+                                     << "FX Return" << 65 << 2 << 2 << "FX2Rtn"
+                                     << "FX2 Return"
+                                     << "FX2\nReturn"
+                                     << "2"
                                      << "01110" << 0.0f << (F_AUDIO | F_FX | F_PEQ | F_FADER);
         QTest::newRow("FX send 1") << tFactory([](QObject* p) { return new cFXSendChannel(p, 0); }) << 4 << "FX Send"
-                                   << 107 << 1 << 4 << "FX1Snd" << "FX1 Send" << "FX1\nSend" << "1" << "01110" << 0.0f
-                                   << (F_AUDIO | F_FX | F_FADER);
+                                   << 107 << 1 << 4 << "FX1Snd"
+                                   << "FX1 Send"
+                                   << "FX1\nSend"
+                                   << "1"
+                                   << "01110" << 0.0f << (F_AUDIO | F_FX | F_FADER);
         QTest::newRow("matrix 2") << tFactory([](QObject* p) { return new cMatrixChannel(p, 1); }) << 5 << "MTX" << 116
-                                  << 2 << 6 << "MTX2" << "MTX2" << "MTX\n2" << "2" << "11110" << 0.6826f
-                                  << (kAudioMix | F_MIXNOTGROUP);
+                                  << 2 << 6 << "MTX2"
+                                  << "MTX2"
+                                  << "MTX\n2"
+                                  << "2"
+                                  << "11110" << 0.6826f << (kAudioMix | F_MIXNOTGROUP);
         QTest::newRow("Main LR") << tFactory([](QObject* p) { return new cMainLRChannel(p); }) << 6 << "MainLR" << 104
-                                 << 1 << 5 << "MainLR" << "MainLR" << "Main\nLR" << "" << "11110" << 0.6826f
-                                 << (kAudioMix | F_MIXNOTGROUP);
+                                 << 1 << 5 << "MainLR"
+                                 << "MainLR"
+                                 << "Main\nLR"
+                                 << ""
+                                 << "11110" << 0.6826f << (kAudioMix | F_MIXNOTGROUP);
         QTest::newRow("DCA 1") << tFactory([](QObject* p) { return new cDCAChannel(p, 0); }) << 7 << "DCA" << 0 << 1
-                               << 1 << "DCA1" << "DCA1" << "DCA\n1" << "1" << "01110" << 0.0f << int(F_FADER);
+                               << 1 << "DCA1"
+                               << "DCA1"
+                               << "DCA\n1"
+                               << "1"
+                               << "01110" << 0.0f << int(F_FADER);
         QTest::newRow("mute group 1") << tFactory([](QObject* p) { return new cMuteGroupChannel(p, 0); }) << 8
-                                      << "Mute Grp" << 0 << 1 << -1 << "MG 1" << "Mute Grp1" << "Mute\nGrp\n1" << "1"
+                                      << "Mute Grp" << 0 << 1 << -1 << "MG 1"
+                                      << "Mute Grp1"
+                                      << "Mute\nGrp\n1"
+                                      << "1"
                                       << "00100" << 0.0f << 0;
-        QTest::newRow("mute groups 5-8")
-            << tFactory(
-                   [](QObject* p)
-                   {
-                       QList<cChannel*> members;
-                       for (int i = 4; i < 8; ++i)
-                           members.append(new cMuteGroupChannel(p, i));
-                       return new cArrayChannel(p, 1, members, cChannel::MUTEGROUP_ARRAY, "Mute Grps", "MGs",
-                                                cMuteGroupChannel::kColor, cMuteGroupChannel::kDarkerColor);
-                   })
-            << 9 << "Mute Grps" << 1 << 0 << -1 << "MGs5:8" << "Mute Grps5:8" << "Mute\nGrps\n5:8" << "5:8" << "00000"
-            << 0.0f << int(F_ARRAY);
-        QTest::newRow("MIDI 7") << tFactory([](QObject* p) { return new cMidiChannel(p, 6); }) << 13 << "MIDI" << 6
-                                << 7 << 7 << "MIDI7" << "MIDI7" << "MIDI\n7" << "7" << "01000" << 0.0f << int(F_FADER);
+        QTest::newRow("mute groups 5-8") << tFactory(
+                                                [](QObject* p)
+                                                {
+                                                    QList<cChannel*> members;
+                                                    for (int i = 4; i < 8; ++i)
+                                                        members.append(new cMuteGroupChannel(p, i));
+                                                    return new cArrayChannel(
+                                                        p, 1, members, cChannel::MUTEGROUP_ARRAY, "Mute Grps", "MGs",
+                                                        cMuteGroupChannel::kColor, cMuteGroupChannel::kDarkerColor);
+                                                })
+                                         << 9 << "Mute Grps" << 1 << 0 << -1 << "MGs5:8"
+                                         << "Mute Grps5:8"
+                                         << "Mute\nGrps\n5:8"
+                                         << "5:8"
+                                         << "00000" << 0.0f << int(F_ARRAY);
+        QTest::newRow("MIDI 7") << tFactory([](QObject* p) { return new cMidiChannel(p, 6); }) << 13 << "MIDI" << 6 << 7
+                                << 7 << "MIDI7"
+                                << "MIDI7"
+                                << "MIDI\n7"
+                                << "7"
+                                << "01000" << 0.0f << int(F_FADER);
         QTest::newRow("spacer") << tFactory([](QObject* p) { return new cSpacerChannel(p); }) << 14 << "" << 0 << 0
-                                << -1 << "" << "" << "" << "0" << "00000" << 0.0f << 0;
+                                << -1 << ""
+                                << ""
+                                << ""
+                                << "0"
+                                << "00000" << 0.0f << 0;
         QTest::newRow("No Selection") << tFactory([](QObject* p) { return new cUnselectedChannel(p); }) << 17
-                                      << "Unassigned" << 63 << 0 << 8 << "No Selection" << "No Selection"
-                                      << "No\nSelection" << "0" << "11110" << 0.0f << 0;
+                                      << "Unassigned" << 63 << 0 << 8 << "No Selection"
+                                      << "No Selection"
+                                      << "No\nSelection"
+                                      << "0"
+                                      << "11110" << 0.0f << 0;
     }
     void everyClass()
     {
@@ -198,9 +250,9 @@ private slots:
         QCOMPARE(input->property("delayMax").toFloat(), 0.3413f);
         auto* group = new cGroupChannel(mOwner.get(), 3);
         QCOMPARE(group->property("mixNumber").toInt(), 3);
-        auto* array = new cArrayChannel(mOwner.get(), 0, {new cMuteGroupChannel(mOwner.get(), 0)},
-                                        cChannel::MUTEGROUP_ARRAY, "Mute Grps", "MGs", cMuteGroupChannel::kColor,
-                                        cMuteGroupChannel::kDarkerColor);
+        auto* array =
+            new cArrayChannel(mOwner.get(), 0, {new cMuteGroupChannel(mOwner.get(), 0)}, cChannel::MUTEGROUP_ARRAY,
+                              "Mute Grps", "MGs", cMuteGroupChannel::kColor, cMuteGroupChannel::kDarkerColor);
         QCOMPARE(array->property("startIndex").toInt(), 0);
         QCOMPARE(array->channels()->count(), 1);
         auto* fxSend = new cFXSendChannel(mOwner.get(), 2);
@@ -276,8 +328,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(QString, text);
         cDCAChannel dca(nullptr, 2);
-        mHub->FromConsole(
-            strips::ColourMessage(1, 2, cNameAndColorHelper::KXColorFromChannelColorIndex(index), 1));
+        mHub->FromConsole(strips::ColourMessage(1, 2, cNameAndColorHelper::KXColorFromChannelColorIndex(index), 1));
         QCOMPARE(int(dca.colorIndex()), index);
         QCOMPARE(dca.txtColor(), QColor(text));
     }

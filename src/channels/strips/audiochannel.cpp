@@ -135,10 +135,7 @@ void cAudioChannel::ReleaseDriver(T** slot, void (cAudioChannel::*notify)())
     delete old;
 }
 
-bool cAudioChannel::hasPreamp() const
-{
-    return uiChannelType() != FX_RETURN && uiChannelType() != FX_SEND;
-}
+bool cAudioChannel::hasPreamp() const { return uiChannelType() != FX_RETURN && uiChannelType() != FX_SEND; }
 
 QString cAudioChannel::channelName() const
 {
@@ -168,14 +165,38 @@ bool cAudioChannel::GetMeterSourceParameters(cMeteringDriverBase::eMeterSource& 
     const int ch = channelIndex();
     switch (uiChannelType())
     {
-        case INPUT: source = cMeteringDriverBase::SOURCE_INPUT; index = ch; return true;
-        case GROUP: source = cMeteringDriverBase::SOURCE_GROUP; index = ch - 72; return true;
-        case AUX: source = cMeteringDriverBase::SOURCE_AUX; index = ch - 88; return true;
-        case MAIN_LR: source = cMeteringDriverBase::SOURCE_MAIN_LR; index = ch - 104; return true;
-        case MATRIX: source = cMeteringDriverBase::SOURCE_MATRIX; index = ch - 115; return true;
-        case FX_SEND: source = cMeteringDriverBase::SOURCE_FX_SEND; index = ch - 107; return true;
-        case FX_RETURN: source = cMeteringDriverBase::SOURCE_FX_RETURN; index = ch - 64; return true;
-        case UNUSED: source = cMeteringDriverBase::SOURCE_INPUT; index = 0; return true;
+        case INPUT:
+            source = cMeteringDriverBase::SOURCE_INPUT;
+            index = ch;
+            return true;
+        case GROUP:
+            source = cMeteringDriverBase::SOURCE_GROUP;
+            index = ch - 72;
+            return true;
+        case AUX:
+            source = cMeteringDriverBase::SOURCE_AUX;
+            index = ch - 88;
+            return true;
+        case MAIN_LR:
+            source = cMeteringDriverBase::SOURCE_MAIN_LR;
+            index = ch - 104;
+            return true;
+        case MATRIX:
+            source = cMeteringDriverBase::SOURCE_MATRIX;
+            index = ch - 115;
+            return true;
+        case FX_SEND:
+            source = cMeteringDriverBase::SOURCE_FX_SEND;
+            index = ch - 107;
+            return true;
+        case FX_RETURN:
+            source = cMeteringDriverBase::SOURCE_FX_RETURN;
+            index = ch - 64;
+            return true;
+        case UNUSED:
+            source = cMeteringDriverBase::SOURCE_INPUT;
+            index = 0;
+            return true;
         default: LOG_ERROR("Metering not done yet for channel type %d", int(uiChannelType())); return false;
     }
 }
@@ -197,8 +218,8 @@ void cAudioChannel::UpdateMeterSides()
 {
     const auto side = mIsStereo ? cMeteringDriverBase::SIDE_HIGHEST : cMeteringDriverBase::SIDE_LEFT;
     cCMNetLocker lock;
-    for (cMeteringDriverBase* meter : std::initializer_list<cMeteringDriverBase*>{
-             mMeterDriver, mGateGRMeterDriver, mCompGRMeterDriver})
+    for (cMeteringDriverBase* meter :
+         std::initializer_list<cMeteringDriverBase*>{mMeterDriver, mGateGRMeterDriver, mCompGRMeterDriver})
     {
         if (meter != nullptr)
             meter->SetMeterSource(meter->MeterSource(), meter->ChannelIndex(), meter->MeteringPoint(), side);
@@ -272,8 +293,8 @@ void cAudioChannel::SetSelectedMix(cAudioChannel* mix)
     {
         // The fader stops following the console; the value driver keeps its mix.
         if (mFaderDriver != nullptr)
-            mFaderDriver->Retarget(mFaderDriver->GetChannel(), mFaderDriver->GetMix(),
-                                   mFaderDriver->GetInformIndex(), false);
+            mFaderDriver->Retarget(mFaderDriver->GetChannel(), mFaderDriver->GetMix(), mFaderDriver->GetInformIndex(),
+                                   false);
     }
     else
     {
@@ -364,7 +385,8 @@ cInputChannel::cInputChannel(QObject* parent, int index)
     Cleaner()->Register(&mSourceTrimDriver);
     mSourceTrimCCDriver = new cNonLinearCCDriver(&gFaderLawLookup, 25, DEST_MIXER, ch, 0, ch, true, false, kOnDemand);
     Cleaner()->Register(&mSourceTrimCCDriver);
-    mAmmSendMeterDriver = new cMeteringDriver(cMeteringDriverBase::SOURCE_INPUT, index, 16, cMeteringDriverBase::SIDE_LEFT);
+    mAmmSendMeterDriver =
+        new cMeteringDriver(cMeteringDriverBase::SOURCE_INPUT, index, 16, cMeteringDriverBase::SIDE_LEFT);
     Cleaner()->Register(&mAmmSendMeterDriver);
 }
 

@@ -163,7 +163,8 @@ cArrayChannel::cArrayChannel(QObject* parent, int arrayIndex, const QList<cChann
 {
     mChannels->append(members);
     if (!members.isEmpty() && members.first() != nullptr && members.last() != nullptr)
-        mNumberString = QStringLiteral("%1:%2").arg(members.first()->channelNumber()).arg(members.last()->channelNumber());
+        mNumberString =
+            QStringLiteral("%1:%2").arg(members.first()->channelNumber()).arg(members.last()->channelNumber());
 }
 
 QString cArrayChannel::shortDesignator() const { return mShortPrefix + channelNumberString(); }
