@@ -25,7 +25,7 @@ cMeterBench::cMeterBench(QObject* parent, cQmlHubFixture* hub)
     {
         cCMNetLocker lock;
         for (int i = 0; i < kInputs; ++i)
-            drivers.append(new cMeteringDriver(eSource::SOURCE_INPUT, i, 1, eSide::SIDE_HIGHEST));
+            drivers.append(new cMeteringDriver(eSource::SOURCE_INPUT, i, 1, eSide::SIDE_LEFT));
         history = new cHistoryMeteringDriver(eSource::SOURCE_INPUT, 0, 10, eSide::SIDE_LEFT);
     }
     for (cMeteringDriver* d : drivers)

@@ -1,5 +1,5 @@
 // The meters QML tests and the meter window see: 48 input strip meters
-// (point 1, the higher side of each pair) on the offline family hub, a
+// (point 1, each its own left value) on the offline family hub, a
 // history meter of input 0's compressor gain reduction, and console input
 // meter messages made to order.  In QML: `meters.inputs[i]`,
 // `meters.deliverInput(channel, code)`, `meters.tick()`.
