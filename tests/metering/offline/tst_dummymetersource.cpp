@@ -9,6 +9,7 @@
 #include "app/settings/persistentlocalsettings.h"
 #include "drivers/core/kodriverbase.h"
 #include "metering/offline/dummymetersource.h"
+#include "metering/preferencestore.h"
 #include "support/driverfixture.h"
 #include "support/logcapture.h"
 #include "support/messagebytes.h"
@@ -68,9 +69,7 @@ private slots:
     {
         // A preference store of our own, before anything opens one.
         QVERIFY(mConfig.isValid());
-        qputenv("XDG_CONFIG_HOME", mConfig.path().toLocal8Bit());
-        QCoreApplication::setOrganizationName(QStringLiteral("NorvikMeteringTest"));
-        QCoreApplication::setApplicationName(QStringLiteral("tst_dummymetersource"));
+        meteringtest::UsePreferenceStore(mConfig, QStringLiteral("tst_dummymetersource"));
     }
     void cleanup()
     {

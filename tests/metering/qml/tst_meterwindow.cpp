@@ -15,7 +15,8 @@
 #include "app/settings/persistentlocalsettings.h"
 #include "meterbench.h"
 #include "metering/offline/dummymetersource.h"
-#include "metering/render/renderbaseitem.h"
+#include "metering/preferencestore.h"
+#include "metering/quaditem.h"
 #include "support/qmlfixture.h"
 #include "support/qmltest.h"
 #include "support/qmltypes.h"
@@ -23,30 +24,12 @@
 namespace
 {
 
-// A quad of the colour-texture material over the white texture, vertex
-// colour (255, 0, 0, 128): the shader gives red x min(1, 0.5 + 0.2).
-class cTexturedProbe : public cQSGRenderBaseItem
+// The colour-texture material over the white texture, vertex colour
+// (255, 0, 0, 128): the shader gives red x min(1, 0.5 + 0.2).
+class cTexturedProbe : public meteringtest::cQuadItem
 {
 public:
-    explicit cTexturedProbe(QQuickItem* parent = nullptr)
-        : cQSGRenderBaseItem(QStringLiteral(":/SolidColor"), 4, parent)
-    {
-        mAttributes = &ColorTextureAttributes();
-        mUseFlatColor = false;
-    }
-
-protected:
-    void BuildVertices() override
-    {
-        const float w = float(width());
-        const float h = float(height());
-        const sColorTextureVertex quad[4] = {{0, 0, 0, 0, 255, 0, 0, 128},
-                                             {w, 0, 1, 0, 255, 0, 0, 128},
-                                             {0, h, 0, 1, 255, 0, 0, 128},
-                                             {w, h, 1, 1, 255, 0, 0, 128}};
-        std::copy(quad, quad + 4, mVertices.get());
-        mVertexCount = 4;
-    }
+    explicit cTexturedProbe(QQuickItem* parent = nullptr) : cQuadItem(false, qRgba(255, 0, 0, 128), parent) {}
 };
 
 // The visual descendant of that name (Repeater delegates have no QObject
@@ -81,9 +64,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(mConfig.isValid());
-        qputenv("XDG_CONFIG_HOME", mConfig.path().toLocal8Bit());
-        QCoreApplication::setOrganizationName(QStringLiteral("NorvikMeteringTest"));
-        QCoreApplication::setApplicationName(QStringLiteral("tst_meterwindow"));
+        meteringtest::UsePreferenceStore(mConfig, QStringLiteral("tst_meterwindow"));
         qmlRegisterType<cTexturedProbe>(qmltypes::kModule, 1, 0, "TexturedProbe");
     }
 

@@ -12,42 +12,17 @@
 #include <limits>
 #include <memory>
 
+#include "metering/quaditem.h"
 #include "metering/render/colortexturematerial.h"
 #include "metering/render/fadermeterclipitem.h"
 #include "metering/render/meterclipitem.h"
 #include "metering/render/renderbaseitem.h"
 #include "support/logcapture.h"
 
+using meteringtest::cQuadItem;
+
 namespace
 {
-
-// A base item with a buffer of 4 colour-texture vertices: a quad over the
-// whole item.
-class cQuadItem : public cQSGRenderBaseItem
-{
-public:
-    explicit cQuadItem(bool flat = true) : cQSGRenderBaseItem(QStringLiteral(":/SolidColor"), 4)
-    {
-        mAttributes = &ColorTextureAttributes();
-        mUseFlatColor = flat;
-    }
-    using cQSGRenderBaseItem::updatePaintNode;
-    int builds = 0;
-
-protected:
-    void BuildVertices() override
-    {
-        ++builds;
-        const float w = float(width());
-        const float h = float(height());
-        const sColorTextureVertex quad[4] = {{0, 0, 0, 0, 255, 0, 0, 255},
-                                             {w, 0, 1, 0, 255, 0, 0, 255},
-                                             {0, h, 0, 1, 255, 0, 0, 255},
-                                             {w, h, 1, 1, 255, 0, 0, 255}};
-        std::copy(quad, quad + 4, mVertices.get());
-        mVertexCount = 4;
-    }
-};
 
 class cClip : public cMeterClipItem
 {
