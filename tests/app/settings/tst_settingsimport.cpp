@@ -1,13 +1,9 @@
+#include "app/support/applicationfixture.h"
 #include "app/support/scenario.h"
 #include "support/logcapture.h"
 
 #include "app/settings/persistentlocalsettings.h"
 #include "app/settings/settingsupdaters.h"
-#include "app/shell/application.h"
-#include "app/shell/cmnetsystemfactory.h"
-#include "mirror/channels/channeltable.h"
-#include "protocol/core/system.h"
-#include "protocol/net/networkconnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,14 +47,6 @@ QByteArray Read(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-QStringList Errors(const QSignalSpy& spy)
-{
-    QStringList errors;
-    for (const QList<QVariant>& args : spy)
-        errors.append(args.at(0).toString() + '|' + args.at(1).toString());
-    return errors;
-}
-
 QStringList ButtonTexts(const cMenuModel* model)
 {
     QStringList texts;
@@ -66,30 +54,6 @@ QStringList ButtonTexts(const cMenuModel* model)
         texts.append(item->buttonText());
     return texts;
 }
-
-// The application object, as start-up makes it, for the errors shown to the
-// user; gone at the end of the scenario.
-struct sApplication
-{
-    cCMNetSystem* hub = CreateCMNetSystem();
-    cApplication* app = Started(cApplication::Instance());
-    QSignalSpy errors{app, &cApplication::errorMessage};
-
-    static cApplication* Started(cApplication* app)
-    {
-        app->StartThreads();
-        return app;
-    }
-    ~sApplication()
-    {
-        delete cPersistentLocalSettings::Instance();
-        cApplication::Destroy();
-        cNetworkConnection::DeleteInstance();
-        delete hub;
-        CMNetSetSystem(nullptr);
-        ResetChannelTable();
-    }
-};
 
 }  // namespace
 
@@ -149,7 +113,7 @@ private slots:
             Write(ConfigFolder() + '/' + file, "[General]\n");
         const QStringList expected{k151, k154, "KX-Norvik V1.4.0 - Rev. 49949"};
         QCOMPARE(cPersistentLocalSettings::FindPreviousVersionStores(), expected);
-        sApplication app;
+        sApplicationFixture app;
         QCOMPARE(ButtonTexts(cPersistentLocalSettings::Instance()->availableSettings()), expected);
     }
 
@@ -172,12 +136,12 @@ private slots:
         MakeStore("KX-Norvik V1.6.3 - Rev. 99999", {{"EULAAccepted", true}, {"NumChannelsInTray", 1}});
         for (const QString& store : {k154, k151, k150})
             QDir().mkpath(DataFolder(store));
-        sApplication app;
+        sApplicationFixture app;
         cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
         QCOMPARE(s->numberOfChannelsInTray()->value(), tray);
         QCOMPARE(s->eulaAccepted()->value(), false);
         QCOMPARE(QSettings().value("EULAAccepted").toBool(), false);
-        QCOMPARE(Errors(app.errors), QStringList());
+        QCOMPARE(app.Errors(), QStringList());
     }
 
     void noImportOnceAccepted()
@@ -185,7 +149,7 @@ private slots:
         NORVIK_SCENARIO();
         MakeStore(k154, {{"EULAAccepted", true}, {"NumChannelsInTray", 16}});
         QSettings().setValue("EULAAccepted", true);
-        sApplication app;
+        sApplicationFixture app;
         QCOMPARE(cPersistentLocalSettings::Instance()->numberOfChannelsInTray()->value(), 8);
         QCOMPARE(QSettings().allKeys(), QStringList{"EULAAccepted"});
     }
@@ -193,10 +157,10 @@ private slots:
     void firstStartWithoutEarlierStore()
     {
         NORVIK_SCENARIO();
-        sApplication app;
+        sApplicationFixture app;
         QCOMPARE(cPersistentLocalSettings::Instance()->eulaAccepted()->value(), false);
         QCOMPARE(QSettings().allKeys(), QStringList());
-        QCOMPARE(Errors(app.errors), QStringList());
+        QCOMPARE(app.Errors(), QStringList());
     }
 
     void endToEnd()
@@ -205,7 +169,7 @@ private slots:
         MakeStore(k154, {{"EULAAccepted", true}, {"WorkingShowDir", "/x"}});
         Write(DataFolder(k154) + "/CurrentShow/NVDATA.DAT", "the earlier working copy");
         Write(DataFolder(kOurs) + "/CurrentShow/OLD.DAT", "replaced");
-        sApplication app;
+        sApplicationFixture app;
         QSignalSpy reset(cPersistentLocalSettings::Instance(), &cPersistentLocalSettings::settingsReset);
         cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
         QCOMPARE(s->eulaAccepted()->value(), false);
@@ -216,7 +180,7 @@ private slots:
                  QStringList{"CurrentShow"});
         QCOMPARE(QDir(DataFolder(kOurs) + "/CurrentShow").entryList(QDir::Files), QStringList{"NVDATA.DAT"});
         QCOMPARE(Read(DataFolder(k154) + "/CurrentShow/NVDATA.DAT"), QByteArray("the earlier working copy"));
-        QCOMPARE(Errors(app.errors), QStringList());
+        QCOMPARE(app.Errors(), QStringList());
 
         // Again from the preferences page: announced by a full reload.
         QSignalSpy eula(s->eulaAccepted(), &cPersistentSetting::valueChanged);
@@ -261,7 +225,7 @@ private slots:
         QFETCH(QVariantMap, expected);
         MakeStore(store, old);
         QDir().mkpath(DataFolder(store));
-        sApplication app;
+        sApplicationFixture app;
         cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
         QSettings().setValue("MixLock", true);  // cleared by the import
         QVERIFY(s->upgradeSettingsFromVersion(store));
@@ -271,16 +235,16 @@ private slots:
             QCOMPARE(current.value(it.key()).toString(), it.value().toString());
         if (!old.contains("EULAAccepted"))
             QCOMPARE(current.value("EULAAccepted").toBool(), true);
-        QCOMPARE(Errors(app.errors), QStringList());
+        QCOMPARE(app.Errors(), QStringList());
     }
 
     void missingDataFolderIsReported()
     {
         NORVIK_SCENARIO();
         MakeStore(k154, {{"EULAAccepted", true}, {"MixLock", true}});
-        sApplication app;
+        sApplicationFixture app;
         cPersistentLocalSettings::Instance();
-        QCOMPARE(Errors(app.errors), QStringList{"Show Data: Import Failed|Could not find the data directory"});
+        QCOMPARE(app.Errors(), QStringList{"Show Data: Import Failed|Could not find the data directory"});
         QCOMPARE(cPersistentLocalSettings::Instance()->mixLock()->value(), true);
         LogCapture log;
         QVERIFY(cPersistentLocalSettings::Instance()->upgradeSettingsFromVersion(k154));
@@ -293,9 +257,9 @@ private slots:
         NORVIK_SCENARIO();
         MakeStore(k154, {{"EULAAccepted", true}, {"MixLock", true}});
         Write(Scenario::Root() + "/data/Tandrel", "a file where the data folders belong");
-        sApplication app;
+        sApplicationFixture app;
         cPersistentLocalSettings::Instance();
-        QCOMPARE(Errors(app.errors), QStringList{"Show Data: Import Failed|File System Error: Check file permissions"});
+        QCOMPARE(app.Errors(), QStringList{"Show Data: Import Failed|File System Error: Check file permissions"});
         QCOMPARE(cPersistentLocalSettings::Instance()->mixLock()->value(), true);
     }
 
@@ -309,9 +273,9 @@ private slots:
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
-        sApplication app;
+        sApplicationFixture app;
         cPersistentLocalSettings::Instance();
-        QCOMPARE(Errors(app.errors), QStringList{"Show Data:Import Failed|Failed to copy directory"});
+        QCOMPARE(app.Errors(), QStringList{"Show Data:Import Failed|Failed to copy directory"});
         QCOMPARE(Read(DataFolder(kOurs) + "/CurrentShow/NVDATA.DAT"), QByteArray("our working copy"));
         QCOMPARE(QDir(DataFolder(kOurs)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"CurrentShow"});
@@ -333,7 +297,7 @@ private slots:
         NORVIK_SCENARIO();
         QFETCH(QString, store);
         Write(DataFolder(kOurs) + "/CurrentShow/NVDATA.DAT", "ours");
-        sApplication app;
+        sApplicationFixture app;
         cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
         s->mixLock()->setValue(true);
         QSignalSpy reset(s, &cPersistentLocalSettings::settingsReset);
@@ -343,7 +307,7 @@ private slots:
         QCOMPARE(reset.size(), 0);
         QCOMPARE(QSettings().allKeys(), QStringList{"MixLock"});
         QCOMPARE(Read(DataFolder(kOurs) + "/CurrentShow/NVDATA.DAT"), QByteArray("ours"));
-        QCOMPARE(Errors(app.errors), QStringList());
+        QCOMPARE(app.Errors(), QStringList());
     }
 };
 
