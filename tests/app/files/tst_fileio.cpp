@@ -1,4 +1,5 @@
 #include "app/support/scenario.h"
+#include "app/support/testfiles.h"
 #include "support/fakemounttable.h"
 #include "support/logcapture.h"
 
@@ -19,20 +20,6 @@ namespace
 {
 
 QString Root() { return Scenario::Root(); }
-
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QByteArray Pattern(int size, char seed)
 {
