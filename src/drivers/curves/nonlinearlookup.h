@@ -23,21 +23,30 @@ public:
     // value at or above the last breakpoint.
     constexpr UBYTE FindSegment(UWORD value) const
     {
-        if (value >= mTable[mCount])
-            return mCount;
-        if (mCount == 0)
-            return 0;
-        unsigned lower = 0;
-        unsigned upper = mCount;
-        while (lower < upper)
+        // The answer lies in [base, base + length] (one past the end meaning
+        // every breakpoint is below value).  Each round looks at three
+        // breakpoints a quarter apart at once and keeps the quarter that holds
+        // the answer: four rounds of independent reads for the 256-entry law,
+        // instead of eight reads each waiting for the one before.
+        const UWORD* base = mTable;
+        unsigned length = unsigned(mCount) + 1;
+        while (length > 3)
         {
-            const unsigned middle = (lower + upper) / 2;
-            if (mTable[middle] >= value)
-                upper = middle;
-            else
-                lower = middle + 1;
+            const unsigned quarter = length / 4;
+            const unsigned below = unsigned(base[quarter] < value) + unsigned(base[2 * quarter] < value) +
+                                   unsigned(base[3 * quarter] < value);
+            base += below * quarter;
+            length -= 3 * quarter;
         }
-        return UBYTE(lower);
+        while (length > 1)
+        {
+            const unsigned half = length / 2;
+            if (base[half] < value)
+                base += half;
+            length -= half;
+        }
+        const unsigned index = unsigned(base - mTable) + (*base < value ? 1u : 0u);
+        return UBYTE(index < mCount ? index : mCount);
     }
 
     // Logs every pair of neighbours that does not increase; changes nothing.
