@@ -3,7 +3,6 @@
 #include "app/shell/application.h"
 #include "app/shell/cmnetsystemfactory.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QHostInfo>
@@ -19,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "metering/offline/dummymetersource.h"
 #include "mirror/channels/channeltable.h"
 #include "protocol/core/endpoint.h"
 #include "protocol/core/syscallthread.h"
@@ -26,6 +26,7 @@
 #include "protocol/net/networkconnection.h"
 #include "protocol/net/unitfinder.h"
 #include "support/logcapture.h"
+#include "support/urlrecorder.h"
 
 namespace
 {
@@ -44,16 +45,6 @@ public:
 };
 }  // namespace
 
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-
-public:
-    QList<QUrl> opened;
-};
-
 class tst_Application : public QObject
 {
     Q_OBJECT
@@ -69,7 +60,7 @@ private slots:
     void suspendAndForeground();
     void mayTerminateWithoutCompositionRoot();
     void shareFileKeepsAUtf8Name();
-    void dummyMeteringWithoutSource();
+    void dummyMeteringSwitchesTheSource();
     void instanceFromManyThreads();
     void threadsRunAndStopInOrder();
 
@@ -262,7 +253,6 @@ void tst_Application::shareFileKeepsAUtf8Name()
     const QByteArray oldTmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(temp.path()));
     UrlRecorder recorder;
-    QDesktopServices::setUrlHandler("file", &recorder, "open");
 
     // Outside Latin-1: lost if the path were narrowed on the way.
     const QString name = QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC \xCE\xA9.zip");
@@ -273,7 +263,6 @@ void tst_Application::shareFileKeepsAUtf8Name()
     QQuickItem anchor;
     cApplication::Instance()->ShareFile(file.fileName(), "Sharing show", &anchor);
 
-    QDesktopServices::unsetUrlHandler("file");
     qputenv("TMPDIR", oldTmp);
     QFile copy(QDir(temp.path()).filePath(name));
     QVERIFY(copy.open(QIODevice::ReadOnly));
@@ -281,11 +270,19 @@ void tst_Application::shareFileKeepsAUtf8Name()
     QCOMPARE(recorder.opened.size(), 1);
 }
 
-void tst_Application::dummyMeteringWithoutSource()
+void tst_Application::dummyMeteringSwitchesTheSource()
 {
+    // The one synthetic meter source, a child of the application object,
+    // idle until offline mode switches it on.
+    const auto sources = cApplication::Instance()->findChildren<cDummyMeterSourceDriver*>();
+    QCOMPARE(sources.size(), 1);
+    cDummyMeterSourceDriver* source = sources.first();
+    QVERIFY(!source->IsRunning());
     LogCapture log;
     cApplication::Instance()->SetDummyMetering(true);
+    QVERIFY(source->IsRunning());
     cApplication::Instance()->SetDummyMetering(false);
+    QVERIFY(!source->IsRunning());
     QVERIFY(log.lines().isEmpty());
 }
 
