@@ -3,7 +3,6 @@
 #include "app/shell/application.h"
 #include "app/shell/cmnetsystemfactory.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QHostInfo>
@@ -26,6 +25,7 @@
 #include "protocol/net/networkconnection.h"
 #include "protocol/net/unitfinder.h"
 #include "support/logcapture.h"
+#include "support/urlrecorder.h"
 
 namespace
 {
@@ -43,16 +43,6 @@ public:
     std::atomic<int> ticks{0};
 };
 }  // namespace
-
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-
-public:
-    QList<QUrl> opened;
-};
 
 class tst_Application : public QObject
 {
@@ -262,7 +252,6 @@ void tst_Application::shareFileKeepsAUtf8Name()
     const QByteArray oldTmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(temp.path()));
     UrlRecorder recorder;
-    QDesktopServices::setUrlHandler("file", &recorder, "open");
 
     // Outside Latin-1: lost if the path were narrowed on the way.
     const QString name = QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC \xCE\xA9.zip");
@@ -273,7 +262,6 @@ void tst_Application::shareFileKeepsAUtf8Name()
     QQuickItem anchor;
     cApplication::Instance()->ShareFile(file.fileName(), "Sharing show", &anchor);
 
-    QDesktopServices::unsetUrlHandler("file");
     qputenv("TMPDIR", oldTmp);
     QFile copy(QDir(temp.path()).filePath(name));
     QVERIFY(copy.open(QIODevice::ReadOnly));

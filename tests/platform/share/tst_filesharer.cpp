@@ -3,13 +3,14 @@
 // browser starts).
 #include "platform/share/filesharer.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include "support/urlrecorder.h"
 
 namespace
 {
@@ -26,16 +27,6 @@ QByteArray ReadFile(const QString& path)
 }
 }  // namespace
 
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-
-public:
-    QList<QUrl> opened;
-};
-
 class tst_FileSharer : public QObject
 {
     Q_OBJECT
@@ -43,7 +34,6 @@ class tst_FileSharer : public QObject
 private slots:
     void initTestCase();
     void init();
-    void cleanupTestCase();
     void nothingWithoutPathOrAnchor_data();
     void nothingWithoutPathOrAnchor();
     void copiesAndOpensTheFolder_data();
@@ -63,7 +53,6 @@ void tst_FileSharer::initTestCase()
     QVERIFY(mSource.isValid() && mTemp.isValid());
     qputenv("TMPDIR", QFile::encodeName(mTemp.path()));
     QCOMPARE(QDir(QDir::tempPath()).canonicalPath(), QDir(mTemp.path()).canonicalPath());
-    QDesktopServices::setUrlHandler("file", &mRecorder, "open");
 }
 
 void tst_FileSharer::init()
@@ -72,8 +61,6 @@ void tst_FileSharer::init()
     for (const QString& name : QDir(mTemp.path()).entryList(QDir::Files))
         QFile::remove(QDir(mTemp.path()).filePath(name));
 }
-
-void tst_FileSharer::cleanupTestCase() { QDesktopServices::unsetUrlHandler("file"); }
 
 void tst_FileSharer::nothingWithoutPathOrAnchor_data()
 {
