@@ -32,6 +32,8 @@ void tst_GlobalUpdate::oneInstanceTicking()
 void tst_GlobalUpdate::newSubscriberCalledWithinOnePeriod()
 {
     cGlobalUpdate* update = cGlobalUpdate::Instance();
+    QTimer* timer = update->findChild<QTimer*>();
+    QVERIFY(timer);
     // Several subscribers joining at different points of the period.
     for (int joined = 0; joined < 5; ++joined)
     {
@@ -44,10 +46,14 @@ void tst_GlobalUpdate::newSubscriberCalledWithinOnePeriod()
                                                     firstCallMs = clock.elapsed();
                                             });
         clock.start();
+        // The next tick is due within one period of joining (Qt's default,
+        // coarse timer may place it up to 5 % later)...
+        const int dueMs = timer->remainingTime();
+        QVERIFY2(dueMs >= 0 && dueMs <= 42, qPrintable(QString::number(dueMs)));
+        // ...and arrives (late only by what a loaded machine adds).
         QTRY_VERIFY_WITH_TIMEOUT(firstCallMs >= 0, 1000);
         disconnect(c);
-        // One period, and a margin for a loaded machine.
-        QVERIFY2(firstCallMs <= 40 + 30, qPrintable(QString::number(firstCallMs)));
+        QVERIFY2(firstCallMs <= 40 + 200, qPrintable(QString::number(firstCallMs)));
         QTest::qWait(7 * joined);  // vary the phase at which the next one joins
     }
 }
@@ -57,9 +63,10 @@ void tst_GlobalUpdate::ticksKeepComing()
     QSignalSpy spy(cGlobalUpdate::Instance(), &cGlobalUpdate::Update);
     QElapsedTimer clock;
     clock.start();
-    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 10, 2000);
-    // Ten ticks take at least nine periods.
-    QVERIFY(clock.elapsed() >= 9 * 40 - 5);
+    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 11, 2000);
+    // The first tick may come at once; the next ten take ten periods (a
+    // coarse timer may fire up to 5 % early).
+    QVERIFY2(clock.elapsed() >= 10 * 38, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(tst_GlobalUpdate)
