@@ -142,15 +142,18 @@ bool cPersistentLocalSettings::upgradeSettingsFromVersion(QString SettingsString
 void cPersistentLocalSettings::ImportWorkingCopy(const QString& SettingsString)
 {
     const QString data = cFileIO::GetAppLocalDataPath();
-    QDir parent(data);
-    if (data.isEmpty() || !parent.cdUp() || !parent.exists())
+    // The releases' data folders lie side by side; a parent that does not
+    // exist yet simply holds no earlier one.
+    const QString parent = QFileInfo(data).absolutePath();
+    const QFileInfo parentInfo(parent);
+    if (data.isEmpty() || (parentInfo.exists() && !(parentInfo.isDir() && parentInfo.isReadable())))
     {
         LOG_ERROR("FileSystem Error copying previous version show data, Possibly Permission Based Issue");
         ErrorRoute::Report(QStringLiteral("Show Data: Import Failed"),
                            QStringLiteral("File System Error: Check file permissions"));
         return;
     }
-    const QString old = parent.absolutePath() + '/' + SettingsString;
+    const QString old = parent + '/' + SettingsString;
     if (!QFileInfo(old).isDir())
     {
         LOG_ERROR("Error copying previous version show data, could not find the data directory");
