@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "app/shell/startup.h"
 #include "app/sync/syncmessages.h"
 #include "mirror/recipients/scenes/scenemanagerrecipient.h"
 #include "mirror/recipients/surface/midirecipient.h"
@@ -15,13 +16,6 @@
 
 namespace
 {
-// The product this application is, as the console's connection limit names it.
-const QString& ProductName()
-{
-    static const QString name = QStringLiteral("KX-Norvik");
-    return name;
-}
-
 // How many normal connections a console accepts.
 constexpr int kMaxConnections = 3;
 constexpr UBYTE kFramingTyped = 1;
@@ -30,7 +24,8 @@ constexpr UBYTE kFramingTyped = 1;
 // ---------------------------------------------------------------------------
 
 cQtCMNet2DiscoveryObject::cQtCMNet2DiscoveryObject(int connectionMode, QObject* parent)
-    : cQtCMNet2DiscoveryInterface(parent), cCMNet2KoDiscoveryObjectBase(connectionMode), mApplicationName(ProductName())
+    : cQtCMNet2DiscoveryInterface(parent), cCMNet2KoDiscoveryObjectBase(connectionMode),
+      mApplicationName(QString::fromLatin1(kProductName))
 {
     connect(this, &cQtCMNet2DiscoveryObject::DiscoveryErrorInternalSignal, this,
             &cQtCMNet2DiscoveryObject::DiscoveryErrorSlot, Qt::QueuedConnection);

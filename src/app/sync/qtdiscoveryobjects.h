@@ -71,8 +71,10 @@ private slots:
     void DiscoveryErrorSlot(QString text);
 
 private:
-    QString mErrorText;        // GUI thread only
-    QString mApplicationName;  // the product name, for the connection-limit text
+    QString mErrorText;  // GUI thread only
+    // The product name ("KX-Norvik", not the versioned name the application
+    // object carries), for the connection-limit text.
+    QString mApplicationName;
 };
 
 class cQtCMNet2OfflineDiscoveryObject : public cQtCMNet2DiscoveryInterface, public cKoDriverBase
