@@ -417,6 +417,22 @@ private slots:
         QCOMPARE(connected.count(), 3);  // and its offline discovery
     }
 
+    // Suspending ends an online session and leaves the offline editor alone.
+    void appWillSuspend()
+    {
+        ConnectionWorld world;
+        QVERIFY(world.Hold());
+        cConnectionManager* manager = world.MakeManager();
+        QVERIFY(manager);
+        QVERIFY(ConnectOnline(world, manager->normalConnection()));
+        manager->syncConnection()->connectToDemoUnit();
+        QTRY_COMPARE_WITH_TIMEOUT(int(manager->syncConnection()->currentState()), 2, 5000);
+
+        emit cApplication::Instance()->AppWillSuspendSignal();
+        QCOMPARE(int(manager->normalConnection()->currentState()), 0);
+        QCOMPARE(int(manager->syncConnection()->currentState()), 2);
+    }
+
     void lowTTLWarningRelayed()
     {
         ConnectionWorld world;
