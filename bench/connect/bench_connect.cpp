@@ -25,7 +25,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 #include "app/connection/connectionmanager.h"
@@ -33,6 +32,7 @@
 #include "app/shell/cmnetsystemfactory.h"
 #include "emulator/emulator.h"
 #include "mirror/channels/channeltable.h"
+#include "privatenetns.h"
 #include "protocol/core/endpoint.h"
 #include "protocol/core/system.h"
 #include "protocol/net/networkconnection.h"
@@ -164,41 +164,12 @@ void BM_DemoUnitToConnected(benchmark::State& state)
 }
 BENCHMARK(BM_DemoUnitToConnected)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
-bool InPrivateNetns() { return std::getenv("NORVIK_BENCH_NETNS") != nullptr; }
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (!InPrivateNetns())
-    {
-        // Loopback inside a fresh network namespace: the console port, the
-        // discovery broadcasts and the traffic never touch the machine's own
-        // interfaces.
-        setenv("NORVIK_BENCH_NETNS", "1", 1);
-        std::vector<char*> args;
-        args.push_back(const_cast<char*>("unshare"));
-        args.push_back(const_cast<char*>("-n"));
-        args.push_back(const_cast<char*>("sh"));
-        args.push_back(const_cast<char*>("-c"));
-        args.push_back(const_cast<char*>("ip link set lo up && exec \"$0\" \"$@\""));
-        char self[4096];
-        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-        if (n <= 0)
-        {
-            std::fprintf(stderr, "bench_connect: cannot find its own executable\n");
-            return 1;
-        }
-        self[n] = 0;
-        args.push_back(self);
-        for (int i = 1; i < argc; ++i)
-            args.push_back(argv[i]);
-        args.push_back(nullptr);
-        execvp("unshare", args.data());
-        std::fprintf(stderr, "bench_connect: cannot run under `unshare -n` (needs root); run it inside a network "
-                             "namespace with loopback up and NORVIK_BENCH_NETNS=1\n");
+    if (!EnterPrivateNetns(argc, argv, "bench_connect"))
         return 1;
-    }
 
     // A settings store of its own, and no window system needed.
     QTemporaryDir store;

@@ -98,6 +98,20 @@ public:
         mHeld = false;
     }
 
+    // Brings the status online to Connected with the link and the sync played
+    // by the test; the link must be held.
+    bool ConnectOnline(cConnectionStatus* status)
+    {
+        status->connectToHostByIpAddress(QStringLiteral("127.0.0.1"), false);
+        if (status->currentState() != cConnectionInterfaceStateMachine::ConnectingState)
+            return false;
+        emit mNetwork->SocketConnected(true);
+        if (!status->StateMachine()->DiscoveryObject())
+            return false;
+        emit status->StateMachine()->DataSyncCompleteSignal();
+        return status->currentState() == cConnectionInterfaceStateMachine::ConnectedState;
+    }
+
     cCMNetSystem* Hub() const { return mHub; }
     cNetworkConnection* Network() const { return mNetwork; }
     cConnectionManager* Manager() const { return mManager.get(); }

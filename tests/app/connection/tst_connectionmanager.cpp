@@ -1,4 +1,4 @@
-// The connection manager, its two connection status objects and the
+// The connection mManager, its two connection status objects and the
 // remembered login, with the link played by the test (connectionworld.h).
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -23,13 +23,6 @@ void AddUnit(const char* address, const char* name)
         sUnit{QHostAddress(QLatin1String(address)), QLatin1String(name), QStringLiteral("KX Find")});
 }
 
-bool ConnectOnline(ConnectionWorld& world, cConnectionStatus* status)
-{
-    status->connectToHostByIpAddress(QStringLiteral("127.0.0.1"), false);
-    emit world.Network()->SocketConnected(true);
-    emit status->StateMachine()->DataSyncCompleteSignal();
-    return status->currentState() == M::ConnectedState;
-}
 }  // namespace
 
 class tst_ConnectionManager : public QObject
@@ -39,36 +32,46 @@ class tst_ConnectionManager : public QObject
 private slots:
     void initTestCase() { QVERIFY(ConnectionWorld::PrepareSettingsStore(mStore)); }
 
+    // Every case starts from a new world and a new manager whose machines run.
+    void init()
+    {
+        mWorld = std::make_unique<ConnectionWorld>();
+        mManager = mWorld->MakeManager();
+        QVERIFY(mManager);
+    }
+    void cleanup()
+    {
+        mManager = nullptr;
+        mWorld.reset();
+    }
+
     void newManager()
     {
-        ConnectionWorld world;
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
-        QVERIFY(manager->offlineMode());
-        QVERIFY(!manager->editorConnection());
-        QVERIFY(!manager->primaryConnectionComplete());
-        QCOMPARE(manager->normalConnection()->objectName(), QString("ConnectionStatusNormal"));
-        QCOMPARE(manager->syncConnection()->objectName(), QString("ConnectionStatusSync"));
-        QCOMPARE(manager->normalConnection()->parent(), manager);
-        QVERIFY(!manager->normalConnection()->isEditorConnection());
-        QVERIFY(manager->syncConnection()->isEditorConnection());
-        for (cConnectionStatus* status : {manager->normalConnection(), manager->syncConnection()})
+        QVERIFY(mManager->offlineMode());
+        QVERIFY(!mManager->editorConnection());
+        QVERIFY(!mManager->primaryConnectionComplete());
+        QCOMPARE(mManager->normalConnection()->objectName(), QString("ConnectionStatusNormal"));
+        QCOMPARE(mManager->syncConnection()->objectName(), QString("ConnectionStatusSync"));
+        QCOMPARE(mManager->normalConnection()->parent(), mManager);
+        QVERIFY(!mManager->normalConnection()->isEditorConnection());
+        QVERIFY(mManager->syncConnection()->isEditorConnection());
+        for (cConnectionStatus* status : {mManager->normalConnection(), mManager->syncConnection()})
         {
             QVERIFY(status->isOffline());
             QVERIFY(status->hostIPAddress().isEmpty());
             QVERIFY(status->connectionFailureReason().isEmpty());
             QCOMPARE(int(status->currentState()), 0);
         }
-        QCOMPARE(manager->remembered()->userID(), -1);
-        QVERIFY(manager->remembered()->unitIP().isEmpty());
+        QCOMPARE(mManager->remembered()->userID(), -1);
+        QVERIFY(mManager->remembered()->unitIP().isEmpty());
 
         // Written flags announce only changes.
-        QSignalSpy editor(manager, &cConnectionManager::editorConnectionChanged);
-        QSignalSpy primary(manager, &cConnectionManager::primaryConnectionCompleteChanged);
-        manager->setProperty("editorConnection", true);
-        manager->setProperty("editorConnection", true);
-        manager->setProperty("primaryConnectionComplete", true);
-        manager->setProperty("primaryConnectionComplete", true);
+        QSignalSpy editor(mManager, &cConnectionManager::editorConnectionChanged);
+        QSignalSpy primary(mManager, &cConnectionManager::primaryConnectionCompleteChanged);
+        mManager->setProperty("editorConnection", true);
+        mManager->setProperty("editorConnection", true);
+        mManager->setProperty("primaryConnectionComplete", true);
+        mManager->setProperty("primaryConnectionComplete", true);
         QCOMPARE(editor.count(), 1);
         QCOMPARE(primary.count(), 1);
     }
@@ -82,18 +85,15 @@ private slots:
     void connectToHostByIpAddressWritesTheSession()
     {
         QFETCH(bool, other);
-        ConnectionWorld world;
-        QVERIFY(world.Hold());
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
-        cConnectionStatus* status = manager->normalConnection();
+        QVERIFY(mWorld->Hold());
+        cConnectionStatus* status = mManager->normalConnection();
         cPersistentLocalSettings::Instance()->lastSessionWasOffline()->setValue(true);
         cPersistentLocalSettings::Instance()->lastSessionWasOther()->setValue(!other);
 
         QSignalSpy host(status, &cConnectionStatus::hostIPAddressChanged);
         QSignalSpy offline(status, &cConnectionStatus::isOfflineChanged);
         QSignalSpy starting(status, &cConnectionStatus::startingConnectionSignal);
-        QSignalSpy offlineMode(manager, &cConnectionManager::offlineModeChanged);
+        QSignalSpy offlineMode(mManager, &cConnectionManager::offlineModeChanged);
         for (int round = 1; round <= 2; ++round)
         {
             status->connectToHostByIpAddress(QStringLiteral("10.0.0.9"), other);
@@ -123,10 +123,7 @@ private slots:
     void connectToDemoUnit()
     {
         QFETCH(bool, sync);
-        ConnectionWorld world;
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
-        cConnectionStatus* status = sync ? manager->syncConnection() : manager->normalConnection();
+        cConnectionStatus* status = sync ? mManager->syncConnection() : mManager->normalConnection();
         cPersistentLocalSettings::Instance()->lastSessionWasOffline()->setValue(false);
         QSignalSpy editor(status, &cConnectionStatus::startingEditorSignal);
         QSignalSpy connecting(status, &cConnectionStatus::startingConnectionSignal);
@@ -164,13 +161,10 @@ private slots:
         QFETCH(bool, sync);
         QFETCH(int, row);
         QFETCH(QString, host);
-        ConnectionWorld world;
-        QVERIFY(world.Hold());
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
+        QVERIFY(mWorld->Hold());
         AddUnit("192.168.1.20", "FOH");
         AddUnit("192.168.1.21", "Monitors");
-        cConnectionStatus* status = sync ? manager->syncConnection() : manager->normalConnection();
+        cConnectionStatus* status = sync ? mManager->syncConnection() : mManager->normalConnection();
         cPersistentLocalSettings::Instance()->lastConnectedHost()->setValue(QStringLiteral("before"));
         QSignalSpy starting(status, &cConnectionStatus::startingConnectionSignal);
         QSignalSpy changed(status, &cConnectionStatus::hostIPAddressChanged);
@@ -195,11 +189,8 @@ private slots:
 
     void hostLookups()
     {
-        ConnectionWorld world;
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
         AddUnit("192.168.1.20", "FOH");
-        cConnectionStatus* status = manager->normalConnection();
+        cConnectionStatus* status = mManager->normalConnection();
         QVERIFY(status->isHostAvailable("192.168.1.20"));
         QVERIFY(!status->isHostAvailable("192.168.1.21"));
         // The fixed rows have no address.
@@ -211,10 +202,7 @@ private slots:
 
     void rememberedLogin()
     {
-        ConnectionWorld world;
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
-        cSessionInfo* session = manager->remembered();
+        cSessionInfo* session = mManager->remembered();
         QCOMPARE(session->userID(), -1);
         cSessionInfo fresh;
         QCOMPARE(fresh.userID(), -1);
@@ -227,10 +215,10 @@ private slots:
         session->init("192.168.1.20", "Admin", 0, "pw-1");
         QCOMPARE(ip.count() + name.count() + id.count() + password.count(), 4);
 
-        cConnectionStatus* status = manager->normalConnection();
+        cConnectionStatus* status = mManager->normalConnection();
         QVERIFY(status->isHostRemebered("192.168.1.20"));
         QVERIFY(!status->isHostRemebered("192.168.1.21"));
-        QVERIFY(!manager->syncConnection()->isHostRemebered(""));
+        QVERIFY(!mManager->syncConnection()->isHostRemebered(""));
         session->setUserID(-1);
         QVERIFY(!status->isHostRemebered("192.168.1.20"));
         session->setUserID(3);
@@ -249,19 +237,16 @@ private slots:
     // connection with it; the manager says so once.
     void quickConnectFailsBothConnections()
     {
-        ConnectionWorld world;
-        QVERIFY(world.Hold());
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
-        cConnectionStatus* normal = manager->normalConnection();
-        cConnectionStatus* sync = manager->syncConnection();
-        QVERIFY(ConnectOnline(world, normal));
+        QVERIFY(mWorld->Hold());
+        cConnectionStatus* normal = mManager->normalConnection();
+        cConnectionStatus* sync = mManager->syncConnection();
+        QVERIFY(mWorld->ConnectOnline(normal));
         normal->disconnectForSync();
         QCOMPARE(int(normal->currentState()), 4);
 
         StateRecorder syncStates(sync);
         StateRecorder normalStates(normal);
-        QSignalSpy failed(manager, &cConnectionManager::quickConnectFailedSignal);
+        QSignalSpy failed(mManager, &cConnectionManager::quickConnectFailedSignal);
         QSignalSpy syncFailed(sync, &cConnectionStatus::quickConnectFailedSignal);
         LogCapture log;
         QElapsedTimer clock;
@@ -291,13 +276,10 @@ private slots:
     {
         cConsoleEmulator emulator;
         QVERIFY(emulator.Start());
-        ConnectionWorld world;
-        QVERIFY(world.Hold());
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
-        cConnectionStatus* normal = manager->normalConnection();
+        QVERIFY(mWorld->Hold());
+        cConnectionStatus* normal = mManager->normalConnection();
         LogCapture log;
-        QSignalSpy failed(manager, &cConnectionManager::quickConnectFailedSignal);
+        QSignalSpy failed(mManager, &cConnectionManager::quickConnectFailedSignal);
 
         normal->quickConnect(QStringLiteral("127.0.0.1"));
         QTRY_COMPARE_WITH_TIMEOUT(int(normal->currentState()), 0, 5000);
@@ -306,11 +288,11 @@ private slots:
         QCOMPARE(failed.count(), 1);
 
         log.clear();
-        QSignalSpy socket(world.Network(), &cNetworkConnection::SocketConnected);
+        QSignalSpy socket(mWorld->Network(), &cNetworkConnection::SocketConnected);
         normal->quickConnect(QStringLiteral("127.0.0.1"));
         QTRY_VERIFY_WITH_TIMEOUT(log.count("Connection is in use") >= 3, 5000);
         QCOMPARE(int(normal->currentState()), 5);
-        world.Release();
+        mWorld->Release();
         QVERIFY(socket.wait(5000));
         QCOMPARE(socket[0][0].toBool(), true);
         QCOMPARE(int(normal->currentState()), 5);
@@ -320,23 +302,20 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(emulator.ClientCount(), 1, 5000);
 
         // Ending it drops the link.
-        emit manager->normalConnection()->StateMachine()->ConnectionAttemptFailedSignal();
+        emit mManager->normalConnection()->StateMachine()->ConnectionAttemptFailedSignal();
         QCOMPARE(int(normal->currentState()), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(int(world.Network()->NumberOfConnections()), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(mWorld->Network()->NumberOfConnections()), 0, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(emulator.ClientCount(), 0, 5000);
     }
 
     void requestLogoutDueToSyncConnectionFailure()
     {
-        ConnectionWorld world;
-        QVERIFY(world.Hold());
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
-        QVERIFY(ConnectOnline(world, manager->normalConnection()));
-        manager->normalConnection()->disconnectForSync();
-        QSignalSpy failed(manager, &cConnectionManager::quickConnectFailedSignal);
-        manager->requestLogoutDueToSyncConnectionFailure();
-        QCOMPARE(int(manager->normalConnection()->currentState()), 0);
+        QVERIFY(mWorld->Hold());
+        QVERIFY(mWorld->ConnectOnline(mManager->normalConnection()));
+        mManager->normalConnection()->disconnectForSync();
+        QSignalSpy failed(mManager, &cConnectionManager::quickConnectFailedSignal);
+        mManager->requestLogoutDueToSyncConnectionFailure();
+        QCOMPARE(int(mManager->normalConnection()->currentState()), 0);
         QCOMPARE(failed.count(), 1);
     }
 
@@ -349,11 +328,8 @@ private slots:
     void disconnectFromHost()
     {
         QFETCH(bool, offline);
-        ConnectionWorld world;
-        QVERIFY(world.Hold());
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
-        cConnectionStatus* status = manager->normalConnection();
+        QVERIFY(mWorld->Hold());
+        cConnectionStatus* status = mManager->normalConnection();
         if (offline)
         {
             status->connectToDemoUnit();
@@ -361,11 +337,11 @@ private slots:
         }
         else
         {
-            QVERIFY(ConnectOnline(world, status));
+            QVERIFY(mWorld->ConnectOnline(status));
         }
         QSignalSpy statusSignal(status, &cConnectionStatus::offlineModeDisconnectSignal);
-        QSignalSpy managerSignal(manager, &cConnectionManager::offlineModeDisconnectSignal);
-        QSignalSpy cleanup(manager, &cConnectionManager::cleanupSignal);
+        QSignalSpy managerSignal(mManager, &cConnectionManager::offlineModeDisconnectSignal);
+        QSignalSpy cleanup(mManager, &cConnectionManager::cleanupSignal);
         status->disconnectFromHost();
         QCOMPARE(int(status->currentState()), 0);
         QCOMPARE(statusSignal.count(), offline ? 1 : 0);
@@ -376,71 +352,59 @@ private slots:
     // Only the normal connection's cleanup is the manager's.
     void syncCleanupIsNotTheManagers()
     {
-        ConnectionWorld world;
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
-        QSignalSpy cleanup(manager, &cConnectionManager::cleanupSignal);
-        QSignalSpy offlineDisconnect(manager, &cConnectionManager::offlineModeDisconnectSignal);
-        manager->syncConnection()->connectToDemoUnit();
-        QTRY_COMPARE_WITH_TIMEOUT(int(manager->syncConnection()->currentState()), 2, 5000);
-        manager->syncConnection()->disconnectFromHost();
-        QCOMPARE(int(manager->syncConnection()->currentState()), 0);
+        QSignalSpy cleanup(mManager, &cConnectionManager::cleanupSignal);
+        QSignalSpy offlineDisconnect(mManager, &cConnectionManager::offlineModeDisconnectSignal);
+        mManager->syncConnection()->connectToDemoUnit();
+        QTRY_COMPARE_WITH_TIMEOUT(int(mManager->syncConnection()->currentState()), 2, 5000);
+        mManager->syncConnection()->disconnectFromHost();
+        QCOMPARE(int(mManager->syncConnection()->currentState()), 0);
         QCOMPARE(cleanup.count(), 0);
         QCOMPARE(offlineDisconnect.count(), 0);
     }
 
     void offlineModeConnected()
     {
-        ConnectionWorld world;
-        QVERIFY(world.Hold());
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
-        QSignalSpy connected(manager, &cConnectionManager::offlineModeConnectedSignal);
-        QSignalSpy proceed(manager->normalConnection(), &cConnectionStatus::connectionProcceedSignal);
-        manager->normalConnection()->connectToDemoUnit();
-        QTRY_COMPARE_WITH_TIMEOUT(int(manager->normalConnection()->currentState()), 2, 5000);
+        QVERIFY(mWorld->Hold());
+        QSignalSpy connected(mManager, &cConnectionManager::offlineModeConnectedSignal);
+        QSignalSpy proceed(mManager->normalConnection(), &cConnectionStatus::connectionProcceedSignal);
+        mManager->normalConnection()->connectToDemoUnit();
+        QTRY_COMPARE_WITH_TIMEOUT(int(mManager->normalConnection()->currentState()), 2, 5000);
         QCOMPARE(connected.count(), 1);
         QCOMPARE(proceed.count(), 1);
-        QVERIFY(manager->offlineMode());
+        QVERIFY(mManager->offlineMode());
 
         // A discovery while the normal connection is online says nothing.
-        manager->normalConnection()->disconnectFromHost();
-        QVERIFY(ConnectOnline(world, manager->normalConnection()));
-        QVERIFY(!manager->offlineMode());
-        manager->DiscoveryCompleteSlot(3, 1, 6, 1, 1234);
+        mManager->normalConnection()->disconnectFromHost();
+        QVERIFY(mWorld->ConnectOnline(mManager->normalConnection()));
+        QVERIFY(!mManager->offlineMode());
+        mManager->DiscoveryCompleteSlot(3, 1, 6, 1, 1234);
         QCOMPARE(connected.count(), 1);
 
         // Leaving a sync session for the offline editor announces it too.
-        manager->normalConnection()->endSyncAndGoToEditor();
+        mManager->normalConnection()->endSyncAndGoToEditor();
         QCOMPARE(connected.count(), 2);
-        QTRY_COMPARE_WITH_TIMEOUT(int(manager->normalConnection()->currentState()), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(mManager->normalConnection()->currentState()), 2, 5000);
         QCOMPARE(connected.count(), 3);  // and its offline discovery
     }
 
     // Suspending ends an online session and leaves the offline editor alone.
     void appWillSuspend()
     {
-        ConnectionWorld world;
-        QVERIFY(world.Hold());
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
-        QVERIFY(ConnectOnline(world, manager->normalConnection()));
-        manager->syncConnection()->connectToDemoUnit();
-        QTRY_COMPARE_WITH_TIMEOUT(int(manager->syncConnection()->currentState()), 2, 5000);
+        QVERIFY(mWorld->Hold());
+        QVERIFY(mWorld->ConnectOnline(mManager->normalConnection()));
+        mManager->syncConnection()->connectToDemoUnit();
+        QTRY_COMPARE_WITH_TIMEOUT(int(mManager->syncConnection()->currentState()), 2, 5000);
 
         emit cApplication::Instance()->AppWillSuspendSignal();
-        QCOMPARE(int(manager->normalConnection()->currentState()), 0);
-        QCOMPARE(int(manager->syncConnection()->currentState()), 2);
+        QCOMPARE(int(mManager->normalConnection()->currentState()), 0);
+        QCOMPARE(int(mManager->syncConnection()->currentState()), 2);
     }
 
     void lowTTLWarningRelayed()
     {
-        ConnectionWorld world;
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
-        QSignalSpy warning(manager, &cConnectionManager::lowTTLWarningSignal);
-        emit world.Network()->UnitLowTTLWarning(true);
-        emit world.Network()->UnitLowTTLWarning(false);
+        QSignalSpy warning(mManager, &cConnectionManager::lowTTLWarningSignal);
+        emit mWorld->Network()->UnitLowTTLWarning(true);
+        emit mWorld->Network()->UnitLowTTLWarning(false);
         QCOMPARE(warning.count(), 2);
         QCOMPARE(warning[0][0].toBool(), true);
         QCOMPARE(warning[1][0].toBool(), false);
@@ -461,24 +425,23 @@ private slots:
         QFETCH(bool, normalOffline);
         QFETCH(bool, syncOffline);
         QFETCH(bool, active);
-        ConnectionWorld world;
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
         QVERIFY(!cQtMacAppNapStopper::IsActivityActive());
         // From the opposite of the row's state, so that each flag changes.
-        manager->syncConnection()->setIsOffline(!syncOffline);
-        manager->normalConnection()->setIsOffline(!normalOffline);
-        manager->syncConnection()->setIsOffline(syncOffline);
-        manager->normalConnection()->setIsOffline(normalOffline);
+        mManager->syncConnection()->setIsOffline(!syncOffline);
+        mManager->normalConnection()->setIsOffline(!normalOffline);
+        mManager->syncConnection()->setIsOffline(syncOffline);
+        mManager->normalConnection()->setIsOffline(normalOffline);
         QCOMPARE(cQtMacAppNapStopper::IsActivityActive(), active);
         // Back to both offline: released.
-        manager->normalConnection()->setIsOffline(true);
-        manager->syncConnection()->setIsOffline(true);
+        mManager->normalConnection()->setIsOffline(true);
+        mManager->syncConnection()->setIsOffline(true);
         QVERIFY(!cQtMacAppNapStopper::IsActivityActive());
     }
 
 private:
     QTemporaryDir mStore;
+    std::unique_ptr<ConnectionWorld> mWorld;
+    cConnectionManager* mManager = nullptr;
 };
 
 QTEST_MAIN(tst_ConnectionManager)

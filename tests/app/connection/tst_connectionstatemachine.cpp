@@ -33,19 +33,6 @@ QStringList ActiveStates(M* machine)
     return names;
 }
 
-// Brings the status online to Connected with the link played by the test.
-bool ConnectOnline(ConnectionWorld& world, cConnectionStatus* status)
-{
-    status->connectToHostByIpAddress(QStringLiteral("127.0.0.1"), false);
-    if (status->currentState() != M::ConnectingState)
-        return false;
-    emit world.Network()->SocketConnected(true);
-    if (!status->StateMachine()->DiscoveryObject())
-        return false;
-    // The sync is played by the test too.
-    emit status->StateMachine()->DataSyncCompleteSignal();
-    return status->currentState() == M::ConnectedState;
-}
 }  // namespace
 
 class tst_ConnectionStateMachine : public QObject
@@ -55,14 +42,24 @@ class tst_ConnectionStateMachine : public QObject
 private slots:
     void initTestCase() { QVERIFY(ConnectionWorld::PrepareSettingsStore(mStore)); }
 
+    // Every case starts from a new world and a new manager whose machines run.
+    void init()
+    {
+        mWorld = std::make_unique<ConnectionWorld>();
+        mManager = mWorld->MakeManager();
+        QVERIFY(mManager);
+    }
+    void cleanup()
+    {
+        mManager = nullptr;
+        mWorld.reset();
+    }
+
     void statesAndNames()
     {
-        ConnectionWorld world;
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
-        M* machine = manager->normalConnection()->StateMachine();
+        M* machine = mManager->normalConnection()->StateMachine();
         QCOMPARE(machine->objectName(), QString("ConnectionInterfaceStateMachine"));
-        QCOMPARE(machine->parent(), manager->normalConnection());
+        QCOMPARE(machine->parent(), mManager->normalConnection());
 
         QStringList top;
         QStringList sub;
@@ -85,19 +82,16 @@ private slots:
                                "CleanupState",      "IgnoreDisconnectState", "QuickConnectingState"};
         for (int value = 0; value < 6; ++value)
             QCOMPARE(states.keyToValue(names[value]), value);
-        QCOMPARE(int(manager->normalConnection()->currentState()), 0);
-        QCOMPARE(manager->normalConnection()->property("currentState").toInt(), 0);
+        QCOMPARE(int(mManager->normalConnection()->currentState()), 0);
+        QCOMPARE(mManager->normalConnection()->property("currentState").toInt(), 0);
     }
 
     // Online, with the link and the sync played by the test: 0, 1, 2 and
     // nothing else, through the two sub-states of "Connecting".
     void onlineConnectRunsZeroOneTwo()
     {
-        ConnectionWorld world;
-        QVERIFY(world.Hold());
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
-        cConnectionStatus* status = manager->normalConnection();
+        QVERIFY(mWorld->Hold());
+        cConnectionStatus* status = mManager->normalConnection();
         M* machine = status->StateMachine();
         StateRecorder states(status);
         LogCapture log;
@@ -108,7 +102,7 @@ private slots:
         QCOMPARE(log.count("Connection is in use"), 1);
         QCOMPARE(machine->DiscoveryObject(), nullptr);
 
-        emit world.Network()->SocketConnected(true);
+        emit mWorld->Network()->SocketConnected(true);
         QCOMPARE(ActiveStates(machine), QStringList({"Connecting", "Connecting/SyncingData"}));
         QVERIFY(dynamic_cast<cQtCMNet2DiscoveryObject*>(machine->DiscoveryObject()));
         QCOMPARE(static_cast<cQtCMNet2DiscoveryObject*>(machine->DiscoveryObject())->ConnectionMode(), 2);
@@ -134,13 +128,10 @@ private slots:
     {
         QFETCH(int, offlineBoxId);
         cPersistentLocalSettings::Instance()->setOfflineBoxID(offlineBoxId);
-        ConnectionWorld world;
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
-        cConnectionStatus* status = manager->normalConnection();
+        cConnectionStatus* status = mManager->normalConnection();
         M* machine = status->StateMachine();
         StateRecorder states(status);
-        QSignalSpy callDisconnect(world.Network(), &cNetworkConnection::CallDisconnect);
+        QSignalSpy callDisconnect(mWorld->Network(), &cNetworkConnection::CallDisconnect);
 
         status->connectToDemoUnit();
         // No link is needed: "ConnectingToUnit" passes at once.
@@ -152,8 +143,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(int(status->currentState()), 2, 5000);
         QCOMPARE(states.States(), QList<int>({1, 2}));
         QCOMPARE(machine->DiscoveryObject(), nullptr);
-        QCOMPARE(int(world.Hub()->GetBoxId()), offlineBoxId);
-        QCOMPARE(world.Network()->NumberOfConnections(), UBYTE(0));
+        QCOMPARE(int(mWorld->Hub()->GetBoxId()), offlineBoxId);
+        QCOMPARE(mWorld->Network()->NumberOfConnections(), UBYTE(0));
 
         // Cleanup of an offline connection asks for no disconnect.
         status->disconnectFromHost();
@@ -172,11 +163,8 @@ private slots:
     void socketConnectedFalseWhileConnecting()
     {
         QFETCH(bool, quick);
-        ConnectionWorld world;
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
-        cConnectionStatus* status = manager->normalConnection();
-        QVERIFY(world.Hold());
+        cConnectionStatus* status = mManager->normalConnection();
+        QVERIFY(mWorld->Hold());
         if (quick)
             status->quickConnect(QStringLiteral("127.0.0.1"));
         else
@@ -184,15 +172,15 @@ private slots:
         QCOMPARE(int(status->currentState()), quick ? 5 : 1);
         StateRecorder states(status);
         QSignalSpy reason(status, &cConnectionStatus::connectionFailureReasonChanged);
-        QSignalSpy callDisconnect(world.Network(), &cNetworkConnection::CallDisconnect);
+        QSignalSpy callDisconnect(mWorld->Network(), &cNetworkConnection::CallDisconnect);
 
-        emit world.Network()->SocketConnected(false);
+        emit mWorld->Network()->SocketConnected(false);
         QCOMPARE(status->connectionFailureReason(), QString("Could not open a connection to the unit"));
         QCOMPARE(reason.count(), 1);
         QCOMPARE(states.States(), QList<int>({3, 0}));
         QVERIFY(status->isOffline());
         QCOMPARE(callDisconnect.count(), 1);
-        world.Release();
+        mWorld->Release();
     }
 
     // A late SocketConnected(true) changes nothing where it is not awaited.
@@ -205,18 +193,15 @@ private slots:
     void socketConnectedTrueElsewhereIgnored()
     {
         QFETCH(bool, connectFirst);
-        ConnectionWorld world;
-        QVERIFY(world.Hold());
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
-        cConnectionStatus* status = manager->normalConnection();
+        QVERIFY(mWorld->Hold());
+        cConnectionStatus* status = mManager->normalConnection();
         if (connectFirst)
-            QVERIFY(ConnectOnline(world, status));
+            QVERIFY(mWorld->ConnectOnline(status));
         const QStringList before = ActiveStates(status->StateMachine());
         StateRecorder states(status);
         QSignalSpy unitConnected(status->StateMachine(), &M::UnitConnectedSignal);
 
-        emit world.Network()->SocketConnected(true);
+        emit mWorld->Network()->SocketConnected(true);
         QCOMPARE(ActiveStates(status->StateMachine()), before);
         QCOMPARE(states.States(), QList<int>());
         QCOMPARE(unitConnected.count(), 0);
@@ -227,13 +212,10 @@ private slots:
     // the drop (or a loss) while the editor-sync connection takes over.
     void ignoreDisconnectKeepsState()
     {
-        ConnectionWorld world;
-        QVERIFY(world.Hold());
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
-        cConnectionStatus* status = manager->normalConnection();
-        QVERIFY(ConnectOnline(world, status));
-        QSignalSpy callDisconnect(world.Network(), &cNetworkConnection::CallDisconnect);
+        QVERIFY(mWorld->Hold());
+        cConnectionStatus* status = mManager->normalConnection();
+        QVERIFY(mWorld->ConnectOnline(status));
+        QSignalSpy callDisconnect(mWorld->Network(), &cNetworkConnection::CallDisconnect);
 
         status->disconnectForSync();
         QCOMPARE(int(status->currentState()), 4);
@@ -241,8 +223,8 @@ private slots:
         QVERIFY(!status->isOffline());
 
         StateRecorder states(status);
-        emit world.Network()->ConnectionDisconnected(QStringLiteral("127.0.0.1"), false, -1);
-        emit world.Network()->LostCommsSignal();
+        emit mWorld->Network()->ConnectionDisconnected(QStringLiteral("127.0.0.1"), false, -1);
+        emit mWorld->Network()->LostCommsSignal();
         QCoreApplication::processEvents();  // the drop arrives queued
         QCoreApplication::processEvents();
         QCOMPARE(int(status->currentState()), 4);
@@ -277,11 +259,8 @@ private slots:
         QFETCH(bool, connected);
         QFETCH(bool, lost);
         QFETCH(int, expected);
-        ConnectionWorld world;
-        QVERIFY(world.Hold());
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
-        cConnectionStatus* status = manager->normalConnection();
+        QVERIFY(mWorld->Hold());
+        cConnectionStatus* status = mManager->normalConnection();
         // While an offline attempt is judged, the sync must not complete: the
         // global lock holds the dispatch thread.
         std::optional<cCMNetLocker> holdSync;
@@ -295,7 +274,7 @@ private slots:
         }
         else if (connected)
         {
-            QVERIFY(ConnectOnline(world, status));
+            QVERIFY(mWorld->ConnectOnline(status));
         }
         else
         {
@@ -304,9 +283,9 @@ private slots:
         QCOMPARE(int(status->currentState()), connected ? 2 : 1);
 
         if (lost)
-            emit world.Network()->LostCommsSignal();
+            emit mWorld->Network()->LostCommsSignal();
         else
-            emit world.Network()->ConnectionDisconnected(QStringLiteral("127.0.0.1"), true, 1);
+            emit mWorld->Network()->ConnectionDisconnected(QStringLiteral("127.0.0.1"), true, 1);
         QCoreApplication::processEvents();
         QCOMPARE(int(status->currentState()), expected);
     }
@@ -314,11 +293,8 @@ private slots:
     // Entering "Connecting" announces the cleared reason every time.
     void connectingAlwaysAnnouncesTheReason()
     {
-        ConnectionWorld world;
-        QVERIFY(world.Hold());
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
-        cConnectionStatus* status = manager->normalConnection();
+        QVERIFY(mWorld->Hold());
+        cConnectionStatus* status = mManager->normalConnection();
         QSignalSpy reason(status, &cConnectionStatus::connectionFailureReasonChanged);
         QVERIFY(status->connectionFailureReason().isEmpty());
 
@@ -327,7 +303,7 @@ private slots:
         QVERIFY(status->connectionFailureReason().isEmpty());
 
         // A failure leaves its reason, the next attempt clears it.
-        emit world.Network()->SocketConnected(false);
+        emit mWorld->Network()->SocketConnected(false);
         QCOMPARE(reason.count(), 2);
         status->connectToHostByIpAddress(QStringLiteral("127.0.0.1"), false);
         QCOMPARE(reason.count(), 3);
@@ -338,13 +314,10 @@ private slots:
 
     void secondStartDiscoveryIsLogged()
     {
-        ConnectionWorld world;
-        QVERIFY(world.Hold());
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
-        cConnectionStatus* status = manager->normalConnection();
+        QVERIFY(mWorld->Hold());
+        cConnectionStatus* status = mManager->normalConnection();
         status->connectToHostByIpAddress(QStringLiteral("127.0.0.1"), false);
-        emit world.Network()->SocketConnected(true);
+        emit mWorld->Network()->SocketConnected(true);
         cQtCMNet2DiscoveryInterface* first = status->StateMachine()->DiscoveryObject();
         QVERIFY(first);
 
@@ -371,14 +344,11 @@ private slots:
     {
         QFETCH(QString, end);
         QFETCH(int, state);
-        ConnectionWorld world;
-        QVERIFY(world.Hold());
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
-        cConnectionStatus* status = manager->normalConnection();
+        QVERIFY(mWorld->Hold());
+        cConnectionStatus* status = mManager->normalConnection();
         M* machine = status->StateMachine();
         status->connectToHostByIpAddress(QStringLiteral("127.0.0.1"), false);
-        emit world.Network()->SocketConnected(true);
+        emit mWorld->Network()->SocketConnected(true);
         QVERIFY(machine->DiscoveryObject());
         QSignalSpy reason(status, &cConnectionStatus::connectionFailureReasonChanged);
 
@@ -387,7 +357,7 @@ private slots:
         else if (end == "cancel")
             status->cancelConnectionAttempt();
         else if (end == "lost")
-            emit world.Network()->LostCommsSignal();
+            emit mWorld->Network()->LostCommsSignal();
         else
             emit machine->DiscoveryObject()->DiscoveryErrorSignal();
         QCOMPARE(int(status->currentState()), state);
@@ -403,12 +373,9 @@ private slots:
     // From Connected to the offline editor and on to the hand-over state.
     void editorPathAndIgnoreDisconnect()
     {
-        ConnectionWorld world;
-        QVERIFY(world.Hold());
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
-        cConnectionStatus* status = manager->normalConnection();
-        QVERIFY(ConnectOnline(world, status));
+        QVERIFY(mWorld->Hold());
+        cConnectionStatus* status = mManager->normalConnection();
+        QVERIFY(mWorld->ConnectOnline(status));
         // Back to syncing from Connected: the editor path runs offline.
         status->endSyncAndGoToEditor();
         QCOMPARE(int(status->currentState()), 1);
@@ -425,10 +392,7 @@ private slots:
     // deleted under the global lock (a fault here is a use after free).
     void rapidOfflineSessions()
     {
-        ConnectionWorld world;
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
-        cConnectionStatus* status = manager->normalConnection();
+        cConnectionStatus* status = mManager->normalConnection();
         StateRecorder states(status);
         for (int i = 0; i < 40; ++i)
         {
@@ -452,17 +416,14 @@ private slots:
     // the next connect is not refused as in use.
     void cancelWhileLinkPendingFreesIt()
     {
-        ConnectionWorld world;
-        cConnectionManager* manager = world.MakeManager();
-        QVERIFY(manager);
-        cConnectionStatus* status = manager->normalConnection();
+        cConnectionStatus* status = mManager->normalConnection();
         LogCapture log;
         status->connectToHostByIpAddress(QStringLiteral("127.0.0.1"), false);
-        QVERIFY(world.Network()->HasPendingConnection());
+        QVERIFY(mWorld->Network()->HasPendingConnection());
         status->cancelConnectionAttempt();
         QCOMPARE(int(status->currentState()), 0);
-        QVERIFY(!world.Network()->HasPendingConnection());
-        QCOMPARE(int(world.Network()->NumberOfConnections()), 0);
+        QVERIFY(!mWorld->Network()->HasPendingConnection());
+        QCOMPARE(int(mWorld->Network()->NumberOfConnections()), 0);
 
         // Nothing listens on 127.0.0.1: the next attempt is made and fails.
         status->connectToHostByIpAddress(QStringLiteral("127.0.0.1"), false);
@@ -473,6 +434,8 @@ private slots:
 
 private:
     QTemporaryDir mStore;
+    std::unique_ptr<ConnectionWorld> mWorld;
+    cConnectionManager* mManager = nullptr;
 };
 
 QTEST_MAIN(tst_ConnectionStateMachine)

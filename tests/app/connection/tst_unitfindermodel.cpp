@@ -47,10 +47,12 @@ class tst_UnitFinderModel : public QObject
 
 private slots:
     void initTestCase() { QVERIFY(ConnectionWorld::PrepareSettingsStore(mStore)); }
+    // Every case has a new application object with its finder.
+    void init() { mWorld = std::make_unique<ConnectionWorld>(); }
+    void cleanup() { mWorld.reset(); }
 
     void noConsoles()
     {
-        ConnectionWorld world;
         SetLastSession(true, false, QString());
         cUnitFinderModel normal("KX Find", "Offline");
         QCOMPARE(Rows(normal), QStringList({"Offline|", "Other...|"}));
@@ -75,7 +77,6 @@ private slots:
 
     void foundAndLostRebuild()
     {
-        ConnectionWorld world;
         SetLastSession(true, false, QString());
         cUnitFinderModel model("KX Find", "Offline");
         QSignalSpy refreshed(&model, &cUnitFinderModel::unitsRefreshed);
@@ -117,7 +118,6 @@ private slots:
         QFETCH(bool, lastOther);
         QFETCH(QString, lastHost);
         QFETCH(int, expected);
-        ConnectionWorld world;
         SetLastSession(lastOffline, lastOther, lastHost);
         Found(Unit("192.168.1.20", "FOH"));
         Found(Unit("192.168.1.21", "Monitors"));
@@ -131,7 +131,6 @@ private slots:
     // loss keep the preselection rule.
     void lastHostPreselectedOnceFound()
     {
-        ConnectionWorld world;
         SetLastSession(false, false, "192.168.1.21");
         cUnitFinderModel model("KX Find", "Offline");
         QCOMPARE(model.model()->currentIndex(), 0);
@@ -162,7 +161,6 @@ private slots:
         QFETCH(int, index);
         QFETCH(QString, address);
         QFETCH(bool, logged);
-        ConnectionWorld world;
         Found(Unit("192.168.1.20", "FOH"));
         cUnitFinderModel model("KX Find", "Offline");
         LogCapture log;
@@ -172,6 +170,7 @@ private slots:
 
 private:
     QTemporaryDir mStore;
+    std::unique_ptr<ConnectionWorld> mWorld;
 };
 
 QTEST_MAIN(tst_UnitFinderModel)
