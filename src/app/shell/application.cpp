@@ -6,6 +6,7 @@
 #include <QMetaMethod>
 #include <atomic>
 
+#include "app/files/errorroute.h"
 #include "platform/share/filesharer.h"
 #include "protocol/core/syscallthread.h"
 #include "protocol/net/unitfinder.h"
@@ -68,10 +69,15 @@ cApplication::cApplication() : QObject(nullptr)
         connect(qapp, &QCoreApplication::aboutToQuit, this, &cApplication::AppMayTerminateSlot);
 
     qDebug().noquote() << "deviceName() -> " << QHostInfo::localHostName();
+
+    // The libraries below this object (files, preferences) report through
+    // the error route: from now on it leads here.
+    ErrorRoute::SetHandler([](const QString& title, const QString& text) { ErrorMessage(title, text); });
 }
 
 cApplication::~cApplication()
 {
+    ErrorRoute::SetHandler(nullptr);
     // Each thread is stopped and waited for as its owner goes: the tick
     // thread first, so that no tick is posted to a dispatch thread that has
     // ended.
