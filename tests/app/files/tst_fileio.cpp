@@ -1,4 +1,5 @@
 #include "app/support/scenario.h"
+#include "app/support/testfiles.h"
 #include "support/fakemounttable.h"
 #include "support/logcapture.h"
 
@@ -19,20 +20,6 @@ namespace
 {
 
 QString Root() { return Scenario::Root(); }
-
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QByteArray Pattern(int size, char seed)
 {
@@ -96,7 +83,7 @@ private slots:
         NORVIK_SCENARIO();
         // This process may write files of at most 4096 bytes: the save of a
         // scene image fails half way.
-        const QString path = Root() + "/NVDATA.DAT";
+        const QString path = Root() + "/show/NVDATA.DAT";
         const QByteArray old = Pattern(2048, 4);
         Write(path, old);
         std::signal(SIGXFSZ, SIG_IGN);
@@ -108,7 +95,7 @@ private slots:
         QVERIFY2(result == -2 || result == -3, qPrintable(QString::number(result)));
         QVERIFY(log.contains(QStringLiteral("SaveToFile Cannot %1 file: ").arg(result == -2 ? "write" : "commit")));
         QCOMPARE(Read(path), old);
-        QCOMPARE(QDir(Root()).entryList(QDir::Files | QDir::Hidden), QStringList{"NVDATA.DAT"});
+        QCOMPARE(QDir(Root() + "/show").entryList(QDir::Files | QDir::Hidden), QStringList{"NVDATA.DAT"});
     }
 
     void loadReadsAtMostMaxSize()
