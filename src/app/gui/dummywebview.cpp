@@ -6,6 +6,8 @@ cDummyWebView::cDummyWebView(QQuickItem* parent) : QQuickItem(parent)
     connect(this, &QQuickItem::visibleChanged, this, &cDummyWebView::onVisibleChanged);
 }
 
+cDummyWebView::~cDummyWebView() { disconnect(this, nullptr, this, nullptr); }
+
 void cDummyWebView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);

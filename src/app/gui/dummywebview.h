@@ -5,12 +5,16 @@
 #pragma once
 
 #include <QQuickItem>
+#include <QQuickWindow>
 
 class cDummyWebView : public QQuickItem
 {
     Q_OBJECT
 public:
     explicit cDummyWebView(QQuickItem* parent = nullptr);
+    // The item base announces its last window and visibility changes while it
+    // is destroyed: by then this class's slots must no longer be called.
+    ~cDummyWebView() override;
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "app/files/errorroute.h"
+#include "metering/offline/dummymetersource.h"
 #include "platform/share/filesharer.h"
 #include "protocol/core/syscallthread.h"
 #include "protocol/net/unitfinder.h"
@@ -61,9 +62,8 @@ cApplication::cApplication() : QObject(nullptr)
 
     mTickController = new cActionTickController(this);
 
-    // Synthetic meter source (metering library): created here, not running,
-    //     mDummyMeterSource = new cDummyMeterSourceDriver(this);
-    // until then SetDummyMetering does nothing.
+    // Synthetic meter source: idle until offline mode switches it on.
+    mDummyMeterSource = new cDummyMeterSourceDriver(this);
 
     if (QCoreApplication* qapp = QCoreApplication::instance())
         connect(qapp, &QCoreApplication::aboutToQuit, this, &cApplication::AppMayTerminateSlot);
@@ -161,7 +161,7 @@ void cApplication::SetDummyMetering(bool on)
 {
     if (!mDummyMeterSource)
         return;
-    // Synthetic meter source (metering library): mDummyMeterSource->SetEnabled(on);
+    mDummyMeterSource->SetEnabled(on);
 }
 
 void cApplication::ShareFile(QString path, QString title, QQuickItem* anchor)
