@@ -61,14 +61,17 @@ Item {
     QmlUserPermission {
         id: rememberedRight
         manager: ui.users
-        userId: ui.manager ? ui.manager.remembered.userID : -1
+        // No remembered login: user -1, which the check refuses by itself.
+        readonly property int remembered: ui.manager ? ui.manager.remembered.userID : -1
+        enabled: remembered >= 0
+        userId: Math.max(0, remembered)
         permission: ui.users ? ui.users.appPermission : 0
     }
 
     function authenticate() {
         var remembered = manager.remembered
         if (connection.isHostRemebered(connection.hostIPAddress) && users.isActiveUser(remembered.userID)
-                && rememberedRight.isAllowed && users.passwordMatches(remembered.userID, remembered.password)) {
+                && rememberedRight.enabled && rememberedRight.isAllowed && users.passwordMatches(remembered.userID, remembered.password)) {
             logIn(remembered.userID)
             return
         }

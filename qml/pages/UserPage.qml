@@ -17,7 +17,7 @@ Rectangle {
     function logIn() {
         if (chosenUserId < 0)
             return
-        if (!right.isAllowed) {
+        if (!users.isAllowed(chosenUserId, [users.appPermission])) {
             alert.show("Access Denied", "This user may not use " + right.permissionString + ".")
             return
         }
@@ -38,7 +38,8 @@ Rectangle {
     QmlUserPermission {
         id: right
         manager: page.users
-        userId: page.chosenUserId
+        enabled: page.chosenUserId >= 0
+        userId: Math.max(0, page.chosenUserId)
         permission: page.users ? page.users.appPermission : 0
     }
 

@@ -5,19 +5,11 @@
 #include <QSysInfo>
 #include <random>
 
-#include "app/connection/connectionmanager.h"
-#include "app/files/fileio.h"
-#include "app/gui/indicatormanager.h"
-#include "app/gui/menumanager.h"
-#include "app/gui/devdriver.h"
 #include "app/shell/qtboxinfo.h"
-#include "app/users/userpermissionmanager.h"
-#include "app/workingfolder/workingfsmanager.h"
-#include "drivers/features/copypasteresetdriver.h"
-#include "drivers/features/diagnosticsdriver.h"
 #include "drivers/surface/utcdriver.h"
 #include "protocol/core/endpoint.h"
 #include "protocol/core/system.h"
+#include "protocol/net/networkconnection.h"
 #include "protocol/wire/destinations.h"
 #include "protocol/wire/log.h"
 
@@ -27,10 +19,7 @@ cConnectionInterfaceBase* cConnectionInterfaceBase::sInstance = nullptr;
 namespace
 {
 // The console identity record of the hub, when it has one with Qt signals.
-cQtBoxInfo* HubBoxInfo()
-{
-    return gCMNetSystem ? dynamic_cast<cQtBoxInfo*>(gCMNetSystem->mBoxInfo) : nullptr;
-}
+cQtBoxInfo* HubBoxInfo() { return gCMNetSystem ? dynamic_cast<cQtBoxInfo*>(gCMNetSystem->mBoxInfo) : nullptr; }
 
 // A fresh random value from 0 to 65535, from a generator seeded anew from
 // the system's random device on every call.

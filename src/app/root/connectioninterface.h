@@ -18,25 +18,23 @@
 #include <QObject>
 #include <QString>
 
+#include "app/connection/connectionmanager.h"
+#include "app/files/fileio.h"
+#include "app/gui/devdriver.h"
+#include "app/gui/indicatormanager.h"
+#include "app/gui/menumanager.h"
 #include "app/shell/application.h"
+#include "app/users/userpermissionmanager.h"
+#include "app/workingfolder/workingfsmanager.h"
+#include "drivers/features/copypasteresetdriver.h"
+#include "drivers/features/diagnosticsdriver.h"
 #include "protocol/wire/types.h"
 
 class QJSEngine;
 class QQmlEngine;
-class cConnectionManager;
-class cConnectionStatus;
-class cCopyPasteResetDriver;
-class cEditorSettings;
-class cFileIO;
-class cIndicatorManager;
-class cMenuManager;
 class cNetworkConnection;
 class cQtBoxInfo;
-class cQtDevDriver;
-class cQtDiagnosticsDriver;
 class cQtUTCDriver;
-class cQtUserPermissionManager;
-class cQtWorkingFSManager;
 
 class cConnectionInterfaceBase : public QObject, public iApplicationSession
 {
@@ -129,8 +127,7 @@ class cConnectionInterface : public cConnectionInterfaceBase
     Q_PROPERTY(cQtDiagnosticsDriver* diagnostics READ diagnostics CONSTANT)
     // Not yet built, in this order: kxdrivedriver, usbConfigManager,
     // surfaceOptionsDriver.
-    Q_PROPERTY(
-        cCopyPasteResetDriver* copyPasteResetDriver READ copyPasteResetDriver NOTIFY copyPasteResetDriverChanged)
+    Q_PROPERTY(cCopyPasteResetDriver* copyPasteResetDriver READ copyPasteResetDriver NOTIFY copyPasteResetDriverChanged)
     // Not yet built: monitorFaderModeDriver (monitorFaderModeDriverChanged),
     // gangManager (gangManagerChanged).
     Q_PROPERTY(QString debugText READ debugText NOTIFY debugTextChanged)

@@ -22,6 +22,9 @@
 #include "app/users/user.h"
 #include "app/users/userpermissionmanager.h"
 #include "app/workingfolder/workingfsmanager.h"
+#include "channels/strips/audiochannel.h"
+#include "channels/strips/channel.h"
+#include "channels/strips/controlchannels.h"
 #include "drivers/faces/paramdriverfaces.h"
 #include "drivers/faces/translators.h"
 #include "drivers/faces/valueinterfaces.h"
@@ -36,6 +39,11 @@
 #include "listmodels/menus/menuitem.h"
 #include "listmodels/menus/menumodel.h"
 #include "listmodels/objectlist/qqmlobjectlistmodel.h"
+#include "metering/drivers/historymeteringdriver.h"
+#include "metering/drivers/meteringdriver.h"
+#include "metering/render/fadermeterclipitem.h"
+#include "metering/render/meterclipitem.h"
+#include "metering/render/renderbaseitem.h"
 #include "mirror/recipients/drive/kxdriverecipients.h"
 #include "protocol/wire/types.h"
 
@@ -74,8 +82,7 @@ void RegisterCommonQmlTypes()
     qRegisterMetaType<u64>("u64");
 
     // Not yet built: the singleton "ImageFX" (module "TDImageFX", cQtImageFX).
-    qmlRegisterSingletonType<cMainActivity>("MainActivitySingleton", 1, 0, "MainActivity",
-                                            &cMainActivity::QmlInstance);
+    qmlRegisterSingletonType<cMainActivity>("MainActivitySingleton", 1, 0, "MainActivity", &cMainActivity::QmlInstance);
     qmlRegisterSingletonType<cConnectionInterface>("ConnectionInterfaceSingleton", 1, 0, "ConnectionInterface",
                                                    &cConnectionInterface::QmlInstance);
     qmlRegisterSingletonType<cPersistentLocalSettings>("PersistentLocalSettingsSingleton", 1, 0,
@@ -88,7 +95,10 @@ void RegisterCommonQmlTypes()
     Uncreatable<cUnitFinderModel>("UnitFinderModel");
     // Not yet built: "SelectionManager".
     Uncreatable<cQtGlobalFlashTimer>("QtGlobalFlashTimer");
-    // Not yet built: "Channel", "AudioChannel", "MainLRChannel", "FXChannel".
+    Uncreatable<cChannel>("Channel");
+    Uncreatable<cAudioChannel>("AudioChannel");
+    Uncreatable<cMainLRChannel>("MainLRChannel");
+    Uncreatable<cFXChannel>("FXChannel");
     Uncreatable<cCCDriver>("CCDriver");
     Uncreatable<cNonLinearCCDriver>("NonLinearCCDriver");
     Uncreatable<cParamDriver>("ParamDriver");
@@ -99,7 +109,7 @@ void RegisterCommonQmlTypes()
     Uncreatable<iQtWideValueInterface>("QtWideValueInterface");
     Uncreatable<cQtColorProxy>("QtColorProxy");
     Uncreatable<cQtPreampParamDriver>("QtPreampParamDriver");
-    // Not yet built: "MeteringDriver".
+    Uncreatable<cMeteringDriver>("MeteringDriver");
     Uncreatable<cQtMuteGroupBfAssignDriver>("QtMuteGroupBfAssignDriver");
     // Not yet built: "QtMuteAssertBitField", "QtPEQWidthSliderTranslator".
     Uncreatable<cQtDriverValueTranslator>("QtDriverValueTranslator");
@@ -127,12 +137,17 @@ void RegisterCommonQmlTypes()
     Uncreatable<cPersistentSettingInt>("PersistentSettingInt");
     Uncreatable<cPersistentSettingString>("PersistentSettingString");
 
-    // Not yet built: "cPEQDriverInterfacePtr", and the list-model names of
-    // cChannel, cDCAChannel, cMuteGroupChannel, cSoftKeyChannel,
-    // cSoftRotaryChannel, cMidiChannel, cMeteringDriver.
+    // Not yet built: "cPEQDriverInterfacePtr".
+    qRegisterMetaType<QQmlObjectListModel<cChannel>*>("QQmlObjectListModel<cChannel>*");
+    qRegisterMetaType<QQmlObjectListModel<cDCAChannel>*>("QQmlObjectListModel<cDCAChannel>*");
+    qRegisterMetaType<QQmlObjectListModel<cMuteGroupChannel>*>("QQmlObjectListModel<cMuteGroupChannel>*");
+    // Not yet built: the list-model names of cSoftKeyChannel and
+    // cSoftRotaryChannel.
+    qRegisterMetaType<QQmlObjectListModel<cMidiChannel>*>("QQmlObjectListModel<cMidiChannel>*");
     qRegisterMetaType<QQmlObjectListModel<iQtValueDriverInterface>*>("QQmlObjectListModel<iQtValueDriverInterface>*");
     qRegisterMetaType<QQmlObjectListModel<cQtColorProxy>*>("QQmlObjectListModel<cQtColorProxy>*");
     qRegisterMetaType<QQmlObjectListModel<cParamDriver>*>("QQmlObjectListModel<cParamDriver>*");
+    qRegisterMetaType<QQmlObjectListModel<cMeteringDriver>*>("QQmlObjectListModel<cMeteringDriver>*");
     qRegisterMetaType<QQmlObjectListModel<cCCDriver>*>("QQmlObjectListModel<cCCDriver>*");
 
     // Not yet built, in this order: the creatable "MBCLogGraph",
@@ -140,8 +155,11 @@ void RegisterCommonQmlTypes()
     // "PEQQmlBandBase", the creatable "PEQQmlBand", "DynEqBand", "HPFQmlBand".
     Creatable<cQmlFloatTranslator>("QmlFloatTranslator");
     // Not yet built, in this order: the uncreatable "PEQScaleText"; the
-    // creatable "CompQmlBackEnd", "MeterClipItem", "FaderMeterClipItem"; the
-    // name "QQmlObjectListModel<cCustomStripType>*"; the uncreatable
+    // creatable "CompQmlBackEnd".
+    Creatable<cMeterClipItem>("MeterClipItem");
+    Creatable<cFaderMeterClipItem>("FaderMeterClipItem");
+    // Not yet built, in this order: the name
+    // "QQmlObjectListModel<cCustomStripType>*"; the uncreatable
     // "CustomStripType"; the names "cCustomStripType::eCustomStripTypeId",
     // "QQmlObjectListModel<cPEQScaleText>*".
     qRegisterMetaType<QQmlObjectListModel<cMenuItem>*>("QQmlObjectListModel<cMenuItem>*");
@@ -162,9 +180,12 @@ void RegisterQmlTypes()
     Uncreatable<cFileIO>("FileIO");
     Uncreatable<cQtWorkingFSManager>("QtWorkingFSManager");
     // Not yet built, in this order: "KXLibraryQmlHelper", "LibSelection",
-    // "LibraryManager", "LibraryFxModel", "QtFXPresetNameDriver",
-    // "InputChannel", "MixChannel", "MidiChannel", "SoftKeyChannel",
-    // "SoftRotaryChannel", "AmmChannel".
+    // "LibraryManager", "LibraryFxModel", "QtFXPresetNameDriver".
+    Uncreatable<cInputChannel>("InputChannel");
+    Uncreatable<cMixChannel>("MixChannel");
+    Uncreatable<cMidiChannel>("MidiChannel");
+    // Not yet built, in this order: "SoftKeyChannel", "SoftRotaryChannel",
+    // "AmmChannel".
     Uncreatable<cQtTapTempoTimer>("QtTapTempoTimer");
     // Not yet built, in this order: "QtPaflSoftKeyLedDriver",
     // "QtIOPatchDriver", "QtFxBackPanelDriver".
@@ -174,29 +195,34 @@ void RegisterQmlTypes()
     Uncreatable<cQtSoftKeyRecallDriver>("QtSoftKeyRecallDriver");
     // Not yet built, in this order: "RoutingSettingsDriverHolder",
     // "FXDriverHolder", "PreampModelDriverHolder", "DynEQDriverHolder",
-    // "MBCDriverHolder", "ChannelDragWrapper", the name
-    // "QQmlObjectListModel<cChannelDragWrapper>*", "USBConfigManager",
+    // "MBCDriverHolder".
+    Uncreatable<cChannelDragWrapper>("ChannelDragWrapper");
+    qRegisterMetaType<QQmlObjectListModel<cChannelDragWrapper>*>("QQmlObjectListModel<cChannelDragWrapper>*");
+    // Not yet built, in this order: "USBConfigManager",
     // "InsertDriverHolder", "QtLayerManager", "QtAmmManager",
     // "IOPatchManager", "IOPatchModel", "SetupDriverModels",
     // "SigGenDriverModel", "PaflSetupDriverModel".
     Uncreatable<cEditorSettings>("EditorSettings");
     // Not yet built, in this order: "SideChainDriverPackage",
-    // "ParallelPathDriverPackage", "QtSceneFilterManager", "MBCPointList",
-    // the name "QQmlObjectListModel<QPointF>*", the creatable
-    // "HistoryGraphItem" and "MiniMeterGroupItem".
+    // "ParallelPathDriverPackage", "QtSceneFilterManager".
+    Uncreatable<cQMLPointList>("MBCPointList");
+    // Not yet built, in this order: the name "QQmlObjectListModel<QPointF>*",
+    // the creatable "HistoryGraphItem" and "MiniMeterGroupItem".
     qRegisterMetaType<QQmlObjectListModel<cProcessingType>*>("QQmlObjectListModel<cProcessingType>*");
     Uncreatable<cProcessingType>("ProcessingType");
     qRegisterMetaType<cProcessingType::eProcessingTypeId>("cProcessingType::eProcessingTypeId");
     // Not yet built, in this order: "RoutingDriverPackage",
-    // "MatrixSourceDriverHolder", "RoutingChannelSendDriverHolder",
-    // "HistoryMeteringDriver", the names
-    // "QQmlObjectListModel<cRtaHighestDriver>*",
+    // "MatrixSourceDriverHolder", "RoutingChannelSendDriverHolder".
+    Uncreatable<cHistoryMeteringDriver>("HistoryMeteringDriver");
+    qRegisterMetaType<QQmlObjectListModel<cRtaHighestDriver>*>("QQmlObjectListModel<cRtaHighestDriver>*");
+    // Not yet built, in this order: the names
     // "QQmlObjectListModel<cIOPatchModelElement>*",
     // "QQmlObjectListModel<cRoutingDriverPackage>*", "SoftKeyManager",
     // "SoftRotaryManager".
     Uncreatable<cQtSoftKeyDriver>("SoftKeyDriver");
     Uncreatable<cQtDevDriver>("QtDevDriver");
-    // Not yet built, in this order: "RTACoreDriver", "QSGRenderBaseItem", the
-    // creatable "RTAGraphItemSTD", "RTAGraphItemPEQ", "RTAGraphItemGEQ",
+    // Not yet built: "RTACoreDriver".
+    Uncreatable<cQSGRenderBaseItem>("QSGRenderBaseItem");
+    // Not yet built, in this order: the creatable "RTAGraphItemSTD", "RTAGraphItemPEQ", "RTAGraphItemGEQ",
     // "UInt32Calculator", "UInt32".
 }
