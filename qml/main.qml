@@ -18,6 +18,7 @@ Window {
     // after the window exists.
     readonly property var root: ConnectionInterface
     readonly property var settings: PersistentLocalSettings
+    readonly property var guiSettings: GuiSettings
     readonly property var connections: root.connectionManager
     readonly property var normal: connections.normalConnection
 
@@ -42,6 +43,7 @@ Window {
             settings.restoreWindowState()
         }
         updateScaling()
+        applyFonts()
     }
     onWidthChanged: updateScaling()
     onHeightChanged: updateScaling()

@@ -16,7 +16,8 @@ Rectangle {
 
     readonly property string consoleText: offline
                                           ? "Offline " + (menu ? menu.editorSettings.offlineUnitString : "")
-                                          : connection.nameFromIP(connection.hostIPAddress) + "  " + connection.hostIPAddress
+                                          : [connection.nameFromIP(connection.hostIPAddress), connection.hostIPAddress]
+                                            .filter(function (t) { return t.length > 0 }).join("  ")
     readonly property string firmwareText: offline ? "" : root.boxVersion
     readonly property string userText: root && root.userPermissionManager.currentUser
                                        ? root.userPermissionManager.currentUser.name : ""

@@ -121,7 +121,17 @@ Rectangle {
                     id: previous
                     objectName: "previousSettings"
                     width: 360
+                    visible: count > 0
                     menuModel: PersistentLocalSettings.availableSettings
+                }
+                Text {
+                    visible: previous.count === 0
+                    width: 360
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "No earlier release found"
+                    color: Theme.textDim
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormal
                 }
                 TextButton {
                     text: "Load"

@@ -10,8 +10,10 @@ Rectangle {
 
     property var ui: null
     property var users: null
-    readonly property int chosenUserId: users && users.userNameModel.currentIndex >= 0
-                                        ? users.userNameModel.items.get(users.userNameModel.currentIndex).value : -1
+    readonly property var chosenRow: users && users.userNameModel.currentIndex >= 0
+                                     && users.userNameModel.currentIndex < users.userNameModel.items.count
+                                     ? users.userNameModel.items.get(users.userNameModel.currentIndex) : null
+    readonly property int chosenUserId: chosenRow ? chosenRow.value : -1
     property bool remember: true
 
     function logIn() {
@@ -27,8 +29,7 @@ Rectangle {
         }
         var connections = ui.manager
         if (remember)
-            connections.remembered.init(ui.connection.hostIPAddress, users.userNameModel.items.get(
-                                            users.userNameModel.currentIndex).buttonText, chosenUserId, password.text)
+            connections.remembered.init(ui.connection.hostIPAddress, chosenRow.buttonText, chosenUserId, password.text)
         password.text = ""
         ui.logIn(chosenUserId)
     }
