@@ -6,6 +6,7 @@
 #include <random>
 
 #include "app/shell/qtboxinfo.h"
+#include "channels/strips/audiochannel.h"
 #include "drivers/surface/utcdriver.h"
 #include "protocol/core/endpoint.h"
 #include "protocol/core/system.h"
@@ -42,10 +43,10 @@ cConnectionInterfaceBase::cConnectionInterfaceBase(cNetworkConnection* network) 
 
     mUserPermissionManager = new cQtUserPermissionManager(this);
     // Not yet built: mUnitsHelper = new cUnitsHelper(this);
-    // Not yet built: mChannelManager = new cChannelManager(mBoxInfo, this);
+    mChannelManager = new cChannelManager(mBoxInfo, this);
     mConnectionManager = new cConnectionManager(network, mBoxInfo, this);
-    // Not yet built: connect(mChannelManager, &cChannelManager::recalledSignal, this,
-    //                        &cConnectionInterfaceBase::ChannelManagerReadySlot);
+    connect(mChannelManager, &cChannelManager::recalledSignal, this,
+            &cConnectionInterfaceBase::ChannelManagerReadySlot);
 }
 
 cConnectionInterfaceBase::~cConnectionInterfaceBase()
@@ -100,13 +101,19 @@ bool cConnectionInterfaceBase::IsOfflineSessionWithoutSync() const
            sync->currentState() == cConnectionInterfaceStateMachine::DisconnectedState;
 }
 
-void cConnectionInterfaceBase::ChannelManagerReadySlot(UBYTE)
+void cConnectionInterfaceBase::ChannelManagerReadySlot(UBYTE NVUpdateType)
 {
-    // Not yet built (channel manager and selection): without a selection
-    // manager nothing happens; NV_UPDATE_SHOW (1) and NV_UPDATE_MIXERCONFIG
-    // (3) select Main LR (SelectMainLROnRecall); any other value, offline
-    // with a soft-key array strip (eUIChannelType 11) selected, selects Main
-    // LR with the master-strip flag (setChannelWithStrip).
+    cSelectionManager* selection = mChannelManager->selected();
+    if (selection == nullptr)
+        return;
+    if (NVUpdateType == NV_UPDATE_SHOW || NVUpdateType == NV_UPDATE_MIXERCONFIG)
+    {
+        selection->SelectMainLROnRecall();
+        return;
+    }
+    const cChannel* channel = selection->channel();
+    if (mConnectionManager->offlineMode() && channel != nullptr && channel->uiChannelType() == cChannel::SOFTKEY_ARRAY)
+        selection->setChannelWithStrip(mChannelManager->mainLRChannel(), true);
 }
 
 // --- cConnectionInterface ---------------------------------------------------
@@ -141,7 +148,8 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
     //   parent).
     mMenuManager = new cMenuManager(this);
     UpdateProcessingTypes();
-    // Not yet built (selection manager): channelChanged() -> ChannelChangeSlot().
+    connect(mChannelManager->selected(), &cSelectionManager::channelChanged, this,
+            &cConnectionInterface::ChannelChangeSlot);
     // Not yet built: cSetupDriverModels(mBoxInfo).
     mIndicatorManager = new cIndicatorManager(this);
     connect(mConnectionManager, &cConnectionManager::cleanupSignal, this, &cConnectionInterface::CleanupSlot);
@@ -230,14 +238,12 @@ void cConnectionInterface::ChannelChangeSlot() { UpdateProcessingTypes(); }
 
 void cConnectionInterface::UpdateProcessingTypes()
 {
-    // Not yet built (selection manager): the selection's current channel in
-    // place of none.
-    mMenuManager->UpdateProcessingTypeList(nullptr, mConnectionManager->offlineMode());
+    mMenuManager->UpdateProcessingTypeList(mChannelManager->selected()->channel(), mConnectionManager->offlineMode());
 }
 
 void cConnectionInterface::CleanupSlot()
 {
-    // Not yet built (selection manager): SelectMainLR() first.
+    mChannelManager->selected()->SelectMainLR();
     mMenuManager->ResetPageState();
 }
 

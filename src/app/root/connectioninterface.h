@@ -26,6 +26,7 @@
 #include "app/shell/application.h"
 #include "app/users/userpermissionmanager.h"
 #include "app/workingfolder/workingfsmanager.h"
+#include "channels/strips/channelmanager.h"
 #include "drivers/features/copypasteresetdriver.h"
 #include "drivers/features/diagnosticsdriver.h"
 #include "protocol/wire/types.h"
@@ -40,7 +41,7 @@ class cConnectionInterfaceBase : public QObject, public iApplicationSession
 {
     Q_OBJECT
     // Not yet built: unitsHelper (cUnitsHelper*, constant).
-    // Not yet built: channelManager (cChannelManager*, constant).
+    Q_PROPERTY(cChannelManager* channelManager READ channelManager CONSTANT)
     Q_PROPERTY(cConnectionManager* connectionManager READ connectionManager CONSTANT)
     Q_PROPERTY(cQtUserPermissionManager* userPermissionManager READ userPermissionManager CONSTANT)
     Q_PROPERTY(bool guiResizing READ guiResizing WRITE setGuiResizing NOTIFY guiResizingChanged)
@@ -61,6 +62,7 @@ public:
 
     ~cConnectionInterfaceBase() override;
 
+    cChannelManager* channelManager() const { return mChannelManager; }
     cConnectionManager* connectionManager() const { return mConnectionManager; }
     cQtUserPermissionManager* userPermissionManager() const { return mUserPermissionManager; }
     bool guiResizing() const { return mGuiResizing; }
@@ -104,9 +106,9 @@ protected:
 
     cQtBoxInfo* mBoxInfo = nullptr;
     // Not yet built: cUnitsHelper* mUnitsHelper (child; created second).
-    // Not yet built: cChannelManager* mChannelManager (child; created third,
-    // over the identity record; its recalledSignal(UBYTE) reaches
-    // ChannelManagerReadySlot).
+    // Child; created third, over the identity record; its
+    // recalledSignal(UBYTE) reaches ChannelManagerReadySlot.
+    cChannelManager* mChannelManager = nullptr;
     cConnectionManager* mConnectionManager = nullptr;
     cQtUserPermissionManager* mUserPermissionManager = nullptr;
     bool mGuiResizing = false;

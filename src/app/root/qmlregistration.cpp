@@ -24,7 +24,10 @@
 #include "app/workingfolder/workingfsmanager.h"
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/channel.h"
+#include "channels/strips/channelmanager.h"
 #include "channels/strips/controlchannels.h"
+#include "channels/strips/selectionmanager.h"
+#include "channels/strips/softchannels.h"
 #include "drivers/faces/paramdriverfaces.h"
 #include "drivers/faces/translators.h"
 #include "drivers/faces/valueinterfaces.h"
@@ -43,6 +46,7 @@
 #include "metering/drivers/meteringdriver.h"
 #include "metering/render/fadermeterclipitem.h"
 #include "metering/render/meterclipitem.h"
+#include "metering/render/minimetergroupitem.h"
 #include "metering/render/renderbaseitem.h"
 #include "mirror/recipients/drive/kxdriverecipients.h"
 #include "protocol/wire/types.h"
@@ -93,7 +97,7 @@ void RegisterCommonQmlTypes()
     Uncreatable<cConnectionStatus>("ConnectionStatus");
     Uncreatable<cSessionInfo>("SessionInfo");
     Uncreatable<cUnitFinderModel>("UnitFinderModel");
-    // Not yet built: "SelectionManager".
+    Uncreatable<cSelectionManager>("SelectionManager");
     Uncreatable<cQtGlobalFlashTimer>("QtGlobalFlashTimer");
     Uncreatable<cChannel>("Channel");
     Uncreatable<cAudioChannel>("AudioChannel");
@@ -111,7 +115,8 @@ void RegisterCommonQmlTypes()
     Uncreatable<cQtPreampParamDriver>("QtPreampParamDriver");
     Uncreatable<cMeteringDriver>("MeteringDriver");
     Uncreatable<cQtMuteGroupBfAssignDriver>("QtMuteGroupBfAssignDriver");
-    // Not yet built: "QtMuteAssertBitField", "QtPEQWidthSliderTranslator".
+    Uncreatable<cQtMuteAssertBitField>("QtMuteAssertBitField");
+    // Not yet built: "QtPEQWidthSliderTranslator".
     Uncreatable<cQtDriverValueTranslator>("QtDriverValueTranslator");
     Uncreatable<cQtDiagnosticsDriver>("QtDiagnosticsDriver");
     // Not yet built: "QtKXUSBDriveDriver", "SurfaceOptionsDriverHolder",
@@ -127,7 +132,8 @@ void RegisterCommonQmlTypes()
     // "GateDriverHolder", "GEQDriverHolder", "PEQDriverHolder",
     // "HPFDriverHolder", "AMMSideChainDriverHolder", "PreampDriverHolder",
     // "ChannelSourceDriverHolder", "RTAManager", "QtInsertDriver",
-    // "UnitsHelper", "ChannelManager".
+    // "UnitsHelper".
+    Uncreatable<cChannelManager>("ChannelManager");
     Uncreatable<cFontSettings>("FontSettings");
     Uncreatable<cMenuModel>("MenuModel");
     Uncreatable<cMenuItemInterfaceModel>("MenuItemInterfaceModel");
@@ -141,8 +147,8 @@ void RegisterCommonQmlTypes()
     qRegisterMetaType<QQmlObjectListModel<cChannel>*>("QQmlObjectListModel<cChannel>*");
     qRegisterMetaType<QQmlObjectListModel<cDCAChannel>*>("QQmlObjectListModel<cDCAChannel>*");
     qRegisterMetaType<QQmlObjectListModel<cMuteGroupChannel>*>("QQmlObjectListModel<cMuteGroupChannel>*");
-    // Not yet built: the list-model names of cSoftKeyChannel and
-    // cSoftRotaryChannel.
+    qRegisterMetaType<QQmlObjectListModel<cSoftKeyChannel>*>("QQmlObjectListModel<cSoftKeyChannel>*");
+    qRegisterMetaType<QQmlObjectListModel<cSoftRotaryChannel>*>("QQmlObjectListModel<cSoftRotaryChannel>*");
     qRegisterMetaType<QQmlObjectListModel<cMidiChannel>*>("QQmlObjectListModel<cMidiChannel>*");
     qRegisterMetaType<QQmlObjectListModel<iQtValueDriverInterface>*>("QQmlObjectListModel<iQtValueDriverInterface>*");
     qRegisterMetaType<QQmlObjectListModel<cQtColorProxy>*>("QQmlObjectListModel<cQtColorProxy>*");
@@ -184,8 +190,9 @@ void RegisterQmlTypes()
     Uncreatable<cInputChannel>("InputChannel");
     Uncreatable<cMixChannel>("MixChannel");
     Uncreatable<cMidiChannel>("MidiChannel");
-    // Not yet built, in this order: "SoftKeyChannel", "SoftRotaryChannel",
-    // "AmmChannel".
+    Uncreatable<cSoftKeyChannel>("SoftKeyChannel");
+    Uncreatable<cSoftRotaryChannel>("SoftRotaryChannel");
+    // Not yet built: "AmmChannel".
     Uncreatable<cQtTapTempoTimer>("QtTapTempoTimer");
     // Not yet built, in this order: "QtPaflSoftKeyLedDriver",
     // "QtIOPatchDriver", "QtFxBackPanelDriver".
@@ -207,7 +214,8 @@ void RegisterQmlTypes()
     // "ParallelPathDriverPackage", "QtSceneFilterManager".
     Uncreatable<cQMLPointList>("MBCPointList");
     // Not yet built, in this order: the name "QQmlObjectListModel<QPointF>*",
-    // the creatable "HistoryGraphItem" and "MiniMeterGroupItem".
+    // the creatable "HistoryGraphItem".
+    Creatable<cMiniMeterGroupItem>("MiniMeterGroupItem");
     qRegisterMetaType<QQmlObjectListModel<cProcessingType>*>("QQmlObjectListModel<cProcessingType>*");
     Uncreatable<cProcessingType>("ProcessingType");
     qRegisterMetaType<cProcessingType::eProcessingTypeId>("cProcessingType::eProcessingTypeId");

@@ -13,6 +13,7 @@
 #include "app/connection/connectionworld.h"
 #include "app/root/connectioninterface.h"
 #include "app/shell/qtboxinfo.h"
+#include "channels/strips/audiochannel.h"
 #include "support/logcapture.h"
 
 namespace
@@ -234,6 +235,64 @@ private slots:
         menu->setSelectedPage(cMenuManager::Setup);
         emit mRoot->connectionManager()->cleanupSignal();
         QCOMPARE(menu->selectedPage(), cMenuManager::Processing);
+    }
+
+    // The channel manager's recalls and the clean-up move the selection.
+    void recallsAndCleanupSelectMainLR()
+    {
+        MakeRoot();
+        cChannelManager* channels = mRoot->channelManager();
+        QVERIFY(channels != nullptr);
+        cSelectionManager* selection = channels->selected();
+        cChannel* input4 = channels->inputChannels()->items().at(3);
+        cChannel* aux1 = channels->mixChannels()->items().at(0);
+        auto select = [&]
+        {
+            selection->setChannelWithStrip(input4, false);
+            selection->setMix(aux1);
+        };
+        auto recall = [&](int type)
+        { QVERIFY(QMetaObject::invokeMethod(mRoot.get(), "ChannelManagerReadySlot", Q_ARG(UBYTE, UBYTE(type)))); };
+        select();
+        recall(2);  // a scene recall keeps what is selected
+        QCOMPARE(selection->channel(), input4);
+        QCOMPARE(selection->mix(), aux1);
+        recall(1);
+        QCOMPARE(selection->channel(), channels->mainLRChannel());
+        QCOMPARE(selection->mix(), channels->mainLRChannel());
+        select();
+        recall(3);
+        QCOMPARE(selection->channel(), channels->mainLRChannel());
+        select();
+        emit mRoot->connectionManager()->cleanupSignal();
+        QCOMPARE(selection->channel(), channels->mainLRChannel());
+        QCOMPARE(selection->mix(), channels->mainLRChannel());
+    }
+
+    void offlineSceneRecallLeavesASoftKeyArray()
+    {
+        MakeRoot();
+        QVERIFY(WaitForMachines());
+        cConnectionStatus* normal = mRoot->connectionManager()->normalConnection();
+        normal->connectToDemoUnit();
+        QTRY_VERIFY_WITH_TIMEOUT(mRoot->connectionManager()->offlineMode(), 5000);
+        cChannelManager* channels = mRoot->channelManager();
+        cSelectionManager* selection = channels->selected();
+        selection->setChannelWithStrip(channels->softKeyArrayChannels()->items().at(1), false);
+        QVERIFY(QMetaObject::invokeMethod(mRoot.get(), "ChannelManagerReadySlot", Q_ARG(UBYTE, UBYTE(2))));
+        QCOMPARE(selection->channel(), channels->mainLRChannel());
+        QVERIFY(selection->onMasterStrip());
+        normal->disconnectFromHost();
+    }
+
+    // The selected channel feeds the page menu's processing tabs.
+    void channelChangeFeedsTheMenu()
+    {
+        MakeRoot();
+        cChannelManager* channels = mRoot->channelManager();
+        const int mainTabs = mRoot->menu()->processingTypeList()->count();
+        channels->selected()->setChannel(channels->dcaChannels()->items().at(0));
+        QVERIFY(mRoot->menu()->processingTypeList()->count() != mainTabs);
     }
 
     // Only reaching the Connected state forgets a copy/paste/reset request.

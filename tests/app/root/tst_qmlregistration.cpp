@@ -62,6 +62,7 @@ private slots:
                                  "ConnectionStatus",
                                  "SessionInfo",
                                  "UnitFinderModel",
+                                 "SelectionManager",
                                  "QtGlobalFlashTimer",
                                  "Channel",
                                  "AudioChannel",
@@ -76,7 +77,9 @@ private slots:
                                  "QtPreampParamDriver",
                                  "MeteringDriver",
                                  "QtMuteGroupBfAssignDriver",
+                                 "QtMuteAssertBitField",
                                  "QtDriverValueTranslator",
+                                 "ChannelManager",
                                  "MenuModel",
                                  "MenuItemInterface",
                                  "SceneMenuItem",
@@ -90,6 +93,8 @@ private slots:
                                  "InputChannel",
                                  "MixChannel",
                                  "MidiChannel",
+                                 "SoftKeyChannel",
+                                 "SoftRotaryChannel",
                                  "QtTapTempoTimer",
                                  "CopyPasteResetDriver",
                                  "QtSoftKeyRecallDriver",
@@ -129,6 +134,7 @@ private slots:
         QTest::newRow("QmlFloatTranslator") << QByteArray("import TDQml 1.0\nQmlFloatTranslator {}\n");
         QTest::newRow("MeterClipItem") << QByteArray("import TDQml 1.0\nMeterClipItem {}\n");
         QTest::newRow("FaderMeterClipItem") << QByteArray("import TDQml 1.0\nFaderMeterClipItem {}\n");
+        QTest::newRow("MiniMeterGroupItem") << QByteArray("import TDQml 1.0\nMiniMeterGroupItem {}\n");
         QTest::newRow("IOSWebView") << QByteArray("import IOSWebView 1.0\nIOSWebView {}\n");
     }
     void creatableTypesInstantiate()
@@ -207,6 +213,8 @@ private slots:
                                  "QQmlObjectListModel<cChannel>*",
                                  "QQmlObjectListModel<cDCAChannel>*",
                                  "QQmlObjectListModel<cMuteGroupChannel>*",
+                                 "QQmlObjectListModel<cSoftKeyChannel>*",
+                                 "QQmlObjectListModel<cSoftRotaryChannel>*",
                                  "QQmlObjectListModel<cMidiChannel>*",
                                  "QQmlObjectListModel<iQtValueDriverInterface>*",
                                  "QQmlObjectListModel<cQtColorProxy>*",
