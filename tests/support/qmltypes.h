@@ -16,7 +16,7 @@ inline constexpr const char* kModule = "TDQml";
 // The reason QML gives when a document tries to create an uncreatable type.
 inline QString UncreatableReason(const char* name)
 {
-    if (std::strcmp(name, "SoftKeyDriver") == 0)
+    if (std::strcmp(name, "SoftKeyDriver") == 0 || std::strcmp(name, "HistoryMeteringDriver") == 0)
         return QStringLiteral("This type should not be created in qml");
     if (std::strcmp(name, "QtDiagnosticsDriver") == 0)
         return QStringLiteral("This type should not be used directly in qml");
