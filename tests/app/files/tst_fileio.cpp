@@ -1,11 +1,12 @@
 #include "app/support/scenario.h"
+#include "app/support/testfiles.h"
 #include "support/fakemounttable.h"
 #include "support/logcapture.h"
+#include "support/urlrecorder.h"
 
 #include "app/files/errorroute.h"
 #include "app/files/fileio.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -20,20 +21,6 @@ namespace
 
 QString Root() { return Scenario::Root(); }
 
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 QByteArray Pattern(int size, char seed)
 {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -41,18 +28,6 @@ QByteArray Pattern(int size, char seed)
         bytes[i] = char(seed + i * 7);
     return bytes;
 }
-
-// Receives what QDesktopServices would hand to the desktop.
-class cUrlReceiver : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 void SinkError(const QString& title, const QString& text);
 QStringList gErrors;
@@ -96,7 +71,7 @@ private slots:
         NORVIK_SCENARIO();
         // This process may write files of at most 4096 bytes: the save of a
         // scene image fails half way.
-        const QString path = Root() + "/NVDATA.DAT";
+        const QString path = Root() + "/show/NVDATA.DAT";
         const QByteArray old = Pattern(2048, 4);
         Write(path, old);
         std::signal(SIGXFSZ, SIG_IGN);
@@ -108,7 +83,7 @@ private slots:
         QVERIFY2(result == -2 || result == -3, qPrintable(QString::number(result)));
         QVERIFY(log.contains(QStringLiteral("SaveToFile Cannot %1 file: ").arg(result == -2 ? "write" : "commit")));
         QCOMPARE(Read(path), old);
-        QCOMPARE(QDir(Root()).entryList(QDir::Files | QDir::Hidden), QStringList{"NVDATA.DAT"});
+        QCOMPARE(QDir(Root() + "/show").entryList(QDir::Files | QDir::Hidden), QStringList{"NVDATA.DAT"});
     }
 
     void loadReadsAtMostMaxSize()
@@ -322,12 +297,10 @@ private slots:
     {
         NORVIK_SCENARIO();
         Write(Root() + "/A/SHOW0000/SHOW.DAT", "s");
-        cUrlReceiver receiver;
-        QDesktopServices::setUrlHandler("file", &receiver, "open");
+        UrlRecorder receiver;
         cFileIO io(new cFakeMountTable(), nullptr);
         io.revealInFileBrowser(Root() + "/A/SHOW0000/SHOW.DAT");
         io.revealInFileBrowser(Root() + "/A/SHOW0000", true);
-        QDesktopServices::unsetUrlHandler("file");
         QCOMPARE(receiver.opened, (QList<QUrl>{QUrl::fromLocalFile(Root() + "/A/SHOW0000"),
                                                QUrl::fromLocalFile(Root() + "/A/SHOW0000")}));
         QCOMPARE(io.revealFileString(), QStringLiteral("Show in Finder"));

@@ -1,5 +1,6 @@
 #include "app/support/applicationfixture.h"
 #include "app/support/scenario.h"
+#include "app/support/testfiles.h"
 #include "support/logcapture.h"
 
 #include "app/settings/persistentlocalsettings.h"
@@ -31,20 +32,6 @@ void MakeStore(const QString& store, const QVariantMap& keys)
     QSettings settings(QStringLiteral("Tandrel"), store);
     for (auto it = keys.begin(); it != keys.end(); ++it)
         settings.setValue(it.key(), it.value());
-}
-
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 QStringList ButtonTexts(const cMenuModel* model)

@@ -1,5 +1,6 @@
 #include "app/support/applicationfixture.h"
 #include "app/support/scenario.h"
+#include "app/support/testfiles.h"
 #include "support/fakemounttable.h"
 #include "support/logcapture.h"
 
@@ -16,14 +17,6 @@ namespace
 {
 
 QString Root() { return Scenario::Root(); }
-
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // Every signal of the manager, in order, as "name(path,clearOnly)".
 struct sSignals

@@ -1,22 +1,13 @@
 #include "support/fakemounttable.h"
 
 #include "platform/volumes/volumemonitor.h"
+#include "support/volumeevents.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 namespace
 {
-
-using Event = QPair<QString, bool>;
-
-QList<Event> Events(const QSignalSpy& spy)
-{
-    QList<Event> events;
-    for (const QList<QVariant>& args : spy)
-        events.append({args.at(0).toString(), args.at(1).toBool()});
-    return events;
-}
 
 class cFailingTable : public cFakeMountTable
 {

@@ -1,6 +1,7 @@
 // The monitor on the kernel's own mount table: mounts, unmounts and moves of
 // tmpfs file systems in a private mount namespace.
 #include "platform/volumes/volumemonitor.h"
+#include "support/volumeevents.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -9,21 +10,6 @@
 #include <QThread>
 
 #include <sys/mount.h>
-
-namespace
-{
-
-using Event = QPair<QString, bool>;
-
-QList<Event> Events(const QSignalSpy& spy)
-{
-    QList<Event> events;
-    for (const QList<QVariant>& args : spy)
-        events.append({args.at(0).toString(), args.at(1).toBool()});
-    return events;
-}
-
-}  // namespace
 
 class TestVolumeMonitorMounts : public QObject
 {
