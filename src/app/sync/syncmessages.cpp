@@ -1,5 +1,6 @@
 #include "app/sync/syncmessages.h"
 
+#include "drivers/responders/responderhub.h"
 #include "protocol/core/endpoint.h"
 #include "protocol/core/recipient.h"
 #include "protocol/core/system.h"
@@ -20,13 +21,7 @@ void MakeTyped(cCMNetMessage& msg, UBYTE type, ULONG length)
 
 void MakePull(cCMNetMessage& msg, UBYTE dest, UBYTE param)
 {
-    msg.SetType(TD_MT_PARAM);
-    msg.SetFramingFlag(kFramingShort);
-    msg.SetLength(kParamMessageLength);
-    msg.Clear();
-    msg[0] = dest;
-    msg[1] = dest;
-    msg[2] = param;
+    StartParamMessage(msg, dest, param, kParamMessageLength, kFramingShort);
 }
 
 void MakeFilter(cCMNetMessage& msg, bool restricted)

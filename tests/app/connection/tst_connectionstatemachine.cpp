@@ -2,11 +2,13 @@
 // the link played by the test (see connectionworld.h), and offline with the
 // real offline sync on the running dispatch and tick threads.
 #include <QAbstractState>
+#include <QDeadlineTimer>
 #include <QMetaEnum>
 #include <QSignalSpy>
 #include <QState>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <optional>
 
@@ -410,6 +412,31 @@ private slots:
         }
         // At least the half that waited completed.
         QVERIFY(states.States().count(2) >= 20);
+    }
+
+    // A completion still on its way from a sync the user cancelled does not
+    // complete the next attempt, whose own sync has not run yet.
+    void staleSyncCompletionIgnored()
+    {
+        cConnectionStatus* status = mManager->normalConnection();
+        status->connectToDemoUnit();
+        auto* first = dynamic_cast<cQtCMNet2OfflineDiscoveryObject*>(status->StateMachine()->DiscoveryObject());
+        QVERIFY(first);
+        // The dispatch thread completes it; its signals wait in this thread's
+        // queue, which does not turn here.
+        QDeadlineTimer deadline(5000);
+        while (first->Step() != cQtCMNet2OfflineDiscoveryObject::STEP_IDLE && !deadline.hasExpired())
+            QThread::yieldCurrentThread();
+        QCOMPARE(first->Step(), int(cQtCMNet2OfflineDiscoveryObject::STEP_IDLE));
+
+        // The next attempt's sync is held back by the global lock.
+        cCMNetLocker holdSync;
+        status->cancelConnectionAttempt();
+        status->connectToDemoUnit();
+        QVERIFY(status->StateMachine()->DiscoveryObject());
+        QCoreApplication::processEvents();
+        QCOMPARE(int(status->currentState()), 1);
+        QVERIFY(status->StateMachine()->DiscoveryObject());
     }
 
     // Cancelling an attempt whose outcome has not arrived yet frees the link:

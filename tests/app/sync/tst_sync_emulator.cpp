@@ -159,7 +159,10 @@ private slots:
         sync.mMaintenanceVersion = 4;
         mEmulator->SetSync(sync);
         sOutcome outcome;
+        QElapsedTimer clock;
+        clock.start();
         auto object = Run(2, outcome, 10000);
+        qInfo("whole sync of box %d: %lld ms", box, static_cast<long long>(clock.elapsed()));
         QVERIFY(object);
         QCOMPARE(outcome.errors, 0);
         QCOMPARE(outcome.completes, 1);
