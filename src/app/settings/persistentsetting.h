@@ -34,10 +34,10 @@ private:
 };
 
 template <class T>
-class tPersistentSettingValue : public cPersistentSetting
+class cPersistentSettingValue : public cPersistentSetting
 {
 public:
-    tPersistentSettingValue(const QString& key, const T& defaultValue, QObject* parent)
+    cPersistentSettingValue(const QString& key, const T& defaultValue, QObject* parent)
         : cPersistentSetting(key, parent), mValue(defaultValue), mDefault(defaultValue)
     {
     }
@@ -69,40 +69,40 @@ private:
     T mDefault;
 };
 
-class cPersistentSettingBool : public tPersistentSettingValue<bool>
+class cPersistentSettingBool : public cPersistentSettingValue<bool>
 {
     Q_OBJECT
     Q_PROPERTY(bool value READ value WRITE setValue NOTIFY valueChanged)
 
 public:
     cPersistentSettingBool(const QString& key, bool defaultValue, QObject* parent)
-        : tPersistentSettingValue(key, defaultValue, parent)
+        : cPersistentSettingValue(key, defaultValue, parent)
     {
         reload(false);
     }
 };
 
-class cPersistentSettingInt : public tPersistentSettingValue<qint32>
+class cPersistentSettingInt : public cPersistentSettingValue<qint32>
 {
     Q_OBJECT
     Q_PROPERTY(int value READ value WRITE setValue NOTIFY valueChanged)
 
 public:
     cPersistentSettingInt(const QString& key, qint32 defaultValue, QObject* parent)
-        : tPersistentSettingValue(key, defaultValue, parent)
+        : cPersistentSettingValue(key, defaultValue, parent)
     {
         reload(false);
     }
 };
 
-class cPersistentSettingString : public tPersistentSettingValue<QString>
+class cPersistentSettingString : public cPersistentSettingValue<QString>
 {
     Q_OBJECT
     Q_PROPERTY(QString value READ value WRITE setValue NOTIFY valueChanged)
 
 public:
     cPersistentSettingString(const QString& key, const QString& defaultValue, QObject* parent)
-        : tPersistentSettingValue(key, defaultValue, parent)
+        : cPersistentSettingValue(key, defaultValue, parent)
     {
         reload(false);
     }

@@ -2,11 +2,11 @@
 #include "app/support/testfiles.h"
 #include "support/fakemounttable.h"
 #include "support/logcapture.h"
+#include "support/urlrecorder.h"
 
 #include "app/files/errorroute.h"
 #include "app/files/fileio.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -28,18 +28,6 @@ QByteArray Pattern(int size, char seed)
         bytes[i] = char(seed + i * 7);
     return bytes;
 }
-
-// Receives what QDesktopServices would hand to the desktop.
-class cUrlReceiver : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 void SinkError(const QString& title, const QString& text);
 QStringList gErrors;
@@ -309,12 +297,10 @@ private slots:
     {
         NORVIK_SCENARIO();
         Write(Root() + "/A/SHOW0000/SHOW.DAT", "s");
-        cUrlReceiver receiver;
-        QDesktopServices::setUrlHandler("file", &receiver, "open");
+        UrlRecorder receiver;
         cFileIO io(new cFakeMountTable(), nullptr);
         io.revealInFileBrowser(Root() + "/A/SHOW0000/SHOW.DAT");
         io.revealInFileBrowser(Root() + "/A/SHOW0000", true);
-        QDesktopServices::unsetUrlHandler("file");
         QCOMPARE(receiver.opened, (QList<QUrl>{QUrl::fromLocalFile(Root() + "/A/SHOW0000"),
                                                QUrl::fromLocalFile(Root() + "/A/SHOW0000")}));
         QCOMPARE(io.revealFileString(), QStringLiteral("Show in Finder"));

@@ -50,10 +50,16 @@ private slots:
         QQmlEngine engine;
         QQmlComponent component(&engine);
         component.setData(QStringLiteral("import TDQml 1.0\n%1 {}").arg(name).toUtf8(), QUrl());
-        std::unique_ptr<QObject> object(component.create());
-        QCOMPARE(object != nullptr, creatable);
-        if (!creatable)
+        QCOMPARE(component.isReady(), creatable);
+        if (creatable)
+        {
+            std::unique_ptr<QObject> object(component.create());
+            QVERIFY(object);
+        }
+        else
+        {
             QVERIFY(component.errorString().contains(qmltypes::UncreatableReason(name.toLatin1().constData())));
+        }
     }
 };
 
