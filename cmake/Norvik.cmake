@@ -62,9 +62,15 @@ function(norvik_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  # A function that calls QSKIP ("SKIP   : " in the log) shows the test as
+  # skipped in CTest rather than passed.  The expression reads Qt Test's
+  # closing totals, so that a failure or a crash after a skip (no totals, or
+  # failures counted) still fails the test: CTest checks it before the exit
+  # code.
   set_tests_properties(${T_NAME} PROPERTIES
     LABELS "${T_LABEL}"
     TIMEOUT ${T_TIMEOUT}
+    SKIP_REGULAR_EXPRESSION "Totals: [0-9]+ passed, 0 failed, [1-9][0-9]* skipped"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 endfunction()
 

@@ -18,8 +18,7 @@ cCMNetLiveSystem::~cCMNetLiveSystem()
 {
     // Recipients and responders go while the live state still exists.
     DeleteRecipients();
-    delete mResponderHub;
-    mResponderHub = nullptr;
+    mResponderHub.reset();
     mSocketMapper = nullptr;
     mBoxInfo = nullptr;
 }

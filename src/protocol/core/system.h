@@ -17,15 +17,22 @@
 // tick-list mutex, then any driver mutex.  The ring's mutex is taken only to
 // copy a message in or a pointer out, never while dispatching.
 //
-// Driving the hub without threads (tests of every area): build the hub, put
-// recipients in mRecipients, then PostMessage and DrainMessageBuffer, or
+// Ownership.  The hub owns every recipient handed to InstallRecipient (one
+// owner per distinct object, however many slots it stands in); mRecipients is
+// the non-owning table the routing reads.  A slot may also be pointed at the
+// hub itself or at a recipient the hub already owns.
+//
+// Driving the hub without threads (tests of every area): build the hub,
+// install recipients, then PostMessage and DrainMessageBuffer, or
 // SendLocalMessage directly, and TickListA / TickListB by hand; each takes the
 // same locks the threads take.
 #pragma once
 
 #include <QMutex>
 #include <atomic>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "protocol/core/endpoint.h"
 #include "protocol/core/recipient.h"
@@ -86,6 +93,18 @@ public:
     void FillParamFilterMask(UBYTE* block, ULONG length, bool restricted) override
     {
         cRecipientBase::FillParamFilterMask(block, length, restricted);
+    }
+
+    // --- ownership ---------------------------------------------------------
+    // Takes `recipient` over and puts it in slot `dest` (below 120); returns
+    // it.  The hub deletes it when it deletes its recipients, or when a later
+    // install leaves it in no slot.
+    template <class R>
+    R* InstallRecipient(int dest, std::unique_ptr<R> recipient)
+    {
+        R* r = recipient.get();
+        AdoptRecipient(dest, std::unique_ptr<cRecipientBase>(std::move(recipient)));
+        return r;
     }
 
     // --- dispatch --------------------------------------------------------
@@ -162,11 +181,11 @@ public:
     void Unlock() { mDispatchMutex.unlock(); }
 
     // --- members other parts read or set directly --------------------------
-    cRecipientBase* mRecipients[kRegistryDestCount];
-    using cRecipientBase::mNVData;                  // the live state (mirror side); not owned here
-    cSocketMapperObject* mSocketMapper = nullptr;   // the socket maps (mirror side); not owned here
-    cBoxInfo* mBoxInfo = nullptr;                   // the console identity (mirror side); not owned here
-    iEntryPointInterface* mResponderHub = nullptr;  // owned; set once by the system factory
+    cRecipientBase* mRecipients[kRegistryDestCount];      // not owning: see InstallRecipient
+    using cRecipientBase::mNVData;                        // the live state (mirror side); not owned here
+    cSocketMapperObject* mSocketMapper = nullptr;         // the socket maps (mirror side); not owned here
+    cBoxInfo* mBoxInfo = nullptr;                         // the console identity (mirror side); not owned here
+    std::unique_ptr<iEntryPointInterface> mResponderHub;  // set once by the system factory
     std::atomic<bool> mOffline{true};
     std::atomic<bool> mEditorSync{false};
 
@@ -174,8 +193,8 @@ protected:
     // Type-4 state images after the row-3 listeners: the live state parses
     // them (mirror side); nothing here.
     virtual void DeliverStateImage(cCMNetMessage& msg) {}
-    // Deletes every recipient held (each distinct object once) and puts the
-    // null recipient back in its slots.  Mirror-side hubs call it from their
+    // Deletes every recipient the hub owns and puts the null recipient back
+    // in every slot but the hub's own.  Mirror-side hubs call it from their
     // destructors while the live state still exists.
     void DeleteRecipients();
 
@@ -187,6 +206,7 @@ private:
         kScanOnce0 = 2,
         kScanOnce1 = 3,
     };
+    void AdoptRecipient(int dest, std::unique_ptr<cRecipientBase> recipient);
     void Append(int list, cCMNetObject* object);
     void Unlink(int list, cCMNetObject* object);
     void ClearList(int list);
@@ -210,9 +230,10 @@ private:
     std::atomic<UWORD> mMessageCount{0};
     bool mPoolsFullLogged = false;
     bool mRingFullLogged = false;
-    cCMNetMessagePool* mMessagePool = nullptr;
+    std::unique_ptr<cCMNetMessagePool> mMessagePool;
     alignas(64) sCMNetMessageList* mMessageBuffer[kRingSlots] = {};
-    cNullRecipient* mNullRecipient = nullptr;
+    std::unique_ptr<cNullRecipient> mNullRecipient;
+    std::vector<std::unique_ptr<cRecipientBase>> mOwnedRecipients;
 };
 
 // The dispatch thread's wait condition, published by cSyscallThread; the hub

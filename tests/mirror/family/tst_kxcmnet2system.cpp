@@ -89,7 +89,7 @@ cCMNetMessage Param(UBYTE param, UBYTE b3, UBYTE b4, ULONG length)
 }
 }  // namespace
 
-class tst_KXCMNet2System : public QObject
+class tst_kxcmnet2system : public QObject
 {
     Q_OBJECT
 
@@ -477,5 +477,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_KXCMNet2System)
+QTEST_MAIN(tst_kxcmnet2system)
 #include "tst_kxcmnet2system.moc"

@@ -28,7 +28,7 @@ QByteArray Resource(const char* name)
 const UBYTE* Bytes(const QByteArray& a) { return reinterpret_cast<const UBYTE*>(a.constData()); }
 }  // namespace
 
-class tst_ModelTemplates : public QObject
+class tst_modeltemplates : public QObject
 {
     Q_OBJECT
 
@@ -147,5 +147,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ModelTemplates)
+QTEST_MAIN(tst_modeltemplates)
 #include "tst_modeltemplates.moc"

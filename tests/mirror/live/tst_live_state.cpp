@@ -111,8 +111,7 @@ void tst_live_state::init()
 {
     auto initial = SceneNamed("Initial");
     mHub = new cTestSystem(*initial, nullptr);
-    mBase = new cBaseLog;
-    mHub->mRecipients[DEST_MIXER] = mBase;
+    mBase = mHub->InstallRecipient(DEST_MIXER, std::make_unique<cBaseLog>());
     CMNetSetSystem(mHub);
     Events().clear();
     NVDataHooks() = sNVDataHooks();

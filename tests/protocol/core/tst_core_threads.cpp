@@ -102,8 +102,7 @@ void tst_core_threads::controllerRunsWorkerOnItsThreadAndDeletesItOnce()
 void tst_core_threads::dispatchThreadDrainsAndStops()
 {
     sHubFixture f;
-    auto* mixer = new cStoreRecipient("mixer");
-    f.hub->mRecipients[DEST_MIXER] = mixer;
+    auto* mixer = f.hub->InstallRecipient(DEST_MIXER, std::make_unique<cStoreRecipient>("mixer"));
     auto* t = new cSyscallThread;
     t->Start();
     t->Start();  // once
@@ -135,7 +134,7 @@ void tst_core_threads::dispatchThreadDrainsAndStops()
 void tst_core_threads::tickWorkerPostsTickAOnConstruction()
 {
     sHubFixture f;
-    cListener row12("row12");
+    CountingListener row12("row12", &Events());
     cTickCounter onA(CMNET_OBJ_SCAN_ON_TICK);
     auto* w = new cActionTickWorker(nullptr);
     QCOMPARE(int(NumberOfMessagesInBuffer()), 1);

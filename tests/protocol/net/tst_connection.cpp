@@ -12,6 +12,7 @@
 #include "protocol/net/links.h"
 #include "protocol/net/networkconnection.h"
 #include "protocol/net/unitfinder.h"
+#include "support/listeners.h"
 #include "support/logcapture.h"
 #include "support/messagebytes.h"
 
@@ -33,32 +34,6 @@ namespace
 constexpr UBYTE kDest = 2;
 constexpr UBYTE kParam = 20;
 const QString kLocal = QStringLiteral("127.0.0.1");
-
-// Collects what the hub hands it on the dispatch thread.
-class cRecorder : public cCMNetObject
-{
-public:
-    void EntrypointMessage(cCMNetMessage& msg) override
-    {
-        QMutexLocker lock(&mMutex);
-        mMessages.append(Bytes(msg));
-    }
-    const char* GetName() const override { return "cRecorder"; }
-    QList<QByteArray> Messages()
-    {
-        QMutexLocker lock(&mMutex);
-        return mMessages;
-    }
-    void Clear()
-    {
-        QMutexLocker lock(&mMutex);
-        mMessages.clear();
-    }
-
-private:
-    QMutex mMutex;
-    QList<QByteArray> mMessages;
-};
 
 int ThreadCount()
 {
@@ -90,13 +65,13 @@ bool RunIp(const QStringList& args)
 
 }  // namespace
 
-class TestConnection : public QObject
+class tst_connection : public QObject
 {
     Q_OBJECT
 
     cCMNetSystem* mHub = nullptr;
     cSyscallThread* mDispatch = nullptr;
-    cRecorder* mRecorder = nullptr;
+    MessageRecorder* mRecorder = nullptr;
     std::unique_ptr<cConsoleEmulator> mEmulator;
 
     cNetworkConnection* Net() { return cNetworkConnection::Instance(); }
@@ -120,9 +95,9 @@ class TestConnection : public QObject
     {
         QElapsedTimer t;
         t.start();
-        while (mRecorder->Messages().size() < n && t.elapsed() < ms)
+        while (mRecorder->messages().size() < n && t.elapsed() < ms)
             QTest::qWait(5);
-        return mRecorder->Messages().size() >= n;
+        return mRecorder->messages().size() >= n;
     }
 
 private slots:
@@ -131,9 +106,9 @@ private slots:
         qRegisterMetaType<UBYTE>("UBYTE");
         mHub = new cCMNetSystem();
         mHub->mRecipients[DEST_REGISTRY] = mHub;
-        mHub->mRecipients[kDest] = new cCMNetRecipient(nullptr, 30, 4);
+        mHub->InstallRecipient(kDest, std::make_unique<cCMNetRecipient>(nullptr, 30, 4));
         CMNetSetSystem(mHub);
-        mRecorder = new cRecorder;
+        mRecorder = new MessageRecorder;
         mHub->AddToAllChannelInformList(mRecorder, kDest, kParam);
         mDispatch = new cSyscallThread;
         mDispatch->Start();
@@ -153,7 +128,7 @@ private slots:
     {
         mEmulator = std::make_unique<cConsoleEmulator>();
         QVERIFY(mEmulator->Start());
-        mRecorder->Clear();
+        mRecorder->clear();
     }
 
     void cleanup()
@@ -369,8 +344,8 @@ private slots:
         mEmulator->SendUdp(cConsoleEmulator::ParamFrame(kDest, kParam, 0, 0, 3));
         QVERIFY(WaitForRecorded(1));
         QTest::qWait(100);
-        QCOMPARE(mRecorder->Messages().size(), 1);
-        QCOMPARE(mRecorder->Messages()[0], Bytes({kDest, kDest, kParam, 0, 0, 3, 0}));
+        QCOMPARE(mRecorder->messages().size(), 1);
+        QCOMPARE(mRecorder->messages()[0], Bytes({kDest, kDest, kParam, 0, 0, 3, 0}));
     }
 
     void parameterFrameReachesListenerOverTcp()
@@ -378,7 +353,7 @@ private slots:
         QVERIFY(ConnectToEmulator());
         mEmulator->SendTcp(cConsoleEmulator::ParamFrame(kDest, kParam, 1, 0, 0x1234));
         QVERIFY(WaitForRecorded(1));
-        QCOMPARE(mRecorder->Messages()[0], Bytes({kDest, kDest, kParam, 1, 0, 0x34, 0x12}));
+        QCOMPARE(mRecorder->messages()[0], Bytes({kDest, kDest, kParam, 1, 0, 0x34, 0x12}));
     }
 
     void hubSendsToConsole()
@@ -655,5 +630,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestConnection)
+QTEST_MAIN(tst_connection)
 #include "tst_connection.moc"

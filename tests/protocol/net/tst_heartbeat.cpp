@@ -28,7 +28,7 @@ QList<bool> Warnings(const QSignalSpy& spy)
 
 }  // namespace
 
-class TestHeartbeat : public QObject
+class tst_heartbeat : public QObject
 {
     Q_OBJECT
 private slots:
@@ -187,5 +187,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHeartbeat)
+QTEST_MAIN(tst_heartbeat)
 #include "tst_heartbeat.moc"

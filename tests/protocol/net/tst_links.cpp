@@ -4,6 +4,7 @@
 #include "protocol/core/recipient.h"
 #include "protocol/core/system.h"
 #include "protocol/net/links.h"
+#include "support/listeners.h"
 #include "support/logcapture.h"
 #include "support/messagebytes.h"
 
@@ -21,15 +22,6 @@ namespace
 
 constexpr UBYTE kDest = 2;
 constexpr UBYTE kParam = 20;
-
-// Records what the hub hands it.
-class cRecorder : public cCMNetObject
-{
-public:
-    void EntrypointMessage(cCMNetMessage& msg) override { mMessages.append(Bytes(msg)); }
-    const char* GetName() const override { return "cRecorder"; }
-    QList<QByteArray> mMessages;
-};
 
 // A connected socket whose device mode no longer allows writing: open, but
 // every write returns -1, as after a write error.
@@ -49,13 +41,13 @@ cCMNetMessage Param(UBYTE value)
 
 }  // namespace
 
-class TestLinks : public QObject
+class tst_links : public QObject
 {
     Q_OBJECT
 
     cCMNetSystem* mHub = nullptr;
     cCMNetRecipient* mRecipient = nullptr;
-    cRecorder* mRecorder = nullptr;
+    MessageRecorder* mRecorder = nullptr;
 
     QTcpServer* mServer = nullptr;
     QTcpSocket* mClient = nullptr;   // the application's end
@@ -64,7 +56,7 @@ class TestLinks : public QObject
     QList<QByteArray> Posted()
     {
         mHub->DrainMessageBuffer();
-        return mRecorder->mMessages;
+        return mRecorder->got;
     }
 
     QByteArray ConsoleRead(int n)
@@ -84,10 +76,9 @@ private slots:
     {
         mHub = new cCMNetSystem();
         mHub->mRecipients[DEST_REGISTRY] = mHub;
-        mRecipient = new cCMNetRecipient(nullptr, 30, 4);
-        mHub->mRecipients[kDest] = mRecipient;
+        mRecipient = mHub->InstallRecipient(kDest, std::make_unique<cCMNetRecipient>(nullptr, 30, 4));
         CMNetSetSystem(mHub);
-        mRecorder = new cRecorder;
+        mRecorder = new MessageRecorder;
         mHub->AddToAllChannelInformList(mRecorder, kDest, kParam);
     }
 
@@ -109,7 +100,7 @@ private slots:
         QVERIFY(mServer->waitForNewConnection(3000));
         mConsole = mServer->nextPendingConnection();
         QVERIFY(mConsole);
-        mRecorder->mMessages.clear();
+        mRecorder->got.clear();
         mHub->DrainMessageBuffer();
     }
 
@@ -160,8 +151,8 @@ private slots:
         mConsole->write(Bytes({0x00, 0x00, 0x00, kDest, kDest, kParam, 3, 0, 0x78, 0x56}));
         mConsole->flush();
         QTRY_COMPARE(Posted().size(), 2);
-        QCOMPARE(mRecorder->mMessages[0], Bytes({kDest, kDest, kParam, 2, 0, 0x34, 0x12}));
-        QCOMPARE(mRecorder->mMessages[1], Bytes({kDest, kDest, kParam, 3, 0, 0x78, 0x56}));
+        QCOMPARE(mRecorder->got[0], Bytes({kDest, kDest, kParam, 2, 0, 0x34, 0x12}));
+        QCOMPARE(mRecorder->got[1], Bytes({kDest, kDest, kParam, 3, 0, 0x78, 0x56}));
     }
 
     void portMessageOnTcp_data()
@@ -194,7 +185,7 @@ private slots:
             QCOMPARE(handshake.count(), 1);
             QCOMPARE(handshake[0][0].value<quint16>(), quint16(port));
         }
-        QCOMPARE(mRecorder->mMessages.size(), 1);  // the port message is never posted
+        QCOMPARE(mRecorder->got.size(), 1);  // the port message is never posted
     }
 
     void closeWithoutSocket()
@@ -320,7 +311,7 @@ private slots:
         QTRY_COMPARE(Posted().size(), 1);
         QTest::qWait(50);
         QCOMPARE(Posted().size(), 1);
-        QCOMPARE(mRecorder->mMessages[0][5], char(2));
+        QCOMPARE(mRecorder->got[0][5], char(2));
     }
 
     void udpPortMessageIsPosted()
@@ -349,9 +340,9 @@ private slots:
         console.writeDatagram(Bytes({0xF7, kDest, kDest}), app, link.GetLocalPort());
         console.writeDatagram(Bytes({kParam, 0, 0, 3, 0}), app, link.GetLocalPort());
         QTRY_COMPARE(Posted().size(), 1);
-        QCOMPARE(mRecorder->mMessages[0], Bytes({kDest, kDest, kParam, 0, 0, 3, 0}));
+        QCOMPARE(mRecorder->got[0], Bytes({kDest, kDest, kParam, 0, 0, 3, 0}));
     }
 };
 
-QTEST_MAIN(TestLinks)
+QTEST_MAIN(tst_links)
 #include "tst_links.moc"

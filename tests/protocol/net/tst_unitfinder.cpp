@@ -64,7 +64,7 @@ QByteArray AskFindMe(const QByteArray& query, int waitMs)
 
 }  // namespace
 
-class TestUnitFinder : public QObject
+class tst_unitfinder : public QObject
 {
     Q_OBJECT
 
@@ -392,5 +392,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUnitFinder)
+QTEST_MAIN(tst_unitfinder)
 #include "tst_unitfinder.moc"

@@ -114,7 +114,7 @@ QString ErrorLine(const QString& text) { return "\x1b[0;31mERROR: " + text + "\t
 
 }  // namespace
 
-class TestFraming : public QObject
+class tst_framing : public QObject
 {
     Q_OBJECT
 
@@ -465,5 +465,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFraming)
+QTEST_MAIN(tst_framing)
 #include "tst_framing.moc"

@@ -66,7 +66,7 @@ int CountValid(const Cache& cache)
 }
 }  // namespace
 
-class tst_KXDriveRecipients : public QObject
+class tst_kxdriverecipients : public QObject
 {
     Q_OBJECT
 
@@ -99,14 +99,11 @@ private slots:
         live.data() = sNVData{};
         hub = new cCMNetSystem(live.nv.get());
         CMNetSetSystem(hub);
-        usb = new cKXDriveUSB(live.nv.get());
-        host = new cKXDriveHost(live.nv.get());
-        stereo = new cKXDriveStereoRecipient(live.nv.get());
-        multi = new cKXDriveMultitrackRecipient(live.nv.get());
-        hub->mRecipients[DEST_KXUDRIVE_USB] = usb;
-        hub->mRecipients[DEST_KXUDRIVE_HOST] = host;
-        hub->mRecipients[DEST_KXDRIVE_STEREO] = stereo;
-        hub->mRecipients[DEST_KXDRIVE_MULTITRACK] = multi;
+        usb = hub->InstallRecipient(DEST_KXUDRIVE_USB, std::make_unique<cKXDriveUSB>(live.nv.get()));
+        host = hub->InstallRecipient(DEST_KXUDRIVE_HOST, std::make_unique<cKXDriveHost>(live.nv.get()));
+        stereo = hub->InstallRecipient(DEST_KXDRIVE_STEREO, std::make_unique<cKXDriveStereoRecipient>(live.nv.get()));
+        multi = hub->InstallRecipient(DEST_KXDRIVE_MULTITRACK,
+                                      std::make_unique<cKXDriveMultitrackRecipient>(live.nv.get()));
     }
     void cleanup()
     {
@@ -147,7 +144,7 @@ private slots:
         {
             cleanup();
             init();
-            Listener l;
+            CountingListener l;
             host->AddToInformList(&l, param, 0);
             cCMNetMessage m = Status(param, UBYTE(status), 0xFD);
             Deliver(m);
@@ -219,7 +216,7 @@ private slots:
         QFETCH(int, param);
         QFETCH(int, length);
         QFETCH(bool, accepted);
-        Listener l;
+        CountingListener l;
         host->AddToInformList(&l, UBYTE(param), 0);
         LogCapture log;
         cCMNetMessage m = Status(UBYTE(param), 0x04, 0x07, ULONG(length));
@@ -242,7 +239,7 @@ private slots:
 
     void driveInfoForAnotherDrive()
     {
-        Listener l;
+        CountingListener l;
         host->AddToInformList(&l, PARAM_KXD_HOST_DRIVE_INFO, 0);
         LogCapture log;
         cCMNetMessage m = Status(PARAM_KXD_HOST_DRIVE_INFO, 2, 0);
@@ -320,7 +317,7 @@ private slots:
         {
             cleanup();
             init();
-            Listener l;
+            CountingListener l;
             host->AddToInformList(&l, param, 0);
             cCMNetMessage m = Chunk(param, UWORD(count), names, terminateLast);
             Deliver(m);
@@ -354,7 +351,7 @@ private slots:
     {
         stereo->mPlaylist.SetAllValid(true);
         QCOMPARE(stereo->mPlaylist.FirstFreeIndex(), -1);
-        Listener l;
+        CountingListener l;
         host->AddToInformList(&l, PARAM_KXD_HOST_STEREO_PLAY_LIST, 0);
         cCMNetMessage m = Chunk(PARAM_KXD_HOST_STEREO_PLAY_LIST, 1, {"late.wav"});
         Deliver(m);
@@ -374,7 +371,7 @@ private slots:
 
     void multitrackChunks()
     {
-        Listener l;
+        CountingListener l;
         host->AddToInformList(&l, PARAM_KXD_HOST_MULTI_PLAY_LIST, 0);
         LogCapture log;
         cCMNetMessage m = Chunk(PARAM_KXD_HOST_MULTI_PLAY_LIST, 3, {"ABCDEFGHIJKLMNO", "Twelve_Chars", "Short"});
@@ -407,7 +404,7 @@ private slots:
         QFETCH(int, valid);
         cCMNetMessage c = Chunk(PARAM_KXD_HOST_MULTI_PLAY_LIST, 1, {"old"});
         Deliver(c);
-        Listener l;
+        CountingListener l;
         multi->AddToInformList(&l, PARAM_KXD_HOST_MULTI_REMOTE_PULL_REPLY, 0);
         cCMNetMessage m = Records(DEST_KXDRIVE_MULTITRACK, PARAM_KXD_HOST_MULTI_REMOTE_PULL_REPLY, 12, size_t(records),
                                   ULONG(records), "Take");
@@ -454,7 +451,7 @@ private slots:
         QFETCH(bool, taken);
         FillAllCaches();
         cCMNetRecipient* r = dest == DEST_KXDRIVE_STEREO ? static_cast<cCMNetRecipient*>(stereo) : multi;
-        Listener l;
+        CountingListener l;
         r->AddToInformList(&l, UBYTE(param), 0);
         cCMNetMessage m = Records(UBYTE(dest), UBYTE(param), size_t(size), size_t(records), count, "New");
         m.SetFramingFlag(typed ? 1 : 0);
@@ -509,7 +506,7 @@ private slots:
         QFETCH(bool, informed);
         cCMNetMessage old = Chunk(PARAM_KXD_HOST_STEREO_PLAY_LIST, 1, {"old.wav"});
         Deliver(old);
-        Listener l;
+        CountingListener l;
         stereo->AddToInformList(&l, PARAM_KXD_HOST_STEREO_PLAYLIST_BLOCK, 0);
         cCMNetMessage m =
             Records(DEST_KXDRIVE_STEREO, PARAM_KXD_HOST_STEREO_PLAYLIST_BLOCK, 256, size_t(records), 0, "Block");
@@ -546,7 +543,7 @@ private slots:
             host->mRoutedInputNames[size_t(i)] = "old";
             host->mRoutedOutputNames[size_t(i)] = "old";
         }
-        Listener l;
+        CountingListener l;
         host->AddToInformList(&l, UBYTE(param), 0);
         cCMNetMessage m = Message(DEST_KXUDRIVE_HOST, UBYTE(param), ULONG(7 + 13 * fields));
         WriteLE32(m.GetData() + 3, count);
@@ -574,7 +571,7 @@ private slots:
     void hostUnhandledParameters()
     {
         QFETCH(int, param);
-        Listener l;
+        CountingListener l;
         if (param < 40)
             host->AddToInformList(&l, UBYTE(param), 0);
         LogCapture log;
@@ -588,7 +585,7 @@ private slots:
 
     void listSidesIgnoreOtherParametersSilently()
     {
-        Listener ls, lm;
+        CountingListener ls, lm;
         stereo->AddToInformList(&ls, 14, 0);
         multi->AddToInformList(&lm, 14, 0);
         LogCapture log;
@@ -627,7 +624,7 @@ private slots:
         QFETCH(bool, informed);
         QFETCH(int, flag);
         live.data().optionFlags.usbFlags = 0xF0;
-        Listener l;
+        CountingListener l;
         usb->AddToInformList(&l, UBYTE(param), 0);
         LogCapture log;
         cCMNetMessage m = Message(DEST_KXUDRIVE_USB, UBYTE(param));
@@ -761,5 +758,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_KXDriveRecipients)
+QTEST_MAIN(tst_kxdriverecipients)
 #include "tst_kxdriverecipients.moc"

@@ -43,13 +43,13 @@ QByteArray Part(const sNVChannel& c, int offset, int length) { return Img(c).mid
 
 }  // namespace
 
-class tst_CopyPasteReset : public QObject
+class tst_copypastereset : public QObject
 {
     Q_OBJECT
 
 private:
     std::unique_ptr<cMixerFixture> f;
-    cSpy* copies = nullptr;
+    MessageRecorder* copies = nullptr;
 
     std::vector<UBYTE> payload(ULONG type) { return std::vector<UBYTE>(GetCPRDataSize(type) + 16, 0xEE); }
 
@@ -57,7 +57,7 @@ private slots:
     void init()
     {
         f = std::make_unique<cMixerFixture>();
-        copies = new cSpy;
+        copies = new MessageRecorder;
         f->hub->AddToAllChannelInformList(copies, DEST_REGISTRY, 8);
     }
     void cleanup()
@@ -715,7 +715,7 @@ private slots:
 
     void entryPoint()
     {
-        cSpy listener;
+        MessageRecorder listener;
         for (UBYTE p : {5, 15, 18, 19})
             f->hub->AddToAllChannelInformList(&listener, DEST_COPYPASTERESET, p);
         LogCapture log;
@@ -737,5 +737,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_CopyPasteReset)
+QTEST_MAIN(tst_copypastereset)
 #include "tst_copypastereset.moc"

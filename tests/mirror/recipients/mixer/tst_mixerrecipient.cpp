@@ -6,13 +6,13 @@
 #include "mixertestsupport.h"
 #include "support/logcapture.h"
 
-class tst_MixerRecipient : public QObject
+class tst_mixerrecipient : public QObject
 {
     Q_OBJECT
 
 private:
     std::unique_ptr<cMixerFixture> f;
-    cSpy* spy = nullptr;
+    MessageRecorder* spy = nullptr;
 
     void send(UBYTE param, UBYTE channel, UBYTE mix, UWORD value)
     {
@@ -24,7 +24,7 @@ private slots:
     void init()
     {
         f = std::make_unique<cMixerFixture>();
-        spy = new cSpy;
+        spy = new MessageRecorder;
         for (UBYTE p = 12; p < NUMBER_OF_MIXER_PARAMS; ++p)
             f->hub->AddToAllChannelInformList(spy, DEST_MIXER, p);
     }
@@ -354,5 +354,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_MixerRecipient)
+QTEST_MAIN(tst_mixerrecipient)
 #include "tst_mixerrecipient.moc"

@@ -21,11 +21,11 @@ enum eOutcome
 };
 }  // namespace
 
-class tst_CompRecipient : public QObject
+class tst_comprecipient : public QObject
 {
     Q_OBJECT
 
-    ProcState* mState = nullptr;
+    LiveFixture* mState = nullptr;
     cCompRecipient* mComp = nullptr;
 
     sNVComp& comp() { return mState->data().channels[kCh].comp; }
@@ -41,7 +41,7 @@ class tst_CompRecipient : public QObject
 private slots:
     void init()
     {
-        mState = new ProcState;
+        mState = new LiveFixture;
         mComp = new cCompRecipient(mState->nv.get());
     }
     void cleanup()
@@ -154,11 +154,11 @@ private slots:
         QFETCH(int, read);
 
         setType(UBYTE(type));
-        Recorder listener, other;
+        MessageRecorder listener, other;
         mComp->AddToInformList(&listener, UBYTE(param < 49 ? param : 0), kCh);
         const QByteArray before = mState->snapshot();
 
-        cCMNetMessage m = PMsg(DEST_COMP, UBYTE(param), kCh, 0, UWORD(value));
+        cCMNetMessage m = Param7(DEST_COMP, UBYTE(param), kCh, 0, UWORD(value));
         LogCapture log;
         mComp->EntrypointMessage(m, &other);
 
@@ -241,10 +241,10 @@ private slots:
         setType(3);
         comp().in = 1;
         comp().u.area.W3 = 0x7123;
-        Recorder listener, other;
+        MessageRecorder listener, other;
         mComp->AddToInformList(&listener, PARAM_COMP_TYPE, kCh);
         LogCapture log;
-        cCMNetMessage m = PMsg(DEST_COMP, PARAM_COMP_TYPE, kCh, 0, UWORD(newType));
+        cCMNetMessage m = Param7(DEST_COMP, PARAM_COMP_TYPE, kCh, 0, UWORD(newType));
         mComp->EntrypointMessage(m, &other);
         QCOMPARE(listener.got.size(), accepted ? 1 : 0);
         QCOMPARE(int(comp().type), accepted ? newType : 3);
@@ -336,11 +336,11 @@ private slots:
         QFETCH(int, expected);
         setType(0);
         comp().scFreq = UWORD(freq);
-        Recorder freqListener, typeListener, otherChannel, other;
+        MessageRecorder freqListener, typeListener, otherChannel, other;
         mComp->AddToInformList(&freqListener, PARAM_COMP_SC_FILTER_FREQ, kCh);
         mComp->AddToInformList(&otherChannel, PARAM_COMP_SC_FILTER_FREQ, kCh + 1);
         mComp->AddToInformList(&typeListener, PARAM_COMP_SC_FILTER_TYPE, kCh);
-        cCMNetMessage m = PMsg(DEST_COMP, PARAM_COMP_SC_FILTER_TYPE, kCh, 0, UWORD(filterType));
+        cCMNetMessage m = Param7(DEST_COMP, PARAM_COMP_SC_FILTER_TYPE, kCh, 0, UWORD(filterType));
         mComp->EntrypointMessage(m, &other);
         QCOMPARE(int(comp().scFreq), expected);
         QCOMPARE(int(comp().scType), filterType);
@@ -370,10 +370,10 @@ private slots:
     void stripsOutsideTheStateAreRefused()
     {
         const QByteArray before = mState->snapshot();
-        Recorder listener, other;
+        MessageRecorder listener, other;
         mComp->AddToInformList(&listener, PARAM_COMP_IN, 122);
         LogCapture log;
-        cCMNetMessage m = PMsg(DEST_COMP, PARAM_COMP_IN, 122, 0, 1);
+        cCMNetMessage m = Param7(DEST_COMP, PARAM_COMP_IN, 122, 0, 1);
         mComp->EntrypointMessage(m, &other);
         QVERIFY(listener.got.isEmpty());
         QCOMPARE(mState->snapshot(), before);
@@ -384,7 +384,7 @@ private slots:
     void shortMessageIsDropped()
     {
         const QByteArray before = mState->snapshot();
-        Recorder listener, other;
+        MessageRecorder listener, other;
         mComp->AddToAllChannelInformList(&listener, PARAM_COMP_IN);
         cCMNetMessage m(6, TD_MT_PARAM);
         m[1] = DEST_COMP;
@@ -425,5 +425,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_CompRecipient)
+QTEST_MAIN(tst_comprecipient)
 #include "tst_comprecipient.moc"
