@@ -178,6 +178,7 @@ public:
     virtual UBYTE GetBoxId() const;
 
     void Lock() { mDispatchMutex.lock(); }
+    bool TryLock() { return mDispatchMutex.try_lock(); }
     void Unlock() { mDispatchMutex.unlock(); }
 
     // --- members other parts read or set directly --------------------------

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "mirror/channels/channeltable.h"
@@ -462,6 +463,34 @@ private slots:
         QCOMPARE(spy.count(), 2);
         QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("Invalid Scene"));
         QCOMPARE(spy.at(1).at(0).toString(), QStringLiteral("Failed Version Check"));
+    }
+
+    // The failure is reported with the global lock released: another thread
+    // can take it from a slot run directly by the signal.
+    void sceneRecallFailureReportedOutsideTheGlobalLock()
+    {
+        bool lockFree = false;
+        int reports = 0;
+        const QMetaObject::Connection c = connect(
+            mHub.get(), &cKXCMNet2System::sceneRecallFailedSignal, this,
+            [&]
+            {
+                ++reports;
+                std::thread other(
+                    [&]
+                    {
+                        lockFree = mHub->TryLock();
+                        if (lockFree)
+                            mHub->Unlock();
+                    });
+                other.join();
+            },
+            Qt::DirectConnection);
+        auto invalid = std::make_unique<cScene>();
+        QVERIFY(!mHub->RecallScene(*invalid));
+        disconnect(c);
+        QCOMPARE(reports, 1);
+        QVERIFY(lockFree);
     }
 
     void sceneRecallAppliesTheScene()

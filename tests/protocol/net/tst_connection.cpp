@@ -191,6 +191,30 @@ private slots:
         QCOMPARE(logs.count("Must be called on main thread"), 1);
     }
 
+    // The heartbeat is told of a closed connection after the heartbeat mutex
+    // is released: a slot run directly by that signal may call back into the
+    // network connection (under the old order this deadlocked).
+    void connectionClosedSignalledOutsideTheHeartbeatMutex()
+    {
+        Net()->InitialiseLostComms();
+        const auto receiver = Net()->LostCommsReceiver();
+        QVERIFY(receiver);
+        int told = 0;
+        const QMetaObject::Connection c = connect(
+            receiver.get(), &cLostCommsReceiverController::ConnectionClosedSignal, this,
+            [&]
+            {
+                ++told;
+                Net()->NoteMessageReceived();  // takes the heartbeat mutex
+                Net()->UDPLinkReady();
+            },
+            Qt::DirectConnection);
+        Net()->Disconnect();
+        disconnect(c);
+        QCOMPARE(told, 1);
+        Net()->UninitialiseLostComms();
+    }
+
     // --- host text ---------------------------------------------------------
 
     void resolveHost_data()

@@ -3,6 +3,7 @@
 #include "protocol/core/endpoint.h"
 #include "protocol/core/recipient.h"
 #include "protocol/core/system.h"
+#include "protocol/net/clientconnection.h"
 #include "protocol/net/links.h"
 #include "support/listeners.h"
 #include "support/logcapture.h"
@@ -117,13 +118,12 @@ private slots:
     void framesFromThreadsGoInOrderWithOneSend()
     {
         cTCPConnection link(mClient);
-        QSignalSpy send(&link, &cConnectionBaseQt::Send);
         for (UBYTE v = 1; v <= 3; ++v)
         {
             std::thread t([&link, v] { link.SendMessage(Param(v)); });
             t.join();
         }
-        QCOMPARE(send.count(), 1);
+        QCOMPARE(link.TransmitRequests(), 1);
         QCOMPARE(link.QueuedCount(), size_t(3));
         QCoreApplication::processEvents();  // the one queued Transmit
         QCOMPARE(link.QueuedCount(), size_t(0));
@@ -131,6 +131,33 @@ private slots:
                                     Bytes({0xF7, kDest, kDest, kParam, 1, 0, 2, 0}) +
                                     Bytes({0xF7, kDest, kDest, kParam, 1, 0, 3, 0});
         QCOMPARE(ConsoleRead(24), expected);
+    }
+
+    // The worker closes its TCP link after taking it out from under its
+    // mutex: a slot run directly by the link's closing signal may ask the
+    // worker about its link (under the old order this deadlocked).
+    void closeSignalIsRaisedOutsideTheWorkerMutex()
+    {
+        cClientConnectionThreadWorker worker("127.0.0.1");
+        auto owned = std::make_unique<cTCPConnection>(mClient);
+        cTCPConnection* link = owned.get();
+        worker.SetTCPConnection(std::move(owned));
+        QVERIFY(worker.HasTCPConnection());
+        int closes = 0;
+        bool linkSeen = true;
+        connect(
+            link, &cTCPConnection::TCPConnectionDisconnected, this,
+            [&]
+            {
+                ++closes;
+                linkSeen = worker.HasTCPConnection();
+                worker.SendMessage(Param(9));  // takes the same mutex
+            },
+            Qt::DirectConnection);
+        worker.CloseTCPConnection(false);
+        QCOMPARE(closes, 1);
+        QVERIFY(!linkSeen);
+        QVERIFY(!worker.HasTCPConnection());
     }
 
     void localPortMessage()
