@@ -2,6 +2,9 @@
 #include <QMutex>
 #include <QtTest>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "coretesthelpers.h"
 #include "protocol/core/actiontick.h"
@@ -78,6 +81,7 @@ private slots:
     void tickWorkerPostsTickAOnConstruction();
     void tickWorkerStepRules();
     void refusedTickGivesItsUnitBack();
+    void tickControllerDeletedUnderTheGlobalLock();
     void tickRates();
     void blockedDispatchQueuesFourTicksThenAlternates();
 };
@@ -213,6 +217,39 @@ void tst_core_threads::refusedTickGivesItsUnitBack()
     QCOMPARE(int(hub->MessageCount()), 1);
     f.hub->DrainMessageBuffer();
     SetCMNetRunning(false);
+}
+
+void tst_core_threads::tickControllerDeletedUnderTheGlobalLock()
+{
+    // The tick worker goes on its own thread while the deleting thread waits
+    // for that thread; it must not need the global lock then.  A watchdog
+    // ends the run should the deletion hang.
+    sHubFixture f;
+    auto* ticks = new cActionTickController(nullptr);
+    ticks->Start();
+    const cCMNetObject* worker = ticks->Worker();
+    QVERIFY(f.hub->IsOnTickListA(worker));
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::thread watchdog(
+        [&]
+        {
+            std::unique_lock<std::mutex> lock(m);
+            if (!cv.wait_for(lock, std::chrono::seconds(10), [&] { return done; }))
+                qFatal("deleting the tick controller under the global lock hangs");
+        });
+    LockCMNet();
+    delete ticks;
+    UnlockCMNet();
+    {
+        std::lock_guard<std::mutex> lock(m);
+        done = true;
+    }
+    cv.notify_one();
+    watchdog.join();
+    f.hub->TickListA();  // nothing left that points at the worker (ASan)
+    f.hub->TickListB();
 }
 
 void tst_core_threads::tickRates()
