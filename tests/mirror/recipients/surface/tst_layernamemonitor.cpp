@@ -1,5 +1,8 @@
 // Layer assignments, names and colours, and the monitor settings.
 #include <QTest>
+#include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "mirror/channels/channeltable.h"
 #include "mirror/recipients/surface/layerrecipient.h"
@@ -38,6 +41,8 @@ private slots:
     void nameAndColourReads();
     void nameAndColourDefaults();
     void nameAndColourUnhandledParam();
+    void nameAndColourRawFormReadsItsLength_data();
+    void nameAndColourRawFormReadsItsLength();
     void nameAndColourInformsByIndex();
 
     void monitorParams_data();
@@ -445,6 +450,54 @@ void tst_layernamemonitor::nameAndColourDefaults()
     QCOMPARE(int(live.data().channels[71].colour.flags), 0);      // FX return
     QCOMPARE(live.data().channels[50].colour.colour, 0xABCDEFu);  // no channel there
     QCOMPARE(live.data().dcas[0].colour.colour, 0xABCDEFu);
+}
+
+// The raw form carries its length in `value`; the payloads here are heap
+// buffers of exactly that size, so a read past them is an ASan report.
+void tst_layernamemonitor::nameAndColourRawFormReadsItsLength_data()
+{
+    QTest::addColumn<int>("param");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QByteArray>("stored");  // the name, or the colour word and flags
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("name with NUL") << 7 << QByteArray("Vox\0", 4) << true << QByteArray("Vox") << "";
+    QTest::newRow("name without NUL") << 7 << QByteArray("Kick") << true << QByteArray("Kick") << "";
+    QTest::newRow("name cut at six") << 7 << QByteArray("Overheads") << true << QByteArray("Overhe") << "";
+    QTest::newRow("name of two bytes") << 7 << QByteArray("Sn") << true << QByteArray("Sn") << "";
+    QTest::newRow("colour") << 13 << QByteArray::fromHex("5634120007") << true << QByteArray::fromHex("5634120007")
+                            << "";
+    QTest::newRow("colour of three bytes")
+        << 13 << QByteArray::fromHex("563412") << false << QByteArray::fromHex("efcdab0001") << "Colour too short:3";
+    QTest::newRow("no length") << 7 << QByteArray() << false << QByteArray("Old")
+                               << "SetNVValueForParam Param:7 no payload length";
+}
+
+void tst_layernamemonitor::nameAndColourRawFormReadsItsLength()
+{
+    QFETCH(int, param);
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, accepted);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, logged);
+    LiveFixture live;
+    cNameAndColorRecipient names(live.nv.get());
+    std::strcpy(live.data().channels[2].name, "Old");
+    live.data().channels[2].colour = {0xABCDEF, 1};
+    auto raw = std::make_unique<UBYTE[]>(size_t(std::max<qsizetype>(payload.size(), 1)));
+    std::memcpy(raw.get(), payload.constData(), size_t(payload.size()));
+    LogCapture log;
+    QCOMPARE(names.SetNVValueForParam(ULONG(payload.size()), 2, 0, UBYTE(param), raw.get()), accepted);
+    if (param == 7)
+        QCOMPARE(QByteArray(live.data().channels[2].name), stored);
+    else
+    {
+        const sNVColour& c = live.data().channels[2].colour;
+        QCOMPARE(Raw(&c.colour, 4) + char(c.flags), stored);
+    }
+    if (!logged.isEmpty())
+        QVERIFY2(log.contains(logged), qPrintable(log.lines().join('\n')));
 }
 
 void tst_layernamemonitor::nameAndColourUnhandledParam()
