@@ -221,7 +221,8 @@ void cCMNetSystem::SendLocalMessage(cCMNetMessage& msg, cCMNetObject* sender)
 
 void cCMNetSystem::DeliverToDestination(cCMNetMessage& msg)
 {
-    if (msg.GetLength() < 2)
+    // As in SendLocalMessage: no recipient sees a short parameter message.
+    if (msg.GetLength() < 2 || (msg.mType == TD_MT_PARAM && msg.GetLength() < kParamMessageLength))
     {
         LOG_ERROR("%s Unexpected Length:%u", "DeliverToDestination", msg.GetLength());
         return;

@@ -112,7 +112,8 @@ public:
     // means it came from the console or the system: local delivery only.
     void SendLocalMessage(cCMNetMessage& msg, cCMNetObject* sender);
     // EntrypointMessage of the recipient of byte 1 (at most 119) with no
-    // sender; no lock, no network, no responders.
+    // sender; no lock, no network, no responders.  A message of fewer than 2
+    // bytes, or a parameter message of fewer than 7, is logged and dropped.
     void DeliverToDestination(cCMNetMessage& msg);
     // Hook for types the hub does not route; false here.
     virtual bool SendUnhandledLocalMessage(cCMNetMessage& msg, cCMNetObject* sender) { return false; }

@@ -28,6 +28,8 @@ private slots:
     void destinationOutOfRangeStillReachesNetwork();
     void shortParamMessageIsDropped_data();
     void shortParamMessageIsDropped();
+    void deliverToDestinationRefusesShortMessages_data();
+    void deliverToDestinationRefusesShortMessages();
     void refusedValueStillGoesToNetwork();
     void registryRowsByType_data();
     void registryRowsByType();
@@ -128,6 +130,34 @@ void tst_core_hub::shortParamMessageIsDropped()
     QCOMPARE(mixer->mEntries, 0);
     QCOMPARE(net.count(), 0);
     QVERIFY(Events().isEmpty());
+}
+
+void tst_core_hub::deliverToDestinationRefusesShortMessages_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("delivered");
+    for (int n : {0, 1})
+        QTest::addRow("type 0, %d bytes", n) << 0 << n << false;
+    QTest::newRow("type 0, 2 bytes") << 0 << 2 << true;
+    for (int n : {2, 3, 6})
+        QTest::addRow("parameter, %d bytes", n) << int(TD_MT_PARAM) << n << false;
+    QTest::newRow("parameter, 7 bytes") << int(TD_MT_PARAM) << 7 << true;
+}
+
+void tst_core_hub::deliverToDestinationRefusesShortMessages()
+{
+    QFETCH(int, type);
+    QFETCH(int, length);
+    QFETCH(bool, delivered);
+    sHubFixture f;
+    auto* mixer = f.hub->InstallRecipient(DEST_MIXER, std::make_unique<cStoreRecipient>("mixer"));
+    cCMNetMessage m = ParamMessage(DEST_MIXER, 12, 5, 0, 300, ULONG(length));
+    m.mType = UBYTE(type);
+    LogCapture log;
+    f.hub->DeliverToDestination(m);
+    QCOMPARE(mixer->mEntries, delivered ? 1 : 0);
+    QCOMPARE(log.contains(QString("DeliverToDestination Unexpected Length:%1").arg(length)), !delivered);
 }
 
 void tst_core_hub::refusedValueStillGoesToNetwork()

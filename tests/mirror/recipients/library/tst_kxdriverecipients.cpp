@@ -111,6 +111,36 @@ private slots:
         hub = nullptr;
     }
 
+    // A 2-byte parameter message reaching a drive recipient directly is
+    // refused without reading byte 2 (the buffer is exactly 2 bytes: ASan
+    // reports any read past it), and the hub's direct delivery refuses it
+    // before any recipient sees it.
+    void twoByteParameterMessage_data()
+    {
+        QTest::addColumn<int>("dest");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("host 26") << int(DEST_KXUDRIVE_HOST) << "cKXDriveHost::EntrypointMessage Unexpected Length:2";
+        QTest::newRow("stereo 29") << int(DEST_KXDRIVE_STEREO)
+                                   << "cKXDriveStereoRecipient::EntrypointMessage Unexpected Length:2";
+        QTest::newRow("multitrack 30") << int(DEST_KXDRIVE_MULTITRACK)
+                                       << "cKXDriveMultitrackRecipient::EntrypointMessage Unexpected Length:2";
+    }
+    void twoByteParameterMessage()
+    {
+        QFETCH(int, dest);
+        QFETCH(QString, logged);
+        cCMNetMessage m(2, TD_MT_PARAM);
+        m[0] = UBYTE(dest);
+        m[1] = UBYTE(dest);
+        LogCapture log;
+        hub->mRecipients[dest]->EntrypointMessage(m, nullptr);
+        QVERIFY2(log.contains(logged), qPrintable(log.lines().join('\n')));
+        log.clear();
+        hub->DeliverToDestination(m);
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY(log.contains("DeliverToDestination Unexpected Length:2"));
+    }
+
     void construction()
     {
         QCOMPARE(usb->NumParams(), size_t(21));
