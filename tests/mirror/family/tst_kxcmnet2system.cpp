@@ -450,6 +450,40 @@ private slots:
         QVERIFY(raw == Live().channels[9].name);
     }
 
+    // Offline, a change of the input stereo links is followed by the local
+    // mixer-configuration responder's broadcasts: base parameter 1 with value
+    // 3, then base parameter 2.  The mixer and the preamps then make the newly
+    // linked pair 0/1 consistent.  (A state image from the scene manager
+    // broadcasts 2 before 1, so there the saved copies already hold the new
+    // links and nothing is fixed.)
+    void stereoLinkFollowedByTheConfigurationBroadcasts()
+    {
+        sNVData& s = Live();
+        s.mixerConfig.stereo[0] &= ~1u;
+        mHub->BroadcastBaseParam(PARAM_BASE_INIT, 0);  // the saved copies
+        s.sends[1][3].level = 0x5000;
+        s.sends[1][3].pan = 10;
+        s.sends[0][3].pan = 12;
+        s.channels[0].stereoWidth = 7;
+        s.channels[0].stereoMode = 1;
+        QVERIFY(ChannelCaps(0) & CH_CAP_STEREO_WIDTH);
+
+        cCMNetMessage link(7, TD_MT_PARAM);
+        link[0] = link[1] = DEST_MIXER_CONFIG;
+        link[2] = 13;
+        WriteLE32(link.GetData() + 3, s.mixerConfig.stereo[0] | 1u);
+        mHub->SendLocalMessage(link, nullptr);
+        QCOMPARE(s.mixerConfig.stereo[0] & 1u, 1u);
+        mHub->BroadcastBaseParam(1, NV_UPDATE_MIXERCONFIG);
+        mHub->BroadcastBaseParam(PARAM_BASE_SHOW_RECALL, NV_UPDATE_MIXERCONFIG);
+
+        QCOMPARE(int(s.sends[1][3].level), 0);
+        QCOMPARE(int(s.sends[1][3].pan), 37);
+        QCOMPARE(int(s.sends[0][3].pan), 37);
+        QCOMPARE(int(s.channels[0].stereoWidth), 100);
+        QCOMPARE(int(s.channels[0].stereoMode), 0);
+    }
+
     void sceneRecallSignal()
     {
         QSignalSpy spy(mHub.get(), &cKXCMNet2System::sceneRecallFailedSignal);
