@@ -6,6 +6,7 @@
 
 #include "mirror/recipients/mixer/channelfieldmask.h"
 #include "mixertestsupport.h"
+#include "support/compdefaults.h"
 #include "support/logcapture.h"
 
 namespace
@@ -549,8 +550,7 @@ private slots:
         auto out = payload(CPR_TYPE_COMP);
         QVERIFY(f->cpr->ResetToDefault(CPR_TYPE_COMP, 4, out.data(), out.size()));
         const sNVChannel got = ReadPayload(out, s.channels[4]);
-        sNVComp expect{};
-        cCompRecipient::DefaultNVComp(UBYTE(recordOf), expect);
+        const sNVComp expect = CompDefaultsFromTable(recordOf);
         QCOMPARE(int(got.comp.type), recordOf);
         QVERIFY(SameBytes(got.comp.u.bytes, expect.u.bytes, 48));
         QCOMPARE(got.comp.scFreq, expect.scFreq);

@@ -7,6 +7,7 @@
 
 #include "mirror/recipients/processing/comprecipient.h"
 #include "processingtestsupport.h"
+#include "support/compdefaults.h"
 #include "support/logcapture.h"
 
 namespace
@@ -211,10 +212,9 @@ private slots:
         comp().in = 1;
         comp().u.area.W1 = 0x3000;
         QVERIFY(mComp->SetNVValueForParam(2, kCh, 0, PARAM_COMP_TYPE, nullptr));
-        sNVComp expected;
-        cCompRecipient::DefaultNVComp(2, expected);
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(&comp()), sizeof(sNVComp)),
-                 QByteArray(reinterpret_cast<const char*>(&expected), sizeof(sNVComp)));
+        const sNVComp expected = CompDefaultsFromTable(2);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(comp().u.bytes), 48),
+                 QByteArray(reinterpret_cast<const char*>(expected.u.bytes), 48));
         QCOMPARE(int(comp().in), 0);
         QCOMPARE(comp().u.area.W3, UWORD(0x7200));
         QCOMPARE(int(comp().scType), 11);
@@ -266,41 +266,32 @@ private slots:
         QVERIFY(std::memcmp(&c, &zero, sizeof(c)) == 0);
     }
 
+    // Every field of every type's record, from the defaults table; the record
+    // is filled with 0x55 first, so that a field left uncleared shows.
     void defaults_data()
     {
         QTest::addColumn<int>("type");
-        QTest::addColumn<int>("w1");
-        QTest::addColumn<int>("w2");
-        QTest::addColumn<int>("w3");
-        QTest::addColumn<int>("w4");
-        QTest::addColumn<int>("b2");
-        QTest::newRow("0") << 0 << 0x4440 << 0x7a8e << 0x7a00 << 0x8000 << 20;
-        QTest::newRow("1") << 1 << 0x553f << 0x7a8e << 0x7a00 << 0x8000 << 20;
-        QTest::newRow("2") << 2 << 0 << 0 << 0x7200 << 0x8000 << 30;
-        QTest::newRow("3") << 3 << 0 << 0 << 0x7280 << 0x8000 << 20;
-        QTest::newRow("4") << 4 << 0 << 0 << 0x6ec0 << 0x8000 << 24;
-        QTest::newRow("5") << 5 << 0x6833 << 0x72d7 << 0x7900 << 0 << 0;
-        QTest::newRow("7") << 7 << 0 << 0x7a32 << 0x7600 << 0x8000 << 0;
+        for (int t = 0; t <= 7; ++t)
+            QTest::addRow("type %d", t) << t;
     }
 
     void defaults()
     {
         QFETCH(int, type);
-        QFETCH(int, w1);
-        QFETCH(int, w2);
-        QFETCH(int, w3);
-        QFETCH(int, w4);
-        QFETCH(int, b2);
+        const sNVComp e = CompDefaultsFromTable(type);
         sNVComp c;
+        std::memset(&c, 0x55, sizeof c);
         cCompRecipient::DefaultNVComp(UBYTE(type), c);
-        QCOMPARE(int(c.u.area.W1), w1);
-        QCOMPARE(int(c.u.area.W2), w2);
-        QCOMPARE(int(c.u.area.W3), w3);
-        QCOMPARE(int(c.u.area.W4), w4);
-        QCOMPARE(int(c.u.area.B2), b2);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(c.u.bytes), 48),
+                 QByteArray(reinterpret_cast<const char*>(e.u.bytes), 48));
+        QCOMPARE(c.scFreq, e.scFreq);
+        QCOMPARE(int(c.scType), int(e.scType));
+        QCOMPARE(int(c.scIn), int(e.scIn));
+        QCOMPARE(c.wetLevel, e.wetLevel);
+        QCOMPARE(c.dryLevel, e.dryLevel);
+        QCOMPARE(int(c.parallelIn), int(e.parallelIn));
         QCOMPARE(int(c.type), type);
         QCOMPARE(int(c.in), 0);
-        QCOMPARE(int(c.scType), 11);
     }
 
     void powerOnDefaults()
