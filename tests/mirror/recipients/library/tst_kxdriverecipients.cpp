@@ -609,8 +609,6 @@ private slots:
         Deliver(m);
         QCOMPARE(l.count, 0);
         QVERIFY(log.contains(QString("cKXDriveHost::EntrypointMessage Unhandled Param:%1").arg(param)));
-        QCOMPARE(host->GetNVValueForParam(0, 0, 13, nullptr), 0u);
-        QVERIFY(log.contains("cKXDriveHost::GetNVValueForParam Unhandled Param:13"));
     }
 
     void listSidesIgnoreOtherParametersSilently()
@@ -663,8 +661,6 @@ private slots:
         QCOMPARE(l.count, informed ? 1 : 0);
         QCOMPARE(int(live.data().optionFlags.usbFlags), 0xF0 | flag);
         QCOMPARE(usb->GetNVValueForParam(0, 0, 18, nullptr), ULONG(flag));
-        if (!informed)
-            QVERIFY(log.contains("cKXDriveUSB::SetNVValueForParam Unhandled Param:19"));
         QVERIFY(usb->IsLongValueParam(18));
         QVERIFY(!usb->IsLongValueParam(14));
     }

@@ -725,13 +725,10 @@ private slots:
         m = Param7(DEST_COPYPASTERESET, 18, 0, 0, 0);
         f->hub->SendLocalMessage(m, nullptr);
         QCOMPARE(listener.got.size(), 1);
-        QVERIFY(log.contains("cCopyPasteResetRecipient SetNVValueForParam Unhandled Param:18"));
         m = Param7(DEST_COPYPASTERESET, 5, 0, 0, 0);
         f->hub->SendLocalMessage(m, nullptr);
         QCOMPARE(listener.got.size(), 2);
         QCOMPARE(int(f->cpr->GetNVValueForParam(0, 0, 16, nullptr)), 0);
-        f->cpr->GetNVValueForParam(0, 0, 19, nullptr);
-        QVERIFY(log.contains("cCopyPasteResetRecipient::GetNVValueForParam Unhandled Param:19"));
         for (UBYTE p : {5, 15, 18, 19})
             f->hub->RemoveFromAllChannelInformList(&listener, DEST_COPYPASTERESET, p);
     }

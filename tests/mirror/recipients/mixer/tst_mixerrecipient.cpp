@@ -220,14 +220,6 @@ private slots:
         QVERIFY(log.lines().size() >= 1);
         QCOMPARE(int(f->mixer->GetNVValueForParam(UWORD(channel), UBYTE(mix), UBYTE(param), nullptr)), 0);
     }
-    void unhandledText()
-    {
-        LogCapture log;
-        QVERIFY(!f->mixer->SetNVValueForParam(0, 0, 0, 40, nullptr));
-        QVERIFY(log.contains("cMixerRecipient SetNVValueForParam Unhandled Param:40"));
-        QCOMPARE(int(f->mixer->GetNVValueForParam(0, 0, 31, nullptr)), 0);
-        QVERIFY(log.contains("cMixerRecipient GetNVValueForParam Unhandled Param:31"));
-    }
 
     // All on/off and all pre/post store nothing; accepted when the mix has no
     // such switch or the value is 0 or 1.

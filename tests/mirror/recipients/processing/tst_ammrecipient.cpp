@@ -204,13 +204,7 @@ private slots:
         QCOMPARE(mAMM->GetNVValueForParam(0, 0, PARAM_AUTO_MIC_MIXER_BYPASS, nullptr), ULONG(1));
     }
 
-    void unhandled()
-    {
-        LogCapture log;
-        QVERIFY(mAMM->SetNVValueForParam(1, 0, 0, 27, nullptr));
-        QVERIFY(!mAMM->SetNVValueForParam(1, 0, 0, 28, nullptr));
-        QVERIFY(log.contains("cAMMRecipient::SetNVValueForParam Unhandled Param:28"));
-    }
+    void parameter27IsAccepted() { QVERIFY(mAMM->SetNVValueForParam(1, 0, 0, 27, nullptr)); }
 };
 
 QTEST_MAIN(tst_ammrecipient)

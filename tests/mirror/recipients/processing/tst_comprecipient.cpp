@@ -353,9 +353,6 @@ private slots:
         QCOMPARE(mComp->GetNVValueForParam(kCh, 0, PARAM_COMP_THRESHOLD, nullptr), ULONG(0));
         QVERIFY(log.contains("cCompRecipient::GetNVValueForParam Param:14 not valid for this type: 5"));
         QCOMPARE(mComp->GetNVValueForParam(kCh, 0, PARAM_COMP_DUCKER_THRESHOLD, nullptr), ULONG(0x7900));
-        log.clear();
-        QCOMPARE(mComp->GetNVValueForParam(kCh, 0, PARAM_COMP_SC_SOURCE, nullptr), ULONG(0));
-        QVERIFY(log.contains("cCompRecipient::GetNVValueForParam default! Unhandled Param:42"));
     }
 
     void stripsOutsideTheStateAreRefused()

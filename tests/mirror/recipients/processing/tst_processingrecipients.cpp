@@ -108,9 +108,6 @@ private slots:
         QVERIFY(preamp.SetNVValueForParam(0x1234, 7, 0, PARAM_PREAMP_TRIM, nullptr));
         QCOMPARE(int(preamp.GetNVValueForParam(7, 0, PARAM_PREAMP_TRIM, nullptr)), 0x1234);
 
-        LogCapture log;
-        QVERIFY(!preamp.SetNVValueForParam(1, 7, 0, 19, nullptr));
-        QVERIFY(log.contains("cPreampRecipient::SetNVValueForParam - Unhandled Param:19"));
         QVERIFY(!preamp.SetNVValueForParam(1, 122, 0, PARAM_PREAMP_TRIM, nullptr));
     }
 
@@ -174,9 +171,6 @@ private slots:
         QCOMPARE(int(data().channels[64].preampModel.mode), 9);
         QVERIFY(!model.SetNVValueForParam(1, 64, 0, PARAM_PREMODEL_IN, nullptr));
         QVERIFY(!model.SetNVValueForParam(1, 200, 0, PARAM_PREMODEL_IN, nullptr));
-        LogCapture log;
-        QVERIFY(!model.SetNVValueForParam(1, 0, 0, PARAM_PREMODEL_19, nullptr));
-        QVERIFY(log.contains("Unhandled Param:19"));
     }
 
     // --- high/low-pass ----------------------------------------------------

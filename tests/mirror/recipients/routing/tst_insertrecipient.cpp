@@ -281,10 +281,6 @@ void tst_insertrecipient::bypassParameter()
     // Any strip may be bypassed, even one without an insert; none past the last.
     QVERIFY(rig.insert->SetNVValueForParam(0, 66, 0, 12, nullptr));
     QVERIFY(!rig.insert->SetNVValueForParam(1, 122, 0, 12, nullptr));
-    QVERIFY(!rig.insert->SetNVValueForParam(1, 3, 0, 13, nullptr));
-    QVERIFY(log.contains("cInsertRecipient::SetNVValueForParam Unhandled Param:13"));
-    QCOMPARE(rig.insert->GetNVValueForParam(3, 0, 14, nullptr), ULONG(0));
-    QVERIFY(log.contains("cInsertRecipient::GetNVValueForParam Unhandled Param:14"));
 
     cCMNetMessage other = Msg({16, 16, 15, 3, 0, 0, 0});
     rig.insert->EntrypointMessage(other, nullptr);

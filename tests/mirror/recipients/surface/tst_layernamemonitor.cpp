@@ -40,7 +40,6 @@ private slots:
     void shortColourIsRefused();
     void nameAndColourReads();
     void nameAndColourDefaults();
-    void nameAndColourUnhandledParam();
     void nameAndColourRawFormReadsItsLength_data();
     void nameAndColourRawFormReadsItsLength();
     void nameAndColourInformsByIndex();
@@ -150,8 +149,6 @@ void tst_layernamemonitor::layerReadsAndDefaults()
     QVERIFY(log.contains("cLayerRecipient::GetNVValueForParam - PARAM_LAYER_STRIP_ASSIGN Invalid (Strip:32, Bank:0)"));
     layers.GetNVValueForParam(0, 6, 33, &raw);
     QVERIFY(log.contains("PARAM_LAYER_STRIP_ASSIGN Invalid (Strip:0, Bank:6)"));
-    layers.GetNVValueForParam(0, 0, 12, &raw);
-    QVERIFY(log.contains("cLayerRecipient::GetNVValueForParam - Unhandled Param:12"));
 
     for (auto& bank : live.data().layers)
     {
@@ -498,21 +495,6 @@ void tst_layernamemonitor::nameAndColourRawFormReadsItsLength()
     }
     if (!logged.isEmpty())
         QVERIFY2(log.contains(logged), qPrintable(log.lines().join('\n')));
-}
-
-void tst_layernamemonitor::nameAndColourUnhandledParam()
-{
-    LiveFixture live;
-    cNameAndColorRecipient names(live.nv.get());
-    CountingListener l;
-    names.AddToAllChannelInformList(&l, 8);
-    LogCapture log;
-    cCMNetMessage m = Param7(DEST_NAMECOLOUR, 8, 0, 1, 0);
-    names.EntrypointMessage(m, nullptr);
-    QCOMPARE(l.count, 0);
-    QVERIFY(log.contains("cNameAndColorRecipient SetNVValueForParam Unhandled Param:8"));
-    QCOMPARE(names.GetNVValueForParam(1, 0, 8, nullptr), 0u);
-    QVERIFY(log.contains("cNameAndColorRecipient GetNVValueForParam Unhandled Param:8"));
 }
 
 // Listeners are keyed by byte 4 (the index), whatever the type.

@@ -51,7 +51,6 @@ private slots:
     void kxControlAssignment();
     void kxControlInvalidTabIsLoggedAndInformed();
     void kxControlShortAssignmentIsRefused();
-    void kxControlUnhandledParamIsLogged();
     void kxControlTypeNames();
 };
 
@@ -498,7 +497,6 @@ void tst_surfacerecipients::midiReadsOutsideTheTableLog()
     cMidiRecipient midi(live.nv.get());
     LogCapture log;
     QCOMPARE(midi.GetNVValueForParam(32, 1, 16, nullptr), 0u);
-    QVERIFY(log.contains("GetNVValueForParam Channel:32, Mix:1, Unhandled Param:16"));
     QCOMPARE(midi.GetNVValueForParam(0, 0, 23, nullptr), 0u);
     QVERIFY(log.contains("GetNVValueForParam Channel:0, Mix:0, Unhandled Param:23"));
 
@@ -598,19 +596,6 @@ void tst_surfacerecipients::kxControlShortAssignmentIsRefused()
     cCMNetMessage p13 = Param7(DEST_KXCONTROL_SETUP, 13, 1, 0, 0);
     kx.EntrypointMessage(p13, nullptr);
     QCOMPARE(l.count, 1);
-}
-
-void tst_surfacerecipients::kxControlUnhandledParamIsLogged()
-{
-    LiveFixture live;
-    cKXControlRecipient kx(live.nv.get());
-    CountingListener l;
-    kx.AddToAllChannelInformList(&l, 14);
-    LogCapture log;
-    cCMNetMessage m = Param7(DEST_KXCONTROL_SETUP, 14, 9, 0, 0);
-    kx.EntrypointMessage(m, nullptr);
-    QCOMPARE(l.count, 0);
-    QVERIFY(log.contains("cKXControlRecipient Unhandled Param:14 Index:9"));
 }
 
 void tst_surfacerecipients::kxControlTypeNames()

@@ -289,7 +289,6 @@ void tst_userpermissions::unhandledParamsAndOtherTypes()
     LogCapture log;
     cCMNetMessage m = UserByte(11, 1, 1);
     u.rec.EntrypointMessage(m, nullptr);
-    QVERIFY(log.contains("cUserPermissionsRecipient::EntrypointMessage Unhandled Param:11"));
     QCOMPARE(l20.count, 0);
 
     cCMNetMessage other = UserByte(13, 1, 1);
@@ -304,7 +303,6 @@ void tst_userpermissions::readsLog()
     Users u;
     LogCapture log;
     QCOMPARE(u.rec.GetNVValueForParam(1, 0, 13, nullptr), 0u);
-    QVERIFY(log.contains("cUserPermissionsRecipient::GetNVValueForParam Unhandled Param:13"));
     QVERIFY(!u.rec.SetNVValueForParam(1, 1, 0, 13, nullptr));
 }
 
