@@ -262,7 +262,7 @@ void tst_core_threads::tickRates()
     dispatch->Start();
     ticks->Start();
     SetCMNetRunning(true);
-    QThread::msleep(200);  // settle
+    QThread::msleep(200);  // settle (on purpose: a rate is measured over set periods)
     const int a0 = style1.mTicks.load(), b0 = style3.mTicks.load();
     QElapsedTimer timer;
     timer.start();
@@ -289,8 +289,8 @@ void tst_core_threads::blockedDispatchQueuesFourTicksThenAlternates()
     dispatch->Start();
     ticks->Start();
     SetCMNetRunning(true);
-    QThread::msleep(100);
-    LockCMNet();  // the dispatch thread blocks on its next message
+    QThread::msleep(100);  // on purpose, as below: ticks run for set periods
+    LockCMNet();           // the dispatch thread blocks on its next message
     QThread::msleep(300);
     QCOMPARE(int(NumberOfMessagesInBuffer()), 4);
     QThread::msleep(200);

@@ -47,7 +47,7 @@ int SettledThreadCount()
     int last = ThreadCount();
     for (int i = 0; i < 40; ++i)
     {
-        QTest::qWait(25);
+        QTest::qWait(25);  // on purpose: the count must hold still for a period
         const int now = ThreadCount();
         if (now == last)
             return now;
@@ -85,19 +85,13 @@ class tst_connection : public QObject
             return false;
         if (!connected.wait(5000) || !connected[0][0].toBool())
             return false;
-        for (int i = 0; i < 500 && mEmulator->AppUdpPort() == 0; ++i)
-            QTest::qWait(5);
-        return mEmulator->AppUdpPort() != 0;
+        return QTest::qWaitFor([this] { return mEmulator->AppUdpPort() != 0; }, 2500);
     }
 
     // Waits for a message the emulator sent to come out of the hub.
     bool WaitForRecorded(int n, int ms = 3000)
     {
-        QElapsedTimer t;
-        t.start();
-        while (mRecorder->messages().size() < n && t.elapsed() < ms)
-            QTest::qWait(5);
-        return mRecorder->messages().size() >= n;
+        return QTest::qWaitFor([this, n] { return mRecorder->messages().size() >= n; }, ms);
     }
 
 private slots:
@@ -276,7 +270,7 @@ private slots:
         QSignalSpy finished(&controller, &cClientConnectionThreadController::FinishedAttemptingConnection);
         controller.Start();
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 3000);
-        QTest::qWait(200);
+        QTest::qWait(200);  // on purpose: no second report may follow
         QCOMPARE(finished.count(), 1);
         QVERIFY(!controller.IsConnected());
         QCOMPARE(mEmulator->ConnectionsAccepted(), 0);
@@ -364,10 +358,10 @@ private slots:
         QUdpSocket otherAddress;
         QVERIFY(otherAddress.bind(QHostAddress("127.0.0.2"), 51244));
         otherAddress.writeDatagram(cConsoleEmulator::ParamFrame(kDest, kParam, 0, 0, 2), QHostAddress(kLocal), appPort);
-        QTest::qWait(50);
+        QTest::qWait(50);  // on purpose: the two foreign datagrams arrive first
         mEmulator->SendUdp(cConsoleEmulator::ParamFrame(kDest, kParam, 0, 0, 3));
         QVERIFY(WaitForRecorded(1));
-        QTest::qWait(100);
+        QTest::qWait(100);  // on purpose: nothing else may come out
         QCOMPARE(mRecorder->messages().size(), 1);
         QCOMPARE(mRecorder->messages()[0], Bytes({kDest, kDest, kParam, 0, 0, 3, 0}));
     }
@@ -408,7 +402,7 @@ private slots:
         QSignalSpy ended(&controller, &cConnectionThreadControllerBase::ConnectionThreadDisconnected);
         controller.Start();
         QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 1, 5000);
-        QTest::qWait(200);
+        QTest::qWait(200);  // on purpose: no disconnect may be reported
         QCOMPARE(ended.count(), 0);
         QVERIFY(!controller.IsConnected());
         QVERIFY(controller.GetWorker()->HasSocketError());
@@ -427,7 +421,7 @@ private slots:
         QVERIFY(Net()->AcquireConnection(std::string("127.0.0.1")));
         QVERIFY(connected.wait(5000));
         QCOMPARE(connected[0][0].toBool(), false);
-        QTest::qWait(100);
+        QTest::qWait(100);  // on purpose: no disconnect may be reported
         QCOMPARE(disconnected.count(), 0);
         QCOMPARE(Net()->NumberOfConnections(), UBYTE(0));
     }
@@ -443,7 +437,7 @@ private slots:
         mEmulator->CloseConnections();
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 3000);
         controller.GetWorker()->SendMessage(cCMNetMessage(7, TD_MT_PARAM));  // link notices the socket is gone
-        QTest::qWait(200);
+        QTest::qWait(200);                                                   // on purpose: no second report may follow
         QCOMPARE(ended.count(), 1);
         QVERIFY(controller.GetWorker()->HasSocketError());
         QCOMPARE(controller.GetWorker()->GetSocketErrorCode(), int(QAbstractSocket::RemoteHostClosedError));
@@ -458,7 +452,7 @@ private slots:
         QSignalSpy lost(Net(), &cNetworkConnection::LostCommsSignal);
         mEmulator->CloseConnections();
         QVERIFY(disconnected.wait(3000));
-        QTest::qWait(100);
+        QTest::qWait(100);  // on purpose: no second report may follow
         QCOMPARE(disconnected.count(), 1);
         QCOMPARE(disconnected[0][0].toString(), kLocal);
         QCOMPARE(disconnected[0][1].toBool(), true);
@@ -488,7 +482,7 @@ private slots:
         Net()->EmitCallDisconnect();
         Net()->EmitCallDisconnect();
         QVERIFY(disconnected.wait(3000));
-        QTest::qWait(100);
+        QTest::qWait(100);  // on purpose: no second report may follow
         QCOMPARE(disconnected.count(), 1);
         QCOMPARE(disconnected[0][0].toString(), kLocal);
         QCOMPARE(disconnected[0][1].toBool(), false);
@@ -559,7 +553,7 @@ private slots:
         for (int i = 0; i < 10; ++i)
         {
             mEmulator->SendUdp(cConsoleEmulator::HeartbeatFrame());
-            QTest::qWait(25);
+            QTest::qWait(25);  // on purpose: heartbeats at a steady pace
         }
         QCOMPARE(lost.count(), 0);
         mEmulator->SetSilent(true);
@@ -628,7 +622,7 @@ private slots:
 
         // Cancelling an attempt frees the slot and ends its thread.
         QVERIFY(Net()->AcquireConnection(std::string("10.254.0.2")));
-        QTest::qWait(100);
+        QTest::qWait(100);  // on purpose: the attempt is under way for a while
         QVERIFY(Net()->HasPendingConnection());
         Net()->CancelPendingConnection();
         QVERIFY(!Net()->HasPendingConnection());
@@ -637,7 +631,7 @@ private slots:
 
         // Shutting down with an attempt in progress.
         QVERIFY(Net()->AcquireConnection(std::string("10.254.0.2")));
-        QTest::qWait(300);
+        QTest::qWait(300);  // on purpose: the attempt is under way for a while
         QVERIFY(Net()->HasPendingConnection());
         QCOMPARE(connected.count(), 0);
         QCOMPARE(SettledThreadCount(), threads + 1);

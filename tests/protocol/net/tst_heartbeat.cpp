@@ -180,7 +180,7 @@ private slots:
         {
             for (int i = 0; i < 1000; ++i)
                 controller.NoteMessageReceived();
-            QTest::qWait(5);
+            QTest::qWait(5);  // on purpose: bursts spread over the period
         }
         QCOMPARE(log.count(), 0);
         emit controller.ConnectionClosedSignal();

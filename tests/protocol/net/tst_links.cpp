@@ -63,12 +63,13 @@ class tst_links : public QObject
     QByteArray ConsoleRead(int n)
     {
         QByteArray got;
-        for (int i = 0; i < 400 && got.size() < n; ++i)
-        {
-            got += mConsole->readAll();
-            if (got.size() < n)
-                QTest::qWait(5);
-        }
+        (void)QTest::qWaitFor(
+            [&]
+            {
+                got += mConsole->readAll();
+                return got.size() >= n;
+            },
+            2000);
         return got;
     }
 
@@ -328,7 +329,7 @@ private slots:
 
         // Before the exchange nothing is accepted, not even from the console.
         console.writeDatagram(frame, app, link.GetLocalPort());
-        QTest::qWait(100);
+        QTest::qWait(100);  // on purpose: the datagram must be dropped, not late
         QCOMPARE(Posted().size(), 0);
 
         link.SetRemotePort(console.localPort());
@@ -336,7 +337,7 @@ private slots:
         otherAddress.writeDatagram(frame, app, link.GetLocalPort());
         console.writeDatagram(Bytes({0xF7, kDest, kDest, kParam, 0, 0, 2, 0}), app, link.GetLocalPort());
         QTRY_COMPARE(Posted().size(), 1);
-        QTest::qWait(50);
+        QTest::qWait(50);  // on purpose: the foreign datagrams must not follow
         QCOMPARE(Posted().size(), 1);
         QCOMPARE(mRecorder->got[0][5], char(2));
     }
