@@ -127,3 +127,77 @@ function(norvik_write_link_graph file)
   file(WRITE "${file}.new" "${lines}")
   file(COPY_FILE "${file}.new" "${file}" ONLY_IF_DIFFERENT)
 endfunction()
+
+# The QML side of the tests.  QML files import the shared controls with
+# `import controls` (qml/ is on every import path) and the test types of module
+# "TDQml" 1.0 that the test's setup registers (tests/support/qmltypes.h).
+#
+# Each QML test binary compiles a setup source that defines
+#     void QmlTestSetup(QQmlEngine& engine);
+# called for every new engine before any QML of it loads (register types, put
+# a cQmlHubFixture in the root context; objects parented to the engine go with
+# it).  Without SOURCES the setup does nothing.  Every QML warning fails the
+# test: the engine's warnings are counted, and QWARN/QCRITICAL lines in the
+# output fail it too.
+set(NORVIK_QML_DIR "${CMAKE_SOURCE_DIR}/qml")
+set(NORVIK_SUPPORT_DIR "${CMAKE_SOURCE_DIR}/tests/support")
+set(NORVIK_QML_FAIL_REGEX "QWARN|QCRITICAL|QML warning")
+
+function(_norvik_qml_target target sources libs)
+  if(NOT sources)
+    set(sources "${NORVIK_SUPPORT_DIR}/qmlnosetup.cpp")
+  endif()
+  target_sources(${target} PRIVATE ${sources})
+  target_link_libraries(${target} PRIVATE qmltest_support Qt6::Quick Qt6::Qml ${libs})
+  target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
+endfunction()
+
+# norvik_quicktest(NAME tst_qml_x LABEL label QML <dir-or-file> [SOURCES setup.cpp ...] [LIBS ...] [TIMEOUT s])
+# A Qt Quick Test runner over every tst_*.qml of the folder (or the one file),
+# run offscreen with the software scene graph.
+function(norvik_quicktest)
+  cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT;QML" "SOURCES;LIBS" ${ARGN})
+  get_filename_component(qml "${T_QML}" ABSOLUTE)
+  add_executable(${T_NAME} "${NORVIK_SUPPORT_DIR}/quicktestmain.cpp")
+  _norvik_qml_target(${T_NAME} "${T_SOURCES}" "${T_LIBS};Qt6::QuickTest")
+  target_compile_definitions(${T_NAME} PRIVATE NORVIK_QUICKTEST_NAME="${T_NAME}" NORVIK_QUICKTEST_SOURCE="${qml}")
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} -input "${qml}")
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES
+    LABELS "${T_LABEL}"
+    TIMEOUT ${T_TIMEOUT}
+    FAIL_REGULAR_EXPRESSION "${NORVIK_QML_FAIL_REGEX}"
+    SKIP_REGULAR_EXPRESSION "Totals: [0-9]+ passed, 0 failed, [1-9][0-9]* skipped"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+endfunction()
+
+# norvik_qmlscreenshot(NAME name LABEL label QML file.qml [SOURCES setup.cpp ...] [LIBS ...] [WIDTH w HEIGHT h])
+# Opens the QML file in a real window on a virtual X server (xvfb-run -a) and
+# saves what it shows to <build>/screenshots/<name>.png.  Without a root size
+# the window takes WIDTH x HEIGHT (default 1280 x 800).  Skipped (not failed)
+# where xvfb-run is missing.
+function(norvik_qmlscreenshot)
+  cmake_parse_arguments(S "" "NAME;LABEL;QML;WIDTH;HEIGHT" "SOURCES;LIBS" ${ARGN})
+  get_filename_component(qml "${S_QML}" ABSOLUTE)
+  if(NOT S_WIDTH)
+    set(S_WIDTH 1280)
+  endif()
+  if(NOT S_HEIGHT)
+    set(S_HEIGHT 800)
+  endif()
+  set(target shot_${S_NAME})
+  add_executable(${target} "${NORVIK_SUPPORT_DIR}/qmlscreenshot.cpp")
+  _norvik_qml_target(${target} "${S_SOURCES}" "${S_LIBS}")
+  file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/screenshots")
+  add_test(NAME ${target}
+           COMMAND sh -c "command -v xvfb-run >/dev/null 2>&1 || { echo 'xvfb-run missing: skipped'; exit 77; }; exec xvfb-run -a -s '-screen 0 1920x1200x24' \"$@\""
+                   sh $<TARGET_FILE:${target}> "${qml}" "${CMAKE_BINARY_DIR}/screenshots/${S_NAME}.png" ${S_WIDTH} ${S_HEIGHT})
+  set_tests_properties(${target} PROPERTIES
+    LABELS "${S_LABEL}"
+    TIMEOUT 120
+    SKIP_RETURN_CODE 77
+    FAIL_REGULAR_EXPRESSION "${NORVIK_QML_FAIL_REGEX}"
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+endfunction()

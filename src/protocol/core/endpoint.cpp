@@ -1,6 +1,8 @@
 #include "protocol/core/endpoint.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 #include "protocol/core/system.h"
 #include "protocol/wire/log.h"
@@ -12,7 +14,33 @@ namespace
 std::atomic<bool> sRunning{false};
 std::atomic<iCMNetNetworkHook*> sNetworkHook{nullptr};
 cNetworkConnection* (*sNetworkFactory)() = nullptr;
+thread_local int tDriverMutexesHeld = 0;
 }  // namespace
+
+void CMNetDriverMutexAcquired() { ++tDriverMutexesHeld; }
+
+void CMNetDriverMutexReleased() { --tDriverMutexesHeld; }
+
+int CMNetDriverMutexesHeld() { return tDriverMutexesHeld; }
+
+// A driver mutex held across a call that may take the global lock or the
+// tick-list mutex is a lock-order fault that deadlocks only under load: stop
+// where it happens.
+void CMNetAssertNoDriverMutex(const char* operation)
+{
+#ifndef NDEBUG
+    if (tDriverMutexesHeld == 0)
+        return;
+    std::fprintf(stderr,
+                 "FATAL: %s called while this thread holds %d driver mutex(es); "
+                 "release driver mutexes before taking the global lock, requesting a scan, sending or registering\n",
+                 operation, tDriverMutexesHeld);
+    std::fflush(stderr);
+    std::abort();
+#else
+    (void)operation;
+#endif
+}
 
 cCMNetObject::cCMNetObject(eCMNetObjectScanStyle style) : mScanStyle(style)
 {
@@ -43,10 +71,15 @@ cCMNetObject::~cCMNetObject()
         gCMNetSystem->RemoveFromScanOnceList(this);
 }
 
-void cCMNetObject::Send(cCMNetMessage& msg) { SendLocalMessage(msg, this); }
+void cCMNetObject::Send(cCMNetMessage& msg)
+{
+    CMNetAssertNoDriverMutex("cCMNetObject::Send");
+    SendLocalMessage(msg, this);
+}
 
 void cCMNetObject::SendLocalMessage(cCMNetMessage& msg, cCMNetObject* sender)
 {
+    CMNetAssertNoDriverMutex("cCMNetObject::SendLocalMessage");
     if (!gCMNetSystem)
     {
         LOG_ERROR("%s - No system", "SendLocalMessage");
@@ -57,6 +90,7 @@ void cCMNetObject::SendLocalMessage(cCMNetMessage& msg, cCMNetObject* sender)
 
 void CMNetRequestScan(cCMNetObject* object)
 {
+    CMNetAssertNoDriverMutex("CMNetRequestScan");
     if (!object || !gCMNetSystem)
         return;
     gCMNetSystem->AddToScanOnceList(object);
@@ -84,6 +118,7 @@ bool PostMessageToSystem(const cCMNetMessage& msg)
 
 void LockCMNet()
 {
+    CMNetAssertNoDriverMutex("LockCMNet");
     if (gCMNetSystem)
         gCMNetSystem->Lock();
 }

@@ -91,6 +91,20 @@ bool IsCMNetRunning();
 // ring full; logged by the hub).
 bool PostMessageToSystem(const cCMNetMessage& msg);
 
+// Lock order: the global lock, then the tick lists, then any driver or cache
+// mutex.  A thread that holds a driver mutex must not take the global lock,
+// ask for a scan or send.  Driver mutexes count themselves here for the
+// holding thread; in the Debug tree LockCMNet, CMNetRequestScan,
+// cCMNetObject::Send and SendLocalMessage (and the drivers' registrations)
+// abort with a message while the count is not 0.
+void CMNetDriverMutexAcquired();
+void CMNetDriverMutexReleased();
+// Driver mutexes the calling thread holds.
+int CMNetDriverMutexesHeld();
+// Debug tree: aborts with a message naming operation when the calling thread
+// holds a driver mutex; nothing otherwise (and nothing in a Release tree).
+void CMNetAssertNoDriverMutex(const char* operation);
+
 // The global lock (the hub's recursive dispatch mutex).
 void LockCMNet();
 void UnlockCMNet();

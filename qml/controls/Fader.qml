@@ -1,0 +1,158 @@
+// A channel fader on a fader face (NonLinearCCDriver): the cap follows the
+// face's position along the fader law; dragging anywhere on the track moves
+// it relative to where the finger went down, so a touch never makes it jump.
+import QtQuick
+import TDQml 1.0
+
+Item {
+    id: root
+
+    property NonLinearCCDriver driver: null
+    property string label: ""
+
+    // Position 0..1 as the face holds it (QML may have written more).
+    readonly property real position: driver ? Math.max(0, Math.min(1, driver.floatValue)) : 0
+    // The gain code at the position; 0 is no signal.
+    readonly property int gainCode: driver ? driver.getUWORDValueForFloatValue(driver.floatValue) : 0
+    readonly property string valueText: {
+        if (!driver)
+            return "";
+        if (gainCode === 0)
+            return "-Inf";
+        const db = (gainCode - 32768) / 256;
+        return (db > 0 ? "+" : "") + db.toFixed(1);
+    }
+    readonly property bool dragging: dragArea.pressed
+
+    // Moves the fader to a position (clamped to 0..1).
+    function moveTo(p) {
+        if (driver)
+            driver.floatValue = Math.max(0, Math.min(1, p));
+    }
+
+    implicitWidth: 120
+    implicitHeight: 520
+
+    Rectangle {
+        anchors.fill: parent
+        radius: Theme.radius
+        color: Theme.panel
+        border.color: Theme.outline
+    }
+
+    Text {
+        id: title
+        anchors { top: parent.top; topMargin: Theme.spacing / 2; horizontalCenter: parent.horizontalCenter }
+        width: parent.width - Theme.spacing
+        horizontalAlignment: Text.AlignHCenter
+        elide: Text.ElideRight
+        text: root.label
+        color: Theme.text
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormal
+        font.bold: true
+    }
+
+    Rectangle {
+        id: readout
+        anchors { top: title.bottom; topMargin: Theme.spacing / 2; horizontalCenter: parent.horizontalCenter }
+        width: parent.width - Theme.spacing
+        height: 36
+        radius: Theme.radius / 2
+        color: Theme.track
+        border.color: root.dragging ? Theme.accent : Theme.outline
+        Text {
+            anchors.centerIn: parent
+            text: root.valueText
+            color: Theme.text
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormal
+        }
+    }
+
+    Item {
+        id: track
+        anchors {
+            top: readout.bottom; topMargin: Theme.spacing
+            bottom: parent.bottom; bottomMargin: Theme.spacing
+            left: parent.left; right: parent.right
+        }
+        readonly property real travel: height - cap.height
+        readonly property real grooveX: width * 0.64
+
+        // The scale: gain marks placed along the law.
+        Repeater {
+            model: root.driver ? [10, 5, 0, -5, -10, -20, -30, -40, -60] : []
+            Item {
+                required property int modelData
+                readonly property real markPosition: root.driver.getFloatValueForDBValue(modelData * 256)
+                x: 0
+                y: cap.height / 2 + (1 - markPosition) * track.travel - height / 2
+                width: track.grooveX - 14
+                height: 18
+                Text {
+                    anchors { right: tick.left; rightMargin: 4; verticalCenter: parent.verticalCenter }
+                    text: modelData > 0 ? "+" + modelData : String(modelData)
+                    color: modelData === 0 ? Theme.text : Theme.textDim
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSmall - 2
+                    font.bold: modelData === 0
+                }
+                Rectangle {
+                    id: tick
+                    anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                    width: modelData === 0 ? 12 : 8
+                    height: modelData === 0 ? 2 : 1
+                    color: Theme.textDim
+                }
+            }
+        }
+
+        Rectangle {
+            id: groove
+            x: track.grooveX - width / 2
+            y: cap.height / 2
+            width: 6
+            height: track.travel
+            radius: 3
+            color: Theme.track
+            border.color: Theme.outline
+        }
+
+        Rectangle {
+            id: cap
+            x: track.grooveX - width / 2
+            y: (1 - root.position) * track.travel
+            // Narrow enough to pass beside the scale, tall enough for a finger.
+            width: 46
+            height: 44
+            radius: 6
+            color: root.dragging ? Theme.panelRaised : "#3b414c"
+            border.color: root.dragging ? Theme.accent : "#596170"
+            border.width: 2
+            Rectangle {
+                anchors.centerIn: parent
+                width: parent.width - 12
+                height: 3
+                color: Theme.text
+            }
+        }
+
+        MouseArea {
+            id: dragArea
+            anchors.fill: parent
+            preventStealing: true
+            enabled: root.driver !== null
+            property real startY: 0
+            property real startPosition: 0
+            onPressed: mouse => {
+                startY = mouse.y;
+                startPosition = root.position;
+            }
+            onPositionChanged: mouse => {
+                if (track.travel > 0)
+                    root.moveTo(startPosition - (mouse.y - startY) / track.travel);
+            }
+        }
+    }
+}

@@ -1,0 +1,103 @@
+// A picker over a menu model (cMenuModel / cMenuItemInterfaceModel): one
+// large row per item with its button text and subtext, the model's current
+// item lit.  Tapping an enabled row makes it the model's current index; the
+// owner moves the light by setting the index itself.
+import QtQuick
+
+Rectangle {
+    id: picker
+
+    // The menu model behind the picker.
+    property var menuModel: null
+    readonly property int currentIndex: menuModel ? menuModel.currentIndex : -1
+    readonly property alias count: list.count
+    // The row delegate at a row (null while it is not created).
+    function rowAt(row) { return list.itemAtIndex(row) }
+
+    implicitWidth: 360
+    implicitHeight: Math.min(list.contentHeight, 6 * Theme.touch) + 2 * frame
+    readonly property int frame: 6
+
+    color: Theme.panel
+    radius: Theme.radius
+    border.color: Theme.outline
+    border.width: 1
+
+    ListView {
+        id: list
+        anchors.fill: parent
+        anchors.margins: picker.frame
+        clip: true
+        spacing: 2
+        boundsBehavior: Flickable.StopAtBounds
+        model: picker.menuModel ? picker.menuModel.items : null
+        currentIndex: picker.currentIndex
+        highlightFollowsCurrentItem: false
+
+        delegate: Rectangle {
+            id: row
+
+            readonly property bool selected: index === picker.currentIndex
+            readonly property bool usable: model.enabled === true
+            readonly property alias text: label.text
+            readonly property alias subtext: sublabel.text
+
+            width: ListView.view.width
+            height: Math.max(Theme.touch, texts.implicitHeight + 2 * Theme.spacing)
+            radius: Theme.radius
+            color: selected ? Theme.accent : tap.pressed ? Theme.panelRaised : "transparent"
+            opacity: usable ? 1.0 : 0.4
+
+            Image {
+                id: icon
+                anchors.left: parent.left
+                anchors.leftMargin: Theme.spacing
+                anchors.verticalCenter: parent.verticalCenter
+                width: visible ? Theme.touch - Theme.spacing : 0
+                height: width
+                fillMode: Image.PreserveAspectFit
+                // A row on its way out has no model data any more.
+                source: (row.selected && model.selectedImageSource ? model.selectedImageSource : model.imageSource) || ""
+                visible: source != ""
+            }
+
+            Column {
+                id: texts
+                anchors.left: icon.right
+                anchors.leftMargin: Theme.spacing
+                anchors.right: parent.right
+                anchors.rightMargin: Theme.spacing
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+
+                Text {
+                    id: label
+                    width: parent.width
+                    text: model.buttonText || ""
+                    color: row.selected ? Theme.track : Theme.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormal
+                    font.bold: row.selected
+                    elide: Text.ElideRight
+                }
+                Text {
+                    id: sublabel
+                    width: parent.width
+                    text: model.subtext || ""
+                    visible: text !== ""
+                    color: row.selected ? Theme.track : Theme.textDim
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSmall
+                    elide: Text.ElideRight
+                }
+            }
+
+            MouseArea {
+                id: tap
+                anchors.fill: parent
+                enabled: row.usable
+                onClicked: picker.menuModel.currentIndex = index
+            }
+        }
+    }
+}

@@ -1,0 +1,145 @@
+// A rotary control on a parameter face (ParamDriver), through a float
+// translator over the face's range (or the range given).  Drag up to turn
+// right; the arc shows the position, the top mark lights at the centre.
+import QtQuick
+import QtQuick.Shapes
+import TDQml 1.0
+
+Item {
+    id: root
+
+    property ParamDriver driver: null
+    property string label: ""
+    property int min: driver ? driver.min() : 0
+    property int max: driver ? driver.max() : 100
+    property int step: 0
+    // The text under the knob; the raw console value unless given.
+    property string valueText: driver ? String(driver.value) : ""
+    // Pixels of vertical drag for the whole travel.
+    property real dragTravel: 240
+
+    readonly property real position: Math.max(0, Math.min(1, translator.floatValue))
+    readonly property bool centered: translator.isCentered
+    readonly property bool dragging: dragArea.pressed
+
+    function moveTo(p) {
+        translator.floatValue = Math.max(0, Math.min(1, p));
+    }
+
+    implicitWidth: 120
+    implicitHeight: 170
+
+    QmlFloatTranslator {
+        id: translator
+        driver: root.driver
+        min: root.min
+        max: root.max
+        step: root.step
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: Theme.radius
+        color: Theme.panel
+        border.color: Theme.outline
+    }
+
+    Text {
+        id: title
+        anchors { top: parent.top; topMargin: Theme.spacing / 2; horizontalCenter: parent.horizontalCenter }
+        width: parent.width - Theme.spacing
+        horizontalAlignment: Text.AlignHCenter
+        elide: Text.ElideRight
+        text: root.label
+        color: Theme.textDim
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontSmall
+    }
+
+    Item {
+        id: knob
+        readonly property real size: Math.min(root.width - Theme.spacing, root.height - 76)
+        anchors { top: title.bottom; topMargin: 4; horizontalCenter: parent.horizontalCenter }
+        width: size
+        height: size
+
+        Shape {
+            anchors.fill: parent
+            ShapePath {
+                strokeColor: Theme.track
+                strokeWidth: 8
+                fillColor: "transparent"
+                capStyle: ShapePath.RoundCap
+                PathAngleArc {
+                    centerX: knob.size / 2; centerY: knob.size / 2
+                    radiusX: knob.size / 2 - 6; radiusY: knob.size / 2 - 6
+                    startAngle: 135; sweepAngle: 270
+                }
+            }
+            ShapePath {
+                strokeColor: root.driver ? Theme.accent : Theme.outline
+                strokeWidth: 8
+                fillColor: "transparent"
+                capStyle: ShapePath.RoundCap
+                PathAngleArc {
+                    centerX: knob.size / 2; centerY: knob.size / 2
+                    radiusX: knob.size / 2 - 6; radiusY: knob.size / 2 - 6
+                    startAngle: 135; sweepAngle: 270 * root.position
+                }
+            }
+        }
+
+        Rectangle {
+            anchors.centerIn: parent
+            width: knob.size - 30
+            height: width
+            radius: width / 2
+            color: root.dragging ? Theme.panelRaised : "#323741"
+            border.color: "#596170"
+            border.width: 2
+            // The pointer.
+            Item {
+                anchors.fill: parent
+                rotation: -135 + 270 * root.position
+                Rectangle {
+                    anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 5 }
+                    width: 4
+                    height: parent.height * 0.3
+                    radius: 2
+                    color: Theme.text
+                }
+            }
+        }
+
+        // The centre mark.
+        Rectangle {
+            anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: -6 }
+            width: 4
+            height: 6
+            radius: 1
+            color: root.centered ? Theme.active : Theme.outline
+        }
+    }
+
+    Text {
+        anchors { bottom: parent.bottom; bottomMargin: Theme.spacing / 2; horizontalCenter: parent.horizontalCenter }
+        text: root.valueText
+        color: Theme.text
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormal
+    }
+
+    MouseArea {
+        id: dragArea
+        anchors.fill: parent
+        preventStealing: true
+        enabled: root.driver !== null
+        property real startY: 0
+        property real startPosition: 0
+        onPressed: mouse => {
+            startY = mouse.y;
+            startPosition = root.position;
+        }
+        onPositionChanged: mouse => root.moveTo(startPosition + (startY - mouse.y) / root.dragTravel)
+    }
+}

@@ -1,0 +1,29 @@
+// The look every control and page shares: a dark console surface, large
+// touch targets and text legible at arm's length.
+pragma Singleton
+import QtQuick
+
+QtObject {
+    // Surfaces
+    readonly property color background: "#14161a"
+    readonly property color panel: "#1e2127"
+    readonly property color panelRaised: "#2a2e36"
+    readonly property color outline: "#3a3f4a"
+    // Text
+    readonly property color text: "#e8eaee"
+    readonly property color textDim: "#9aa1ad"
+    // Accents
+    readonly property color accent: "#3fa7ff"
+    readonly property color active: "#ffb23f"
+    readonly property color warning: "#ff5a4f"
+    readonly property color track: "#0c0d10"
+
+    // Sizes (logical pixels)
+    readonly property int touch: 56          // smallest touch target
+    readonly property int spacing: 12
+    readonly property int radius: 8
+    readonly property int fontSmall: 16
+    readonly property int fontNormal: 20
+    readonly property int fontLarge: 28
+    readonly property string fontFamily: "DejaVu Sans"
+}
