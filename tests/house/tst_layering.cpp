@@ -1,4 +1,4 @@
-// The layering of src/: every "#include "<subsystem>/..."" of a file must
+// The house rules of the tree.  Layering of src/: every "#include "<subsystem>/..."" of a file must
 // name a header of the file's own library or of a library it links (directly
 // or through the links those declare), and no subsystem may include a higher
 // one.  The links are the ones the CMake files declare (the link graph that
@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -155,6 +156,7 @@ private slots:
     void checkerFindsEachFault_data();
     void checkerFindsEachFault();
     void sourceTreeKeepsItsLayers();
+    void testClassesAreNamedAsTheirFiles();
 };
 
 void tst_layering::checkerFindsEachFault_data()
@@ -239,6 +241,36 @@ void tst_layering::sourceTreeKeepsItsLayers()
     QVERIFY(includes.size() > 300);
 
     const QStringList faults = Check(g, includes, subsystems);
+    QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
+}
+
+// One naming rule for test classes: the Qt Test class of tst_x.cpp is tst_x.
+void tst_layering::testClassesAreNamedAsTheirFiles()
+{
+    static const QRegularExpression kTestClass("^class\\s+(\\w+)\\s*:\\s*public\\s+QObject",
+                                               QRegularExpression::MultilineOption);
+    const QString testsDir = QStringLiteral(NORVIK_SOURCE_DIR) + "/tests";
+    QStringList faults;
+    int files = 0;
+    QDirIterator it(testsDir, {"tst_*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+    {
+        QFile f(it.next());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        const QString expected = QFileInfo(f.fileName()).completeBaseName();
+        ++files;
+        auto m = kTestClass.globalMatch(text);
+        while (m.hasNext())
+        {
+            const QString name = m.next().captured(1);
+            const bool testClass = name.startsWith("tst_", Qt::CaseInsensitive) || name.startsWith("Test");
+            if (testClass && name != expected)
+                faults << QString("%1: test class %2, expected %3")
+                              .arg(QDir(testsDir).relativeFilePath(f.fileName()), name, expected);
+        }
+    }
+    QVERIFY(files > 40);
     QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
 }
 

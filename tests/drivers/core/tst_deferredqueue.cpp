@@ -64,7 +64,7 @@ struct Bench
 cCMNetObject* Fake(uintptr_t n) { return reinterpret_cast<cCMNetObject*>(n * 64); }
 }  // namespace
 
-class tst_DeferredQueue : public QObject
+class tst_deferredqueue : public QObject
 {
     Q_OBJECT
 
@@ -229,5 +229,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_DeferredQueue)
+QTEST_GUILESS_MAIN(tst_deferredqueue)
 #include "tst_deferredqueue.moc"

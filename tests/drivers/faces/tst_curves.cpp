@@ -56,7 +56,7 @@ void CompareCurve(const cNonLinearLookup& lookup, const std::vector<int>& expect
 
 Q_DECLARE_METATYPE(const cNonLinearLookup*)
 
-class tst_Curves : public QObject
+class tst_curves : public QObject
 {
     Q_OBJECT
 
@@ -326,5 +326,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Curves)
+QTEST_GUILESS_MAIN(tst_curves)
 #include "tst_curves.moc"

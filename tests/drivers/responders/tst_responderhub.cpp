@@ -53,7 +53,7 @@ QByteArray Digest(ResponderFixture& f)
 }
 }  // namespace
 
-class tst_ResponderHub : public QObject
+class tst_responderhub : public QObject
 {
     Q_OBJECT
 
@@ -361,5 +361,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ResponderHub)
+QTEST_GUILESS_MAIN(tst_responderhub)
 #include "tst_responderhub.moc"

@@ -51,7 +51,7 @@ cCMNetMessage GangDefinition(UBYTE gang, std::initializer_list<UBYTE> members)
 }
 }  // namespace
 
-class TestSmallDrivers : public QObject
+class tst_smalldrivers : public QObject
 {
     Q_OBJECT
 
@@ -257,5 +257,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSmallDrivers)
+QTEST_GUILESS_MAIN(tst_smalldrivers)
 #include "tst_smalldrivers.moc"
