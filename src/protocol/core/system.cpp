@@ -124,6 +124,7 @@ cCMNetSystem::cCMNetSystem(cNVData* nvData) : cRegistryRecipient(nvData)
     mMessagePool = std::make_unique<cCMNetMessagePool>();
     mPoolsFullLogged = false;
     mNullRecipient = std::make_unique<cNullRecipient>(nvData);
+    mOwnedRecipients.reserve(kRegistryDestCount);
     for (cRecipientBase*& slot : mRecipients)
         slot = mNullRecipient.get();
 }
