@@ -85,7 +85,7 @@ Item {
             model: root.driver ? [10, 5, 0, -5, -10, -20, -30, -40, -60] : []
             Item {
                 required property int modelData
-                readonly property real markPosition: root.driver.getFloatValueForDBValue(modelData * 256)
+                readonly property real markPosition: root.driver ? root.driver.getFloatValueForDBValue(modelData * 256) : 0
                 x: 0
                 y: cap.height / 2 + (1 - markPosition) * track.travel - height / 2
                 width: track.grooveX - 14

@@ -20,6 +20,8 @@ inline QString UncreatableReason(const char* name)
         return QStringLiteral("This type should not be created in qml");
     if (std::strcmp(name, "QtDiagnosticsDriver") == 0)
         return QStringLiteral("This type should not be used directly in qml");
+    if (std::strcmp(name, "QtUserPermissionManager") == 0 || std::strcmp(name, "QtUser") == 0)
+        return QStringLiteral("Cannot instantiate UserPermissionDriver objects from qml");
     return QStringLiteral("Cannot instantiate %1 objects from qml").arg(QLatin1String(name));
 }
 

@@ -273,6 +273,26 @@ private:
             echo->append(frame.mRaw);
 
         mOwner->Record(frame);
+        if (frame.mLink == sEmulatorFrame::LINK_TCP && client)
+            AnswerSync(frame, client);
+    }
+
+    // A sync request is kept and, unless the switches say otherwise,
+    // answered on the link it came from.
+    void AnswerSync(const sEmulatorFrame& frame, QTcpSocket* client)
+    {
+        const eSyncRequest request = SyncRequestOf(frame);
+        if (request == SYNC_NONE)
+            return;
+        sEmulatorSync sync;
+        const int number = mOwner->RecordSyncRequest(frame, sync);
+        if (!sync.mAnswer || mOwner->mSilent || number == sync.mWithhold)
+            return;
+        const QByteArray reply = SyncReply(request, frame, sync);
+        if (reply.isEmpty())
+            return;
+        client->write(reply);
+        mOwner->mLastSentNs = cConsoleEmulator::NowNs();
     }
 
     cConsoleEmulator* mOwner;
@@ -291,7 +311,7 @@ private:
 
 // ---------------------------------------------------------------------------
 
-cConsoleEmulator::cConsoleEmulator(const sConfig& config) : mConfig(config)
+cConsoleEmulator::cConsoleEmulator(const sConfig& config) : mConfig(config), mSync(config.mSync)
 {
     mEcho = config.mEcho;
     mRecord = config.mRecord;
@@ -444,6 +464,7 @@ void cConsoleEmulator::ClearFrames()
 {
     QMutexLocker lock(&mMutex);
     mFrames.clear();
+    mSyncRequests.clear();
 }
 
 bool cConsoleEmulator::WaitForTcpFrames(uint64_t n, int timeoutMs)
@@ -476,4 +497,36 @@ void cConsoleEmulator::Record(const sEmulatorFrame& frame)
     }
     if (callback)
         callback(frame);
+}
+
+void cConsoleEmulator::SetSync(const sEmulatorSync& sync)
+{
+    QMutexLocker lock(&mMutex);
+    mSync = sync;
+}
+
+sEmulatorSync cConsoleEmulator::Sync() const
+{
+    QMutexLocker lock(&mMutex);
+    return mSync;
+}
+
+QList<sEmulatorFrame> cConsoleEmulator::SyncRequests() const
+{
+    QMutexLocker lock(&mMutex);
+    return mSyncRequests;
+}
+
+int cConsoleEmulator::SyncRequestCount() const
+{
+    QMutexLocker lock(&mMutex);
+    return int(mSyncRequests.size());
+}
+
+int cConsoleEmulator::RecordSyncRequest(const sEmulatorFrame& frame, sEmulatorSync& sync)
+{
+    QMutexLocker lock(&mMutex);
+    mSyncRequests.append(frame);
+    sync = mSync;
+    return int(mSyncRequests.size());
 }

@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "emulator/syncanswers.h"
+
 class QThread;
 class cEmulatorCore;
 
@@ -56,6 +58,7 @@ struct sEmulatorConfig
     QString mName = QStringLiteral("KX Emulator");
     bool mEcho = false;   // echo every TCP parameter frame back
     bool mRecord = true;  // keep the frames (counters always run)
+    sEmulatorSync mSync;  // the console the sync meets
 };
 
 class cConsoleEmulator
@@ -94,10 +97,14 @@ public:
     void SetRecord(bool record);
     void SetName(const QString& name);  // discovery answer
     void CloseConnections();            // close every client connection
+    // The sync answers; takes effect for the next request.
+    void SetSync(const sEmulatorSync& sync);
+    sEmulatorSync Sync() const;
 
     // What was received.
     QList<sEmulatorFrame> Frames() const;
     QList<sEmulatorFrame> FramesOfType(uint8_t type, sEmulatorFrame::eLink link) const;
+    // Forgets the frames and the sync requests (whose numbering starts again).
     void ClearFrames();
     int ClientCount() const { return mClients.load(); }
     int ConnectionsAccepted() const { return mAccepted.load(); }
@@ -112,6 +119,11 @@ public:
     int64_t LastSentNs() const { return mLastSentNs.load(); }
     static int64_t NowNs();
 
+    // The sync requests received, in order (always kept, whatever the
+    // record switch), and how many.
+    QList<sEmulatorFrame> SyncRequests() const;
+    int SyncRequestCount() const;
+
     // Blocks until at least n TCP frames have arrived in all, or the time is up.
     bool WaitForTcpFrames(uint64_t n, int timeoutMs);
 
@@ -121,6 +133,8 @@ public:
 private:
     friend class cEmulatorCore;
     void Record(const sEmulatorFrame& frame);
+    // Keeps a sync request; returns its 1-based number and the switches.
+    int RecordSyncRequest(const sEmulatorFrame& frame, sEmulatorSync& sync);
 
     sConfig mConfig;
     QThread* mThread = nullptr;
@@ -129,6 +143,8 @@ private:
     mutable QMutex mMutex;
     QWaitCondition mFrameArrived;
     QList<sEmulatorFrame> mFrames;
+    QList<sEmulatorFrame> mSyncRequests;
+    sEmulatorSync mSync;
     std::function<void(const sEmulatorFrame&)> mCallback;
 
     std::atomic<bool> mSilent{false};

@@ -26,7 +26,28 @@ int main(int argc, char** argv)
     const QCommandLineOption discovery(QStringLiteral("discovery"), QStringLiteral("Answer discovery queries."));
     const QCommandLineOption echo(QStringLiteral("echo"), QStringLiteral("Echo parameter frames."));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print frames."));
-    parser.addOptions({address, udpPort, heartbeat, name, discovery, echo, quiet});
+    const QCommandLineOption silent(QStringLiteral("silent"),
+                                    QStringLiteral("Send nothing: no heartbeats, echoes, port or sync answers."));
+    // The console the connect-time sync meets.
+    const QCommandLineOption boxId(QStringLiteral("box-id"), QStringLiteral("Console model: 1, 2, 3 or 7."),
+                                   QStringLiteral("id"), QStringLiteral("7"));
+    const QCommandLineOption hardware(QStringLiteral("hardware"), QStringLiteral("Hardware version."),
+                                      QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption feature(QStringLiteral("feature"), QStringLiteral("Feature version."), QStringLiteral("n"),
+                                     QStringLiteral("6"));
+    const QCommandLineOption maintenance(QStringLiteral("maintenance"), QStringLiteral("Maintenance version."),
+                                         QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption svn(QStringLiteral("svn"), QStringLiteral("SVN revision."), QStringLiteral("n"),
+                                 QStringLiteral("92418"));
+    const QCommandLineOption busy(QStringLiteral("busy"), QStringLiteral("Report busy in the discovery reply."));
+    const QCommandLineOption refuseMode(QStringLiteral("refuse-mode"),
+                                        QStringLiteral("Refuse the connection mode (reply starts with 0)."));
+    const QCommandLineOption withhold(QStringLiteral("withhold"),
+                                      QStringLiteral("Do not answer sync request n (1 = discovery, 2 = users, ...)."),
+                                      QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption noSync(QStringLiteral("no-sync"), QStringLiteral("Answer no sync request."));
+    parser.addOptions({address, udpPort, heartbeat, name, discovery, echo, quiet, silent, boxId, hardware, feature,
+                       maintenance, svn, busy, refuseMode, withhold, noSync});
     parser.process(app);
 
     cConsoleEmulator::sConfig config;
@@ -37,6 +58,15 @@ int main(int argc, char** argv)
     config.mDiscovery = parser.isSet(discovery);
     config.mEcho = parser.isSet(echo);
     config.mRecord = false;
+    config.mSync.mAnswer = !parser.isSet(noSync);
+    config.mSync.mBoxId = uint8_t(parser.value(boxId).toUInt());
+    config.mSync.mHardwareVersion = uint8_t(parser.value(hardware).toUInt());
+    config.mSync.mFeatureVersion = uint8_t(parser.value(feature).toUInt());
+    config.mSync.mMaintenanceVersion = uint8_t(parser.value(maintenance).toUInt());
+    config.mSync.mSvnRevision = uint32_t(parser.value(svn).toUInt());
+    config.mSync.mBusy = parser.isSet(busy);
+    config.mSync.mRefuseMode = parser.isSet(refuseMode);
+    config.mSync.mWithhold = parser.value(withhold).toInt();
     if (config.mAddress.isNull())
     {
         std::fprintf(stderr, "kx-emulator: not an address: %s\n", qPrintable(parser.value(address)));
@@ -44,13 +74,16 @@ int main(int argc, char** argv)
     }
 
     cConsoleEmulator emulator(config);
+    emulator.SetSilent(parser.isSet(silent));
     if (!parser.isSet(quiet))
     {
         emulator.SetFrameCallback(
             [](const sEmulatorFrame& frame)
             {
-                std::printf("%s %s\n", frame.mLink == sEmulatorFrame::LINK_TCP ? "tcp" : "udp",
-                            frame.mRaw.toHex(' ').constData());
+                const eSyncRequest request = SyncRequestOf(frame);
+                std::printf("%s %s%s%s\n", frame.mLink == sEmulatorFrame::LINK_TCP ? "tcp" : "udp",
+                            frame.mRaw.toHex(' ').constData(), request == SYNC_NONE ? "" : "  sync ",
+                            request == SYNC_NONE ? "" : SyncRequestName(request));
                 std::fflush(stdout);
             });
     }

@@ -23,11 +23,21 @@ public:
     // value at or above the last breakpoint.
     constexpr UBYTE FindSegment(UWORD value) const
     {
-        // Halving over the count + 1 breakpoints; one past the end (every
-        // breakpoint below value) becomes count, and a lookup of count 0
-        // answers 0.
+        // The answer lies in [base, base + length] (one past the end meaning
+        // every breakpoint is below value).  Each round looks at three
+        // breakpoints a quarter apart at once and keeps the quarter that holds
+        // the answer: four rounds of independent reads for the 256-entry law,
+        // instead of eight reads each waiting for the one before.
         const UWORD* base = mTable;
         unsigned length = unsigned(mCount) + 1;
+        while (length > 3)
+        {
+            const unsigned quarter = length / 4;
+            const unsigned below = unsigned(base[quarter] < value) + unsigned(base[2 * quarter] < value) +
+                                   unsigned(base[3 * quarter] < value);
+            base += below * quarter;
+            length -= 3 * quarter;
+        }
         while (length > 1)
         {
             const unsigned half = length / 2;

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "protocol/core/recipient.h"
-#include "protocol/core/system.h"
+#include "drivers/core/paramhelpers.h"
 #include "protocol/wire/log.h"
 
 // Positions must round the same in every build: 0.5 x 255 + 0.49999997 is
@@ -17,14 +16,6 @@ namespace
 
 // The largest float below one half.
 constexpr float kAlmostHalf = 0.49999997f;
-
-u64 RecipientRange(eRegistryDest dest, UBYTE param, UBYTE mix, UBYTE ch)
-{
-    cCMNetSystem* hub = gCMNetSystem;
-    if (!hub || int(dest) < 0 || int(dest) >= kRegistryDestCount || !hub->mRecipients[dest])
-        return 0;
-    return hub->mRecipients[dest]->GetNVValueRangeForParam(param, mix, ch);
-}
 
 // A lookup for drivers built without one: a single breakpoint.
 constexpr UWORD kNoTable[] = {0};
@@ -69,8 +60,9 @@ cCCDriverBase::cCCDriverBase(UWORD min, UWORD max, UBYTE param, eRegistryDest de
 
 cCCDriverBase::cCCDriverBase(UBYTE param, eRegistryDest dest, UBYTE ch, UBYTE mix, UBYTE informIndex, bool perChannel,
                              bool filterMix, eCMNetObjectScanStyle style)
-    : cCCDriverBase(UWORD(RecipientRange(dest, param, mix, ch)), UWORD(RecipientRange(dest, param, mix, ch) >> 32),
-                    param, dest, ch, mix, informIndex, perChannel, filterMix, style)
+    : cCCDriverBase(UWORD(RangeMin(RecipientOfDest(dest), param, mix, ch)),
+                    UWORD(RangeMax(RecipientOfDest(dest), param, mix, ch)), param, dest, ch, mix, informIndex,
+                    perChannel, filterMix, style)
 {
 }
 

@@ -1,13 +1,10 @@
 #include "paramdriverfaces.h"
 
 #include "drivers/core/dummyparent.h"
+#include "drivers/core/paramhelpers.h"
+#include "protocol/core/recipient.h"
 #include "protocol/wire/destinations.h"
 #include "protocol/wire/log.h"
-
-namespace
-{
-constexpr ULONG kParamMessageBytes = 7;
-}
 
 // --- cParamDriver ------------------------------------------------------------
 
@@ -117,15 +114,7 @@ cQtParamOnlyDriver::cQtParamOnlyDriver(UBYTE param, eRegistryDest dest, eCMNetOb
                   static_cast<void*>(this));
     Register(dest, param, 0);
     if (style != CMNET_OBJ_SCAN_NONE)
-    {
-        mMessage.SetLength(kParamMessageBytes);
-        mMessage.SetType(TD_MT_PARAM);
-        UBYTE* m = mMessage.GetData();
-        m[0] = UBYTE(dest);
-        m[1] = UBYTE(dest);
-        m[2] = param;
-        m[3] = m[4] = m[5] = m[6] = 0;
-    }
+        BuildParamMessage(mMessage, dest, param, 0, 0);
 }
 
 void cQtParamOnlyDriver::setValue(UWORD)
@@ -145,7 +134,7 @@ void cQtParamOnlyDriver::EntrypointMessage(cCMNetMessage& msg)
 
 void cQtParamOnlyDriver::ActionTick()
 {
-    if (mMessage.GetLength() == kParamMessageBytes)
+    if (mMessage.GetLength() == kParamMessageLength)
         Send(mMessage);
 }
 

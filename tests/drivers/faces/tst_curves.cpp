@@ -52,6 +52,12 @@ void CompareCurve(const cNonLinearLookup& lookup, const std::vector<int>& expect
     }
 }
 
+// Read during the dynamic initialisation of this file: the shared lookups
+// are complete before any code of the program runs.
+const int kZeroDecibelSegmentAtStart = gFaderLawLookup.FindSegment(0x8000);
+const int kShortLawCountAtStart = gFaderLawLookupTo0dB.Count();
+const int kOutGainCountAtStart = gCompOutGainLookup.Count();
+
 }  // namespace
 
 Q_DECLARE_METATYPE(const cNonLinearLookup*)
@@ -91,6 +97,9 @@ private slots:
 
     void sharedLookups()
     {
+        QCOMPARE(kZeroDecibelSegmentAtStart, 196);
+        QCOMPARE(kShortLawCountAtStart, 196);
+        QCOMPARE(kOutGainCountAtStart, 126);
         QCOMPARE(gFaderLawLookup.Table(), &gFaderLawTable[0]);
         QCOMPARE(int(gFaderLawLookup.Count()), 255);
         QCOMPARE(gFaderLawLookupTo0dB.Table(), &gFaderLawTable[0]);
@@ -123,20 +132,51 @@ private slots:
         QCOMPARE(int(gFaderLawLookup.FindSegment(UWORD(value))), segment);
     }
 
+    void findSegmentEveryValue_data()
+    {
+        QTest::addColumn<const cNonLinearLookup*>("lookup");
+        QTest::newRow("fader law") << &gFaderLawLookup;
+        QTest::newRow("fader law to 0 dB") << &gFaderLawLookupTo0dB;
+        QTest::newRow("A76 attack") << &gCompA76AttackLookup;
+        QTest::newRow("A76 release") << &gCompA76ReleaseLookup;
+        QTest::newRow("input gain") << &gCompInGainLookup;
+        QTest::newRow("output gain") << &gCompOutGainLookup;
+        QTest::newRow("threshold") << &gCompDynaThresholdLookup;
+        QTest::newRow("dynamics release") << &gCompDynaReleaseLookup;
+    }
     void findSegmentEveryValue()
     {
         // Against a plain scan, for every 16-bit value.
+        QFETCH(const cNonLinearLookup*, lookup);
+        const int count = lookup->Count();
+        int expected = 0;
         for (int v = 0; v <= 0xFFFF; ++v)
         {
-            int expected = 255;
-            for (int i = 0; i <= 255; ++i)
-                if (gFaderLawTable[i] >= v)
-                {
-                    expected = i;
-                    break;
-                }
-            if (gFaderLawLookup.FindSegment(UWORD(v)) != expected)
+            while (expected < count && (*lookup)[unsigned(expected)] < v)
+                ++expected;
+            if (lookup->FindSegment(UWORD(v)) != expected)
                 QFAIL(qPrintable(QStringLiteral("value %1").arg(v)));
+        }
+    }
+
+    void findSegmentEveryTableLength()
+    {
+        // Tables of 1 to 256 breakpoints (every shape of the halving), each
+        // value below, on and between the breakpoints and above the last.
+        std::vector<UWORD> table(256);
+        for (unsigned i = 0; i < table.size(); ++i)
+            table[i] = UWORD(10 + 3 * i);
+        for (unsigned count = 0; count <= 255; ++count)
+        {
+            const cNonLinearLookup lookup(table.data(), UBYTE(count));
+            for (int v = 0; v <= 10 + 3 * 255 + 2; ++v)
+            {
+                unsigned expected = 0;
+                while (expected < count && table[expected] < v)
+                    ++expected;
+                if (lookup.FindSegment(UWORD(v)) != expected)
+                    QFAIL(qPrintable(QStringLiteral("count %1 value %2").arg(count).arg(v)));
+            }
         }
     }
 

@@ -266,30 +266,31 @@ bool cCopyPasteResetRecipient::CopySceneToBuffer(UWORD index)
 // ---------------------------------------------------------------------------
 // Paste
 
-u64 cCopyPasteResetRecipient::ChannelPasteMask(ULONG target, UWORD index) const
+u64 cCopyPasteResetRecipient::ChannelPasteMask(ULONG copied, UWORD copiedIndex, ULONG target, UWORD index)
 {
-    if (index > kLastStripChannel || !IsChannelBlockType(mCopiedType))
+    if (index > kLastStripChannel || copiedIndex > kLastStripChannel || !IsChannelBlockType(copied))
         return 0;
     const cChannelFieldMask& masks = cChannelFieldMask::Instance();
-    return masks.MaskForCPRType(CPRMaskKind(mCopiedType)) & masks.MaskForCPRType(CPRMaskKind(target)) &
-           masks.MaskForChannel(mCopiedIndex) & masks.MaskForChannel(index);
+    return masks.MaskForCPRType(CPRMaskKind(copied)) & masks.MaskForCPRType(CPRMaskKind(target)) &
+           masks.MaskForChannel(copiedIndex) & masks.MaskForChannel(index);
 }
 
-u64 cCopyPasteResetRecipient::SendOverlapMask(int c, unsigned targetMix) const
+u64 cCopyPasteResetRecipient::SendOverlapMask(const sCopiedSends& sends, int c, unsigned targetMix)
 {
-    const UBYTE copied = mCopiedSendCaps[c];
+    const UBYTE copied = sends.caps[c];
     const UBYTE target = gSendCompatibility[ChannelType(unsigned(c))][ChannelType(targetMix)];
     const u64 targetSide = SendSide(target, ChannelIsStereo(targetMix), copied);
-    const u64 copiedSide = SendSide(copied, mCopiedMixStereo, copied);
+    const u64 copiedSide = SendSide(copied, sends.stereo, copied);
     return targetSide & copiedSide;
 }
 
-bool cCopyPasteResetRecipient::IsPasteValid(ULONG target, UWORD index) const
+bool cCopyPasteResetRecipient::PasteValid(ULONG copied, UWORD copiedIndex, const sCopiedSends& sends, ULONG target,
+                                          UWORD index)
 {
-    if (!Allowed(mCopiedType, target))
+    if (!Allowed(copied, target))
         return false;
     if (IsChannelBlockType(target))
-        return index <= kLastStripChannel && ChannelPasteMask(target, index) != 0;
+        return index <= kLastStripChannel && ChannelPasteMask(copied, copiedIndex, target, index) != 0;
     switch (target)
     {
         case CPR_TYPE_DCA_ASSIGN: return index <= kCPRMaxCopyDCA;
@@ -297,12 +298,33 @@ bool cCopyPasteResetRecipient::IsPasteValid(ULONG target, UWORD index) const
             if (MixSlot(index) < 0 || index == kMainChannel)
                 return false;
             for (int c = 0; c < NV_NUM_CHANNELS; ++c)
-                if (SendOverlapMask(c, index) != 0)
+                if (SendOverlapMask(sends, c, index) != 0)
                     return true;
             return false;
         case CPR_TYPE_SCENE: return true;
         default: return false;
     }
+}
+
+bool cCopyPasteResetRecipient::IsPasteValid(ULONG target, UWORD index) const
+{
+    return PasteValid(mCopiedType, mCopiedIndex, {mCopiedSendCaps, mCopiedMixStereo}, target, index);
+}
+
+bool cCopyPasteResetRecipient::IsPasteValid(ULONG copied, ULONG target, UWORD copiedIndex, UWORD index) const
+{
+    // The send capabilities a copy of these mix sends would have taken now.
+    UBYTE caps[NV_NUM_CHANNELS] = {};
+    bool stereo = false;
+    if (copied == CPR_TYPE_MIX_SENDS && target == CPR_TYPE_MIX_SENDS && MixSlot(copiedIndex) >= 0 &&
+        ChannelType(copiedIndex) != CH_TYPE_INVALID)
+    {
+        const eChannelType mixType = ChannelType(copiedIndex);
+        for (int c = 0; c < NV_NUM_CHANNELS; ++c)
+            caps[c] = gSendCompatibility[ChannelType(unsigned(c))][mixType];
+        stereo = ChannelIsStereo(copiedIndex);
+    }
+    return PasteValid(copied, copiedIndex, {caps, stereo}, target, index);
 }
 
 sNVData& cCopyPasteResetRecipient::StartWorking()

@@ -89,6 +89,11 @@ public:
     bool CopyToBuffer(ULONG type, UWORD index);
     // Whether the buffer may be pasted as `target` onto `index`.
     bool IsPasteValid(ULONG target, UWORD index) const;
+    // Whether a block of kind `copied` taken from `copiedIndex` may be pasted
+    // as `target` onto `index`, judged from the live channel table and not
+    // from the buffer (what a requester that keeps its own record of its last
+    // copy asks).
+    bool IsPasteValid(ULONG copied, ULONG target, UWORD copiedIndex, UWORD index) const;
     // Writes the payload of a paste (GetCPRDataSize(target) bytes) into
     // payload; true when it was written.  A channel paste also copies the
     // pasted fields to the other members of the target's gang.
@@ -103,10 +108,26 @@ public:
     cScene& CopyBuffer() { return *mCopyBuffer; }
 
 private:
+    // What a mix-sends paste compares: per source channel the send
+    // capabilities towards the copied mix, and whether that mix is stereo.
+    struct sCopiedSends
+    {
+        const UBYTE* caps;
+        bool stereo;
+    };
+    static bool PasteValid(ULONG copied, UWORD copiedIndex, const sCopiedSends& sends, ULONG target, UWORD index);
     // The four-way channel mask of a channel paste; 0 when nothing overlaps.
-    u64 ChannelPasteMask(ULONG target, UWORD index) const;
+    static u64 ChannelPasteMask(ULONG copied, UWORD copiedIndex, ULONG target, UWORD index);
+    u64 ChannelPasteMask(ULONG target, UWORD index) const
+    {
+        return ChannelPasteMask(mCopiedType, mCopiedIndex, target, index);
+    }
     // Overlap of the copied send of source c with what the target mix takes.
-    u64 SendOverlapMask(int source, unsigned targetMix) const;
+    static u64 SendOverlapMask(const sCopiedSends& sends, int source, unsigned targetMix);
+    u64 SendOverlapMask(int source, unsigned targetMix) const
+    {
+        return SendOverlapMask({mCopiedSendCaps, mCopiedMixStereo}, source, targetMix);
+    }
     bool CopySceneToBuffer(UWORD index);
     // The built-in default state the resets take their values from.
     const sNVData* InitialState() const;

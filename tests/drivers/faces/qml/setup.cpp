@@ -21,7 +21,7 @@ constexpr UBYTE kPaflSelect = 12;  // DEST_MONITOR
 constexpr UBYTE kInputs = 6;
 
 template <class T>
-QObject* Keep(QQmlEngine& engine, cQmlHubFixture* hub, T* face)
+QObject* Keep(cQmlHubFixture* hub, T* face)
 {
     QQmlEngine::setObjectOwnership(face, QQmlEngine::CppOwnership);
     hub->AtTeardown([face] { delete face; });
@@ -38,18 +38,15 @@ void QmlTestSetup(QQmlEngine& engine)
         cCMNetLocker lock;
         for (UBYTE ch = 0; ch < kInputs; ++ch)
         {
-            faders.append(
-                QVariant::fromValue(Keep(engine, hub,
-                                         new cNonLinearCCDriver(&gFaderLawLookup, kSendLevel, DEST_MIXER, ch, kMainLR,
-                                                                ch, true, true, CMNET_OBJ_SCAN_ON_DEMAND))));
-            pans.append(QVariant::fromValue(
-                Keep(engine, hub,
-                     new cParamDriver(kSendPan, DEST_MIXER, ch, kMainLR, ch, true, true, CMNET_OBJ_SCAN_ON_DEMAND))));
-            mutes.append(QVariant::fromValue(Keep(
-                engine, hub, new cParamDriver(kMute, DEST_MIXER, ch, 0, ch, true, false, CMNET_OBJ_SCAN_ON_DEMAND))));
-            pafls.append(QVariant::fromValue(
-                Keep(engine, hub,
-                     new cQtScanOnlyParamDriver(kPaflSelect, DEST_MONITOR, ch, 0, true, 0, CMNET_OBJ_SCAN_ON_DEMAND))));
+            faders.append(QVariant::fromValue(
+                Keep(hub, new cNonLinearCCDriver(&gFaderLawLookup, kSendLevel, DEST_MIXER, ch, kMainLR, ch, true, true,
+                                                 CMNET_OBJ_SCAN_ON_DEMAND))));
+            pans.append(QVariant::fromValue(Keep(
+                hub, new cParamDriver(kSendPan, DEST_MIXER, ch, kMainLR, ch, true, true, CMNET_OBJ_SCAN_ON_DEMAND))));
+            mutes.append(QVariant::fromValue(
+                Keep(hub, new cParamDriver(kMute, DEST_MIXER, ch, 0, ch, true, false, CMNET_OBJ_SCAN_ON_DEMAND))));
+            pafls.append(QVariant::fromValue(Keep(
+                hub, new cQtScanOnlyParamDriver(kPaflSelect, DEST_MONITOR, ch, 0, true, 0, CMNET_OBJ_SCAN_ON_DEMAND))));
         }
     }
     QQmlContext* context = engine.rootContext();

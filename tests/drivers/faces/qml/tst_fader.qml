@@ -69,5 +69,15 @@ Item {
             hub.tickA()
             compare(hub.frames(), ["F7 07 07 0E 05 20 00 00"])
         }
+
+        function test_z_withoutADriverItRestsQuietly() {
+            fader.driver = null
+            compare(fader.valueText, "")
+            compare(fader.position, 0)
+            mouseDrag(fader, fader.width / 2, fader.height - 60, 0, -80)
+            hub.tickA()
+            compare(hub.frameCount(), 0)
+            fader.driver = faders[5]
+        }
     }
 }

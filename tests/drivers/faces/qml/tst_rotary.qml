@@ -64,5 +64,14 @@ Item {
             hub.tickA()
             compare(hub.frameCount(), 1)
         }
+
+        function test_z_withoutADriverItRestsQuietly() {
+            rotary.driver = null
+            compare(rotary.valueText, "")
+            mouseDrag(rotary, rotary.width / 2, rotary.height / 2, 0, -40)
+            hub.tickA()
+            compare(hub.frameCount(), 0)
+            rotary.driver = pans[5]
+        }
     }
 }

@@ -64,5 +64,14 @@ Item {
             hub.tickA()
             compare(hub.frames(), ["F7 15 15 0C 05 00 00 00", "F7 15 15 0C 05 00 00 00"])
         }
+
+        function test_z_withoutADriverItRestsQuietly() {
+            mute.driver = null
+            verify(!mute.on)
+            mouseClick(mute)
+            hub.tickA()
+            compare(hub.frameCount(), 0)
+            mute.driver = mutes[5]
+        }
     }
 }

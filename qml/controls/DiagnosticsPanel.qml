@@ -1,0 +1,147 @@
+// The utility diagnostics page: the console's core temperature and voltage
+// (current, lowest, highest), FX temperature, fans and display drive, its
+// two MAC addresses, IP address and device DNA with its validity.
+import QtQuick
+import TDQml 1.0
+
+Rectangle {
+    id: root
+
+    property QtDiagnosticsDriver diagnostics: null
+    readonly property var d: diagnostics
+
+    function temperature(v) { return v.toFixed(1) + " °C" }
+    function volts(v) { return v.toFixed(2) + " V" }
+    function percent(v) { return v.toFixed(0) + " %" }
+    function shown(s) { return s.length > 0 ? s : "—" }
+
+    implicitWidth: 760
+    implicitHeight: content.implicitHeight + 2 * Theme.spacing
+    color: Theme.background
+
+    component Heading: Text {
+        width: parent.width
+        height: Theme.touch * 0.8
+        verticalAlignment: Text.AlignBottom
+        color: Theme.accent
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormal
+        font.bold: true
+    }
+
+    // A label and up to three values in fixed columns.
+    component Reading: Row {
+        id: reading
+        property string label: ""
+        property var values: []
+        property string name: ""  // objectName stem of the value cells
+        height: Theme.touch * 0.75
+        width: parent.width
+
+        Text {
+            width: 220
+            height: parent.height
+            verticalAlignment: Text.AlignVCenter
+            text: reading.label
+            color: Theme.textDim
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormal
+        }
+        Repeater {
+            model: reading.values
+            Text {
+                required property int index
+                required property string modelData
+                objectName: reading.name + index
+                width: reading.values.length === 1 ? reading.width - 220 : 170
+                height: reading.height
+                verticalAlignment: Text.AlignVCenter
+                text: modelData
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal
+            }
+        }
+    }
+
+    Column {
+        id: content
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.spacing }
+
+        Text {
+            text: "Diagnostics"
+            color: Theme.text
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontLarge
+            font.bold: true
+        }
+
+        Heading { text: "Temperatures and voltage" }
+        Reading {
+            label: ""
+            values: ["Current", "Lowest", "Highest"]
+        }
+        Reading {
+            name: "cpuTemp"
+            label: "Core temperature"
+            values: root.d ? [root.temperature(root.d.currentCPUTemp), root.temperature(root.d.minCPUTemp),
+                              root.temperature(root.d.maxCPUTemp)] : []
+        }
+        Reading {
+            name: "cpuVolts"
+            label: "Core voltage"
+            values: root.d ? [root.volts(root.d.currentCPUVolts), root.volts(root.d.minCPUVolts),
+                              root.volts(root.d.maxCPUVolts)] : []
+        }
+        Reading {
+            name: "fxTemp"
+            label: "FX temperature"
+            values: root.d ? [root.temperature(root.d.currentFXTemp), root.temperature(root.d.minFXTemp),
+                              root.temperature(root.d.maxFXTemp)] : []
+        }
+
+        Heading { text: "Fans" }
+        Reading {
+            name: "fan1"
+            label: "Fan 1"
+            values: root.d ? [root.d.fanRPM1 + " rpm", root.percent(root.d.fanPWM1)] : []
+        }
+        Reading {
+            name: "fan2"
+            label: "Fan 2"
+            values: root.d ? [root.d.fanRPM2 + " rpm", root.percent(root.d.fanPWM2)] : []
+        }
+        Reading {
+            name: "tft"
+            label: "Display drive"
+            values: root.d ? [root.percent(root.d.tftPWM)] : []
+        }
+
+        Heading { text: "Network and device" }
+        Reading {
+            name: "mac1"
+            label: "MAC address 1"
+            values: root.d ? [root.shown(root.d.macAddress1)] : []
+        }
+        Reading {
+            name: "mac2"
+            label: "MAC address 2"
+            values: root.d ? [root.shown(root.d.macAddress2)] : []
+        }
+        Reading {
+            name: "ip"
+            label: "IP address"
+            values: root.d ? [root.shown(root.d.hostIPAddress)] : []
+        }
+        Reading {
+            name: "dna"
+            label: "DNA"
+            values: root.d ? [root.shown(root.d.dna)] : []
+        }
+        Reading {
+            name: "dnaValid"
+            label: "DNA valid"
+            values: root.d ? [root.d.dnaValid ? "Yes" : "No"] : []
+        }
+    }
+}

@@ -1,0 +1,104 @@
+#include "app/shell/startup.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/shell/application.h"
+#include "app/shell/cmnetsystemfactory.h"
+#include "protocol/core/endpoint.h"
+#include "protocol/core/system.h"
+#include "protocol/net/networkconnection.h"
+
+namespace
+{
+qint64 sStartTime = 0;
+}  // namespace
+
+QString ApplicationNameText()
+{
+    return QStringLiteral("%1 %2").arg(QLatin1String(kProductName), QLatin1String(kVersionText));
+}
+
+bool PrepareProcessEnvironment()
+{
+    qputenv("QT_ANDROID_ENABLE_WORKAROUND_TO_DISABLE_PREDICTIVE_TEXT", "1");
+    if (qgetenv("QSG_RENDERER_DEBUG") != "render")
+        return false;
+    qInstallMessageHandler(DebugMessageHandler);
+    return true;
+}
+
+void DebugMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    const QByteArray text = message.toLocal8Bit();
+    switch (type)
+    {
+        case QtDebugMsg: std::fprintf(stdout, "Debug: %s\n", text.constData()); break;
+        case QtWarningMsg: std::fprintf(stdout, "Warning: %s\n", text.constData()); break;
+        case QtCriticalMsg: std::fprintf(stdout, "Critical: %s\n", text.constData()); break;
+        case QtFatalMsg:
+            std::fprintf(stdout, "Fatal: %s\n", text.constData());
+            std::fflush(stdout);
+            std::abort();
+        case QtInfoMsg: std::fprintf(stdout, "Info: %s\n", text.constData()); break;
+    }
+    std::fflush(stdout);
+}
+
+void NoteStartTime() { sStartTime = QDateTime::currentMSecsSinceEpoch(); }
+
+qint64 StartTime() { return sStartTime; }
+
+void RegisterQmlTypes()
+{
+    // The shared registration first, then the application's own: the QML
+    // type registration fills this in.
+}
+
+int RunApplication()
+{
+    const QString applicationName = ApplicationNameText();
+    QCoreApplication::setOrganizationName(QLatin1String(kOrganisationName));
+    QCoreApplication::setApplicationName(applicationName);
+
+    RegisterQmlTypes();
+
+    cCMNetSystem* system = CreateCMNetSystem();
+    if (cNetworkConnection* network = cNetworkConnection::Instance())
+        network->InitialiseLostComms();
+
+    cApplication* application = cApplication::Instance();
+    application->SetApplicationName(applicationName);
+    application->StartThreads();
+
+    auto* engine = new QQmlApplicationEngine();
+    // The shared controls are compiled in under "qrc:/controls".
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    // Image effect provider (rendering library): added here under its id,
+    //     engine->addImageProvider("TDImageFX", new QtColorOverlayProvider());
+    // Until the composition root hands `application` to QML, the main
+    // document reaches the application object under that name.
+    engine->rootContext()->setContextProperty(QStringLiteral("application"), application);
+    engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
+
+    qDebug() << "Booted in: " << QDateTime::currentMSecsSinceEpoch() - StartTime() << "ms";
+    SetCMNetRunning(true);
+    const int result = QGuiApplication::exec();
+
+    SetCMNetRunning(false);
+    delete engine;
+    cApplication::Destroy();
+    if (cNetworkConnection* network = cNetworkConnection::Existing())
+        network->UninitialiseLostComms();
+    cNetworkConnection::DeleteInstance();
+    CMNetShutdown();
+    delete system;
+    qDebug() << "App finished";
+    return result;
+}

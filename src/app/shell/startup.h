@@ -1,0 +1,38 @@
+// Start-up and shutdown: the process environment, the optional console
+// message handler, the application's names, and RunApplication, which brings
+// the whole application up in its fixed order, runs the event loop and tears
+// everything down in reverse.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The versioned application name ("KX-Norvik V1.6.1 - Rev. 92418"), which,
+// with the organisation "Tandrel", keys the settings store of this release.
+constexpr const char* kOrganisationName = "Tandrel";
+constexpr const char* kProductName = "KX-Norvik";
+constexpr const char* kVersionText = "V1.6.1 - Rev. 92418";
+QString ApplicationNameText();
+
+// Process steps before the GUI application exists: sets
+// "QT_ANDROID_ENABLE_WORKAROUND_TO_DISABLE_PREDICTIVE_TEXT" to "1" and, when
+// "QSG_RENDERER_DEBUG" is exactly "render", installs DebugMessageHandler.
+// Returns whether it did.
+bool PrepareProcessEnvironment();
+
+// Writes every Qt message to standard output ("Debug: %s\n", "Warning: ...",
+// "Critical: ...", "Info: ...", "Fatal: ..." then abort).
+void DebugMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
+
+// The start time (milliseconds since the epoch), taken before the GUI
+// application object exists; "Booted in: " counts from it.
+void NoteStartTime();
+qint64 StartTime();
+
+// Registers every QML type the documents use: the shared registration, then
+// the application's own.
+void RegisterQmlTypes();
+
+// Start-up, event loop and tear-down, on the main thread of a running
+// QGuiApplication; returns the event loop's exit code unchanged.
+int RunApplication();

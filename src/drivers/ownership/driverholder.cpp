@@ -1,0 +1,6 @@
+#include "drivers/ownership/driverholder.h"
+
+cDriverHolder::cDriverHolder(cChannelManager* channelManager, QObject* parent)
+    : QObject(parent), mChannelManager(channelManager)
+{
+}

@@ -1,0 +1,130 @@
+// Sharing a file on this platform: a copy in the temporary folder, that
+// folder opened through the desktop URL handler (a recorder here, so no
+// browser starts).
+#include "platform/share/filesharer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include "support/urlrecorder.h"
+
+namespace
+{
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}  // namespace
+
+class tst_filesharer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void nothingWithoutPathOrAnchor_data();
+    void nothingWithoutPathOrAnchor();
+    void copiesAndOpensTheFolder_data();
+    void copiesAndOpensTheFolder();
+    void unreadableFileOffersNothing();
+    void secondShareReplacesTheCopy();
+
+private:
+    QTemporaryDir mSource;
+    QTemporaryDir mTemp;
+    UrlRecorder mRecorder;
+    QQuickItem mAnchor;
+};
+
+void tst_filesharer::initTestCase()
+{
+    QVERIFY(mSource.isValid() && mTemp.isValid());
+    qputenv("TMPDIR", QFile::encodeName(mTemp.path()));
+    QCOMPARE(QDir(QDir::tempPath()).canonicalPath(), QDir(mTemp.path()).canonicalPath());
+}
+
+void tst_filesharer::init()
+{
+    mRecorder.opened.clear();
+    for (const QString& name : QDir(mTemp.path()).entryList(QDir::Files))
+        QFile::remove(QDir(mTemp.path()).filePath(name));
+}
+
+void tst_filesharer::nothingWithoutPathOrAnchor_data()
+{
+    QTest::addColumn<bool>("withPath");
+    QTest::addColumn<bool>("withAnchor");
+    QTest::newRow("no path") << false << true;
+    QTest::newRow("no anchor") << true << false;
+    QTest::newRow("neither") << false << false;
+}
+
+void tst_filesharer::nothingWithoutPathOrAnchor()
+{
+    QFETCH(bool, withPath);
+    QFETCH(bool, withAnchor);
+    const QString path = mSource.filePath("SHOW.DAT");
+    QVERIFY(WriteFile(path, "show"));
+    const QByteArray utf8 = path.toUtf8();
+    cMacFileSharer::ShareFile(withPath ? utf8.constData() : nullptr, withAnchor ? &mAnchor : nullptr);
+    QVERIFY(mRecorder.opened.isEmpty());
+    QVERIFY(QDir(mTemp.path()).entryList(QDir::Files).isEmpty());
+}
+
+void tst_filesharer::copiesAndOpensTheFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << QString("Gig 1.zip");
+    QTest::newRow("latin-1") << QString::fromUtf8("Sc\xC3\xA8ne.DAT");
+    QTest::newRow("outside latin-1") << QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC \xCE\xA9 Show.zip");
+}
+
+void tst_filesharer::copiesAndOpensTheFolder()
+{
+    QFETCH(QString, name);
+    const QString path = mSource.filePath(name);
+    const QByteArray bytes("PK\x03\x04\0bytes", 10);  // binary, with a zero byte
+    QVERIFY(WriteFile(path, bytes));
+
+    cMacFileSharer::ShareFile(path.toUtf8().constData(), &mAnchor);
+
+    QCOMPARE(ReadFile(QDir(mTemp.path()).filePath(name)), bytes);
+    QCOMPARE(ReadFile(path), bytes);  // the original stays
+    QCOMPARE(mRecorder.opened.size(), 1);
+    QCOMPARE(QDir(mRecorder.opened[0].toLocalFile()).canonicalPath(), QDir(mTemp.path()).canonicalPath());
+}
+
+void tst_filesharer::unreadableFileOffersNothing()
+{
+    const QByteArray missing = mSource.filePath("missing.zip").toUtf8();
+    cMacFileSharer::ShareFile(missing.constData(), &mAnchor);
+    cMacFileSharer::ShareFile("", &mAnchor);
+    QVERIFY(mRecorder.opened.isEmpty());
+    QVERIFY(QDir(mTemp.path()).entryList(QDir::Files).isEmpty());
+}
+
+void tst_filesharer::secondShareReplacesTheCopy()
+{
+    const QString path = mSource.filePath("SCENE001.DAT");
+    QVERIFY(WriteFile(path, "a much longer first version"));
+    cMacFileSharer::ShareFile(path.toUtf8().constData(), &mAnchor);
+    QVERIFY(WriteFile(path, "second"));
+    cMacFileSharer::ShareFile(path.toUtf8().constData(), &mAnchor);
+    QCOMPARE(ReadFile(QDir(mTemp.path()).filePath("SCENE001.DAT")), QByteArray("second"));
+    QCOMPARE(mRecorder.opened.size(), 2);
+}
+
+QTEST_MAIN(tst_filesharer)
+#include "tst_filesharer.moc"

@@ -1,0 +1,151 @@
+#include "emulator/syncanswers.h"
+
+#include "emulator/emulator.h"
+#include "mirror/recipients/surface/userpermissionsrecipient.h"
+#include "mirror/sockets/socketmapperobject.h"
+#include "mirror/state/scene.h"
+#include "mirror/templates/modeltemplates.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace
+{
+// A typed parameter reply: destination twice, the parameter, four bytes and
+// `extra` bytes of payload.
+QByteArray ParamReply(uint8_t dest, uint8_t param, const QByteArray& word, const QByteArray& extra)
+{
+    QByteArray payload;
+    payload.append(char(dest));
+    payload.append(char(dest));
+    payload.append(char(param));
+    payload.append(word.left(4));
+    payload.append(QByteArray(4 - qMin<qsizetype>(4, word.size()), '\0'));
+    payload.append(extra);
+    return cConsoleEmulator::TypedFrame(8, payload);
+}
+
+bool IsPull(const sEmulatorFrame& frame, uint8_t dest, uint8_t param)
+{
+    const QByteArray& p = frame.mPayload;
+    return frame.mType == 8 && p.size() >= 7 && uint8_t(p[0]) == dest && uint8_t(p[1]) == dest &&
+           uint8_t(p[2]) == param;
+}
+}  // namespace
+
+eSyncRequest SyncRequestOf(const sEmulatorFrame& frame)
+{
+    if (!frame.mShortForm)
+    {
+        switch (frame.mType)
+        {
+            case 1: return SYNC_DISCOVERY;
+            case 20: return SYNC_USERS;
+            case 11: return SYNC_FEATURE_SET;
+            case 10: return SYNC_FILTER;
+            case 13: return SYNC_SOCKET_MAPS;
+            case 15: return SYNC_MIDI_STRIPS;
+            case 3: return SYNC_STATE;
+            default: break;
+        }
+    }
+    if (IsPull(frame, 2, 32))
+        return SYNC_SCENE_CACHE;
+    if (IsPull(frame, 4, 37))
+        return SYNC_LIBRARY_CACHE;
+    if (IsPull(frame, 4, 39))
+        return SYNC_FACTORY_PROC_LIBRARY;
+    if (IsPull(frame, 4, 41))
+        return SYNC_FACTORY_FX_LIBRARY;
+    if (IsPull(frame, 26, 38))
+        return SYNC_DRIVE_INFO;
+    if (IsPull(frame, 26, 32))
+        return SYNC_USB_HOST;
+    if (IsPull(frame, 29, 32))
+        return SYNC_STEREO_LIST;
+    if (IsPull(frame, 30, 32))
+        return SYNC_MULTI_LIST;
+    if (IsPull(frame, 2, 36))
+        return SYNC_SCENE_STATUS;
+    return SYNC_NONE;
+}
+
+const char* SyncRequestName(eSyncRequest request)
+{
+    static const char* const kNames[] = {"none",         "discovery",   "users",       "feature-set",   "filter",
+                                         "socket-maps",  "midi-strips", "scene-cache", "library-cache", "factory-proc",
+                                         "factory-fx",   "drive-info",  "usb-host",    "stereo-list",   "multi-list",
+                                         "scene-status", "state"};
+    return request >= SYNC_NONE && request <= SYNC_STATE ? kNames[request] : "";
+}
+
+QByteArray ModelStateImage(uint8_t boxId)
+{
+    static std::mutex mutex;
+    static std::map<uint8_t, QByteArray> images;
+    if (boxId != 1 && boxId != 2 && boxId != 3 && boxId != 7)
+        boxId = 3;
+    std::lock_guard<std::mutex> lock(mutex);
+    QByteArray& image = images[boxId];
+    if (image.isEmpty())
+    {
+        auto scene = std::make_unique<cScene>();
+        if (LoadModelTemplate(boxId, *scene))
+            image = QByteArray(reinterpret_cast<const char*>(scene->Image()), NV_IMAGE_SIZE);
+    }
+    return image;
+}
+
+QByteArray SyncReply(eSyncRequest request, const sEmulatorFrame& frame, const sEmulatorSync& sync)
+{
+    switch (request)
+    {
+        case SYNC_DISCOVERY:
+        {
+            QByteArray reply("\x7F\x02\x0A\x00\x00\x00", 6);
+            reply.append(char(sync.mBoxId));
+            reply.append(char(sync.mHardwareVersion));
+            reply.append(char(sync.mFeatureVersion));
+            reply.append(char(sync.mMaintenanceVersion));
+            for (int shift = 0; shift < 32; shift += 8)
+                reply.append(char((sync.mSvnRevision >> shift) & 0xFF));
+            reply.append(char(sync.mBusy ? 1 : 0));
+            reply.append('\0');
+            return reply;
+        }
+        case SYNC_USERS:
+            return QByteArray("\x7F\x15\xD0\x02\x00\x00", 6) +
+                   QByteArray(reinterpret_cast<const char*>(cUserPermissionsRecipient::GetDefaultUserBlock()),
+                              UserBlock::kSize);
+        case SYNC_FEATURE_SET:
+        {
+            QByteArray reply("\x7F\x0C\x02\x00\x00\x00", 6);
+            const char mode = frame.mPayload.isEmpty() ? char(2) : frame.mPayload[0];
+            reply.append(sync.mRefuseMode ? '\0' : mode);
+            reply.append('\0');
+            return reply;
+        }
+        case SYNC_SOCKET_MAPS:
+        {
+            QByteArray maps(SOCKET_MAPPER_SYNC_REPLY_SIZE, '\0');
+            cSocketMapperObject::SerialiseDefaultSyncReply(reinterpret_cast<UBYTE*>(maps.data()), false);
+            return QByteArray("\x7F\x0E\x08\x20\x00\x00", 6) + maps;
+        }
+        case SYNC_MIDI_STRIPS: return QByteArray("\x7F\x10\xA0\x03\x00\x00", 6) + QByteArray(928, '\0');
+        case SYNC_SCENE_CACHE: return ParamReply(2, 33, QByteArray(), QByteArray(300 * 18, '\0'));    // 5407 bytes
+        case SYNC_LIBRARY_CACHE: return ParamReply(4, 38, QByteArray(), QByteArray(512 * 20, '\0'));  // 10247
+        case SYNC_FACTORY_PROC_LIBRARY: return ParamReply(4, 40, QByteArray(), QByteArray(74 * 20, '\0'));  // 1487
+        case SYNC_FACTORY_FX_LIBRARY: return ParamReply(4, 42, QByteArray(), QByteArray(110 * 20, '\0'));   // 2207
+        case SYNC_DRIVE_INFO: return ParamReply(26, 39, QByteArray(), QByteArray(16, '\0'));                // 23
+        case SYNC_USB_HOST: return QByteArray("\xF7\x1A\x1A\x1C\x00\x00\x00\x00", 8);  // no routed names
+        case SYNC_STEREO_LIST: return ParamReply(29, 36, QByteArray(), QByteArray());  // no recordings
+        case SYNC_MULTI_LIST: return ParamReply(30, 33, QByteArray(), QByteArray());
+        case SYNC_SCENE_STATUS:  // scene 0, cue 0, no next scene or cue
+            return ParamReply(2, 37, QByteArray(), QByteArray("\x00\x00\x00\x00\xFF\xFF\xFF\xFF", 8));  // 15
+        case SYNC_STATE: return QByteArray("\x7F\x04\x00\x00\x02\x00", 6) + ModelStateImage(sync.mBoxId);
+        case SYNC_FILTER:
+        case SYNC_NONE: break;
+    }
+    return QByteArray();
+}
