@@ -244,7 +244,8 @@ void tst_layering::sourceTreeKeepsItsLayers()
     QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
 }
 
-// One naming rule for test classes: the Qt Test class of tst_x.cpp is tst_x.
+// One naming rule for test classes: the Qt Test class of tst_x.cpp is tst_x
+// (a second one in the same file tst_x_<what>).
 void tst_layering::testClassesAreNamedAsTheirFiles()
 {
     static const QRegularExpression kTestClass("^class\\s+(\\w+)\\s*:\\s*public\\s+QObject",
@@ -264,8 +265,9 @@ void tst_layering::testClassesAreNamedAsTheirFiles()
         while (m.hasNext())
         {
             const QString name = m.next().captured(1);
+            // A second test class of a file takes the file's name as a prefix.
             const bool testClass = name.startsWith("tst_", Qt::CaseInsensitive) || name.startsWith("Test");
-            if (testClass && name != expected)
+            if (testClass && name != expected && !name.startsWith(expected + "_"))
                 faults << QString("%1: test class %2, expected %3")
                               .arg(QDir(testsDir).relativeFilePath(f.fileName()), name, expected);
         }

@@ -160,7 +160,7 @@ void tst_cmnetsystem::defaultStates()
 
 void tst_cmnetsystem::responders()
 {
-    auto* responders = dynamic_cast<cKXMessageResponder*>(mHub->mResponderHub);
+    auto* responders = dynamic_cast<cKXMessageResponder*>(mHub->mResponderHub.get());
     QVERIFY(responders != nullptr);
     int count = 0;
     for (int dest = 0; dest < kRegistryDestCount; ++dest)
