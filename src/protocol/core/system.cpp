@@ -151,15 +151,20 @@ cCMNetSystem::~cCMNetSystem()
         gCMNetSystem = nullptr;
 }
 
-void cCMNetSystem::AdoptRecipient(int dest, std::unique_ptr<cRecipientBase> recipient)
+bool cCMNetSystem::AdoptRecipient(int dest, std::unique_ptr<cRecipientBase> recipient)
 {
-    Q_ASSERT(dest >= 0 && dest < kRegistryDestCount && recipient);
+    if (dest < 0 || dest >= kRegistryDestCount || !recipient)
+    {
+        LOG_ERROR("%s - Destination out of range %d", "InstallRecipient", dest);
+        return false;
+    }
     cRecipientBase* previous = mRecipients[dest];
     mRecipients[dest] = recipient.get();
     mOwnedRecipients.push_back(std::move(recipient));
     // A recipient the hub owned and that now stands in no slot goes.
     if (std::find(std::begin(mRecipients), std::end(mRecipients), previous) == std::end(mRecipients))
         std::erase_if(mOwnedRecipients, [previous](const auto& owned) { return owned.get() == previous; });
+    return true;
 }
 
 void cCMNetSystem::DeleteRecipients()

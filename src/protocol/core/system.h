@@ -98,13 +98,13 @@ public:
     // --- ownership ---------------------------------------------------------
     // Takes `recipient` over and puts it in slot `dest` (below 120); returns
     // it.  The hub deletes it when it deletes its recipients, or when a later
-    // install leaves it in no slot.
+    // install leaves it in no slot.  A destination out of range is logged and
+    // the recipient deleted: null.
     template <class R>
     R* InstallRecipient(int dest, std::unique_ptr<R> recipient)
     {
         R* r = recipient.get();
-        AdoptRecipient(dest, std::unique_ptr<cRecipientBase>(std::move(recipient)));
-        return r;
+        return AdoptRecipient(dest, std::unique_ptr<cRecipientBase>(std::move(recipient))) ? r : nullptr;
     }
 
     // --- dispatch --------------------------------------------------------
@@ -208,7 +208,7 @@ private:
         kScanOnce0 = 2,
         kScanOnce1 = 3,
     };
-    void AdoptRecipient(int dest, std::unique_ptr<cRecipientBase> recipient);
+    bool AdoptRecipient(int dest, std::unique_ptr<cRecipientBase> recipient);
     void Append(int list, cCMNetObject* object);
     void Unlink(int list, cCMNetObject* object);
     void ClearList(int list);

@@ -683,8 +683,11 @@ void tst_core_hub::hubDestructorDeletesEachRecipientOnce()
     // Replaced in its last slot: it goes.
     hub->InstallRecipient(DEST_ROUTER, std::make_unique<cCounted>("router", &gone));
     QCOMPARE(gone, 1);
+    // Out of range: refused and deleted at once.
+    QVERIFY(!hub->InstallRecipient(kRegistryDestCount, std::make_unique<cCounted>("far", &gone)));
+    QCOMPARE(gone, 2);
     hub.reset();
-    QCOMPARE(gone, 3);
+    QCOMPARE(gone, 4);
 }
 
 QTEST_MAIN(tst_core_hub)
