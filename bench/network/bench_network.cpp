@@ -13,6 +13,7 @@
 //   BM_RoundTrip: one frame out, echoed by the emulator, seen by a listener
 //     through the hub on the dispatch thread; p50_us and p99_us.
 #include "emulator/emulator.h"
+#include "privatenetns.h"
 #include "protocol/core/endpoint.h"
 #include "protocol/core/recipient.h"
 #include "protocol/core/syscallthread.h"
@@ -235,41 +236,12 @@ void BM_RoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_RoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
-// True when this process already has a network namespace of its own.
-bool InPrivateNetns() { return std::getenv("NORVIK_BENCH_NETNS") != nullptr; }
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (!InPrivateNetns())
-    {
-        // Loopback inside a fresh network namespace: the console port and the
-        // traffic never touch the machine's own interfaces.
-        setenv("NORVIK_BENCH_NETNS", "1", 1);
-        std::vector<char*> args;
-        args.push_back(const_cast<char*>("unshare"));
-        args.push_back(const_cast<char*>("-n"));
-        args.push_back(const_cast<char*>("sh"));
-        args.push_back(const_cast<char*>("-c"));
-        args.push_back(const_cast<char*>("ip link set lo up && exec \"$0\" \"$@\""));
-        char self[4096];
-        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-        if (n <= 0)
-        {
-            std::fprintf(stderr, "bench_network: cannot find its own executable\n");
-            return 1;
-        }
-        self[n] = 0;
-        args.push_back(self);
-        for (int i = 1; i < argc; ++i)
-            args.push_back(argv[i]);
-        args.push_back(nullptr);
-        execvp("unshare", args.data());
-        std::fprintf(stderr, "bench_network: cannot run under `unshare -n` (needs root); run it inside a network "
-                             "namespace with loopback up and NORVIK_BENCH_NETNS=1\n");
+    if (!EnterPrivateNetns(argc, argv, "bench_network"))
         return 1;
-    }
 
     QCoreApplication app(argc, argv);
     qRegisterMetaType<UBYTE>("UBYTE");

@@ -17,6 +17,8 @@ QtObject {
     readonly property color active: "#ffb23f"
     readonly property color warning: "#ff5a4f"
     readonly property color track: "#0c0d10"
+    // Meters: how dark the mask above the level is
+    readonly property real meterClipOpacity: 0.85
 
     // Sizes (logical pixels)
     readonly property int touch: 56          // smallest touch target

@@ -6,6 +6,8 @@
 #include <QMetaMethod>
 #include <atomic>
 
+#include "app/files/errorroute.h"
+#include "metering/offline/dummymetersource.h"
 #include "platform/share/filesharer.h"
 #include "protocol/core/syscallthread.h"
 #include "protocol/net/unitfinder.h"
@@ -60,18 +62,22 @@ cApplication::cApplication() : QObject(nullptr)
 
     mTickController = new cActionTickController(this);
 
-    // Synthetic meter source (metering library): created here, not running,
-    //     mDummyMeterSource = new cDummyMeterSourceDriver(this);
-    // until then SetDummyMetering does nothing.
+    // Synthetic meter source: idle until offline mode switches it on.
+    mDummyMeterSource = new cDummyMeterSourceDriver(this);
 
     if (QCoreApplication* qapp = QCoreApplication::instance())
         connect(qapp, &QCoreApplication::aboutToQuit, this, &cApplication::AppMayTerminateSlot);
 
     qDebug().noquote() << "deviceName() -> " << QHostInfo::localHostName();
+
+    // The libraries below this object (files, preferences) report through
+    // the error route: from now on it leads here.
+    ErrorRoute::SetHandler([](const QString& title, const QString& text) { ErrorMessage(title, text); });
 }
 
 cApplication::~cApplication()
 {
+    ErrorRoute::SetHandler(nullptr);
     // Each thread is stopped and waited for as its owner goes: the tick
     // thread first, so that no tick is posted to a dispatch thread that has
     // ended.
@@ -155,7 +161,7 @@ void cApplication::SetDummyMetering(bool on)
 {
     if (!mDummyMeterSource)
         return;
-    // Synthetic meter source (metering library): mDummyMeterSource->SetEnabled(on);
+    mDummyMeterSource->SetEnabled(on);
 }
 
 void cApplication::ShareFile(QString path, QString title, QQuickItem* anchor)

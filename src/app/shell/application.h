@@ -21,6 +21,7 @@
 class QQuickItem;
 class cSyscallThread;
 class cMultiUnitFinder;
+class cDummyMeterSourceDriver;
 
 class cApplication : public QObject, public cActionTickParent
 {
@@ -90,11 +91,10 @@ private:
 
     cSyscallThread* mSyscallThread = nullptr;
     cActionTickController* mTickController = nullptr;
-    // Synthetic meter source (metering library): created in the constructor
-    // with this object as parent, switched by SetDummyMetering, deleted
-    // between the tick controller and the dispatch thread.  Null until that
-    // library provides it.
-    QObject* mDummyMeterSource = nullptr;
+    // Synthetic meter source: created in the constructor with this object
+    // as parent, switched by SetDummyMetering, deleted between the tick
+    // controller and the dispatch thread.
+    cDummyMeterSourceDriver* mDummyMeterSource = nullptr;
     QString mApplicationName;
 
     QMutex mHeldErrorsMutex;

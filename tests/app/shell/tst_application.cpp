@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "metering/offline/dummymetersource.h"
 #include "mirror/channels/channeltable.h"
 #include "protocol/core/endpoint.h"
 #include "protocol/core/syscallthread.h"
@@ -59,7 +60,7 @@ private slots:
     void suspendAndForeground();
     void mayTerminateWithoutCompositionRoot();
     void shareFileKeepsAUtf8Name();
-    void dummyMeteringWithoutSource();
+    void dummyMeteringSwitchesTheSource();
     void instanceFromManyThreads();
     void threadsRunAndStopInOrder();
 
@@ -269,11 +270,19 @@ void tst_application::shareFileKeepsAUtf8Name()
     QCOMPARE(recorder.opened.size(), 1);
 }
 
-void tst_application::dummyMeteringWithoutSource()
+void tst_application::dummyMeteringSwitchesTheSource()
 {
+    // The one synthetic meter source, a child of the application object,
+    // idle until offline mode switches it on.
+    const auto sources = cApplication::Instance()->findChildren<cDummyMeterSourceDriver*>();
+    QCOMPARE(sources.size(), 1);
+    cDummyMeterSourceDriver* source = sources.first();
+    QVERIFY(!source->IsRunning());
     LogCapture log;
     cApplication::Instance()->SetDummyMetering(true);
+    QVERIFY(source->IsRunning());
     cApplication::Instance()->SetDummyMetering(false);
+    QVERIFY(!source->IsRunning());
     QVERIFY(log.lines().isEmpty());
 }
 

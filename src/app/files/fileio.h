@@ -1,0 +1,85 @@
+// File utilities shared by everything that reads or writes files: an atomic
+// save, a load, deleting files and folders, the working-folder layout, copying
+// and comparing folders, and the application's own folders.
+//
+// The static functions keep no state and may run on any thread.  Failures are
+// result codes (0 success, a negative number failure) or false, with a log
+// line for every failing int function; nothing throws.  The object (one, made
+// by the composition root) adds the file-system watcher of the working folder,
+// the relay of volume notifications and the QML helpers of the folder dialog.
+#pragma once
+
+#include <QByteArray>
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+class cMacVolumeMonitor;
+class iMountTableSource;
+
+class cFileIO : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QFileSystemWatcher* fileSystemWatcher READ fileSystemWatcher CONSTANT)
+    Q_PROPERTY(QString revealFileString READ revealFileString CONSTANT)
+
+public:
+    enum eFileStatus
+    {
+        CANNOT_OPEN = -1,
+        SUCCESS = 0,
+        ALREADY_EXISTS = 1
+    };
+    Q_ENUM(eFileStatus)
+
+    explicit cFileIO(QObject* parent = nullptr);
+    // The volume monitor follows the given mount table (owned) instead of the
+    // system's.
+    cFileIO(iMountTableSource* mountTable, QObject* parent);
+
+    QFileSystemWatcher* fileSystemWatcher() { return &mFileSystemWatcher; }
+    cMacVolumeMonitor* volumeMonitor() const { return mVolumeMonitor; }
+    QString revealFileString() const { return QStringLiteral("Show in Finder"); }
+
+    // 0; -1 open failed; -2 write failed; -3 commit failed.  The file at path
+    // is replaced only by a complete new content.
+    static int SaveToFile(QByteArray& data, QString path);
+    // 0 with data the first maxSize bytes (all with 0); -1 when the file
+    // cannot be opened, data unchanged.
+    static int LoadFromFile(QByteArray& data, QString path, qint64 maxSize);
+    static int DeleteFile(QString path);
+    // Removes a folder with everything in it; refuses "" and the root (-1).
+    static int RemoveDirectory(QString path);
+    static bool IsWritableDirectory(QString path);
+    static bool IsReadableDirectory(QString path);
+    static bool IsValidWorkingFolder(QString path);
+    static bool CreateWorkingFolder(QString path);
+    static bool CompareFiles(QString a, QString b);
+    static bool CompareDirectories(QString a, QString b, bool compareFiles);
+    // Copies the files (not the sub-folders) of source into destination; an
+    // existing file of the same name fails the copy.  verifyMode 1 compares
+    // the entries afterwards, 2 also the contents.
+    static bool CopyDirectory(QString source, QString destination, int verifyMode);
+    static QString GetCurrentShowDirectory();
+    static QString GetAppLocalDataPath();
+    static QString GetTempAppDirectory();
+
+    // True for a name that stays inside the folder it is joined to: not
+    // empty, no "/", not "." or "..".
+    static bool IsPlainEntryName(const QString& name);
+
+    Q_INVOKABLE QUrl getParentDirectory(QUrl Path);
+    Q_INVOKABLE bool compareDirectoryName(QUrl Path, QString Name);
+    Q_INVOKABLE void revealInFileBrowser(QString path, bool justSelectDirectory);
+    Q_INVOKABLE void revealInFileBrowser(QString path);
+
+signals:
+    void volumeChanged(QString DevicePath, bool bIsMounted);
+
+private:
+    void ConnectVolumeMonitor();
+
+    QFileSystemWatcher mFileSystemWatcher;
+    cMacVolumeMonitor* mVolumeMonitor;
+};

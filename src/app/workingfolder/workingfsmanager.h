@@ -1,0 +1,90 @@
+// The user's working folder of shows, scenes and libraries.
+//
+// Keeps the chosen folder (path and URL), stores it in "WorkingShowDir",
+// tells whether it is valid (writable "SHOWS", "SCENES" and "LIBRARY"
+// sub-folders), watches the sub-folders through the cFileIO watcher and tells
+// the show, scene and library managers when their lists must be rebuilt or,
+// when the drive holding the folder goes away, cleared.  It also serves the
+// folder dialog: check, create the layout, gather show folders into "SHOWS"
+// and remove the originals that were copied.  GUI thread only.
+#pragma once
+
+#include "protocol/wire/types.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class cFileIO;
+
+class cQtWorkingFSManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool workingDirIsValid READ workingDirIsValid NOTIFY workingDirIsValidChanged)
+    Q_PROPERTY(QString workingDirString READ workingDirString NOTIFY workingDirStringChanged)
+    Q_PROPERTY(QUrl workingDirUrl READ workingDirUrl WRITE setWorkingDirUrl NOTIFY workingDirUrlChanged)
+
+public:
+    // One listed show, scene or library file.
+    struct sWorkingFSEntry
+    {
+        QString name;
+        QString fileName;
+        UBYTE type = 0;
+        bool valid = false;
+    };
+
+    cQtWorkingFSManager(cFileIO* fileIO, QObject* parent = nullptr);
+
+    bool workingDirIsValid() const { return mWorkingDirIsValid; }
+    QString workingDirString() const { return mWorkingDirString; }
+    QUrl workingDirUrl() const { return mWorkingDirUrl; }
+    void setWorkingDirUrl(const QUrl& url);
+
+    QString showsPath() const { return mShowsPath; }
+    QString libraryPath() const { return mLibraryPath; }
+    QString scenesPath() const { return mScenesPath; }
+
+    Q_INVOKABLE bool evaluateWorkingDirIsValid();
+    Q_INVOKABLE bool isValidWorkingDirectory(QUrl Path);
+    Q_INVOKABLE bool createValidWorkingDirectory(QUrl Path);
+    // Copies (verified) every "SHOW????" folder of Path into Path/SHOWS;
+    // the number copied, or -1 (reported to the user).
+    Q_INVOKABLE int copyShowsToShowsDirectory(QUrl Path);
+    // Removes the "SHOW????" folders of Path whose copy in Path/SHOWS is
+    // identical; a differing one is kept and logged.
+    Q_INVOKABLE void removeOriginalShows(QUrl Path);
+
+    // The decimal number in a name ("SCENE042.DAT" 42); 0 when none or too large.
+    static int NumberFromName(QString name);
+
+public slots:
+    void WorkingDirModifiedSlot(QString Path);
+    void DeviceVolumeChangedSlot(QString Volume, bool bIsMounted);
+    void PersistentSettingsChangedSlot();
+
+signals:
+    void workingDirUrlChanged();
+    void workingDirStringChanged();
+    void workingDirIsValidChanged();
+    void RebuildShowsAtPath(QString Path, bool ClearOnly);
+    void RebuildScenesAtPath(QString Path, bool ClearOnly);
+    void RebuildLibsAtPath(QString Path, bool ClearOnly);
+
+private:
+    void SetValid(bool valid);
+    void WatchSubFolders();
+    bool CheckFolders(const QString& source, const QString& shows);
+
+    bool mWorkingDirIsValid = false;
+    QString mShowsPath;
+    QString mLibraryPath;
+    QString mScenesPath;
+    QString mWorkingDirString;
+    QUrl mWorkingDirUrl;
+    cFileIO* mFileIO;
+    QStringList mLibraryNames;
+    QStringList mSceneNames;
+    QStringList mShowNames;
+};
