@@ -3,7 +3,8 @@
 // or through the links those declare), and no subsystem may include a higher
 // one.  The links are the ones the CMake files declare (the link graph that
 // configuring writes, NORVIK_LINK_GRAPH); a new folder or library needs no
-// change here, a new subsystem only its place in kLayers.
+// change here, a new subsystem only its place in kLayers.  The application
+// shell (app/shell) is the composition root and may include any layer.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -21,6 +22,10 @@ namespace
 const QStringList kLayers = {"protocol", "mirror",     "drivers", "listmodels", "app",   "metering",
                              "channels", "processing", "routing", "scenes",     "shows", "usb"};
 const QString kLeaf = QStringLiteral("platform");
+// The application shell is the composition root: it starts the program and
+// builds every layer's objects, so it may include any layer (its links are
+// still checked).
+const QString kCompositionRoot = QStringLiteral("app/shell/");
 
 struct sTarget
 {
@@ -95,7 +100,7 @@ QStringList Check(const sGraph& g, const QList<sInclude>& includes, const QSet<Q
                 faults << QString("%1: subsystem \"%2\" has no place in the layer order").arg(where, s);
         if (from == kLeaf && to != kLeaf)
             faults << QString("%1: %2 is a leaf and includes no other subsystem").arg(where, kLeaf);
-        else if (to != kLeaf && kLayers.indexOf(to) > kLayers.indexOf(from))
+        else if (to != kLeaf && kLayers.indexOf(to) > kLayers.indexOf(from) && !in.file.startsWith(kCompositionRoot))
             faults << QString("%1: %2 is a lower layer than %3").arg(where, from, to);
 
         const QString target = g.owner.value(in.file);
@@ -180,6 +185,12 @@ void tst_layering::checkerFindsEachFault_data()
     QTest::newRow("lower includes higher") << "protocol/wire/w.cpp"
                                            << "mirror/state/s.h"
                                            << "protocol is a lower layer than mirror";
+    QTest::newRow("the composition root includes any layer") << "app/shell/main.cpp"
+                                                             << "channels/c/c.h"
+                                                             << "";
+    QTest::newRow("the rest of app does not") << "app/gui/g.cpp"
+                                              << "channels/c/c.h"
+                                              << "app is a lower layer than channels";
     QTest::newRow("platform from anywhere") << "drivers/d/d.cpp"
                                             << "platform/p/p.h"
                                             << "";
@@ -209,8 +220,11 @@ void tst_layering::checkerFindsEachFault()
         {"platform_p", {}, {"platform/p/p.h", "platform/p/p.cpp"}},
         {"drivers_d", {"platform_p", "mirror_live"}, {"drivers/d/d.cpp"}},
         {"gadgets_g", {"protocol_wire"}, {"gadgets/g/g.cpp"}},
+        {"channels_c", {"mirror_live"}, {"channels/c/c.h"}},
+        {"app_shell", {"channels_c"}, {"app/shell/main.cpp"}},
+        {"app_gui", {"channels_c"}, {"app/gui/g.cpp"}},
     });
-    const QSet<QString> subsystems{"protocol", "mirror", "drivers", "platform", "gadgets"};
+    const QSet<QString> subsystems{"protocol", "mirror", "drivers", "platform", "gadgets", "app", "channels"};
     const QStringList faults = Check(g, {{file, 7, header}}, subsystems);
     if (fault.isEmpty())
         QCOMPARE(faults, QStringList());
