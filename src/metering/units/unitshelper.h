@@ -15,7 +15,7 @@ class cUnitsHelper : public QObject
     Q_OBJECT
 
 public:
-    enum eUnit
+    enum eUnit : int
     {
         NO_UNITS = 0,
         GAIN_OFFSET_DB = 1,
