@@ -189,8 +189,12 @@ void cMeterMapperDriver::updateOutputProxies()
     decltype(mAuxCodes) auxes;
     decltype(mGroupDirty) groupDirty;
     decltype(mAuxDirty) auxDirty;
+    int groupCount = 0;
+    int auxCount = 0;
     {
         QMutexLocker lock(&mMutex);
+        groupCount = std::min<int>(mGroups, kMixListSize);
+        auxCount = std::min<int>(mAuxes, kMixListSize);
         groups = mGroupCodes;
         auxes = mAuxCodes;
         groupDirty = mGroupDirty;
@@ -203,13 +207,12 @@ void cMeterMapperDriver::updateOutputProxies()
         if (cMeterPropertyProxy* p = entry < mMixList->count() ? mMixList->items().at(entry) : nullptr)
             p->SetGains(MeterCodeToGain(pair[0]), MeterCodeToGain(pair[1]));
     };
-    for (int k = 0; k < kMixListSize; ++k)
-    {
+    for (int k = 0; k < groupCount; ++k)
         if (groupDirty[size_t(k)])
             set(k, groups[size_t(k)]);
+    for (int k = 0; k < auxCount; ++k)
         if (auxDirty[size_t(k)])
             set(kAuxListStart + k, auxes[size_t(k)]);
-    }
 }
 
 cMeterPropertyProxy* cMeterMapperDriver::propertyProxyForChannelIndex(int Idx) const
