@@ -43,11 +43,15 @@
 #include "listmodels/objectlist/qqmlobjectlistmodel.h"
 #include "metering/drivers/historymeteringdriver.h"
 #include "metering/drivers/meteringdriver.h"
+#include "metering/graphs/historygraphitem.h"
+#include "metering/imagefx/imagefx.h"
 #include "metering/indicators/indicatormanager.h"
 #include "metering/render/fadermeterclipitem.h"
 #include "metering/render/meterclipitem.h"
 #include "metering/render/minimetergroupitem.h"
 #include "metering/render/renderbaseitem.h"
+#include "metering/surface/surfaceoptionsdriver.h"
+#include "metering/units/unitshelper.h"
 #include "mirror/recipients/drive/kxdriverecipients.h"
 #include "protocol/wire/types.h"
 
@@ -65,6 +69,14 @@ template <class T>
 void Creatable(const char* name)
 {
     qmlRegisterType<T>(kModule, 1, 0, name);
+}
+
+// One object for every engine and document; never deleted by an engine.
+cQtImageFX* ImageFXProvider(QQmlEngine*, QJSEngine*)
+{
+    cQtImageFX* fx = cQtImageFX::Instance();
+    QJSEngine::setObjectOwnership(fx, QJSEngine::CppOwnership);
+    return fx;
 }
 
 cPersistentLocalSettings* PersistentLocalSettingsProvider(QQmlEngine*, QJSEngine*)
@@ -85,7 +97,7 @@ void RegisterCommonQmlTypes()
     qRegisterMetaType<sNVRouting>("sNVRouting");
     qRegisterMetaType<u64>("u64");
 
-    // Not yet built: the singleton "ImageFX" (module "TDImageFX", cQtImageFX).
+    qmlRegisterSingletonType<cQtImageFX>("TDImageFX", 1, 0, "ImageFX", &ImageFXProvider);
     qmlRegisterSingletonType<cMainActivity>("MainActivitySingleton", 1, 0, "MainActivity", &cMainActivity::QmlInstance);
     qmlRegisterSingletonType<cConnectionInterface>("ConnectionInterfaceSingleton", 1, 0, "ConnectionInterface",
                                                    &cConnectionInterface::QmlInstance);
@@ -119,9 +131,10 @@ void RegisterCommonQmlTypes()
     // Not yet built: "QtPEQWidthSliderTranslator".
     Uncreatable<cQtDriverValueTranslator>("QtDriverValueTranslator");
     Uncreatable<cQtDiagnosticsDriver>("QtDiagnosticsDriver");
-    // Not yet built: "QtKXUSBDriveDriver", "SurfaceOptionsDriverHolder",
-    // "QtSurfaceOptionsDriver", "SurfaceOptionsDriverHolder" (the same class
-    // a second time).
+    // Not yet built: "QtKXUSBDriveDriver", "SurfaceOptionsDriverHolder".
+    Uncreatable<cQtSurfaceOptionsDriver>("QtSurfaceOptionsDriver");
+    // Not yet built: "SurfaceOptionsDriverHolder" (the same class a second
+    // time).
 
     qmlRegisterUncreatableMetaObject(KXDriveGlobal::staticMetaObject, "KXDriveGlobal", 1, 0, "KXDriveGlobal",
                                      QStringLiteral("Error: only enums"));
@@ -131,8 +144,8 @@ void RegisterCommonQmlTypes()
     // "SelectedAudioChannelDriverHolder", "CompDriverHolder",
     // "GateDriverHolder", "GEQDriverHolder", "PEQDriverHolder",
     // "HPFDriverHolder", "AMMSideChainDriverHolder", "PreampDriverHolder",
-    // "ChannelSourceDriverHolder", "RTAManager", "QtInsertDriver",
-    // "UnitsHelper".
+    // "ChannelSourceDriverHolder", "RTAManager", "QtInsertDriver".
+    Uncreatable<cUnitsHelper>("UnitsHelper");
     Uncreatable<cChannelManager>("ChannelManager");
     Uncreatable<cFontSettings>("FontSettings");
     Uncreatable<cMenuModel>("MenuModel");
@@ -213,8 +226,8 @@ void RegisterQmlTypes()
     // Not yet built, in this order: "SideChainDriverPackage",
     // "ParallelPathDriverPackage", "QtSceneFilterManager".
     Uncreatable<cQMLPointList>("MBCPointList");
-    // Not yet built, in this order: the name "QQmlObjectListModel<QPointF>*",
-    // the creatable "HistoryGraphItem".
+    // Not yet built: the name "QQmlObjectListModel<QPointF>*".
+    Creatable<cHistoryGraphItem>("HistoryGraphItem");
     Creatable<cMiniMeterGroupItem>("MiniMeterGroupItem");
     qRegisterMetaType<QQmlObjectListModel<cProcessingType>*>("QQmlObjectListModel<cProcessingType>*");
     Uncreatable<cProcessingType>("ProcessingType");
