@@ -71,14 +71,6 @@ void Creatable(const char* name)
     qmlRegisterType<T>(kModule, 1, 0, name);
 }
 
-// One object for every engine and document; never deleted by an engine.
-cQtImageFX* ImageFXProvider(QQmlEngine*, QJSEngine*)
-{
-    cQtImageFX* fx = cQtImageFX::Instance();
-    QJSEngine::setObjectOwnership(fx, QJSEngine::CppOwnership);
-    return fx;
-}
-
 cPersistentLocalSettings* PersistentLocalSettingsProvider(QQmlEngine*, QJSEngine*)
 {
     return cPersistentLocalSettings::Instance();
@@ -97,7 +89,7 @@ void RegisterCommonQmlTypes()
     qRegisterMetaType<sNVRouting>("sNVRouting");
     qRegisterMetaType<u64>("u64");
 
-    qmlRegisterSingletonType<cQtImageFX>("TDImageFX", 1, 0, "ImageFX", &ImageFXProvider);
+    RegisterImageFXSingleton();
     qmlRegisterSingletonType<cMainActivity>("MainActivitySingleton", 1, 0, "MainActivity", &cMainActivity::QmlInstance);
     qmlRegisterSingletonType<cConnectionInterface>("ConnectionInterfaceSingleton", 1, 0, "ConnectionInterface",
                                                    &cConnectionInterface::QmlInstance);

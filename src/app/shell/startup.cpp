@@ -76,7 +76,7 @@ int RunApplication(void (*registerQmlTypes)())
     // The shared controls are compiled in under "qrc:/controls".
     engine->addImportPath(QStringLiteral("qrc:/"));
     // Recoloured and greyed compiled-in artwork ("image://TDImageFX/...").
-    engine->addImageProvider(QLatin1String(QtColorOverlayProvider::kProviderId), new QtColorOverlayProvider());
+    AddImageFXProvider(*engine);
     engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
 
     qDebug() << "Booted in: " << QDateTime::currentMSecsSinceEpoch() - StartTime() << "ms";

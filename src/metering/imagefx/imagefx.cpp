@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
+#include <QQmlEngine>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <functional>
@@ -242,6 +243,28 @@ QPixmap QtColorOverlayProvider::requestPixmap(const QString& id, QSize* /*size*/
             break;
     }
     return QPixmap::fromImage(image);
+}
+
+void RegisterImageFXSingleton()
+{
+    static const bool once = []
+    {
+        qmlRegisterSingletonType<cQtImageFX>("TDImageFX", 1, 0, "ImageFX",
+                                             [](QQmlEngine*, QJSEngine*)
+                                             {
+                                                 // One object for every engine; no engine deletes it.
+                                                 cQtImageFX* fx = cQtImageFX::Instance();
+                                                 QJSEngine::setObjectOwnership(fx, QJSEngine::CppOwnership);
+                                                 return fx;
+                                             });
+        return true;
+    }();
+    (void)once;
+}
+
+void AddImageFXProvider(QQmlEngine& engine)
+{
+    engine.addImageProvider(QLatin1String(QtColorOverlayProvider::kProviderId), new QtColorOverlayProvider());
 }
 
 cQtImageFX* cQtImageFX::Instance()

@@ -20,6 +20,8 @@
 #include <QString>
 #include <QStringList>
 
+class QQmlEngine;
+
 class QtColorOverlayProvider : public QQuickImageProvider
 {
 public:
@@ -43,6 +45,12 @@ public:
     // `position`, in the source's shape when it has alpha.
     static void Colourise(QPainter& painter, const QImage& source, const QColor& colour, const QPoint& position);
 };
+
+// The QML singleton "ImageFX" of module "TDImageFX" 1.0 (once per process)
+// and the provider "TDImageFX" on an engine: what every engine that shows
+// the application's documents needs.
+void RegisterImageFXSingleton();
+void AddImageFXProvider(QQmlEngine& engine);
 
 class cQtImageFX : public QObject
 {

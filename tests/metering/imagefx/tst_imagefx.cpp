@@ -87,6 +87,14 @@ private slots:
         QCOMPARE(Request("OverlayFromRGBAVector(ImageFXTestShape,0,0,0,255)", QSize(20, 20)).size(), QSize(20, 20));
     }
 
+    void ourOwnArtworkIsCompiledIn()
+    {
+        const QImage image = Request("OverlayFromRGBAVector(RadialBalanceMeter,223,223,0,255)", QSize(160, 40));
+        QCOMPARE(image.size(), QSize(160, 40));
+        QCOMPARE(image.pixel(80, 12), qRgba(223, 223, 0, 255));  // the centre mark
+        QCOMPARE(qAlpha(image.pixel(80, 36)), 0);
+    }
+
     void vectorWithoutSizeIsEmpty() { QVERIFY(Request("DesaturateVector(ImageFXTestShape)").isNull()); }
 
     void tableColours()
