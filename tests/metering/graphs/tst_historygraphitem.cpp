@@ -29,7 +29,7 @@ public:
 
 }  // namespace
 
-class TestHistoryGraphItem : public QObject
+class tst_historygraphitem : public QObject
 {
     Q_OBJECT
 
@@ -207,5 +207,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHistoryGraphItem)
+QTEST_MAIN(tst_historygraphitem)
 #include "tst_historygraphitem.moc"

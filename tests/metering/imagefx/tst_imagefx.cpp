@@ -7,7 +7,7 @@
 #include "metering/imagefx/imagefx.h"
 #include "support/logcapture.h"
 
-class TestImageFX : public QObject
+class tst_imagefx : public QObject
 {
     Q_OBJECT
 
@@ -188,5 +188,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestImageFX)
+QTEST_MAIN(tst_imagefx)
 #include "tst_imagefx.moc"

@@ -9,7 +9,7 @@
 
 using meter::TwoCodes;
 
-class TestMeterMapperDriver : public QObject
+class tst_metermapperdriver : public QObject
 {
     Q_OBJECT
 
@@ -190,5 +190,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMeterMapperDriver)
+QTEST_GUILESS_MAIN(tst_metermapperdriver)
 #include "tst_metermapperdriver.moc"

@@ -9,7 +9,7 @@
 #include "support/driverfixture.h"
 #include "support/messagebytes.h"
 
-class TestSurfaceOptionsDriver : public QObject
+class tst_surfaceoptionsdriver : public QObject
 {
     Q_OBJECT
 
@@ -97,5 +97,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSurfaceOptionsDriver)
+QTEST_GUILESS_MAIN(tst_surfaceoptionsdriver)
 #include "tst_surfaceoptionsdriver.moc"

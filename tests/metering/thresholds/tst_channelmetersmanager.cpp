@@ -26,7 +26,7 @@ struct sThreshold
 
 }  // namespace
 
-class TestChannelMetersManager : public QObject
+class tst_channelmetersmanager : public QObject
 {
     Q_OBJECT
 
@@ -231,5 +231,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestChannelMetersManager)
+QTEST_GUILESS_MAIN(tst_channelmetersmanager)
 #include "tst_channelmetersmanager.moc"

@@ -6,7 +6,7 @@
 
 using U = cUnitsHelper;
 
-class TestUnitsHelper : public QObject
+class tst_unitshelper : public QObject
 {
     Q_OBJECT
 
@@ -142,5 +142,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUnitsHelper)
+QTEST_GUILESS_MAIN(tst_unitshelper)
 #include "tst_unitshelper.moc"
