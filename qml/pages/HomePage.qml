@@ -137,6 +137,7 @@ Rectangle {
             anchors.fill: parent
             visible: page.menu !== null && page.menu.selectedPage === MenuManager.Processing
             channelManager: page.root ? page.root.channelManager : null
+            offline: page.root ? page.root.connectionManager.offlineMode : true
         }
         MetersPage {
             objectName: "metersPage"

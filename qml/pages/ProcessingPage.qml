@@ -3,16 +3,20 @@
 // the FX strips while their strips are visible), the master strip showing
 // the selected mix, and the mix buttons (aux mixes, groups, Main LR) that
 // choose the mix every strip's fader shows.  Tapping a strip's name selects
-// it as the channel the processing tabs edit.
+// it as the channel the processing tabs edit.  Under the mix buttons, the
+// gate and compressor gain reduction of the selected channel.
 import QtQuick
 import TDQml 1.0
 import controls
 import channels
+import metering
 
 Rectangle {
     id: page
 
     property QtObject channelManager: null
+    // The console is not connected: no gain reduction to show.
+    property bool offline: false
     readonly property QtObject selection: channelManager ? channelManager.selected : null
     readonly property QtObject inputs: channelManager ? channelManager.configuredInputChannels : null
     readonly property QtObject fx: channelManager ? channelManager.fxChannels : null
@@ -127,7 +131,7 @@ Rectangle {
     Grid {
         id: mixGrid
         objectName: "mixButtons"
-        anchors { right: parent.right; top: selector.bottom; bottom: parent.bottom; margins: Theme.spacing / 2 }
+        anchors { right: parent.right; top: selector.bottom; bottom: dynamics.top; margins: Theme.spacing / 2 }
         columns: 2
         spacing: 6
         width: 2 * 104 + spacing
@@ -151,6 +155,16 @@ Rectangle {
             highlighted: page.channelManager !== null && page.channelManager.mainLRChannel.mixSelected
             onClicked: page.selection.mix = page.channelManager.mainLRChannel
         }
+    }
+
+    // The gate and compressor gain reduction of the selected channel.
+    DynamicsPanel {
+        id: dynamics
+        objectName: "dynamicsPanel"
+        anchors { right: parent.right; bottom: parent.bottom; margins: Theme.spacing / 2 }
+        width: mixGrid.width
+        channel: page.selection ? page.selection.channel : null
+        offline: page.offline
     }
 
     // The master strip: the selected mix; tapping it selects it on the

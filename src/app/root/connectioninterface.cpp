@@ -42,7 +42,7 @@ cConnectionInterfaceBase::cConnectionInterfaceBase(cNetworkConnection* network) 
     mGuiResizing = false;
 
     mUserPermissionManager = new cQtUserPermissionManager(this);
-    // Not yet built: mUnitsHelper = new cUnitsHelper(this);
+    mUnitsHelper = new cUnitsHelper(this);
     mChannelManager = new cChannelManager(mBoxInfo, this);
     mConnectionManager = new cConnectionManager(network, mBoxInfo, this);
     connect(mChannelManager, &cChannelManager::recalledSignal, this,

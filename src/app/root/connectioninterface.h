@@ -29,6 +29,7 @@
 #include "drivers/features/copypasteresetdriver.h"
 #include "drivers/features/diagnosticsdriver.h"
 #include "metering/indicators/indicatormanager.h"
+#include "metering/units/unitshelper.h"
 #include "protocol/wire/types.h"
 
 class QJSEngine;
@@ -40,7 +41,7 @@ class cQtUTCDriver;
 class cConnectionInterfaceBase : public QObject, public iApplicationSession
 {
     Q_OBJECT
-    // Not yet built: unitsHelper (cUnitsHelper*, constant).
+    Q_PROPERTY(cUnitsHelper* unitsHelper READ unitsHelper CONSTANT)
     Q_PROPERTY(cChannelManager* channelManager READ channelManager CONSTANT)
     Q_PROPERTY(cConnectionManager* connectionManager READ connectionManager CONSTANT)
     Q_PROPERTY(cQtUserPermissionManager* userPermissionManager READ userPermissionManager CONSTANT)
@@ -62,6 +63,7 @@ public:
 
     ~cConnectionInterfaceBase() override;
 
+    cUnitsHelper* unitsHelper() const { return mUnitsHelper; }
     cChannelManager* channelManager() const { return mChannelManager; }
     cConnectionManager* connectionManager() const { return mConnectionManager; }
     cQtUserPermissionManager* userPermissionManager() const { return mUserPermissionManager; }
@@ -105,7 +107,7 @@ protected:
     static cConnectionInterfaceBase* sInstance;
 
     cQtBoxInfo* mBoxInfo = nullptr;
-    // Not yet built: cUnitsHelper* mUnitsHelper (child; created second).
+    cUnitsHelper* mUnitsHelper = nullptr;  // child; created second
     // Child; created third, over the identity record; its
     // recalledSignal(UBYTE) reaches ChannelManagerReadySlot.
     cChannelManager* mChannelManager = nullptr;

@@ -43,11 +43,15 @@
 #include "listmodels/objectlist/qqmlobjectlistmodel.h"
 #include "metering/drivers/historymeteringdriver.h"
 #include "metering/drivers/meteringdriver.h"
+#include "metering/graphs/historygraphitem.h"
+#include "metering/imagefx/imagefx.h"
 #include "metering/indicators/indicatormanager.h"
 #include "metering/render/fadermeterclipitem.h"
 #include "metering/render/meterclipitem.h"
 #include "metering/render/minimetergroupitem.h"
 #include "metering/render/renderbaseitem.h"
+#include "metering/surface/surfaceoptionsdriver.h"
+#include "metering/units/unitshelper.h"
 #include "mirror/recipients/drive/kxdriverecipients.h"
 #include "protocol/wire/types.h"
 
@@ -71,7 +75,7 @@ void RegisterCommonQmlTypes()
     qRegisterMetaType<sNVRouting>("sNVRouting");
     qRegisterMetaType<u64>("u64");
 
-    // Not yet built: the singleton "ImageFX" (module "TDImageFX", cQtImageFX).
+    RegisterImageFXSingleton();
     qmlRegisterSingletonType<cMainActivity>("MainActivitySingleton", 1, 0, "MainActivity", &cMainActivity::QmlInstance);
     qmlRegisterSingletonType<cConnectionInterface>("ConnectionInterfaceSingleton", 1, 0, "ConnectionInterface",
                                                    &cConnectionInterface::QmlInstance);
@@ -105,9 +109,10 @@ void RegisterCommonQmlTypes()
     // Not yet built: "QtPEQWidthSliderTranslator".
     QmlRegisterUncreatable<cQtDriverValueTranslator>("QtDriverValueTranslator");
     QmlRegisterUncreatable<cQtDiagnosticsDriver>("QtDiagnosticsDriver");
-    // Not yet built: "QtKXUSBDriveDriver", "SurfaceOptionsDriverHolder",
-    // "QtSurfaceOptionsDriver", "SurfaceOptionsDriverHolder" (the same class
-    // a second time).
+    // Not yet built: "QtKXUSBDriveDriver", "SurfaceOptionsDriverHolder".
+    QmlRegisterUncreatable<cQtSurfaceOptionsDriver>("QtSurfaceOptionsDriver");
+    // Not yet built: "SurfaceOptionsDriverHolder" (the same class a second
+    // time).
 
     qmlRegisterUncreatableMetaObject(KXDriveGlobal::staticMetaObject, "KXDriveGlobal", 1, 0, "KXDriveGlobal",
                                      QStringLiteral("Error: only enums"));
@@ -117,8 +122,8 @@ void RegisterCommonQmlTypes()
     // "SelectedAudioChannelDriverHolder", "CompDriverHolder",
     // "GateDriverHolder", "GEQDriverHolder", "PEQDriverHolder",
     // "HPFDriverHolder", "AMMSideChainDriverHolder", "PreampDriverHolder",
-    // "ChannelSourceDriverHolder", "RTAManager", "QtInsertDriver",
-    // "UnitsHelper".
+    // "ChannelSourceDriverHolder", "RTAManager", "QtInsertDriver".
+    QmlRegisterUncreatable<cUnitsHelper>("UnitsHelper");
     QmlRegisterUncreatable<cChannelManager>("ChannelManager");
     QmlRegisterUncreatable<cFontSettings>("FontSettings");
     QmlRegisterUncreatable<cMenuModel>("MenuModel");
@@ -199,8 +204,8 @@ void RegisterQmlTypes()
     // Not yet built, in this order: "SideChainDriverPackage",
     // "ParallelPathDriverPackage", "QtSceneFilterManager".
     QmlRegisterUncreatable<cQMLPointList>("MBCPointList");
-    // Not yet built, in this order: the name "QQmlObjectListModel<QPointF>*",
-    // the creatable "HistoryGraphItem".
+    // Not yet built: the name "QQmlObjectListModel<QPointF>*".
+    QmlRegisterCreatable<cHistoryGraphItem>("HistoryGraphItem");
     QmlRegisterCreatable<cMiniMeterGroupItem>("MiniMeterGroupItem");
     qRegisterMetaType<QQmlObjectListModel<cProcessingType>*>("QQmlObjectListModel<cProcessingType>*");
     QmlRegisterUncreatable<cProcessingType>("ProcessingType");

@@ -85,6 +85,19 @@ private slots:
         QCOMPARE(mRoot->deviceName().isEmpty(), false);
     }
 
+    // The value texts are the root's child, made before the channel manager.
+    void unitsHelperBeforeTheChannelManager()
+    {
+        MakeRoot();
+        QObject* units = mRoot->property("unitsHelper").value<QObject*>();
+        QVERIFY(units);
+        QCOMPARE(units->parent(), mRoot.get());
+        const QObjectList children = mRoot->children();
+        QVERIFY(children.indexOf(units) < children.indexOf(mRoot->channelManager()));
+        QCOMPARE(mRoot->unitsHelper()->getStringForValue(0x8000, cUnitsHelper::GAIN_OFFSET_DB, 1),
+                 QStringLiteral("0.0 dB"));
+    }
+
     void guiResizingAnnouncesEveryWrite()
     {
         MakeRoot();

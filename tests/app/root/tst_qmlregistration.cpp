@@ -16,6 +16,7 @@
 #include "app/root/connectioninterface.h"
 #include "app/root/qmlregistration.h"
 #include "app/settings/persistentlocalsettings.h"
+#include "metering/imagefx/imagefx.h"
 
 namespace
 {
@@ -79,6 +80,7 @@ private slots:
                                  "QtMuteGroupBfAssignDriver",
                                  "QtMuteAssertBitField",
                                  "QtDriverValueTranslator",
+                                 "UnitsHelper",
                                  "ChannelManager",
                                  "MenuModel",
                                  "MenuItemInterface",
@@ -106,6 +108,7 @@ private slots:
         QTest::newRow("QtUserPermissionManager") << "QtUserPermissionManager" << userDriver;
         QTest::newRow("QtUser") << "QtUser" << userDriver;
         QTest::newRow("QtDiagnosticsDriver") << "QtDiagnosticsDriver" << notDirectly;
+        QTest::newRow("QtSurfaceOptionsDriver") << "QtSurfaceOptionsDriver" << notDirectly;
         QTest::newRow("FontSettings") << "FontSettings"
                                       << "Cannot instantiate FontSetting objects from qml";
         QTest::newRow("MenuItemInterfaceModel") << "MenuItemInterfaceModel"
@@ -134,6 +137,7 @@ private slots:
         QTest::newRow("QmlFloatTranslator") << QByteArray("import TDQml 1.0\nQmlFloatTranslator {}\n");
         QTest::newRow("MeterClipItem") << QByteArray("import TDQml 1.0\nMeterClipItem {}\n");
         QTest::newRow("FaderMeterClipItem") << QByteArray("import TDQml 1.0\nFaderMeterClipItem {}\n");
+        QTest::newRow("HistoryGraphItem") << QByteArray("import TDQml 1.0\nHistoryGraphItem {}\n");
         QTest::newRow("MiniMeterGroupItem") << QByteArray("import TDQml 1.0\nMiniMeterGroupItem {}\n");
         QTest::newRow("IOSWebView") << QByteArray("import IOSWebView 1.0\nIOSWebView {}\n");
     }
@@ -172,6 +176,7 @@ private slots:
             << QByteArray("PersistentLocalSettingsSingleton") << QByteArray("PersistentLocalSettings");
         QTest::newRow("GuiSettings") << QByteArray("GuiSettingsSingleton") << QByteArray("GuiSettings");
         QTest::newRow("MainActivity") << QByteArray("MainActivitySingleton") << QByteArray("MainActivity");
+        QTest::newRow("ImageFX") << QByteArray("TDImageFX") << QByteArray("ImageFX");
     }
     void singletonsExistOnce()
     {
@@ -195,6 +200,8 @@ private slots:
             QCOMPARE(one, cGuiSettings::QmlInstance());
         if (name == "MainActivity")
             QCOMPARE(one, cMainActivity::QmlInstance());
+        if (name == "ImageFX")
+            QCOMPARE(one, cQtImageFX::Instance());
     }
 
     void typeNamesResolve_data()
