@@ -1,0 +1,48 @@
+#include "metering/indicators/indicatormanager.h"
+
+#include "protocol/core/endpoint.h"
+
+namespace
+{
+
+// Clears the field first, announces the change, then deletes the driver.
+template <class Driver, class Signal>
+void TakeOut(cIndicatorManager* owner, Driver*& field, Signal changed)
+{
+    Driver* driver = field;
+    field = nullptr;
+    emit(owner->*changed)();
+    delete driver;
+}
+
+void Delete(QObject*& field)
+{
+    delete field;
+    field = nullptr;
+}
+
+}  // namespace
+
+cIndicatorManager::cIndicatorManager(QObject* parent) : QObject(parent), mFlashTimer(new cQtGlobalFlashTimer(this))
+{
+    cCMNetLocker lock;
+    // RTA METER DRIVERS: the PEQ, GEQ and standard analyser meter drivers
+    // (default constructors), in this order.
+    // PAFL LED DRIVER: the PAFL and soft-key LED driver over the elements
+    // kFirstPaflElement to kLastPaflElement, following mFlashTimer.
+    mLeftPAFLMeter = new cMeteringDriver(cMeteringDriverBase::SOURCE_PAFL, kPaflMeterIndex, kPaflMeteringPoint,
+                                         cMeteringDriverBase::SIDE_LEFT);
+    mRightPAFLMeter = new cMeteringDriver(cMeteringDriverBase::SOURCE_PAFL, kPaflMeterIndex, kPaflMeteringPoint,
+                                          cMeteringDriverBase::SIDE_RIGHT);
+}
+
+cIndicatorManager::~cIndicatorManager()
+{
+    cCMNetLocker lock;
+    TakeOut(this, mPaflSoftKeyLedDriver, &cIndicatorManager::paflSoftKeyLedDriverChanged);
+    TakeOut(this, mLeftPAFLMeter, &cIndicatorManager::leftPAFLMeterDriverChanged);
+    TakeOut(this, mRightPAFLMeter, &cIndicatorManager::rightPAFLMeterDriverChanged);
+    Delete(mRtaPEQMeterDriver);
+    Delete(mRtaSTDMeterDriver);
+    Delete(mRtaGEQMeterDriver);
+}
