@@ -110,6 +110,7 @@ private slots:
         QVERIFY(window);
         QTRY_VERIFY(mWorld->Shown("agreementPage"));
         QVERIFY(!mWorld->Shown("loginPage"));
+        Shot(window, "root_agreement");
         QVERIFY(mWorld->Press("acceptButton"));
         QTRY_VERIFY(mWorld->Shown("loginPage"));
         QVERIFY(!mWorld->Shown("agreementPage"));
@@ -134,6 +135,9 @@ private slots:
         QTRY_VERIFY(mWorld->Shown("setupPage"));
         QCOMPARE(root->menu()->selectedPage(), cMenuManager::Setup);
         Shot(window, "root_setup");
+        QVERIFY(mWorld->Press("pageButton_Dev"));
+        QTRY_VERIFY(mWorld->Shown("devPage"));
+        Shot(window, "root_dev");
         QVERIFY(mWorld->Press("logoutButton"));
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
         QCOMPARE(int(root->connectionManager()->normalConnection()->currentState()), 0);
@@ -193,6 +197,7 @@ private slots:
         const QString reason = normal->connectionFailureReason();
         QVERIFY(!reason.isEmpty());
         QCOMPARE(mWorld->Find("failureText")->property("text").toString(), "Failed to connect\n\n" + reason);
+        Shot(window, "root_failure");
         QVERIFY(mWorld->Press("failureOk"));
         QTRY_VERIFY(mWorld->Shown("loginPage"));
     }

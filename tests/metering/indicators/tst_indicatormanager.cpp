@@ -45,8 +45,12 @@ private slots:
         QVERIFY(timer->longFlashOn());
         const QMetaObject* meta = indicators->metaObject();
         QVERIFY(meta->property(meta->indexOfProperty("globalFlashTimer")).isConstant());
-        // It blinks: the short flash falls after 150 ms.
-        QTRY_VERIFY_WITH_TIMEOUT(!timer->shortFlashOn(), 2000);
+        // It blinks: the short flash falls after 150 ms (every phase noted,
+        // so a busy machine cannot make the check miss the short off phase).
+        QList<bool> shortFlash;
+        connect(timer, &cQtGlobalFlashTimer::shortFlashOnChanged, this,
+                [&] { shortFlash.append(timer->shortFlashOn()); });
+        QTRY_VERIFY_WITH_TIMEOUT(shortFlash.contains(false), 3000);
         QPointer<cQtGlobalFlashTimer> watch(timer);
         delete indicators;
         QVERIFY(watch.isNull());
