@@ -21,6 +21,7 @@
 #include "app/users/user.h"
 #include "app/users/userpermissionmanager.h"
 #include "app/workingfolder/workingfsmanager.h"
+#include "channels/rta/rtamanager.h"
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/channel.h"
 #include "channels/strips/channelmanager.h"
@@ -48,6 +49,7 @@
 #include "metering/render/meterclipitem.h"
 #include "metering/render/minimetergroupitem.h"
 #include "metering/render/renderbaseitem.h"
+#include "metering/rtagraph/rtagraphitem.h"
 #include "mirror/recipients/drive/kxdriverecipients.h"
 #include "protocol/wire/types.h"
 
@@ -131,8 +133,9 @@ void RegisterCommonQmlTypes()
     // "SelectedAudioChannelDriverHolder", "CompDriverHolder",
     // "GateDriverHolder", "GEQDriverHolder", "PEQDriverHolder",
     // "HPFDriverHolder", "AMMSideChainDriverHolder", "PreampDriverHolder",
-    // "ChannelSourceDriverHolder", "RTAManager", "QtInsertDriver",
-    // "UnitsHelper".
+    // "ChannelSourceDriverHolder".
+    Uncreatable<cRTAManager>("RTAManager");
+    // Not yet built, in this order: "QtInsertDriver", "UnitsHelper".
     Uncreatable<cChannelManager>("ChannelManager");
     Uncreatable<cFontSettings>("FontSettings");
     Uncreatable<cMenuModel>("MenuModel");
@@ -229,8 +232,10 @@ void RegisterQmlTypes()
     // "SoftRotaryManager".
     Uncreatable<cQtSoftKeyDriver>("SoftKeyDriver");
     Uncreatable<cQtDevDriver>("QtDevDriver");
-    // Not yet built: "RTACoreDriver".
+    Uncreatable<cRTACoreDriver>("RTACoreDriver");
     Uncreatable<cQSGRenderBaseItem>("QSGRenderBaseItem");
-    // Not yet built, in this order: the creatable "RTAGraphItemSTD", "RTAGraphItemPEQ", "RTAGraphItemGEQ",
-    // "UInt32Calculator", "UInt32".
+    Creatable<cRTAGraphItemSTD>("RTAGraphItemSTD");
+    Creatable<cRTAGraphItemPEQ>("RTAGraphItemPEQ");
+    Creatable<cRTAGraphItemGEQ>("RTAGraphItemGEQ");
+    // Not yet built, in this order: the creatable "UInt32Calculator", "UInt32".
 }

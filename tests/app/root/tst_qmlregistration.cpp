@@ -79,6 +79,7 @@ private slots:
                                  "QtMuteGroupBfAssignDriver",
                                  "QtMuteAssertBitField",
                                  "QtDriverValueTranslator",
+                                 "RTAManager",
                                  "ChannelManager",
                                  "MenuModel",
                                  "MenuItemInterface",
@@ -101,6 +102,7 @@ private slots:
                                  "EditorSettings",
                                  "MBCPointList",
                                  "QtDevDriver",
+                                 "RTACoreDriver",
                                  "QSGRenderBaseItem"})
             QTest::newRow(name) << name << kInstantiate.arg(QLatin1String(name));
         QTest::newRow("QtUserPermissionManager") << "QtUserPermissionManager" << userDriver;
@@ -135,6 +137,9 @@ private slots:
         QTest::newRow("MeterClipItem") << QByteArray("import TDQml 1.0\nMeterClipItem {}\n");
         QTest::newRow("FaderMeterClipItem") << QByteArray("import TDQml 1.0\nFaderMeterClipItem {}\n");
         QTest::newRow("MiniMeterGroupItem") << QByteArray("import TDQml 1.0\nMiniMeterGroupItem {}\n");
+        QTest::newRow("RTAGraphItemSTD") << QByteArray("import TDQml 1.0\nRTAGraphItemSTD {}\n");
+        QTest::newRow("RTAGraphItemPEQ") << QByteArray("import TDQml 1.0\nRTAGraphItemPEQ {}\n");
+        QTest::newRow("RTAGraphItemGEQ") << QByteArray("import TDQml 1.0\nRTAGraphItemGEQ {}\n");
         QTest::newRow("IOSWebView") << QByteArray("import IOSWebView 1.0\nIOSWebView {}\n");
     }
     void creatableTypesInstantiate()
