@@ -45,7 +45,7 @@ void cRtaMeterDriver::EntrypointMessage(cCMNetMessage& msg)
         if (msg.GetLength() < mMinimumLength)
             return;
         Receive(msg.GetData());
-        emit SetGainsInGuiSignal();
+        RequestGuiCopy();
         return;
     }
     if (msg.mType == 8 && msg.GetLength() >= 3)
@@ -56,9 +56,17 @@ void cRtaMeterDriver::EntrypointMessage(cCMNetMessage& msg)
             (dest == DEST_SCENEMANAGER && (param == PARAM_BASE_SHOW_RECALL || param == PARAM_BASE_SCENE_RECALL)))
         {
             Empty();
-            emit SetGainsInGuiSignal();
+            RequestGuiCopy();
         }
     }
+}
+
+void cRtaMeterDriver::RequestGuiCopy()
+{
+    // One queued copy at a time: until the GUI has run it, further messages
+    // only refresh the received side it will copy.
+    if (!mGuiCopyPending.exchange(true))
+        emit SetGainsInGuiSignal();
 }
 
 void cRtaMeterDriver::Receive(const UBYTE* payload)
@@ -91,6 +99,7 @@ void cRtaMeterDriver::SetGainsInGuiSlot()
 {
     {
         std::lock_guard lock(mMutex);
+        mGuiCopyPending.store(false);
         for (sBandSet& set : mSets)
         {
             for (size_t i = 0; i < kBandCount; ++i)

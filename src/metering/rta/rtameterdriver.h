@@ -18,12 +18,14 @@
 // under the driver's mutex and signals; the queued slot on the GUI thread
 // converts the newest codes into the shown side and announces
 // GuiGainsUpdated (codes as every meter reads them, MeterCodeToGain).  Only the GUI thread writes the shown side, so the graph
-// items read it without the mutex.  Created and deleted with the global
+// items read it without the mutex.  Messages that arrive before the GUI has
+// run the pending copy ask for no second one: the copy takes the newest.  Created and deleted with the global
 // lock held (the driver registers with the hub).
 #pragma once
 
 #include <QObject>
 #include <array>
+#include <atomic>
 #include <mutex>
 
 #include "drivers/core/kodriverbase.h"
@@ -102,6 +104,7 @@ protected:
     cRtaMeterDriver(const char* name, const sLayout& layout);
 
 private:
+    void RequestGuiCopy();
     void Receive(const UBYTE* payload);
     void Empty();
 
@@ -110,6 +113,7 @@ private:
     UWORD mDominantOffsets[3];
     ULONG mMinimumLength = 0;
     std::mutex mMutex;
+    std::atomic<bool> mGuiCopyPending{false};
     sBandSet mSets[3];
 };
 

@@ -249,8 +249,8 @@ private slots:
         Delete(d);
     }
 
-    // Several messages on the dispatch side before the GUI runs: the slot
-    // shows the newest.
+    // Several messages on the dispatch side before the GUI runs: one copy,
+    // of the newest.
     void newestWins()
     {
         DriverFixture f;
@@ -262,8 +262,14 @@ private slots:
         d->EntrypointMessage(first);
         d->EntrypointMessage(second);
         QCOMPARE(int(d->ShownValue(cRtaMeterDriver::SET_LEFT, 0)), -32767);  // nothing before the GUI runs
-        QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 2, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 1, 2000);
+        QCoreApplication::processEvents();
+        QCOMPARE(updated.count(), 1);
         QCOMPARE(int(d->ShownValue(cRtaMeterDriver::SET_LEFT, 0)), 256);
+        // The next message asks for a copy of its own.
+        d->EntrypointMessage(first);
+        QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 2, 2000);
+        QCOMPARE(int(d->ShownValue(cRtaMeterDriver::SET_LEFT, 0)), 640);
         Delete(d);
     }
 
