@@ -21,7 +21,6 @@
 #include <sys/resource.h>
 
 #include "../../tests/support/driverfixture.h"
-#include "../../tests/support/qmlchannels.h"
 #include "app/settings/persistentlocalsettings.h"
 #include "app/users/userpermissionmanager.h"
 #include "channels/rta/rtamanager.h"
@@ -29,21 +28,12 @@
 #include "drivers/responders/responderhub.h"
 #include "metering/indicators/indicatormanager.h"
 #include "metering/rtagraph/rtagraphitem.h"
+#include "support/qmlrta.h"
 
 namespace
 {
 
 constexpr int kMeters = 122;
-
-class cOfflineConnection : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(bool isOffline READ isOffline CONSTANT)
-public:
-    bool isOffline() const { return true; }
-signals:
-    void cleanupSignal();
-};
 
 double CpuSeconds()
 {
@@ -93,19 +83,11 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("bench_meterpage"));
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
 
-    qmltypes::RegisterChannels();
-    qmltypes::Uncreatable<iQtMenuItemInterface>("MenuItemInterface");
-    qmltypes::Uncreatable<cMenuItemInterfaceModel>("MenuItemInterfaceModel");
-    qmltypes::Uncreatable<cMenuModel>("MenuModel");
-    qmltypes::Uncreatable<cRTAManager>("RTAManager");
-    qmltypes::Uncreatable<cRTACoreDriver>("RTACoreDriver");
-    qmltypes::Creatable<cRTAGraphItemSTD>("RTAGraphItemSTD");
-    qmltypes::Creatable<cRTAGraphItemPEQ>("RTAGraphItemPEQ");
-    qmltypes::Creatable<cRTAGraphItemGEQ>("RTAGraphItemGEQ");
+    qmltypes::RegisterAnalysers();
 
     auto fixture = std::make_unique<DriverFixture>();
     CreateLocalResponders(fixture->Hub());
-    cOfflineConnection connection;
+    QObject* connection = MakeOfflineConnection(&app);
     cQtUserPermissionManager users;
     cIndicatorManager* indicators = nullptr;
     cChannelManager* channels = nullptr;
@@ -115,8 +97,8 @@ int main(int argc, char** argv)
         cCMNetLocker lock;
         indicators = new cIndicatorManager(nullptr);
         channels = new cChannelManager(&fixture->Hub().BoxInfo());
-        rta0 = new cRTAManager(0, &connection, channels, &users);
-        rta1 = new cRTAManager(1, &connection, channels, &users);
+        rta0 = new cRTAManager(0, connection, channels, &users);
+        rta1 = new cRTAManager(1, connection, channels, &users);
     }
 
     auto view = std::make_unique<QQuickView>();
@@ -223,5 +205,3 @@ int main(int argc, char** argv)
     delete indicators;
     return 0;
 }
-
-#include "bench_meterpage.moc"

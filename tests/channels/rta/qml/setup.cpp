@@ -2,7 +2,7 @@
 // offline family hub ("hub") with its responders, the indicator manager
 // (the three analyser band drivers), the channel manager ("channelManager"),
 // the two analyser managers ("rtaManager", "rtaPEQManager") over an offline
-// connection stand-in, a GEQ band driver check, and "feed", which hands
+// connection stand-in, and "feed", which hands
 // synthetic type-6, type-7 and type-22 meter messages to the hub.
 #include <QDir>
 #include <QQmlContext>
@@ -17,20 +17,8 @@
 #include "drivers/responders/responderhub.h"
 #include "metering/indicators/indicatormanager.h"
 #include "metering/rtagraph/rtagraphitem.h"
-#include "support/qmlchannels.h"
 #include "support/qmlfixture.h"
-
-// The connection manager as the analysers see it: offline.
-class cOfflineConnection : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(bool isOffline READ isOffline CONSTANT)
-public:
-    using QObject::QObject;
-    bool isOffline() const { return true; }
-signals:
-    void cleanupSignal();
-};
+#include "support/qmlrta.h"
 
 // Synthetic meter streams: each step(n) posts one type-6, type-7 and
 // type-22 message whose levels move with n; start() repeats it every 40 ms.
@@ -91,22 +79,14 @@ void QmlTestSetup(QQmlEngine& engine)
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(QDir::tempPath() + QStringLiteral("/norvik-rta-qml")));
         QCoreApplication::setOrganizationName(QStringLiteral("NorvikRtaQmlTest"));
         QCoreApplication::setApplicationName(QStringLiteral("tst_qml_rta"));
-        qmltypes::RegisterChannels();
-        qmltypes::Uncreatable<iQtMenuItemInterface>("MenuItemInterface");
-        qmltypes::Uncreatable<cMenuItemInterfaceModel>("MenuItemInterfaceModel");
-        qmltypes::Uncreatable<cMenuModel>("MenuModel");
-        qmltypes::Uncreatable<cRTAManager>("RTAManager");
-        qmltypes::Uncreatable<cRTACoreDriver>("RTACoreDriver");
-        qmltypes::Creatable<cRTAGraphItemSTD>("RTAGraphItemSTD");
-        qmltypes::Creatable<cRTAGraphItemPEQ>("RTAGraphItemPEQ");
-        qmltypes::Creatable<cRTAGraphItemGEQ>("RTAGraphItemGEQ");
+        qmltypes::RegisterAnalysers();
         return true;
     }();
     Q_UNUSED(once);
     cPersistentLocalSettings::Instance()->rtaFollowMe()->setValue(false);
     cQmlHubFixture* hub = cQmlHubFixture::Install(engine);
     CreateLocalResponders(hub->Hub());
-    auto* connection = new cOfflineConnection(&engine);
+    QObject* connection = MakeOfflineConnection(&engine);
     auto* users = new cQtUserPermissionManager(&engine);
     cCMNetLocker lock;
     auto* indicators = new cIndicatorManager(nullptr);
