@@ -7,6 +7,9 @@ import QtQuick
 Rectangle {
     id: picker
 
+    // A row tapped by the user (after it became the current index).
+    signal picked(int row)
+
     // The menu model behind the picker.
     property var menuModel: null
     readonly property int currentIndex: menuModel ? menuModel.currentIndex : -1
@@ -96,7 +99,10 @@ Rectangle {
                 id: tap
                 anchors.fill: parent
                 enabled: row.usable
-                onClicked: picker.menuModel.currentIndex = index
+                onClicked: {
+                    picker.menuModel.currentIndex = index;
+                    picker.picked(index);
+                }
             }
         }
     }

@@ -144,6 +144,9 @@ Rectangle {
             anchors.fill: parent
             visible: page.menu !== null && page.menu.selectedPage === MenuManager.Meters
             channelManager: page.root ? page.root.channelManager : null
+            rtaManager: page.root ? page.root.rtaManager : null
+            rtaPEQManager: page.root ? page.root.rtaPEQManager : null
+            resizing: page.root ? page.root.guiResizing : false
         }
         SetupPage {
             objectName: "setupPage"

@@ -1,6 +1,7 @@
 // The meter bridge: one meter per configured strip, two for stereo strips,
 // in three rows (inputs, FX, mixes), each meter with the strip's number or
-// name under it.
+// name under it; below it the console's two analysers, analyser 0 on the
+// standard view and analyser 1 on the PEQ view.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -10,6 +11,14 @@ Rectangle {
     id: page
 
     property QtObject channelManager: null
+    // The analyser managers (cRTAManager) 0 and 1.
+    property QtObject rtaManager: null
+    property QtObject rtaPEQManager: null
+    // The window is being resized (the analysers wait).
+    property bool resizing: false
+    readonly property bool hasAnalysers: rtaManager !== null || rtaPEQManager !== null
+    // The bridge's share of the page.
+    readonly property real bridgeHeight: hasAnalysers ? Math.floor(height * 0.48) : height
     readonly property var sections: channelManager ? [
         { "title": "Inputs", "list": channelManager.configuredInputChannels },
         { "title": "FX", "list": channelManager.fxChannels },
@@ -19,7 +28,9 @@ Rectangle {
     color: Theme.background
 
     Column {
-        anchors { fill: parent; margins: Theme.spacing / 2 }
+        id: bridgeColumn
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.spacing / 2 }
+        height: page.bridgeHeight - Theme.spacing
         spacing: Theme.spacing / 2
         Repeater {
             model: page.sections
@@ -43,7 +54,7 @@ Rectangle {
                     // for two meters, at most 48 pixels.
                     readonly property int cellWidth: Math.max(16, Math.min(48, Math.floor(
                                                           (width + spacing) / stripCount) - spacing))
-                    readonly property int meterHeight: (page.height - 3 * 30 - 3 * 24) / 3 - Theme.spacing
+                    readonly property int meterHeight: (page.bridgeHeight - 3 * 30 - 3 * 24) / 3 - Theme.spacing
                     width: parent.width
                     spacing: 3
                     Repeater {
@@ -88,6 +99,31 @@ Rectangle {
                     }
                 }
             }
+        }
+    }
+
+    Row {
+        objectName: "analysers"
+        visible: page.hasAnalysers
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Theme.spacing / 2 }
+        height: page.height - page.bridgeHeight - Theme.spacing / 2
+        spacing: Theme.spacing / 2
+        AnalyserPanel {
+            objectName: "analyser0"
+            width: (parent.width - parent.spacing) / 2
+            height: parent.height
+            title: "Analyser 1"
+            manager: page.rtaManager
+            resizing: page.resizing
+        }
+        AnalyserPanel {
+            objectName: "analyser1"
+            width: (parent.width - parent.spacing) / 2
+            height: parent.height
+            title: "Analyser 2 (PEQ)"
+            peq: true
+            manager: page.rtaPEQManager
+            resizing: page.resizing
         }
     }
 }

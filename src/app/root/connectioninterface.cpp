@@ -172,8 +172,8 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
         // cQtResetMixSettingsDriver; cQtGangManager(channels,
         // CMNET_OBJ_SCAN_ON_DEMAND).
         mDevDriver = new cQtDevDriver();
-        // Not yet built: cRTAManager for analyser 0, then analyser 1 (each with
-        // the connection, channel and user-permission managers).
+        mRtaManager = new cRTAManager(0, mConnectionManager, mChannelManager, mUserPermissionManager);
+        mRtaPEQManager = new cRTAManager(1, mConnectionManager, mChannelManager, mUserPermissionManager);
     }
 
     cApplication::SetSession(this);
@@ -202,8 +202,11 @@ cConnectionInterface::~cConnectionInterface()
         // Not yet built: the reset-mix driver, the scene-filter manager.
         delete mDiagnosticsDriver;
         mDiagnosticsDriver = nullptr;
-        // Not yet built: the USB recorder driver, the surface-options holder,
-        // the analyser managers 0 and 1.
+        // Not yet built: the USB recorder driver, the surface-options holder.
+        delete mRtaManager;
+        mRtaManager = nullptr;
+        delete mRtaPEQManager;
+        mRtaPEQManager = nullptr;
         delete mDevDriver;
         mDevDriver = nullptr;
         delete mTimeDriver;

@@ -25,6 +25,7 @@
 #include "app/shell/application.h"
 #include "app/users/userpermissionmanager.h"
 #include "app/workingfolder/workingfsmanager.h"
+#include "channels/rta/rtamanager.h"
 #include "channels/strips/channelmanager.h"
 #include "drivers/features/copypasteresetdriver.h"
 #include "drivers/features/diagnosticsdriver.h"
@@ -136,8 +137,9 @@ class cConnectionInterface : public cConnectionInterfaceBase
     // gangManager (gangManagerChanged).
     Q_PROPERTY(QString debugText READ debugText NOTIFY debugTextChanged)
     Q_PROPERTY(cFileIO* fileIO READ fileIO CONSTANT)
-    // Not yet built, in this order: libraryManager, rtaPEQManager (analyser
-    // 1), rtaManager (analyser 0).
+    // Not yet built: libraryManager.
+    Q_PROPERTY(cRTAManager* rtaPEQManager READ rtaPEQManager CONSTANT)
+    Q_PROPERTY(cRTAManager* rtaManager READ rtaManager CONSTANT)
     Q_PROPERTY(cQtDevDriver* devDriver READ devDriver CONSTANT)
 
 public:
@@ -161,6 +163,9 @@ public:
     QString debugText() const { return mDebugText; }
     cFileIO* fileIO() const { return mFileIO; }
     cQtDevDriver* devDriver() const { return mDevDriver; }
+    // Analyser 0 (the meter page's) and analyser 1 (the PEQ page's).
+    cRTAManager* rtaManager() const { return mRtaManager; }
+    cRTAManager* rtaPEQManager() const { return mRtaPEQManager; }
     cQtUTCDriver* TimeDriver() const { return mTimeDriver; }
 
     // The local host name.
@@ -209,8 +214,10 @@ private:
     // cQtResetMixSettingsDriver* mResetMixSettingsDriver, cQtGangManager*
     // mGangManager, cSetupDriverModels* mSetupDriverModels, cSoftKeyManager*
     // mSoftKeyManager, cSoftRotaryManager* mSoftRotaryManager,
-    // cQtSceneFilterManager* mSceneFilterManager, cRTAManager* mRtaManager,
-    // cRTAManager* mRtaPEQManager, cUSBConfigManager* mUsbConfigManager.
+    // cQtSceneFilterManager* mSceneFilterManager.
+    cRTAManager* mRtaManager = nullptr;
+    cRTAManager* mRtaPEQManager = nullptr;
+    // Not yet built: cUSBConfigManager* mUsbConfigManager.
     cQtUTCDriver* mTimeDriver = nullptr;
     QString mDebugText;
     cMenuManager* mMenuManager = nullptr;

@@ -21,6 +21,7 @@
 #include "app/users/user.h"
 #include "app/users/userpermissionmanager.h"
 #include "app/workingfolder/workingfsmanager.h"
+#include "channels/rta/rtamanager.h"
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/channel.h"
 #include "channels/strips/channelmanager.h"
@@ -52,6 +53,7 @@
 #include "metering/render/renderbaseitem.h"
 #include "metering/surface/surfaceoptionsdriver.h"
 #include "metering/units/unitshelper.h"
+#include "metering/rtagraph/rtagraphitem.h"
 #include "mirror/recipients/drive/kxdriverecipients.h"
 #include "protocol/wire/types.h"
 
@@ -122,7 +124,9 @@ void RegisterCommonQmlTypes()
     // "SelectedAudioChannelDriverHolder", "CompDriverHolder",
     // "GateDriverHolder", "GEQDriverHolder", "PEQDriverHolder",
     // "HPFDriverHolder", "AMMSideChainDriverHolder", "PreampDriverHolder",
-    // "ChannelSourceDriverHolder", "RTAManager", "QtInsertDriver".
+    // "ChannelSourceDriverHolder".
+    QmlRegisterUncreatable<cRTAManager>("RTAManager");
+    // Not yet built: "QtInsertDriver".
     QmlRegisterUncreatable<cUnitsHelper>("UnitsHelper");
     QmlRegisterUncreatable<cChannelManager>("ChannelManager");
     QmlRegisterUncreatable<cFontSettings>("FontSettings");
@@ -220,8 +224,10 @@ void RegisterQmlTypes()
     // "SoftRotaryManager".
     QmlRegisterUncreatable<cQtSoftKeyDriver>("SoftKeyDriver");
     QmlRegisterUncreatable<cQtDevDriver>("QtDevDriver");
-    // Not yet built: "RTACoreDriver".
+    QmlRegisterUncreatable<cRTACoreDriver>("RTACoreDriver");
     QmlRegisterUncreatable<cQSGRenderBaseItem>("QSGRenderBaseItem");
-    // Not yet built, in this order: the creatable "RTAGraphItemSTD", "RTAGraphItemPEQ", "RTAGraphItemGEQ",
-    // "UInt32Calculator", "UInt32".
+    QmlRegisterCreatable<cRTAGraphItemSTD>("RTAGraphItemSTD");
+    QmlRegisterCreatable<cRTAGraphItemPEQ>("RTAGraphItemPEQ");
+    QmlRegisterCreatable<cRTAGraphItemGEQ>("RTAGraphItemGEQ");
+    // Not yet built, in this order: the creatable "UInt32Calculator", "UInt32".
 }

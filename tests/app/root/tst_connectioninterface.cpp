@@ -98,6 +98,23 @@ private slots:
                  QStringLiteral("0.0 dB"));
     }
 
+    // Analyser 0 then analyser 1, deleted in the same order.
+    void analyserManagers()
+    {
+        MakeRoot();
+        auto* rta0 = mRoot->property("rtaManager").value<cRTAManager*>();
+        auto* rta1 = mRoot->property("rtaPEQManager").value<cRTAManager*>();
+        QVERIFY(rta0 && rta1);
+        QCOMPARE(int(rta0->RtaIndex()), 0);
+        QCOMPARE(int(rta1->RtaIndex()), 1);
+        QCOMPARE(int(rta1->rtaCoreDriver()->RtaIndex()), 1);
+        QStringList order;
+        connect(rta0, &QObject::destroyed, [&] { order << "rtaManager"; });
+        connect(rta1, &QObject::destroyed, [&] { order << "rtaPEQManager"; });
+        mRoot.reset();
+        QCOMPARE(order, (QStringList{"rtaManager", "rtaPEQManager"}));
+    }
+
     void guiResizingAnnouncesEveryWrite()
     {
         MakeRoot();

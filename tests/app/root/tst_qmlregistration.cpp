@@ -80,6 +80,7 @@ private slots:
                                  "QtMuteGroupBfAssignDriver",
                                  "QtMuteAssertBitField",
                                  "QtDriverValueTranslator",
+                                 "RTAManager",
                                  "UnitsHelper",
                                  "ChannelManager",
                                  "MenuModel",
@@ -103,6 +104,7 @@ private slots:
                                  "EditorSettings",
                                  "MBCPointList",
                                  "QtDevDriver",
+                                 "RTACoreDriver",
                                  "QSGRenderBaseItem"})
             QTest::newRow(name) << name << kInstantiate.arg(QLatin1String(name));
         QTest::newRow("QtUserPermissionManager") << "QtUserPermissionManager" << userDriver;
@@ -139,6 +141,9 @@ private slots:
         QTest::newRow("FaderMeterClipItem") << QByteArray("import TDQml 1.0\nFaderMeterClipItem {}\n");
         QTest::newRow("HistoryGraphItem") << QByteArray("import TDQml 1.0\nHistoryGraphItem {}\n");
         QTest::newRow("MiniMeterGroupItem") << QByteArray("import TDQml 1.0\nMiniMeterGroupItem {}\n");
+        QTest::newRow("RTAGraphItemSTD") << QByteArray("import TDQml 1.0\nRTAGraphItemSTD {}\n");
+        QTest::newRow("RTAGraphItemPEQ") << QByteArray("import TDQml 1.0\nRTAGraphItemPEQ {}\n");
+        QTest::newRow("RTAGraphItemGEQ") << QByteArray("import TDQml 1.0\nRTAGraphItemGEQ {}\n");
         QTest::newRow("IOSWebView") << QByteArray("import IOSWebView 1.0\nIOSWebView {}\n");
     }
     void creatableTypesInstantiate()
