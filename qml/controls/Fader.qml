@@ -1,21 +1,26 @@
 // A channel fader on a fader face (NonLinearCCDriver): the cap follows the
 // face's position along the fader law; dragging anywhere on the track moves
 // it relative to where the finger went down, so a touch never makes it jump.
+// On a linear face (CCDriver, a MIDI strip) it shows no gain scale; give it
+// the text to show in `valueText`.  `capY`, `capHeight` and `travelTop` tell
+// a meter beside it where the cap stands.
 import QtQuick
 import TDQml 1.0
 
 Item {
     id: root
 
-    property NonLinearCCDriver driver: null
+    property QtObject driver: null
     property string label: ""
 
     // Position 0..1 as the face holds it (QML may have written more).
     readonly property real position: driver ? Math.max(0, Math.min(1, driver.floatValue)) : 0
+    // Whether the face follows the fader law (a gain scale).
+    readonly property bool hasLaw: driver !== null && typeof driver.getUWORDValueForFloatValue === "function"
     // The gain code at the position; 0 is no signal.
-    readonly property int gainCode: driver ? driver.getUWORDValueForFloatValue(driver.floatValue) : 0
-    readonly property string valueText: {
-        if (!driver)
+    readonly property int gainCode: hasLaw ? driver.getUWORDValueForFloatValue(driver.floatValue) : 0
+    property string valueText: {
+        if (!hasLaw)
             return "";
         if (gainCode === 0)
             return "-Inf";
@@ -23,6 +28,11 @@ Item {
         return (db > 0 ? "+" : "") + db.toFixed(1);
     }
     readonly property bool dragging: dragArea.pressed
+    // The cap in this item's coordinates.
+    readonly property real capY: track.y + cap.y
+    readonly property real capHeight: cap.height
+    readonly property real travelTop: track.y
+    readonly property real travelHeight: track.height
 
     // Moves the fader to a position (clamped to 0..1).
     function moveTo(p) {
@@ -82,10 +92,10 @@ Item {
 
         // The scale: gain marks placed along the law.
         Repeater {
-            model: root.driver ? [10, 5, 0, -5, -10, -20, -30, -40, -60] : []
+            model: root.hasLaw ? [10, 5, 0, -5, -10, -20, -30, -40, -60] : []
             Item {
                 required property int modelData
-                readonly property real markPosition: root.driver ? root.driver.getFloatValueForDBValue(modelData * 256) : 0
+                readonly property real markPosition: root.hasLaw ? root.driver.getFloatValueForDBValue(modelData * 256) : 0
                 x: 0
                 y: cap.height / 2 + (1 - markPosition) * track.travel - height / 2
                 width: track.grooveX - 14

@@ -22,6 +22,8 @@ inline QString UncreatableReason(const char* name)
         return QStringLiteral("This type should not be used directly in qml");
     if (std::strcmp(name, "QtUserPermissionManager") == 0 || std::strcmp(name, "QtUser") == 0)
         return QStringLiteral("Cannot instantiate UserPermissionDriver objects from qml");
+    if (std::strcmp(name, "ChannelDragWrapper") == 0)
+        return QStringLiteral("Cannot instantiate cChannelDragWrapper objects from qml");
     return QStringLiteral("Cannot instantiate %1 objects from qml").arg(QLatin1String(name));
 }
 

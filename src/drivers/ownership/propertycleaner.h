@@ -50,6 +50,19 @@ public:
         return RegisterSlot(static_cast<QObject*>(*slot), slot, &NullSlot<T>);
     }
 
+    // Takes the object held in *slot out of the cleaner: the slot becomes
+    // null and the object is returned for the caller to delete (after the
+    // property's notify signal); null when the slot held nothing.
+    template <class T>
+    T* Take(T** slot)
+    {
+        T* object = *slot;
+        *slot = nullptr;
+        if (object != nullptr)
+            mSlots.erase(static_cast<QObject*>(object));
+        return object;
+    }
+
     // Deletes every registered object: first those held in readable
     // properties of the owner, in declaration order, each after its notify
     // signal; then the rest.  Every recorded slot ends null, the map empty.

@@ -1,0 +1,218 @@
+// One channel strip as the console shows it: the colour bar with the name,
+// the send buttons of the mix selected for sends on faders (assign and pre,
+// while the strip has them), the pan, the fader with its meter and value,
+// and the mute and PAFL buttons.  Audio strips, DCAs, MIDI strips and mute
+// groups each show what they own; the strip rebinds whenever the channel
+// replaces a driver.
+import QtQuick
+import TDQml 1.0
+import controls
+import metering
+
+Item {
+    id: root
+
+    // The strip object (Channel and its subclasses).
+    property QtObject channel: null
+
+    readonly property bool isMidi: channel !== null && channel.uiChannelType === Channel.MIDI
+    readonly property bool isMuteGroup: channel !== null && channel.uiChannelType === Channel.MUTEGROUP
+    readonly property bool stereo: channel !== null && channel.isStereo === true
+    readonly property QtObject faderDriver: channel && channel.faderDriver ? channel.faderDriver : null
+    readonly property QtObject meterDriver: channel && channel.meterDriver ? channel.meterDriver : null
+    readonly property QtObject assignDriver: channel && channel.assignDriver ? channel.assignDriver : null
+    readonly property QtObject preDriver: channel && channel.preDriver ? channel.preDriver : null
+    readonly property QtObject panDriver: channel && channel.panDriver ? channel.panDriver : null
+    readonly property QtObject muteDriver: channel && channel.muteDriver ? channel.muteDriver : null
+    readonly property QtObject paflDriver: channel && channel.paflDriver ? channel.paflDriver : null
+    readonly property QtObject leftMeterDriver: channel && channel.leftMeterDriver ? channel.leftMeterDriver : null
+    readonly property QtObject rightMeterDriver: channel && channel.rightMeterDriver ? channel.rightMeterDriver : null
+    readonly property string faderText: channel && channel.faderValueString !== undefined ? channel.faderValueString : ""
+    readonly property string panText: channel && channel.panValueString !== undefined ? channel.panValueString : ""
+
+    implicitWidth: 168
+    implicitHeight: 760
+
+    Rectangle {
+        anchors.fill: parent
+        radius: Theme.radius
+        color: Theme.panel
+        border.color: channel && channel.selected ? Theme.accent : Theme.outline
+        border.width: channel && channel.selected ? 3 : 1
+    }
+
+    Column {
+        id: column
+        anchors { fill: parent; margins: Theme.spacing / 2 }
+        spacing: Theme.spacing / 2
+
+        // The colour bar: the name, and the designator under a given name.
+        Rectangle {
+            objectName: "colourBar"
+            width: parent.width
+            height: 60
+            radius: Theme.radius / 2
+            color: root.channel ? root.channel.channelColor : Theme.panelRaised
+            readonly property color textColor: root.channel && root.channel.txtColor !== undefined
+                                               ? root.channel.txtColor : "white"
+            Text {
+                id: nameText
+                objectName: "name"
+                anchors { top: parent.top; topMargin: 4; left: parent.left; right: parent.right; margins: 4 }
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+                text: root.channel ? root.channel.displayName : ""
+                color: parent.textColor
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal + 2
+                font.bold: true
+            }
+            Text {
+                anchors { top: nameText.bottom; left: parent.left; right: parent.right; margins: 4 }
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+                text: root.channel ? root.channel.designator : ""
+                visible: root.channel !== null && root.channel.displayName !== root.channel.designator
+                color: parent.textColor
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontSmall
+            }
+        }
+
+        // Sends on faders: the strip's send to the selected mix.
+        Row {
+            width: parent.width
+            height: Theme.touch
+            spacing: Theme.spacing / 2
+            ValueButton {
+                id: assignButton
+                objectName: "assign"
+                width: (parent.width - parent.spacing) / 2
+                visible: root.assignDriver !== null
+                driver: root.assignDriver
+                text: "On"
+                litColor: Theme.accent
+            }
+            ValueButton {
+                id: preButton
+                objectName: "pre"
+                width: (parent.width - parent.spacing) / 2
+                visible: root.preDriver !== null
+                driver: root.preDriver
+                text: "Pre"
+            }
+        }
+
+        Pan {
+            id: pan
+            objectName: "pan"
+            width: parent.width
+            opacity: root.panDriver !== null ? 1 : 0
+            enabled: root.panDriver !== null
+            driver: root.panDriver
+            valueText: root.panText
+            dragTravel: 2 * width
+        }
+
+        // The fader with its meter, and the two sides of a stereo strip.
+        Item {
+            id: faderArea
+            width: parent.width
+            height: column.height - y - buttons.height - column.spacing
+            visible: !root.isMuteGroup
+
+            Fader {
+                id: fader
+                objectName: "fader"
+                anchors { top: parent.top; bottom: parent.bottom; left: parent.left }
+                width: 104
+                driver: root.faderDriver
+                valueText: root.faderText
+            }
+            FaderMeter {
+                id: faderMeter
+                objectName: "faderMeter"
+                anchors.left: fader.right
+                anchors.leftMargin: 4
+                y: fader.travelTop
+                width: 16
+                height: fader.travelHeight
+                visible: root.meterDriver !== null
+                driver: root.meterDriver
+                knobY: fader.capY - fader.travelTop
+                knobHeight: fader.capHeight
+                knobStripeY: fader.capHeight / 2 - 1.5
+                knobStripeHeight: 3
+            }
+            Row {
+                objectName: "stereoMeters"
+                anchors.left: faderMeter.right
+                anchors.leftMargin: 4
+                y: fader.travelTop
+                height: fader.travelHeight
+                spacing: 2
+                visible: root.leftMeterDriver !== null && root.rightMeterDriver !== null
+                Meter {
+                    objectName: "leftMeter"
+                    width: 10
+                    height: parent.height
+                    driver: root.leftMeterDriver
+                }
+                Meter {
+                    objectName: "rightMeter"
+                    width: 10
+                    height: parent.height
+                    driver: root.rightMeterDriver
+                }
+            }
+        }
+
+        // Mute and PAFL; a MIDI strip adds select, and its buttons light
+        // with their LEDs.
+        Column {
+            id: buttons
+            width: parent.width
+            spacing: Theme.spacing / 2
+
+            ValueButton {
+                objectName: "sel"
+                visible: root.isMidi
+                width: parent.width
+                driver: root.isMidi ? root.channel.selDriver : null
+                text: "Sel"
+                latching: false
+                litColor: Theme.accent
+                lit: root.isMidi && root.channel.selLedDriver !== null && root.channel.selLedDriver.value !== 0
+            }
+            Row {
+                width: parent.width
+                height: Theme.touch
+                spacing: Theme.spacing / 2
+                readonly property real buttonWidth: root.paflDriver !== null ? (width - spacing) / 2 : width
+
+                ValueButton {
+                    id: muteButton
+                    objectName: "mute"
+                    width: parent.buttonWidth
+                    driver: root.muteDriver
+                    text: "Mute"
+                    litColor: Theme.warning
+                    latching: !root.isMidi
+                    lit: root.isMidi ? (root.channel.muteLedDriver !== null && root.channel.muteLedDriver.value !== 0)
+                                     : on
+                }
+                ValueButton {
+                    id: paflButton
+                    objectName: "pafl"
+                    visible: root.paflDriver !== null
+                    width: parent.buttonWidth
+                    driver: root.paflDriver
+                    text: "PAFL"
+                    latching: false
+                    lit: root.isMidi ? (root.channel.paflLedDriver !== null && root.channel.paflLedDriver.value !== 0)
+                                     : pressed
+                }
+            }
+        }
+    }
+}
