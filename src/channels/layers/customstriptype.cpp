@@ -2,12 +2,22 @@
 
 #include "protocol/wire/log.h"
 
+namespace
+{
+// The list model's append of a list keeps null items as empty rows.
+QList<cChannel*> WithoutNull(QList<cChannel*> channels)
+{
+    channels.removeAll(nullptr);
+    return channels;
+}
+}  // namespace
+
 cCustomStripType::cCustomStripType(QObject* parent, eCustomStripTypeId typeId, int index, const QString& buttonText,
                                    const QList<cChannel*>& channels)
     : QObject(parent), mTypeId(typeId), mIndex(index), mButtonText(buttonText),
       mChannelList(new tChannelList(this))
 {
-    mChannelList->append(channels);
+    mChannelList->append(WithoutNull(channels));
 }
 
 void cCustomStripType::setButtonText(const QString& text)
@@ -37,5 +47,5 @@ void cCustomStripType::setChannelListModel(QQmlObjectListModelBase* list)
 void cCustomStripType::setChannels(const QList<cChannel*>& channels)
 {
     mChannelList->clear();
-    mChannelList->append(channels);
+    mChannelList->append(WithoutNull(channels));
 }

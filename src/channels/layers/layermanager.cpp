@@ -26,6 +26,11 @@ enum eBank
     NUM_BANKS
 };
 
+cCustomStripType* At(const QQmlObjectListModel<cCustomStripType>* list, int row)
+{
+    return list->items().at(row);
+}
+
 QList<cChannel*> Rows(const QQmlObjectListModel<cChannel>* list)
 {
     return list ? list->items() : QList<cChannel*>();
@@ -194,7 +199,7 @@ void cQtLayerManager::ConfigureLayers()
     for (int layer = 0; layer < kNumLayers; ++layer)
     {
         const QList<cChannel*> channels = LayerStripChannels(UBYTE(layer));
-        tChannelList* list = mLayerStripTypeList->get(layer)->channelList();
+        tChannelList* list = At(mLayerStripTypeList, layer)->channelList();
         list->clear();
         list->append(channels);
     }
@@ -204,7 +209,7 @@ void cQtLayerManager::ConfigureLayer(UBYTE Layer)
 {
     if (Layer >= ModelLayerCount() || Layer >= kNumLayers)
         return;
-    tChannelList* list = mLayerStripTypeList->get(Layer)->channelList();
+    tChannelList* list = At(mLayerStripTypeList, Layer)->channelList();
     list->clear();
     for (cChannel* channel : LayerStripChannels(Layer))
         list->append(channel);
@@ -224,7 +229,7 @@ void cQtLayerManager::ConfigureStrip(UBYTE Bank, UBYTE Strip, UBYTE Type, UBYTE 
 void cQtLayerManager::RenameLayer(UBYTE Layer, QByteArray sLayerName)
 {
     if (Layer < mLayerStripTypeList->count())
-        mLayerStripTypeList->get(Layer)->setButtonText(QString::fromUtf8(sLayerName));
+        At(mLayerStripTypeList, Layer)->setButtonText(QString::fromUtf8(sLayerName));
 }
 
 void cQtLayerManager::MixerConfigSlot()
@@ -232,9 +237,9 @@ void cQtLayerManager::MixerConfigSlot()
     cChannelManager* cm = channelManager();
     if (cm == nullptr)
         return;
-    mChannelBankTypeList->get(BANK_INPUTS)->setChannelList(cm->configuredInputChannels());
-    mChannelBankTypeList->get(BANK_MIX)->setChannelList(cm->configuredMixChannels());
-    mChannelBankTypeList->get(BANK_SOFT_KEYS)->setChannelList(cm->configuredSoftKeyChannels());
+    At(mChannelBankTypeList, BANK_INPUTS)->setChannelList(cm->configuredInputChannels());
+    At(mChannelBankTypeList, BANK_MIX)->setChannelList(cm->configuredMixChannels());
+    At(mChannelBankTypeList, BANK_SOFT_KEYS)->setChannelList(cm->configuredSoftKeyChannels());
 }
 
 // ---------------------------------------------------------------------------
@@ -245,7 +250,7 @@ cQtLayerManager::tChannelList* cQtLayerManager::LayerChannels(int LayerIndex, bo
     if (LayerIndex < 0 || LayerIndex >= kNumLayers)
         return nullptr;
     const tStripTypeList* strips = bCustom ? mCustomStripTypeList : mLayerStripTypeList;
-    return LayerIndex < strips->count() ? strips->get(LayerIndex)->channelList() : nullptr;
+    return LayerIndex < strips->count() ? At(strips, LayerIndex)->channelList() : nullptr;
 }
 
 cQtLayerManager::tChannelList* cQtLayerManager::EditableList(int LayerIndex, bool bCustom,
@@ -256,7 +261,7 @@ cQtLayerManager::tChannelList* cQtLayerManager::EditableList(int LayerIndex, boo
         LOG_ERROR("LayerIndex out of range %d", LayerIndex);
         return nullptr;
     }
-    if (bCustom && mCustomStripTypeList->get(LayerIndex)->typeId() != cCustomStripType::CUSTOM_STRIP)
+    if (bCustom && At(mCustomStripTypeList, LayerIndex)->typeId() != cCustomStripType::CUSTOM_STRIP)
     {
         LOG_ERROR("%s custom strip %d shows a bank and cannot be edited", function, LayerIndex);
         return nullptr;
@@ -276,7 +281,7 @@ bool cQtLayerManager::RowInList(const tChannelList* list, int row, bool insertio
 void cQtLayerManager::Commit(int LayerIndex, bool bCustom)
 {
     if (bCustom)
-        SaveCustomStrip(LayerIndex, mCustomStripTypeList->get(LayerIndex));
+        SaveCustomStrip(LayerIndex, At(mCustomStripTypeList, LayerIndex));
     else
         WriteLayer(LayerIndex);
 }
@@ -286,7 +291,7 @@ void cQtLayerManager::WriteLayer(int layer)
     sNVLayer* record = mDriver->GetLayer(UBYTE(layer));
     if (record == nullptr)
         return;
-    const tChannelList* list = mLayerStripTypeList->get(layer)->channelList();
+    const tChannelList* list = At(mLayerStripTypeList, layer)->channelList();
     const int count = std::min<int>(stripsPerLayer(), kNumSurfaceLayerStrips);
     for (int i = 0; i < count; ++i)
     {
@@ -392,7 +397,7 @@ void cQtLayerManager::setCustomLayerToBank(int LayerIndex, cCustomStripType* Cus
         LOG_ERROR("%s no strip type", "setCustomLayerToBank");
         return;
     }
-    if (mCustomStripTypeList->get(LayerIndex) == CustomStripType)
+    if (At(mCustomStripTypeList, LayerIndex) == CustomStripType)
         return;
     mCustomStripTypeList->insert(LayerIndex + 1, CustomStripType);
     mCustomStripTypeList->remove(LayerIndex);
@@ -414,7 +419,7 @@ void cQtLayerManager::copyLayerToCustom(int LayerIndex, cCustomStripType* Custom
         LOG_ERROR("%s not a custom strip", "copyLayerToCustom");
         return;
     }
-    CustomStripType->setChannels(mLayerStripTypeList->get(LayerIndex)->channelList()->items());
+    CustomStripType->setChannels(At(mLayerStripTypeList, LayerIndex)->channelList()->items());
     SaveCustomStrip(CustomStripType->index(), CustomStripType);
 }
 
@@ -425,7 +430,7 @@ void cQtLayerManager::renameCustomStrip(int StripIndex, const QString& StripName
         LOG_ERROR("Custom Strip index out of range %d", StripIndex);
         return;
     }
-    cCustomStripType* strip = mCustomStripTypeList->get(StripIndex);
+    cCustomStripType* strip = At(mCustomStripTypeList, StripIndex);
     if (strip->typeId() != cCustomStripType::CUSTOM_STRIP)
     {
         LOG_ERROR("%s custom strip %d shows a bank and cannot be renamed", "renameCustomStrip", StripIndex);
@@ -447,7 +452,7 @@ void cQtLayerManager::RestoreCustomStrips()
 {
     for (int i = 0; i < mCustomStripTypeList->count(); ++i)
     {
-        cCustomStripType* strip = mCustomStripTypeList->get(i);
+        cCustomStripType* strip = At(mCustomStripTypeList, i);
         // A bank in a custom strip's place keeps the channel manager's list.
         if (strip->typeId() != cCustomStripType::CUSTOM_STRIP)
             continue;
