@@ -14,8 +14,7 @@ QList<cChannel*> WithoutNull(QList<cChannel*> channels)
 
 cCustomStripType::cCustomStripType(QObject* parent, eCustomStripTypeId typeId, int index, const QString& buttonText,
                                    const QList<cChannel*>& channels)
-    : QObject(parent), mTypeId(typeId), mIndex(index), mButtonText(buttonText),
-      mChannelList(new tChannelList(this))
+    : QObject(parent), mTypeId(typeId), mIndex(index), mButtonText(buttonText), mChannelList(new tChannelList(this))
 {
     mChannelList->append(WithoutNull(channels));
 }

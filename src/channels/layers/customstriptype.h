@@ -31,8 +31,8 @@ public:
 private:
     Q_PROPERTY(int typeId READ typeId CONSTANT)
     Q_PROPERTY(QString buttonText READ buttonText NOTIFY buttonTextChanged)
-    Q_PROPERTY(QQmlObjectListModelBase* channelList READ channelListModel WRITE setChannelListModel NOTIFY
-                   channelListChanged)
+    Q_PROPERTY(
+        QQmlObjectListModelBase* channelList READ channelListModel WRITE setChannelListModel NOTIFY channelListChanged)
 
 public:
     cCustomStripType(QObject* parent, eCustomStripTypeId typeId, int index, const QString& buttonText,

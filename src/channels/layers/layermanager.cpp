@@ -26,15 +26,9 @@ enum eBank
     NUM_BANKS
 };
 
-cCustomStripType* At(const QQmlObjectListModel<cCustomStripType>* list, int row)
-{
-    return list->items().at(row);
-}
+cCustomStripType* At(const QQmlObjectListModel<cCustomStripType>* list, int row) { return list->items().at(row); }
 
-QList<cChannel*> Rows(const QQmlObjectListModel<cChannel>* list)
-{
-    return list ? list->items() : QList<cChannel*>();
-}
+QList<cChannel*> Rows(const QQmlObjectListModel<cChannel>* list) { return list ? list->items() : QList<cChannel*>(); }
 
 }  // namespace
 
@@ -112,9 +106,12 @@ cQtLayerManager::cQtLayerManager(cChannelManager* channelManager, cBoxInfo* boxI
     // Banks, each with a copy of its source's rows.
     cChannelManager* cm = channelManager;
     const tChannelList* sources[NUM_BANKS] = {
-        cm ? cm->configuredInputChannels() : nullptr, cm ? cm->configuredMixChannels() : nullptr,
-        cm ? cm->fxChannels() : nullptr,              cm ? cm->dcaChannels() : nullptr,
-        cm ? cm->midiChannels() : nullptr,            cm ? cm->muteGroupChannels() : nullptr,
+        cm ? cm->configuredInputChannels() : nullptr,
+        cm ? cm->configuredMixChannels() : nullptr,
+        cm ? cm->fxChannels() : nullptr,
+        cm ? cm->dcaChannels() : nullptr,
+        cm ? cm->midiChannels() : nullptr,
+        cm ? cm->muteGroupChannels() : nullptr,
         cm ? cm->configuredSoftKeyChannels() : nullptr,
     };
     cCustomStripType* banks[NUM_BANKS];
@@ -126,8 +123,8 @@ cQtLayerManager::cQtLayerManager(cChannelManager* channelManager, cBoxInfo* boxI
         mChannelBankTypeList->append(banks[b]);
     }
     mOfflineChannelBankTypeList = new tStripTypeList(this);
-    mOfflineChannelBankTypeList->append(
-        QList<cCustomStripType*>{banks[BANK_INPUTS], banks[BANK_MIX], banks[BANK_FX], banks[BANK_DCAS], banks[BANK_MIDI]});
+    mOfflineChannelBankTypeList->append(QList<cCustomStripType*>{banks[BANK_INPUTS], banks[BANK_MIX], banks[BANK_FX],
+                                                                 banks[BANK_DCAS], banks[BANK_MIDI]});
     mCustomStripTypeList = new tStripTypeList(this);
     for (int i = 0; i < kNumCustomStrips; ++i)
         mCustomStripTypeList->append(
@@ -253,8 +250,7 @@ cQtLayerManager::tChannelList* cQtLayerManager::LayerChannels(int LayerIndex, bo
     return LayerIndex < strips->count() ? At(strips, LayerIndex)->channelList() : nullptr;
 }
 
-cQtLayerManager::tChannelList* cQtLayerManager::EditableList(int LayerIndex, bool bCustom,
-                                                             const char* function) const
+cQtLayerManager::tChannelList* cQtLayerManager::EditableList(int LayerIndex, bool bCustom, const char* function) const
 {
     if (LayerIndex < 0 || LayerIndex >= kNumLayers)
     {

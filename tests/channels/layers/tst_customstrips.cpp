@@ -8,8 +8,8 @@ using namespace layers;
 
 namespace
 {
-const QStringList kTwelve{"0:0",   "0:5",   "0:47", "1:90", "2:72", "3:64",
-                          "4:107", "5:115", "6:104", "7:2", "8:1",  "13:3"};
+const QStringList kTwelve{"0:0",   "0:5",   "0:47",  "1:90", "2:72", "3:64",
+                          "4:107", "5:115", "6:104", "7:2",  "8:1",  "13:3"};
 
 void Fill(Bench& b, int strip, const QStringList& rows)
 {
@@ -105,22 +105,23 @@ private slots:
         QTest::addColumn<QString>("shownName");
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("size 3, two entries") << QVariant("Band") << 0 << 3 << QList<QList<int>>{{0, 1}, {0, 2}}
-                                             << "Archive Corrupt - Size != ArraySize (3 != 2)" << "Custom 2"
-                                             << QStringList();
-        QTest::newRow("entry without a key") << QVariant("Band") << 0 << 2 << QList<QList<int>>{{0, 1}, {0}}
-                                             << "Archive Corrupt at index:1" << "Custom 2" << QStringList();
-        QTest::newRow("no name") << QVariant() << 0 << 1 << QList<QList<int>>{{0, 1}} << "" << "Custom 2"
-                                 << QStringList();
-        QTest::newRow("a bank") << QVariant("FX") << 1 << 0 << QList<QList<int>>{} << "" << "Custom 2"
-                                << QStringList();
-        QTest::newRow("empty name keeps the name")
-            << QVariant("") << 0 << 2 << QList<QList<int>>{{0, 1}, {7, 3}} << "" << "Custom 2"
-            << QStringList{"0:1", "7:3"};
-        QTest::newRow("named, no channels") << QVariant("Band") << 0 << 0 << QList<QList<int>>{} << "" << "Band"
-                                            << QStringList();
+                                             << "Archive Corrupt - Size != ArraySize (3 != 2)"
+                                             << "Custom 2" << QStringList();
+        QTest::newRow("entry without a key")
+            << QVariant("Band") << 0 << 2 << QList<QList<int>>{{0, 1}, {0}} << "Archive Corrupt at index:1"
+            << "Custom 2" << QStringList();
+        QTest::newRow("no name") << QVariant() << 0 << 1 << QList<QList<int>>{{0, 1}} << ""
+                                 << "Custom 2" << QStringList();
+        QTest::newRow("a bank") << QVariant("FX") << 1 << 0 << QList<QList<int>>{} << ""
+                                << "Custom 2" << QStringList();
+        QTest::newRow("empty name keeps the name") << QVariant("") << 0 << 2 << QList<QList<int>>{{0, 1}, {7, 3}} << ""
+                                                   << "Custom 2" << QStringList{"0:1", "7:3"};
+        QTest::newRow("named, no channels") << QVariant("Band") << 0 << 0 << QList<QList<int>>{} << ""
+                                            << "Band" << QStringList();
         QTest::newRow("pairs that no longer resolve")
             << QVariant("Band") << 0 << 6 << QList<QList<int>>{{0, 5}, {0, 64}, {-1, 3}, {7, 99}, {13, 40}, {1, 91}}
-            << "" << "Band" << QStringList{"0:5", "1:91"};
+            << ""
+            << "Band" << QStringList{"0:5", "1:91"};
     }
 
     void storedEntries()
