@@ -65,10 +65,7 @@ class tst_ChannelManager : public QObject
         mHub->Recipient(dest)->InformListeners(param, 0, msg, nullptr);
     }
     void Model(UBYTE box) { mHub->Hub().SetBoxInfo(box, 1, 6, 0, 0, 0); }
-    std::unique_ptr<cChannelManager> Manager()
-    {
-        return std::make_unique<cChannelManager>(&mHub->Hub().BoxInfo());
-    }
+    std::unique_ptr<cChannelManager> Manager() { return std::make_unique<cChannelManager>(&mHub->Hub().BoxInfo()); }
     static cPersistentLocalSettings* Settings() { return cPersistentLocalSettings::Instance(); }
 
 private slots:
@@ -560,7 +557,8 @@ private slots:
 
     void holderKeepsTextAfterTheChannelGoes()
     {
-        auto channel = std::make_unique<cChannel>(nullptr, 0, 1, cChannel::DCA, QStringLiteral("DCA"), Qt::red, Qt::red);
+        auto channel =
+            std::make_unique<cChannel>(nullptr, 0, 1, cChannel::DCA, QStringLiteral("DCA"), Qt::red, Qt::red);
         channel->setChannelName(QStringLiteral("Vox"));
         cChannelStringContainer holder(channel.get());
         channel.reset();

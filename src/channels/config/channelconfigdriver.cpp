@@ -15,10 +15,7 @@ constexpr int kSignificantBytes[] = {1, 2, 5, 7};
 constexpr int kHighestChannel = 255;
 constexpr int kHighestMix = 127;
 
-bool LinkBit(const std::array<ULONG, 4>& words, int bit)
-{
-    return ((words[size_t(bit / 32)] >> (bit % 32)) & 1u) != 0;
-}
+bool LinkBit(const std::array<ULONG, 4>& words, int bit) { return ((words[size_t(bit / 32)] >> (bit % 32)) & 1u) != 0; }
 }  // namespace
 
 cChannelConfigDriverBase::cChannelConfigDriverBase() : cKoDriverBase(CMNET_OBJ_SCAN_NONE)

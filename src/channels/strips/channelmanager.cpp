@@ -224,8 +224,8 @@ void cChannelManager::CreateChannels()
         m_midiChannels->append(new cMidiChannel(this, i));
 
     // Runs of four shown as one strip; a run of fewer than two ends them.
-    auto buildArrays = [this](tChannelList* members, cChannel::eUIChannelType type, const QString& name,
-                              const QString& prefix)
+    auto buildArrays =
+        [this](tChannelList* members, cChannel::eUIChannelType type, const QString& name, const QString& prefix)
     {
         tChannelList* arrays = NewList();
         const int count = members->count();
@@ -240,8 +240,8 @@ void cChannelManager::CreateChannels()
         }
         return arrays;
     };
-    m_muteGroupArrayChannels = buildArrays(m_muteGroupChannels, cChannel::MUTEGROUP_ARRAY,
-                                           QStringLiteral("Mute Grps"), QStringLiteral("MGs"));
+    m_muteGroupArrayChannels =
+        buildArrays(m_muteGroupChannels, cChannel::MUTEGROUP_ARRAY, QStringLiteral("Mute Grps"), QStringLiteral("MGs"));
     m_softKeyArrayChannels =
         buildArrays(m_softKeyChannels, cChannel::SOFTKEY_ARRAY, QStringLiteral("Soft Keys"), QStringLiteral("SKs"));
 
@@ -261,8 +261,9 @@ void cChannelManager::CreateChannels()
 void cChannelManager::ConfigureChannels(UBYTE NVUpdateType)
 {
     const sBoxModelInfo* rec = ModelInfo();
-    tChannelList** lists[] = {&m_configuredInputChannels, &m_configuredAuxChannels, &m_configuredGroupChannels,
-                              &m_mixButtonChannels,       &m_configuredMixChannels, &m_muteGroupOrDCAEligibleChannels,
+    tChannelList** lists[] = {&m_configuredInputChannels,  &m_configuredAuxChannels,
+                              &m_configuredGroupChannels,  &m_mixButtonChannels,
+                              &m_configuredMixChannels,    &m_muteGroupOrDCAEligibleChannels,
                               &m_configuredMatrixChannels, &m_configuredGroupAuxChannels};
     bool created[std::size(lists)] = {};
     for (size_t l = 0; l < std::size(lists); ++l)
@@ -372,10 +373,10 @@ void cChannelManager::ConfigureChannels(UBYTE NVUpdateType)
     m_configuredGroupAuxChannels->append(groups + auxes);
 
     void (cChannelManager::*createdSignals[])() = {
-        &cChannelManager::configuredInputChannelsChanged,   &cChannelManager::configuredAuxChannelsChanged,
-        &cChannelManager::configuredGroupChannelsChanged,   &cChannelManager::mixButtonChannelsChanged,
-        &cChannelManager::configuredMixChannelsChanged,     &cChannelManager::muteGroupOrDCAEligibleChannelsChanged,
-        &cChannelManager::configuredMatrixChannelsChanged,  &cChannelManager::configuredGroupAuxChannelsChanged};
+        &cChannelManager::configuredInputChannelsChanged,  &cChannelManager::configuredAuxChannelsChanged,
+        &cChannelManager::configuredGroupChannelsChanged,  &cChannelManager::mixButtonChannelsChanged,
+        &cChannelManager::configuredMixChannelsChanged,    &cChannelManager::muteGroupOrDCAEligibleChannelsChanged,
+        &cChannelManager::configuredMatrixChannelsChanged, &cChannelManager::configuredGroupAuxChannelsChanged};
     for (size_t l = 0; l < std::size(lists); ++l)
         if (created[l])
             (this->*createdSignals[l])();  // the list's change signal

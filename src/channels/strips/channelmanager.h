@@ -71,8 +71,7 @@ class cChannelManager : public QObject
                    configuredAuxChannelsChanged)
     Q_PROPERTY(QQmlObjectListModelBase* configuredGroupChannels READ configuredGroupChannelsModel NOTIFY
                    configuredGroupChannelsChanged)
-    Q_PROPERTY(
-        QQmlObjectListModelBase* mixButtonChannels READ mixButtonChannelsModel NOTIFY mixButtonChannelsChanged)
+    Q_PROPERTY(QQmlObjectListModelBase* mixButtonChannels READ mixButtonChannelsModel NOTIFY mixButtonChannelsChanged)
     Q_PROPERTY(QQmlObjectListModelBase* muteGroupOrDCAEligibleChannels READ muteGroupOrDCAEligibleChannelsModel NOTIFY
                    muteGroupOrDCAEligibleChannelsChanged)
     Q_PROPERTY(QQmlObjectListModelBase* configuredSoftKeyChannels READ configuredSoftKeyChannelsModel NOTIFY
@@ -106,8 +105,8 @@ class cChannelManager : public QObject
     Q_PROPERTY(cMainLRChannel* mainLRChannel READ mainLRChannel NOTIFY mainLRChannelChanged)
     Q_PROPERTY(cQtMuteAssertBitField* muteGroupAssertBitField READ muteGroupAssertBitField NOTIFY
                    muteGroupAssertBitFieldChanged)
-    Q_PROPERTY(cQtMuteAssertBitField* dcaGroupAssertBitField READ dcaGroupAssertBitField NOTIFY
-                   dcaGroupAssertBitFieldChanged)
+    Q_PROPERTY(
+        cQtMuteAssertBitField* dcaGroupAssertBitField READ dcaGroupAssertBitField NOTIFY dcaGroupAssertBitFieldChanged)
 
 public:
     using tChannelList = QQmlObjectListModel<cChannel>;
@@ -161,8 +160,8 @@ public:
     cQtRoutingTypeDriver* fxReturnRoutingDriver() const { return mFxRtnRoutingDriver; }
     cQtRoutingTypeDriver* fxSendRoutingDriver() const { return mFxSndRoutingDriver; }
 
-#define NORVIK_CHANNEL_LIST(name)                           \
-    tChannelList* name() const { return m_##name; }         \
+#define NORVIK_CHANNEL_LIST(name)                   \
+    tChannelList* name() const { return m_##name; } \
     QQmlObjectListModelBase* name##Model() const { return m_##name; }
     NORVIK_CHANNEL_LIST(configuredInputChannels)
     NORVIK_CHANNEL_LIST(configuredMixChannels)

@@ -13,15 +13,14 @@ bool IsAudio(const cChannel* channel) { return channel != nullptr && channel->is
 }  // namespace
 
 cSelectionManager::cSelectionManager(cChannelManager* channelManager, QObject* parent)
-    : QObject(parent), mConsoleChannel(channelManager->mainLRChannel()),
-      mConsoleMix(channelManager->mainLRChannel()), mChannelManager(channelManager)
+    : QObject(parent), mConsoleChannel(channelManager->mainLRChannel()), mConsoleMix(channelManager->mainLRChannel()),
+      mChannelManager(channelManager)
 {
     {
         cCMNetLocker lock;
         mFollowSelectDriver = new cQtFollowSelDriver(nullptr);
     }
-    connect(mFollowSelectDriver, &cQtFollowSelDriver::SelChannelSignal, this,
-            &cSelectionManager::FollowSelChannelSlot);
+    connect(mFollowSelectDriver, &cQtFollowSelDriver::SelChannelSignal, this, &cSelectionManager::FollowSelChannelSlot);
     connect(mFollowSelectDriver, &cQtFollowSelDriver::SelMixSignal, this, &cSelectionManager::FollowSelMixSlot);
     cPersistentLocalSettings* settings = cPersistentLocalSettings::Instance();
     connect(settings->followSelectChannel(), &cPersistentSettingBool::valueChanged, this,
@@ -29,8 +28,7 @@ cSelectionManager::cSelectionManager(cChannelManager* channelManager, QObject* p
     connect(settings->followSelectMix(), &cPersistentSettingBool::valueChanged, this,
             &cSelectionManager::FollowSelectMixChangedSlot);
     connect(channelManager, &cChannelManager::mixerConfigChanged, this, &cSelectionManager::MixerConfigSlot);
-    connect(channelManager, &cChannelManager::routingTypeSinkFxLeftFinished, this,
-            &cSelectionManager::MixerConfigSlot);
+    connect(channelManager, &cChannelManager::routingTypeSinkFxLeftFinished, this, &cSelectionManager::MixerConfigSlot);
 }
 
 cSelectionManager::~cSelectionManager()

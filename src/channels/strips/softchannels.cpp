@@ -87,8 +87,8 @@ void cSoftKeyChannel::setIsModified(bool modified)
 cSoftRotaryChannel::cSoftRotaryChannel(QObject* parent, int index)
     : cChannel(parent, index, index + 1, SOFTROTARY, QStringLiteral("Soft Rotary"), cSoftKeyChannel::kColor,
                cSoftKeyChannel::kDarkerColor),
-      mTypeString(QStringLiteral("Unassigned")),
-      mParam{cStringContainer::Empty(), cStringContainer::Empty(), cStringContainer::Empty()}
+      mTypeString(QStringLiteral("Unassigned")), mParam{cStringContainer::Empty(), cStringContainer::Empty(),
+                                                        cStringContainer::Empty()}
 {
 }
 
@@ -108,8 +108,8 @@ void cSoftRotaryChannel::setTypeString(const QString& text)
 void cSoftRotaryChannel::setParamString(int n, cStringContainer* holder)
 {
     static constexpr void (cSoftRotaryChannel::*kNotify[3])() = {&cSoftRotaryChannel::param1StringChanged,
-                                                                  &cSoftRotaryChannel::param2StringChanged,
-                                                                  &cSoftRotaryChannel::param3StringChanged};
+                                                                 &cSoftRotaryChannel::param2StringChanged,
+                                                                 &cSoftRotaryChannel::param3StringChanged};
     if (n < 0 || n > 2)
         return;
     ReplaceHolder(this, &mParam[n], holder, kNotify[n]);

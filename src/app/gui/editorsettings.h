@@ -1,0 +1,52 @@
+// The choice of the console model the application edits while it works
+// offline: the four models as a menu whose selection stays apart from the
+// stored choice until the user applies it (so the setup page can offer Apply
+// and Cancel), and the stored model's short name for the title bar.
+// GUI thread only.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "listmodels/menus/menumodel.h"
+
+class cEditorSettings : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(cMenuModel* offlineBoxIdMenuModel READ offlineBoxIdMenuModel CONSTANT)
+    Q_PROPERTY(
+        bool changeIsPendingOfflineBoxId READ changeIsPendingOfflineBoxId NOTIFY changeIsPendingOfflineBoxIdChanged)
+    Q_PROPERTY(QString offlineUnitString READ offlineUnitString NOTIFY offlineUnitStringChanged)
+
+public:
+    // Fills the menu (DI-5 1, ZE-6 2, RO-7 3, KX-Rack 7) and selects the
+    // stored model.
+    explicit cEditorSettings(QObject* parent);
+
+    cMenuModel* offlineBoxIdMenuModel() const { return mOfflineBoxIdMenuModel; }
+    bool changeIsPendingOfflineBoxId() const { return mChangeIsPendingOfflineBoxId; }
+    // "DI-5", "ZE-6", "RO-7" or "KX-R": the stored offline model.
+    QString offlineUnitString() const;
+
+    // Archives the offline work of the present model, then hands the chosen
+    // model on and stores it.  Applying the stored model again does the same
+    // and changes nothing stored.
+    Q_INVOKABLE void applyPendingOfflineBoxId();
+
+public slots:
+    // Back to the stored model; clears a pending choice.
+    void cancelPendingOfflineBoxId();
+
+signals:
+    void changeIsPendingOfflineBoxIdChanged();
+    void offlineUnitStringChanged();
+
+private slots:
+    void offlineBoxIdSelectionChangedSlot();
+
+private:
+    void SelectStoredModel();
+
+    cMenuModel* mOfflineBoxIdMenuModel;
+    bool mChangeIsPendingOfflineBoxId = false;
+};
