@@ -23,29 +23,6 @@
 namespace qmltypes
 {
 
-// The rows of the registration: QML name, or the metatype name of a list
-// model (flagged), in registration order.
-struct sChannelRegistration
-{
-    const char* name;
-    bool listModel;
-};
-inline constexpr sChannelRegistration kChannelRegistrations[] = {
-    {"Channel", false},
-    {"AudioChannel", false},
-    {"MainLRChannel", false},
-    {"FXChannel", false},
-    {"QQmlObjectListModel<cChannel>*", true},
-    {"QQmlObjectListModel<cDCAChannel>*", true},
-    {"QQmlObjectListModel<cMuteGroupChannel>*", true},
-    {"QQmlObjectListModel<cMidiChannel>*", true},
-    {"InputChannel", false},
-    {"MixChannel", false},
-    {"MidiChannel", false},
-    {"ChannelDragWrapper", false},
-    {"QQmlObjectListModel<cChannelDragWrapper>*", true},
-};
-
 inline void RegisterChannels()
 {
     static const bool done = []

@@ -21,7 +21,6 @@
 #include "app/connection/connectionmanager.h"
 #include "app/files/fileio.h"
 #include "app/gui/devdriver.h"
-#include "app/gui/indicatormanager.h"
 #include "app/gui/menumanager.h"
 #include "app/shell/application.h"
 #include "app/users/userpermissionmanager.h"
@@ -29,6 +28,7 @@
 #include "channels/strips/channelmanager.h"
 #include "drivers/features/copypasteresetdriver.h"
 #include "drivers/features/diagnosticsdriver.h"
+#include "metering/indicators/indicatormanager.h"
 #include "protocol/wire/types.h"
 
 class QJSEngine;

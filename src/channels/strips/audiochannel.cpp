@@ -125,14 +125,26 @@ void cAudioChannel::DeleteDrivers()
     mCleaner->Clean();
 }
 
-template <class T>
-void cAudioChannel::ReleaseDriver(T** slot, void (cAudioChannel::*notify)())
+template <class T, class C>
+void cAudioChannel::ReleaseDriver(T** slot, void (C::*notify)())
 {
     T* old = mCleaner->Take(slot);
     if (old == nullptr)
         return;
-    (this->*notify)();  // the property's notify signal
+    (static_cast<C*>(this)->*notify)();  // the property's notify signal
     delete old;
+}
+
+template <class C>
+void cAudioChannel::ReplaceHolder(QObject** slot, QObject* holder, void (C::*notify)())
+{
+    cCMNetLocker lock;
+    ReleaseDriver(slot, notify);
+    if (holder == nullptr)
+        return;
+    *slot = holder;
+    mCleaner->Register(slot);
+    (static_cast<C*>(this)->*notify)();
 }
 
 bool cAudioChannel::hasPreamp() const { return uiChannelType() != FX_RETURN && uiChannelType() != FX_SEND; }
@@ -331,21 +343,7 @@ void cAudioChannel::SetSelectedMix(cAudioChannel* mix)
     }
 }
 
-void cAudioChannel::SetSends(QObject* holder)
-{
-    cCMNetLocker lock;
-    QObject* old = mCleaner->Take(&mSends);
-    if (old != nullptr)
-    {
-        emit sendsChanged();
-        delete old;
-    }
-    if (holder == nullptr)
-        return;
-    mSends = holder;
-    mCleaner->Register(&mSends);
-    emit sendsChanged();
-}
+void cAudioChannel::SetSends(QObject* holder) { ReplaceHolder(&mSends, holder, &cAudioChannel::sendsChanged); }
 
 QString cAudioChannel::FaderValueText(const iQtValueDriverInterface* driver)
 {
@@ -525,21 +523,7 @@ cAudioChannel::sStripConfig cMatrixChannel::StripConfig(cAudioChannel*)
     return Config(kMainMix, kMainMix, false, false, false);
 }
 
-void cMatrixChannel::SetSources(QObject* holder)
-{
-    cCMNetLocker lock;
-    QObject* old = Cleaner()->Take(&mSources);
-    if (old != nullptr)
-    {
-        emit sourcesChanged();
-        delete old;
-    }
-    if (holder == nullptr)
-        return;
-    mSources = holder;
-    Cleaner()->Register(&mSources);
-    emit sourcesChanged();
-}
+void cMatrixChannel::SetSources(QObject* holder) { ReplaceHolder(&mSources, holder, &cMatrixChannel::sourcesChanged); }
 
 // ---------------------------------------------------------------------------
 

@@ -170,9 +170,12 @@ protected:
     void DeleteDrivers();
     // The left and right meters on metering point 1; logged when they exist.
     void CreateLeftRightMeters();
-    // Clears, signals and deletes the driver in *slot (global lock held).
-    template <class T>
-    void ReleaseDriver(T** slot, void (cAudioChannel::*notify)());
+    // Clears, signals and deletes the object in *slot (global lock held).
+    template <class T, class C>
+    void ReleaseDriver(T** slot, void (C::*notify)());
+    // Releases the holder in *slot, then holds `holder` (null: none).
+    template <class C>
+    void ReplaceHolder(QObject** slot, QObject* holder, void (C::*notify)());
 
 private:
     void UpdateMeterSides();

@@ -1,15 +1,22 @@
 #include "app/support/scenario.h"
-#include "stripstandin.h"
 
 #include "app/gui/menumanager.h"
-#include "app/settings/persistentlocalsettings.h"
+#include "channels/strips/channel.h"
 
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
+static_assert(ProcessingChannel<cChannel>, "the page menu reads cChannel's type and capabilities");
+
 namespace
 {
+
+// A strip of the channel model of that type; its capabilities follow from it.
+struct Strip : cChannel
+{
+    explicit Strip(eUIChannelType type) : cChannel(nullptr, 0, 1, type, QStringLiteral("Strip"), Qt::gray, Qt::black) {}
+};
 
 QStringList Tabs(const cMenuManager& menu)
 {
@@ -68,7 +75,7 @@ private slots:
         NORVIK_SCENARIO();
         cMenuManager menu(nullptr);
         sSpies spies(menu);
-        const StripStandIn input = StripStandIn::Input();
+        const Strip input(cChannel::INPUT);
         menu.UpdateProcessingTypeList(&input, false);
         QCOMPARE(Tabs(menu), (QStringList{"Preamp", "HPF", "Gate", "Insert", "PEQ", "Compressor"}));
         QCOMPARE(menu.getProcessingTypeIndex(cProcessingType::GEQ), -1);
@@ -78,32 +85,61 @@ private slots:
         QCOMPARE(spies.reset.count(), 0);
     }
 
+    void tabsOfEachStrip_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("tabs");
+        QTest::newRow("input") << int(cChannel::INPUT)
+                               << QStringList{"Preamp", "HPF", "Gate", "Insert", "PEQ", "Compressor"};
+        QTest::newRow("aux") << int(cChannel::AUX) << QStringList{"Mix Ext In", "Insert", "GEQ", "PEQ", "Compressor"};
+        QTest::newRow("group") << int(cChannel::GROUP)
+                               << QStringList{"Mix Ext In", "Insert", "GEQ", "PEQ", "Compressor"};
+        QTest::newRow("main LR") << int(cChannel::MAIN_LR)
+                                 << QStringList{"Mix Ext In", "Insert", "GEQ", "PEQ", "Compressor"};
+        QTest::newRow("FX return") << int(cChannel::FX_RETURN) << QStringList{"FX Unit", "PEQ"};
+        QTest::newRow("FX send") << int(cChannel::FX_SEND) << QStringList{"FX Unit"};
+        QTest::newRow("DCA") << int(cChannel::DCA) << QStringList{"Assign"};
+        QTest::newRow("MIDI") << int(cChannel::MIDI) << QStringList{};
+        QTest::newRow("spacer") << int(cChannel::SPACER) << QStringList{};
+    }
+    void tabsOfEachStrip()
+    {
+        NORVIK_SCENARIO();
+        QFETCH(int, type);
+        cMenuManager menu(nullptr);
+        const Strip strip{cChannel::eUIChannelType(type)};
+        menu.UpdateProcessingTypeList(&strip, false);
+        QTEST(Tabs(menu), "tabs");
+        QCOMPARE(menu.selectedProcessingIndex(), 0);
+        if (type == cChannel::INPUT)
+            QCOMPARE(menu.getProcessingTypeIndex(cProcessingType::GEQ), -1);
+    }
+
     void firstTabText_data()
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("text");
-        QTest::newRow("input") << int(StripStandIn::INPUT) << "Preamp";
-        QTest::newRow("aux") << int(StripStandIn::AUX) << "Mix Ext In";
-        QTest::newRow("group") << int(StripStandIn::GROUP) << "Mix Ext In";
-        QTest::newRow("matrix") << int(StripStandIn::MATRIX) << "Mix Ext In";
-        QTest::newRow("main LR") << int(StripStandIn::MAIN_LR) << "Mix Ext In";
-        QTest::newRow("FX return") << int(StripStandIn::FX_RETURN) << "FX Unit";
-        QTest::newRow("FX send") << int(StripStandIn::FX_SEND) << "FX Unit";
-        QTest::newRow("DCA") << int(StripStandIn::DCA) << "Assign";
-        QTest::newRow("mute group") << int(StripStandIn::MUTEGROUP) << "Assign";
-        QTest::newRow("soft key") << int(StripStandIn::SOFTKEY) << "Assign";
-        QTest::newRow("soft key array") << int(StripStandIn::SOFTKEY_ARRAY) << "Assign";
-        QTest::newRow("soft rotary") << int(StripStandIn::SOFTROTARY) << "";
-        QTest::newRow("AMM") << int(StripStandIn::AMM) << "";
+        QTest::newRow("input") << int(cChannel::INPUT) << "Preamp";
+        QTest::newRow("aux") << int(cChannel::AUX) << "Mix Ext In";
+        QTest::newRow("group") << int(cChannel::GROUP) << "Mix Ext In";
+        QTest::newRow("matrix") << int(cChannel::MATRIX) << "Mix Ext In";
+        QTest::newRow("main LR") << int(cChannel::MAIN_LR) << "Mix Ext In";
+        QTest::newRow("FX return") << int(cChannel::FX_RETURN) << "FX Unit";
+        QTest::newRow("FX send") << int(cChannel::FX_SEND) << "FX Unit";
+        QTest::newRow("DCA") << int(cChannel::DCA) << "Assign";
+        QTest::newRow("mute group") << int(cChannel::MUTEGROUP) << "Assign";
+        QTest::newRow("soft key") << int(cChannel::SOFTKEY) << "Assign";
+        QTest::newRow("soft key array") << int(cChannel::SOFTKEY_ARRAY) << "Assign";
+        QTest::newRow("soft rotary") << int(cChannel::SOFTROTARY) << "";
+        QTest::newRow("AMM") << int(cChannel::AMM) << "";
     }
     void firstTabText()
     {
         NORVIK_SCENARIO();
         QFETCH(int, type);
         cMenuManager menu(nullptr);
-        const StripStandIn strip = StripStandIn::Plain(StripStandIn::eUIChannelType(type));
+        const Strip strip{cChannel::eUIChannelType(type)};
         menu.UpdateProcessingTypeList(&strip, false);
-        QCOMPARE(menu.processingTypeList()->count(), 1);
         QTEST(Tabs(menu).first(), "text");
     }
 
@@ -111,10 +147,10 @@ private slots:
     {
         NORVIK_SCENARIO();
         cMenuManager menu(nullptr);
-        const StripStandIn input1 = StripStandIn::Input();
-        const StripStandIn input2 = StripStandIn::Input();
-        const StripStandIn aux = StripStandIn::Mix(StripStandIn::AUX);
-        const StripStandIn matrix = StripStandIn::Mix(StripStandIn::MATRIX);
+        const Strip input1(cChannel::INPUT);
+        const Strip input2(cChannel::INPUT);
+        const Strip aux(cChannel::AUX);
+        const Strip matrix(cChannel::MATRIX);
         menu.UpdateProcessingTypeList(&input1, false);
         menu.setSelectedProcessingIndex(menu.getProcessingTypeIndex(cProcessingType::PEQ));
 
@@ -138,8 +174,8 @@ private slots:
     {
         NORVIK_SCENARIO();
         cMenuManager menu(nullptr);
-        const StripStandIn input1 = StripStandIn::Input();
-        const StripStandIn input2 = StripStandIn::Input();
+        const Strip input1(cChannel::INPUT);
+        const Strip input2(cChannel::INPUT);
         menu.UpdateProcessingTypeList(&input1, true);
         menu.setSelectedProcessingIndex(2);
         sSpies spies(menu);
@@ -155,7 +191,7 @@ private slots:
     {
         NORVIK_SCENARIO();
         cMenuManager menu(nullptr);
-        const StripStandIn input = StripStandIn::Input();
+        const Strip input(cChannel::INPUT);
         menu.UpdateProcessingTypeList(&input, true);
         menu.setSelectedProcessingIndex(3);
         const QList<cProcessingType*> before = menu.processingTypeList()->items();
@@ -170,23 +206,23 @@ private slots:
     void stripsWithoutTabsEmptyTheList_data()
     {
         QTest::addColumn<int>("type");
-        QTest::newRow("MIDI") << int(StripStandIn::MIDI);
-        QTest::newRow("spacer") << int(StripStandIn::SPACER);
-        QTest::newRow("mute group array") << int(StripStandIn::MUTEGROUP_ARRAY);
-        QTest::newRow("PAFL") << int(StripStandIn::PAFL);
-        QTest::newRow("unused") << int(StripStandIn::UNUSED);
-        QTest::newRow("invalid") << int(StripStandIn::INVALID);
+        QTest::newRow("MIDI") << int(cChannel::MIDI);
+        QTest::newRow("spacer") << int(cChannel::SPACER);
+        QTest::newRow("mute group array") << int(cChannel::MUTEGROUP_ARRAY);
+        QTest::newRow("PAFL") << int(cChannel::PAFL);
+        QTest::newRow("unused") << int(cChannel::UNUSED);
+        QTest::newRow("invalid") << int(cChannel::INVALID);
     }
     void stripsWithoutTabsEmptyTheList()
     {
         NORVIK_SCENARIO();
         QFETCH(int, type);
         cMenuManager menu(nullptr);
-        const StripStandIn input = StripStandIn::Input();
+        const Strip input(cChannel::INPUT);
         menu.UpdateProcessingTypeList(&input, false);
         menu.setSelectedProcessingIndex(5);
         sSpies spies(menu);
-        const StripStandIn strip = StripStandIn::Plain(StripStandIn::eUIChannelType(type));
+        const Strip strip{cChannel::eUIChannelType(type)};
         menu.UpdateProcessingTypeList(&strip, false);
         QCOMPARE(menu.processingTypeList()->count(), 0);
         QCOMPARE(menu.selectedProcessingIndex(), 0);
@@ -206,10 +242,10 @@ private slots:
         QSignalSpy reset(menu.processingTypeList(), &QAbstractItemModel::modelReset);
         QSignalSpy inserted(menu.processingTypeList(), &QAbstractItemModel::rowsInserted);
         QSignalSpy removed(menu.processingTypeList(), &QAbstractItemModel::rowsRemoved);
-        const StripStandIn input = StripStandIn::Input();
-        const StripStandIn aux = StripStandIn::Mix();
-        const StripStandIn fxReturn{StripStandIn::FX_RETURN, false, false, false, false, true, false};
-        const StripStandIn spacer = StripStandIn::Plain(StripStandIn::SPACER);
+        const Strip input(cChannel::INPUT);
+        const Strip aux(cChannel::AUX);
+        const Strip fxReturn(cChannel::FX_RETURN);
+        const cSpacerChannel spacer(nullptr);
 
         menu.UpdateProcessingTypeList(&input, false);  // - H G I P C: 6 appended
         QCOMPARE(inserted.count(), 6);
@@ -236,7 +272,7 @@ private slots:
     {
         NORVIK_SCENARIO();
         cMenuManager menu(nullptr);
-        const StripStandIn input = StripStandIn::Input();
+        const Strip input(cChannel::INPUT);
         menu.UpdateProcessingTypeList(&input, false);
         menu.setSelectedProcessingIndex(4);
         menu.UpdateProcessingTypeList(nullptr, false);
@@ -252,7 +288,7 @@ private slots:
     {
         NORVIK_SCENARIO();
         cMenuManager menu(nullptr);
-        const StripStandIn input = StripStandIn::Input();
+        const Strip input(cChannel::INPUT);
         menu.UpdateProcessingTypeList(&input, false);
         menu.setSelectedProcessingIndex(4);
         menu.setSelectedPage(cMenuManager::Scenes);

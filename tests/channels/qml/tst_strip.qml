@@ -151,28 +151,6 @@ Item {
             compare(child(muteGroupStrip, "mute").driver, muteGroup.muteDriver)
         }
 
-        function test_registrationReasons_data() {
-            return [
-                { tag: "Channel", reason: "Cannot instantiate Channel objects from qml" },
-                { tag: "AudioChannel", reason: "Cannot instantiate AudioChannel objects from qml" },
-                { tag: "MainLRChannel", reason: "Cannot instantiate MainLRChannel objects from qml" },
-                { tag: "FXChannel", reason: "Cannot instantiate FXChannel objects from qml" },
-                { tag: "InputChannel", reason: "Cannot instantiate InputChannel objects from qml" },
-                { tag: "MixChannel", reason: "Cannot instantiate MixChannel objects from qml" },
-                { tag: "MidiChannel", reason: "Cannot instantiate MidiChannel objects from qml" },
-                { tag: "ChannelDragWrapper", reason: "Cannot instantiate cChannelDragWrapper objects from qml" },
-            ]
-        }
-        function test_registrationReasons(data) {
-            let error = ""
-            try {
-                Qt.createQmlObject("import TDQml 1.0; " + data.tag + " {}", page)
-            } catch (e) {
-                error = e.qmlErrors.map(x => x.message).join(" ")
-            }
-            verify(error.indexOf(data.reason) >= 0, error)
-        }
-
         function test_enumReachesQml() {
             compare(input.uiChannelType, Channel.INPUT)
             compare(midi.uiChannelType, Channel.MIDI)

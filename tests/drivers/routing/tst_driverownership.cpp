@@ -290,6 +290,25 @@ private slots:
         QCOMPARE(a, object);  // no longer recorded: left as it was
     }
 
+    void takenObjectLeavesTheCleaner()
+    {
+        cOwner owner;
+        owner.mFirst = new QObject;
+        owner.mCleaner->Register(&owner.mFirst);
+        owner.mQuiet = new QObject;
+        owner.mCleaner->Register(&owner.mQuiet);
+        QObject* taken = owner.mCleaner->Take(&owner.mFirst);
+        QVERIFY(taken != nullptr);
+        QVERIFY(owner.mFirst == nullptr);
+        QCOMPARE(owner.mCleaner->Count(), 1);
+        QVERIFY(!owner.mCleaner->IsRegistered(taken));
+        QCOMPARE(owner.mCleaner->Take(&owner.mFirst), nullptr);  // an empty slot gives nothing
+        QPointer<QObject> alive = taken;
+        owner.mCleaner->Clean();
+        QVERIFY(alive);  // the caller's now
+        delete taken;
+    }
+
     void cleanerGoneWithoutCleanDeletesNothing()
     {
         QPointer<QObject> kept;

@@ -8,31 +8,29 @@
 // the manager is destroyed each shown driver's property reads null before
 // the driver is deleted, so no binding ever sees a deleted object.
 //
-// The meter and LED driver classes live in the metering and routing areas;
-// they are created at the marked places below by the work that brings them.
-// Until then those properties read null.
+// The analyser meter drivers and the LED driver are created at the marked
+// places by the work that brings their classes; until then the LED driver's
+// property reads null.
 #pragma once
 
 #include <QObject>
 
 #include "app/update/globalflashtimer.h"
+#include "metering/drivers/meteringdriver.h"
 
 class cIndicatorManager : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(cQtGlobalFlashTimer* globalFlashTimer READ globalFlashTimer CONSTANT)
-    Q_PROPERTY(QObject* leftPAFLMeterDriver READ leftPAFLMeterDriver NOTIFY leftPAFLMeterDriverChanged)
-    Q_PROPERTY(QObject* rightPAFLMeterDriver READ rightPAFLMeterDriver NOTIFY rightPAFLMeterDriverChanged)
+    Q_PROPERTY(cMeteringDriver* leftPAFLMeterDriver READ leftPAFLMeterDriver NOTIFY leftPAFLMeterDriverChanged)
+    Q_PROPERTY(cMeteringDriver* rightPAFLMeterDriver READ rightPAFLMeterDriver NOTIFY rightPAFLMeterDriverChanged)
     Q_PROPERTY(QObject* paflSoftKeyLedDriver READ paflSoftKeyLedDriver NOTIFY paflSoftKeyLedDriverChanged)
 
 public:
-    // The PAFL meters: meter type 8 (PAFL), index 0, metering point 12, side
-    // 2 (left) and 3 (right).
-    static constexpr int kPaflMeterType = 8;
+    // The PAFL meters: the PAFL source (meter type 8), index 0, metering
+    // point 12, left and right side.
     static constexpr int kPaflMeterIndex = 0;
     static constexpr int kPaflMeteringPoint = 12;
-    static constexpr int kPaflLeftSide = 2;
-    static constexpr int kPaflRightSide = 3;
     // The LED driver's PAFL element range.
     static constexpr int kFirstPaflElement = 0;
     static constexpr int kLastPaflElement = 122;
@@ -48,8 +46,8 @@ public:
     ~cIndicatorManager() override;
 
     cQtGlobalFlashTimer* globalFlashTimer() const { return mFlashTimer; }
-    QObject* leftPAFLMeterDriver() const { return mLeftPAFLMeter; }
-    QObject* rightPAFLMeterDriver() const { return mRightPAFLMeter; }
+    cMeteringDriver* leftPAFLMeterDriver() const { return mLeftPAFLMeter; }
+    cMeteringDriver* rightPAFLMeterDriver() const { return mRightPAFLMeter; }
     QObject* paflSoftKeyLedDriver() const { return mPaflSoftKeyLedDriver; }
 
 signals:
@@ -63,6 +61,6 @@ private:
     QObject* mRtaSTDMeterDriver = nullptr;
     QObject* mRtaGEQMeterDriver = nullptr;
     QObject* mPaflSoftKeyLedDriver = nullptr;
-    QObject* mLeftPAFLMeter = nullptr;
-    QObject* mRightPAFLMeter = nullptr;
+    cMeteringDriver* mLeftPAFLMeter = nullptr;
+    cMeteringDriver* mRightPAFLMeter = nullptr;
 };

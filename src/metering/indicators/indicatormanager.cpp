@@ -1,16 +1,15 @@
-#include "app/gui/indicatormanager.h"
+#include "metering/indicators/indicatormanager.h"
 
-#include "app/update/globalflashtimer.h"
 #include "protocol/core/endpoint.h"
 
 namespace
 {
 
 // Clears the field first, announces the change, then deletes the driver.
-template <class Signal>
-void TakeOut(cIndicatorManager* owner, QObject*& field, Signal changed)
+template <class Driver, class Signal>
+void TakeOut(cIndicatorManager* owner, Driver*& field, Signal changed)
 {
-    QObject* driver = field;
+    Driver* driver = field;
     field = nullptr;
     emit(owner->*changed)();
     delete driver;
@@ -31,8 +30,10 @@ cIndicatorManager::cIndicatorManager(QObject* parent) : QObject(parent), mFlashT
     // (default constructors), in this order.
     // PAFL LED DRIVER: the PAFL and soft-key LED driver over the elements
     // kFirstPaflElement to kLastPaflElement, following mFlashTimer.
-    // PAFL METERS: the left, then the right metering driver (kPaflMeterType,
-    // kPaflMeterIndex, kPaflMeteringPoint, kPaflLeftSide / kPaflRightSide).
+    mLeftPAFLMeter = new cMeteringDriver(cMeteringDriverBase::SOURCE_PAFL, kPaflMeterIndex, kPaflMeteringPoint,
+                                         cMeteringDriverBase::SIDE_LEFT);
+    mRightPAFLMeter = new cMeteringDriver(cMeteringDriverBase::SOURCE_PAFL, kPaflMeterIndex, kPaflMeteringPoint,
+                                          cMeteringDriverBase::SIDE_RIGHT);
 }
 
 cIndicatorManager::~cIndicatorManager()
