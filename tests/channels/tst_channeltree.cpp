@@ -10,6 +10,7 @@
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/channelmanager.h"
 #include "channels/strips/controlchannels.h"
+#include "listmodels/menus/menuitem.h"
 #include "support/logcapture.h"
 
 using tFactory = std::function<cChannel*(QObject*)>;
@@ -292,6 +293,20 @@ private slots:
         mHub->FromConsole(Param7(DEST_REGISTRY, PARAM_BASE_NV_UPDATE, 0, 0, 0));
         QTRY_COMPARE_WITH_TIMEOUT(fx.displayName(), QString("Verb"), 2000);
         QVERIFY(names.count() >= 1);
+    }
+
+    // A strip in a picker: the item shows the designator until a name is set.
+    void menuItemFollowsTheName()
+    {
+        cDCAChannel dca(nullptr, 4);
+        cChannelMenuItem item(&dca, 0, 4);
+        QCOMPARE(item.channel(), static_cast<cChannel*>(&dca));
+        QCOMPARE(item.buttonText(), QString("DCA5"));
+        QSignalSpy text(&item, &iQtMenuItemInterface::buttonTextChanged);
+        std::strncpy(mHub->Live().dcas[4].name, "Vox", 6);
+        mHub->FromConsole(Param7(DEST_REGISTRY, PARAM_BASE_NV_UPDATE, 0, 0, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(item.buttonText(), QString("Vox"), 2000);
+        QVERIFY(text.count() >= 1);
     }
 
     void consoleColourNoneShowsTheDefault()

@@ -63,8 +63,8 @@ signals:
     void inputModelInvalid();
 
 private:
-    // The input mask of the mirror: inputs 0-62 whose table type is input
-    // and whose gang index passes `wanted` (255: any gang).
+    // Inputs 0-62 of the mirror whose table type is input (mono, or the
+    // first of a pair) and whose gang index is `gang` (255: in any gang).
     static u64 InputMask(UBYTE gang);
     // Reads the gang shown and emits gangSettingsInvalid.
     void ReadGang();
