@@ -124,11 +124,25 @@ Rectangle {
             anchors.centerIn: parent
             visible: page.menu !== null && page.menu.selectedPage !== MenuManager.Setup
                      && page.menu.selectedPage !== MenuManager.DevPage
+                     && page.menu.selectedPage !== MenuManager.Processing
+                     && page.menu.selectedPage !== MenuManager.Meters
             text: page.menu ? page.pageList.filter(function (p) { return p.page === page.menu.selectedPage })
                               .map(function (p) { return p.text })[0] || "" : ""
             color: Theme.textDim
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontLarge
+        }
+        ProcessingPage {
+            objectName: "processingPage"
+            anchors.fill: parent
+            visible: page.menu !== null && page.menu.selectedPage === MenuManager.Processing
+            channelManager: page.root ? page.root.channelManager : null
+        }
+        MetersPage {
+            objectName: "metersPage"
+            anchors.fill: parent
+            visible: page.menu !== null && page.menu.selectedPage === MenuManager.Meters
+            channelManager: page.root ? page.root.channelManager : null
         }
         SetupPage {
             objectName: "setupPage"

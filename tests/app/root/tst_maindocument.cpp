@@ -13,8 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "channels/strips/audiochannel.h"
 #include "emulator/emulator.h"
 #include "mainworld.h"
+#include "metering/render/minimetergroupitem.h"
 #include "support/logcapture.h"
 
 namespace
@@ -108,6 +110,7 @@ private slots:
         QVERIFY(window);
         QTRY_VERIFY(mWorld->Shown("agreementPage"));
         QVERIFY(!mWorld->Shown("loginPage"));
+        Shot(window, "root_agreement");
         QVERIFY(mWorld->Press("acceptButton"));
         QTRY_VERIFY(mWorld->Shown("loginPage"));
         QVERIFY(!mWorld->Shown("agreementPage"));
@@ -132,11 +135,53 @@ private slots:
         QTRY_VERIFY(mWorld->Shown("setupPage"));
         QCOMPARE(root->menu()->selectedPage(), cMenuManager::Setup);
         Shot(window, "root_setup");
+        QVERIFY(mWorld->Press("pageButton_Dev"));
+        QTRY_VERIFY(mWorld->Shown("devPage"));
+        Shot(window, "root_dev");
         QVERIFY(mWorld->Press("logoutButton"));
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
         QCOMPARE(int(root->connectionManager()->normalConnection()->currentState()), 0);
         QVERIFY(!root->connectionManager()->primaryConnectionComplete());
         QTRY_COMPARE(root->menu()->selectedPage(), cMenuManager::Processing);
+    }
+
+    // Offline on the RO-7 template with synthetic meters: the mixing page
+    // with its strips, master strip, mix buttons and mini meters, and the
+    // meter bridge.
+    void offlineMixingAndMetersPages()
+    {
+        QSettings().setValue("EULAAccepted", true);
+        cPersistentLocalSettings::Instance()->offlineMetering()->setValue(true);
+        QQuickWindow* window = mWorld->Load();
+        QVERIFY(window);
+        QTRY_VERIFY(mWorld->Shown("loginPage"));
+        QVERIFY(mWorld->Press("connectButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("homePage"), 10000);
+        QTRY_VERIFY(mWorld->Shown("processingPage"));
+        QVERIFY(!mWorld->Shown("placeholder"));
+        cChannelManager* channels = cConnectionInterface::Instance()->channelManager();
+        QObject* group = mWorld->Find("group_Ip 1-8");
+        QVERIFY(group);
+        // Synthetic input meters reach the first mini meter group.
+        auto* meters = group->findChild<cMiniMeterGroupItem*>("miniMeters");
+        QVERIFY(meters);
+        QVERIFY(meters->enabled());
+        QTRY_VERIFY_WITH_TIMEOUT(meters->values().at(0) > 0.0f, 5000);
+        // A mix button makes aux 1 the master strip's mix.
+        QVERIFY(mWorld->Press("mixButton_Aux1"));
+        QTRY_COMPARE(channels->selected()->mix(), channels->mixChannels()->items().at(0));
+        QTest::qWait(0);
+        Shot(window, "root_processing");
+        QVERIFY(mWorld->Press("mixButton_MainLR"));
+        QTRY_COMPARE(channels->selected()->mix(), static_cast<cChannel*>(channels->mainLRChannel()));
+
+        QVERIFY(mWorld->Press("pageButton_Meters"));
+        QTRY_VERIFY(mWorld->Shown("metersPage"));
+        QVERIFY(!mWorld->Shown("processingPage"));
+        QTest::qWait(100);
+        Shot(window, "root_meters");
+        QVERIFY(mWorld->Press("logoutButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
     }
 
     // Nothing answers at 127.0.0.1: the failure page with its reason.
@@ -152,6 +197,7 @@ private slots:
         const QString reason = normal->connectionFailureReason();
         QVERIFY(!reason.isEmpty());
         QCOMPARE(mWorld->Find("failureText")->property("text").toString(), "Failed to connect\n\n" + reason);
+        Shot(window, "root_failure");
         QVERIFY(mWorld->Press("failureOk"));
         QTRY_VERIFY(mWorld->Shown("loginPage"));
     }
