@@ -388,9 +388,11 @@ void cQtLayerManager::setCustomLayerToBank(int LayerIndex, cCustomStripType* Cus
         LOG_ERROR("LayerIndex out of range %d", LayerIndex);
         return;
     }
-    if (CustomStripType == nullptr)
+    // Only a bank: a layer or another custom strip in this place would show
+    // one list in two places and store it under two indexes.
+    if (CustomStripType == nullptr || CustomStripType->typeId() != cCustomStripType::CHANNEL_BANK)
     {
-        LOG_ERROR("%s no strip type", "setCustomLayerToBank");
+        LOG_ERROR("%s not a bank", "setCustomLayerToBank");
         return;
     }
     if (At(mCustomStripTypeList, LayerIndex) == CustomStripType)

@@ -183,8 +183,14 @@ private slots:
             s.remove("CustomStrip/1");
             b.layers->setCustomLayerToBank(1, fx);
             QVERIFY(!QSettings().contains("CustomStrip/1/Name"));
-            b.layers->setCustomLayerToBank(1, fx);
-            b.layers->SaveCustomStrip(1, fx);
+            // Only a bank goes into a custom strip's place.
+            LogCapture refused;
+            b.layers->setCustomLayerToBank(2, b.CustomStrip(3));
+            b.layers->setCustomLayerToBank(2, b.layers->layerStripTypeList()->items().at(0));
+            b.layers->setCustomLayerToBank(2, nullptr);
+            QCOMPARE(refused.count("setCustomLayerToBank not a bank"), 3);
+            QCOMPARE(b.CustomStrip(2)->buttonText(), QStringLiteral("Custom 3"));
+            QVERIFY(!QSettings().contains("CustomStrip/2/Name"));
 
             // The bank's list is the channel model's: a reset does not clear
             // it, and a custom strip edit in its place is refused.
@@ -197,7 +203,8 @@ private slots:
             QCOMPARE(fx->channelList()->count(), fxRows);
             QCOMPARE(fx->buttonText(), QStringLiteral("FX"));
             QCOMPARE(logs.count("shows a bank"), 3);
-            b.layers->SaveCustomStrip(1, fx);
+            b.layers->SaveCustomStrip(1, fx);  // stored again after the reset
+            QCOMPARE(QSettings().value("CustomStrip/1/TypeId").toInt(), 1);
         }
         // After a restart slot 1 is an empty custom strip again.
         Bench b;
