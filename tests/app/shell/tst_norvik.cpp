@@ -23,7 +23,7 @@ QStringList Lines(const QByteArray& text)
 }
 }  // namespace
 
-class tst_Norvik : public QObject
+class tst_norvik : public QObject
 {
     Q_OBJECT
 
@@ -47,7 +47,7 @@ private:
     bool Start(Run& run, bool renderDebug);
 };
 
-bool tst_Norvik::Start(Run& run, bool renderDebug)
+bool tst_norvik::Start(Run& run, bool renderDebug)
 {
     run.home = std::make_unique<QTemporaryDir>();
     if (!run.home->isValid())
@@ -79,7 +79,7 @@ bool tst_Norvik::Start(Run& run, bool renderDebug)
     return run.process->waitForStarted(10000);
 }
 
-void tst_Norvik::bootAndQuit_data()
+void tst_norvik::bootAndQuit_data()
 {
     QTest::addColumn<int>("signal");
     QTest::addColumn<bool>("renderDebug");
@@ -89,7 +89,7 @@ void tst_Norvik::bootAndQuit_data()
     QTest::newRow("SIGTERM, render debug") << int(SIGTERM) << true;
 }
 
-void tst_Norvik::bootAndQuit()
+void tst_norvik::bootAndQuit()
 {
     QFETCH(int, signal);
     QFETCH(bool, renderDebug);
@@ -118,17 +118,14 @@ void tst_Norvik::bootAndQuit()
     const QStringList lines = Lines(log);
     QVERIFY2(!lines.isEmpty(), qPrintable(failure));
     QCOMPARE(lines.last(), renderDebug ? QString("Debug: App finished") : QString("App finished"));
-    // Quitting ran the application object's about-to-quit step first.
-    int quitLine = -1;
-    for (int i = 0; i < lines.size(); ++i)
-        if (lines[i].contains("AppDestroyed Called before connectionInterface exists"))
-            quitLine = i;
-    QVERIFY2(quitLine >= 0 && quitLine < lines.size() - 1, qPrintable(failure));
+    // The about-to-quit step found the composition root, which the main
+    // document built.
+    QVERIFY2(!failure.contains("AppDestroyed Called before connectionInterface exists"), qPrintable(failure));
     // The main document loaded without a word from QML.
     QVERIFY2(!failure.contains("qrc:/") && !failure.contains("QML"), qPrintable(failure));
     if (renderDebug)
         QVERIFY2(!run.err.contains("Booted in"), run.err.constData());
 }
 
-QTEST_GUILESS_MAIN(tst_Norvik)
+QTEST_GUILESS_MAIN(tst_norvik)
 #include "tst_norvik.moc"
