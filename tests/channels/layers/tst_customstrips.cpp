@@ -44,7 +44,7 @@ void Store(int n, const QVariant& name, int typeId, int size, const QList<QList<
 }
 }  // namespace
 
-class tst_CustomStrips : public QObject
+class tst_customstrips : public QObject
 {
     Q_OBJECT
 
@@ -280,5 +280,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_CustomStrips)
+QTEST_GUILESS_MAIN(tst_customstrips)
 #include "tst_customstrips.moc"

@@ -26,7 +26,7 @@ void Inputs(Bench& b, int layer, int count)
 }
 }  // namespace
 
-class tst_LayerManager : public QObject
+class tst_layermanager : public QObject
 {
     Q_OBJECT
 
@@ -395,5 +395,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_LayerManager)
+QTEST_GUILESS_MAIN(tst_layermanager)
 #include "tst_layermanager.moc"
