@@ -138,6 +138,7 @@ Rectangle {
             visible: page.menu !== null && page.menu.selectedPage === MenuManager.Processing
             channelManager: page.root ? page.root.channelManager : null
             offline: page.root ? page.root.connectionManager.offlineMode : true
+            layerManager: page.root ? page.root.layerManager : null
         }
         MetersPage {
             objectName: "metersPage"
@@ -147,6 +148,7 @@ Rectangle {
             rtaManager: page.root ? page.root.rtaManager : null
             rtaPEQManager: page.root ? page.root.rtaPEQManager : null
             resizing: page.root ? page.root.guiResizing : false
+            layerManager: page.root ? page.root.layerManager : null
         }
         SetupPage {
             objectName: "setupPage"

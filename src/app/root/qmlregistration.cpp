@@ -21,6 +21,8 @@
 #include "app/users/user.h"
 #include "app/users/userpermissionmanager.h"
 #include "app/workingfolder/workingfsmanager.h"
+#include "channels/layers/customstriptype.h"
+#include "channels/layers/layermanager.h"
 #include "channels/rta/rtamanager.h"
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/channel.h"
@@ -159,10 +161,10 @@ void RegisterCommonQmlTypes()
     // creatable "CompQmlBackEnd".
     QmlRegisterCreatable<cMeterClipItem>("MeterClipItem");
     QmlRegisterCreatable<cFaderMeterClipItem>("FaderMeterClipItem");
-    // Not yet built, in this order: the name
-    // "QQmlObjectListModel<cCustomStripType>*"; the uncreatable
-    // "CustomStripType"; the names "cCustomStripType::eCustomStripTypeId",
-    // "QQmlObjectListModel<cPEQScaleText>*".
+    qRegisterMetaType<QQmlObjectListModel<cCustomStripType>*>("QQmlObjectListModel<cCustomStripType>*");
+    QmlRegisterUncreatable<cCustomStripType>("CustomStripType");
+    qRegisterMetaType<cCustomStripType::eCustomStripTypeId>("cCustomStripType::eCustomStripTypeId");
+    // Not yet built: the name "QQmlObjectListModel<cPEQScaleText>*".
     qRegisterMetaType<QQmlObjectListModel<cMenuItem>*>("QQmlObjectListModel<cMenuItem>*");
     qRegisterMetaType<QQmlObjectListModel<iQtMenuItemInterface>*>("QQmlObjectListModel<iQtMenuItemInterface>*");
     QmlRegisterCreatable<cQmlUserPermission>("QmlUserPermission");
@@ -201,9 +203,11 @@ void RegisterQmlTypes()
     QmlRegisterUncreatable<cChannelDragWrapper>("ChannelDragWrapper");
     qRegisterMetaType<QQmlObjectListModel<cChannelDragWrapper>*>("QQmlObjectListModel<cChannelDragWrapper>*");
     // Not yet built, in this order: "USBConfigManager",
-    // "InsertDriverHolder", "QtLayerManager", "QtAmmManager",
-    // "IOPatchManager", "IOPatchModel", "SetupDriverModels",
-    // "SigGenDriverModel", "PaflSetupDriverModel".
+    // "InsertDriverHolder".
+    QmlRegisterUncreatable<cQtLayerManager>("QtLayerManager");
+    // Not yet built, in this order: "QtAmmManager", "IOPatchManager",
+    // "IOPatchModel", "SetupDriverModels", "SigGenDriverModel",
+    // "PaflSetupDriverModel".
     QmlRegisterUncreatable<cEditorSettings>("EditorSettings");
     // Not yet built, in this order: "SideChainDriverPackage",
     // "ParallelPathDriverPackage", "QtSceneFilterManager".
