@@ -53,9 +53,9 @@
 #include "metering/render/meterclipitem.h"
 #include "metering/render/minimetergroupitem.h"
 #include "metering/render/renderbaseitem.h"
+#include "metering/rtagraph/rtagraphitem.h"
 #include "metering/surface/surfaceoptionsdriver.h"
 #include "metering/units/unitshelper.h"
-#include "metering/rtagraph/rtagraphitem.h"
 #include "mirror/recipients/drive/kxdriverecipients.h"
 #include "protocol/wire/types.h"
 
