@@ -52,7 +52,7 @@ QList<int> Values(const cMenuModel* menu)
 
 }  // namespace
 
-class tst_RTAManager : public QObject
+class tst_rtamanager : public QObject
 {
     Q_OBJECT
 
@@ -374,5 +374,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_RTAManager)
+QTEST_GUILESS_MAIN(tst_rtamanager)
 #include "tst_rtamanager.moc"

@@ -57,7 +57,7 @@ std::unique_ptr<Item> MakeItem(qreal w = 1000, qreal h = 200)
 
 }  // namespace
 
-class tst_RTAGraphItem : public QObject
+class tst_rtagraphitem : public QObject
 {
     Q_OBJECT
 
@@ -364,5 +364,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_RTAGraphItem)
+QTEST_MAIN(tst_rtagraphitem)
 #include "tst_rtagraphitem.moc"

@@ -54,7 +54,7 @@ void Receive(DriverFixture& f, cRtaMeterDriver* d, const cCMNetMessage& msg)
 
 }  // namespace
 
-class tst_RtaMeterDriver : public QObject
+class tst_rtameterdriver : public QObject
 {
     Q_OBJECT
 
@@ -288,5 +288,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_RtaMeterDriver)
+QTEST_GUILESS_MAIN(tst_rtameterdriver)
 #include "tst_rtameterdriver.moc"
