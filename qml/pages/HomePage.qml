@@ -137,12 +137,14 @@ Rectangle {
             anchors.fill: parent
             visible: page.menu !== null && page.menu.selectedPage === MenuManager.Processing
             channelManager: page.root ? page.root.channelManager : null
+            layerManager: page.root ? page.root.layerManager : null
         }
         MetersPage {
             objectName: "metersPage"
             anchors.fill: parent
             visible: page.menu !== null && page.menu.selectedPage === MenuManager.Meters
             channelManager: page.root ? page.root.channelManager : null
+            layerManager: page.root ? page.root.layerManager : null
         }
         SetupPage {
             objectName: "setupPage"

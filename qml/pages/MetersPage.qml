@@ -1,6 +1,7 @@
 // The meter bridge: one meter per configured strip, two for stereo strips,
 // in three rows (inputs, FX, mixes), each meter with the strip's number or
-// name under it.
+// name under it.  With a layer manager the bank selector on top shows one
+// bank of meterBankTypeList instead.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -10,7 +11,12 @@ Rectangle {
     id: page
 
     property QtObject channelManager: null
-    readonly property var sections: channelManager ? [
+    property QtObject layerManager: null
+    // The bank shown; null: the three rows.
+    property QtObject shownBank: null
+    readonly property var sections: shownBank ? [
+        { "title": shownBank.buttonText, "list": shownBank.channelList }
+    ] : channelManager ? [
         { "title": "Inputs", "list": channelManager.configuredInputChannels },
         { "title": "FX", "list": channelManager.fxChannels },
         { "title": "Mixes", "list": channelManager.configuredMixChannels }
@@ -21,6 +27,23 @@ Rectangle {
     Column {
         anchors { fill: parent; margins: Theme.spacing / 2 }
         spacing: Theme.spacing / 2
+        Row {
+            objectName: "bankSelector"
+            visible: page.layerManager !== null
+            spacing: 6
+            Repeater {
+                model: page.layerManager ? page.layerManager.meterBankTypeList : null
+                TextButton {
+                    required property QtObject qtObject
+                    objectName: "bank_" + qtObject.buttonText
+                    width: 136
+                    height: Theme.touch - 8
+                    text: qtObject.buttonText
+                    highlighted: page.shownBank === qtObject
+                    onClicked: page.shownBank = page.shownBank === qtObject ? null : qtObject
+                }
+            }
+        }
         Repeater {
             model: page.sections
             Column {
@@ -43,7 +66,9 @@ Rectangle {
                     // for two meters, at most 48 pixels.
                     readonly property int cellWidth: Math.max(16, Math.min(48, Math.floor(
                                                           (width + spacing) / stripCount) - spacing))
-                    readonly property int meterHeight: (page.height - 3 * 30 - 3 * 24) / 3 - Theme.spacing
+                    readonly property int meterHeight: (page.height - (page.layerManager ? Theme.touch : 0)
+                                                        - page.sections.length * 54)
+                                                       / page.sections.length - Theme.spacing
                     width: parent.width
                     spacing: 3
                     Repeater {
@@ -64,7 +89,7 @@ Rectangle {
                                     objectName: "meter"
                                     width: meterWidth
                                     height: bridge.meterHeight
-                                    driver: stereo ? qtObject.leftMeterDriver : qtObject.meterDriver
+                                    driver: stereo ? qtObject.leftMeterDriver : (qtObject.meterDriver || null)
                                 }
                                 Meter {
                                     objectName: "rightMeter"

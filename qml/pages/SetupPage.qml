@@ -1,5 +1,6 @@
 // Setup: the offline console model (Apply, Cancel), the working folder, the
-// import of an earlier release's settings, and the tips.
+// import of an earlier release's settings, the tips, and the layers and
+// custom strips (their own page, opened over this one).
 import QtQuick
 import QtQuick.Dialogs
 import PersistentLocalSettingsSingleton 1.0
@@ -141,6 +142,19 @@ Rectangle {
                 }
             }
 
+            Text {
+                text: "Layers and custom strips"
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontLarge
+            }
+            TextButton {
+                objectName: "layersButton"
+                text: "Edit layers..."
+                enabled: page.root !== null && page.root.layerManager !== null
+                onClicked: layersPage.visible = true
+            }
+
             Row {
                 spacing: Theme.spacing
                 TextButton {
@@ -157,6 +171,21 @@ Rectangle {
         id: folderDialog
         title: "Working folder"
         onAccepted: page.chooseFolder(selectedFolder)
+    }
+
+    LayersPage {
+        id: layersPage
+        objectName: "layersPage"
+        anchors.fill: parent
+        visible: false
+        manager: page.root ? page.root.layerManager : null
+
+        TextButton {
+            objectName: "layersDone"
+            anchors { right: parent.right; top: parent.top; margins: Theme.spacing }
+            text: "Done"
+            onClicked: layersPage.visible = false
+        }
     }
 
     ConfirmPanel {

@@ -140,12 +140,13 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
     // cLibraryManager(mWorkingFSManager) with its cKXLibraryQmlHelper
     //   (qmlHelperChanged emitted; cleanupSignal -> helper ResetSlot);
     // cShowManager(scene, library, working folder) (cleanupSignal ->
-    //   ResetBusySlot);
-    // cQtLayerManager(channels, mBoxInfo); cIOPatchManager(channels,
-    //   mBoxInfo); cQtAmmManager(channels); cSoftKeyManager(channels, scenes,
-    //   layers); cSoftRotaryManager(channels, scenes);
-    //   cMixerConfigManager(channels); cQtSceneFilterManager(channels) (no
-    //   parent).
+    //   ResetBusySlot).
+    mLayerManager = new cQtLayerManager(mChannelManager, mBoxInfo, this);
+    // Not yet built, in this order (each with the root as parent):
+    // cIOPatchManager(channels, mBoxInfo); cQtAmmManager(channels);
+    //   cSoftKeyManager(channels, scenes, layers); cSoftRotaryManager(channels,
+    //   scenes); cMixerConfigManager(channels); cQtSceneFilterManager(channels)
+    //   (no parent).
     mMenuManager = new cMenuManager(this);
     UpdateProcessingTypes();
     connect(mChannelManager->selected(), &cSelectionManager::channelChanged, this,

@@ -25,6 +25,7 @@
 #include "app/shell/application.h"
 #include "app/users/userpermissionmanager.h"
 #include "app/workingfolder/workingfsmanager.h"
+#include "channels/layers/layermanager.h"
 #include "channels/strips/channelmanager.h"
 #include "drivers/features/copypasteresetdriver.h"
 #include "drivers/features/diagnosticsdriver.h"
@@ -117,7 +118,8 @@ protected:
 class cConnectionInterface : public cConnectionInterfaceBase
 {
     Q_OBJECT
-    // Not yet built, in this order: layerManager, ioPatchManager.
+    Q_PROPERTY(cQtLayerManager* layerManager READ layerManager CONSTANT)
+    // Not yet built: ioPatchManager.
     Q_PROPERTY(cQtWorkingFSManager* workingFSManager READ workingFSManager CONSTANT)
     // Not yet built, in this order: sceneManager, showManager, ammManager,
     // mixerConfigManager, setupDriverModels, softKeyManager
@@ -150,6 +152,7 @@ public:
     // other drivers that are not children.  The managers go as children.
     ~cConnectionInterface() override;
 
+    cQtLayerManager* layerManager() const { return mLayerManager; }
     cQtWorkingFSManager* workingFSManager() const { return mWorkingFSManager; }
     cApplication* application() const { return cApplication::Instance(); }
     cMenuManager* menu() const { return mMenuManager; }
@@ -194,8 +197,8 @@ private:
     // The page menu's tabs for the selected channel and the offline flag.
     void UpdateProcessingTypes();
 
-    // Not yet built: cQtLayerManager* mLayerManager, cIOPatchManager*
-    // mIOPatchManager, cSceneManager* mSceneManager, cShowManager*
+    cQtLayerManager* mLayerManager = nullptr;
+    // Not yet built: cIOPatchManager* mIOPatchManager, cSceneManager* mSceneManager, cShowManager*
     // mShowManager, cQtAmmManager* mAmmManager.
     cQtWorkingFSManager* mWorkingFSManager = nullptr;
     // Not yet built: cLibraryManager* mLibraryManager, cQtUSBConfigManager*

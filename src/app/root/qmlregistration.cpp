@@ -21,6 +21,8 @@
 #include "app/users/user.h"
 #include "app/users/userpermissionmanager.h"
 #include "app/workingfolder/workingfsmanager.h"
+#include "channels/layers/customstriptype.h"
+#include "channels/layers/layermanager.h"
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/channel.h"
 #include "channels/strips/channelmanager.h"
@@ -164,10 +166,10 @@ void RegisterCommonQmlTypes()
     // creatable "CompQmlBackEnd".
     Creatable<cMeterClipItem>("MeterClipItem");
     Creatable<cFaderMeterClipItem>("FaderMeterClipItem");
-    // Not yet built, in this order: the name
-    // "QQmlObjectListModel<cCustomStripType>*"; the uncreatable
-    // "CustomStripType"; the names "cCustomStripType::eCustomStripTypeId",
-    // "QQmlObjectListModel<cPEQScaleText>*".
+    qRegisterMetaType<QQmlObjectListModel<cCustomStripType>*>("QQmlObjectListModel<cCustomStripType>*");
+    Uncreatable<cCustomStripType>("CustomStripType");
+    qRegisterMetaType<cCustomStripType::eCustomStripTypeId>("cCustomStripType::eCustomStripTypeId");
+    // Not yet built: the name "QQmlObjectListModel<cPEQScaleText>*".
     qRegisterMetaType<QQmlObjectListModel<cMenuItem>*>("QQmlObjectListModel<cMenuItem>*");
     qRegisterMetaType<QQmlObjectListModel<iQtMenuItemInterface>*>("QQmlObjectListModel<iQtMenuItemInterface>*");
     Creatable<cQmlUserPermission>("QmlUserPermission");
@@ -206,9 +208,11 @@ void RegisterQmlTypes()
     Uncreatable<cChannelDragWrapper>("ChannelDragWrapper");
     qRegisterMetaType<QQmlObjectListModel<cChannelDragWrapper>*>("QQmlObjectListModel<cChannelDragWrapper>*");
     // Not yet built, in this order: "USBConfigManager",
-    // "InsertDriverHolder", "QtLayerManager", "QtAmmManager",
-    // "IOPatchManager", "IOPatchModel", "SetupDriverModels",
-    // "SigGenDriverModel", "PaflSetupDriverModel".
+    // "InsertDriverHolder".
+    Uncreatable<cQtLayerManager>("QtLayerManager");
+    // Not yet built, in this order: "QtAmmManager", "IOPatchManager",
+    // "IOPatchModel", "SetupDriverModels", "SigGenDriverModel",
+    // "PaflSetupDriverModel".
     Uncreatable<cEditorSettings>("EditorSettings");
     // Not yet built, in this order: "SideChainDriverPackage",
     // "ParallelPathDriverPackage", "QtSceneFilterManager".

@@ -73,10 +73,15 @@ private slots:
         MakeRoot();
         const QStringList pointers = {
             "connectionManager", "userPermissionManager", "workingFSManager",     "application", "menu",
-            "indicators",        "diagnostics",           "copyPasteResetDriver", "fileIO",      "devDriver"};
+            "indicators",        "diagnostics",           "copyPasteResetDriver", "fileIO",      "devDriver",
+            "layerManager"};
         for (const QString& name : pointers)
             QVERIFY2(mRoot->property(qPrintable(name)).value<QObject*>() != nullptr, qPrintable(name));
         QVERIFY(mRoot->TimeDriver() != nullptr);
+        // The layer manager over the root's channel manager and identity.
+        QCOMPARE(mRoot->layerManager()->parent(), mRoot.get());
+        QCOMPARE(mRoot->layerManager()->channelBankTypeList()->items().at(0)->channelList()->count(),
+                 mRoot->channelManager()->configuredInputChannels()->count());
         QCOMPARE(mRoot->property("versionString").toString(), QString("V1.6.1"));
         QCOMPARE(mRoot->property("revisionNumber").toString(), QString("92418"));
         QCOMPARE(mRoot->property("debugText").toString(), QString());

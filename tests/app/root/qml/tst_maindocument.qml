@@ -66,6 +66,20 @@ TestCase {
         verify(win.connections.primaryConnectionComplete)
     }
 
+    function test_1b_setupOpensTheLayersPage() {
+        tap(item("pageButton_Setup"))
+        tryVerify(function () { return shown("layersButton") })
+        item("layersButton").clicked()  // below the fold of the offscreen window
+        tryVerify(function () { return shown("layersPage") })
+        var layers = item("layersPage")
+        compare(layers.manager, win.root.layerManager)
+        compare(find(layers, "layer0").text, "Layer A")
+        compare(find(layers, "custom5").text, "Custom 6")
+        tap(find(layers, "layersDone"))
+        verify(!shown("layersPage"))
+        tap(item("pageButton_Processing"))
+    }
+
     function test_2_failurePageText() {
         var page = item("failurePage")
         page.reason = "Connection refused"
