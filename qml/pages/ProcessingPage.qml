@@ -1,0 +1,223 @@
+// The mixing page: the channel strip selector with a row of mini meters over
+// each group of eight strips, the strip area (the configured inputs, then
+// the FX strips while their strips are visible), the master strip showing
+// the selected mix, and the mix buttons (aux mixes, groups, Main LR) that
+// choose the mix every strip's fader shows.  Tapping a strip's name selects
+// it as the channel the processing tabs edit.
+import QtQuick
+import TDQml 1.0
+import controls
+import channels
+
+Rectangle {
+    id: page
+
+    property QtObject channelManager: null
+    readonly property QtObject selection: channelManager ? channelManager.selected : null
+    readonly property QtObject inputs: channelManager ? channelManager.configuredInputChannels : null
+    readonly property QtObject fx: channelManager ? channelManager.fxChannels : null
+    readonly property QtObject mixes: channelManager ? channelManager.configuredMixChannels : null
+    readonly property QtObject mixButtons: channelManager ? channelManager.mixButtonChannels : null
+    readonly property QtObject masterChannel: selection ? selection.mix : null
+    readonly property int stripWidth: 168
+    // Bumped on every mixer-configuration rebuild, so the group labels read
+    // the lists again even when a count stays the same.
+    property int revision: 0
+
+    // Groups of eight rows of the strip lists: {list, start, label, section}.
+    readonly property var groups: {
+        page.revision;
+        var result = [];
+        var add = function (list, section) {
+            if (!list)
+                return;
+            for (var start = 0; start < list.count; start += 8) {
+                var first = list.get(start);
+                var last = list.get(Math.min(start + 7, list.count - 1));
+                result.push({ "list": list, "start": start, "section": section, "label": page.groupLabel(first, last) });
+            }
+        };
+        add(page.inputs, 0);
+        add(page.fx, 1);
+        add(page.mixes, 2);
+        return result;
+    }
+
+    color: Theme.background
+
+    // "Ip 41-48" for strips of one type (a stereo input counts its pair),
+    // "Aux5-Mtx3" across types.
+    function groupLabel(first, last) {
+        if (first === last)
+            return first.shortDesignator;
+        if (first.uiChannelType !== last.uiChannelType)
+            return first.shortDesignator + "-" + last.shortDesignator;
+        var prefix = first.shortDesignator.replace(first.channelNumberString, "");
+        var lastNumber = last.channelNumber + (last.uiChannelType === Channel.INPUT && last.isStereo ? 1 : 0);
+        return prefix + " " + first.channelNumber + "-" + lastNumber;
+    }
+
+    Connections {
+        target: page.channelManager
+        function onMixerConfigChanged() { page.revision++ }
+    }
+
+    // Scrolls the strip area to the strip of that row of a group's list.
+    function showGroup(group) {
+        if (group.section === 2) {
+            var mix = group.list.get(group.start);
+            if (mix && page.selection)
+                page.selection.mix = mix;
+            return;
+        }
+        var x = group.section === 0 ? group.start * (page.stripWidth + strips.spacing)
+                                    : inputRepeater.count * (page.stripWidth + strips.spacing)
+                                      + group.start * (page.stripWidth + strips.spacing);
+        stripArea.contentX = Math.max(0, Math.min(x, stripArea.contentWidth - stripArea.width));
+    }
+
+    // The channel strip selector: mini meters over each group of eight.
+    Row {
+        id: selector
+        objectName: "stripSelector"
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.spacing / 2 }
+        height: 88
+        spacing: 6
+        Repeater {
+            id: groupRepeater
+            objectName: "groupRepeater"
+            model: page.groups
+            Rectangle {
+                required property var modelData
+                objectName: "group_" + modelData.label
+                width: Math.min(112, (selector.width - (page.groups.length - 1) * selector.spacing)
+                                     / Math.max(1, page.groups.length))
+                height: selector.height
+                radius: Theme.radius / 2
+                color: area.pressed ? Theme.panelRaised : Theme.panel
+                border.color: Theme.outline
+                MiniMeterGroupItem {
+                    id: miniMeters
+                    objectName: "miniMeters"
+                    anchors { left: parent.left; right: parent.right; top: parent.top; margins: 4 }
+                    height: 50
+                    blockWidth: width / 8 - 3
+                    enabled: page.visible
+                    Component.onCompleted: setChannels(modelData.list, modelData.start, 8)
+                }
+                Text {
+                    anchors { left: parent.left; right: parent.right; bottom: parent.bottom; bottomMargin: 4 }
+                    horizontalAlignment: Text.AlignHCenter
+                    elide: Text.ElideRight
+                    text: modelData.label
+                    color: Theme.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSmall
+                }
+                MouseArea {
+                    id: area
+                    anchors.fill: parent
+                    onClicked: page.showGroup(modelData)
+                }
+            }
+        }
+    }
+
+    // The mix buttons: aux mixes and groups, then Main LR.
+    Grid {
+        id: mixGrid
+        objectName: "mixButtons"
+        anchors { right: parent.right; top: selector.bottom; bottom: parent.bottom; margins: Theme.spacing / 2 }
+        columns: 2
+        spacing: 6
+        width: 2 * 104 + spacing
+        Repeater {
+            model: page.mixButtons
+            TextButton {
+                required property QtObject qtObject
+                objectName: "mixButton_" + qtObject.shortDesignator
+                width: 104
+                height: Theme.touch - 8
+                text: qtObject.displayName
+                highlighted: qtObject.mixSelected
+                onClicked: page.selection.mix = qtObject
+            }
+        }
+        TextButton {
+            objectName: "mixButton_MainLR"
+            width: 104
+            height: Theme.touch - 8
+            text: "Main LR"
+            highlighted: page.channelManager !== null && page.channelManager.mainLRChannel.mixSelected
+            onClicked: page.selection.mix = page.channelManager.mainLRChannel
+        }
+    }
+
+    // The master strip: the selected mix; tapping it selects it on the
+    // master strip.
+    Item {
+        id: master
+        objectName: "masterStrip"
+        anchors { right: mixGrid.left; top: selector.bottom; bottom: parent.bottom; margins: Theme.spacing / 2 }
+        width: page.stripWidth
+        Strip {
+            anchors.fill: parent
+            channel: page.masterChannel
+        }
+        MouseArea {
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+            height: 66
+            onClicked: if (page.selection) page.selection.setChannelWithStrip(page.masterChannel, true)
+        }
+    }
+
+    // The strip area.
+    Flickable {
+        id: stripArea
+        objectName: "stripArea"
+        anchors { left: parent.left; right: master.left; top: selector.bottom; bottom: parent.bottom
+                  margins: Theme.spacing / 2 }
+        clip: true
+        contentWidth: strips.width
+        contentHeight: height
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+
+        Row {
+            id: strips
+            height: stripArea.height
+            spacing: 4
+            Repeater {
+                id: inputRepeater
+                objectName: "inputStrips"
+                model: page.inputs
+                delegate: stripDelegate
+            }
+            Repeater {
+                objectName: "fxStrips"
+                model: page.fx
+                delegate: stripDelegate
+            }
+        }
+    }
+
+    Component {
+        id: stripDelegate
+        Item {
+            required property QtObject qtObject
+            objectName: "strip_" + qtObject.shortDesignator
+            width: page.stripWidth
+            height: strips.height
+            visible: qtObject.stripIsVisible !== false
+            Strip {
+                anchors.fill: parent
+                channel: qtObject
+            }
+            MouseArea {
+                anchors { left: parent.left; right: parent.right; top: parent.top }
+                height: 66
+                onClicked: if (page.selection) page.selection.setChannelWithStrip(qtObject, false)
+            }
+        }
+    }
+}

@@ -1,0 +1,174 @@
+#include "channels/strips/selectionmanager.h"
+
+#include "app/settings/persistentlocalsettings.h"
+#include "channels/strips/audiochannel.h"
+#include "channels/strips/channelmanager.h"
+#include "drivers/surface/followseldriver.h"
+#include "protocol/core/endpoint.h"
+#include "protocol/wire/log.h"
+
+namespace
+{
+bool IsAudio(const cChannel* channel) { return channel != nullptr && channel->isAudioChannel(); }
+}  // namespace
+
+cSelectionManager::cSelectionManager(cChannelManager* channelManager, QObject* parent)
+    : QObject(parent), mConsoleChannel(channelManager->mainLRChannel()), mConsoleMix(channelManager->mainLRChannel()),
+      mChannelManager(channelManager)
+{
+    {
+        cCMNetLocker lock;
+        mFollowSelectDriver = new cQtFollowSelDriver(nullptr);
+    }
+    connect(mFollowSelectDriver, &cQtFollowSelDriver::SelChannelSignal, this, &cSelectionManager::FollowSelChannelSlot);
+    connect(mFollowSelectDriver, &cQtFollowSelDriver::SelMixSignal, this, &cSelectionManager::FollowSelMixSlot);
+    cPersistentLocalSettings* settings = cPersistentLocalSettings::Instance();
+    connect(settings->followSelectChannel(), &cPersistentSettingBool::valueChanged, this,
+            &cSelectionManager::FollowSelectChannelChangedSlot);
+    connect(settings->followSelectMix(), &cPersistentSettingBool::valueChanged, this,
+            &cSelectionManager::FollowSelectMixChangedSlot);
+    connect(channelManager, &cChannelManager::mixerConfigChanged, this, &cSelectionManager::MixerConfigSlot);
+    connect(channelManager, &cChannelManager::routingTypeSinkFxLeftFinished, this, &cSelectionManager::MixerConfigSlot);
+}
+
+cSelectionManager::~cSelectionManager()
+{
+    cCMNetLocker lock;
+    cQtFollowSelDriver* driver = mFollowSelectDriver;
+    mFollowSelectDriver = nullptr;
+    emit followSelectDriverChanged();
+    delete driver;
+    delete mChannelDrivers;
+    mChannelDrivers = nullptr;
+}
+
+bool cSelectionManager::FollowChannel() { return cPersistentLocalSettings::Instance()->followSelectChannel()->value(); }
+
+bool cSelectionManager::FollowMix() { return cPersistentLocalSettings::Instance()->followSelectMix()->value(); }
+
+void cSelectionManager::setChannel(cChannel* channel)
+{
+    if (channel == mChannel)
+        return;
+    if (mChannel != nullptr)
+    {
+        mChannel->setSelected(false);
+        if (IsAudio(mChannel))
+            disconnect(static_cast<cAudioChannel*>(mChannel), &cAudioChannel::isStereoChanged, this,
+                       &cSelectionManager::UpdateChannelStereoSlot);
+    }
+    mChannel = channel;
+    if (channel != nullptr)
+    {
+        channel->setSelected(true);
+        if (IsAudio(channel))
+            connect(static_cast<cAudioChannel*>(channel), &cAudioChannel::isStereoChanged, this,
+                    &cSelectionManager::UpdateChannelStereoSlot);
+    }
+    UpdateChannelDrivers();
+    emit channelChanged();
+}
+
+void cSelectionManager::UpdateChannelDrivers()
+{
+    if (!IsAudio(mChannel))
+        return;
+    // The holder of the selected channel's processing drivers is created
+    // here at the first audio selection (with the channel manager as parent)
+    // and retargeted with UpdateDrivers afterwards, under the global lock;
+    // it comes with the processing pages.
+}
+
+void cSelectionManager::setMix(cChannel* mix)
+{
+    if (mix == mMix)
+        return;
+    cChannel* old = mMix;
+    if (old != nullptr)
+        old->setMixSelected(false);
+    mMix = mix;
+    if (mix != nullptr)
+        mix->setMixSelected(true);
+    mChannelManager->UpdateSelectedMix(mMix);
+    emit mixChanged();
+    if (old != nullptr && old == mChannel && mOnMasterStrip)
+        setChannel(mix);
+    if (IsAudio(mix))
+        connect(static_cast<cAudioChannel*>(mix), &cAudioChannel::isStereoChanged, this,
+                &cSelectionManager::UpdateMixChannelStereoSlot, Qt::UniqueConnection);
+}
+
+void cSelectionManager::setChannelWithStrip(cChannel* Channel, bool bSelOnMasterStrip)
+{
+    setChannel(Channel);
+    mOnMasterStrip = bSelOnMasterStrip;
+}
+
+void cSelectionManager::SelectMainLR()
+{
+    setChannel(mChannelManager->mainLRChannel());
+    mOnMasterStrip = true;
+    setMix(mChannelManager->mainLRChannel());
+}
+
+void cSelectionManager::SelectMainLROnRecall() { SelectMainLR(); }
+
+void cSelectionManager::UpdateChannelStereoSlot() { UpdateChannelDrivers(); }
+
+void cSelectionManager::UpdateMixChannelStereoSlot() { mChannelManager->UpdateSelectedMix(mMix); }
+
+void cSelectionManager::FollowSelChannelSlot(UBYTE Type, UBYTE Index, bool bSelOnMasterStrip)
+{
+    cChannel* channel =
+        Type != 0 ? mChannelManager->GetChannelForLayerStrip(Type, Index) : mChannelManager->unusedChannel();
+    if (channel == nullptr)
+        return;
+    mConsoleChannel = channel;
+    mConsoleOnMasterStrip = bSelOnMasterStrip;
+    if (FollowChannel())
+    {
+        setChannel(channel);
+        mOnMasterStrip = bSelOnMasterStrip;
+    }
+}
+
+void cSelectionManager::FollowSelMixSlot(UBYTE Index)
+{
+    cChannel* channel = mChannelManager->GetChannelForLayerStrip(1, Index);
+    mConsoleMix = channel;
+    if (FollowMix())
+        setMix(channel);
+}
+
+void cSelectionManager::FollowSelectChannelChangedSlot()
+{
+    if (!FollowChannel())
+        return;
+    setChannel(mConsoleChannel);
+    mOnMasterStrip = mConsoleOnMasterStrip;
+}
+
+void cSelectionManager::FollowSelectMixChangedSlot()
+{
+    if (FollowMix())
+        setMix(mConsoleMix);
+}
+
+void cSelectionManager::MixerConfigSlot()
+{
+    if (mChannel == nullptr || mMix == nullptr)
+        LOG_ERROR("Unexpected nullptr - mChannel:%p mMix:%p", static_cast<void*>(mChannel), static_cast<void*>(mMix));
+    if (mChannel == nullptr || !mChannel->isValid())
+    {
+        setChannel(mChannelManager->mainLRChannel());
+        mOnMasterStrip = true;
+    }
+    bool hiddenFx = false;
+    if (mMix != nullptr && mMix->isFXChannel())
+        hiddenFx = !static_cast<cFXChannel*>(mMix)->stripIsVisible();
+    if (mMix == nullptr || !mMix->isValid() || hiddenFx)
+    {
+        LOG_ERROR("setMix(mChannelManager->mainLRChannel())");
+        setMix(mChannelManager->mainLRChannel());
+    }
+}

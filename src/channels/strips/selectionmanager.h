@@ -1,0 +1,76 @@
+// The two selections of the user interface: the selected channel, whose
+// processing the processing pages edit, and the selected mix, which every
+// strip shows on its fader (sends on faders).  The selection can follow the
+// console's surface ("FollowChannelSelect", "FollowMixSelect"), and falls
+// back to Main LR when the mixer configuration removes what was selected.
+//
+// GUI thread.  The follow-select driver's signals arrive queued from the
+// dispatch thread; drivers are created and deleted with the global lock
+// held.
+#pragma once
+
+#include <QObject>
+
+#include "drivers/surface/followseldriver.h"
+#include "protocol/wire/types.h"
+
+class cChannel;
+class cChannelManager;
+
+class cSelectionManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(cChannel* channel READ channel WRITE setChannel NOTIFY channelChanged)
+    Q_PROPERTY(cChannel* mix READ mix WRITE setMix NOTIFY mixChanged)
+    Q_PROPERTY(QObject* channelDrivers READ channelDrivers NOTIFY channelDriversChanged)
+    Q_PROPERTY(cQtFollowSelDriver* followSelectDriver READ followSelectDriver NOTIFY followSelectDriverChanged)
+
+public:
+    cSelectionManager(cChannelManager* channelManager, QObject* parent = nullptr);
+    ~cSelectionManager() override;
+
+    cChannel* channel() const { return mChannel; }
+    cChannel* mix() const { return mMix; }
+    // The processing drivers of the selected audio channel (made by the
+    // processing pages' holder; null until then).
+    QObject* channelDrivers() const { return mChannelDrivers; }
+    cQtFollowSelDriver* followSelectDriver() const { return mFollowSelectDriver; }
+    bool onMasterStrip() const { return mOnMasterStrip; }
+
+    void setChannel(cChannel* channel);
+    void setMix(cChannel* mix);
+    Q_INVOKABLE void setChannelWithStrip(cChannel* Channel, bool bSelOnMasterStrip);
+    // Main LR as channel (on the master strip) and as mix.
+    void SelectMainLR();
+    void SelectMainLROnRecall();
+
+signals:
+    void channelChanged();
+    void mixChanged();
+    void channelDriversChanged();
+    void followSelectDriverChanged();
+
+public slots:
+    void MixerConfigSlot();
+    void UpdateChannelStereoSlot();
+    void UpdateMixChannelStereoSlot();
+    void FollowSelChannelSlot(UBYTE Type, UBYTE Index, bool bSelOnMasterStrip);
+    void FollowSelMixSlot(UBYTE Index);
+    void FollowSelectChannelChangedSlot();
+    void FollowSelectMixChangedSlot();
+
+private:
+    void UpdateChannelDrivers();
+    static bool FollowChannel();
+    static bool FollowMix();
+
+    cChannel* mChannel = nullptr;
+    cChannel* mMix = nullptr;
+    cChannel* mConsoleChannel;
+    cChannel* mConsoleMix;
+    cChannelManager* mChannelManager;  // not owned
+    QObject* mChannelDrivers = nullptr;
+    cQtFollowSelDriver* mFollowSelectDriver = nullptr;
+    bool mConsoleOnMasterStrip = true;
+    bool mOnMasterStrip = true;
+};
