@@ -23,6 +23,7 @@
 #include "app/workingfolder/workingfsmanager.h"
 #include "channels/layers/customstriptype.h"
 #include "channels/layers/layermanager.h"
+#include "channels/softkeys/softkeymanager.h"
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/channel.h"
 #include "channels/strips/channelmanager.h"
@@ -229,8 +230,9 @@ void RegisterQmlTypes()
     qRegisterMetaType<QQmlObjectListModel<cRtaHighestDriver>*>("QQmlObjectListModel<cRtaHighestDriver>*");
     // Not yet built, in this order: the names
     // "QQmlObjectListModel<cIOPatchModelElement>*",
-    // "QQmlObjectListModel<cRoutingDriverPackage>*", "SoftKeyManager",
-    // "SoftRotaryManager".
+    // "QQmlObjectListModel<cRoutingDriverPackage>*".
+    Uncreatable<cSoftKeyManager>("SoftKeyManager");
+    // Not yet built: "SoftRotaryManager".
     Uncreatable<cQtSoftKeyDriver>("SoftKeyDriver");
     Uncreatable<cQtDevDriver>("QtDevDriver");
     // Not yet built: "RTACoreDriver".
