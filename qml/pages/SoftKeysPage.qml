@@ -46,10 +46,10 @@ Rectangle {
     Flickable {
         id: keyArea
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom; margins: 2 * Theme.spacing }
-        width: 70 + 5 * Theme.spacing + 4 * tileWidth
+        width: 84 + 5 * Theme.spacing + 4 * tileWidth
         contentHeight: rows.implicitHeight
         clip: true
-        readonly property int tileWidth: 110
+        readonly property int tileWidth: 124
         readonly property int tileHeight: 140
 
         Column {
@@ -65,14 +65,14 @@ Rectangle {
                     spacing: Theme.spacing
 
                     Text {
-                        width: 70
+                        width: 84
                         height: keyArea.tileHeight
                         verticalAlignment: Text.AlignVCenter
                         text: keyRow.rowIndex < page.arrayCount ? page.allKeys.get(page.keyCount + keyRow.rowIndex).designator : ""
                         color: Theme.textDim
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontSmall
-                        wrapMode: Text.Wrap
+                        wrapMode: Text.WordWrap
                     }
 
                     Repeater {
@@ -170,7 +170,7 @@ Rectangle {
                                               : index === 1 ? page.manager.softKeySubtypeModel
                                               : page.manager.softKeyValueModel
                     // The type names are the longest texts.
-                    width: index === 0 ? pickers.space * 0.4 : pickers.space * 0.3
+                    width: index === 0 ? pickers.space * 0.42 : pickers.space * 0.29
                     spacing: Theme.spacing / 2
 
                     Text {

@@ -1,6 +1,7 @@
 #include "channels/softkeys/softkeymanager.h"
 
 #include "channels/layers/layermanager.h"
+#include "channels/softrotary/channelmenuitems.h"
 #include "channels/strips/channelmanager.h"
 #include "channels/strips/softchannels.h"
 #include "channels/strips/stringcontainer.h"
@@ -45,17 +46,6 @@ QList<sMenuEntry> Named(const char* (*name)(int), std::initializer_list<int> val
     return out;
 }
 
-// One channel item per channel of the lists, valued by channel index or by
-// position.
-void AppendChannels(QList<iQtMenuItemInterface*>& out, cMenuModel* model, const QQmlObjectListModel<cChannel>* list,
-                    bool byPosition)
-{
-    if (list == nullptr)
-        return;
-    int position = 0;
-    for (cChannel* channel : list->items())
-        out.append(new cChannelMenuItem(channel, 0, byPosition ? position++ : channel->channelIndex(), model->items()));
-}
 }  // namespace
 
 cSoftKeyManager::cSoftKeyManager(QObject* parent, cChannelManager* channelManager, QObject* sceneManager,
@@ -396,14 +386,13 @@ void cSoftKeyManager::RebuildValueModels()
     // DCA picker deletes them.
     mDCASpillModel->items()->clear();
 
-    auto list = [this](cChannel::eUIChannelType type)
-    { return mChannelManager ? mChannelManager->ConfiguredChannelsForUIChannelType(type) : nullptr; };
     auto fill = [&](cMenuModel* model, std::initializer_list<cChannel::eUIChannelType> types, bool byPosition)
     {
         model->items()->clear();
         QList<iQtMenuItemInterface*> items;
         for (cChannel::eUIChannelType type : types)
-            AppendChannels(items, model, list(type), byPosition);
+            AppendChannelMenuItems(mChannelManager, items, model->items(), type,
+                                   byPosition ? CHANNEL_MENU_LIST_POSITION : CHANNEL_MENU_CHANNEL_INDEX);
         model->AppendItems(items);
         return items;
     };
