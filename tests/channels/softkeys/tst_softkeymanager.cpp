@@ -35,7 +35,7 @@ List Indices(const QQmlObjectListModel<cChannel>* list)
 }
 }  // namespace
 
-class tst_SoftKeyManager : public QObject
+class tst_softkeymanager : public QObject
 {
     Q_OBJECT
 
@@ -548,5 +548,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_SoftKeyManager)
+QTEST_MAIN(tst_softkeymanager)
 #include "tst_softkeymanager.moc"
