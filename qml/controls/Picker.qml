@@ -1,7 +1,8 @@
 // A picker over a menu model (cMenuModel / cMenuItemInterfaceModel): one
 // large row per item with its button text and subtext, the model's current
-// item lit.  Tapping an enabled row makes it the model's current index; the
-// owner moves the light by setting the index itself.
+// item lit.  Tapping an enabled row makes it the model's current index and
+// then reports the row (picked); the owner moves the light by setting the
+// index itself.
 import QtQuick
 
 Rectangle {
@@ -14,6 +15,7 @@ Rectangle {
     property var menuModel: null
     readonly property int currentIndex: menuModel ? menuModel.currentIndex : -1
     readonly property alias count: list.count
+    signal picked(int row)
     // The row delegate at a row (null while it is not created).
     function rowAt(row) { return list.itemAtIndex(row) }
 

@@ -1,6 +1,6 @@
 // Setup: the offline console model (Apply, Cancel), the working folder, the
-// import of an earlier release's settings, the tips, and the layers and
-// custom strips (their own page, opened over this one).
+// import of an earlier release's settings, the tips, the layers and custom
+// strips and the soft keys (each its own page, opened over this one).
 import QtQuick
 import QtQuick.Dialogs
 import PersistentLocalSettingsSingleton 1.0
@@ -155,6 +155,19 @@ Rectangle {
                 onClicked: layersPage.visible = true
             }
 
+            Text {
+                text: "Soft keys"
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontLarge
+            }
+            TextButton {
+                objectName: "softKeysButton"
+                text: "Edit soft keys..."
+                enabled: page.root !== null && page.root.softKeyManager !== null
+                onClicked: softKeysPage.visible = true
+            }
+
             Row {
                 spacing: Theme.spacing
                 TextButton {
@@ -185,6 +198,22 @@ Rectangle {
             anchors { right: parent.right; top: parent.top; margins: Theme.spacing }
             text: "Done"
             onClicked: layersPage.visible = false
+        }
+    }
+
+    SoftKeysPage {
+        id: softKeysPage
+        objectName: "softKeysPage"
+        anchors.fill: parent
+        visible: false
+        manager: page.root ? page.root.softKeyManager : null
+        channels: page.root ? page.root.channelManager : null
+
+        TextButton {
+            objectName: "softKeysDone"
+            anchors { left: parent.left; bottom: parent.bottom; margins: 2 * Theme.spacing }
+            text: "Done"
+            onClicked: softKeysPage.visible = false
         }
     }
 

@@ -27,6 +27,7 @@
 #include "app/workingfolder/workingfsmanager.h"
 #include "channels/layers/layermanager.h"
 #include "channels/rta/rtamanager.h"
+#include "channels/softkeys/softkeymanager.h"
 #include "channels/strips/channelmanager.h"
 #include "drivers/features/copypasteresetdriver.h"
 #include "drivers/features/diagnosticsdriver.h"
@@ -125,8 +126,9 @@ class cConnectionInterface : public cConnectionInterfaceBase
     // Not yet built: ioPatchManager.
     Q_PROPERTY(cQtWorkingFSManager* workingFSManager READ workingFSManager CONSTANT)
     // Not yet built, in this order: sceneManager, showManager, ammManager,
-    // mixerConfigManager, setupDriverModels, softKeyManager
-    // (softKeyManagerChanged), softRotaryManager (softRotaryManagerChanged).
+    // mixerConfigManager, setupDriverModels.
+    Q_PROPERTY(cSoftKeyManager* softKeyManager READ softKeyManager NOTIFY softKeyManagerChanged)
+    // Not yet built: softRotaryManager (softRotaryManagerChanged).
     Q_PROPERTY(cApplication* application READ application CONSTANT)
     Q_PROPERTY(cMenuManager* menu READ menu CONSTANT)
     Q_PROPERTY(cIndicatorManager* indicators READ indicators CONSTANT)
@@ -157,6 +159,7 @@ public:
     ~cConnectionInterface() override;
 
     cQtLayerManager* layerManager() const { return mLayerManager; }
+    cSoftKeyManager* softKeyManager() const { return mSoftKeyManager; }
     cQtWorkingFSManager* workingFSManager() const { return mWorkingFSManager; }
     cApplication* application() const { return cApplication::Instance(); }
     cMenuManager* menu() const { return mMenuManager; }
@@ -205,6 +208,7 @@ private:
     void UpdateProcessingTypes();
 
     cQtLayerManager* mLayerManager = nullptr;
+    cSoftKeyManager* mSoftKeyManager = nullptr;
     // Not yet built: cIOPatchManager* mIOPatchManager, cSceneManager* mSceneManager, cShowManager*
     // mShowManager, cQtAmmManager* mAmmManager.
     cQtWorkingFSManager* mWorkingFSManager = nullptr;
@@ -215,8 +219,8 @@ private:
     cCopyPasteResetDriver* mCopyPasteResetDriver = nullptr;
     // Not yet built: cQtMonitorFaderModeDriver* mMonitorFaderModeDriver,
     // cQtResetMixSettingsDriver* mResetMixSettingsDriver, cQtGangManager*
-    // mGangManager, cSetupDriverModels* mSetupDriverModels, cSoftKeyManager*
-    // mSoftKeyManager, cSoftRotaryManager* mSoftRotaryManager,
+    // mGangManager, cSetupDriverModels* mSetupDriverModels,
+    // cSoftRotaryManager* mSoftRotaryManager,
     // cQtSceneFilterManager* mSceneFilterManager.
     cRTAManager* mRtaManager = nullptr;
     cRTAManager* mRtaPEQManager = nullptr;

@@ -24,6 +24,7 @@
 #include "channels/layers/customstriptype.h"
 #include "channels/layers/layermanager.h"
 #include "channels/rta/rtamanager.h"
+#include "channels/softkeys/softkeymanager.h"
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/channel.h"
 #include "channels/strips/channelmanager.h"
@@ -224,8 +225,9 @@ void RegisterQmlTypes()
     qRegisterMetaType<QQmlObjectListModel<cRtaHighestDriver>*>("QQmlObjectListModel<cRtaHighestDriver>*");
     // Not yet built, in this order: the names
     // "QQmlObjectListModel<cIOPatchModelElement>*",
-    // "QQmlObjectListModel<cRoutingDriverPackage>*", "SoftKeyManager",
-    // "SoftRotaryManager".
+    // "QQmlObjectListModel<cRoutingDriverPackage>*".
+    QmlRegisterUncreatable<cSoftKeyManager>("SoftKeyManager");
+    // Not yet built: "SoftRotaryManager".
     QmlRegisterUncreatable<cQtSoftKeyDriver>("SoftKeyDriver");
     QmlRegisterUncreatable<cQtDevDriver>("QtDevDriver");
     QmlRegisterUncreatable<cRTACoreDriver>("RTACoreDriver");

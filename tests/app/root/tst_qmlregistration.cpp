@@ -122,6 +122,7 @@ private slots:
         QTest::newRow("ProcessingType") << "ProcessingType"
                                         << "Cannot instantiate cProcessingType objects from qml";
         QTest::newRow("HistoryMeteringDriver") << "HistoryMeteringDriver" << notCreated;
+        QTest::newRow("SoftKeyManager") << "SoftKeyManager" << notCreated;
         QTest::newRow("SoftKeyDriver") << "SoftKeyDriver" << notCreated;
     }
     void uncreatableTypesGiveTheirReason()

@@ -81,6 +81,22 @@ TestCase {
         tap(item("pageButton_Processing"))
     }
 
+    function test_1c_setupOpensTheSoftKeysPage() {
+        tap(item("pageButton_Setup"))
+        tryVerify(function () { return shown("softKeysButton") })
+        item("softKeysButton").clicked()  // below the fold of the offscreen window
+        tryVerify(function () { return shown("softKeysPage") })
+        var keys = item("softKeysPage")
+        compare(keys.manager, win.root.softKeyManager)
+        compare(keys.channels, win.root.channelManager)
+        compare(find(keys, "heading").text, "Soft key 1")
+        verify(find(keys, "key15") !== null)
+        verify(!find(keys, "applyKeys").enabled)
+        tap(find(keys, "softKeysDone"))
+        verify(!shown("softKeysPage"))
+        tap(item("pageButton_Processing"))
+    }
+
     // The user page over the real users: a wrong password is refused, the
     // right one (the administrator's is empty) logs in and is remembered.
     function test_2_userPageChecksThePassword() {

@@ -1,0 +1,225 @@
+// Soft keys: the console's configured soft keys, row by row with their key
+// arrays, each with the legend of its stored assignment (an orange border
+// while it holds an edit) and a button that presses the key on the console.
+// Tap a key to edit it with the three pickers on the right (type, subtype,
+// value); Apply sends every edit, Cancel drops them.
+import QtQuick
+import controls
+
+Rectangle {
+    id: page
+
+    // cSoftKeyManager and cChannelManager.
+    property var manager: null
+    property var channels: null
+    // The key being edited (0-31).
+    property int key: 0
+
+    readonly property var keys: channels ? channels.configuredSoftKeyChannels : null
+    readonly property var allKeys: channels ? channels.configuredAllSoftKeyChannels : null
+    readonly property int keyCount: keys ? keys.count : 0
+    readonly property int arrayCount: allKeys ? allKeys.count - keyCount : 0
+    readonly property color modifiedColour: "#ff8c1a"
+
+    function selectKey(k) {
+        key = k
+        if (manager)
+            manager.selectSoftKey(k)
+    }
+    function legend(channel) {
+        var lines = []
+        for (const line of [channel.typeString, channel.subtypeString, channel.valueString])
+            if (line && line.length > 0)
+                lines.push(line)
+        return lines.join("\n")
+    }
+
+    color: Theme.background
+    onManagerChanged: if (manager) manager.selectSoftKey(key)
+
+    Connections {
+        target: page.manager
+        function onCacheReset() { page.manager.selectSoftKey(page.key) }
+    }
+
+    // Keys: one row per key array (four keys), the array's name on the left.
+    Flickable {
+        id: keyArea
+        anchors { left: parent.left; top: parent.top; bottom: parent.bottom; margins: 2 * Theme.spacing }
+        width: 84 + 5 * Theme.spacing + 4 * tileWidth
+        contentHeight: rows.implicitHeight
+        clip: true
+        readonly property int tileWidth: 124
+        readonly property int tileHeight: 140
+
+        Column {
+            id: rows
+            spacing: Theme.spacing
+
+            Repeater {
+                model: Math.ceil(page.keyCount / 4)
+
+                Row {
+                    id: keyRow
+                    readonly property int rowIndex: index
+                    spacing: Theme.spacing
+
+                    Text {
+                        width: 84
+                        height: keyArea.tileHeight
+                        verticalAlignment: Text.AlignVCenter
+                        text: keyRow.rowIndex < page.arrayCount ? page.allKeys.get(page.keyCount + keyRow.rowIndex).designator : ""
+                        color: Theme.textDim
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontSmall
+                        wrapMode: Text.WordWrap
+                    }
+
+                    Repeater {
+                        model: Math.min(4, page.keyCount - 4 * keyRow.rowIndex)
+
+                        Rectangle {
+                            id: tile
+                            readonly property int keyIndex: 4 * keyRow.rowIndex + index
+                            readonly property var channel: page.keys.get(keyIndex)
+
+                            objectName: "key" + keyIndex
+                            width: keyArea.tileWidth
+                            height: keyArea.tileHeight
+                            radius: Theme.radius
+                            color: page.key === keyIndex ? Theme.panelRaised : Theme.panel
+                            border.width: channel.isModified || page.key === keyIndex ? 3 : 1
+                            border.color: channel.isModified ? page.modifiedColour
+                                                             : (page.key === keyIndex ? Theme.accent : Theme.outline)
+
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: page.selectKey(tile.keyIndex)
+                            }
+                            Text {
+                                id: name
+                                anchors { left: parent.left; top: parent.top; margins: Theme.spacing / 2 }
+                                text: tile.channel.shortDesignator
+                                color: Theme.text
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.fontSmall
+                                font.bold: true
+                            }
+                            Text {
+                                objectName: "legend" + tile.keyIndex
+                                anchors {
+                                    left: parent.left; right: parent.right; top: name.bottom; bottom: press.top
+                                    margins: Theme.spacing / 2
+                                }
+                                text: page.legend(tile.channel)
+                                color: Theme.text
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.fontSmall
+                                wrapMode: Text.Wrap
+                                elide: Text.ElideRight
+                            }
+                            SoftKeyButton {
+                                id: press
+                                objectName: "press" + tile.keyIndex
+                                anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 4 }
+                                height: Theme.touch * 0.8
+                                text: "Press"
+                                driver: tile.channel.recallDriver
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The pickers of the key being edited, Apply and Cancel.
+    Item {
+        id: editArea
+        anchors {
+            left: keyArea.right; right: parent.right; top: parent.top; bottom: parent.bottom
+            margins: 2 * Theme.spacing
+        }
+
+        Text {
+            id: heading
+            objectName: "heading"
+            text: page.keys && page.key < page.keyCount ? "Soft key " + (page.key + 1) : "Soft key"
+            color: Theme.text
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontLarge
+        }
+
+        Row {
+            id: pickers
+            anchors { top: heading.bottom; topMargin: Theme.spacing; left: parent.left; right: parent.right }
+            spacing: Theme.spacing
+            readonly property int space: width - 2 * spacing
+
+            Repeater {
+                model: [
+                    { title: "Type", name: "typePicker" },
+                    { title: "Subtype", name: "subtypePicker" },
+                    { title: "Value", name: "valuePicker" }
+                ]
+
+                Column {
+                    id: pickerColumn
+                    readonly property var menu: !page.manager ? null
+                                              : index === 0 ? page.manager.softKeyTypeModel
+                                              : index === 1 ? page.manager.softKeySubtypeModel
+                                              : page.manager.softKeyValueModel
+                    // The type names are the longest texts.
+                    width: index === 0 ? pickers.space * 0.42 : pickers.space * 0.29
+                    spacing: Theme.spacing / 2
+
+                    Text {
+                        text: modelData.title
+                        color: Theme.textDim
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontNormal
+                    }
+                    Picker {
+                        objectName: modelData.name
+                        width: parent.width
+                        height: 9 * Theme.touch
+                        visible: pickerColumn.menu !== null
+                        menuModel: pickerColumn.menu
+                        onPicked: function (row) {
+                            if (index === 0)
+                                page.manager.changeTypeByMenuIndex(page.key, row)
+                            else if (index === 1)
+                                page.manager.changeSubtypeByMenuIndex(page.key, row)
+                            else
+                                page.manager.changeValueByMenuIndex(page.key, row)
+                        }
+                    }
+                    Text {
+                        visible: pickerColumn.menu === null
+                        text: "None"
+                        color: Theme.textDim
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontNormal
+                    }
+                }
+            }
+        }
+
+        Row {
+            anchors { right: parent.right; bottom: parent.bottom }
+            spacing: Theme.spacing
+            TextButton {
+                objectName: "cancelKeys"
+                text: "Cancel"
+                enabled: page.manager !== null && page.manager.cacheModified
+                onClicked: page.manager.resetCache()
+            }
+            TextButton {
+                objectName: "applyKeys"
+                text: "Apply"
+                enabled: page.manager !== null && page.manager.cacheModified
+                onClicked: page.manager.applyCache()
+            }
+        }
+    }
+}

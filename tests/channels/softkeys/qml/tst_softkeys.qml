@@ -1,0 +1,112 @@
+import QtQuick
+import QtTest
+import "../../../../qml/pages"
+
+Item {
+    width: 1280
+    height: 800
+
+    SoftKeysPage {
+        id: page
+        anchors.fill: parent
+        manager: softKeys
+        channels: channelManager
+    }
+
+    TestCase {
+        name: "SoftKeysPage"
+        when: windowShown
+
+        function child(name) {
+            const item = findChild(page, name)
+            verify(item !== null, name)
+            return item
+        }
+        // Taps row `row` of a picker (scrolled into view first).
+        function pick(pickerName, row) {
+            const picker = child(pickerName)
+            const list = picker.children[0]
+            list.positionViewAtIndex(row, ListView.Beginning)
+            waitForRendering(picker)
+            const delegate = picker.rowAt(row)
+            verify(delegate !== null, pickerName + " row " + row)
+            mouseClick(delegate)
+        }
+        function legend(key) { return child("legend" + key).text }
+
+        function init() {
+            softKeys.resetCache()
+            hub.clearFrames()
+            page.selectKey(0)
+        }
+
+        function test_legendsOfTheStoredKeys() {
+            compare(channelManager.configuredSoftKeyChannels.count, 16)
+            compare(legend(0), "Recall Scene\nIntro")
+            compare(legend(1), "DCA Mute\nDCA2")
+            compare(legend(2), "Unassigned")
+            compare(child("typePicker").currentIndex, 16)
+            compare(softKeys.softKeyValueModel.itemAtCurrentIndex.buttonText, "Intro")
+        }
+
+        function test_editThenCancel() {
+            mouseClick(child("key7"))
+            compare(page.key, 7)
+            pick("typePicker", 7)  // DCA Mute
+            compare(softKeys.cacheModified, true)
+            compare(channelManager.configuredSoftKeyChannels.get(7).isModified, true)
+            verify(child("applyKeys").enabled)
+            verify(child("cancelKeys").enabled)
+            pick("valuePicker", 2)  // DCA 3
+            mouseClick(child("cancelKeys"))
+            compare(softKeys.cacheModified, false)
+            compare(channelManager.configuredSoftKeyChannels.get(7).isModified, false)
+            verify(!child("applyKeys").enabled)
+            // The page shows the key's stored assignment again.
+            compare(child("typePicker").currentIndex, 0)
+            compare(softKeys.softKeyValueModel, null)
+            hub.tickA()
+            compare(hub.frames(), [])
+        }
+
+        function test_editThenApplyOnTheWire() {
+            mouseClick(child("key3"))
+            pick("typePicker", 26)  // Tap Tempo
+            compare(child("subtypePicker").currentIndex, 2)  // Left & Right
+            pick("subtypePicker", 0)  // Left
+            pick("valuePicker", 1)  // FX 2
+            mouseClick(child("key4"))
+            pick("typePicker", 16)  // Recall Scene
+            pick("valuePicker", 1)  // scene 260
+            mouseClick(child("applyKeys"))
+            compare(softKeys.cacheModified, false)
+            // Marked until the console's answer is back.
+            compare(channelManager.configuredSoftKeyChannels.get(3).isModified, true)
+            hub.tickA()
+            compare(hub.frames(), ["F7 20 20 0C 03 04 01 01", "F7 20 20 0C 04 05 04 01"])
+            tryCompare(channelManager.configuredSoftKeyChannels.get(3), "isModified", false)
+            compare(legend(3), "Tap Tempo\nLeft\nFX 2")
+            compare(legend(4), "Recall Scene\nFinale")
+            // The page stays on key 4, showing what is now stored.
+            compare(page.key, 4)
+            compare(softKeys.softKeyValueModel.itemAtCurrentIndex.buttonText, "Finale")
+        }
+
+        function test_consoleChangeReachesTheLegend() {
+            mouseClick(child("key5"))
+            pick("typePicker", 3)  // Channel Mute
+            compare(softKeys.cacheModified, true)
+            hub.deliver("20 20 0C 05 12 00 00")  // key 6: Talk
+            tryCompare(softKeys, "cacheModified", false)
+            compare(legend(5), "Talk")
+            compare(child("typePicker").currentIndex, 25)
+        }
+
+        function test_pressButtonOnTheWire() {
+            mousePress(child("press2"))
+            mouseRelease(child("press2"))
+            hub.tickA()
+            compare(hub.frameCount(), 2)
+        }
+    }
+}
