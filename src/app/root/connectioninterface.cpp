@@ -143,7 +143,11 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
     //   ResetBusySlot);
     // cQtLayerManager(channels, mBoxInfo); cIOPatchManager(channels,
     //   mBoxInfo); cQtAmmManager(channels); cSoftKeyManager(channels, scenes,
-    //   layers); cSoftRotaryManager(channels, scenes);
+    //   layers).
+    // The soft rotary editor takes the scene manager, which it does not use
+    // (not yet built: null until then).
+    mSoftRotaryManager = new cSoftRotaryManager(mChannelManager, nullptr, this);
+    // Not yet built, in this order (each with the root as parent):
     //   cMixerConfigManager(channels); cQtSceneFilterManager(channels) (no
     //   parent).
     mMenuManager = new cMenuManager(this);

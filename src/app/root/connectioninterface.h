@@ -25,6 +25,7 @@
 #include "app/shell/application.h"
 #include "app/users/userpermissionmanager.h"
 #include "app/workingfolder/workingfsmanager.h"
+#include "channels/softrotary/softrotarymanager.h"
 #include "channels/strips/channelmanager.h"
 #include "drivers/features/copypasteresetdriver.h"
 #include "drivers/features/diagnosticsdriver.h"
@@ -121,7 +122,8 @@ class cConnectionInterface : public cConnectionInterfaceBase
     Q_PROPERTY(cQtWorkingFSManager* workingFSManager READ workingFSManager CONSTANT)
     // Not yet built, in this order: sceneManager, showManager, ammManager,
     // mixerConfigManager, setupDriverModels, softKeyManager
-    // (softKeyManagerChanged), softRotaryManager (softRotaryManagerChanged).
+    // (softKeyManagerChanged).
+    Q_PROPERTY(cSoftRotaryManager* softRotaryManager READ softRotaryManager NOTIFY softRotaryManagerChanged)
     Q_PROPERTY(cApplication* application READ application CONSTANT)
     Q_PROPERTY(cMenuManager* menu READ menu CONSTANT)
     Q_PROPERTY(cIndicatorManager* indicators READ indicators CONSTANT)
@@ -159,6 +161,7 @@ public:
     QString debugText() const { return mDebugText; }
     cFileIO* fileIO() const { return mFileIO; }
     cQtDevDriver* devDriver() const { return mDevDriver; }
+    cSoftRotaryManager* softRotaryManager() const { return mSoftRotaryManager; }
     cQtUTCDriver* TimeDriver() const { return mTimeDriver; }
 
     // The local host name.
@@ -206,7 +209,9 @@ private:
     // Not yet built: cQtMonitorFaderModeDriver* mMonitorFaderModeDriver,
     // cQtResetMixSettingsDriver* mResetMixSettingsDriver, cQtGangManager*
     // mGangManager, cSetupDriverModels* mSetupDriverModels, cSoftKeyManager*
-    // mSoftKeyManager, cSoftRotaryManager* mSoftRotaryManager,
+    // mSoftKeyManager.
+    cSoftRotaryManager* mSoftRotaryManager = nullptr;
+    // Not yet built:
     // cQtSceneFilterManager* mSceneFilterManager, cRTAManager* mRtaManager,
     // cRTAManager* mRtaPEQManager, cUSBConfigManager* mUsbConfigManager.
     cQtUTCDriver* mTimeDriver = nullptr;

@@ -21,6 +21,7 @@
 #include "app/users/user.h"
 #include "app/users/userpermissionmanager.h"
 #include "app/workingfolder/workingfsmanager.h"
+#include "channels/softrotary/softrotarymanager.h"
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/channel.h"
 #include "channels/strips/channelmanager.h"
@@ -225,8 +226,8 @@ void RegisterQmlTypes()
     qRegisterMetaType<QQmlObjectListModel<cRtaHighestDriver>*>("QQmlObjectListModel<cRtaHighestDriver>*");
     // Not yet built, in this order: the names
     // "QQmlObjectListModel<cIOPatchModelElement>*",
-    // "QQmlObjectListModel<cRoutingDriverPackage>*", "SoftKeyManager",
-    // "SoftRotaryManager".
+    // "QQmlObjectListModel<cRoutingDriverPackage>*", "SoftKeyManager".
+    Uncreatable<cSoftRotaryManager>("SoftRotaryManager");
     Uncreatable<cQtSoftKeyDriver>("SoftKeyDriver");
     Uncreatable<cQtDevDriver>("QtDevDriver");
     // Not yet built: "RTACoreDriver".

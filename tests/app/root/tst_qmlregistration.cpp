@@ -115,6 +115,7 @@ private slots:
         QTest::newRow("ProcessingType") << "ProcessingType"
                                         << "Cannot instantiate cProcessingType objects from qml";
         QTest::newRow("HistoryMeteringDriver") << "HistoryMeteringDriver" << notCreated;
+        QTest::newRow("SoftRotaryManager") << "SoftRotaryManager" << notCreated;
         QTest::newRow("SoftKeyDriver") << "SoftKeyDriver" << notCreated;
     }
     void uncreatableTypesGiveTheirReason()
