@@ -1,7 +1,8 @@
 // A picker over a menu model (cMenuModel / cMenuItemInterfaceModel): one
 // large row per item with its button text and subtext, the model's current
-// item lit.  Tapping an enabled row makes it the model's current index; the
-// owner moves the light by setting the index itself.
+// item lit.  Tapping an enabled row makes it the model's current index (unless
+// selectOnTap is false: then only `picked` tells the owner, who moves the
+// light itself); the owner moves the light by setting the index itself.
 import QtQuick
 
 Rectangle {
@@ -9,6 +10,9 @@ Rectangle {
 
     // The menu model behind the picker.
     property var menuModel: null
+    property bool selectOnTap: true
+    // A row was tapped.
+    signal picked(int row)
     readonly property int currentIndex: menuModel ? menuModel.currentIndex : -1
     readonly property alias count: list.count
     // The row delegate at a row (null while it is not created).
@@ -33,6 +37,8 @@ Rectangle {
         model: picker.menuModel ? picker.menuModel.items : null
         currentIndex: picker.currentIndex
         highlightFollowsCurrentItem: false
+        // The lit row stays in view when the owner moves it.
+        onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
 
         delegate: Rectangle {
             id: row
@@ -96,7 +102,11 @@ Rectangle {
                 id: tap
                 anchors.fill: parent
                 enabled: row.usable
-                onClicked: picker.menuModel.currentIndex = index
+                onClicked: {
+                    if (picker.selectOnTap)
+                        picker.menuModel.currentIndex = index
+                    picker.picked(index)
+                }
             }
         }
     }

@@ -1,5 +1,6 @@
 // Setup: the offline console model (Apply, Cancel), the working folder, the
-// import of an earlier release's settings, and the tips.
+// import of an earlier release's settings, the tips, and the soft rotaries
+// (a page of its own over this one).
 import QtQuick
 import QtQuick.Dialogs
 import PersistentLocalSettingsSingleton 1.0
@@ -149,7 +150,37 @@ Rectangle {
                     highlighted: PersistentLocalSettings.showTips
                     onClicked: PersistentLocalSettings.showTips = !PersistentLocalSettings.showTips
                 }
+                TextButton {
+                    objectName: "softRotariesButton"
+                    text: "Soft Rotaries"
+                    onClicked: softRotaries.visible = true
+                }
             }
+        }
+    }
+
+    Item {
+        id: softRotaries
+        objectName: "softRotaries"
+        anchors.fill: parent
+        visible: false
+
+        MouseArea {
+            anchors.fill: parent  // nothing reaches the page below
+        }
+        SoftRotaryPage {
+            objectName: "softRotaryPage"
+            anchors.fill: parent
+            manager: page.root ? page.root.softRotaryManager : null
+            channelManager: page.root ? page.root.channelManager : null
+        }
+        TextButton {
+            objectName: "softRotariesBack"
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: 2 * Theme.spacing
+            text: "Back"
+            onClicked: softRotaries.visible = false
         }
     }
 
