@@ -62,9 +62,15 @@ function(norvik_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  # A function that calls QSKIP ("SKIP   : " in the log) shows the test as
+  # skipped in CTest rather than passed.  The expression reads Qt Test's
+  # closing totals, so that a failure or a crash after a skip (no totals, or
+  # failures counted) still fails the test: CTest checks it before the exit
+  # code.
   set_tests_properties(${T_NAME} PROPERTIES
     LABELS "${T_LABEL}"
     TIMEOUT ${T_TIMEOUT}
+    SKIP_REGULAR_EXPRESSION "Totals: [0-9]+ passed, 0 failed, [1-9][0-9]* skipped"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 endfunction()
 
@@ -75,6 +81,51 @@ function(norvik_benchmark)
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE benchmark::benchmark ${B_LIBS})
   target_include_directories(${B_NAME} PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/bench")
+endfunction()
+
+# norvik_write_link_graph(<file>): writes every target defined under src/, one
+# per line, tab-separated: name, type, LINK_LIBRARIES, INTERFACE_LINK_LIBRARIES
+# and its sources under src/ (lists ";"-separated, sources relative to src/).  Call it after all
+# of src/ is added; the layering test reads it, so that the links it checks
+# the includes against are the ones the CMake files declare.
+function(norvik_write_link_graph file)
+  set(lines "")
+  get_property(dirs DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTY SUBDIRECTORIES)
+  list(FILTER dirs INCLUDE REGEX "^${CMAKE_SOURCE_DIR}/src/")
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t ${targets})
+      get_target_property(type ${t} TYPE)
+      set(links "")
+      set(sources "")
+      if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(links ${t} LINK_LIBRARIES)
+        get_target_property(sources ${t} SOURCES)
+      endif()
+      get_target_property(ilinks ${t} INTERFACE_LINK_LIBRARIES)
+      foreach(v links ilinks sources)
+        if(NOT ${v})
+          set(${v} "")
+        endif()
+      endforeach()
+      set(own "")
+      set(src "${CMAKE_SOURCE_DIR}/src")
+      foreach(s ${sources})
+        cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY "${dir}" NORMALIZE)
+        cmake_path(IS_PREFIX src "${s}" NORMALIZE inside)
+        if(inside)
+          file(RELATIVE_PATH s "${CMAKE_SOURCE_DIR}/src" "${s}")
+          list(APPEND own "${s}")
+        endif()
+      endforeach()
+      string(APPEND lines "${t}\t${type}\t${links}\t${ilinks}\t${own}\n")
+    endforeach()
+  endwhile()
+  file(WRITE "${file}.new" "${lines}")
+  file(COPY_FILE "${file}.new" "${file}" ONLY_IF_DIFFERENT)
 endfunction()
 
 # The QML side of the tests.  QML files import the shared controls with
@@ -125,6 +176,7 @@ function(norvik_quicktest)
     LABELS "${T_LABEL}"
     TIMEOUT ${T_TIMEOUT}
     FAIL_REGULAR_EXPRESSION "${NORVIK_QML_FAIL_REGEX}"
+    SKIP_REGULAR_EXPRESSION "Totals: [0-9]+ passed, 0 failed, [1-9][0-9]* skipped"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 endfunction()
 

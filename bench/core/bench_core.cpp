@@ -81,7 +81,7 @@ const sSize kFamily[] = {
 void BuildFamily(cCMNetSystem* hub)
 {
     for (const sSize& s : kFamily)
-        hub->mRecipients[s.dest] = new cBenchRecipient(s.params, s.channels);
+        hub->InstallRecipient(s.dest, std::make_unique<cBenchRecipient>(s.params, s.channels));
 }
 
 size_t FamilyLists()
@@ -142,8 +142,7 @@ void BM_PostDispatchInform(benchmark::State& state)
     const long kMessages = 1000000;
     auto* hub = new cCMNetSystem();
     hub->mRecipients[DEST_REGISTRY] = hub;
-    auto* mixer = new cBenchRecipient(33, 256);
-    hub->mRecipients[DEST_MIXER] = mixer;
+    auto* mixer = hub->InstallRecipient(DEST_MIXER, std::make_unique<cBenchRecipient>(33, 256));
     CMNetSetSystem(hub);
     std::vector<int64_t> postTimes(size_t(kMessages), 0);
     cLatencyListener listener;

@@ -12,7 +12,7 @@
 
 namespace
 {
-class cCountingListener : public cCMNetObject
+class cByteCounter : public cCMNetObject
 {
 public:
     void EntrypointMessage(cCMNetMessage& msg) override { mCount += msg.GetLength(); }
@@ -21,7 +21,7 @@ public:
 
 struct sBench : HubFixture<>
 {
-    std::vector<std::unique_ptr<cCountingListener>> listeners;
+    std::vector<std::unique_ptr<cByteCounter>> listeners;
 
     UBYTE mDest, mParam, mChannel;
 
@@ -32,7 +32,7 @@ struct sBench : HubFixture<>
         Install<cPreampRecipient>(DEST_PREAMP);
         for (int i = 0; i < numListeners; ++i)
         {
-            listeners.push_back(std::make_unique<cCountingListener>());
+            listeners.push_back(std::make_unique<cByteCounter>());
             hub->AddToInformList(listeners.back().get(), dest, param, channel);
         }
     }

@@ -91,7 +91,7 @@ struct sRig
     {
         mHub = new cCMNetSystem();
         mHub->mRecipients[DEST_REGISTRY] = mHub;
-        mHub->mRecipients[kDest] = new cCMNetRecipient(nullptr, 30, 4);
+        mHub->InstallRecipient(kDest, std::make_unique<cCMNetRecipient>(nullptr, 30, 4));
         CMNetSetSystem(mHub);
         mListener = new cEchoListener;
         mHub->AddToAllChannelInformList(mListener, kDest, kParam);

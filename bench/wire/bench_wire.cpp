@@ -3,6 +3,8 @@
 #include "protocol/wire/codes.h"
 #include "protocol/wire/framing.h"
 
+#include <QtGlobal>
+
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -124,6 +126,32 @@ void BM_ReadShortFrames(benchmark::State& state)
     ReadStream(state, stream, size_t(state.range(0)), 32768);
 }
 BENCHMARK(BM_ReadShortFrames)->Arg(256)->Arg(8);
+
+// Eight 30000-byte frames of unknown type 30, each followed by a parameter
+// frame, read in 64 KB reads; log lines go to a handler that drops them (the
+// formatting still counts).
+void BM_SkipLongUnknownFrames(benchmark::State& state)
+{
+    static const std::vector<UBYTE> stream = []
+    {
+        std::vector<UBYTE> s;
+        const std::vector<UBYTE> junk = RandomBytes(30000, 3);
+        for (int i = 0; i < 8; ++i)
+        {
+            const UBYTE header[6] = {0x7F, 30, 0x30, 0x75, 0, 0};
+            s.insert(s.end(), header, header + 6);
+            s.insert(s.end(), junk.begin(), junk.end());
+            const UBYTE frame[8] = {0xF7, 7, 7, 12, UBYTE(i), 0, 0x34, 0x12};
+            s.insert(s.end(), frame, frame + 8);
+        }
+        return s;
+    }();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    ReadStream(state, stream, 65536, 8);
+    qInstallMessageHandler(previous);
+}
+BENCHMARK(BM_SkipLongUnknownFrames)->Unit(benchmark::kMicrosecond);
 
 void BM_Crc32Image(benchmark::State& state)
 {

@@ -8,7 +8,7 @@
 
 #include "support/qmlchannels.h"
 
-class tst_ChannelRegistration : public QObject
+class tst_channelregistration : public QObject
 {
     Q_OBJECT
 
@@ -91,5 +91,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ChannelRegistration)
+QTEST_MAIN(tst_channelregistration)
 #include "tst_channelregistration.moc"

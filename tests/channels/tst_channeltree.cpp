@@ -58,7 +58,7 @@ int FlagsOf(const cChannel& c)
 }
 }  // namespace
 
-class tst_ChannelTree : public QObject
+class tst_channeltree : public QObject
 {
     Q_OBJECT
 
@@ -443,5 +443,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ChannelTree)
+QTEST_MAIN(tst_channeltree)
 #include "tst_channeltree.moc"

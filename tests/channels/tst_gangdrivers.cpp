@@ -34,7 +34,7 @@ cCMNetMessage Definition(UBYTE gang, ULONG selection, std::initializer_list<UBYT
 }
 }  // namespace
 
-class tst_GangDrivers : public QObject
+class tst_gangdrivers : public QObject
 {
     Q_OBJECT
 
@@ -228,5 +228,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_GangDrivers)
+QTEST_MAIN(tst_gangdrivers)
 #include "tst_gangdrivers.moc"

@@ -82,7 +82,7 @@ QStringList Frames(DriverFixture& hub)
 }
 }  // namespace
 
-class tst_StripDrivers : public QObject
+class tst_stripdrivers : public QObject
 {
     Q_OBJECT
 
@@ -801,5 +801,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_StripDrivers)
+QTEST_MAIN(tst_stripdrivers)
 #include "tst_stripdrivers.moc"

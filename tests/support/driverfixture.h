@@ -193,9 +193,7 @@ public:
             if (!hub.mRecipients[d]->IsValid())
             {
                 dest = UBYTE(d);
-                auto* r = new cStubRecipient(std::move(wide));
-                hub.mRecipients[d] = r;
-                return r;
+                return hub.InstallRecipient(d, std::make_unique<cStubRecipient>(std::move(wide)));
             }
         return nullptr;
     }

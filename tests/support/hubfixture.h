@@ -1,7 +1,7 @@
 // Shared helpers of the recipient tests and the mirror benchmark: a live
 // state block, a mirror-side hub that is the process's hub while it lives,
-// the raw bytes of a state, listeners that record what they are told and
-// parameter message builders.
+// the raw bytes of a state, the shared listeners (listeners.h) and parameter
+// message builders.
 #pragma once
 
 #include <QByteArray>
@@ -13,7 +13,8 @@
 #include <memory>
 #include <utility>
 
-#include "messagebytes.h"  // a sibling: the benchmarks include this header by its path
+#include "listeners.h"  // siblings: the benchmarks include this header by its path
+#include "messagebytes.h"
 #include "mirror/channels/channeltable.h"
 #include "mirror/live/livestate.h"
 #include "mirror/live/livesystem.h"
@@ -59,49 +60,13 @@ struct HubFixture
 
     sNVData& live() { return hub->NVData().Data(); }
 
-    // Builds a recipient on the live state and puts it in slot `dest` (the
-    // hub owns it from then on).
+    // Builds a recipient on the live state and installs it in slot `dest`
+    // (the hub owns it from then on).
     template <class R>
     R* Install(UBYTE dest)
     {
-        R* r = new R(&hub->NVData());
-        hub->mRecipients[dest] = r;
-        return r;
+        return hub->InstallRecipient(dest, std::make_unique<R>(&hub->NVData()));
     }
-};
-
-// Keeps every message it is told.
-class MessageRecorder : public cCMNetObject
-{
-public:
-    void EntrypointMessage(cCMNetMessage& msg) override { got.append(Bytes(msg)); }
-    const char* GetName() const override { return "MessageRecorder"; }
-    QList<QByteArray> got;
-};
-
-// Counts what it is told, keeps the last message and, when given a shared
-// event list, appends its tag to it.
-class CountingListener : public cCMNetObject
-{
-public:
-    explicit CountingListener(QString tag = QString(), QStringList* events = nullptr)
-        : mTag(std::move(tag)), mEvents(events)
-    {
-    }
-    void EntrypointMessage(cCMNetMessage& msg) override
-    {
-        ++count;
-        last = Bytes(msg);
-        if (mEvents)
-            mEvents->append(mTag);
-    }
-    const char* GetName() const override { return "CountingListener"; }
-    int count = 0;
-    QByteArray last;
-
-private:
-    QString mTag;
-    QStringList* mEvents;
 };
 
 // A parameter message: bytes 0 and 1 the destination, the given bytes from

@@ -1,6 +1,7 @@
 #include "drivers/responders/responderhub.h"
 
 #include <cstring>
+#include <memory>
 
 #include "drivers/responders/libraryresponder.h"
 #include "drivers/responders/processingresponders.h"
@@ -164,7 +165,8 @@ cKXMessageResponder* CreateLocalResponders(cCMNetSystem& hub)
         return nullptr;
     }
     cCMNetLocker lock;
-    auto* responders = new cKXMessageResponder();
+    auto owned = std::make_unique<cKXMessageResponder>();
+    cKXMessageResponder* responders = owned.get();
     responders->SetResponder(new cCompResponder());
     responders->SetResponder(new cGateResponder());
     responders->SetResponder(new cNameAndColourResponder());
@@ -178,7 +180,6 @@ cKXMessageResponder* CreateLocalResponders(cCMNetSystem& hub)
     responders->SetResponder(new cInsertResponder());
     responders->SetResponder(new cRTAResponder());
     responders->AddFilteredResponder(new cGangManagerFilteredResponder());
-    delete hub.mResponderHub;
-    hub.mResponderHub = responders;
+    hub.mResponderHub = std::move(owned);  // any earlier set goes
     return responders;
 }

@@ -80,52 +80,49 @@ void cKXCMNet2System::CreateRecipients()
     // Fixed creation order; each recipient is in its slot before the next is
     // built.  Every other slot keeps the null recipient.
     cNVData* nv = &NVData();
-    auto put = [this](int dest, cRecipientBase* recipient) { mRecipients[dest] = recipient; };
-    auto* sm = new cSceneManagerRecipient(nv);
-    put(DEST_SCENEMANAGER, sm);
-    put(DEST_MIXER, new cMixerRecipient(nv));
-    put(DEST_PREAMP, new cPreampRecipient(nv));
-    put(DEST_PEQ, new cPEQRecipient(nv));
-    put(DEST_GATE, new cGateRecipient(nv));
-    put(DEST_COMP, new cCompRecipient(nv));
-    put(DEST_GEQ, new cGEQRecipient(nv));
-    put(DEST_HPF_LPF, new cHighLowPassFilterRecipient(nv));
-    put(DEST_NAMECOLOUR, new cNameAndColorRecipient(nv));
-    put(DEST_ROUTER, new cRoutingRecipient(nv));
-    put(DEST_MIXER_CONFIG, new cMixerConfigRecipient(nv));
-    auto* cpr = new cCopyPasteResetRecipient(nv);
+    auto* sm = InstallRecipient(DEST_SCENEMANAGER, std::make_unique<cSceneManagerRecipient>(nv));
+    InstallRecipient(DEST_MIXER, std::make_unique<cMixerRecipient>(nv));
+    InstallRecipient(DEST_PREAMP, std::make_unique<cPreampRecipient>(nv));
+    InstallRecipient(DEST_PEQ, std::make_unique<cPEQRecipient>(nv));
+    InstallRecipient(DEST_GATE, std::make_unique<cGateRecipient>(nv));
+    InstallRecipient(DEST_COMP, std::make_unique<cCompRecipient>(nv));
+    InstallRecipient(DEST_GEQ, std::make_unique<cGEQRecipient>(nv));
+    InstallRecipient(DEST_HPF_LPF, std::make_unique<cHighLowPassFilterRecipient>(nv));
+    InstallRecipient(DEST_NAMECOLOUR, std::make_unique<cNameAndColorRecipient>(nv));
+    InstallRecipient(DEST_ROUTER, std::make_unique<cRoutingRecipient>(nv));
+    InstallRecipient(DEST_MIXER_CONFIG, std::make_unique<cMixerConfigRecipient>(nv));
     // A scene copy takes the scene from the scene manager's slot; both live
     // as long as the hub.
-    cpr->SetSceneLookup([sm](UWORD i) -> const cScene* { return sm->GetScene(i); });
-    put(DEST_COPYPASTERESET, cpr);
-    put(DEST_USERS, new cUserPermissionsRecipient(nv));
-    put(DEST_SCENEFILTER, new cSceneFilterRecipient(nv));
-    put(DEST_GANG_MANAGER, new cGangManagerRecipient(nv));
-    put(DEST_DIAGNOSTICS, new cDiagnosticsRecipient(nv));
-    put(DEST_CHANNEL_METERS_MANAGER, new cChannelMetersManagerRecipient(nv));
-    put(DEST_GUI, new cGUIRecipient(nv));
-    put(DEST_LIBRARYMANAGER, new cLibraryManagerRecipient(nv));
-    put(DEST_KXDRIVE_STEREO, new cKXDriveStereoRecipient(nv));
-    put(DEST_KXDRIVE_MULTITRACK, new cKXDriveMultitrackRecipient(nv));
-    put(DEST_KXUDRIVE_HOST, new cKXDriveHost(nv));
-    put(DEST_MONITOR, new cMonitorRecipient(nv));
-    put(DEST_FX, new cFXRecipient(nv));
-    put(DEST_LAYER, new cLayerRecipient(nv));
-    put(DEST_DELAY, new cDelayRecipient(nv));
-    put(DEST_SOFTKEY, new cSoftKeyRecipient(nv));
-    put(DEST_MIDI, new cMidiRecipient(nv));
-    put(DEST_AMBREXMANAGER, new cAmbrexManagerRecipient(nv));
-    put(DEST_RIZEZEZED, new cRizeZEzedRecipient(nv));
-    put(DEST_PREMODEL, new cPreampModelRecipient(nv));
-    put(DEST_AMM, new cAMMRecipient(nv));
-    put(DEST_INSERT, new cInsertRecipient(nv));
-    put(DEST_KXUDRIVE_USB, new cKXDriveUSB(nv));
-    put(DEST_SHOWMANAGER, new cShowManagerRecipient(nv));
-    put(DEST_DIGITALSOCKET, new cDigitalSocketRecipient(nv));
-    put(DEST_SURF_OPTS, new cSurfaceOptionsRecipient(nv));
-    put(DEST_SOFTROTARY, new cSoftRotaryRecipient(nv));
-    put(DEST_RTA, new cRTARecipient(nv));
-    put(DEST_KXCONTROL_SETUP, new cKXControlRecipient(nv));
+    InstallRecipient(DEST_COPYPASTERESET, std::make_unique<cCopyPasteResetRecipient>(nv))
+        ->SetSceneLookup([sm](UWORD i) -> const cScene* { return sm->GetScene(i); });
+    InstallRecipient(DEST_USERS, std::make_unique<cUserPermissionsRecipient>(nv));
+    InstallRecipient(DEST_SCENEFILTER, std::make_unique<cSceneFilterRecipient>(nv));
+    InstallRecipient(DEST_GANG_MANAGER, std::make_unique<cGangManagerRecipient>(nv));
+    InstallRecipient(DEST_DIAGNOSTICS, std::make_unique<cDiagnosticsRecipient>(nv));
+    InstallRecipient(DEST_CHANNEL_METERS_MANAGER, std::make_unique<cChannelMetersManagerRecipient>(nv));
+    InstallRecipient(DEST_GUI, std::make_unique<cGUIRecipient>(nv));
+    InstallRecipient(DEST_LIBRARYMANAGER, std::make_unique<cLibraryManagerRecipient>(nv));
+    InstallRecipient(DEST_KXDRIVE_STEREO, std::make_unique<cKXDriveStereoRecipient>(nv));
+    InstallRecipient(DEST_KXDRIVE_MULTITRACK, std::make_unique<cKXDriveMultitrackRecipient>(nv));
+    InstallRecipient(DEST_KXUDRIVE_HOST, std::make_unique<cKXDriveHost>(nv));
+    InstallRecipient(DEST_MONITOR, std::make_unique<cMonitorRecipient>(nv));
+    InstallRecipient(DEST_FX, std::make_unique<cFXRecipient>(nv));
+    InstallRecipient(DEST_LAYER, std::make_unique<cLayerRecipient>(nv));
+    InstallRecipient(DEST_DELAY, std::make_unique<cDelayRecipient>(nv));
+    InstallRecipient(DEST_SOFTKEY, std::make_unique<cSoftKeyRecipient>(nv));
+    InstallRecipient(DEST_MIDI, std::make_unique<cMidiRecipient>(nv));
+    InstallRecipient(DEST_AMBREXMANAGER, std::make_unique<cAmbrexManagerRecipient>(nv));
+    InstallRecipient(DEST_RIZEZEZED, std::make_unique<cRizeZEzedRecipient>(nv));
+    InstallRecipient(DEST_PREMODEL, std::make_unique<cPreampModelRecipient>(nv));
+    InstallRecipient(DEST_AMM, std::make_unique<cAMMRecipient>(nv));
+    InstallRecipient(DEST_INSERT, std::make_unique<cInsertRecipient>(nv));
+    InstallRecipient(DEST_KXUDRIVE_USB, std::make_unique<cKXDriveUSB>(nv));
+    InstallRecipient(DEST_SHOWMANAGER, std::make_unique<cShowManagerRecipient>(nv));
+    InstallRecipient(DEST_DIGITALSOCKET, std::make_unique<cDigitalSocketRecipient>(nv));
+    InstallRecipient(DEST_SURF_OPTS, std::make_unique<cSurfaceOptionsRecipient>(nv));
+    InstallRecipient(DEST_SOFTROTARY, std::make_unique<cSoftRotaryRecipient>(nv));
+    InstallRecipient(DEST_RTA, std::make_unique<cRTARecipient>(nv));
+    InstallRecipient(DEST_KXCONTROL_SETUP, std::make_unique<cKXControlRecipient>(nv));
 }
 
 ULONG cKXCMNet2System::GetNVValueForParam(UWORD channel, UBYTE mix, UBYTE param, const void** value) const

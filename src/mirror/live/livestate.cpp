@@ -340,7 +340,7 @@ void cNVData::MigrateNVData(sNVData& state, const sNVData& source, const sNVScen
     UWORD& smFlags = state.optionFlags.words.sceneManagerFlags;
 
     // 1: the mic mixer block takes its defaults.
-    if (v1 && minor <= 1)
+    if (MigrationNeedsAMMDefaults(major, minor, patch))
         MigrateAMMDefaults(state, filter);
 
     // 2: soft rotaries assigned to type 7 get their key function.
@@ -388,7 +388,7 @@ void cNVData::MigrateNVData(sNVData& state, const sNVData& source, const sNVScen
     }
 
     // 5: multiband compressors get their link state.
-    if (major == 1 && (minor < 4 || (minor == 4 && patch <= 1)))
+    if (MigrationNeedsMultiBandLinkState(major, minor, patch))
         MigrateMultiBandLinkState(state, filter);
 
     // 6: names keep six characters; defaults of the fields added in 1.5.
@@ -466,6 +466,9 @@ void cNVData::MigrateNVData(sNVData& state, const sNVData& source, const sNVScen
             for (int i = 0; i < n; ++i)
                 routes[i].flags &= UBYTE(~1u);
         };
+        // Three filter bits guard the sinks: 14 the Local sinks, 16 the
+        // personal-mixing and link-port sinks, 18 the USB and I/O-port sinks
+        // (bits 15 and 17 guard nothing here).
         const ULONG global = filter ? filter->globalBits : 0;
         if (!FilterBit(filter, global, 14))
             clear(state.localSinks, NV_NUM_LOCAL_SINKS);

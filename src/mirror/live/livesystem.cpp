@@ -18,8 +18,7 @@ cCMNetLiveSystem::~cCMNetLiveSystem()
 {
     // Recipients and responders go while the live state still exists.
     DeleteRecipients();
-    delete mResponderHub;
-    mResponderHub = nullptr;
+    mResponderHub.reset();
     mSocketMapper = nullptr;
     mBoxInfo = nullptr;
 }
@@ -59,24 +58,30 @@ bool cCMNetLiveSystem::RecallShow(const cScene& scene, bool init)
 
 bool cCMNetLiveSystem::RecallScene(const cScene& scene)
 {
-    cCMNetLocker lock;
-    if (!scene.IsValid())
+    const char* failure = nullptr;
     {
-        LOG_ERROR("%s Scene->IsValid() -> false", "RecallScene");
-        ReportSceneRecall(false, "Invalid Scene");
-        return false;
+        cCMNetLocker lock;
+        if (!scene.IsValid())
+        {
+            LOG_ERROR("%s Scene->IsValid() -> false", "RecallScene");
+            failure = "Invalid Scene";
+        }
+        else if (!cNVData::IsVersionCompatible(scene.Data()))
+        {
+            LOG_ERROR("%s Version Check Fail!", "RecallScene");
+            failure = "Failed Version Check";
+        }
+        else
+        {
+            mLiveState->RecallScene(scene);
+            BroadcastBaseParam(1, NV_UPDATE_SCENE);
+            BroadcastBaseParam(PARAM_BASE_SCENE_RECALL, NV_UPDATE_SCENE);
+        }
     }
-    if (!cNVData::IsVersionCompatible(scene.Data()))
-    {
-        LOG_ERROR("%s Version Check Fail!", "RecallScene");
-        ReportSceneRecall(false, "Failed Version Check");
-        return false;
-    }
-    mLiveState->RecallScene(scene);
-    BroadcastBaseParam(1, NV_UPDATE_SCENE);
-    BroadcastBaseParam(PARAM_BASE_SCENE_RECALL, NV_UPDATE_SCENE);
-    ReportSceneRecall(true, "Ok");
-    return true;
+    // Reported once the global lock is released: whoever listens may take it
+    // or call into the hub.
+    ReportSceneRecall(failure == nullptr, failure ? failure : "Ok");
+    return failure == nullptr;
 }
 
 void cCMNetLiveSystem::SetBoxInfo(UBYTE boxId, ULONG major, UBYTE minor, UBYTE patch, ULONG build, UBYTE flag)

@@ -29,12 +29,16 @@ cActionTickWorker::cActionTickWorker(cActionTickParent* parent)
 cActionTickWorker::~cActionTickWorker()
 {
     // The dispatch thread must not tick a half-destroyed worker.
-    if (gCMNetSystem)
-    {
-        cCMNetLocker lock;
-        gCMNetSystem->RemoveFromTickListA(this);
-        gCMNetSystem->RemoveFromTickListB(this);
-    }
+    LeaveTickLists();
+}
+
+void cActionTickWorker::LeaveTickLists()
+{
+    if (mOffTickLists.exchange(true) || !gCMNetSystem)
+        return;
+    cCMNetLocker lock;
+    gCMNetSystem->RemoveFromTickListA(this);
+    gCMNetSystem->RemoveFromTickListB(this);
 }
 
 void cActionTickWorker::InitOnThread() { startTimer(kTickPeriodMs, Qt::PreciseTimer); }
@@ -69,4 +73,19 @@ cActionTickController::cActionTickController(cActionTickParent* parent)
     mWorker = mTickWorker;
 }
 
-void cActionTickController::Start() { StartWorker(mTickWorker); }
+cActionTickController::~cActionTickController()
+{
+    mTickWorker->LeaveTickLists();
+    mThread.quit();
+    mThread.wait();
+    if (!mStarted)
+        delete mTickWorker;  // never moved to the thread, so never deleted there
+}
+
+void cActionTickController::Start()
+{
+    if (mStarted)
+        return;
+    mStarted = true;
+    StartWorker(mTickWorker);
+}

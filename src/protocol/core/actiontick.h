@@ -27,8 +27,12 @@ public:
     // Builds the two tick messages and posts tick A at once, from the
     // constructing thread.
     explicit cActionTickWorker(cActionTickParent* parent);
-    // Leaves both tick lists under the global lock before anything else goes.
+    // Leaves both tick lists under the global lock before anything else goes,
+    // unless its controller has taken it off them already.
     ~cActionTickWorker() override;
+    // Off both tick lists now, under the global lock, on the calling thread;
+    // the destructor then takes no lock.
+    void LeaveTickLists();
 
     void InitOnThread() override;
     // Dispatch thread: one tick message was processed.
@@ -52,18 +56,25 @@ private:
     cCMNetMessage mTickB;
     cActionTickParent* mParent;
     std::atomic<int> mPendingCount{0};
+    std::atomic<bool> mOffTickLists{false};
     UBYTE mNextTick = 0;
 };
 
-// High-priority thread running one cActionTickWorker.
+// High-priority thread running one cActionTickWorker.  The parent's TickHook
+// runs on that thread and must not take the global lock.
 class cActionTickController : public cThreadController
 {
     Q_OBJECT
 public:
     explicit cActionTickController(cActionTickParent* parent);
+    // May run with the global lock held: the worker leaves the tick lists here
+    // first (the lock is recursive), so that the tick thread, which this
+    // waits for, needs no lock to end.
+    ~cActionTickController() override;
     void Start();
     cActionTickWorker* Worker() { return mTickWorker; }
 
 private:
     cActionTickWorker* mTickWorker;
+    bool mStarted = false;
 };

@@ -11,16 +11,15 @@ namespace
 constexpr int kSpinsBeforeSleep = 2000;
 }
 
-cSyscallThread::cSyscallThread() : QThread(nullptr), mWaitCondition(new QWaitCondition)
+cSyscallThread::cSyscallThread() : QThread(nullptr), mWaitCondition(std::make_unique<QWaitCondition>())
 {
-    CMNetPublishDispatchWait(mWaitCondition);
+    CMNetPublishDispatchWait(mWaitCondition.get());
 }
 
 cSyscallThread::~cSyscallThread()
 {
     Stop();
     CMNetPublishDispatchWait(nullptr);
-    delete mWaitCondition;
 }
 
 void cSyscallThread::Start()

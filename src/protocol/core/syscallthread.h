@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QWaitCondition>
 #include <atomic>
+#include <memory>
 
 // One per process.  Sleeps on the process-wide dispatch wait condition, which
 // every post wakes.  Drains the hub in gCMNetSystem.
@@ -27,5 +28,5 @@ protected:
 
 private:
     std::atomic<bool> mRunning{false};
-    QWaitCondition* mWaitCondition;
+    std::unique_ptr<QWaitCondition> mWaitCondition;
 };

@@ -1,5 +1,7 @@
 #include "protocol/core/system.h"
 
+#include <algorithm>
+
 #include <QMutexLocker>
 #include <QWaitCondition>
 #include <cstdio>
@@ -114,17 +116,17 @@ cCMNetSystem::cCMNetSystem(cNVData* nvData) : cRegistryRecipient(nvData)
     }
     mScanOnceTaken = false;
     mDispatchRunning = true;
-    mResponderHub = nullptr;
     mOffline = true;
     mEditorSync = false;
     mWriteIndex = 0;
     mReadIndex = 0;
     mMessageCount = 0;
-    mMessagePool = new cCMNetMessagePool();
+    mMessagePool = std::make_unique<cCMNetMessagePool>();
     mPoolsFullLogged = false;
-    mNullRecipient = new cNullRecipient(nvData);
+    mNullRecipient = std::make_unique<cNullRecipient>(nvData);
+    mOwnedRecipients.reserve(kRegistryDestCount);
     for (cRecipientBase*& slot : mRecipients)
-        slot = mNullRecipient;
+        slot = mNullRecipient.get();
 }
 
 cCMNetSystem::~cCMNetSystem()
@@ -136,35 +138,41 @@ cCMNetSystem::~cCMNetSystem()
     }
     {
         std::lock_guard<cSpinMutex> buffer(mBufferMutex);
-        delete mMessagePool;  // the nodes still in the ring go with it
-        mMessagePool = nullptr;
+        mMessagePool.reset();  // the nodes still in the ring go with it
         mReadIndex = mWriteIndex = 0;
         mMessageCount = 0;
     }
     DeleteRecipients();
-    delete mResponderHub;
-    mResponderHub = nullptr;
+    mResponderHub.reset();
     for (cRecipientBase*& slot : mRecipients)
         slot = nullptr;
-    delete mNullRecipient;
-    mNullRecipient = nullptr;
+    mNullRecipient.reset();
     if (gCMNetSystem == this)
         gCMNetSystem = nullptr;
 }
 
+bool cCMNetSystem::AdoptRecipient(int dest, std::unique_ptr<cRecipientBase> recipient)
+{
+    if (dest < 0 || dest >= kRegistryDestCount || !recipient)
+    {
+        LOG_ERROR("%s - Destination out of range %d", "InstallRecipient", dest);
+        return false;
+    }
+    cRecipientBase* previous = mRecipients[dest];
+    mRecipients[dest] = recipient.get();
+    mOwnedRecipients.push_back(std::move(recipient));
+    // A recipient the hub owned and that now stands in no slot goes.
+    if (std::find(std::begin(mRecipients), std::end(mRecipients), previous) == std::end(mRecipients))
+        std::erase_if(mOwnedRecipients, [previous](const auto& owned) { return owned.get() == previous; });
+    return true;
+}
+
 void cCMNetSystem::DeleteRecipients()
 {
-    for (int d = 0; d < kRegistryDestCount; ++d)
-    {
-        cRecipientBase* r = mRecipients[d];
-        if (!r || r == this || r == mNullRecipient)
-            continue;
-        // One object may stand in several slots: clear them all, delete once.
-        for (int e = d; e < kRegistryDestCount; ++e)
-            if (mRecipients[e] == r)
-                mRecipients[e] = mNullRecipient;
-        delete r;
-    }
+    for (cRecipientBase*& slot : mRecipients)
+        if (slot != this)
+            slot = mNullRecipient.get();
+    mOwnedRecipients.clear();
 }
 
 // --- dispatch ----------------------------------------------------------------
@@ -219,7 +227,8 @@ void cCMNetSystem::SendLocalMessage(cCMNetMessage& msg, cCMNetObject* sender)
 
 void cCMNetSystem::DeliverToDestination(cCMNetMessage& msg)
 {
-    if (msg.GetLength() < 2)
+    // As in SendLocalMessage: no recipient sees a short parameter message.
+    if (msg.GetLength() < 2 || (msg.mType == TD_MT_PARAM && msg.GetLength() < kParamMessageLength))
     {
         LOG_ERROR("%s Unexpected Length:%u", "DeliverToDestination", msg.GetLength());
         return;
@@ -581,7 +590,7 @@ bool cCMNetSystem::IsDestinationValid(int dest) const
 {
     if (dest < 0 || dest >= kRegistryDestCount)
         return false;
-    return mRecipients[dest] != mNullRecipient;
+    return mRecipients[dest] != mNullRecipient.get();
 }
 
 void cCMNetSystem::FillParamReceiveFilter(UBYTE* filter, ULONG length, bool restricted)

@@ -17,15 +17,22 @@
 // tick-list mutex, then any driver mutex.  The ring's mutex is taken only to
 // copy a message in or a pointer out, never while dispatching.
 //
-// Driving the hub without threads (tests of every area): build the hub, put
-// recipients in mRecipients, then PostMessage and DrainMessageBuffer, or
+// Ownership.  The hub owns every recipient handed to InstallRecipient (one
+// owner per distinct object, however many slots it stands in); mRecipients is
+// the non-owning table the routing reads.  A slot may also be pointed at the
+// hub itself or at a recipient the hub already owns.
+//
+// Driving the hub without threads (tests of every area): build the hub,
+// install recipients, then PostMessage and DrainMessageBuffer, or
 // SendLocalMessage directly, and TickListA / TickListB by hand; each takes the
 // same locks the threads take.
 #pragma once
 
 #include <QMutex>
 #include <atomic>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "protocol/core/endpoint.h"
 #include "protocol/core/recipient.h"
@@ -88,12 +95,25 @@ public:
         cRecipientBase::FillParamFilterMask(block, length, restricted);
     }
 
+    // --- ownership ---------------------------------------------------------
+    // Takes `recipient` over and puts it in slot `dest` (below 120); returns
+    // it.  The hub deletes it when it deletes its recipients, or when a later
+    // install leaves it in no slot.  A destination out of range is logged and
+    // the recipient deleted: null.
+    template <class R>
+    R* InstallRecipient(int dest, std::unique_ptr<R> recipient)
+    {
+        R* r = recipient.get();
+        return AdoptRecipient(dest, std::unique_ptr<cRecipientBase>(std::move(recipient))) ? r : nullptr;
+    }
+
     // --- dispatch --------------------------------------------------------
     // Delivers one message by type, under the global lock.  A null sender
     // means it came from the console or the system: local delivery only.
     void SendLocalMessage(cCMNetMessage& msg, cCMNetObject* sender);
     // EntrypointMessage of the recipient of byte 1 (at most 119) with no
-    // sender; no lock, no network, no responders.
+    // sender; no lock, no network, no responders.  A message of fewer than 2
+    // bytes, or a parameter message of fewer than 7, is logged and dropped.
     void DeliverToDestination(cCMNetMessage& msg);
     // Hook for types the hub does not route; false here.
     virtual bool SendUnhandledLocalMessage(cCMNetMessage& msg, cCMNetObject* sender) { return false; }
@@ -159,14 +179,15 @@ public:
     virtual UBYTE GetBoxId() const;
 
     void Lock() { mDispatchMutex.lock(); }
+    bool TryLock() { return mDispatchMutex.try_lock(); }
     void Unlock() { mDispatchMutex.unlock(); }
 
     // --- members other parts read or set directly --------------------------
-    cRecipientBase* mRecipients[kRegistryDestCount];
-    using cRecipientBase::mNVData;                  // the live state (mirror side); not owned here
-    cSocketMapperObject* mSocketMapper = nullptr;   // the socket maps (mirror side); not owned here
-    cBoxInfo* mBoxInfo = nullptr;                   // the console identity (mirror side); not owned here
-    iEntryPointInterface* mResponderHub = nullptr;  // owned; set once by the system factory
+    cRecipientBase* mRecipients[kRegistryDestCount];      // not owning: see InstallRecipient
+    using cRecipientBase::mNVData;                        // the live state (mirror side); not owned here
+    cSocketMapperObject* mSocketMapper = nullptr;         // the socket maps (mirror side); not owned here
+    cBoxInfo* mBoxInfo = nullptr;                         // the console identity (mirror side); not owned here
+    std::unique_ptr<iEntryPointInterface> mResponderHub;  // set once by the system factory
     std::atomic<bool> mOffline{true};
     std::atomic<bool> mEditorSync{false};
 
@@ -174,8 +195,8 @@ protected:
     // Type-4 state images after the row-3 listeners: the live state parses
     // them (mirror side); nothing here.
     virtual void DeliverStateImage(cCMNetMessage& msg) {}
-    // Deletes every recipient held (each distinct object once) and puts the
-    // null recipient back in its slots.  Mirror-side hubs call it from their
+    // Deletes every recipient the hub owns and puts the null recipient back
+    // in every slot but the hub's own.  Mirror-side hubs call it from their
     // destructors while the live state still exists.
     void DeleteRecipients();
 
@@ -187,6 +208,7 @@ private:
         kScanOnce0 = 2,
         kScanOnce1 = 3,
     };
+    bool AdoptRecipient(int dest, std::unique_ptr<cRecipientBase> recipient);
     void Append(int list, cCMNetObject* object);
     void Unlink(int list, cCMNetObject* object);
     void ClearList(int list);
@@ -210,9 +232,10 @@ private:
     std::atomic<UWORD> mMessageCount{0};
     bool mPoolsFullLogged = false;
     bool mRingFullLogged = false;
-    cCMNetMessagePool* mMessagePool = nullptr;
+    std::unique_ptr<cCMNetMessagePool> mMessagePool;
     alignas(64) sCMNetMessageList* mMessageBuffer[kRingSlots] = {};
-    cNullRecipient* mNullRecipient = nullptr;
+    std::unique_ptr<cNullRecipient> mNullRecipient;
+    std::vector<std::unique_ptr<cRecipientBase>> mOwnedRecipients;
 };
 
 // The dispatch thread's wait condition, published by cSyscallThread; the hub

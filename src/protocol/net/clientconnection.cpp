@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <utility>
 
 // ---------------------------------------------------------------------------
 // cConnectionThreadWorkerBase
@@ -54,39 +55,47 @@ void cConnectionThreadWorkerBase::SendUDPRaw(const UBYTE* bytes, size_t count)
         mUDPConnection->SendRaw(bytes, UWORD(count));
 }
 
-void cConnectionThreadWorkerBase::SetTCPConnection(cTCPConnection* link)
+void cConnectionThreadWorkerBase::SetTCPConnection(std::unique_ptr<cTCPConnection> link)
 {
-    QMutexLocker lock(&mTCPMutex);
-    mTCPConnection = link;
     if (link)
-        connect(link, &cTCPConnection::TCPConnectionDisconnected, this,
+        connect(link.get(), &cTCPConnection::TCPConnectionDisconnected, this,
                 &cConnectionThreadWorkerBase::CallDisconnectedSlot, Qt::QueuedConnection);
+    std::unique_ptr<cTCPConnection> previous;
+    {
+        QMutexLocker lock(&mTCPMutex);
+        previous = std::exchange(mTCPConnection, std::move(link));
+    }
 }
 
-void cConnectionThreadWorkerBase::SetUDPConnection(cUDPConnection* link)
+void cConnectionThreadWorkerBase::SetUDPConnection(std::unique_ptr<cUDPConnection> link)
 {
-    QMutexLocker lock(&mUDPMutex);
-    mUDPConnection = link;
+    std::unique_ptr<cUDPConnection> previous;
+    {
+        QMutexLocker lock(&mUDPMutex);
+        previous = std::exchange(mUDPConnection, std::move(link));
+    }
 }
 
 void cConnectionThreadWorkerBase::CloseTCPConnection(bool lost)
 {
-    QMutexLocker lock(&mTCPMutex);
-    if (!mTCPConnection)
-        return;
-    mTCPConnection->Close(lost);
-    delete mTCPConnection;
-    mTCPConnection = nullptr;
+    std::unique_ptr<cTCPConnection> link;
+    {
+        QMutexLocker lock(&mTCPMutex);
+        link = std::move(mTCPConnection);
+    }
+    if (link)
+        link->Close(lost);
 }
 
 void cConnectionThreadWorkerBase::CloseUDPConnection(bool lost)
 {
-    QMutexLocker lock(&mUDPMutex);
-    if (!mUDPConnection)
-        return;
-    mUDPConnection->Close(lost ? 1 : 0);
-    delete mUDPConnection;
-    mUDPConnection = nullptr;
+    std::unique_ptr<cUDPConnection> link;
+    {
+        QMutexLocker lock(&mUDPMutex);
+        link = std::move(mUDPConnection);
+    }
+    if (link)
+        link->Close(lost ? 1 : 0);
 }
 
 void cConnectionThreadWorkerBase::FlushTCPConnection()
@@ -105,7 +114,7 @@ bool cConnectionThreadWorkerBase::HasTCPConnection() const
 cUDPConnection* cConnectionThreadWorkerBase::UDPConnectionOnThread() const
 {
     QMutexLocker lock(&mUDPMutex);
-    return mUDPConnection;
+    return mUDPConnection.get();
 }
 
 bool cConnectionThreadWorkerBase::HasUDPConnection() const
@@ -269,15 +278,17 @@ void cClientConnectionThreadWorker::TCPSocketConnected()
     LOG_INFO("Connection made to %s (DODiv)", GetHostName().c_str());
     mSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 
-    auto* tcp = new cTCPConnection(mSocket);
-    SetTCPConnection(tcp);
+    auto ownedTcp = std::make_unique<cTCPConnection>(mSocket);
+    cTCPConnection* tcp = ownedTcp.get();
+    SetTCPConnection(std::move(ownedTcp));
     connect(tcp, &cTCPConnection::UDPHandshakeReceived, this, &cClientConnectionThreadWorker::RemoteUDPPortReceived,
             Qt::DirectConnection);
 
     FinishAttempt();
 
-    auto* udp = new cUDPConnection(mSocket->peerAddress());
-    SetUDPConnection(udp);
+    auto ownedUdp = std::make_unique<cUDPConnection>(mSocket->peerAddress());
+    cUDPConnection* udp = ownedUdp.get();
+    SetUDPConnection(std::move(ownedUdp));
     tcp->SendLocalUDPPort(udp->GetLocalPort());
 }
 

@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QWaitCondition>
 
+#include <memory>
 #include <string>
 
 class QTcpSocket;
@@ -36,9 +37,11 @@ public:
     void SendUDPMessage(const cCMNetMessage& message);
     void SendUDPRaw(const UBYTE* bytes, size_t count);
 
-    // Connection thread.
-    void SetTCPConnection(cTCPConnection* link);
-    void SetUDPConnection(cUDPConnection* link);
+    // Connection thread.  Closing takes the link out under its mutex and
+    // closes and deletes it after (its close signal is never raised under the
+    // mutex).
+    void SetTCPConnection(std::unique_ptr<cTCPConnection> link);
+    void SetUDPConnection(std::unique_ptr<cUDPConnection> link);
     void CloseTCPConnection(bool lost);
     void CloseUDPConnection(bool lost);
     // Writes what the TCP link still has queued (connection thread).
@@ -71,9 +74,9 @@ private:
     bool mDisconnectReported = false;
     const std::string mHostName;
     mutable QMutex mNameMutex;
-    cTCPConnection* mTCPConnection = nullptr;
+    std::unique_ptr<cTCPConnection> mTCPConnection;
     mutable QMutex mTCPMutex;
-    cUDPConnection* mUDPConnection = nullptr;
+    std::unique_ptr<cUDPConnection> mUDPConnection;
     mutable QMutex mUDPMutex;
     bool mSocketError = false;
     mutable QMutex mSocketErrorMutex;

@@ -29,33 +29,31 @@ void NoteReceived()
 // ---------------------------------------------------------------------------
 // cConnectionBaseQt
 
-cConnectionBaseQt::cConnectionBaseQt() : QObject(nullptr)
-{
-    connect(this, &cConnectionBaseQt::Send, this, &cConnectionBaseQt::Transmit, Qt::QueuedConnection);
-}
+cConnectionBaseQt::cConnectionBaseQt() : QObject(nullptr) {}
 
-cConnectionBaseQt::~cConnectionBaseQt()
-{
-    QMutexLocker lock(&mQueueMutex);
-    for (sQueuedFrame& frame : mSendQueue)
-        delete[] frame.mBuffer;
-    mSendQueue.clear();
-}
+cConnectionBaseQt::~cConnectionBaseQt() = default;
 
-void cConnectionBaseQt::Append(UBYTE* buffer, u64 length)
+void cConnectionBaseQt::Append(std::unique_ptr<UBYTE[]> buffer, u64 length)
 {
-    QMutexLocker lock(&mQueueMutex);
-    mSendQueue.push_back(sQueuedFrame{buffer, length});
-    if (mSendQueue.size() == 1)
-        emit Send();
+    bool first = false;
+    {
+        QMutexLocker lock(&mQueueMutex);
+        mSendQueue.push_back(sQueuedFrame{std::move(buffer), length});
+        first = mSendQueue.size() == 1;
+    }
+    if (first)
+    {
+        ++mTransmitRequests;
+        QMetaObject::invokeMethod(this, &cConnectionBaseQt::Transmit, Qt::QueuedConnection);
+    }
 }
 
 void cConnectionBaseQt::QueueMessage(const cCMNetMessage& message)
 {
     const size_t size = FramedSize(message);
-    auto* buffer = new UBYTE[size];
-    const size_t written = FrameMessageInto(message, buffer);
-    Append(buffer, written);
+    auto buffer = std::make_unique<UBYTE[]>(size);
+    const size_t written = FrameMessageInto(message, buffer.get());
+    Append(std::move(buffer), written);
 }
 
 void cConnectionBaseQt::QueueRaw(const UBYTE* bytes, UWORD count)
@@ -66,9 +64,9 @@ void cConnectionBaseQt::QueueRaw(const UBYTE* bytes, UWORD count)
         return;
     }
     const size_t size = FramedRawSize(count);
-    auto* buffer = new UBYTE[size];
-    const size_t written = FrameRawInto(bytes, count, buffer);
-    Append(buffer, written);
+    auto buffer = std::make_unique<UBYTE[]>(size);
+    const size_t written = FrameRawInto(bytes, count, buffer.get());
+    Append(std::move(buffer), written);
 }
 
 bool cConnectionBaseQt::TakeQueued(sQueuedFrame& frame)
@@ -76,7 +74,7 @@ bool cConnectionBaseQt::TakeQueued(sQueuedFrame& frame)
     QMutexLocker lock(&mQueueMutex);
     if (mSendQueue.empty())
         return false;
-    frame = mSendQueue.front();
+    frame = std::move(mSendQueue.front());
     mSendQueue.pop_front();
     return true;
 }
@@ -138,14 +136,13 @@ void cTCPConnection::Transmit()
     sQueuedFrame frame;
     while (TakeQueued(frame))
     {
-        const char* data = reinterpret_cast<const char*>(frame.mBuffer);
+        const char* data = reinterpret_cast<const char*>(frame.mBuffer.get());
         qint64 left = qint64(frame.mLength);
         while (left > 0)
         {
             const qint64 n = mSocket->write(data, left);
             if (n < 0)
             {
-                delete[] frame.mBuffer;
                 LOG_ERROR("%s - Socket write failed: %s", "Transmit", mSocket->errorString().toLocal8Bit().constData());
                 Close(true);
                 return;
@@ -153,7 +150,6 @@ void cTCPConnection::Transmit()
             data += n;
             left -= n;
         }
-        delete[] frame.mBuffer;
     }
     // Hand the whole burst to the system now rather than on the socket's next
     // write notification: one write for the burst, one event-loop turn less.
@@ -254,9 +250,8 @@ void cUDPConnection::Transmit()
     while (TakeQueued(frame))
     {
         if (!IsClosed() && port != 0)
-            mSocket.writeDatagram(reinterpret_cast<const char*>(frame.mBuffer), qint64(frame.mLength), mPeerAddress,
-                                  port);
-        delete[] frame.mBuffer;
+            mSocket.writeDatagram(reinterpret_cast<const char*>(frame.mBuffer.get()), qint64(frame.mLength),
+                                  mPeerAddress, port);
     }
 }
 

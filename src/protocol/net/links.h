@@ -15,16 +15,16 @@
 
 #include <atomic>
 #include <deque>
+#include <memory>
 
 class QTcpSocket;
 
 constexpr quint16 kConsoleTCPPort = 51326;
 
-// A frame waiting in a send queue; the buffer belongs to whoever holds the
-// entry.
+// A frame waiting in a send queue.
 struct sQueuedFrame
 {
-    UBYTE* mBuffer = nullptr;
+    std::unique_ptr<UBYTE[]> mBuffer;
     u64 mLength = 0;
 };
 
@@ -36,29 +36,31 @@ public:
     ~cConnectionBaseQt() override;
 
     // Frame a message (or raw bytes whose first byte is the type) into a new
-    // buffer and append it to the queue.  Any thread.  The first frame of an
-    // empty queue raises Send(), whose queued connection runs Transmit later
-    // on the link's own thread.
+    // buffer and append it to the queue.  Any thread, also under the caller's
+    // link mutex: the first frame of an empty queue posts one call of
+    // Transmit to the link's own thread (an event, not a signal, and after
+    // the queue's mutex is released).
     void QueueMessage(const cCMNetMessage& message);
     void QueueRaw(const UBYTE* bytes, UWORD count);
-    // The oldest queued frame, now owned by the caller (free with delete[]);
-    // false when the queue is empty.
+    // The oldest queued frame, now the caller's; false when the queue is empty.
     bool TakeQueued(sQueuedFrame& frame);
     size_t QueuedCount() const;
 
     virtual void SendRaw(const UBYTE* bytes, UWORD count) = 0;
 
-signals:
-    void Send();
+    // Calls of Transmit posted so far (one per burst that found the queue
+    // empty).
+    int TransmitRequests() const { return mTransmitRequests.load(); }
 
 public slots:
     virtual void Transmit() = 0;
 
 private:
-    void Append(UBYTE* buffer, u64 length);
+    void Append(std::unique_ptr<UBYTE[]> buffer, u64 length);
 
     std::deque<sQueuedFrame> mSendQueue;
     mutable QMutex mQueueMutex;
+    std::atomic<int> mTransmitRequests{0};
 };
 
 // The control link.  The socket belongs to the connection worker.

@@ -97,11 +97,26 @@ cNetworkConnection::~cNetworkConnection()
 {
     // The heartbeat threads should be gone already (UninitialiseLostComms);
     // none may outlive the object they call into.
+    sLostComms gone;
+    {
+        QMutexLocker lock(&mLostCommsMutex);
+        gone = {std::move(mLostCommsSender), std::move(mLostCommsReceiver)};
+    }
+}
+
+cNetworkConnection::sLostComms cNetworkConnection::LostCommsControllers()
+{
     QMutexLocker lock(&mLostCommsMutex);
-    delete mLostCommsReceiver;
-    mLostCommsReceiver = nullptr;
-    delete mLostCommsSender;
-    mLostCommsSender = nullptr;
+    return {mLostCommsSender, mLostCommsReceiver};
+}
+
+void cNetworkConnection::SignalConnectionClosed()
+{
+    const sLostComms lost = LostCommsControllers();
+    if (lost.receiver)
+        emit lost.receiver->ConnectionClosedSignal();
+    if (lost.sender)
+        emit lost.sender->ConnectionClosedSignal();
 }
 
 // ---------------------------------------------------------------------------
@@ -120,11 +135,12 @@ void cNetworkConnection::InitialiseLostComms(int periodMs)
         LOG_ERROR("Inconsistent state");
         return;
     }
-    mLostCommsSender = new cLostCommsSenderController(periodMs);
-    mLostCommsReceiver = new cLostCommsReceiverController(periodMs);
-    connect(mLostCommsReceiver, &cLostCommsReceiverController::UnitLowTTLWarning, this,
+    mLostCommsSender = std::make_shared<cLostCommsSenderController>(periodMs);
+    mLostCommsReceiver = std::make_shared<cLostCommsReceiverController>(periodMs);
+    connect(mLostCommsReceiver.get(), &cLostCommsReceiverController::UnitLowTTLWarning, this,
             &cNetworkConnection::UnitLowTTLWarning);
-    connect(mLostCommsReceiver, &cLostCommsReceiverController::LostCommsLog, this, &cNetworkConnection::LostCommsLog);
+    connect(mLostCommsReceiver.get(), &cLostCommsReceiverController::LostCommsLog, this,
+            &cNetworkConnection::LostCommsLog);
 }
 
 void cNetworkConnection::UninitialiseLostComms()
@@ -134,14 +150,17 @@ void cNetworkConnection::UninitialiseLostComms()
         LOG_ERROR("Must be called on main thread");
         return;
     }
-    QMutexLocker lock(&mLostCommsMutex);
-    if ((mLostCommsReceiver == nullptr) != (mLostCommsSender == nullptr))
-        LOG_ERROR("Inconsistent state: %s,  %s", mLostCommsReceiver ? "Reciever Present" : "Reciever Null",
-                  mLostCommsSender ? "Sender Present" : "Sender Null");
-    delete mLostCommsReceiver;
-    mLostCommsReceiver = nullptr;
-    delete mLostCommsSender;
-    mLostCommsSender = nullptr;
+    sLostComms gone;
+    {
+        QMutexLocker lock(&mLostCommsMutex);
+        gone = {std::move(mLostCommsSender), std::move(mLostCommsReceiver)};
+    }
+    if ((gone.receiver == nullptr) != (gone.sender == nullptr))
+        LOG_ERROR("Inconsistent state: %s,  %s", gone.receiver ? "Reciever Present" : "Reciever Null",
+                  gone.sender ? "Sender Present" : "Sender Null");
+    // The receiver first, as before; each waits for its thread.
+    gone.receiver.reset();
+    gone.sender.reset();
 }
 
 // ---------------------------------------------------------------------------
@@ -221,13 +240,7 @@ bool cNetworkConnection::ConnectAndWait(const std::string& hostName)
     }
     disconnect(controller, &cConnectionThreadControllerBase::ConnectionThreadDisconnected, this,
                &cNetworkConnection::ConnectionThreadHasDisconnected);
-    {
-        QMutexLocker lock(&mLostCommsMutex);
-        if (mLostCommsReceiver)
-            emit mLostCommsReceiver->ConnectionClosedSignal();
-        if (mLostCommsSender)
-            emit mLostCommsSender->ConnectionClosedSignal();
-    }
+    SignalConnectionClosed();
     ReleaseConnection();
     delete controller;
     return false;
@@ -359,14 +372,8 @@ void cNetworkConnection::ClientThreadFinishedAttemptingConnectionSlot()
 
 void cNetworkConnection::Disconnect()
 {
-    // Disarm the heartbeat first (taken alone: never under the connection mutex).
-    {
-        QMutexLocker lock(&mLostCommsMutex);
-        if (mLostCommsReceiver)
-            emit mLostCommsReceiver->ConnectionClosedSignal();
-        if (mLostCommsSender)
-            emit mLostCommsSender->ConnectionClosedSignal();
-    }
+    // Disarm the heartbeat first (never under the connection mutex).
+    SignalConnectionClosed();
 
     cClientConnectionThreadController* controller = nullptr;
     QString host;
@@ -430,18 +437,17 @@ void cNetworkConnection::SendToNetwork(cCMNetMessage& message) { SendMessage(mes
 
 void cNetworkConnection::NoteMessageReceived()
 {
-    QMutexLocker lock(&mLostCommsMutex);
-    if (mLostCommsReceiver)
-        mLostCommsReceiver->NoteMessageReceived();
+    if (const auto receiver = LostCommsControllers().receiver)
+        receiver->NoteMessageReceived();
 }
 
 void cNetworkConnection::UDPLinkReady()
 {
-    QMutexLocker lock(&mLostCommsMutex);
-    if (mLostCommsSender)
-        emit mLostCommsSender->NewUDPConnectionSignal();
-    if (mLostCommsReceiver)
-        emit mLostCommsReceiver->NewUDPConnectionSignal();
+    const sLostComms lost = LostCommsControllers();
+    if (lost.sender)
+        emit lost.sender->NewUDPConnectionSignal();
+    if (lost.receiver)
+        emit lost.receiver->NewUDPConnectionSignal();
 }
 
 void cNetworkConnection::LostComms()

@@ -22,6 +22,7 @@
 #include <QRecursiveMutex>
 #include <QString>
 
+#include <memory>
 #include <string>
 
 class cClientConnectionThreadController;
@@ -46,6 +47,9 @@ public:
     // application; tests may shorten it.
     void InitialiseLostComms(int periodMs = kHeartbeatPeriodMs);
     void UninitialiseLostComms();
+    // The receiving heartbeat's controller while the threads run (null
+    // otherwise), for whoever watches it.
+    std::shared_ptr<cLostCommsReceiverController> LostCommsReceiver() { return LostCommsControllers().receiver; }
 
     // Connection slot (main thread).
     bool AcquireConnection();
@@ -98,8 +102,17 @@ private:
     cClientConnectionThreadController* mCurrentConnection = nullptr;
     cClientConnectionThreadController* mPendingConnectionThread = nullptr;
     bool mInUse = false;
-    cLostCommsSenderController* mLostCommsSender = nullptr;
-    cLostCommsReceiverController* mLostCommsReceiver = nullptr;
+    // The heartbeat controllers.  Whoever signals them takes a copy under
+    // mLostCommsMutex and signals after releasing it.
+    struct sLostComms
+    {
+        std::shared_ptr<cLostCommsSenderController> sender;
+        std::shared_ptr<cLostCommsReceiverController> receiver;
+    };
+    sLostComms LostCommsControllers();
+    void SignalConnectionClosed();
+    std::shared_ptr<cLostCommsSenderController> mLostCommsSender;
+    std::shared_ptr<cLostCommsReceiverController> mLostCommsReceiver;
     QMutex mLostCommsMutex;
     mutable QRecursiveMutex mConnectionMutex;
     UBYTE mConnectionCount = 0;

@@ -2,6 +2,7 @@
 
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QStringDecoder>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -26,6 +27,16 @@ void RegisterUnitType()
 }
 
 }  // namespace
+
+QString DecodeUnitText(const QByteArray& datagram)
+{
+    const QByteArray text = UpToZero(datagram);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8(text);
+    if (utf8.hasError())
+        return QString::fromLatin1(text);
+    return decoded;
+}
 
 // ---------------------------------------------------------------------------
 // cUnitFinder
@@ -98,7 +109,7 @@ void cUnitFinder::UDPRead()
             const QNetworkDatagram datagram = socket->receiveDatagram();
             sUnit unit;
             unit.mAddress = datagram.senderAddress();
-            unit.mName = QString::fromUtf8(UpToZero(datagram.data()));
+            unit.mName = DecodeUnitText(datagram.data());
             unit.mFinderName = mName;
             AddOrRefreshUnit(unit);
         }
@@ -316,7 +327,7 @@ void cFindMe::UDPRead()
     while (mSocket->hasPendingDatagrams())
     {
         const QNetworkDatagram datagram = mSocket->receiveDatagram();
-        const QString text = QString::fromUtf8(UpToZero(datagram.data()));
+        const QString text = DecodeUnitText(datagram.data());
         if (text == mQuery)
             mSocket->writeDatagram(mAnswer, datagram.senderAddress(), quint16(datagram.senderPort()));
     }

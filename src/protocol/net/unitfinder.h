@@ -42,6 +42,10 @@ constexpr int kUnitFinderPeriodMs = 1000;
 constexpr int kUnitFinderPeriodsToLive = 5;
 constexpr int kUnitFinderMaxUnits = 256;
 
+// The text of a discovery datagram up to its first zero byte: UTF-8 when the
+// bytes are valid UTF-8, Latin-1 otherwise (consoles answer in Latin-1).
+QString DecodeUnitText(const QByteArray& datagram);
+
 // Broadcasts its name as the query text and lists whoever answers.  Lives on
 // the GUI thread; its lists are touched only there.
 class cUnitFinder : public QObject

@@ -175,10 +175,24 @@ void cCMNetConnectionBase::DataReceived(const UBYTE* data, ULONG count)
             }
             case CMNET_UNKNOWN_MESSAGE_BEING_RXED:
             {
-                const UBYTE b = *p++;
-                CheckPattern(b);
-                LOG_ERROR("CMNET_UNKNOWN_MESSAGE_BEING_RXED Type:%d", int(mMessage.mType));
-                if (++mCounter == mExpectedLength)
+                // The first bytes are logged one by one; the rest of a long
+                // frame is skipped in bulk, so that it neither floods the log
+                // nor holds up the link's thread (and its heartbeats).
+                if (mCounter < kUnknownBytesLogged)
+                {
+                    const UBYTE b = *p++;
+                    CheckPattern(b);
+                    LOG_ERROR("CMNET_UNKNOWN_MESSAGE_BEING_RXED Type:%d", int(mMessage.mType));
+                    ++mCounter;
+                }
+                else
+                {
+                    const ULONG take = ULONG(std::min<size_t>(size_t(end - p), mExpectedLength - mCounter));
+                    CheckPattern(p, take);
+                    p += take;
+                    mCounter += take;
+                }
+                if (mCounter == mExpectedLength)
                 {
                     LOG_ERROR("Unknown message %u bytes received", unsigned(mCounter));
                     mRxState = CMNET_NO_MESSAGE_BEING_RXED;

@@ -17,6 +17,9 @@ constexpr UBYTE kShortFrameStart = 0xF7;
 constexpr UBYTE kTypedFrameStart = 0x7F;
 constexpr ULONG kShortFramePayload = 7;  // a parameter message
 constexpr ULONG kTypedFrameHeader = 6;   // 7F, type, 4 length bytes
+// Skipped bytes of a frame of unknown type that are logged one by one; the
+// rest of the frame is skipped without a line each.
+constexpr ULONG kUnknownBytesLogged = 16;
 // The largest payload the reader collects: the capacity of the largest pool
 // tier.  Longer frames of a known type are skipped, never allocated.
 constexpr ULONG kMaxFramePayload = cCMNetMessagePool::kLargeSize;

@@ -35,10 +35,15 @@ void Emit(const char* prefix, const char* file, int line, const char* text)
     qt_message_output(QtDebugMsg, context, message);
 }
 
-void Format(char (&buffer)[kLogBufferSize], const char* format, va_list args)
+__attribute__((format(printf, 2, 0))) void Format(char (&buffer)[kLogBufferSize], const char* format, va_list args)
 {
     // vsnprintf cuts the text at the buffer's end and always terminates it.
-    int n = std::vsnprintf(buffer, sizeof buffer, format ? format : "", args);
+    if (!format)
+    {
+        buffer[0] = 0;
+        return;
+    }
+    int n = std::vsnprintf(buffer, sizeof buffer, format, args);
     if (n < 0)
     {
         buffer[0] = 0;

@@ -72,7 +72,7 @@ void cCMNetMessage::Clear()
 // ---------------------------------------------------------------------------
 
 cCMNetMessPool::cCMNetMessPool(ULONG capacity, UWORD count, UWORD id)
-    : mCapacity(capacity), mCount(count), mId(id), mNodes(new sCMNetMessageList[count])
+    : mCapacity(capacity), mCount(count), mId(id), mNodes(std::make_unique<sCMNetMessageList[]>(count))
 {
     for (UWORD i = 0; i < count; ++i)
     {
@@ -84,7 +84,7 @@ cCMNetMessPool::cCMNetMessPool(ULONG capacity, UWORD count, UWORD id)
     }
 }
 
-cCMNetMessPool::~cCMNetMessPool() { delete[] mNodes; }
+cCMNetMessPool::~cCMNetMessPool() = default;
 
 sCMNetMessageList* cCMNetMessPool::Take()
 {
@@ -113,20 +113,16 @@ UWORD cCMNetMessPool::FreeCount() const
 
 cCMNetMessagePool::cCMNetMessagePool()
 {
-    mTiers[0] = new cCMNetMessPool(kSmallSize, kSmallCount, 0);
-    mTiers[1] = new cCMNetMessPool(kMediumSize, kMediumCount, 1);
-    mTiers[2] = new cCMNetMessPool(kLargeSize, kLargeCount, 2);
+    mTiers[0] = std::make_unique<cCMNetMessPool>(kSmallSize, kSmallCount, 0);
+    mTiers[1] = std::make_unique<cCMNetMessPool>(kMediumSize, kMediumCount, 1);
+    mTiers[2] = std::make_unique<cCMNetMessPool>(kLargeSize, kLargeCount, 2);
 }
 
-cCMNetMessagePool::~cCMNetMessagePool()
-{
-    for (cCMNetMessPool* tier : mTiers)
-        delete tier;
-}
+cCMNetMessagePool::~cCMNetMessagePool() = default;
 
 sCMNetMessageList* cCMNetMessagePool::GetCMNetMessageList(ULONG size)
 {
-    for (cCMNetMessPool* tier : mTiers)
+    for (const auto& tier : mTiers)
     {
         if (size <= tier->GetCapacity())
             return tier->Take();

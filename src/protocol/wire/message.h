@@ -3,6 +3,8 @@
 
 #include "protocol/wire/types.h"
 
+#include <memory>
+
 class cCMNetMessPool;
 
 // One message: a typed, length-counted payload.  The framing flag picks the
@@ -78,7 +80,7 @@ private:
     ULONG mCapacity;
     UWORD mCount;
     UWORD mId;
-    sCMNetMessageList* mNodes;
+    std::unique_ptr<sCMNetMessageList[]> mNodes;
     sCMNetMessageList* mFreeList = nullptr;
 };
 
@@ -107,7 +109,7 @@ public:
     cCMNetMessPool& Tier(int id) { return *mTiers[id]; }
 
 private:
-    cCMNetMessPool* mTiers[3];
+    std::unique_ptr<cCMNetMessPool> mTiers[3];
 };
 
 // Failure path of a message buffer that cannot be allocated: spells the value

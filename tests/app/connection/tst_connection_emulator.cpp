@@ -23,7 +23,7 @@ const QString kPassword = QStringLiteral("Tr0mb0ne-S3cret");
 constexpr int kEmulatorBoxId = 7;
 }  // namespace
 
-class tst_ConnectionEmulator : public QObject
+class tst_connection_emulator : public QObject
 {
     Q_OBJECT
 
@@ -187,5 +187,5 @@ private:
     cConnectionManager* mManager = nullptr;
 };
 
-QTEST_MAIN(tst_ConnectionEmulator)
+QTEST_MAIN(tst_connection_emulator)
 #include "tst_connection_emulator.moc"

@@ -25,7 +25,7 @@ void AddUnit(const char* address, const char* name)
 
 }  // namespace
 
-class tst_ConnectionManager : public QObject
+class tst_connectionmanager : public QObject
 {
     Q_OBJECT
 
@@ -444,5 +444,5 @@ private:
     cConnectionManager* mManager = nullptr;
 };
 
-QTEST_MAIN(tst_ConnectionManager)
+QTEST_MAIN(tst_connectionmanager)
 #include "tst_connectionmanager.moc"

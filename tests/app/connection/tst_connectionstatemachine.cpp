@@ -37,7 +37,7 @@ QStringList ActiveStates(M* machine)
 
 }  // namespace
 
-class tst_ConnectionStateMachine : public QObject
+class tst_connectionstatemachine : public QObject
 {
     Q_OBJECT
 
@@ -465,5 +465,5 @@ private:
     cConnectionManager* mManager = nullptr;
 };
 
-QTEST_MAIN(tst_ConnectionStateMachine)
+QTEST_MAIN(tst_connectionstatemachine)
 #include "tst_connectionstatemachine.moc"

@@ -41,7 +41,7 @@ void SetLastSession(bool offline, bool other, const QString& host)
 }
 }  // namespace
 
-class tst_UnitFinderModel : public QObject
+class tst_unitfindermodel : public QObject
 {
     Q_OBJECT
 
@@ -173,5 +173,5 @@ private:
     std::unique_ptr<ConnectionWorld> mWorld;
 };
 
-QTEST_MAIN(tst_UnitFinderModel)
+QTEST_MAIN(tst_unitfindermodel)
 #include "tst_unitfindermodel.moc"

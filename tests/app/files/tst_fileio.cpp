@@ -35,7 +35,7 @@ void SinkError(const QString& title, const QString& text) { gErrors.append(title
 
 }  // namespace
 
-class TestFileIO : public QObject
+class tst_fileio : public QObject
 {
     Q_OBJECT
 
@@ -365,5 +365,5 @@ private slots:
     }
 };
 
-NORVIK_SCENARIO_MAIN(TestFileIO)
+NORVIK_SCENARIO_MAIN(tst_fileio)
 #include "tst_fileio.moc"

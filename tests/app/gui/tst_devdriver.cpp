@@ -38,7 +38,7 @@ void Delete(std::unique_ptr<cQtDevDriver>& driver)
 
 }  // namespace
 
-class TestDevDriver : public QObject
+class tst_devdriver : public QObject
 {
     Q_OBJECT
 
@@ -168,5 +168,5 @@ private slots:
     }
 };
 
-NORVIK_SCENARIO_MAIN(TestDevDriver)
+NORVIK_SCENARIO_MAIN(tst_devdriver)
 #include "tst_devdriver.moc"

@@ -30,7 +30,7 @@ int RowOf(const cEditorSettings& editor, int value) { return editor.offlineBoxId
 
 }  // namespace
 
-class TestEditorSettings : public QObject
+class tst_editorsettings : public QObject
 {
     Q_OBJECT
 
@@ -142,5 +142,5 @@ private slots:
     }
 };
 
-NORVIK_SCENARIO_MAIN(TestEditorSettings)
+NORVIK_SCENARIO_MAIN(tst_editorsettings)
 #include "tst_editorsettings.moc"

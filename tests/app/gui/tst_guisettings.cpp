@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-class TestGuiSettings : public QObject
+class tst_guisettings : public QObject
 {
     Q_OBJECT
 
@@ -179,5 +179,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGuiSettings)
+QTEST_MAIN(tst_guisettings)
 #include "tst_guisettings.moc"

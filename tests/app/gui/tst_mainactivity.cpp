@@ -29,7 +29,7 @@ QString HelpPage() { return QCoreApplication::applicationDirPath() + "/../Resour
 
 }  // namespace
 
-class TestMainActivity : public QObject
+class tst_mainactivity : public QObject
 {
     Q_OBJECT
 
@@ -180,5 +180,5 @@ private:
     cCMNetSystem* mHub = nullptr;
 };
 
-QTEST_MAIN(TestMainActivity)
+QTEST_MAIN(tst_mainactivity)
 #include "tst_mainactivity.moc"

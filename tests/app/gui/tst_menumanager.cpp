@@ -43,7 +43,7 @@ struct sSpies
 
 }  // namespace
 
-class TestMenuManager : public QObject
+class tst_menumanager : public QObject
 {
     Q_OBJECT
 
@@ -326,5 +326,5 @@ private slots:
     }
 };
 
-NORVIK_SCENARIO_MAIN(TestMenuManager)
+NORVIK_SCENARIO_MAIN(tst_menumanager)
 #include "tst_menumanager.moc"

@@ -66,7 +66,7 @@ struct sOrder
 
 }  // namespace
 
-class TestPersistentSettings : public QObject
+class tst_persistentsettings : public QObject
 {
     Q_OBJECT
 
@@ -494,5 +494,5 @@ private slots:
     }
 };
 
-NORVIK_SCENARIO_MAIN(TestPersistentSettings)
+NORVIK_SCENARIO_MAIN(tst_persistentsettings)
 #include "tst_persistentsettings.moc"

@@ -44,7 +44,7 @@ QStringList ButtonTexts(const cMenuModel* model)
 
 }  // namespace
 
-class TestSettingsImport : public QObject
+class tst_settingsimport : public QObject
 {
     Q_OBJECT
 
@@ -298,5 +298,5 @@ private slots:
     }
 };
 
-NORVIK_SCENARIO_MAIN(TestSettingsImport)
+NORVIK_SCENARIO_MAIN(tst_settingsimport)
 #include "tst_settingsimport.moc"

@@ -45,7 +45,7 @@ public:
 };
 }  // namespace
 
-class tst_Application : public QObject
+class tst_application : public QObject
 {
     Q_OBJECT
 
@@ -69,13 +69,13 @@ private:
     QStringList mConstructionLog;
 };
 
-void tst_Application::initTestCase()
+void tst_application::initTestCase()
 {
     mHub = CreateCMNetSystem();
     QVERIFY(mHub);
 }
 
-void tst_Application::cleanupTestCase()
+void tst_application::cleanupTestCase()
 {
     cApplication::Destroy();
     cNetworkConnection::DeleteInstance();
@@ -85,7 +85,7 @@ void tst_Application::cleanupTestCase()
     ResetChannelTable();
 }
 
-void tst_Application::errorBeforeTheObjectExists()
+void tst_application::errorBeforeTheObjectExists()
 {
     QCOMPARE(cApplication::Existing(), nullptr);
     LogCapture log;
@@ -104,7 +104,7 @@ void tst_Application::errorBeforeTheObjectExists()
     QCOMPARE(spy[0][1].toString(), QString("X"));
 }
 
-void tst_Application::constructedState()
+void tst_application::constructedState()
 {
     cApplication* app = cApplication::Instance();
     QCOMPARE(app->parent(), nullptr);
@@ -132,7 +132,7 @@ void tst_Application::constructedState()
     QVERIFY(errorLine >= 0 && errorLine < deviceLine);
 }
 
-void tst_Application::heldErrorsDeliveredInOrder()
+void tst_application::heldErrorsDeliveredInOrder()
 {
     cApplication* app = cApplication::Instance();
     cApplication::ErrorMessage("A", "1");
@@ -158,7 +158,7 @@ void tst_Application::heldErrorsDeliveredInOrder()
     QCOMPARE(second[0], QVariantList({"D", "4"}));
 }
 
-void tst_Application::heldErrorReachesTheMainDocument()
+void tst_application::heldErrorReachesTheMainDocument()
 {
     cApplication* app = cApplication::Instance();
     cApplication::ErrorMessage("Settings import", "The working copy could not be copied");
@@ -189,7 +189,7 @@ void tst_Application::heldErrorReachesTheMainDocument()
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.isEmpty() ? QString() : warnings[0].toString()));
 }
 
-void tst_Application::refreshTwiceReportsEveryUnitLost()
+void tst_application::refreshTwiceReportsEveryUnitLost()
 {
     cApplication* app = cApplication::Instance();
     cMultiUnitFinder* finder = app->UnitFinder();
@@ -210,7 +210,7 @@ void tst_Application::refreshTwiceReportsEveryUnitLost()
     QCOMPARE(finder->FinderCount(kFind), 1);
 }
 
-void tst_Application::suspendAndForeground()
+void tst_application::suspendAndForeground()
 {
     cApplication* app = cApplication::Instance();
     cMultiUnitFinder* finder = app->UnitFinder();
@@ -238,14 +238,14 @@ void tst_Application::suspendAndForeground()
     QCOMPARE(ApplicationUnitFinder(), finder);
 }
 
-void tst_Application::mayTerminateWithoutCompositionRoot()
+void tst_application::mayTerminateWithoutCompositionRoot()
 {
     LogCapture log;
     cApplication::Instance()->AppMayTerminateSlot();
     QCOMPARE(log.count("AppDestroyed Called before connectionInterface exists"), 1);
 }
 
-void tst_Application::shareFileKeepsAUtf8Name()
+void tst_application::shareFileKeepsAUtf8Name()
 {
     QTemporaryDir source;
     QTemporaryDir temp;
@@ -270,7 +270,7 @@ void tst_Application::shareFileKeepsAUtf8Name()
     QCOMPARE(recorder.opened.size(), 1);
 }
 
-void tst_Application::dummyMeteringSwitchesTheSource()
+void tst_application::dummyMeteringSwitchesTheSource()
 {
     // The one synthetic meter source, a child of the application object,
     // idle until offline mode switches it on.
@@ -286,7 +286,7 @@ void tst_Application::dummyMeteringSwitchesTheSource()
     QVERIFY(log.lines().isEmpty());
 }
 
-void tst_Application::instanceFromManyThreads()
+void tst_application::instanceFromManyThreads()
 {
     cApplication* app = cApplication::Instance();
     std::atomic<int> same{0};
@@ -304,7 +304,7 @@ void tst_Application::instanceFromManyThreads()
     QCOMPARE(same.load(), 40000);
 }
 
-void tst_Application::threadsRunAndStopInOrder()
+void tst_application::threadsRunAndStopInOrder()
 {
     cApplication* app = cApplication::Instance();
     TickCounter* counter = nullptr;
@@ -352,5 +352,5 @@ void tst_Application::threadsRunAndStopInOrder()
     }
 }
 
-QTEST_MAIN(tst_Application)
+QTEST_MAIN(tst_application)
 #include "tst_application.moc"

@@ -46,7 +46,7 @@ QList<ChannelRow> ChannelTable()
 }
 }  // namespace
 
-class tst_CMNetSystemFactory : public QObject
+class tst_cmnetsystem : public QObject
 {
     Q_OBJECT
 
@@ -65,7 +65,7 @@ private:
     QStringList mLog;
 };
 
-void tst_CMNetSystemFactory::initTestCase()
+void tst_cmnetsystem::initTestCase()
 {
     ResetChannelTable();
     LogCapture log;
@@ -74,7 +74,7 @@ void tst_CMNetSystemFactory::initTestCase()
     QVERIFY(mHub != nullptr);
 }
 
-void tst_CMNetSystemFactory::cleanupTestCase()
+void tst_cmnetsystem::cleanupTestCase()
 {
     cNetworkConnection::DeleteInstance();
     CMNetSetNetworkFactory(nullptr);
@@ -83,7 +83,7 @@ void tst_CMNetSystemFactory::cleanupTestCase()
     ResetChannelTable();
 }
 
-void tst_CMNetSystemFactory::hubIsTheProcessHub()
+void tst_cmnetsystem::hubIsTheProcessHub()
 {
     QVERIFY(dynamic_cast<cKXCMNet2System*>(mHub) != nullptr);
     QCOMPARE(gCMNetSystem, mHub);
@@ -94,7 +94,7 @@ void tst_CMNetSystemFactory::hubIsTheProcessHub()
     QVERIFY2(mLog.filter("ERROR").isEmpty(), qPrintable(mLog.join('\n')));
 }
 
-void tst_CMNetSystemFactory::channelTableFromTheRO7Template()
+void tst_cmnetsystem::channelTableFromTheRO7Template()
 {
     const QList<ChannelRow> built = ChannelTable();
     cScene ro7;
@@ -106,7 +106,7 @@ void tst_CMNetSystemFactory::channelTableFromTheRO7Template()
     QVERIFY(built == ChannelTable());
 }
 
-void tst_CMNetSystemFactory::boxInfoSignals()
+void tst_cmnetsystem::boxInfoSignals()
 {
     auto* boxInfo = dynamic_cast<cQtBoxInfo*>(mHub->mBoxInfo);
     QVERIFY(boxInfo != nullptr);
@@ -127,7 +127,7 @@ void tst_CMNetSystemFactory::boxInfoSignals()
     QCOMPARE(changed.count(), 2);
 }
 
-void tst_CMNetSystemFactory::defaultStates_data()
+void tst_cmnetsystem::defaultStates_data()
 {
     QTest::addColumn<int>("boxId");
     QTest::addColumn<QString>("resource");
@@ -142,7 +142,7 @@ void tst_CMNetSystemFactory::defaultStates_data()
     QTest::newRow("8") << 8 << "KX7.DAT";
 }
 
-void tst_CMNetSystemFactory::defaultStates()
+void tst_cmnetsystem::defaultStates()
 {
     QFETCH(int, boxId);
     QFETCH(QString, resource);
@@ -158,9 +158,9 @@ void tst_CMNetSystemFactory::defaultStates()
         QVERIFY(scene != scenes->DefaultSceneForBox(3));
 }
 
-void tst_CMNetSystemFactory::responders()
+void tst_cmnetsystem::responders()
 {
-    auto* responders = dynamic_cast<cKXMessageResponder*>(mHub->mResponderHub);
+    auto* responders = dynamic_cast<cKXMessageResponder*>(mHub->mResponderHub.get());
     QVERIFY(responders != nullptr);
     int count = 0;
     for (int dest = 0; dest < kRegistryDestCount; ++dest)
@@ -191,5 +191,5 @@ void tst_CMNetSystemFactory::responders()
     QVERIFY(dynamic_cast<cGangManagerFilteredResponder*>(responders->FilteredResponders()[0]) != nullptr);
 }
 
-QTEST_GUILESS_MAIN(tst_CMNetSystemFactory)
+QTEST_GUILESS_MAIN(tst_cmnetsystem)
 #include "tst_cmnetsystem.moc"

@@ -23,7 +23,7 @@ QStringList Lines(const QByteArray& text)
 }
 }  // namespace
 
-class tst_Norvik : public QObject
+class tst_norvik : public QObject
 {
     Q_OBJECT
 
@@ -47,7 +47,7 @@ private:
     bool Start(Run& run, bool renderDebug);
 };
 
-bool tst_Norvik::Start(Run& run, bool renderDebug)
+bool tst_norvik::Start(Run& run, bool renderDebug)
 {
     run.home = std::make_unique<QTemporaryDir>();
     if (!run.home->isValid())
@@ -79,7 +79,7 @@ bool tst_Norvik::Start(Run& run, bool renderDebug)
     return run.process->waitForStarted(10000);
 }
 
-void tst_Norvik::bootAndQuit_data()
+void tst_norvik::bootAndQuit_data()
 {
     QTest::addColumn<int>("signal");
     QTest::addColumn<bool>("renderDebug");
@@ -89,7 +89,7 @@ void tst_Norvik::bootAndQuit_data()
     QTest::newRow("SIGTERM, render debug") << int(SIGTERM) << true;
 }
 
-void tst_Norvik::bootAndQuit()
+void tst_norvik::bootAndQuit()
 {
     QFETCH(int, signal);
     QFETCH(bool, renderDebug);
@@ -130,5 +130,5 @@ void tst_Norvik::bootAndQuit()
         QVERIFY2(!run.err.contains("Booted in"), run.err.constData());
 }
 
-QTEST_GUILESS_MAIN(tst_Norvik)
+QTEST_GUILESS_MAIN(tst_norvik)
 #include "tst_norvik.moc"

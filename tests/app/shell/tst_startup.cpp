@@ -30,7 +30,7 @@ int RunChild(const char* mode)
 }
 }  // namespace
 
-class tst_Startup : public QObject
+class tst_startup : public QObject
 {
     Q_OBJECT
 
@@ -44,13 +44,13 @@ private:
     QProcess* StartChild(const char* mode, const QByteArray* rendererDebug);
 };
 
-void tst_Startup::applicationName()
+void tst_startup::applicationName()
 {
     QCOMPARE(ApplicationNameText(), QString("KX-Norvik V1.6.1 - Rev. 92418"));
     QCOMPARE(QString(kOrganisationName), QString("Tandrel"));
 }
 
-QProcess* tst_Startup::StartChild(const char* mode, const QByteArray* rendererDebug)
+QProcess* tst_startup::StartChild(const char* mode, const QByteArray* rendererDebug)
 {
     auto* child = new QProcess(this);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -66,7 +66,7 @@ QProcess* tst_Startup::StartChild(const char* mode, const QByteArray* rendererDe
     return child;
 }
 
-void tst_Startup::handlerChoice_data()
+void tst_startup::handlerChoice_data()
 {
     QTest::addColumn<bool>("set");
     QTest::addColumn<QByteArray>("value");
@@ -81,7 +81,7 @@ void tst_Startup::handlerChoice_data()
     QTest::newRow("render") << true << QByteArray("render") << true;
 }
 
-void tst_Startup::handlerChoice()
+void tst_startup::handlerChoice()
 {
     QFETCH(bool, set);
     QFETCH(QByteArray, value);
@@ -112,7 +112,7 @@ void tst_Startup::handlerChoice()
     }
 }
 
-void tst_Startup::fatalAborts()
+void tst_startup::fatalAborts()
 {
     const QByteArray render("render");
     QProcess* child = StartChild("fatal", &render);
@@ -127,7 +127,7 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::strcmp(argv[1], kChildFlag) == 0)
         return RunChild(argv[2]);
     QCoreApplication app(argc, argv);
-    tst_Startup test;
+    tst_startup test;
     return QTest::qExec(&test, argc, argv);
 }
 

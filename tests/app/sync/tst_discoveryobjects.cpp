@@ -41,7 +41,7 @@ std::unique_ptr<cScene> Template(UBYTE box, const char* name)
 }
 }  // namespace
 
-class tst_DiscoveryObjects : public QObject
+class tst_discoveryobjects : public QObject
 {
     Q_OBJECT
 
@@ -278,5 +278,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_DiscoveryObjects)
+QTEST_MAIN(tst_discoveryobjects)
 #include "tst_discoveryobjects.moc"

@@ -58,7 +58,7 @@ private:
 const QByteArray kZero4(4, '\0');
 }  // namespace
 
-class tst_EmulatorSync : public QObject
+class tst_emulator_sync : public QObject
 {
     Q_OBJECT
 
@@ -195,5 +195,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_EmulatorSync)
+QTEST_GUILESS_MAIN(tst_emulator_sync)
 #include "tst_emulator_sync.moc"

@@ -51,7 +51,7 @@ QList<eSyncRequest> Kinds(const cConsoleEmulator& emulator)
 }
 }  // namespace
 
-class tst_SyncEmulator : public QObject
+class tst_sync_emulator : public QObject
 {
     Q_OBJECT
 
@@ -260,5 +260,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_SyncEmulator)
+QTEST_MAIN(tst_sync_emulator)
 #include "tst_sync_emulator.moc"

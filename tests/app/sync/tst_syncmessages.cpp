@@ -33,7 +33,7 @@ void NVUpdateShow(cCMNetMessage& m) { MakeNVUpdateMessage(m, 1); }
 
 Q_DECLARE_METATYPE(tBuilder)
 
-class tst_SyncMessages : public QObject
+class tst_syncmessages : public QObject
 {
     Q_OBJECT
 
@@ -146,5 +146,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SyncMessages)
+QTEST_GUILESS_MAIN(tst_syncmessages)
 #include "tst_syncmessages.moc"

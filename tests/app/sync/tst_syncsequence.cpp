@@ -129,7 +129,7 @@ int TickUntil(cCMNet2KoDiscoveryObjectBase& sync, cRecordingNetworkHook& net, in
 
 }  // namespace
 
-class tst_SyncSequence : public QObject
+class tst_syncsequence : public QObject
 {
     Q_OBJECT
 
@@ -590,5 +590,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SyncSequence)
+QTEST_GUILESS_MAIN(tst_syncsequence)
 #include "tst_syncsequence.moc"

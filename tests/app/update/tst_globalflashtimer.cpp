@@ -17,7 +17,7 @@ QTimer* TimerOf(cQtGlobalFlashTimer& flash)
 }
 }  // namespace
 
-class tst_GlobalFlashTimer : public QObject
+class tst_globalflashtimer : public QObject
 {
     Q_OBJECT
 
@@ -29,7 +29,7 @@ private slots:
     void realCycle();
 };
 
-void tst_GlobalFlashTimer::construction()
+void tst_globalflashtimer::construction()
 {
     QObject parent;
     auto* flash = new cQtGlobalFlashTimer(&parent);
@@ -47,7 +47,7 @@ void tst_GlobalFlashTimer::construction()
     QCOMPARE(flash->property("longFlashOn").toBool(), true);
 }
 
-void tst_GlobalFlashTimer::setFlashState_data()
+void tst_globalflashtimer::setFlashState_data()
 {
     QTest::addColumn<int>("before");  // state entered first (-1: none, as built)
     QTest::addColumn<int>("state");
@@ -70,7 +70,7 @@ void tst_GlobalFlashTimer::setFlashState_data()
     QTest::newRow("3 as built") << -1 << 3 << true << true << 0 << 0 << 1000;
 }
 
-void tst_GlobalFlashTimer::setFlashState()
+void tst_globalflashtimer::setFlashState()
 {
     QFETCH(int, before);
     QFETCH(int, state);
@@ -100,7 +100,7 @@ void tst_GlobalFlashTimer::setFlashState()
     QCOMPARE(log.lines().size(), invalid ? 1 : 0);
 }
 
-void tst_GlobalFlashTimer::invalidStateGoesBackToZero()
+void tst_globalflashtimer::invalidStateGoesBackToZero()
 {
     cQtGlobalFlashTimer flash;
     flash.SetFlashState(1);
@@ -119,7 +119,7 @@ void tst_GlobalFlashTimer::invalidStateGoesBackToZero()
     QCOMPARE(TimerOf(flash)->interval(), 150);
 }
 
-void tst_GlobalFlashTimer::realCycle()
+void tst_globalflashtimer::realCycle()
 {
     // Every phase change with its time since construction: short falls at
     // 150 ms, long at 750 ms, both rise at 1000 ms.
@@ -157,5 +157,5 @@ void tst_GlobalFlashTimer::realCycle()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_GlobalFlashTimer)
+QTEST_GUILESS_MAIN(tst_globalflashtimer)
 #include "tst_globalflashtimer.moc"

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-class tst_GlobalUpdate : public QObject
+class tst_globalupdate : public QObject
 {
     Q_OBJECT
 
@@ -16,7 +16,7 @@ private slots:
     void ticksKeepComing();
 };
 
-void tst_GlobalUpdate::oneInstanceTicking()
+void tst_globalupdate::oneInstanceTicking()
 {
     cGlobalUpdate* first = cGlobalUpdate::Instance();
     QVERIFY(first != nullptr);
@@ -29,7 +29,7 @@ void tst_GlobalUpdate::oneInstanceTicking()
     QVERIFY(!timers[0]->isSingleShot());
 }
 
-void tst_GlobalUpdate::newSubscriberCalledWithinOnePeriod()
+void tst_globalupdate::newSubscriberCalledWithinOnePeriod()
 {
     cGlobalUpdate* update = cGlobalUpdate::Instance();
     QTimer* timer = update->findChild<QTimer*>();
@@ -58,7 +58,7 @@ void tst_GlobalUpdate::newSubscriberCalledWithinOnePeriod()
     }
 }
 
-void tst_GlobalUpdate::ticksKeepComing()
+void tst_globalupdate::ticksKeepComing()
 {
     QSignalSpy spy(cGlobalUpdate::Instance(), &cGlobalUpdate::Update);
     QElapsedTimer clock;
@@ -69,5 +69,5 @@ void tst_GlobalUpdate::ticksKeepComing()
     QVERIFY2(clock.elapsed() >= 10 * 38, qPrintable(QString::number(clock.elapsed())));
 }
 
-QTEST_GUILESS_MAIN(tst_GlobalUpdate)
+QTEST_GUILESS_MAIN(tst_globalupdate)
 #include "tst_globalupdate.moc"

@@ -38,7 +38,7 @@ QByteArray CachedBlock(const cQtUserPermissionDriver& driver)
 }
 }  // namespace
 
-class TestUserPermissionDriver : public QObject
+class tst_userpermissiondriver : public QObject
 {
     Q_OBJECT
 
@@ -357,5 +357,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUserPermissionDriver)
+QTEST_GUILESS_MAIN(tst_userpermissiondriver)
 #include "tst_userpermissiondriver.moc"

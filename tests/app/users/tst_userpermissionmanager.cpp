@@ -25,7 +25,7 @@ QList<int> ListedIds(const cQtUserPermissionManager& manager)
 }
 }  // namespace
 
-class TestUserPermissionManager : public QObject
+class tst_userpermissionmanager : public QObject
 {
     Q_OBJECT
 
@@ -596,5 +596,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUserPermissionManager)
+QTEST_GUILESS_MAIN(tst_userpermissionmanager)
 #include "tst_userpermissionmanager.moc"

@@ -51,7 +51,7 @@ QStringList Rebuilds(const QString& folder, bool clearOnly)
 
 }  // namespace
 
-class TestWorkingFolder : public QObject
+class tst_workingfolder : public QObject
 {
     Q_OBJECT
 
@@ -301,5 +301,5 @@ private slots:
     }
 };
 
-NORVIK_SCENARIO_MAIN(TestWorkingFolder)
+NORVIK_SCENARIO_MAIN(tst_workingfolder)
 #include "tst_workingfolder.moc"

@@ -55,8 +55,7 @@ struct Bench
             if (!f.Hub().mRecipients[d]->IsValid())
             {
                 dest = UBYTE(d);
-                rec = new cSenderRecorder;
-                f.Hub().mRecipients[d] = rec;
+                rec = f.Hub().InstallRecipient(d, std::make_unique<cSenderRecorder>());
             }
     }
     cCMNetMessage Msg(UBYTE param, UWORD value) { return Param7(dest, param, 0, 0, value); }
@@ -65,7 +64,7 @@ struct Bench
 cCMNetObject* Fake(uintptr_t n) { return reinterpret_cast<cCMNetObject*>(n * 64); }
 }  // namespace
 
-class tst_DeferredQueue : public QObject
+class tst_deferredqueue : public QObject
 {
     Q_OBJECT
 
@@ -230,5 +229,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_DeferredQueue)
+QTEST_GUILESS_MAIN(tst_deferredqueue)
 #include "tst_deferredqueue.moc"

@@ -44,7 +44,7 @@ const std::vector<sListing> kSystemListings = {
 };
 }  // namespace
 
-class tst_DriverBase : public QObject
+class tst_driverbase : public QObject
 {
     Q_OBJECT
 
@@ -220,5 +220,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_DriverBase)
+QTEST_GUILESS_MAIN(tst_driverbase)
 #include "tst_driverbase.moc"

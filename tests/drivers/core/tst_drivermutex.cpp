@@ -36,7 +36,7 @@ int RunChild(const char* mode)
 }
 }  // namespace
 
-class tst_DriverMutex : public QObject
+class tst_drivermutex : public QObject
 {
     Q_OBJECT
 
@@ -117,7 +117,7 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
         return RunChild(argv[2]);
     QCoreApplication app(argc, argv);
-    tst_DriverMutex t;
+    tst_drivermutex t;
     return QTest::qExec(&t, argc, argv);
 }
 #include "tst_drivermutex.moc"

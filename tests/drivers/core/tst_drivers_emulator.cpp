@@ -40,7 +40,7 @@ int FaderFrames(const cConsoleEmulator& emulator)
 }
 }  // namespace
 
-class tst_DriversEmulator : public QObject
+class tst_drivers_emulator : public QObject
 {
     Q_OBJECT
 
@@ -102,5 +102,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_DriversEmulator)
+QTEST_GUILESS_MAIN(tst_drivers_emulator)
 #include "tst_drivers_emulator.moc"

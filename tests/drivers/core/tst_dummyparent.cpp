@@ -80,7 +80,7 @@ QStringList RunChildProcess(const QString& mode, QProcess::ExitStatus* status = 
 }
 }  // namespace
 
-class tst_DummyParent : public QObject
+class tst_dummyparent : public QObject
 {
     Q_OBJECT
 
@@ -166,7 +166,7 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
         return RunChild(argv[2]);
     QCoreApplication app(argc, argv);
-    tst_DummyParent t;
+    tst_dummyparent t;
     return QTest::qExec(&t, argc, argv);
 }
 #include "tst_dummyparent.moc"

@@ -27,7 +27,7 @@ std::vector<sDriverRegistration> Sorted(std::vector<sDriverRegistration> v)
 }
 }  // namespace
 
-class tst_ParamDriver : public QObject
+class tst_paramdriver : public QObject
 {
     Q_OBJECT
 
@@ -352,5 +352,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ParamDriver)
+QTEST_GUILESS_MAIN(tst_paramdriver)
 #include "tst_paramdriver.moc"

@@ -20,7 +20,7 @@ struct Bench
 };
 }  // namespace
 
-class tst_StdDriver : public QObject
+class tst_stddriver : public QObject
 {
     Q_OBJECT
 
@@ -155,5 +155,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_StdDriver)
+QTEST_GUILESS_MAIN(tst_stddriver)
 #include "tst_stddriver.moc"

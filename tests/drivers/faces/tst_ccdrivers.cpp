@@ -30,7 +30,7 @@ cCCDriverBase* MakeCC(const sStubHub& h, UWORD min, UWORD max)
 }
 }  // namespace
 
-class tst_CCDrivers : public QObject
+class tst_ccdrivers : public QObject
 {
     Q_OBJECT
 
@@ -224,5 +224,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_CCDrivers)
+QTEST_GUILESS_MAIN(tst_ccdrivers)
 #include "tst_ccdrivers.moc"

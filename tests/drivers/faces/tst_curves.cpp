@@ -62,7 +62,7 @@ const int kOutGainCountAtStart = gCompOutGainLookup.Count();
 
 Q_DECLARE_METATYPE(const cNonLinearLookup*)
 
-class tst_Curves : public QObject
+class tst_curves : public QObject
 {
     Q_OBJECT
 
@@ -366,5 +366,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Curves)
+QTEST_GUILESS_MAIN(tst_curves)
 #include "tst_curves.moc"

@@ -32,7 +32,7 @@ public:
 };
 }  // namespace
 
-class tst_Faces : public QObject
+class tst_faces : public QObject
 {
     Q_OBJECT
 
@@ -371,5 +371,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Faces)
+QTEST_GUILESS_MAIN(tst_faces)
 #include "tst_faces.moc"

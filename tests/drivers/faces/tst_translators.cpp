@@ -46,7 +46,7 @@ private:
 };
 }  // namespace
 
-class tst_Translators : public QObject
+class tst_translators : public QObject
 {
     Q_OBJECT
 
@@ -317,5 +317,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Translators)
+QTEST_GUILESS_MAIN(tst_translators)
 #include "tst_translators.moc"

@@ -22,7 +22,7 @@ cCMNetMessage Reply(UBYTE param, UBYTE kind, UBYTE result, UWORD index)
 }
 }  // namespace
 
-class tst_CopyPasteResetDriver : public QObject
+class tst_copypasteresetdriver : public QObject
 {
     Q_OBJECT
 
@@ -487,5 +487,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_CopyPasteResetDriver)
+QTEST_GUILESS_MAIN(tst_copypasteresetdriver)
 #include "tst_copypasteresetdriver.moc"

@@ -76,7 +76,7 @@ QStringList kNotifies = {"cpuTempChanged",     "cpuVoltsChanged",      "fxTempCh
                          "dnaValidChanged"};
 }  // namespace
 
-class tst_DiagnosticsDriver : public QObject
+class tst_diagnosticsdriver : public QObject
 {
     Q_OBJECT
 
@@ -306,5 +306,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_DiagnosticsDriver)
+QTEST_GUILESS_MAIN(tst_diagnosticsdriver)
 #include "tst_diagnosticsdriver.moc"

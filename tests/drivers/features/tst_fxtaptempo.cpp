@@ -13,7 +13,7 @@
 #include "support/logcapture.h"
 #include "support/messagebytes.h"
 
-class tst_FXTapTempo : public QObject
+class tst_fxtaptempo : public QObject
 {
     Q_OBJECT
 
@@ -286,7 +286,7 @@ private slots:
 };
 
 // The tap timer on an injected clock, writing the tap delay of FX unit 2.
-class tst_TapTempoTimer : public QObject
+class tst_fxtaptempo_timer : public QObject
 {
     Q_OBJECT
 
@@ -456,11 +456,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     int rc = 0;
     {
-        tst_FXTapTempo helper;
+        tst_fxtaptempo helper;
         rc |= QTest::qExec(&helper, argc, argv);
     }
     {
-        tst_TapTempoTimer timer;
+        tst_fxtaptempo_timer timer;
         rc |= QTest::qExec(&timer, argc, argv);
     }
     return rc;

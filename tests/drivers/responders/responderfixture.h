@@ -94,7 +94,7 @@ struct ResponderFixture
         RebuildChannelTable(live());
         scenes()->SetDefaultSceneForBox(new cScene(Template()), BOX_TYPE_RO7);
         responders = CreateLocalResponders(*hub());
-        hub()->mRecipients[kProbeSlot] = new cBaseParamProbe(&log);
+        hub()->InstallRecipient(kProbeSlot, std::make_unique<cBaseParamProbe>(&log));
     }
 
     cKXCMNet2System* hub() { return fixture.hub.get(); }

@@ -30,7 +30,7 @@ QByteArray PEQ(const sNVChannel& c) { return ChannelImage(c).mid(NV_CH_OFS_PEQ, 
 QByteArray HPF(const sNVChannel& c) { return ChannelImage(c).mid(NV_CH_OFS_HPF, 4); }
 }  // namespace
 
-class tst_LibraryResponder : public QObject
+class tst_libraryresponder : public QObject
 {
     Q_OBJECT
 
@@ -267,5 +267,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_LibraryResponder)
+QTEST_GUILESS_MAIN(tst_libraryresponder)
 #include "tst_libraryresponder.moc"

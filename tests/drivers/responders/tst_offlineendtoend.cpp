@@ -72,7 +72,7 @@ public:
 QByteArray Text(const char* s) { return QByteArray(s, int(std::strlen(s)) + 1); }
 }  // namespace
 
-class tst_OfflineEndToEnd : public QObject
+class tst_offlineendtoend : public QObject
 {
     Q_OBJECT
 
@@ -164,5 +164,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_OfflineEndToEnd)
+QTEST_GUILESS_MAIN(tst_offlineendtoend)
 #include "tst_offlineendtoend.moc"

@@ -18,7 +18,7 @@ UWORD LockedValue() { return UWORD(MakeFXParamRangeList(IFX_PARAM_LOCKGLOBAL).fi
 QByteArray Text(const char* s) { return QByteArray(s, int(std::strlen(s)) + 1); }
 }  // namespace
 
-class tst_ProcessingResponders : public QObject
+class tst_processingresponders : public QObject
 {
     Q_OBJECT
 
@@ -312,5 +312,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ProcessingResponders)
+QTEST_GUILESS_MAIN(tst_processingresponders)
 #include "tst_processingresponders.moc"

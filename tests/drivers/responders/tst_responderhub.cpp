@@ -53,7 +53,7 @@ QByteArray Digest(ResponderFixture& f)
 }
 }  // namespace
 
-class tst_ResponderHub : public QObject
+class tst_responderhub : public QObject
 {
     Q_OBJECT
 
@@ -135,7 +135,7 @@ private slots:
 
     void creation()
     {
-        QCOMPARE(static_cast<iEntryPointInterface*>(f->responders), f->hub()->mResponderHub);
+        QCOMPARE(static_cast<iEntryPointInterface*>(f->responders), f->hub()->mResponderHub.get());
         const std::pair<int, tIs> table[] = {
             {DEST_COMP, Is<cCompResponder>},
             {DEST_GATE, Is<cGateResponder>},
@@ -349,10 +349,9 @@ private slots:
         cCMNetMessage m(reinterpret_cast<const UBYTE*>(request.constData()), ULONG(request.size()), TD_MT_PARAM);
 
         // Without responders first, then the same request again with them.
-        iEntryPointInterface* responders = f->hub()->mResponderHub;
-        f->hub()->mResponderHub = nullptr;
+        std::unique_ptr<iEntryPointInterface> responders = std::move(f->hub()->mResponderHub);
         f->send(m);
-        f->hub()->mResponderHub = responders;
+        f->hub()->mResponderHub = std::move(responders);
         const QByteArray alone = Digest(*f);
         const qsizetype toldAlone = f->log.size();
         f->log.clear();
@@ -362,5 +361,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ResponderHub)
+QTEST_GUILESS_MAIN(tst_responderhub)
 #include "tst_responderhub.moc"

@@ -27,7 +27,7 @@ std::vector<UBYTE> LiveImage(ResponderFixture& f)
 }
 }  // namespace
 
-class tst_SceneResponder : public QObject
+class tst_sceneresponder : public QObject
 {
     Q_OBJECT
 
@@ -231,5 +231,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SceneResponder)
+QTEST_GUILESS_MAIN(tst_sceneresponder)
 #include "tst_sceneresponder.moc"

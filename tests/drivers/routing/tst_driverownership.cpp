@@ -107,7 +107,7 @@ signals:
     void innerChanged();
 };
 
-class tst_DriverOwnership : public QObject
+class tst_driverownership : public QObject
 {
     Q_OBJECT
 
@@ -346,5 +346,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_DriverOwnership)
+QTEST_MAIN(tst_driverownership)
 #include "tst_driverownership.moc"

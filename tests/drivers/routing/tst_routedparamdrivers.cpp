@@ -18,7 +18,7 @@ constexpr UBYTE kChannelSource = ROUTING_TYPE_SINK_CH_SOURCE;
 constexpr UBYTE kMonoLocalSocket = 58;  // the RO-7 maps mark it mono
 }  // namespace
 
-class tst_RoutedParamDrivers : public QObject
+class tst_routedparamdrivers : public QObject
 {
     Q_OBJECT
 
@@ -318,5 +318,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_RoutedParamDrivers)
+QTEST_MAIN(tst_routedparamdrivers)
 #include "tst_routedparamdrivers.moc"

@@ -31,7 +31,7 @@ public:
 };
 }  // namespace
 
-class tst_RoutingDrivers : public QObject
+class tst_routingdrivers : public QObject
 {
     Q_OBJECT
 
@@ -387,5 +387,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_RoutingDrivers)
+QTEST_MAIN(tst_routingdrivers)
 #include "tst_routingdrivers.moc"

@@ -27,7 +27,7 @@ struct SignalLog : QObject
 };
 }  // namespace
 
-class tst_AmmAssign : public QObject
+class tst_ammassign : public QObject
 {
     Q_OBJECT
 
@@ -253,5 +253,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_AmmAssign)
+QTEST_GUILESS_MAIN(tst_ammassign)
 #include "tst_ammassign.moc"

@@ -17,7 +17,7 @@ constexpr UBYTE kParamMuteGroups = 27;
 constexpr UBYTE kParamDcas = 29;
 }  // namespace
 
-class tst_BfAssign : public QObject
+class tst_bfassign : public QObject
 {
     Q_OBJECT
 
@@ -291,5 +291,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_BfAssign)
+QTEST_GUILESS_MAIN(tst_bfassign)
 #include "tst_bfassign.moc"

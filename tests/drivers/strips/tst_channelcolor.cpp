@@ -32,7 +32,7 @@ std::unique_ptr<cQtChannelColorDriver> MakeDriver(UBYTE channel, UBYTE type)
 }
 }  // namespace
 
-class tst_ChannelColor : public QObject
+class tst_channelcolor : public QObject
 {
     Q_OBJECT
 
@@ -298,5 +298,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ChannelColor)
+QTEST_GUILESS_MAIN(tst_channelcolor)
 #include "tst_channelcolor.moc"

@@ -41,7 +41,7 @@ QByteArray NameFrame(UBYTE type, UBYTE index, const QByteArray& sent)
 }
 }  // namespace
 
-class tst_ChannelName : public QObject
+class tst_channelname : public QObject
 {
     Q_OBJECT
 
@@ -330,5 +330,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ChannelName)
+QTEST_GUILESS_MAIN(tst_channelname)
 #include "tst_channelname.moc"

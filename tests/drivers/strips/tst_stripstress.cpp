@@ -23,7 +23,7 @@ constexpr int kStrips = 8;
 constexpr int kRunMs = 3000;
 }  // namespace
 
-class tst_StripStress : public QObject
+class tst_stripstress : public QObject
 {
     Q_OBJECT
 
@@ -162,5 +162,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_StripStress)
+QTEST_GUILESS_MAIN(tst_stripstress)
 #include "tst_stripstress.moc"

@@ -12,7 +12,7 @@
 #include "protocol/net/networkconnection.h"
 #include "surfacefixture.h"
 
-class TestClockNetns : public QObject
+class tst_clock_netns : public QObject
 {
     Q_OBJECT
 
@@ -49,5 +49,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestClockNetns)
+QTEST_MAIN(tst_clock_netns)
 #include "tst_clock_netns.moc"

@@ -35,7 +35,7 @@ cCMNetMessage StripMessage(UBYTE strip, UBYTE layer, UBYTE type, UBYTE index)
 }
 }  // namespace
 
-class TestLayerConfig : public QObject
+class tst_layerconfig : public QObject
 {
     Q_OBJECT
 
@@ -254,5 +254,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLayerConfig)
+QTEST_GUILESS_MAIN(tst_layerconfig)
 #include "tst_layerconfig.moc"

@@ -51,7 +51,7 @@ cCMNetMessage GangDefinition(UBYTE gang, std::initializer_list<UBYTE> members)
 }
 }  // namespace
 
-class TestSmallDrivers : public QObject
+class tst_smalldrivers : public QObject
 {
     Q_OBJECT
 
@@ -209,8 +209,9 @@ private slots:
         clock->SetOffsetSource(cQtUTCDriver::OffsetOfZone(QTimeZone(-5 * 3600)));
         MessageRecorder row28;
         f->Hub().AddToInformList(&row28, DEST_REGISTRY, 28, 0);
-        auto* responders = new cResponderProbe;
-        f->Hub().mResponderHub = responders;
+        auto owned = std::make_unique<cResponderProbe>();
+        cResponderProbe* responders = owned.get();
+        f->Hub().mResponderHub = std::move(owned);
 
         cCMNetMessage request(0, 25);
         request.SetFramingFlag(1);
@@ -256,5 +257,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSmallDrivers)
+QTEST_GUILESS_MAIN(tst_smalldrivers)
 #include "tst_smalldrivers.moc"

@@ -56,7 +56,7 @@ sNVSoftRotary Rotary(UBYTE type, UBYTE subtype, UBYTE value, UBYTE function)
 }
 }  // namespace
 
-class TestSoftKeys : public QObject
+class tst_softkeys : public QObject
 {
     Q_OBJECT
 
@@ -331,5 +331,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSoftKeys)
+QTEST_GUILESS_MAIN(tst_softkeys)
 #include "tst_softkeys.moc"

@@ -13,7 +13,7 @@
 #include "drivers/surface/softkeydrivers.h"
 #include "surfacefixture.h"
 
-class TestSurfaceStress : public QObject
+class tst_surfacestress : public QObject
 {
     Q_OBJECT
 
@@ -113,5 +113,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSurfaceStress)
+QTEST_GUILESS_MAIN(tst_surfacestress)
 #include "tst_surfacestress.moc"

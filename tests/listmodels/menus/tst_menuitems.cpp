@@ -16,7 +16,7 @@ class cOtherItem : public iQtMenuItemInterface
 
 Q_DECLARE_METATYPE(std::function<void(cMenuItem&)>)
 
-class TestMenuItems : public QObject
+class tst_menuitems : public QObject
 {
     Q_OBJECT
 
@@ -176,5 +176,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMenuItems)
+QTEST_GUILESS_MAIN(tst_menuitems)
 #include "tst_menuitems.moc"

@@ -26,7 +26,7 @@ QString Texts(const cMenuItemInterfaceModel& model)
 
 }  // namespace
 
-class TestMenuModels : public QObject
+class tst_menumodels : public QObject
 {
     Q_OBJECT
 
@@ -287,5 +287,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMenuModels)
+QTEST_GUILESS_MAIN(tst_menumodels)
 #include "tst_menumodels.moc"

@@ -96,7 +96,7 @@ QString Names(const tItems& model)
 
 }  // namespace
 
-class TestObjectListModel : public QObject
+class tst_objectlistmodel : public QObject
 {
     Q_OBJECT
 
@@ -500,5 +500,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestObjectListModel)
+QTEST_GUILESS_MAIN(tst_objectlistmodel)
 #include "tst_objectlistmodel.moc"

@@ -32,7 +32,7 @@ void Delete(std::unique_ptr<cMeteringDriver>& d)
 
 }  // namespace
 
-class tst_MeteringDriver : public QObject
+class tst_meteringdriver : public QObject
 {
     Q_OBJECT
 
@@ -245,5 +245,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_MeteringDriver)
+QTEST_GUILESS_MAIN(tst_meteringdriver)
 #include "tst_meteringdriver.moc"

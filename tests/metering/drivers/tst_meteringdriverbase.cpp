@@ -13,7 +13,7 @@ using eSide = cMeteringDriverBase::eMeterSide;
 
 Q_DECLARE_METATYPE(cMeteringDriverBase::eMeterSource)
 
-class tst_MeteringDriverBase : public QObject
+class tst_meteringdriverbase : public QObject
 {
     Q_OBJECT
 
@@ -333,5 +333,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_MeteringDriverBase)
+QTEST_GUILESS_MAIN(tst_meteringdriverbase)
 #include "tst_meteringdriverbase.moc"

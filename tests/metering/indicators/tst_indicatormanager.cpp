@@ -28,7 +28,7 @@ public slots:
     }
 };
 
-class TestIndicatorManager : public QObject
+class tst_indicatormanager : public QObject
 {
     Q_OBJECT
 
@@ -135,5 +135,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIndicatorManager)
+QTEST_MAIN(tst_indicatormanager)
 #include "tst_indicatormanager.moc"

@@ -58,7 +58,7 @@ void SetOfflineMetering(bool on) { cPersistentLocalSettings::Instance()->offline
 
 }  // namespace
 
-class tst_DummyMeterSource : public QObject
+class tst_dummymetersource : public QObject
 {
     Q_OBJECT
 
@@ -280,5 +280,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_DummyMeterSource)
+QTEST_MAIN(tst_dummymetersource)
 #include "tst_dummymetersource.moc"

@@ -7,7 +7,7 @@
 
 #include "support/qmlmetering.h"
 
-class tst_MeterRegistration : public QObject
+class tst_meterregistration : public QObject
 {
     Q_OBJECT
 
@@ -63,5 +63,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_MeterRegistration)
+QTEST_MAIN(tst_meterregistration)
 #include "tst_meterregistration.moc"

@@ -54,7 +54,7 @@ QRect SceneRect(QQuickItem* item)
 
 void QmlTestSetup(QQmlEngine& engine) { cMeterBench::Install(engine); }
 
-class tst_MeterWindow : public QObject
+class tst_meterwindow : public QObject
 {
     Q_OBJECT
 
@@ -153,7 +153,7 @@ int main(int argc, char** argv)
     qmltest::PrepareEnvironment();
     QGuiApplication app(argc, argv);
     qmltest::InstallMessageHandler();
-    tst_MeterWindow test;
+    tst_meterwindow test;
     return qmltest::Finish(QTest::qExec(&test, argc, argv));
 }
 #include "tst_meterwindow.moc"

@@ -65,7 +65,7 @@ QByteArray Resource(const char* path)
 
 }  // namespace
 
-class tst_RenderItems : public QObject
+class tst_renderitems : public QObject
 {
     Q_OBJECT
 
@@ -562,5 +562,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_RenderItems)
+QTEST_MAIN(tst_renderitems)
 #include "tst_renderitems.moc"

@@ -19,7 +19,7 @@ void KXDefaults(sNVMixerConfig& c)
 }
 }  // namespace
 
-class tst_ChannelTable : public QObject
+class tst_channeltable : public QObject
 {
     Q_OBJECT
 
@@ -261,5 +261,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ChannelTable)
+QTEST_MAIN(tst_channeltable)
 #include "tst_channeltable.moc"

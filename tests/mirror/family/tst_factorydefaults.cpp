@@ -37,7 +37,7 @@ std::vector<int> ValidLocalSockets(UBYTE box)
 std::string Name(const char* field) { return std::string(field, strnlen(field, 13)); }
 }  // namespace
 
-class tst_FactoryDefaults : public QObject
+class tst_factorydefaults : public QObject
 {
     Q_OBJECT
 
@@ -458,5 +458,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_FactoryDefaults)
+QTEST_MAIN(tst_factorydefaults)
 #include "tst_factorydefaults.moc"

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "mirror/channels/channeltable.h"
@@ -89,7 +90,7 @@ cCMNetMessage Param(UBYTE param, UBYTE b3, UBYTE b4, ULONG length)
 }
 }  // namespace
 
-class tst_KXCMNet2System : public QObject
+class tst_kxcmnet2system : public QObject
 {
     Q_OBJECT
 
@@ -449,6 +450,40 @@ private slots:
         QVERIFY(raw == Live().channels[9].name);
     }
 
+    // Offline, a change of the input stereo links is followed by the local
+    // mixer-configuration responder's broadcasts: base parameter 1 with value
+    // 3, then base parameter 2.  The mixer and the preamps then make the newly
+    // linked pair 0/1 consistent.  (A state image from the scene manager
+    // broadcasts 2 before 1, so there the saved copies already hold the new
+    // links and nothing is fixed.)
+    void stereoLinkFollowedByTheConfigurationBroadcasts()
+    {
+        sNVData& s = Live();
+        s.mixerConfig.stereo[0] &= ~1u;
+        mHub->BroadcastBaseParam(PARAM_BASE_INIT, 0);  // the saved copies
+        s.sends[1][3].level = 0x5000;
+        s.sends[1][3].pan = 10;
+        s.sends[0][3].pan = 12;
+        s.channels[0].stereoWidth = 7;
+        s.channels[0].stereoMode = 1;
+        QVERIFY(ChannelCaps(0) & CH_CAP_STEREO_WIDTH);
+
+        cCMNetMessage link(7, TD_MT_PARAM);
+        link[0] = link[1] = DEST_MIXER_CONFIG;
+        link[2] = 13;
+        WriteLE32(link.GetData() + 3, s.mixerConfig.stereo[0] | 1u);
+        mHub->SendLocalMessage(link, nullptr);
+        QCOMPARE(s.mixerConfig.stereo[0] & 1u, 1u);
+        mHub->BroadcastBaseParam(1, NV_UPDATE_MIXERCONFIG);
+        mHub->BroadcastBaseParam(PARAM_BASE_SHOW_RECALL, NV_UPDATE_MIXERCONFIG);
+
+        QCOMPARE(int(s.sends[1][3].level), 0);
+        QCOMPARE(int(s.sends[1][3].pan), 37);
+        QCOMPARE(int(s.sends[0][3].pan), 37);
+        QCOMPARE(int(s.channels[0].stereoWidth), 100);
+        QCOMPARE(int(s.channels[0].stereoMode), 0);
+    }
+
     void sceneRecallSignal()
     {
         QSignalSpy spy(mHub.get(), &cKXCMNet2System::sceneRecallFailedSignal);
@@ -464,6 +499,34 @@ private slots:
         QCOMPARE(spy.at(1).at(0).toString(), QStringLiteral("Failed Version Check"));
     }
 
+    // The failure is reported with the global lock released: another thread
+    // can take it from a slot run directly by the signal.
+    void sceneRecallFailureReportedOutsideTheGlobalLock()
+    {
+        bool lockFree = false;
+        int reports = 0;
+        const QMetaObject::Connection c = connect(
+            mHub.get(), &cKXCMNet2System::sceneRecallFailedSignal, this,
+            [&]
+            {
+                ++reports;
+                std::thread other(
+                    [&]
+                    {
+                        lockFree = mHub->TryLock();
+                        if (lockFree)
+                            mHub->Unlock();
+                    });
+                other.join();
+            },
+            Qt::DirectConnection);
+        auto invalid = std::make_unique<cScene>();
+        QVERIFY(!mHub->RecallScene(*invalid));
+        disconnect(c);
+        QCOMPARE(reports, 1);
+        QVERIFY(lockFree);
+    }
+
     void sceneRecallAppliesTheScene()
     {
         // The hub installs the filtered recall: a recalled scene's values
@@ -477,5 +540,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_KXCMNet2System)
+QTEST_MAIN(tst_kxcmnet2system)
 #include "tst_kxcmnet2system.moc"

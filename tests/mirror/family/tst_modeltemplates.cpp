@@ -28,7 +28,7 @@ QByteArray Resource(const char* name)
 const UBYTE* Bytes(const QByteArray& a) { return reinterpret_cast<const UBYTE*>(a.constData()); }
 }  // namespace
 
-class tst_ModelTemplates : public QObject
+class tst_modeltemplates : public QObject
 {
     Q_OBJECT
 
@@ -113,6 +113,54 @@ private slots:
         QVERIFY(std::memcmp(built.data(), image.constData(), NV_IMAGE_SIZE) == 0);
     }
 
+    // A few bytes of each model's template at known offsets, from the
+    // standard-role layer banks and input patch of the factory defaults.
+    // Layer bank b, strip k: type at 104 + 97b + 1 + 3k, index after it.
+    // Channel c's input source: index (16-bit) at 884 + 336c + 24, type at
+    // + 26.
+    void literalBytes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("value");
+        for (const char* file : {"KX5.DAT", "KXR.DAT"})  // DI-5 and KX-R: 16 strips a bank
+        {
+            const QString f = QString::fromLatin1(file);
+            QTest::addRow("%s bank 1 strip 0 is input 16", file) << f << 202 << 1;
+            QTest::addRow("%s bank 1 strip 0 index", file) << f << 203 << 16;
+            QTest::addRow("%s bank 2 strip 9 is input 42", file) << f << 327 << 42;
+            QTest::addRow("%s bank 4 strip 8 is DCA 0", file) << f << 517 << 2;
+            QTest::addRow("%s input 15 patched", file) << f << 5950 << 1;
+            QTest::addRow("%s input 15 from socket 15", file) << f << 5948 << 15;
+            QTest::addRow("%s input 16 unpatched", file) << f << 6286 << 0;
+        }
+        QTest::newRow("KX6 bank 0 strip 23 is input 23") << "KX6.DAT" << 175 << 23;
+        QTest::newRow("KX6 bank 1 strip 0 is input 24") << "KX6.DAT" << 203 << 24;
+        QTest::newRow("KX6 bank 3 strip 16 is DCA 0") << "KX6.DAT" << 444 << 2;
+        QTest::newRow("KX6 input 23 patched") << "KX6.DAT" << 884 + 23 * 336 + 26 << 1;
+        QTest::newRow("KX6 input 24 unpatched") << "KX6.DAT" << 884 + 24 * 336 + 26 << 0;
+        QTest::newRow("KX7 bank 0 strip 31 is input 31") << "KX7.DAT" << 199 << 31;
+        QTest::newRow("KX7 bank 1 strip 0 is input 32") << "KX7.DAT" << 203 << 32;
+        QTest::newRow("KX7 bank 2 strip 24 is DCA 0") << "KX7.DAT" << 371 << 2;
+        QTest::newRow("KX7 bank 3 empty") << "KX7.DAT" << 396 << 0;
+        QTest::newRow("KX7 input 31 patched") << "KX7.DAT" << 884 + 31 * 336 + 26 << 1;
+        for (const char* file : {"KX5.DAT", "KX6.DAT", "KX7.DAT", "KXR.DAT"})
+        {
+            const QString f = QString::fromLatin1(file);
+            QTest::addRow("%s input 40 from socket 48", file) << f << 884 + 40 * 336 + 24 << 48;
+            QTest::addRow("%s input 46 from USB", file) << f << 884 + 46 * 336 + 26 << 3;
+        }
+    }
+    void literalBytes()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, offset);
+        QFETCH(int, value);
+        const QByteArray image = Resource(qPrintable(name));
+        QCOMPARE(image.size(), qsizetype(NV_IMAGE_SIZE));
+        QCOMPARE(int(UBYTE(image[offset])), value);
+    }
+
     void modelsDiffer()
     {
         const QByteArray kx5 = Resource("KX5.DAT");
@@ -147,5 +195,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ModelTemplates)
+QTEST_MAIN(tst_modeltemplates)
 #include "tst_modeltemplates.moc"

@@ -30,7 +30,7 @@ bool IsZero(const sFXProgParamEntry& e)
 
 Q_DECLARE_METATYPE(sFXProgParamEntry)
 
-class TestFXTables : public QObject
+class tst_fxtables : public QObject
 {
     Q_OBJECT
 private slots:
@@ -627,5 +627,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFXTables)
+QTEST_GUILESS_MAIN(tst_fxtables)
 #include "tst_fxtables.moc"

@@ -95,6 +95,12 @@ private slots:
     void recallShowRefusals();
     void recallScene();
     void migrationSteps();
+    void wholeMigrationGivesTheMicMixerDefaults_data();
+    void wholeMigrationGivesTheMicMixerDefaults();
+    void wholeMigrationGivesTheMultibandLinkState_data();
+    void wholeMigrationGivesTheMultibandLinkState();
+    void sinkPolarityBitsByFilterBit_data();
+    void sinkPolarityBitsByFilterBit();
     void migrationFilterKeepsGangs();
     void migrationStepsByVersion_data();
     void migrationStepsByVersion();
@@ -111,8 +117,7 @@ void tst_live_state::init()
 {
     auto initial = SceneNamed("Initial");
     mHub = new cTestSystem(*initial, nullptr);
-    mBase = new cBaseLog;
-    mHub->mRecipients[DEST_MIXER] = mBase;
+    mBase = mHub->InstallRecipient(DEST_MIXER, std::make_unique<cBaseLog>());
     CMNetSetSystem(mHub);
     Events().clear();
     NVDataHooks() = sNVDataHooks();
@@ -476,6 +481,115 @@ void tst_live_state::migrationSteps()
     QCOMPARE(int(recent->cues[3].cueNumber), 77);
     QCOMPARE(int(recent->version.patch), 1);
     QCOMPARE(int(recent->version.fourth), 1);
+}
+
+// The whole migration runs the mic mixer step for 1.0 and 1.1 states only.
+void tst_live_state::wholeMigrationGivesTheMicMixerDefaults_data()
+{
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<bool>("defaults");
+    QTest::newRow("1.0") << 0 << true;
+    QTest::newRow("1.1") << 1 << true;
+    QTest::newRow("1.2") << 2 << false;
+}
+
+void tst_live_state::wholeMigrationGivesTheMicMixerDefaults()
+{
+    QFETCH(int, minor);
+    QFETCH(bool, defaults);
+    auto state = MakeState(NV_KIND_STATE, {1, UBYTE(minor), 3, 0});
+    std::memset(&state->amm, 0xEE, sizeof state->amm);
+    cNVData::MigrateNVData(*state, *state, nullptr);
+    const sNVAMM& a = state->amm;
+    if (!defaults)
+    {
+        QCOMPARE(int(a.count), 0xEE);
+        return;
+    }
+    QCOMPARE(a.masks[0], u64(0));
+    QCOMPARE(a.gains[0], UWORD(0x8000));
+    QCOMPARE(a.gains[NV_NUM_AMM_CHANNELS - 1], UWORD(0x8000));
+    QCOMPARE(a.freqs[0], UWORD(0x6b62));
+    QCOMPARE(a.freqs[1], UWORD(0xb92e));
+    QCOMPARE(int(a.count), 2);
+    QCOMPARE(int(a.switches[2]), 1);
+    QCOMPARE(int(state->ammWord[0]), 0x04);
+    QCOMPARE(int(state->ammWord[1]), 0x06);
+    QCOMPARE(int(state->version.minor), 6);
+}
+
+// The whole migration gives multiband compressors (program 29) of states
+// before 1.4.2 their link state (parameter 36 becomes 0x8000).
+void tst_live_state::wholeMigrationGivesTheMultibandLinkState_data()
+{
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<int>("patch");
+    QTest::addColumn<int>("param36");
+    QTest::newRow("1.4.1") << 4 << 1 << 0x8000;
+    QTest::newRow("1.3.0") << 3 << 0 << 0x8000;
+    QTest::newRow("1.4.2") << 4 << 2 << 0x1234;
+}
+
+void tst_live_state::wholeMigrationGivesTheMultibandLinkState()
+{
+    QFETCH(int, minor);
+    QFETCH(int, patch);
+    QFETCH(int, param36);
+    auto state = MakeState(NV_KIND_STATE, {1, UBYTE(minor), UBYTE(patch), 0});
+    state->fx[0].progType = 29;
+    state->fx[0].params[36] = 0x1234;
+    state->fx[0].params[35] = 0x4321;
+    cNVData::MigrateNVData(*state, *state, nullptr);
+    QCOMPARE(int(state->fx[0].params[36]), param36);
+    QCOMPARE(int(state->fx[0].params[35]), 0x4321);
+}
+
+// Step 8 clears bit 0 of every sink route; three filter bits guard the
+// sinks: 14 the Local sinks, 16 the personal-mixing and link-port sinks, 18
+// the USB and I/O-port sinks.  Bits 15 and 17 guard nothing here.
+void tst_live_state::sinkPolarityBitsByFilterBit_data()
+{
+    QTest::addColumn<int>("bit");       // -1: no filter
+    QTest::addColumn<QString>("kept");  // sink groups that keep bit 0: L P K U I
+    QTest::newRow("no filter") << -1 << "";
+    QTest::newRow("empty filter") << 0 << "";
+    QTest::newRow("bit 14") << 14 << "L";
+    QTest::newRow("bit 15") << 15 << "";
+    QTest::newRow("bit 16") << 16 << "PK";
+    QTest::newRow("bit 17") << 17 << "";
+    QTest::newRow("bit 18") << 18 << "UI";
+}
+
+void tst_live_state::sinkPolarityBitsByFilterBit()
+{
+    QFETCH(int, bit);
+    QFETCH(QString, kept);
+    auto state = MakeState(NV_KIND_STATE, {1, 5, 0, 0});
+    struct sGroup
+    {
+        char tag;
+        sNVRouting* routes;
+        int count;
+    };
+    const sGroup groups[] = {{'L', state->localSinks, NV_NUM_LOCAL_SINKS},
+                             {'P', state->pmSinks, NV_NUM_PM_SINKS},
+                             {'K', state->linkSinks, NV_NUM_LINK_SINKS},
+                             {'U', state->usbSinks, NV_NUM_USB_SINKS},
+                             {'I', state->ioSinks, NV_NUM_IO_SINKS}};
+    for (const sGroup& g : groups)
+        for (int i = 0; i < g.count; ++i)
+            g.routes[i].flags = 3;
+    auto filter = std::make_unique<sNVSceneFilter>();
+    std::memset(filter.get(), 0, sizeof(sNVSceneFilter));
+    if (bit > 0)
+        filter->globalBits = 1u << bit;
+    cNVData::MigrateNVData(*state, *state, bit < 0 ? nullptr : filter.get());
+    for (const sGroup& g : groups)
+    {
+        const int expected = kept.contains(QChar(g.tag)) ? 3 : 2;
+        QCOMPARE(int(g.routes[0].flags), expected);
+        QCOMPARE(int(g.routes[g.count - 1].flags), expected);
+    }
 }
 
 void tst_live_state::migrationFilterKeepsGangs()

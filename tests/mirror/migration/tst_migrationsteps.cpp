@@ -8,7 +8,7 @@
 #include "mirror/migration/nvmigrationsteps.h"
 #include "mirror/state/nvdata.h"
 
-class tst_MigrationSteps : public QObject
+class tst_migrationsteps : public QObject
 {
     Q_OBJECT
 
@@ -119,5 +119,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_MigrationSteps)
+QTEST_MAIN(tst_migrationsteps)
 #include "tst_migrationsteps.moc"

@@ -166,7 +166,7 @@ void MakeGang(sNVData& d, int gang, ULONG selection, std::initializer_list<int> 
 
 }  // namespace
 
-class tst_SceneRecall : public QObject
+class tst_scenerecall : public QObject
 {
     Q_OBJECT
 
@@ -204,7 +204,7 @@ private slots:
     void sendsEqualUnderMask();
 };
 
-void tst_SceneRecall::identicalStatesChangeNothing_data()
+void tst_scenerecall::identicalStatesChangeNothing_data()
 {
     QTest::addColumn<int>("box");
     QTest::addColumn<bool>("allSafe");
@@ -215,7 +215,7 @@ void tst_SceneRecall::identicalStatesChangeNothing_data()
     }
 }
 
-void tst_SceneRecall::identicalStatesChangeNothing()
+void tst_scenerecall::identicalStatesChangeNothing()
 {
     QFETCH(int, box);
     QFETCH(bool, allSafe);
@@ -233,7 +233,7 @@ void tst_SceneRecall::identicalStatesChangeNothing()
     QCOMPARE(FirstDifference(before, sceneimage::WriteImage(p->L())), qsizetype(-1));
 }
 
-void tst_SceneRecall::recallThroughLiveState()
+void tst_scenerecall::recallThroughLiveState()
 {
     auto p = MakePair();
     QVERIFY(p);
@@ -372,7 +372,7 @@ static const std::vector<sFieldCase>& FieldCases()
     return cases;
 }
 
-void tst_SceneRecall::filterBitDecidesField_data()
+void tst_scenerecall::filterBitDecidesField_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<bool>("protect");
@@ -384,7 +384,7 @@ void tst_SceneRecall::filterBitDecidesField_data()
     }
 }
 
-void tst_SceneRecall::filterBitDecidesField()
+void tst_scenerecall::filterBitDecidesField()
 {
     QFETCH(int, index);
     QFETCH(bool, protect);
@@ -407,7 +407,7 @@ void tst_SceneRecall::filterBitDecidesField()
     QCOMPARE(c.read(p->L()), protect ? liveValue : sceneValue);
 }
 
-void tst_SceneRecall::safeChannelKeepsItsFields()
+void tst_scenerecall::safeChannelKeepsItsFields()
 {
     auto p = MakePair();
     QVERIFY(p);
@@ -438,7 +438,7 @@ void tst_SceneRecall::safeChannelKeepsItsFields()
     QCOMPARE(FirstDifference(SendsImage(L, free), SendsImage(S, free)), qsizetype(-1));
 }
 
-void tst_SceneRecall::safeChannelStillGangs_data()
+void tst_scenerecall::safeChannelStillGangs_data()
 {
     QTest::addColumn<bool>("sceneChangesGate");
     QTest::addColumn<int>("expectedGang");
@@ -446,7 +446,7 @@ void tst_SceneRecall::safeChannelStillGangs_data()
     QTest::newRow("gate unchanged: the safe member stays") << false << 0;
 }
 
-void tst_SceneRecall::safeChannelStillGangs()
+void tst_scenerecall::safeChannelStillGangs()
 {
     QFETCH(bool, sceneChangesGate);
     QFETCH(int, expectedGang);
@@ -469,14 +469,14 @@ void tst_SceneRecall::safeChannelStillGangs()
         QVERIFY(L.channels[4].gate.threshold != L.channels[0].gate.threshold);
 }
 
-void tst_SceneRecall::globalGangBit_data()
+void tst_scenerecall::globalGangBit_data()
 {
     QTest::addColumn<bool>("gangBit");
     QTest::newRow("ganging protected") << true;
     QTest::newRow("ganging recalled") << false;
 }
 
-void tst_SceneRecall::globalGangBit()
+void tst_scenerecall::globalGangBit()
 {
     QFETCH(bool, gangBit);
     auto p = MakePair();
@@ -526,7 +526,7 @@ void tst_SceneRecall::globalGangBit()
     }
 }
 
-void tst_SceneRecall::namesArriveCutToSix_data()
+void tst_scenerecall::namesArriveCutToSix_data()
 {
     QTest::addColumn<QString>("what");
     QTest::addColumn<int>("minor");
@@ -537,7 +537,7 @@ void tst_SceneRecall::namesArriveCutToSix_data()
     }
 }
 
-void tst_SceneRecall::namesArriveCutToSix()
+void tst_scenerecall::namesArriveCutToSix()
 {
     QFETCH(QString, what);
     QFETCH(int, minor);
@@ -561,7 +561,7 @@ void tst_SceneRecall::namesArriveCutToSix()
     QCOMPARE(QByteArray(field(p->L()), 13), QByteArray(expected, 13));
 }
 
-void tst_SceneRecall::protectedLocalRouteKeepsInsertSend()
+void tst_scenerecall::protectedLocalRouteKeepsInsertSend()
 {
     auto p = MakePair();
     QVERIFY(p);
@@ -586,7 +586,7 @@ void tst_SceneRecall::protectedLocalRouteKeepsInsertSend()
     QCOMPARE(int(L.channels[c].insertIn), 0);
 }
 
-void tst_SceneRecall::sourceHeldByProtectedRoute_data()
+void tst_scenerecall::sourceHeldByProtectedRoute_data()
 {
     QTest::addColumn<QString>("holder");
     QTest::addColumn<bool>("unassigned");
@@ -596,7 +596,7 @@ void tst_SceneRecall::sourceHeldByProtectedRoute_data()
     QTest::newRow("nothing protected") << "none" << false;
 }
 
-void tst_SceneRecall::sourceHeldByProtectedRoute()
+void tst_scenerecall::sourceHeldByProtectedRoute()
 {
     QFETCH(QString, holder);
     QFETCH(bool, unassigned);
@@ -629,7 +629,7 @@ void tst_SceneRecall::sourceHeldByProtectedRoute()
                  qPrintable(Str(L.channels[6].inputSource)));
 }
 
-void tst_SceneRecall::insertSendAndReturnMustAgree_data()
+void tst_scenerecall::insertSendAndReturnMustAgree_data()
 {
     QTest::addColumn<int>("returnIndex");
     QTest::addColumn<int>("returnType");
@@ -639,7 +639,7 @@ void tst_SceneRecall::insertSendAndReturnMustAgree_data()
     QTest::newRow("FX send, another FX unit's return") << 2 << int(ROUTING_TYPE_SOURCE_FXUNIT_L) << true;
 }
 
-void tst_SceneRecall::insertSendAndReturnMustAgree()
+void tst_scenerecall::insertSendAndReturnMustAgree()
 {
     QFETCH(int, returnIndex);
     QFETCH(int, returnType);
@@ -667,7 +667,7 @@ void tst_SceneRecall::insertSendAndReturnMustAgree()
     }
 }
 
-void tst_SceneRecall::stereoLinks_data()
+void tst_scenerecall::stereoLinks_data()
 {
     QTest::addColumn<int>("minor");
     QTest::addColumn<bool>("protectPair1");
@@ -679,7 +679,7 @@ void tst_SceneRecall::stereoLinks_data()
     QTest::newRow("1.6 scene, pair 1 protected") << 6 << true << true << false << true;
 }
 
-void tst_SceneRecall::stereoLinks()
+void tst_scenerecall::stereoLinks()
 {
     QFETCH(int, minor);
     QFETCH(bool, protectPair1);
@@ -708,7 +708,7 @@ void tst_SceneRecall::stereoLinks()
     QCOMPARE(StateMixIsStereo(L.mixerConfig.stereo + 4, auxChannel), auxStereo);
 }
 
-void tst_SceneRecall::paflBusKeepsEverything()
+void tst_scenerecall::paflBusKeepsEverything()
 {
     auto p = MakePair();
     QVERIFY(p);
@@ -725,7 +725,7 @@ void tst_SceneRecall::paflBusKeepsEverything()
     QCOMPARE(FirstDifference(SendsImage(L, kPAFLChannel), sends), qsizetype(-1));
 }
 
-void tst_SceneRecall::keptPreampsAreNotTakenSources()
+void tst_scenerecall::keptPreampsAreNotTakenSources()
 {
     // A safe channel keeps the preamp of its socket; the scene may still
     // patch that socket straight to an output.
@@ -746,7 +746,7 @@ void tst_SceneRecall::keptPreampsAreNotTakenSources()
     QCOMPARE(L.localPreamps[12].gain, gain);
 }
 
-void tst_SceneRecall::outputPreamps_data()
+void tst_scenerecall::outputPreamps_data()
 {
     QTest::addColumn<bool>("bit4");
     QTest::addColumn<bool>("usedByChannel");
@@ -756,7 +756,7 @@ void tst_SceneRecall::outputPreamps_data()
     QTest::newRow("no bit 4") << false << false << false;
 }
 
-void tst_SceneRecall::outputPreamps()
+void tst_scenerecall::outputPreamps()
 {
     QFETCH(bool, bit4);
     QFETCH(bool, usedByChannel);
@@ -782,7 +782,7 @@ void tst_SceneRecall::outputPreamps()
     QCOMPARE(L.localPreamps[30].gain, kept ? liveGain : S.localPreamps[30].gain);
 }
 
-void tst_SceneRecall::olderSceneIsMigrated()
+void tst_scenerecall::olderSceneIsMigrated()
 {
     auto p = MakePair();
     QVERIFY(p);
@@ -800,7 +800,7 @@ void tst_SceneRecall::olderSceneIsMigrated()
     QCOMPARE(p->L().controlSelections[2].value, ULONG(0));
 }
 
-void tst_SceneRecall::recallIntoItself()
+void tst_scenerecall::recallIntoItself()
 {
     auto p = MakePair();
     QVERIFY(p);
@@ -810,7 +810,7 @@ void tst_SceneRecall::recallIntoItself()
     QCOMPARE(FirstDifference(before, sceneimage::WriteImage(p->L())), qsizetype(-1));
 }
 
-void tst_SceneRecall::recallsShareNoWorkingState()
+void tst_scenerecall::recallsShareNoWorkingState()
 {
     // Two recalls with different filters over their own pairs, at the same
     // time on two threads: each must give what it gives alone.
@@ -864,7 +864,7 @@ void tst_SceneRecall::recallsShareNoWorkingState()
     QCOMPARE(mismatches.load(), 0);
 }
 
-void tst_SceneRecall::channelsEqualUnderMask_data()
+void tst_scenerecall::channelsEqualUnderMask_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("equal");
@@ -885,7 +885,7 @@ void tst_SceneRecall::channelsEqualUnderMask_data()
     QTest::newRow("unselected field differs") << 14 << true;
 }
 
-void tst_SceneRecall::channelsEqualUnderMask()
+void tst_scenerecall::channelsEqualUnderMask()
 {
     QFETCH(int, row);
     QFETCH(bool, equal);
@@ -970,7 +970,7 @@ void tst_SceneRecall::channelsEqualUnderMask()
     QCOMPARE(ChannelsEqualUnderMask(*b, *a, mask), equal);
 }
 
-void tst_SceneRecall::sendsEqualUnderMask()
+void tst_scenerecall::sendsEqualUnderMask()
 {
     const sNVSend a{100, 37, NV_SEND_FLAG_PRE, 0};
     sNVSend b = a;
@@ -984,5 +984,5 @@ void tst_SceneRecall::sendsEqualUnderMask()
     QVERIFY(!SendsEqualUnderMask(a, b, FieldBit(FIELD_SEND_PAN)));
 }
 
-QTEST_MAIN(tst_SceneRecall)
+QTEST_MAIN(tst_scenerecall)
 #include "tst_scenerecall.moc"

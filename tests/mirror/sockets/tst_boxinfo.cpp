@@ -77,7 +77,7 @@ public:
 
 }  // namespace
 
-class TestBoxInfo : public QObject
+class tst_boxinfo : public QObject
 {
     Q_OBJECT
 private slots:
@@ -241,5 +241,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBoxInfo)
+QTEST_MAIN(tst_boxinfo)
 #include "tst_boxinfo.moc"

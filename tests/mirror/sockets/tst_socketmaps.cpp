@@ -69,7 +69,7 @@ void RunBounded(F f, int seconds)
 
 }  // namespace
 
-class TestSocketMaps : public QObject
+class tst_socketmaps : public QObject
 {
     Q_OBJECT
 private slots:
@@ -854,5 +854,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSocketMaps)
+QTEST_MAIN(tst_socketmaps)
 #include "tst_socketmaps.moc"

@@ -43,7 +43,7 @@ QList<int> Range(int first, int last)
 
 }  // namespace
 
-class TestSocketModels : public QObject
+class tst_socketmodels : public QObject
 {
     Q_OBJECT
 private slots:
@@ -416,5 +416,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSocketModels)
+QTEST_MAIN(tst_socketmodels)
 #include "tst_socketmodels.moc"

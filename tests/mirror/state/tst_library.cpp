@@ -66,7 +66,7 @@ std::unique_ptr<cLibrary> MakeLibrary(ULONG type, bool includePreamp, unsigned s
 
 }  // namespace
 
-class TestLibrary : public QObject
+class tst_library : public QObject
 {
     Q_OBJECT
 private slots:
@@ -361,5 +361,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLibrary)
+QTEST_MAIN(tst_library)
 #include "tst_library.moc"

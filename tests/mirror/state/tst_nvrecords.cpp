@@ -23,7 +23,7 @@ std::vector<UBYTE> Bytes(const sNVChannel& ch)
 
 }  // namespace
 
-class TestNVRecords : public QObject
+class tst_nvrecords : public QObject
 {
     Q_OBJECT
 private slots:
@@ -350,5 +350,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNVRecords)
+QTEST_MAIN(tst_nvrecords)
 #include "tst_nvrecords.moc"

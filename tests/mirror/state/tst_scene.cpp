@@ -264,7 +264,7 @@ const std::vector<sFieldRow>& FieldRows()
 
 }  // namespace
 
-class TestScene : public QObject
+class tst_scene : public QObject
 {
     Q_OBJECT
 private slots:
@@ -720,5 +720,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestScene)
+QTEST_MAIN(tst_scene)
 #include "tst_scene.moc"

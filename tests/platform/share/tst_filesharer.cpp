@@ -27,7 +27,7 @@ QByteArray ReadFile(const QString& path)
 }
 }  // namespace
 
-class tst_FileSharer : public QObject
+class tst_filesharer : public QObject
 {
     Q_OBJECT
 
@@ -48,21 +48,21 @@ private:
     QQuickItem mAnchor;
 };
 
-void tst_FileSharer::initTestCase()
+void tst_filesharer::initTestCase()
 {
     QVERIFY(mSource.isValid() && mTemp.isValid());
     qputenv("TMPDIR", QFile::encodeName(mTemp.path()));
     QCOMPARE(QDir(QDir::tempPath()).canonicalPath(), QDir(mTemp.path()).canonicalPath());
 }
 
-void tst_FileSharer::init()
+void tst_filesharer::init()
 {
     mRecorder.opened.clear();
     for (const QString& name : QDir(mTemp.path()).entryList(QDir::Files))
         QFile::remove(QDir(mTemp.path()).filePath(name));
 }
 
-void tst_FileSharer::nothingWithoutPathOrAnchor_data()
+void tst_filesharer::nothingWithoutPathOrAnchor_data()
 {
     QTest::addColumn<bool>("withPath");
     QTest::addColumn<bool>("withAnchor");
@@ -71,7 +71,7 @@ void tst_FileSharer::nothingWithoutPathOrAnchor_data()
     QTest::newRow("neither") << false << false;
 }
 
-void tst_FileSharer::nothingWithoutPathOrAnchor()
+void tst_filesharer::nothingWithoutPathOrAnchor()
 {
     QFETCH(bool, withPath);
     QFETCH(bool, withAnchor);
@@ -83,7 +83,7 @@ void tst_FileSharer::nothingWithoutPathOrAnchor()
     QVERIFY(QDir(mTemp.path()).entryList(QDir::Files).isEmpty());
 }
 
-void tst_FileSharer::copiesAndOpensTheFolder_data()
+void tst_filesharer::copiesAndOpensTheFolder_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("plain") << QString("Gig 1.zip");
@@ -91,7 +91,7 @@ void tst_FileSharer::copiesAndOpensTheFolder_data()
     QTest::newRow("outside latin-1") << QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC \xCE\xA9 Show.zip");
 }
 
-void tst_FileSharer::copiesAndOpensTheFolder()
+void tst_filesharer::copiesAndOpensTheFolder()
 {
     QFETCH(QString, name);
     const QString path = mSource.filePath(name);
@@ -106,7 +106,7 @@ void tst_FileSharer::copiesAndOpensTheFolder()
     QCOMPARE(QDir(mRecorder.opened[0].toLocalFile()).canonicalPath(), QDir(mTemp.path()).canonicalPath());
 }
 
-void tst_FileSharer::unreadableFileOffersNothing()
+void tst_filesharer::unreadableFileOffersNothing()
 {
     const QByteArray missing = mSource.filePath("missing.zip").toUtf8();
     cMacFileSharer::ShareFile(missing.constData(), &mAnchor);
@@ -115,7 +115,7 @@ void tst_FileSharer::unreadableFileOffersNothing()
     QVERIFY(QDir(mTemp.path()).entryList(QDir::Files).isEmpty());
 }
 
-void tst_FileSharer::secondShareReplacesTheCopy()
+void tst_filesharer::secondShareReplacesTheCopy()
 {
     const QString path = mSource.filePath("SCENE001.DAT");
     QVERIFY(WriteFile(path, "a much longer first version"));
@@ -126,5 +126,5 @@ void tst_FileSharer::secondShareReplacesTheCopy()
     QCOMPARE(mRecorder.opened.size(), 2);
 }
 
-QTEST_MAIN(tst_FileSharer)
+QTEST_MAIN(tst_filesharer)
 #include "tst_filesharer.moc"

@@ -19,7 +19,7 @@ public:
 
 }  // namespace
 
-class TestVolumeMonitor : public QObject
+class tst_volumemonitor : public QObject
 {
     Q_OBJECT
 
@@ -92,5 +92,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVolumeMonitor)
+QTEST_GUILESS_MAIN(tst_volumemonitor)
 #include "tst_volumemonitor.moc"

@@ -11,7 +11,7 @@
 
 #include <sys/mount.h>
 
-class TestVolumeMonitorMounts : public QObject
+class tst_volumemonitor_mounts : public QObject
 {
     Q_OBJECT
 
@@ -52,5 +52,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVolumeMonitorMounts)
+QTEST_GUILESS_MAIN(tst_volumemonitor_mounts)
 #include "tst_volumemonitor_mounts.moc"

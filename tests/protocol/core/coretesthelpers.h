@@ -9,43 +9,16 @@
 #include "protocol/core/endpoint.h"
 #include "protocol/core/recipient.h"
 #include "protocol/core/system.h"
+#include "support/listeners.h"
 
 // One process-wide event log, so that tests can see the order in which
-// recipients, listeners, the network and the responders are reached.
+// recipients, listeners (CountingListener with &Events()), the network and
+// the responders are reached.
 inline QStringList& Events()
 {
     static QStringList events;
     return events;
 }
-
-// A listener that logs every message and tick it gets.
-class cListener : public cCMNetObject
-{
-public:
-    explicit cListener(QString name, eCMNetObjectScanStyle style = CMNET_OBJ_SCAN_NONE)
-        : cCMNetObject(style), mName(std::move(name))
-    {
-    }
-    void EntrypointMessage(cCMNetMessage& msg) override
-    {
-        ++mMessages;
-        mLast = msg;
-        Events().append(mName);
-    }
-    void ActionTick() override
-    {
-        ++mTicks;
-        Events().append(mName + ":tick");
-        if (mOnTick)
-            mOnTick(this);
-    }
-    const char* GetName() const override { return "cListener"; }
-    QString mName;
-    int mMessages = 0;
-    int mTicks = 0;
-    cCMNetMessage mLast;
-    std::function<void(cListener*)> mOnTick;
-};
 
 // A recipient that stores 16-bit values per (param, channel), accepts
 // values up to 1000 and logs its entry.

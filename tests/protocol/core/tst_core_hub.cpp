@@ -28,6 +28,8 @@ private slots:
     void destinationOutOfRangeStillReachesNetwork();
     void shortParamMessageIsDropped_data();
     void shortParamMessageIsDropped();
+    void deliverToDestinationRefusesShortMessages_data();
+    void deliverToDestinationRefusesShortMessages();
     void refusedValueStillGoesToNetwork();
     void registryRowsByType_data();
     void registryRowsByType();
@@ -62,10 +64,9 @@ void tst_core_hub::paramWithSenderReachesRecipientNetworkResponders()
     sHubFixture f;
     cRecordingNetworkHook net;
     net.setOnSend(&LogNetwork);
-    auto* mixer = new cStoreRecipient("mixer");
-    f.hub->mRecipients[DEST_MIXER] = mixer;
-    f.hub->mResponderHub = new cResponderLog;
-    cListener sender("sender"), other("other");
+    auto* mixer = f.hub->InstallRecipient(DEST_MIXER, std::make_unique<cStoreRecipient>("mixer"));
+    f.hub->mResponderHub = std::make_unique<cResponderLog>();
+    CountingListener sender("sender", &Events()), other("other", &Events());
     mixer->AddToInformList(&sender, 12, 5);
     mixer->AddToInformList(&other, 12, 5);
     cCMNetMessage m = ParamMessage(DEST_MIXER, 12, 5, 0, 300);
@@ -79,10 +80,9 @@ void tst_core_hub::paramWithoutSenderStaysLocal()
 {
     sHubFixture f;
     cRecordingNetworkHook net;
-    auto* mixer = new cStoreRecipient("mixer");
-    f.hub->mRecipients[DEST_MIXER] = mixer;
-    f.hub->mResponderHub = new cResponderLog;
-    cListener l("l");
+    auto* mixer = f.hub->InstallRecipient(DEST_MIXER, std::make_unique<cStoreRecipient>("mixer"));
+    f.hub->mResponderHub = std::make_unique<cResponderLog>();
+    CountingListener l("l", &Events());
     mixer->AddToInformList(&l, 12, 5);
     cCMNetMessage m = ParamMessage(DEST_MIXER, 12, 5, 0, 300);
     QVERIFY(PostMessageToSystem(m));
@@ -97,7 +97,7 @@ void tst_core_hub::destinationOutOfRangeStillReachesNetwork()
     sHubFixture f;
     cRecordingNetworkHook net;
     LogCapture log;
-    cListener sender("sender");
+    CountingListener sender("sender", &Events());
     cCMNetMessage m = ParamMessage(130, 12, 0, 0, 1);
     sender.Send(m);
     QVERIFY(log.contains("SendLocalMessage - Destination out of range 130"));
@@ -121,10 +121,9 @@ void tst_core_hub::shortParamMessageIsDropped()
     sHubFixture f;
     cRecordingNetworkHook net;
     LogCapture log;
-    auto* mixer = new cStoreRecipient("mixer");
-    f.hub->mRecipients[DEST_MIXER] = mixer;
-    f.hub->mResponderHub = new cResponderLog;
-    cListener sender("sender");
+    auto* mixer = f.hub->InstallRecipient(DEST_MIXER, std::make_unique<cStoreRecipient>("mixer"));
+    f.hub->mResponderHub = std::make_unique<cResponderLog>();
+    CountingListener sender("sender", &Events());
     cCMNetMessage m = ParamMessage(DEST_MIXER, 12, 5, 0, 300, ULONG(length));
     sender.Send(m);
     QVERIFY(log.contains(QString("SendLocalMessage Unexpected Length:%1").arg(length)));
@@ -133,18 +132,45 @@ void tst_core_hub::shortParamMessageIsDropped()
     QVERIFY(Events().isEmpty());
 }
 
+void tst_core_hub::deliverToDestinationRefusesShortMessages_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("delivered");
+    for (int n : {0, 1})
+        QTest::addRow("type 0, %d bytes", n) << 0 << n << false;
+    QTest::newRow("type 0, 2 bytes") << 0 << 2 << true;
+    for (int n : {2, 3, 6})
+        QTest::addRow("parameter, %d bytes", n) << int(TD_MT_PARAM) << n << false;
+    QTest::newRow("parameter, 7 bytes") << int(TD_MT_PARAM) << 7 << true;
+}
+
+void tst_core_hub::deliverToDestinationRefusesShortMessages()
+{
+    QFETCH(int, type);
+    QFETCH(int, length);
+    QFETCH(bool, delivered);
+    sHubFixture f;
+    auto* mixer = f.hub->InstallRecipient(DEST_MIXER, std::make_unique<cStoreRecipient>("mixer"));
+    cCMNetMessage m = ParamMessage(DEST_MIXER, 12, 5, 0, 300, ULONG(length));
+    m.mType = UBYTE(type);
+    LogCapture log;
+    f.hub->DeliverToDestination(m);
+    QCOMPARE(mixer->mEntries, delivered ? 1 : 0);
+    QCOMPARE(log.contains(QString("DeliverToDestination Unexpected Length:%1").arg(length)), !delivered);
+}
+
 void tst_core_hub::refusedValueStillGoesToNetwork()
 {
     sHubFixture f;
     cRecordingNetworkHook net;
-    auto* mixer = new cStoreRecipient("mixer");
-    f.hub->mRecipients[DEST_MIXER] = mixer;
-    f.hub->mResponderHub = new cResponderLog;
-    cListener sender("sender"), other("other");
+    auto* mixer = f.hub->InstallRecipient(DEST_MIXER, std::make_unique<cStoreRecipient>("mixer"));
+    f.hub->mResponderHub = std::make_unique<cResponderLog>();
+    CountingListener sender("sender", &Events()), other("other", &Events());
     mixer->AddToInformList(&other, 12, 5);
     cCMNetMessage m = ParamMessage(DEST_MIXER, 12, 5, 0, 5000);
     sender.Send(m);
-    QCOMPARE(other.mMessages, 0);
+    QCOMPARE(other.count, 0);
     QCOMPARE(net.count(), 1);
     QCOMPARE(Events(), QStringList({"mixer", "responders"}));
 }
@@ -169,17 +195,17 @@ void tst_core_hub::registryRowsByType()
     QFETCH(int, type);
     QFETCH(int, row);
     sHubFixture f;
-    cListener l("l"), row0("row0");
+    CountingListener l("l", &Events()), row0("row0", &Events());
     f.hub->AddToInformList(&l, DEST_REGISTRY, UBYTE(row));
     f.hub->AddToInformList(&row0, DEST_REGISTRY, 0);
     cCMNetMessage m(10, UBYTE(type));
     m.Clear();
     QVERIFY(PostMessageToSystem(m));
     f.hub->DrainMessageBuffer();
-    QCOMPARE(l.mMessages, 1);
-    QCOMPARE(row0.mMessages, 0);
+    QCOMPARE(l.count, 1);
+    QCOMPARE(row0.count, 0);
     // The registry's own Inform maps types 14, 16, 21 and the rest as well.
-    cListener r16("r16"), r18("r18"), r27("r27");
+    CountingListener r16("r16", &Events()), r18("r18", &Events()), r27("r27", &Events());
     f.hub->AddToInformList(&r16, DEST_REGISTRY, 16);
     f.hub->AddToInformList(&r18, DEST_REGISTRY, 18);
     f.hub->AddToInformList(&r27, DEST_REGISTRY, 27);
@@ -188,8 +214,8 @@ void tst_core_hub::registryRowsByType()
         cCMNetMessage o(4, t);
         f.hub->Inform(o, nullptr);
     }
-    QCOMPARE(r16.mMessages + r18.mMessages + r27.mMessages, 3);
-    QCOMPARE(row0.mMessages, 1);  // type 19: row 0
+    QCOMPARE(r16.count + r18.count + r27.count, 3);
+    QCOMPARE(row0.count, 1);  // type 19: row 0
 }
 
 void tst_core_hub::registryParamKeys_data()
@@ -220,7 +246,7 @@ void tst_core_hub::registryParamKeys()
     QFETCH(int, key);
     sHubFixture f;
     LogCapture log;
-    cListener keyed("keyed"), all("all");
+    CountingListener keyed("keyed", &Events()), all("all", &Events());
     if (key >= 0)
         f.hub->AddToInformList(&keyed, DEST_REGISTRY, UBYTE(param), UWORD(key));
     if (param < 29)
@@ -229,13 +255,13 @@ void tst_core_hub::registryParamKeys()
     f.hub->Inform(m, nullptr);
     if (key >= 0)
     {
-        QCOMPARE(keyed.mMessages, 1);
-        QCOMPARE(all.mMessages, 1);
+        QCOMPARE(keyed.count, 1);
+        QCOMPARE(all.count, 1);
     }
     else
     {
         QVERIFY(log.contains("out of range"));
-        QCOMPARE(all.mMessages, 0);
+        QCOMPARE(all.count, 0);
     }
 }
 
@@ -244,7 +270,7 @@ void tst_core_hub::stateImageInformsBeforeMirror()
     auto* hub = new cImageHub;
     hub->mRecipients[DEST_REGISTRY] = hub;
     CMNetSetSystem(hub);
-    cListener l("row3");
+    CountingListener l("row3", &Events());
     hub->AddToInformList(&l, DEST_REGISTRY, 3);
     cCMNetMessage image(131072, TD_MT_SYNC_REPLY);
     QVERIFY(PostMessageToSystem(image));
@@ -272,7 +298,7 @@ void tst_core_hub::registryEntrypointBaseParams()
 {
     sHubFixture f;
     LogCapture log;
-    cListener row19("row19");
+    CountingListener row19("row19", &Events());
     f.hub->AddToInformList(&row19, DEST_REGISTRY, PARAM_BASE_NV_UPDATE);
     const char* texts[] = {"PARAM_BASE_INIT", nullptr, "PARAM_BASE_SHOW_RECALL", "PARAM_BASE_SCENE_RECALL",
                            nullptr,           nullptr, "PARAM_BASE_USER_LOGIN"};
@@ -287,7 +313,7 @@ void tst_core_hub::registryEntrypointBaseParams()
     cCMNetMessage nv = ParamMessage(DEST_REGISTRY, PARAM_BASE_NV_UPDATE, 0, 0, 0);
     WriteLE32(nv.GetData() + 3, NV_UPDATE_SCENE);
     f.hub->SendLocalMessage(nv, nullptr);
-    QCOMPARE(row19.mMessages, 1);
+    QCOMPARE(row19.count, 1);
 }
 
 void tst_core_hub::registryFXUnitRead()
@@ -303,9 +329,8 @@ void tst_core_hub::registryFXUnitRead()
 void tst_core_hub::ringIsFirstInFirstOut()
 {
     sHubFixture f;
-    auto* mixer = new cStoreRecipient("mixer", 30, 256);
-    f.hub->mRecipients[DEST_MIXER] = mixer;
-    cListener l("l");
+    auto* mixer = f.hub->InstallRecipient(DEST_MIXER, std::make_unique<cStoreRecipient>("mixer", 30, 256));
+    CountingListener l("l", &Events());
     mixer->AddToAllChannelInformList(&l, 12);
     std::vector<int> seen;
     // Mixed sizes so that the three tiers interleave; twice round the ring.
@@ -318,8 +343,8 @@ void tst_core_hub::ringIsFirstInFirstOut()
             m.SetTag(ULONG(i));
             QVERIFY(PostMessageToSystem(m));
         }
-        l.mOnTick = nullptr;
-        int before = l.mMessages;
+        l.onTick = nullptr;
+        int before = l.count;
         struct cTagListener : cCMNetObject
         {
             std::vector<int>* out;
@@ -329,7 +354,7 @@ void tst_core_hub::ringIsFirstInFirstOut()
         mixer->AddToAllChannelInformList(&tags, 12);
         f.hub->DrainMessageBuffer();
         mixer->RemoveFromAllChannelInformList(&tags, 12);
-        QCOMPARE(l.mMessages - before, 1500);
+        QCOMPARE(l.count - before, 1500);
         QCOMPARE(int(seen.size()), 1500);
         for (int i = 0; i < 1500; ++i)
             QCOMPARE(seen[size_t(i)], i);
@@ -362,8 +387,7 @@ void tst_core_hub::ringFullNeverOverwrites()
 {
     sHubFixture f;
     LogCapture log;
-    auto* mixer = new cStoreRecipient("mixer");
-    f.hub->mRecipients[DEST_MIXER] = mixer;
+    auto* mixer = f.hub->InstallRecipient(DEST_MIXER, std::make_unique<cStoreRecipient>("mixer"));
     // 2048 small and 9 medium messages fill the 2057 usable slots.
     for (int i = 0; i < 2048; ++i)
     {
@@ -414,8 +438,8 @@ void tst_core_hub::messageCountFollowsRing()
 void tst_core_hub::tickListAThenOneShot()
 {
     sHubFixture f;
-    cListener a1("a1", CMNET_OBJ_SCAN_ON_TICK), demand("demand", CMNET_OBJ_SCAN_ON_DEMAND),
-        a2("a2", CMNET_OBJ_SCAN_ON_TICK), b("b", CMNET_OBJ_SCAN_ON_TICK_B);
+    CountingListener a1("a1", &Events(), CMNET_OBJ_SCAN_ON_TICK), demand("demand", &Events(), CMNET_OBJ_SCAN_ON_DEMAND),
+        a2("a2", &Events(), CMNET_OBJ_SCAN_ON_TICK), b("b", &Events(), CMNET_OBJ_SCAN_ON_TICK_B);
     CMNetRequestScan(&demand);
     f.hub->TickListA();
     QCOMPARE(Events(), QStringList({"a1:tick", "a2:tick", "demand:tick"}));
@@ -438,9 +462,9 @@ void tst_core_hub::tickListAThenOneShot()
 void tst_core_hub::scanRequestDuringListAServedSameTick()
 {
     sHubFixture f;
-    cListener demand("demand", CMNET_OBJ_SCAN_ON_DEMAND);
-    cListener a("a", CMNET_OBJ_SCAN_ON_TICK);
-    a.mOnTick = [&](cListener*) { CMNetRequestScan(&demand); };
+    CountingListener demand("demand", &Events(), CMNET_OBJ_SCAN_ON_DEMAND);
+    CountingListener a("a", &Events(), CMNET_OBJ_SCAN_ON_TICK);
+    a.onTick = [&](CountingListener*) { CMNetRequestScan(&demand); };
     f.hub->TickListA();
     QCOMPARE(Events(), QStringList({"a:tick", "demand:tick"}));
 }
@@ -448,9 +472,9 @@ void tst_core_hub::scanRequestDuringListAServedSameTick()
 void tst_core_hub::scanRequestDuringOneShotWaitsForNextTickA()
 {
     sHubFixture f;
-    cListener later("later", CMNET_OBJ_SCAN_ON_DEMAND);
-    cListener first("first", CMNET_OBJ_SCAN_ON_DEMAND);
-    first.mOnTick = [&](cListener* self)
+    CountingListener later("later", &Events(), CMNET_OBJ_SCAN_ON_DEMAND);
+    CountingListener first("first", &Events(), CMNET_OBJ_SCAN_ON_DEMAND);
+    first.onTick = [&](CountingListener* self)
     {
         CMNetRequestScan(&later);
         CMNetRequestScan(self);  // asks again for itself
@@ -458,7 +482,7 @@ void tst_core_hub::scanRequestDuringOneShotWaitsForNextTickA()
     CMNetRequestScan(&first);
     f.hub->TickListA();
     QCOMPARE(Events(), QStringList({"first:tick"}));
-    first.mOnTick = nullptr;
+    first.onTick = nullptr;
     Events().clear();
     f.hub->TickListB();
     QVERIFY(Events().isEmpty());
@@ -472,26 +496,26 @@ void tst_core_hub::scanRequestDuringOneShotWaitsForNextTickA()
 void tst_core_hub::twoRequestsGiveOneCall()
 {
     sHubFixture f;
-    cListener d("d", CMNET_OBJ_SCAN_ON_DEMAND);
+    CountingListener d("d", &Events(), CMNET_OBJ_SCAN_ON_DEMAND);
     CMNetRequestScan(&d);
     CMNetRequestScan(&d);
     f.hub->TickListA();
     f.hub->TickListA();
-    QCOMPARE(d.mTicks, 1);
+    QCOMPARE(d.ticks, 1);
 }
 
 void tst_core_hub::requestScanWorksForEveryStyle()
 {
     sHubFixture f;
-    cListener none("none", CMNET_OBJ_SCAN_NONE), onA("onA", CMNET_OBJ_SCAN_ON_TICK),
-        onB("onB", CMNET_OBJ_SCAN_ON_TICK_B), both("both", CMNET_OBJ_SCAN_ON_BOTH_TICKS);
-    for (cListener* l : {&none, &onA, &onB, &both})
+    CountingListener none("none", &Events(), CMNET_OBJ_SCAN_NONE), onA("onA", &Events(), CMNET_OBJ_SCAN_ON_TICK),
+        onB("onB", &Events(), CMNET_OBJ_SCAN_ON_TICK_B), both("both", &Events(), CMNET_OBJ_SCAN_ON_BOTH_TICKS);
+    for (CountingListener* l : {&none, &onA, &onB, &both})
         CMNetRequestScan(l);
     f.hub->TickListA();
-    QCOMPARE(none.mTicks, 1);
-    QCOMPARE(onA.mTicks, 2);  // list A and the one-shot phase
-    QCOMPARE(onB.mTicks, 1);
-    QCOMPARE(both.mTicks, 2);
+    QCOMPARE(none.ticks, 1);
+    QCOMPARE(onA.ticks, 2);  // list A and the one-shot phase
+    QCOMPARE(onB.ticks, 1);
+    QCOMPARE(both.ticks, 2);
 }
 
 void tst_core_hub::removalDuringWalkIsSafe_data()
@@ -515,14 +539,14 @@ void tst_core_hub::removalDuringWalkIsSafe()
     QFETCH(QStringList, expected);
     sHubFixture f;
     const eCMNetObjectScanStyle style = oneShot ? CMNET_OBJ_SCAN_ON_DEMAND : CMNET_OBJ_SCAN_ON_TICK;
-    std::unique_ptr<cListener> objects[4];
+    std::unique_ptr<CountingListener> objects[4];
     for (int i = 0; i < 4; ++i)
     {
-        objects[i] = std::make_unique<cListener>(QString("o%1").arg(i), style);
+        objects[i] = std::make_unique<CountingListener>(QString("o%1").arg(i), &Events(), style);
         if (oneShot)
             CMNetRequestScan(objects[i].get());
     }
-    objects[1]->mOnTick = [&](cListener*) { objects[victim].reset(); };
+    objects[1]->onTick = [&](CountingListener*) { objects[victim].reset(); };
     f.hub->TickListA();
     QCOMPARE(Events(), expected);
     Events().clear();
@@ -534,12 +558,12 @@ void tst_core_hub::removalDuringWalkIsSafe()
 void tst_core_hub::destructorLeavesBothOneShotLists()
 {
     sHubFixture f;
-    auto* x = new cListener("x", CMNET_OBJ_SCAN_ON_DEMAND);
-    cListener z("z", CMNET_OBJ_SCAN_ON_DEMAND);
+    auto* x = new CountingListener("x", &Events(), CMNET_OBJ_SCAN_ON_DEMAND);
+    CountingListener z("z", &Events(), CMNET_OBJ_SCAN_ON_DEMAND);
     CMNetRequestScan(&z);
     CMNetRequestScan(x);
     // During the one-shot phase z puts x on the other list too, then deletes it.
-    z.mOnTick = [&](cListener*)
+    z.onTick = [&](CountingListener*)
     {
         CMNetRequestScan(x);
         delete x;
@@ -547,7 +571,7 @@ void tst_core_hub::destructorLeavesBothOneShotLists()
     };
     f.hub->TickListA();
     QCOMPARE(Events(), QStringList({"z:tick"}));
-    z.mOnTick = nullptr;
+    z.onTick = nullptr;
     f.hub->TickListA();
     QCOMPARE(Events(), QStringList({"z:tick"}));
 }
@@ -555,13 +579,13 @@ void tst_core_hub::destructorLeavesBothOneShotLists()
 void tst_core_hub::styleThreeStandsOnBothLists()
 {
     sHubFixture f;
-    auto* both = new cListener("both", CMNET_OBJ_SCAN_ON_BOTH_TICKS);
+    auto* both = new CountingListener("both", &Events(), CMNET_OBJ_SCAN_ON_BOTH_TICKS);
     QVERIFY(f.hub->IsOnTickListA(both));
     QVERIFY(f.hub->IsOnTickListB(both));
     f.hub->TickListA();
     f.hub->TickListB();
-    QCOMPARE(both->mTicks, 2);
-    cListener witness("witness", CMNET_OBJ_SCAN_ON_BOTH_TICKS);
+    QCOMPARE(both->ticks, 2);
+    CountingListener witness("witness", &Events(), CMNET_OBJ_SCAN_ON_BOTH_TICKS);
     delete both;
     Events().clear();
     f.hub->TickListA();
@@ -572,7 +596,7 @@ void tst_core_hub::styleThreeStandsOnBothLists()
 void tst_core_hub::onDemandDestroyedBeforeTickNeverTicks()
 {
     sHubFixture f;
-    auto* d = new cListener("d", CMNET_OBJ_SCAN_ON_DEMAND);
+    auto* d = new CountingListener("d", &Events(), CMNET_OBJ_SCAN_ON_DEMAND);
     QVERIFY(!f.hub->IsOnTickListA(d));
     QVERIFY(!f.hub->IsOnScanOnceList(d));
     CMNetRequestScan(d);
@@ -585,8 +609,8 @@ void tst_core_hub::onDemandDestroyedBeforeTickNeverTicks()
 void tst_core_hub::broadcastBaseParam()
 {
     sHubFixture f;
-    f.hub->mRecipients[DEST_ROUTER] = new cStoreRecipient("router");
-    f.hub->mRecipients[DEST_MIXER] = new cStoreRecipient("mixer");
+    f.hub->InstallRecipient(DEST_ROUTER, std::make_unique<cStoreRecipient>("router"));
+    f.hub->InstallRecipient(DEST_MIXER, std::make_unique<cStoreRecipient>("mixer"));
     f.hub->BroadcastBaseParam(1, 3);
     f.hub->BroadcastBaseParam(12, 1);
     QCOMPARE(Events(), QStringList({"mixer:base1=3", "router:base1=3"}));
@@ -603,8 +627,7 @@ void tst_core_hub::broadcastBaseParam()
         int mType = -1;
         QByteArray mBytes;
     };
-    auto* raw = new cRawBase;
-    f.hub->mRecipients[DEST_GUI] = raw;
+    auto* raw = f.hub->InstallRecipient(DEST_GUI, std::make_unique<cRawBase>());
     f.hub->BroadcastBaseParam(11, 0x89ABCDEFu);
     QCOMPARE(raw->mType, 0);
     QCOMPARE(raw->mBytes, QByteArray::fromHex("00000befcdab89"));
@@ -613,7 +636,7 @@ void tst_core_hub::broadcastBaseParam()
 void tst_core_hub::notifyConnectionMode()
 {
     sHubFixture f;
-    f.hub->mRecipients[DEST_MIXER] = new cStoreRecipient("mixer");
+    f.hub->InstallRecipient(DEST_MIXER, std::make_unique<cStoreRecipient>("mixer"));
     f.hub->mOffline = false;
     f.hub->mEditorSync = true;
     f.hub->NotifyConnectionMode();
@@ -629,7 +652,7 @@ void tst_core_hub::recordingHookFramesMessages()
 {
     sHubFixture f;
     cRecordingNetworkHook net;
-    cListener sender("sender");
+    CountingListener sender("sender", &Events());
     cCMNetMessage shortForm = ParamMessage(DEST_MIXER, 12, 1, 0, 0x0102);
     cCMNetMessage typed = ParamMessage(DEST_NAMECOLOUR, 12, 1, 0, 0, 9);
     sender.Send(shortForm);
@@ -642,13 +665,29 @@ void tst_core_hub::recordingHookFramesMessages()
 
 void tst_core_hub::hubDestructorDeletesEachRecipientOnce()
 {
-    // ASan reports a double delete if the shared recipient were deleted twice.
-    auto* hub = new cCMNetSystem();
-    auto* shared = new cStoreRecipient("shared");
-    hub->mRecipients[DEST_MIXER] = shared;
+    struct cCounted : cStoreRecipient
+    {
+        cCounted(QString name, int* gone) : cStoreRecipient(std::move(name)), mGone(gone) {}
+        ~cCounted() override { ++*mGone; }
+        int* mGone;
+    };
+    int gone = 0;
+    auto hub = std::make_unique<cCMNetSystem>();
+    hub->mRecipients[DEST_REGISTRY] = hub.get();
+    auto* shared = hub->InstallRecipient(DEST_MIXER, std::make_unique<cCounted>("shared", &gone));
     hub->mRecipients[DEST_ROUTER] = shared;
-    hub->mRecipients[DEST_REGISTRY] = hub;
-    delete hub;
+    // Replaced in one slot, still in the other: it stays.
+    hub->InstallRecipient(DEST_MIXER, std::make_unique<cCounted>("mixer", &gone));
+    QCOMPARE(gone, 0);
+    QCOMPARE(hub->mRecipients[DEST_ROUTER], shared);
+    // Replaced in its last slot: it goes.
+    hub->InstallRecipient(DEST_ROUTER, std::make_unique<cCounted>("router", &gone));
+    QCOMPARE(gone, 1);
+    // Out of range: refused and deleted at once.
+    QVERIFY(!hub->InstallRecipient(kRegistryDestCount, std::make_unique<cCounted>("far", &gone)));
+    QCOMPARE(gone, 2);
+    hub.reset();
+    QCOMPARE(gone, 4);
 }
 
 QTEST_MAIN(tst_core_hub)

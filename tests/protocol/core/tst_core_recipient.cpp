@@ -29,7 +29,7 @@ private slots:
 void tst_core_recipient::informListKeepsOrderDuplicatesAndRemovesFirst()
 {
     cInformList list;
-    cListener a("a"), b("b");
+    CountingListener a("a", &Events()), b("b", &Events());
     list.PushBack(&a);
     list.PushBack(&b);
     list.PushBack(&a);
@@ -44,7 +44,7 @@ void tst_core_recipient::informListKeepsOrderDuplicatesAndRemovesFirst()
     QCOMPARE(list.At(0), static_cast<cCMNetObject*>(&a));
     QCOMPARE(list.At(1), static_cast<cCMNetObject*>(&b));
     QCOMPARE(list.At(2), static_cast<cCMNetObject*>(&a));
-    cListener c("c");
+    CountingListener c("c", &Events());
     QVERIFY(!list.RemoveFirst(&c));
     QCOMPARE(list.Size(), size_t(3));
 }
@@ -53,7 +53,7 @@ void tst_core_recipient::informListIsOnePointerAndEmptyAfterLastRemoval()
 {
     static_assert(sizeof(cInformList) == sizeof(void*));
     cInformList list;
-    cListener a("a");
+    CountingListener a("a", &Events());
     QVERIFY(list.Empty());
     QVERIFY(!list.RemoveFirst(&a));
     for (int i = 0; i < 100; ++i)
@@ -92,19 +92,19 @@ void tst_core_recipient::informKeyByDestination()
     cStoreRecipient r("r");
     if (wide)
         r.mLongParam = 14;
-    cListener onKey("key"), onOther("other");
+    CountingListener onKey("key", &Events()), onOther("other", &Events());
     r.AddToInformList(&onKey, 14, UWORD(expectedKey));
     r.AddToInformList(&onOther, 14, UWORD(expectedKey == 9 ? 0 : 9));
     cCMNetMessage m = ParamMessage(UBYTE(dest), 14, 9, 0, 5);
     r.Inform(m, nullptr);
-    QCOMPARE(onKey.mMessages, 1);
-    QCOMPARE(onOther.mMessages, 0);
+    QCOMPARE(onKey.count, 1);
+    QCOMPARE(onOther.count, 0);
 }
 
 void tst_core_recipient::senderSkippedKeyedBeforeAllChannel()
 {
     cStoreRecipient r("r");
-    cListener sender("sender"), all("all"), keyed("keyed");
+    CountingListener sender("sender", &Events()), all("all", &Events()), keyed("keyed", &Events());
     r.AddToAllChannelInformList(&all, 12);
     r.AddToInformList(&sender, 12, 3);
     r.AddToInformList(&keyed, 12, 3);
@@ -113,26 +113,26 @@ void tst_core_recipient::senderSkippedKeyedBeforeAllChannel()
     cCMNetMessage m = ParamMessage(16, 12, 3, 0, 7);
     r.Inform(m, &sender);
     QCOMPARE(Events(), QStringList({"keyed", "all"}));
-    QCOMPARE(sender.mMessages, 0);
+    QCOMPARE(sender.count, 0);
 }
 
 void tst_core_recipient::duplicateRegistrationInformsTwice()
 {
     cStoreRecipient r("r");
-    cListener l("l");
+    CountingListener l("l", &Events());
     r.AddToInformList(&l, 12, 0);
     r.AddToInformList(&l, 12, 0);
     r.AddToAllChannelInformList(&l, 12);
     cCMNetMessage m = ParamMessage(1, 12, 0, 0, 7);
     r.Inform(m, nullptr);
-    QCOMPARE(l.mMessages, 3);
+    QCOMPARE(l.count, 3);
     r.RemoveFromInformList(&l, 12, 0);
     r.Inform(m, nullptr);
-    QCOMPARE(l.mMessages, 5);
+    QCOMPARE(l.count, 5);
     r.RemoveFromAllChannelInformList(&l, 12);
     r.RemoveFromInformList(&l, 12, 0);
     r.Inform(m, nullptr);
-    QCOMPARE(l.mMessages, 5);
+    QCOMPARE(l.count, 5);
 }
 
 void tst_core_recipient::outOfRangeParamAndKeyAreRefused_data()
@@ -151,7 +151,7 @@ void tst_core_recipient::outOfRangeParamAndKeyAreRefused()
     QFETCH(int, channel);
     LogCapture log;
     cStoreRecipient r("r", 30, 40);
-    cListener l("l");
+    CountingListener l("l", &Events());
     r.AddToInformList(&l, UBYTE(param), UWORD(channel));
     QVERIFY(log.contains("out of range"));
     log.clear();
@@ -170,7 +170,7 @@ void tst_core_recipient::outOfRangeParamAndKeyAreRefused()
     cCMNetMessage m = ParamMessage(16, UBYTE(param), UBYTE(channel), 0, 1);
     r.Inform(m, nullptr);
     QVERIFY(log.contains("out of range"));
-    QCOMPARE(l.mMessages, 0);
+    QCOMPARE(l.count, 0);
 }
 
 void tst_core_recipient::nullObjectIsLogged()
@@ -209,23 +209,23 @@ void tst_core_recipient::wideParameterDecodesValueFromByte3()
     QCOMPARE(v.mValue, ULONG(0x12345678));
     QCOMPARE(int(v.mChannel), 0);
     // Destination 7 informs key 0 for it, although byte 3 is 0x78.
-    cListener ch0("ch0");
+    CountingListener ch0("ch0", &Events());
     r.AddToInformList(&ch0, 20, 0);
     r.Inform(m, nullptr);
-    QCOMPARE(ch0.mMessages, 1);
+    QCOMPARE(ch0.count, 1);
 }
 
 void tst_core_recipient::refusedValueInformsNobody()
 {
     cStoreRecipient r("r");
-    cListener l("l");
+    CountingListener l("l", &Events());
     r.AddToInformList(&l, 12, 2);
     cCMNetMessage refused = ParamMessage(16, 12, 2, 0, 1001);
     r.EntrypointMessage(refused, nullptr);
-    QCOMPARE(l.mMessages, 0);
+    QCOMPARE(l.count, 0);
     cCMNetMessage accepted = ParamMessage(16, 12, 2, 0, 1000);
     r.EntrypointMessage(accepted, nullptr);
-    QCOMPARE(l.mMessages, 1);
+    QCOMPARE(l.count, 1);
     QCOMPARE(r.GetNVValueForParam(2, 0, 12, nullptr), ULONG(1000));
 }
 
@@ -240,10 +240,8 @@ void tst_core_recipient::tooManyParamsIsLogged()
 void tst_core_recipient::receiveFilters()
 {
     sHubFixture f;
-    auto* scenes = new cStoreRecipient("scenes");
-    auto* mixer = new cStoreRecipient("mixer");
-    f.hub->mRecipients[DEST_SCENEMANAGER] = scenes;
-    f.hub->mRecipients[DEST_MIXER] = mixer;
+    f.hub->InstallRecipient(DEST_SCENEMANAGER, std::make_unique<cStoreRecipient>("scenes"));
+    f.hub->InstallRecipient(DEST_MIXER, std::make_unique<cStoreRecipient>("mixer"));
     QByteArray filter(kParamFilterSize, char(0x55));
     f.hub->FillParamReceiveFilter(reinterpret_cast<UBYTE*>(filter.data()), kParamFilterSize, false);
     auto block = [&](int d) { return filter.mid(d * 32, 32); };
@@ -264,21 +262,19 @@ void tst_core_recipient::receiveFilters()
 void tst_core_recipient::ambrexParam12ForwardsToRouter()
 {
     sHubFixture f;
-    auto* ambrex = new cStoreRecipient("ambrex");
+    auto* ambrex = f.hub->InstallRecipient(DEST_AMBREXMANAGER, std::make_unique<cStoreRecipient>("ambrex"));
     ambrex->AddLinkedDestination(12, DEST_ROUTER, 19);
-    auto* router = new cStoreRecipient("router");
-    f.hub->mRecipients[DEST_AMBREXMANAGER] = ambrex;
-    f.hub->mRecipients[DEST_ROUTER] = router;
-    cListener sender("sender");
-    cListener routeListener("routeListener");
+    auto* router = f.hub->InstallRecipient(DEST_ROUTER, std::make_unique<cStoreRecipient>("router"));
+    CountingListener sender("sender", &Events());
+    CountingListener routeListener("routeListener", &Events());
     router->AddToInformList(&routeListener, 19, 4);
     cCMNetMessage m = ParamMessage(DEST_AMBREXMANAGER, 12, 4, 1, 77);
     ambrex->ForwardToLinkedDestinations(12, m, &sender);
     QCOMPARE(router->mEntries, 1);
     QCOMPARE(router->GetNVValueForParam(4, 1, 19, nullptr), ULONG(77));
-    QCOMPARE(routeListener.mMessages, 1);
-    QCOMPARE(int(routeListener.mLast[1]), int(DEST_ROUTER));
-    QCOMPARE(int(routeListener.mLast[2]), 19);
+    QCOMPARE(routeListener.count, 1);
+    QCOMPARE(int(routeListener.last[1]), int(DEST_ROUTER));
+    QCOMPARE(int(routeListener.last[2]), 19);
     QCOMPARE(int(m[1]), int(DEST_AMBREXMANAGER));         // the original is untouched
     ambrex->ForwardToLinkedDestinations(13, m, &sender);  // no link: nothing
     QCOMPARE(router->mEntries, 1);

@@ -2,6 +2,9 @@
 #include <QMutex>
 #include <QtTest>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "coretesthelpers.h"
 #include "protocol/core/actiontick.h"
@@ -78,6 +81,7 @@ private slots:
     void tickWorkerPostsTickAOnConstruction();
     void tickWorkerStepRules();
     void refusedTickGivesItsUnitBack();
+    void tickControllerDeletedUnderTheGlobalLock();
     void tickRates();
     void blockedDispatchQueuesFourTicksThenAlternates();
 };
@@ -102,8 +106,7 @@ void tst_core_threads::controllerRunsWorkerOnItsThreadAndDeletesItOnce()
 void tst_core_threads::dispatchThreadDrainsAndStops()
 {
     sHubFixture f;
-    auto* mixer = new cStoreRecipient("mixer");
-    f.hub->mRecipients[DEST_MIXER] = mixer;
+    auto* mixer = f.hub->InstallRecipient(DEST_MIXER, std::make_unique<cStoreRecipient>("mixer"));
     auto* t = new cSyscallThread;
     t->Start();
     t->Start();  // once
@@ -135,7 +138,7 @@ void tst_core_threads::dispatchThreadDrainsAndStops()
 void tst_core_threads::tickWorkerPostsTickAOnConstruction()
 {
     sHubFixture f;
-    cListener row12("row12");
+    CountingListener row12("row12", &Events());
     cTickCounter onA(CMNET_OBJ_SCAN_ON_TICK);
     auto* w = new cActionTickWorker(nullptr);
     QCOMPARE(int(NumberOfMessagesInBuffer()), 1);
@@ -216,6 +219,39 @@ void tst_core_threads::refusedTickGivesItsUnitBack()
     SetCMNetRunning(false);
 }
 
+void tst_core_threads::tickControllerDeletedUnderTheGlobalLock()
+{
+    // The tick worker goes on its own thread while the deleting thread waits
+    // for that thread; it must not need the global lock then.  A watchdog
+    // ends the run should the deletion hang.
+    sHubFixture f;
+    auto* ticks = new cActionTickController(nullptr);
+    ticks->Start();
+    const cCMNetObject* worker = ticks->Worker();
+    QVERIFY(f.hub->IsOnTickListA(worker));
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::thread watchdog(
+        [&]
+        {
+            std::unique_lock<std::mutex> lock(m);
+            if (!cv.wait_for(lock, std::chrono::seconds(10), [&] { return done; }))
+                qFatal("deleting the tick controller under the global lock hangs");
+        });
+    LockCMNet();
+    delete ticks;
+    UnlockCMNet();
+    {
+        std::lock_guard<std::mutex> lock(m);
+        done = true;
+    }
+    cv.notify_one();
+    watchdog.join();
+    f.hub->TickListA();  // nothing left that points at the worker (ASan)
+    f.hub->TickListB();
+}
+
 void tst_core_threads::tickRates()
 {
     sHubFixture f;
@@ -226,7 +262,7 @@ void tst_core_threads::tickRates()
     dispatch->Start();
     ticks->Start();
     SetCMNetRunning(true);
-    QThread::msleep(200);  // settle
+    QThread::msleep(200);  // settle (on purpose: a rate is measured over set periods)
     const int a0 = style1.mTicks.load(), b0 = style3.mTicks.load();
     QElapsedTimer timer;
     timer.start();
@@ -253,8 +289,8 @@ void tst_core_threads::blockedDispatchQueuesFourTicksThenAlternates()
     dispatch->Start();
     ticks->Start();
     SetCMNetRunning(true);
-    QThread::msleep(100);
-    LockCMNet();  // the dispatch thread blocks on its next message
+    QThread::msleep(100);  // on purpose, as below: ticks run for set periods
+    LockCMNet();           // the dispatch thread blocks on its next message
     QThread::msleep(300);
     QCOMPARE(int(NumberOfMessagesInBuffer()), 4);
     QThread::msleep(200);

@@ -12,6 +12,7 @@
 #include "protocol/net/links.h"
 #include "protocol/net/networkconnection.h"
 #include "protocol/net/unitfinder.h"
+#include "support/listeners.h"
 #include "support/logcapture.h"
 #include "support/messagebytes.h"
 
@@ -34,32 +35,6 @@ constexpr UBYTE kDest = 2;
 constexpr UBYTE kParam = 20;
 const QString kLocal = QStringLiteral("127.0.0.1");
 
-// Collects what the hub hands it on the dispatch thread.
-class cRecorder : public cCMNetObject
-{
-public:
-    void EntrypointMessage(cCMNetMessage& msg) override
-    {
-        QMutexLocker lock(&mMutex);
-        mMessages.append(Bytes(msg));
-    }
-    const char* GetName() const override { return "cRecorder"; }
-    QList<QByteArray> Messages()
-    {
-        QMutexLocker lock(&mMutex);
-        return mMessages;
-    }
-    void Clear()
-    {
-        QMutexLocker lock(&mMutex);
-        mMessages.clear();
-    }
-
-private:
-    QMutex mMutex;
-    QList<QByteArray> mMessages;
-};
-
 int ThreadCount()
 {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
@@ -72,7 +47,7 @@ int SettledThreadCount()
     int last = ThreadCount();
     for (int i = 0; i < 40; ++i)
     {
-        QTest::qWait(25);
+        QTest::qWait(25);  // on purpose: the count must hold still for a period
         const int now = ThreadCount();
         if (now == last)
             return now;
@@ -90,13 +65,13 @@ bool RunIp(const QStringList& args)
 
 }  // namespace
 
-class TestConnection : public QObject
+class tst_connection : public QObject
 {
     Q_OBJECT
 
     cCMNetSystem* mHub = nullptr;
     cSyscallThread* mDispatch = nullptr;
-    cRecorder* mRecorder = nullptr;
+    MessageRecorder* mRecorder = nullptr;
     std::unique_ptr<cConsoleEmulator> mEmulator;
 
     cNetworkConnection* Net() { return cNetworkConnection::Instance(); }
@@ -110,19 +85,13 @@ class TestConnection : public QObject
             return false;
         if (!connected.wait(5000) || !connected[0][0].toBool())
             return false;
-        for (int i = 0; i < 500 && mEmulator->AppUdpPort() == 0; ++i)
-            QTest::qWait(5);
-        return mEmulator->AppUdpPort() != 0;
+        return QTest::qWaitFor([this] { return mEmulator->AppUdpPort() != 0; }, 2500);
     }
 
     // Waits for a message the emulator sent to come out of the hub.
     bool WaitForRecorded(int n, int ms = 3000)
     {
-        QElapsedTimer t;
-        t.start();
-        while (mRecorder->Messages().size() < n && t.elapsed() < ms)
-            QTest::qWait(5);
-        return mRecorder->Messages().size() >= n;
+        return QTest::qWaitFor([this, n] { return mRecorder->messages().size() >= n; }, ms);
     }
 
 private slots:
@@ -131,9 +100,9 @@ private slots:
         qRegisterMetaType<UBYTE>("UBYTE");
         mHub = new cCMNetSystem();
         mHub->mRecipients[DEST_REGISTRY] = mHub;
-        mHub->mRecipients[kDest] = new cCMNetRecipient(nullptr, 30, 4);
+        mHub->InstallRecipient(kDest, std::make_unique<cCMNetRecipient>(nullptr, 30, 4));
         CMNetSetSystem(mHub);
-        mRecorder = new cRecorder;
+        mRecorder = new MessageRecorder;
         mHub->AddToAllChannelInformList(mRecorder, kDest, kParam);
         mDispatch = new cSyscallThread;
         mDispatch->Start();
@@ -153,7 +122,7 @@ private slots:
     {
         mEmulator = std::make_unique<cConsoleEmulator>();
         QVERIFY(mEmulator->Start());
-        mRecorder->Clear();
+        mRecorder->clear();
     }
 
     void cleanup()
@@ -214,6 +183,30 @@ private slots:
         std::thread t([this] { Net()->InitialiseLostComms(); });
         t.join();
         QCOMPARE(logs.count("Must be called on main thread"), 1);
+    }
+
+    // The heartbeat is told of a closed connection after the heartbeat mutex
+    // is released: a slot run directly by that signal may call back into the
+    // network connection (under the old order this deadlocked).
+    void connectionClosedSignalledOutsideTheHeartbeatMutex()
+    {
+        Net()->InitialiseLostComms();
+        const auto receiver = Net()->LostCommsReceiver();
+        QVERIFY(receiver);
+        int told = 0;
+        const QMetaObject::Connection c = connect(
+            receiver.get(), &cLostCommsReceiverController::ConnectionClosedSignal, this,
+            [&]
+            {
+                ++told;
+                Net()->NoteMessageReceived();  // takes the heartbeat mutex
+                Net()->UDPLinkReady();
+            },
+            Qt::DirectConnection);
+        Net()->Disconnect();
+        disconnect(c);
+        QCOMPARE(told, 1);
+        Net()->UninitialiseLostComms();
     }
 
     // --- host text ---------------------------------------------------------
@@ -277,7 +270,7 @@ private slots:
         QSignalSpy finished(&controller, &cClientConnectionThreadController::FinishedAttemptingConnection);
         controller.Start();
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 3000);
-        QTest::qWait(200);
+        QTest::qWait(200);  // on purpose: no second report may follow
         QCOMPARE(finished.count(), 1);
         QVERIFY(!controller.IsConnected());
         QCOMPARE(mEmulator->ConnectionsAccepted(), 0);
@@ -365,12 +358,12 @@ private slots:
         QUdpSocket otherAddress;
         QVERIFY(otherAddress.bind(QHostAddress("127.0.0.2"), 51244));
         otherAddress.writeDatagram(cConsoleEmulator::ParamFrame(kDest, kParam, 0, 0, 2), QHostAddress(kLocal), appPort);
-        QTest::qWait(50);
+        QTest::qWait(50);  // on purpose: the two foreign datagrams arrive first
         mEmulator->SendUdp(cConsoleEmulator::ParamFrame(kDest, kParam, 0, 0, 3));
         QVERIFY(WaitForRecorded(1));
-        QTest::qWait(100);
-        QCOMPARE(mRecorder->Messages().size(), 1);
-        QCOMPARE(mRecorder->Messages()[0], Bytes({kDest, kDest, kParam, 0, 0, 3, 0}));
+        QTest::qWait(100);  // on purpose: nothing else may come out
+        QCOMPARE(mRecorder->messages().size(), 1);
+        QCOMPARE(mRecorder->messages()[0], Bytes({kDest, kDest, kParam, 0, 0, 3, 0}));
     }
 
     void parameterFrameReachesListenerOverTcp()
@@ -378,7 +371,7 @@ private slots:
         QVERIFY(ConnectToEmulator());
         mEmulator->SendTcp(cConsoleEmulator::ParamFrame(kDest, kParam, 1, 0, 0x1234));
         QVERIFY(WaitForRecorded(1));
-        QCOMPARE(mRecorder->Messages()[0], Bytes({kDest, kDest, kParam, 1, 0, 0x34, 0x12}));
+        QCOMPARE(mRecorder->messages()[0], Bytes({kDest, kDest, kParam, 1, 0, 0x34, 0x12}));
     }
 
     void hubSendsToConsole()
@@ -409,7 +402,7 @@ private slots:
         QSignalSpy ended(&controller, &cConnectionThreadControllerBase::ConnectionThreadDisconnected);
         controller.Start();
         QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 1, 5000);
-        QTest::qWait(200);
+        QTest::qWait(200);  // on purpose: no disconnect may be reported
         QCOMPARE(ended.count(), 0);
         QVERIFY(!controller.IsConnected());
         QVERIFY(controller.GetWorker()->HasSocketError());
@@ -428,7 +421,7 @@ private slots:
         QVERIFY(Net()->AcquireConnection(std::string("127.0.0.1")));
         QVERIFY(connected.wait(5000));
         QCOMPARE(connected[0][0].toBool(), false);
-        QTest::qWait(100);
+        QTest::qWait(100);  // on purpose: no disconnect may be reported
         QCOMPARE(disconnected.count(), 0);
         QCOMPARE(Net()->NumberOfConnections(), UBYTE(0));
     }
@@ -444,7 +437,7 @@ private slots:
         mEmulator->CloseConnections();
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 3000);
         controller.GetWorker()->SendMessage(cCMNetMessage(7, TD_MT_PARAM));  // link notices the socket is gone
-        QTest::qWait(200);
+        QTest::qWait(200);                                                   // on purpose: no second report may follow
         QCOMPARE(ended.count(), 1);
         QVERIFY(controller.GetWorker()->HasSocketError());
         QCOMPARE(controller.GetWorker()->GetSocketErrorCode(), int(QAbstractSocket::RemoteHostClosedError));
@@ -459,7 +452,7 @@ private slots:
         QSignalSpy lost(Net(), &cNetworkConnection::LostCommsSignal);
         mEmulator->CloseConnections();
         QVERIFY(disconnected.wait(3000));
-        QTest::qWait(100);
+        QTest::qWait(100);  // on purpose: no second report may follow
         QCOMPARE(disconnected.count(), 1);
         QCOMPARE(disconnected[0][0].toString(), kLocal);
         QCOMPARE(disconnected[0][1].toBool(), true);
@@ -489,7 +482,7 @@ private slots:
         Net()->EmitCallDisconnect();
         Net()->EmitCallDisconnect();
         QVERIFY(disconnected.wait(3000));
-        QTest::qWait(100);
+        QTest::qWait(100);  // on purpose: no second report may follow
         QCOMPARE(disconnected.count(), 1);
         QCOMPARE(disconnected[0][0].toString(), kLocal);
         QCOMPARE(disconnected[0][1].toBool(), false);
@@ -560,7 +553,7 @@ private slots:
         for (int i = 0; i < 10; ++i)
         {
             mEmulator->SendUdp(cConsoleEmulator::HeartbeatFrame());
-            QTest::qWait(25);
+            QTest::qWait(25);  // on purpose: heartbeats at a steady pace
         }
         QCOMPARE(lost.count(), 0);
         mEmulator->SetSilent(true);
@@ -629,7 +622,7 @@ private slots:
 
         // Cancelling an attempt frees the slot and ends its thread.
         QVERIFY(Net()->AcquireConnection(std::string("10.254.0.2")));
-        QTest::qWait(100);
+        QTest::qWait(100);  // on purpose: the attempt is under way for a while
         QVERIFY(Net()->HasPendingConnection());
         Net()->CancelPendingConnection();
         QVERIFY(!Net()->HasPendingConnection());
@@ -638,7 +631,7 @@ private slots:
 
         // Shutting down with an attempt in progress.
         QVERIFY(Net()->AcquireConnection(std::string("10.254.0.2")));
-        QTest::qWait(300);
+        QTest::qWait(300);  // on purpose: the attempt is under way for a while
         QVERIFY(Net()->HasPendingConnection());
         QCOMPARE(connected.count(), 0);
         QCOMPARE(SettledThreadCount(), threads + 1);
@@ -655,5 +648,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestConnection)
+QTEST_MAIN(tst_connection)
 #include "tst_connection.moc"

@@ -147,7 +147,7 @@ struct sNetns
 
 }  // namespace
 
-class TestDiscoveryNetns : public QObject
+class tst_discovery_netns : public QObject
 {
     Q_OBJECT
 private slots:
@@ -201,7 +201,7 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::strcmp(argv[1], "--finder") == 0)
         return RunFinder(argc, argv);
     QCoreApplication app(argc, argv);
-    TestDiscoveryNetns test;
+    tst_discovery_netns test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }

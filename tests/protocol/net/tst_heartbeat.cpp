@@ -28,7 +28,7 @@ QList<bool> Warnings(const QSignalSpy& spy)
 
 }  // namespace
 
-class TestHeartbeat : public QObject
+class tst_heartbeat : public QObject
 {
     Q_OBJECT
 private slots:
@@ -180,12 +180,12 @@ private slots:
         {
             for (int i = 0; i < 1000; ++i)
                 controller.NoteMessageReceived();
-            QTest::qWait(5);
+            QTest::qWait(5);  // on purpose: bursts spread over the period
         }
         QCOMPARE(log.count(), 0);
         emit controller.ConnectionClosedSignal();
     }
 };
 
-QTEST_MAIN(TestHeartbeat)
+QTEST_MAIN(tst_heartbeat)
 #include "tst_heartbeat.moc"

@@ -3,7 +3,9 @@
 #include "protocol/core/endpoint.h"
 #include "protocol/core/recipient.h"
 #include "protocol/core/system.h"
+#include "protocol/net/clientconnection.h"
 #include "protocol/net/links.h"
+#include "support/listeners.h"
 #include "support/logcapture.h"
 #include "support/messagebytes.h"
 
@@ -21,15 +23,6 @@ namespace
 
 constexpr UBYTE kDest = 2;
 constexpr UBYTE kParam = 20;
-
-// Records what the hub hands it.
-class cRecorder : public cCMNetObject
-{
-public:
-    void EntrypointMessage(cCMNetMessage& msg) override { mMessages.append(Bytes(msg)); }
-    const char* GetName() const override { return "cRecorder"; }
-    QList<QByteArray> mMessages;
-};
 
 // A connected socket whose device mode no longer allows writing: open, but
 // every write returns -1, as after a write error.
@@ -49,13 +42,13 @@ cCMNetMessage Param(UBYTE value)
 
 }  // namespace
 
-class TestLinks : public QObject
+class tst_links : public QObject
 {
     Q_OBJECT
 
     cCMNetSystem* mHub = nullptr;
     cCMNetRecipient* mRecipient = nullptr;
-    cRecorder* mRecorder = nullptr;
+    MessageRecorder* mRecorder = nullptr;
 
     QTcpServer* mServer = nullptr;
     QTcpSocket* mClient = nullptr;   // the application's end
@@ -64,18 +57,19 @@ class TestLinks : public QObject
     QList<QByteArray> Posted()
     {
         mHub->DrainMessageBuffer();
-        return mRecorder->mMessages;
+        return mRecorder->got;
     }
 
     QByteArray ConsoleRead(int n)
     {
         QByteArray got;
-        for (int i = 0; i < 400 && got.size() < n; ++i)
-        {
-            got += mConsole->readAll();
-            if (got.size() < n)
-                QTest::qWait(5);
-        }
+        (void)QTest::qWaitFor(
+            [&]
+            {
+                got += mConsole->readAll();
+                return got.size() >= n;
+            },
+            2000);
         return got;
     }
 
@@ -84,10 +78,9 @@ private slots:
     {
         mHub = new cCMNetSystem();
         mHub->mRecipients[DEST_REGISTRY] = mHub;
-        mRecipient = new cCMNetRecipient(nullptr, 30, 4);
-        mHub->mRecipients[kDest] = mRecipient;
+        mRecipient = mHub->InstallRecipient(kDest, std::make_unique<cCMNetRecipient>(nullptr, 30, 4));
         CMNetSetSystem(mHub);
-        mRecorder = new cRecorder;
+        mRecorder = new MessageRecorder;
         mHub->AddToAllChannelInformList(mRecorder, kDest, kParam);
     }
 
@@ -109,7 +102,7 @@ private slots:
         QVERIFY(mServer->waitForNewConnection(3000));
         mConsole = mServer->nextPendingConnection();
         QVERIFY(mConsole);
-        mRecorder->mMessages.clear();
+        mRecorder->got.clear();
         mHub->DrainMessageBuffer();
     }
 
@@ -126,13 +119,12 @@ private slots:
     void framesFromThreadsGoInOrderWithOneSend()
     {
         cTCPConnection link(mClient);
-        QSignalSpy send(&link, &cConnectionBaseQt::Send);
         for (UBYTE v = 1; v <= 3; ++v)
         {
             std::thread t([&link, v] { link.SendMessage(Param(v)); });
             t.join();
         }
-        QCOMPARE(send.count(), 1);
+        QCOMPARE(link.TransmitRequests(), 1);
         QCOMPARE(link.QueuedCount(), size_t(3));
         QCoreApplication::processEvents();  // the one queued Transmit
         QCOMPARE(link.QueuedCount(), size_t(0));
@@ -140,6 +132,33 @@ private slots:
                                     Bytes({0xF7, kDest, kDest, kParam, 1, 0, 2, 0}) +
                                     Bytes({0xF7, kDest, kDest, kParam, 1, 0, 3, 0});
         QCOMPARE(ConsoleRead(24), expected);
+    }
+
+    // The worker closes its TCP link after taking it out from under its
+    // mutex: a slot run directly by the link's closing signal may ask the
+    // worker about its link (under the old order this deadlocked).
+    void closeSignalIsRaisedOutsideTheWorkerMutex()
+    {
+        cClientConnectionThreadWorker worker("127.0.0.1");
+        auto owned = std::make_unique<cTCPConnection>(mClient);
+        cTCPConnection* link = owned.get();
+        worker.SetTCPConnection(std::move(owned));
+        QVERIFY(worker.HasTCPConnection());
+        int closes = 0;
+        bool linkSeen = true;
+        connect(
+            link, &cTCPConnection::TCPConnectionDisconnected, this,
+            [&]
+            {
+                ++closes;
+                linkSeen = worker.HasTCPConnection();
+                worker.SendMessage(Param(9));  // takes the same mutex
+            },
+            Qt::DirectConnection);
+        worker.CloseTCPConnection(false);
+        QCOMPARE(closes, 1);
+        QVERIFY(!linkSeen);
+        QVERIFY(!worker.HasTCPConnection());
     }
 
     void localPortMessage()
@@ -160,8 +179,8 @@ private slots:
         mConsole->write(Bytes({0x00, 0x00, 0x00, kDest, kDest, kParam, 3, 0, 0x78, 0x56}));
         mConsole->flush();
         QTRY_COMPARE(Posted().size(), 2);
-        QCOMPARE(mRecorder->mMessages[0], Bytes({kDest, kDest, kParam, 2, 0, 0x34, 0x12}));
-        QCOMPARE(mRecorder->mMessages[1], Bytes({kDest, kDest, kParam, 3, 0, 0x78, 0x56}));
+        QCOMPARE(mRecorder->got[0], Bytes({kDest, kDest, kParam, 2, 0, 0x34, 0x12}));
+        QCOMPARE(mRecorder->got[1], Bytes({kDest, kDest, kParam, 3, 0, 0x78, 0x56}));
     }
 
     void portMessageOnTcp_data()
@@ -194,7 +213,7 @@ private slots:
             QCOMPARE(handshake.count(), 1);
             QCOMPARE(handshake[0][0].value<quint16>(), quint16(port));
         }
-        QCOMPARE(mRecorder->mMessages.size(), 1);  // the port message is never posted
+        QCOMPARE(mRecorder->got.size(), 1);  // the port message is never posted
     }
 
     void closeWithoutSocket()
@@ -310,7 +329,7 @@ private slots:
 
         // Before the exchange nothing is accepted, not even from the console.
         console.writeDatagram(frame, app, link.GetLocalPort());
-        QTest::qWait(100);
+        QTest::qWait(100);  // on purpose: the datagram must be dropped, not late
         QCOMPARE(Posted().size(), 0);
 
         link.SetRemotePort(console.localPort());
@@ -318,9 +337,9 @@ private slots:
         otherAddress.writeDatagram(frame, app, link.GetLocalPort());
         console.writeDatagram(Bytes({0xF7, kDest, kDest, kParam, 0, 0, 2, 0}), app, link.GetLocalPort());
         QTRY_COMPARE(Posted().size(), 1);
-        QTest::qWait(50);
+        QTest::qWait(50);  // on purpose: the foreign datagrams must not follow
         QCOMPARE(Posted().size(), 1);
-        QCOMPARE(mRecorder->mMessages[0][5], char(2));
+        QCOMPARE(mRecorder->got[0][5], char(2));
     }
 
     void udpPortMessageIsPosted()
@@ -349,9 +368,9 @@ private slots:
         console.writeDatagram(Bytes({0xF7, kDest, kDest}), app, link.GetLocalPort());
         console.writeDatagram(Bytes({kParam, 0, 0, 3, 0}), app, link.GetLocalPort());
         QTRY_COMPARE(Posted().size(), 1);
-        QCOMPARE(mRecorder->mMessages[0], Bytes({kDest, kDest, kParam, 0, 0, 3, 0}));
+        QCOMPARE(mRecorder->got[0], Bytes({kDest, kDest, kParam, 0, 0, 3, 0}));
     }
 };
 
-QTEST_MAIN(TestLinks)
+QTEST_MAIN(tst_links)
 #include "tst_links.moc"

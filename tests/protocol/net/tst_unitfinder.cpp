@@ -44,9 +44,7 @@ bool Reply(QUdpSocket* finderSocket, const QString& from, const QByteArray& payl
         return false;
     if (sender.writeDatagram(payload, finderSocket->localAddress(), finderSocket->localPort()) != payload.size())
         return false;
-    for (int i = 0; i < 200 && !finderSocket->hasPendingDatagrams(); ++i)
-        QTest::qWait(5);
-    return finderSocket->hasPendingDatagrams();
+    return QTest::qWaitFor([finderSocket] { return finderSocket->hasPendingDatagrams(); }, 1000);
 }
 
 QByteArray AskFindMe(const QByteArray& query, int waitMs)
@@ -54,9 +52,7 @@ QByteArray AskFindMe(const QByteArray& query, int waitMs)
     QUdpSocket asker;
     asker.bind(QHostAddress(QHostAddress::LocalHost), 0);
     asker.writeDatagram(query, QHostAddress(QHostAddress::LocalHost), kUnitFinderPort);
-    for (int i = 0; i < waitMs / 10 && !asker.hasPendingDatagrams(); ++i)
-        QTest::qWait(10);
-    if (!asker.hasPendingDatagrams())
+    if (!QTest::qWaitFor([&asker] { return asker.hasPendingDatagrams(); }, waitMs))
         return QByteArray();
     const QNetworkDatagram d = asker.receiveDatagram();
     return d.senderPort() == kUnitFinderPort ? d.data() : QByteArray("wrong port");
@@ -64,7 +60,7 @@ QByteArray AskFindMe(const QByteArray& query, int waitMs)
 
 }  // namespace
 
-class TestUnitFinder : public QObject
+class tst_unitfinder : public QObject
 {
     Q_OBJECT
 
@@ -94,7 +90,8 @@ private slots:
             QSKIP("cannot add 127.0.0.2 inside the test's network namespace (not run under NETNS?)");
     }
 
-    void replyText_data()
+    // Reply texts: ASCII, UTF-8 and the Latin-1 a console answers with.
+    static void ReplyTextRows()
     {
         QTest::addColumn<QByteArray>("payload");
         QTest::addColumn<QString>("name");
@@ -103,7 +100,24 @@ private slots:
         QTest::newRow("empty") << QByteArray() << QString();
         QTest::newRow("zero first") << QByteArray("\0Desk", 5) << QString();
         QTest::newRow("utf-8") << QByteArray("Pult \xC3\xBC") << QStringLiteral("Pult \u00FC");
+        QTest::newRow("latin-1") << QByteArray::fromHex("42FC686E652053FC6400")
+                                 << QStringLiteral("B\u00FChne S\u00FCd");
+        QTest::newRow("utf-8 umlauts") << QByteArray::fromHex("42C3BC686E652053C3BC6400")
+                                       << QStringLiteral("B\u00FChne S\u00FCd");
+        QTest::newRow("latin-1 cut utf-8 lead") << QByteArray::fromHex("446573C3") << QStringLiteral("Des\u00C3");
+        QTest::newRow("utf-8 three bytes")
+            << QByteArray::fromHex("4BC3BC6368652020E282AC") << QStringLiteral("K\u00FCche  \u20AC");
     }
+
+    void decodeUnitText_data() { ReplyTextRows(); }
+    void decodeUnitText()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(QString, name);
+        QCOMPARE(DecodeUnitText(payload), name);
+    }
+
+    void replyText_data() { ReplyTextRows(); }
     void replyText()
     {
         if (!mHaveSecondAddress)
@@ -358,6 +372,21 @@ private slots:
         QCOMPARE(found[0][0].value<sUnit>().mName, QStringLiteral("Loop Desk"));
     }
 
+    void latin1NameRoundTrip()
+    {
+        if (!mHaveSecondAddress)
+            QSKIP("no second loopback address");
+        // The responder answers in Latin-1; the finder lists the name as it is.
+        const QString name = QStringLiteral("B\u00FChne S\u00FCd");
+        cFindMe responder(kQuery, name);
+        QCOMPARE(AskFindMe(kQuery.toLatin1(), 2000), QByteArray::fromHex("42FC686E652053FC6400"));
+        cMultiUnitFinder multi;
+        QSignalSpy found(&multi, &cMultiUnitFinder::UnitFound);
+        multi.AddFinder(kQuery);
+        QTRY_COMPARE_WITH_TIMEOUT(found.count(), 1, 3000);
+        QCOMPARE(found[0][0].value<sUnit>().mName, name);
+    }
+
     void applicationFinderIsClearedWhenDestroyed()
     {
         bool have = true;
@@ -392,5 +421,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUnitFinder)
+QTEST_MAIN(tst_unitfinder)
 #include "tst_unitfinder.moc"

@@ -10,7 +10,7 @@
 #include <limits>
 #include <memory>
 
-class TestHeavyProfile : public QObject
+class tst_heavyprofile : public QObject
 {
     Q_OBJECT
 private slots:
@@ -208,5 +208,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHeavyProfile)
+QTEST_GUILESS_MAIN(tst_heavyprofile)
 #include "tst_heavyprofile.moc"

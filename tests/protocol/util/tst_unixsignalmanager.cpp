@@ -153,7 +153,7 @@ int RunChild(int argc, char** argv)
 
 }  // namespace
 
-class TestUnixSignalManager : public QObject
+class tst_unixsignalmanager : public QObject
 {
     Q_OBJECT
 
@@ -319,7 +319,7 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::strcmp(argv[1], kChildFlag) == 0)
         return RunChild(argc, argv);
     QCoreApplication app(argc, argv);
-    TestUnixSignalManager test;
+    tst_unixsignalmanager test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }

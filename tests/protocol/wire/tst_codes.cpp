@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-class TestCodes : public QObject
+class tst_codes : public QObject
 {
     Q_OBJECT
 private slots:
@@ -145,5 +145,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCodes)
+QTEST_MAIN(tst_codes)
 #include "tst_codes.moc"

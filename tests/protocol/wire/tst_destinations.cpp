@@ -4,7 +4,7 @@
 
 #include <set>
 
-class TestDestinations : public QObject
+class tst_destinations : public QObject
 {
     Q_OBJECT
 private slots:
@@ -136,5 +136,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDestinations)
+QTEST_MAIN(tst_destinations)
 #include "tst_destinations.moc"

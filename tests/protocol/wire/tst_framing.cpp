@@ -114,7 +114,7 @@ QString ErrorLine(const QString& text) { return "\x1b[0;31mERROR: " + text + "\t
 
 }  // namespace
 
-class TestFraming : public QObject
+class tst_framing : public QObject
 {
     Q_OBJECT
 
@@ -180,6 +180,16 @@ private slots:
             << QStringList{"Unknown MsgType:255", "CMNET_UNKNOWN_MESSAGE_BEING_RXED Type:255",
                            "CMNET_UNKNOWN_MESSAGE_BEING_RXED Type:255", "CMNET_UNKNOWN_MESSAGE_BEING_RXED Type:255",
                            "Unknown message 3 bytes received"};
+        QTest::newRow("unknown frame of 16 bytes: a line each")
+            << H("7F 1E 10 00 00 00") + QByteArray(16, char(0xF7)) + H("7F 05 00 00 00 00") << QStringList{"5:1:"}
+            << QStringList{"Unknown MsgType:30"} + QStringList(16, "CMNET_UNKNOWN_MESSAGE_BEING_RXED Type:30") +
+                   QStringList{"Unknown message 16 bytes received"};
+        QTest::newRow("unknown frame of 30000 bytes between two parameter frames")
+            << H("F7 07 07 0C 03 00 34 12 7F 1E 30 75 00 00") + QByteArray(30000, char(0x7F)) +
+                   H("F7 07 07 0C 04 00 78 56")
+            << QStringList{"8:0:07070c03003412", "8:0:07070c04007856"}
+            << QStringList{"Unknown MsgType:30"} + QStringList(16, "CMNET_UNKNOWN_MESSAGE_BEING_RXED Type:30") +
+                   QStringList{"Unknown message 30000 bytes received"};
         QTest::newRow("empty unknown frame")
             << H("7F 1B 00 00 00 00 7F 05 00 00 00 00") << QStringList{"5:1:"} << QStringList{"Unknown MsgType:27"};
         QTest::newRow("F7 and 7F inside payloads")
@@ -465,5 +475,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFraming)
+QTEST_MAIN(tst_framing)
 #include "tst_framing.moc"

@@ -42,7 +42,7 @@ void OverlapHandler(QtMsgType type, const QMessageLogContext& context, const QSt
 
 }  // namespace
 
-class TestLog : public QObject
+class tst_log : public QObject
 {
     Q_OBJECT
 private slots:
@@ -173,5 +173,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLog)
+QTEST_MAIN(tst_log)
 #include "tst_log.moc"

@@ -25,7 +25,7 @@ QString FuncLine(const char* name, ULONG tag, ULONG value)
 
 }  // namespace
 
-class TestMessage : public QObject
+class tst_message : public QObject
 {
     Q_OBJECT
 private slots:
@@ -330,5 +330,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMessage)
+QTEST_MAIN(tst_message)
 #include "tst_message.moc"

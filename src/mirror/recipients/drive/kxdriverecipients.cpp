@@ -35,8 +35,13 @@ bool LogShort(const char* cls, const cCMNetMessage& msg, ULONG needed)
 {
     if (msg.GetLength() >= needed)
         return false;
-    LOG_ERROR("%s::%s Param:%d Unexpected Length:%u (needs %u)", cls, "EntrypointMessage", int(msg[2]),
-              unsigned(msg.GetLength()), unsigned(needed));
+    // The parameter byte is named only when the message has one.
+    if (msg.GetLength() > 2)
+        LOG_ERROR("%s::%s Param:%d Unexpected Length:%u (needs %u)", cls, "EntrypointMessage", int(msg[2]),
+                  unsigned(msg.GetLength()), unsigned(needed));
+    else
+        LOG_ERROR("%s::%s Unexpected Length:%u (needs %u)", cls, "EntrypointMessage", unsigned(msg.GetLength()),
+                  unsigned(needed));
     return true;
 }
 }  // namespace

@@ -143,14 +143,17 @@ void cNameAndColorRecipient::EntrypointMessage(cCMNetMessage& message, cCMNetObj
         Inform(message, sender);
 }
 
-bool cNameAndColorRecipient::SetNVValueForParam(ULONG, UWORD channel, UBYTE mix, UBYTE param, const void* raw)
+bool cNameAndColorRecipient::SetNVValueForParam(ULONG value, UWORD channel, UBYTE mix, UBYTE param, const void* raw)
 {
     const UBYTE* payload = static_cast<const UBYTE*>(raw);
-    ULONG length = 0;
-    if (payload != nullptr)
-        length =
-            param == PARAM_COLOUR ? kColourPayloadSize : ULONG(strnlen(static_cast<const char*>(raw), kNameCharacters));
-    return Apply(param, mix, channel, payload, length);
+    if (payload == nullptr)
+        return Apply(param, mix, channel, nullptr, 0);
+    if (value == 0)
+    {
+        LOG_ERROR("cNameAndColorRecipient %s Param:%d no payload length", "SetNVValueForParam", int(param));
+        return false;
+    }
+    return Apply(param, mix, channel, payload, value);
 }
 
 ULONG cNameAndColorRecipient::GetNVValueForParam(UWORD channel, UBYTE mix, UBYTE param, const void** raw) const

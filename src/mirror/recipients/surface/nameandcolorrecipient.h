@@ -40,8 +40,9 @@ public:
     const char* GetClassName() const override { return "cNameAndColorRecipient"; }
     // Clears the colour of every existing channel strip.
     void SetNVDefaults() override;
-    // channel = index, mix = type; raw: a NUL-terminated name (7) or a
-    // 5-byte colour (13), null for none.
+    // channel = index, mix = type; raw: `value` bytes, a name of up to six
+    // characters that ends at the first NUL (7) or a 5-byte colour (13); null
+    // for none.  A colour of fewer than 5 bytes is refused and logged.
     bool SetNVValueForParam(ULONG value, UWORD channel, UBYTE mix, UBYTE param, const void* raw) override;
     ULONG GetNVValueForParam(UWORD channel, UBYTE mix, UBYTE param, const void** raw) const override;
     // The lists of the parameter and of byte 4 (the index).

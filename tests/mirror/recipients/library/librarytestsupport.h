@@ -1,10 +1,8 @@
-// Helpers of the library, drive, meter, analyser and GUI recipient tests: a
-// live state, a counting listener and message builders.
+// Helpers of the library, drive, meter, analyser and GUI recipient tests:
+// the shared hub fixture and listeners, and a message builder.
 #pragma once
 
 #include "support/hubfixture.h"
-
-using Listener = CountingListener;
 
 // A parameter message of `length` bytes (at least 3): bytes 0 and 1 the
 // destination, byte 2 the parameter, the rest zero.

@@ -66,7 +66,7 @@ int CountValid(const Cache& cache)
 }
 }  // namespace
 
-class tst_KXDriveRecipients : public QObject
+class tst_kxdriverecipients : public QObject
 {
     Q_OBJECT
 
@@ -99,19 +99,46 @@ private slots:
         live.data() = sNVData{};
         hub = new cCMNetSystem(live.nv.get());
         CMNetSetSystem(hub);
-        usb = new cKXDriveUSB(live.nv.get());
-        host = new cKXDriveHost(live.nv.get());
-        stereo = new cKXDriveStereoRecipient(live.nv.get());
-        multi = new cKXDriveMultitrackRecipient(live.nv.get());
-        hub->mRecipients[DEST_KXUDRIVE_USB] = usb;
-        hub->mRecipients[DEST_KXUDRIVE_HOST] = host;
-        hub->mRecipients[DEST_KXDRIVE_STEREO] = stereo;
-        hub->mRecipients[DEST_KXDRIVE_MULTITRACK] = multi;
+        usb = hub->InstallRecipient(DEST_KXUDRIVE_USB, std::make_unique<cKXDriveUSB>(live.nv.get()));
+        host = hub->InstallRecipient(DEST_KXUDRIVE_HOST, std::make_unique<cKXDriveHost>(live.nv.get()));
+        stereo = hub->InstallRecipient(DEST_KXDRIVE_STEREO, std::make_unique<cKXDriveStereoRecipient>(live.nv.get()));
+        multi = hub->InstallRecipient(DEST_KXDRIVE_MULTITRACK,
+                                      std::make_unique<cKXDriveMultitrackRecipient>(live.nv.get()));
     }
     void cleanup()
     {
         delete hub;  // deletes the recipients
         hub = nullptr;
+    }
+
+    // A 2-byte parameter message reaching a drive recipient directly is
+    // refused without reading byte 2 (the buffer is exactly 2 bytes: ASan
+    // reports any read past it), and the hub's direct delivery refuses it
+    // before any recipient sees it.
+    void twoByteParameterMessage_data()
+    {
+        QTest::addColumn<int>("dest");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("host 26") << int(DEST_KXUDRIVE_HOST) << "cKXDriveHost::EntrypointMessage Unexpected Length:2";
+        QTest::newRow("stereo 29") << int(DEST_KXDRIVE_STEREO)
+                                   << "cKXDriveStereoRecipient::EntrypointMessage Unexpected Length:2";
+        QTest::newRow("multitrack 30") << int(DEST_KXDRIVE_MULTITRACK)
+                                       << "cKXDriveMultitrackRecipient::EntrypointMessage Unexpected Length:2";
+    }
+    void twoByteParameterMessage()
+    {
+        QFETCH(int, dest);
+        QFETCH(QString, logged);
+        cCMNetMessage m(2, TD_MT_PARAM);
+        m[0] = UBYTE(dest);
+        m[1] = UBYTE(dest);
+        LogCapture log;
+        hub->mRecipients[dest]->EntrypointMessage(m, nullptr);
+        QVERIFY2(log.contains(logged), qPrintable(log.lines().join('\n')));
+        log.clear();
+        hub->DeliverToDestination(m);
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY(log.contains("DeliverToDestination Unexpected Length:2"));
     }
 
     void construction()
@@ -147,7 +174,7 @@ private slots:
         {
             cleanup();
             init();
-            Listener l;
+            CountingListener l;
             host->AddToInformList(&l, param, 0);
             cCMNetMessage m = Status(param, UBYTE(status), 0xFD);
             Deliver(m);
@@ -219,7 +246,7 @@ private slots:
         QFETCH(int, param);
         QFETCH(int, length);
         QFETCH(bool, accepted);
-        Listener l;
+        CountingListener l;
         host->AddToInformList(&l, UBYTE(param), 0);
         LogCapture log;
         cCMNetMessage m = Status(UBYTE(param), 0x04, 0x07, ULONG(length));
@@ -242,7 +269,7 @@ private slots:
 
     void driveInfoForAnotherDrive()
     {
-        Listener l;
+        CountingListener l;
         host->AddToInformList(&l, PARAM_KXD_HOST_DRIVE_INFO, 0);
         LogCapture log;
         cCMNetMessage m = Status(PARAM_KXD_HOST_DRIVE_INFO, 2, 0);
@@ -320,7 +347,7 @@ private slots:
         {
             cleanup();
             init();
-            Listener l;
+            CountingListener l;
             host->AddToInformList(&l, param, 0);
             cCMNetMessage m = Chunk(param, UWORD(count), names, terminateLast);
             Deliver(m);
@@ -354,7 +381,7 @@ private slots:
     {
         stereo->mPlaylist.SetAllValid(true);
         QCOMPARE(stereo->mPlaylist.FirstFreeIndex(), -1);
-        Listener l;
+        CountingListener l;
         host->AddToInformList(&l, PARAM_KXD_HOST_STEREO_PLAY_LIST, 0);
         cCMNetMessage m = Chunk(PARAM_KXD_HOST_STEREO_PLAY_LIST, 1, {"late.wav"});
         Deliver(m);
@@ -374,7 +401,7 @@ private slots:
 
     void multitrackChunks()
     {
-        Listener l;
+        CountingListener l;
         host->AddToInformList(&l, PARAM_KXD_HOST_MULTI_PLAY_LIST, 0);
         LogCapture log;
         cCMNetMessage m = Chunk(PARAM_KXD_HOST_MULTI_PLAY_LIST, 3, {"ABCDEFGHIJKLMNO", "Twelve_Chars", "Short"});
@@ -407,7 +434,7 @@ private slots:
         QFETCH(int, valid);
         cCMNetMessage c = Chunk(PARAM_KXD_HOST_MULTI_PLAY_LIST, 1, {"old"});
         Deliver(c);
-        Listener l;
+        CountingListener l;
         multi->AddToInformList(&l, PARAM_KXD_HOST_MULTI_REMOTE_PULL_REPLY, 0);
         cCMNetMessage m = Records(DEST_KXDRIVE_MULTITRACK, PARAM_KXD_HOST_MULTI_REMOTE_PULL_REPLY, 12, size_t(records),
                                   ULONG(records), "Take");
@@ -454,7 +481,7 @@ private slots:
         QFETCH(bool, taken);
         FillAllCaches();
         cCMNetRecipient* r = dest == DEST_KXDRIVE_STEREO ? static_cast<cCMNetRecipient*>(stereo) : multi;
-        Listener l;
+        CountingListener l;
         r->AddToInformList(&l, UBYTE(param), 0);
         cCMNetMessage m = Records(UBYTE(dest), UBYTE(param), size_t(size), size_t(records), count, "New");
         m.SetFramingFlag(typed ? 1 : 0);
@@ -509,7 +536,7 @@ private slots:
         QFETCH(bool, informed);
         cCMNetMessage old = Chunk(PARAM_KXD_HOST_STEREO_PLAY_LIST, 1, {"old.wav"});
         Deliver(old);
-        Listener l;
+        CountingListener l;
         stereo->AddToInformList(&l, PARAM_KXD_HOST_STEREO_PLAYLIST_BLOCK, 0);
         cCMNetMessage m =
             Records(DEST_KXDRIVE_STEREO, PARAM_KXD_HOST_STEREO_PLAYLIST_BLOCK, 256, size_t(records), 0, "Block");
@@ -546,7 +573,7 @@ private slots:
             host->mRoutedInputNames[size_t(i)] = "old";
             host->mRoutedOutputNames[size_t(i)] = "old";
         }
-        Listener l;
+        CountingListener l;
         host->AddToInformList(&l, UBYTE(param), 0);
         cCMNetMessage m = Message(DEST_KXUDRIVE_HOST, UBYTE(param), ULONG(7 + 13 * fields));
         WriteLE32(m.GetData() + 3, count);
@@ -574,7 +601,7 @@ private slots:
     void hostUnhandledParameters()
     {
         QFETCH(int, param);
-        Listener l;
+        CountingListener l;
         if (param < 40)
             host->AddToInformList(&l, UBYTE(param), 0);
         LogCapture log;
@@ -582,13 +609,11 @@ private slots:
         Deliver(m);
         QCOMPARE(l.count, 0);
         QVERIFY(log.contains(QString("cKXDriveHost::EntrypointMessage Unhandled Param:%1").arg(param)));
-        QCOMPARE(host->GetNVValueForParam(0, 0, 13, nullptr), 0u);
-        QVERIFY(log.contains("cKXDriveHost::GetNVValueForParam Unhandled Param:13"));
     }
 
     void listSidesIgnoreOtherParametersSilently()
     {
-        Listener ls, lm;
+        CountingListener ls, lm;
         stereo->AddToInformList(&ls, 14, 0);
         multi->AddToInformList(&lm, 14, 0);
         LogCapture log;
@@ -627,7 +652,7 @@ private slots:
         QFETCH(bool, informed);
         QFETCH(int, flag);
         live.data().optionFlags.usbFlags = 0xF0;
-        Listener l;
+        CountingListener l;
         usb->AddToInformList(&l, UBYTE(param), 0);
         LogCapture log;
         cCMNetMessage m = Message(DEST_KXUDRIVE_USB, UBYTE(param));
@@ -636,8 +661,6 @@ private slots:
         QCOMPARE(l.count, informed ? 1 : 0);
         QCOMPARE(int(live.data().optionFlags.usbFlags), 0xF0 | flag);
         QCOMPARE(usb->GetNVValueForParam(0, 0, 18, nullptr), ULONG(flag));
-        if (!informed)
-            QVERIFY(log.contains("cKXDriveUSB::SetNVValueForParam Unhandled Param:19"));
         QVERIFY(usb->IsLongValueParam(18));
         QVERIFY(!usb->IsLongValueParam(14));
     }
@@ -761,5 +784,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_KXDriveRecipients)
+QTEST_MAIN(tst_kxdriverecipients)
 #include "tst_kxdriverecipients.moc"

@@ -80,7 +80,7 @@ const sLibraryCacheEntry& CacheEntry(const R& r, UBYTE param, size_t k)
 }
 }  // namespace
 
-class tst_LibraryManagerRecipient : public QObject
+class tst_librarymanagerrecipient : public QObject
 {
     Q_OBJECT
 
@@ -229,7 +229,7 @@ private slots:
         QFETCH(int, param);
         QFETCH(int, length);
         QFETCH(bool, parsed);
-        Listener l;
+        CountingListener l;
         rec->AddToInformList(&l, UBYTE(param), 0);
         rec->ConnectionModeChanged(false, false);  // online: slots follow too
         const cLibrary before = rec->mSlots[FirstSlot(UBYTE(param)) + 1];
@@ -318,7 +318,7 @@ private slots:
     {
         QFETCH(int, recordBytes);
         QFETCH(bool, parsed);
-        Listener l;
+        CountingListener l;
         rec->AddToInformList(&l, PARAM_LIBRARYMANAGER_STORED, 0);
         auto record = MakeRecord(LIB_TYPE_FX, "Big Hall Verb", 3);
         const QByteArray before = Snapshot(live.data());
@@ -407,7 +407,7 @@ private slots:
                 QVERIFY(rec->CopyUserLibraryToSlot(record->Image(), NV_LIBRARY_SIZE, i, true));
         }
         const bool factoryBefore = rec->mSlots[512].IsValid();
-        Listener l;
+        CountingListener l;
         rec->AddToInformList(&l, UBYTE(param), 0);
         cCMNetMessage m = StoredReply(*record, 512, 0, UWORD(index), success);
         m[2] = UBYTE(param);
@@ -432,7 +432,7 @@ private slots:
         QFETCH(int, param);
         QFETCH(int, bit);
         live.data().optionFlags.libraryFlags = 0xF0;
-        Listener l;
+        CountingListener l;
         rec->AddToInformList(&l, UBYTE(param), 0);
         cCMNetMessage on = Param7(DEST_LIBRARYMANAGER, UBYTE(param), 0x03, 0, 0);  // only bit 0 counts
         rec->EntrypointMessage(on, nullptr);
@@ -460,7 +460,7 @@ private slots:
     {
         QFETCH(int, param);
         QFETCH(bool, informed);
-        Listener l;
+        CountingListener l;
         rec->AddToInformList(&l, UBYTE(param), 0);
         const QByteArray before = Snapshot(live.data());
         cCMNetMessage m = Param7(DEST_LIBRARYMANAGER, UBYTE(param), 1, 1, 1);
@@ -471,7 +471,7 @@ private slots:
 
     void shortAndForeignMessagesAreDropped()
     {
-        Listener l;
+        CountingListener l;
         rec->AddToInformList(&l, PARAM_LIBRARYMANAGER_OPTION_PREAMP, 0);
         LogCapture log;
         cCMNetMessage shortMsg = Message(DEST_LIBRARYMANAGER, PARAM_LIBRARYMANAGER_OPTION_PREAMP, 4);
@@ -592,5 +592,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_LibraryManagerRecipient)
+QTEST_MAIN(tst_librarymanagerrecipient)
 #include "tst_librarymanagerrecipient.moc"

@@ -8,7 +8,7 @@
 #include "mirror/recipients/library/rtarecipient.h"
 #include "support/logcapture.h"
 
-class tst_MeterRTAGUIRecipients : public QObject
+class tst_meterrtaguirecipients : public QObject
 {
     Q_OBJECT
 
@@ -36,7 +36,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(int, value);
         cChannelMetersManagerRecipient rec(live.nv.get());
-        Listener mine, other;
+        CountingListener mine, other;
         rec.AddToInformList(&mine, UBYTE(param), UWORD(index));
         rec.AddToInformList(&other, UBYTE(param), UWORD(index == 0 ? 1 : 0));
         cCMNetMessage m = Param7(DEST_CHANNEL_METERS_MANAGER, UBYTE(param), UBYTE(index), 0, UWORD(value));
@@ -51,7 +51,7 @@ private slots:
     void thresholdIndexOutOfRangeStillInforms()
     {
         cChannelMetersManagerRecipient rec(live.nv.get());
-        Listener l;
+        CountingListener l;
         rec.AddToInformList(&l, 12, 7);
         const QByteArray before = Snapshot(live.data());
         cCMNetMessage m = Param7(DEST_CHANNEL_METERS_MANAGER, 12, 7, 0, 0x8000);
@@ -70,14 +70,14 @@ private slots:
         for (auto& t : live.data().meterThresholds)
             t = sNVMeterThreshold{0x1111, 8, 0};
         QStringList events;
-        std::vector<std::unique_ptr<Listener>> listeners;
+        std::vector<std::unique_ptr<CountingListener>> listeners;
         for (int index = 0; index < 5; ++index)
             for (int p = 12; p <= 14; ++p)
             {
-                listeners.push_back(std::make_unique<Listener>(QString("%1/%2").arg(p).arg(index), &events));
+                listeners.push_back(std::make_unique<CountingListener>(QString("%1/%2").arg(p).arg(index), &events));
                 rec.AddToInformList(listeners.back().get(), UBYTE(p), UWORD(index));
             }
-        Listener reset("reset", &events);
+        CountingListener reset("reset", &events);
         rec.AddToInformList(&reset, 15, 0);
 
         cCMNetMessage m = Param7(DEST_CHANNEL_METERS_MANAGER, 15, 0, 0, 0);
@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(rec.GetNVValueForParam(5, 0, 12, nullptr), 0u);
         QVERIFY(log.contains("Threshold out of range:5"));
 
-        Listener l;
+        CountingListener l;
         rec.AddToInformList(&l, 11, 0);
         rec.AddToInformList(&l, 12, 0);
         const QByteArray before = Snapshot(live.data());
@@ -158,7 +158,7 @@ private slots:
         QFETCH(int, value);
         QFETCH(int, readBack);
         cRTARecipient rec(live.nv.get());
-        Listener mine, otherRTA;
+        CountingListener mine, otherRTA;
         rec.AddToInformList(&mine, UBYTE(param), 1);
         rec.AddToInformList(&otherRTA, UBYTE(param), 0);
         cCMNetMessage m = Param7(DEST_RTA, UBYTE(param), 1, 0, UWORD(value));
@@ -214,7 +214,7 @@ private slots:
     void rtaOtherIndexStoresNothingButInforms()
     {
         cRTARecipient rec(live.nv.get());
-        Listener l;
+        CountingListener l;
         rec.AddToInformList(&l, 19, 2);
         const QByteArray before = Snapshot(live.data());
         cCMNetMessage m = Param7(DEST_RTA, 19, 2, 0, 0x4444);
@@ -238,7 +238,7 @@ private slots:
         cGUIRecipient rec(live.nv.get());
         QCOMPARE(rec.NumParams(), size_t(49));
         QCOMPARE(rec.NumChannels(), size_t(256));
-        Listener l;
+        CountingListener l;
         rec.AddToInformList(&l, 30, 0);
         const QByteArray before = Snapshot(live.data());
         cCMNetMessage m = Param7(DEST_GUI, 30, 5, 6, 0x1234);
@@ -258,5 +258,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_MeterRTAGUIRecipients)
+QTEST_MAIN(tst_meterrtaguirecipients)
 #include "tst_meterrtaguirecipients.moc"

@@ -42,8 +42,6 @@ public:
     }
 };
 
-using cSpy = MessageRecorder;
-
 // The standard layout: 48 inputs, 4 groups (72-75), 8 auxes (88-95), Main LR
 // 104, PAFL 106, 4 FX sends (107-110), matrices from 115.
 inline void StandardConfig(sNVMixerConfig& c)

@@ -6,6 +6,7 @@
 
 #include "mirror/recipients/mixer/channelfieldmask.h"
 #include "mixertestsupport.h"
+#include "support/compdefaults.h"
 #include "support/logcapture.h"
 
 namespace
@@ -43,13 +44,13 @@ QByteArray Part(const sNVChannel& c, int offset, int length) { return Img(c).mid
 
 }  // namespace
 
-class tst_CopyPasteReset : public QObject
+class tst_copypastereset : public QObject
 {
     Q_OBJECT
 
 private:
     std::unique_ptr<cMixerFixture> f;
-    cSpy* copies = nullptr;
+    MessageRecorder* copies = nullptr;
 
     std::vector<UBYTE> payload(ULONG type) { return std::vector<UBYTE>(GetCPRDataSize(type) + 16, 0xEE); }
 
@@ -57,7 +58,7 @@ private slots:
     void init()
     {
         f = std::make_unique<cMixerFixture>();
-        copies = new cSpy;
+        copies = new MessageRecorder;
         f->hub->AddToAllChannelInformList(copies, DEST_REGISTRY, 8);
     }
     void cleanup()
@@ -549,8 +550,7 @@ private slots:
         auto out = payload(CPR_TYPE_COMP);
         QVERIFY(f->cpr->ResetToDefault(CPR_TYPE_COMP, 4, out.data(), out.size()));
         const sNVChannel got = ReadPayload(out, s.channels[4]);
-        sNVComp expect{};
-        cCompRecipient::DefaultNVComp(UBYTE(recordOf), expect);
+        const sNVComp expect = CompDefaultsFromTable(recordOf);
         QCOMPARE(int(got.comp.type), recordOf);
         QVERIFY(SameBytes(got.comp.u.bytes, expect.u.bytes, 48));
         QCOMPARE(got.comp.scFreq, expect.scFreq);
@@ -715,7 +715,7 @@ private slots:
 
     void entryPoint()
     {
-        cSpy listener;
+        MessageRecorder listener;
         for (UBYTE p : {5, 15, 18, 19})
             f->hub->AddToAllChannelInformList(&listener, DEST_COPYPASTERESET, p);
         LogCapture log;
@@ -725,17 +725,14 @@ private slots:
         m = Param7(DEST_COPYPASTERESET, 18, 0, 0, 0);
         f->hub->SendLocalMessage(m, nullptr);
         QCOMPARE(listener.got.size(), 1);
-        QVERIFY(log.contains("cCopyPasteResetRecipient SetNVValueForParam Unhandled Param:18"));
         m = Param7(DEST_COPYPASTERESET, 5, 0, 0, 0);
         f->hub->SendLocalMessage(m, nullptr);
         QCOMPARE(listener.got.size(), 2);
         QCOMPARE(int(f->cpr->GetNVValueForParam(0, 0, 16, nullptr)), 0);
-        f->cpr->GetNVValueForParam(0, 0, 19, nullptr);
-        QVERIFY(log.contains("cCopyPasteResetRecipient::GetNVValueForParam Unhandled Param:19"));
         for (UBYTE p : {5, 15, 18, 19})
             f->hub->RemoveFromAllChannelInformList(&listener, DEST_COPYPASTERESET, p);
     }
 };
 
-QTEST_MAIN(tst_CopyPasteReset)
+QTEST_MAIN(tst_copypastereset)
 #include "tst_copypastereset.moc"

@@ -15,21 +15,21 @@ constexpr ULONG kRouting = ControlSelect(CONTROL_SELECT_ROUTING);
 constexpr ULONG kAll = 0xFFF;
 }  // namespace
 
-class tst_GangManagerRecipient : public QObject
+class tst_gangmanagerrecipient : public QObject
 {
     Q_OBJECT
 
 private:
     std::unique_ptr<cMixerFixture> f;
-    cSpy* copies = nullptr;  // registry row 8: the gang copy messages
-    cSpy* gangListener = nullptr;
+    MessageRecorder* copies = nullptr;  // registry row 8: the gang copy messages
+    MessageRecorder* gangListener = nullptr;
 
 private slots:
     void init()
     {
         f = std::make_unique<cMixerFixture>();
-        copies = new cSpy;
-        gangListener = new cSpy;
+        copies = new MessageRecorder;
+        gangListener = new MessageRecorder;
         f->hub->AddToAllChannelInformList(copies, DEST_REGISTRY, 8);
         f->hub->AddToAllChannelInformList(gangListener, DEST_GANG_MANAGER, 12);
     }
@@ -282,7 +282,7 @@ private slots:
         f->hub->mOffline = false;                    // no copy on definition
         f->defineGang(3, selection, {0, 1, 5, 50});  // 50 has no type
         cRecordingNetworkHook net;
-        cSpy responder;
+        MessageRecorder responder;
         cCMNetMessage m = Param7(UBYTE(dest), UBYTE(param), 1, UBYTE(mix), 0x7A00);
         f->gang->ForwardToGangMembers(m, &responder);
         if (!forwarded)
@@ -311,7 +311,7 @@ private slots:
     void notInGangNotForwarded()
     {
         cRecordingNetworkHook net;
-        cSpy responder;
+        MessageRecorder responder;
         cCMNetMessage m = Param7(DEST_MIXER, 12, 200, 0, 1);
         f->gang->ForwardToGangMembers(m, &responder);
         m = Param7(DEST_MIXER, 12, 9, 0, 1);
@@ -388,5 +388,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_GangManagerRecipient)
+QTEST_MAIN(tst_gangmanagerrecipient)
 #include "tst_gangmanagerrecipient.moc"

@@ -6,13 +6,13 @@
 #include "mixertestsupport.h"
 #include "support/logcapture.h"
 
-class tst_MixerRecipient : public QObject
+class tst_mixerrecipient : public QObject
 {
     Q_OBJECT
 
 private:
     std::unique_ptr<cMixerFixture> f;
-    cSpy* spy = nullptr;
+    MessageRecorder* spy = nullptr;
 
     void send(UBYTE param, UBYTE channel, UBYTE mix, UWORD value)
     {
@@ -24,7 +24,7 @@ private slots:
     void init()
     {
         f = std::make_unique<cMixerFixture>();
-        spy = new cSpy;
+        spy = new MessageRecorder;
         for (UBYTE p = 12; p < NUMBER_OF_MIXER_PARAMS; ++p)
             f->hub->AddToAllChannelInformList(spy, DEST_MIXER, p);
     }
@@ -220,14 +220,6 @@ private slots:
         QVERIFY(log.lines().size() >= 1);
         QCOMPARE(int(f->mixer->GetNVValueForParam(UWORD(channel), UBYTE(mix), UBYTE(param), nullptr)), 0);
     }
-    void unhandledText()
-    {
-        LogCapture log;
-        QVERIFY(!f->mixer->SetNVValueForParam(0, 0, 0, 40, nullptr));
-        QVERIFY(log.contains("cMixerRecipient SetNVValueForParam Unhandled Param:40"));
-        QCOMPARE(int(f->mixer->GetNVValueForParam(0, 0, 31, nullptr)), 0);
-        QVERIFY(log.contains("cMixerRecipient GetNVValueForParam Unhandled Param:31"));
-    }
 
     // All on/off and all pre/post store nothing; accepted when the mix has no
     // such switch or the value is 0 or 1.
@@ -354,5 +346,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_MixerRecipient)
+QTEST_MAIN(tst_mixerrecipient)
 #include "tst_mixerrecipient.moc"

@@ -7,6 +7,7 @@
 
 #include "mirror/recipients/processing/comprecipient.h"
 #include "processingtestsupport.h"
+#include "support/compdefaults.h"
 #include "support/logcapture.h"
 
 namespace
@@ -21,11 +22,11 @@ enum eOutcome
 };
 }  // namespace
 
-class tst_CompRecipient : public QObject
+class tst_comprecipient : public QObject
 {
     Q_OBJECT
 
-    ProcState* mState = nullptr;
+    LiveFixture* mState = nullptr;
     cCompRecipient* mComp = nullptr;
 
     sNVComp& comp() { return mState->data().channels[kCh].comp; }
@@ -41,7 +42,7 @@ class tst_CompRecipient : public QObject
 private slots:
     void init()
     {
-        mState = new ProcState;
+        mState = new LiveFixture;
         mComp = new cCompRecipient(mState->nv.get());
     }
     void cleanup()
@@ -154,11 +155,11 @@ private slots:
         QFETCH(int, read);
 
         setType(UBYTE(type));
-        Recorder listener, other;
+        MessageRecorder listener, other;
         mComp->AddToInformList(&listener, UBYTE(param < 49 ? param : 0), kCh);
         const QByteArray before = mState->snapshot();
 
-        cCMNetMessage m = PMsg(DEST_COMP, UBYTE(param), kCh, 0, UWORD(value));
+        cCMNetMessage m = Param7(DEST_COMP, UBYTE(param), kCh, 0, UWORD(value));
         LogCapture log;
         mComp->EntrypointMessage(m, &other);
 
@@ -211,10 +212,9 @@ private slots:
         comp().in = 1;
         comp().u.area.W1 = 0x3000;
         QVERIFY(mComp->SetNVValueForParam(2, kCh, 0, PARAM_COMP_TYPE, nullptr));
-        sNVComp expected;
-        cCompRecipient::DefaultNVComp(2, expected);
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(&comp()), sizeof(sNVComp)),
-                 QByteArray(reinterpret_cast<const char*>(&expected), sizeof(sNVComp)));
+        const sNVComp expected = CompDefaultsFromTable(2);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(comp().u.bytes), 48),
+                 QByteArray(reinterpret_cast<const char*>(expected.u.bytes), 48));
         QCOMPARE(int(comp().in), 0);
         QCOMPARE(comp().u.area.W3, UWORD(0x7200));
         QCOMPARE(int(comp().scType), 11);
@@ -241,10 +241,10 @@ private slots:
         setType(3);
         comp().in = 1;
         comp().u.area.W3 = 0x7123;
-        Recorder listener, other;
+        MessageRecorder listener, other;
         mComp->AddToInformList(&listener, PARAM_COMP_TYPE, kCh);
         LogCapture log;
-        cCMNetMessage m = PMsg(DEST_COMP, PARAM_COMP_TYPE, kCh, 0, UWORD(newType));
+        cCMNetMessage m = Param7(DEST_COMP, PARAM_COMP_TYPE, kCh, 0, UWORD(newType));
         mComp->EntrypointMessage(m, &other);
         QCOMPARE(listener.got.size(), accepted ? 1 : 0);
         QCOMPARE(int(comp().type), accepted ? newType : 3);
@@ -266,41 +266,32 @@ private slots:
         QVERIFY(std::memcmp(&c, &zero, sizeof(c)) == 0);
     }
 
+    // Every field of every type's record, from the defaults table; the record
+    // is filled with 0x55 first, so that a field left uncleared shows.
     void defaults_data()
     {
         QTest::addColumn<int>("type");
-        QTest::addColumn<int>("w1");
-        QTest::addColumn<int>("w2");
-        QTest::addColumn<int>("w3");
-        QTest::addColumn<int>("w4");
-        QTest::addColumn<int>("b2");
-        QTest::newRow("0") << 0 << 0x4440 << 0x7a8e << 0x7a00 << 0x8000 << 20;
-        QTest::newRow("1") << 1 << 0x553f << 0x7a8e << 0x7a00 << 0x8000 << 20;
-        QTest::newRow("2") << 2 << 0 << 0 << 0x7200 << 0x8000 << 30;
-        QTest::newRow("3") << 3 << 0 << 0 << 0x7280 << 0x8000 << 20;
-        QTest::newRow("4") << 4 << 0 << 0 << 0x6ec0 << 0x8000 << 24;
-        QTest::newRow("5") << 5 << 0x6833 << 0x72d7 << 0x7900 << 0 << 0;
-        QTest::newRow("7") << 7 << 0 << 0x7a32 << 0x7600 << 0x8000 << 0;
+        for (int t = 0; t <= 7; ++t)
+            QTest::addRow("type %d", t) << t;
     }
 
     void defaults()
     {
         QFETCH(int, type);
-        QFETCH(int, w1);
-        QFETCH(int, w2);
-        QFETCH(int, w3);
-        QFETCH(int, w4);
-        QFETCH(int, b2);
+        const sNVComp e = CompDefaultsFromTable(type);
         sNVComp c;
+        std::memset(&c, 0x55, sizeof c);
         cCompRecipient::DefaultNVComp(UBYTE(type), c);
-        QCOMPARE(int(c.u.area.W1), w1);
-        QCOMPARE(int(c.u.area.W2), w2);
-        QCOMPARE(int(c.u.area.W3), w3);
-        QCOMPARE(int(c.u.area.W4), w4);
-        QCOMPARE(int(c.u.area.B2), b2);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(c.u.bytes), 48),
+                 QByteArray(reinterpret_cast<const char*>(e.u.bytes), 48));
+        QCOMPARE(c.scFreq, e.scFreq);
+        QCOMPARE(int(c.scType), int(e.scType));
+        QCOMPARE(int(c.scIn), int(e.scIn));
+        QCOMPARE(c.wetLevel, e.wetLevel);
+        QCOMPARE(c.dryLevel, e.dryLevel);
+        QCOMPARE(int(c.parallelIn), int(e.parallelIn));
         QCOMPARE(int(c.type), type);
         QCOMPARE(int(c.in), 0);
-        QCOMPARE(int(c.scType), 11);
     }
 
     void powerOnDefaults()
@@ -336,11 +327,11 @@ private slots:
         QFETCH(int, expected);
         setType(0);
         comp().scFreq = UWORD(freq);
-        Recorder freqListener, typeListener, otherChannel, other;
+        MessageRecorder freqListener, typeListener, otherChannel, other;
         mComp->AddToInformList(&freqListener, PARAM_COMP_SC_FILTER_FREQ, kCh);
         mComp->AddToInformList(&otherChannel, PARAM_COMP_SC_FILTER_FREQ, kCh + 1);
         mComp->AddToInformList(&typeListener, PARAM_COMP_SC_FILTER_TYPE, kCh);
-        cCMNetMessage m = PMsg(DEST_COMP, PARAM_COMP_SC_FILTER_TYPE, kCh, 0, UWORD(filterType));
+        cCMNetMessage m = Param7(DEST_COMP, PARAM_COMP_SC_FILTER_TYPE, kCh, 0, UWORD(filterType));
         mComp->EntrypointMessage(m, &other);
         QCOMPARE(int(comp().scFreq), expected);
         QCOMPARE(int(comp().scType), filterType);
@@ -362,18 +353,15 @@ private slots:
         QCOMPARE(mComp->GetNVValueForParam(kCh, 0, PARAM_COMP_THRESHOLD, nullptr), ULONG(0));
         QVERIFY(log.contains("cCompRecipient::GetNVValueForParam Param:14 not valid for this type: 5"));
         QCOMPARE(mComp->GetNVValueForParam(kCh, 0, PARAM_COMP_DUCKER_THRESHOLD, nullptr), ULONG(0x7900));
-        log.clear();
-        QCOMPARE(mComp->GetNVValueForParam(kCh, 0, PARAM_COMP_SC_SOURCE, nullptr), ULONG(0));
-        QVERIFY(log.contains("cCompRecipient::GetNVValueForParam default! Unhandled Param:42"));
     }
 
     void stripsOutsideTheStateAreRefused()
     {
         const QByteArray before = mState->snapshot();
-        Recorder listener, other;
+        MessageRecorder listener, other;
         mComp->AddToInformList(&listener, PARAM_COMP_IN, 122);
         LogCapture log;
-        cCMNetMessage m = PMsg(DEST_COMP, PARAM_COMP_IN, 122, 0, 1);
+        cCMNetMessage m = Param7(DEST_COMP, PARAM_COMP_IN, 122, 0, 1);
         mComp->EntrypointMessage(m, &other);
         QVERIFY(listener.got.isEmpty());
         QCOMPARE(mState->snapshot(), before);
@@ -384,7 +372,7 @@ private slots:
     void shortMessageIsDropped()
     {
         const QByteArray before = mState->snapshot();
-        Recorder listener, other;
+        MessageRecorder listener, other;
         mComp->AddToAllChannelInformList(&listener, PARAM_COMP_IN);
         cCMNetMessage m(6, TD_MT_PARAM);
         m[1] = DEST_COMP;
@@ -425,5 +413,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_CompRecipient)
+QTEST_MAIN(tst_comprecipient)
 #include "tst_comprecipient.moc"

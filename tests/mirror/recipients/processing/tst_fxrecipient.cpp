@@ -7,17 +7,17 @@
 #include "protocol/wire/codes.h"
 #include "support/logcapture.h"
 
-class tst_FXRecipient : public QObject
+class tst_fxrecipient : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ProcState> mState;
+    std::unique_ptr<LiveFixture> mState;
     std::unique_ptr<cFXRecipient> mFX;
 
 private slots:
     void init()
     {
-        mState = std::make_unique<ProcState>();
+        mState = std::make_unique<LiveFixture>();
         mFX = std::make_unique<cFXRecipient>(mState->nv.get());
     }
     void cleanup()
@@ -75,11 +75,11 @@ private slots:
         QFETCH(int, index);
         QFETCH(bool, accepted);
         QFETCH(bool, logged);
-        Recorder listener, other;
+        MessageRecorder listener, other;
         mFX->AddToAllChannelInformList(&listener, UBYTE(param));
         const QByteArray before = mState->snapshot();
         LogCapture log;
-        cCMNetMessage m = PMsg(DEST_FX, UBYTE(param), UBYTE(rack), UBYTE(index), 0x8123);
+        cCMNetMessage m = Param7(DEST_FX, UBYTE(param), UBYTE(rack), UBYTE(index), 0x8123);
         mFX->EntrypointMessage(m, &other);
         QCOMPARE(listener.got.size(), accepted ? 1 : 0);
         QCOMPARE(!log.lines().isEmpty(), logged);
@@ -134,5 +134,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_FXRecipient)
+QTEST_MAIN(tst_fxrecipient)
 #include "tst_fxrecipient.moc"

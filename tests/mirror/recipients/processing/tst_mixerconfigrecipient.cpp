@@ -33,7 +33,7 @@ void KXDefaults(sNVMixerConfig& c)
 }
 }  // namespace
 
-class tst_MixerConfigRecipient : public QObject
+class tst_mixerconfigrecipient : public QObject
 {
     Q_OBJECT
 
@@ -45,7 +45,7 @@ class tst_MixerConfigRecipient : public QObject
     QByteArray snapshot() { return QByteArray(reinterpret_cast<const char*>(&data()), int(sizeof(sNVData))); }
     void update(ULONG type)
     {
-        cCMNetMessage m = BaseMsg(1, type);
+        cCMNetMessage m = BaseParam(1, type);
         mCfg->EntrypointBaseParamMessage(m);
     }
 
@@ -61,7 +61,7 @@ private slots:
         gCMNetSystem = mHub.get();
         RebuildChannelTable(data());
         mCfg = std::make_unique<cMixerConfigRecipient>(&mHub->NVData());
-        cCMNetMessage initMsg = BaseMsg(PARAM_BASE_INIT, 0);
+        cCMNetMessage initMsg = BaseParam(PARAM_BASE_INIT, 0);
         mCfg->EntrypointBaseParamMessage(initMsg);
         mCalls.clear();
         gCalls = &mCalls;
@@ -89,9 +89,9 @@ private slots:
     {
         QFETCH(bool, fromApplication);
         QFETCH(int, auxes);
-        Recorder listener, sender;
+        MessageRecorder listener, sender;
         mCfg->AddToAllChannelInformList(&listener, PARAM_MIXER_CONFIG_GROUPS);
-        cCMNetMessage m = PMsgLong(DEST_MIXER_CONFIG, PARAM_MIXER_CONFIG_GROUPS, 6);
+        cCMNetMessage m = ParamLong(DEST_MIXER_CONFIG, PARAM_MIXER_CONFIG_GROUPS, 6);
         mCfg->EntrypointMessage(m, fromApplication ? &sender : nullptr);
         QCOMPARE(int(data().mixerConfig.config[1]), 6);
         QCOMPARE(int(data().mixerConfig.config[5]), auxes);
@@ -103,8 +103,8 @@ private slots:
     {
         const QByteArray before = snapshot();
         LogCapture log;
-        Recorder sender;
-        cCMNetMessage m = PMsgLong(DEST_MIXER_CONFIG, PARAM_MIXER_CONFIG_GROUPS, 13);
+        MessageRecorder sender;
+        cCMNetMessage m = ParamLong(DEST_MIXER_CONFIG, PARAM_MIXER_CONFIG_GROUPS, 13);
         mCfg->EntrypointMessage(m, &sender);
         QCOMPARE(snapshot(), before);
         QVERIFY(log.contains("Group count out of range:13"));
@@ -112,7 +112,7 @@ private slots:
 
     void inputLinks()
     {
-        cCMNetMessage m = PMsgLong(DEST_MIXER_CONFIG, PARAM_MIXER_CONFIG_INPUT_STEREO, 0x00100000);
+        cCMNetMessage m = ParamLong(DEST_MIXER_CONFIG, PARAM_MIXER_CONFIG_INPUT_STEREO, 0x00100000);
         mCfg->EntrypointMessage(m, nullptr);
         QCOMPARE(data().mixerConfig.stereo[0], ULONG(0x00100000));
         update(NV_UPDATE_MIXERCONFIG);
@@ -122,11 +122,11 @@ private slots:
 
     void moreGroupsResetsAuxes()
     {
-        Recorder sender;
+        MessageRecorder sender;
         data().channels[94].inputSource = {5, 1, 0x80};
         data().channels[94].routingSwitch14 = 3;
         data().channels[94].trim = 0x1111;
-        cCMNetMessage m = PMsgLong(DEST_MIXER_CONFIG, PARAM_MIXER_CONFIG_GROUPS, 6);
+        cCMNetMessage m = ParamLong(DEST_MIXER_CONFIG, PARAM_MIXER_CONFIG_GROUPS, 6);
         mCfg->EntrypointMessage(m, &sender);
         update(NV_UPDATE_MIXERCONFIG);
 
@@ -158,15 +158,15 @@ private slots:
 
     void fewerGroupsResetsGroups()
     {
-        Recorder sender;
-        cCMNetMessage six = PMsgLong(DEST_MIXER_CONFIG, PARAM_MIXER_CONFIG_GROUPS, 6);
+        MessageRecorder sender;
+        cCMNetMessage six = ParamLong(DEST_MIXER_CONFIG, PARAM_MIXER_CONFIG_GROUPS, 6);
         mCfg->EntrypointMessage(six, &sender);
         update(NV_UPDATE_MIXERCONFIG);
-        cCMNetMessage show = BaseMsg(PARAM_BASE_SHOW_RECALL, NV_UPDATE_MIXERCONFIG);
+        cCMNetMessage show = BaseParam(PARAM_BASE_SHOW_RECALL, NV_UPDATE_MIXERCONFIG);
         mCfg->EntrypointBaseParamMessage(show);
         mCalls.clear();
 
-        cCMNetMessage four = PMsgLong(DEST_MIXER_CONFIG, PARAM_MIXER_CONFIG_GROUPS, 4);
+        cCMNetMessage four = ParamLong(DEST_MIXER_CONFIG, PARAM_MIXER_CONFIG_GROUPS, 4);
         mCfg->EntrypointMessage(four, &sender);
         update(NV_UPDATE_MIXERCONFIG);
         QList<int> mixes;
@@ -186,8 +186,8 @@ private slots:
 
     void otherUpdatesOnlyRebuild()
     {
-        Recorder sender;
-        cCMNetMessage six = PMsgLong(DEST_MIXER_CONFIG, PARAM_MIXER_CONFIG_GROUPS, 6);
+        MessageRecorder sender;
+        cCMNetMessage six = ParamLong(DEST_MIXER_CONFIG, PARAM_MIXER_CONFIG_GROUPS, 6);
         mCfg->EntrypointMessage(six, &sender);
         update(NV_UPDATE_SCENE);
         QVERIFY(mCalls.isEmpty());
@@ -205,11 +205,11 @@ private slots:
             data().sends[c][88 - 72].pan = 10;
             data().sends[c][72 - 72].pan = 10;
         }
-        Recorder listener;
+        MessageRecorder listener;
         mCfg->AddToAllChannelInformList(&listener, PARAM_MIXER_CONFIG_MIX_STEREO);
         const ULONG mask = mCfg->MixStereoMask();
         QCOMPARE(mask, ULONG(0x11));
-        cCMNetMessage m = PMsgLong(DEST_MIXER_CONFIG, PARAM_MIXER_CONFIG_MIX_STEREO, mask & ~0x11u);
+        cCMNetMessage m = ParamLong(DEST_MIXER_CONFIG, PARAM_MIXER_CONFIG_MIX_STEREO, mask & ~0x11u);
         mCfg->EntrypointMessage(m, nullptr);
         QCOMPARE(listener.got.size(), 1);
         QVERIFY(!StateMixIsStereo(&data().mixerConfig.stereo[4], 88));
@@ -226,7 +226,7 @@ private slots:
         QVERIFY(!ChannelIsStereo(88));
 
         // Setting a bit makes the mix stereo.
-        cCMNetMessage s = PMsgLong(DEST_MIXER_CONFIG, PARAM_MIXER_CONFIG_MIX_STEREO, 0x2);
+        cCMNetMessage s = ParamLong(DEST_MIXER_CONFIG, PARAM_MIXER_CONFIG_MIX_STEREO, 0x2);
         mCfg->EntrypointMessage(s, nullptr);
         QVERIFY(StateMixIsStereo(&data().mixerConfig.stereo[4], 73));
     }
@@ -238,7 +238,7 @@ private slots:
         RebuildChannelTable(data());
         SetStateMixStereo(&data().mixerConfig.stereo[4], 95, true);
         LogCapture log;
-        cCMNetMessage m = PMsgLong(DEST_MIXER_CONFIG, PARAM_MIXER_CONFIG_MIX_STEREO, 0);
+        cCMNetMessage m = ParamLong(DEST_MIXER_CONFIG, PARAM_MIXER_CONFIG_MIX_STEREO, 0);
         mCfg->EntrypointMessage(m, nullptr);
         QCOMPARE(log.count("SetupMixStereo: Too many Valid Mix Group/Auxes/Matrix 12"), 1);
         QVERIFY(StateMixIsStereo(&data().mixerConfig.stereo[4], 95));  // kept its bit
@@ -247,9 +247,9 @@ private slots:
     void unknownParametersAreIgnored()
     {
         const QByteArray before = snapshot();
-        Recorder listener;
+        MessageRecorder listener;
         mCfg->AddToAllChannelInformList(&listener, 11);
-        cCMNetMessage m = PMsgLong(DEST_MIXER_CONFIG, 11, 5);
+        cCMNetMessage m = ParamLong(DEST_MIXER_CONFIG, 11, 5);
         mCfg->EntrypointMessage(m, nullptr);
         QCOMPARE(snapshot(), before);
         QVERIFY(listener.got.isEmpty());
@@ -257,5 +257,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_MixerConfigRecipient)
+QTEST_MAIN(tst_mixerconfigrecipient)
 #include "tst_mixerconfigrecipient.moc"

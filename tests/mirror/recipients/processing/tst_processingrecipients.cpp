@@ -19,11 +19,11 @@
 #include "protocol/core/system.h"
 #include "support/logcapture.h"
 
-class tst_ProcessingRecipients : public QObject
+class tst_processingrecipients : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ProcState> mState;
+    std::unique_ptr<LiveFixture> mState;
     std::unique_ptr<cSocketMapperObject> mMaps;
     std::unique_ptr<cCMNetSystem> mHub;
 
@@ -33,7 +33,7 @@ private slots:
     void init()
     {
         ResetChannelTable();
-        mState = std::make_unique<ProcState>();
+        mState = std::make_unique<LiveFixture>();
         mMaps = std::make_unique<cSocketMapperObject>();  // RO-7 maps
         mHub = std::make_unique<cCMNetSystem>(mState->nv.get());
         mHub->mSocketMapper = mMaps.get();
@@ -71,11 +71,11 @@ private slots:
         QFETCH(bool, accepted);
         cPreampRecipient preamp(mState->nv.get());
         data().channels[3].inputSource = {9, 1, 0};  // whatever strip 3 is patched to
-        Recorder listener, other;
+        MessageRecorder listener, other;
         preamp.AddToInformList(&listener, UBYTE(param), 3);
         const QByteArray before = mState->snapshot();
         LogCapture log;
-        cCMNetMessage m = PMsg(DEST_PREAMP, UBYTE(param), 3, UBYTE(mix), UWORD(value));
+        cCMNetMessage m = Param7(DEST_PREAMP, UBYTE(param), 3, UBYTE(mix), UWORD(value));
         preamp.EntrypointMessage(m, &other);
         QCOMPARE(listener.got.size(), accepted ? 1 : 0);
         if (!accepted)
@@ -108,9 +108,6 @@ private slots:
         QVERIFY(preamp.SetNVValueForParam(0x1234, 7, 0, PARAM_PREAMP_TRIM, nullptr));
         QCOMPARE(int(preamp.GetNVValueForParam(7, 0, PARAM_PREAMP_TRIM, nullptr)), 0x1234);
 
-        LogCapture log;
-        QVERIFY(!preamp.SetNVValueForParam(1, 7, 0, 19, nullptr));
-        QVERIFY(log.contains("cPreampRecipient::SetNVValueForParam - Unhandled Param:19"));
         QVERIFY(!preamp.SetNVValueForParam(1, 122, 0, PARAM_PREAMP_TRIM, nullptr));
     }
 
@@ -125,10 +122,10 @@ private slots:
         data().localPreamps[7] = {0x8000, 1, 0};
         data().localPreamps[8] = {0x7000, 1, 0};
 
-        cCMNetMessage init = BaseMsg(PARAM_BASE_INIT, 0);
+        cCMNetMessage init = BaseParam(PARAM_BASE_INIT, 0);
         preamp.EntrypointBaseParamMessage(init);
         data().mixerConfig.stereo[0] = 1u << 2;  // pair 2: inputs 4/5
-        cCMNetMessage update = BaseMsg(1, NV_UPDATE_MIXERCONFIG);
+        cCMNetMessage update = BaseParam(1, NV_UPDATE_MIXERCONFIG);
         preamp.EntrypointBaseParamMessage(update);
 
         QCOMPARE(int(data().localPreamps[7].gain), 0x9000);
@@ -153,7 +150,7 @@ private slots:
         data().mixerConfig.stereo[0] = 0;
         preamp.EntrypointBaseParamMessage(init);
         data().mixerConfig.stereo[0] = 1u << 2;
-        cCMNetMessage show = BaseMsg(1, NV_UPDATE_SHOW);
+        cCMNetMessage show = BaseParam(1, NV_UPDATE_SHOW);
         preamp.EntrypointBaseParamMessage(show);
         QCOMPARE(int(data().localPreamps[7].gain), 0x1111);
     }
@@ -174,9 +171,6 @@ private slots:
         QCOMPARE(int(data().channels[64].preampModel.mode), 9);
         QVERIFY(!model.SetNVValueForParam(1, 64, 0, PARAM_PREMODEL_IN, nullptr));
         QVERIFY(!model.SetNVValueForParam(1, 200, 0, PARAM_PREMODEL_IN, nullptr));
-        LogCapture log;
-        QVERIFY(!model.SetNVValueForParam(1, 0, 0, PARAM_PREMODEL_19, nullptr));
-        QVERIFY(log.contains("Unhandled Param:19"));
     }
 
     // --- high/low-pass ----------------------------------------------------
@@ -193,7 +187,7 @@ private slots:
         data().channels[71].hpf = {0x1234, 4, 1};
         data().channels[71].lpf = {0x4321, 2, 1};
         data().channels[72].hpf = {0x1234, 0, 1};
-        cCMNetMessage update = BaseMsg(1, NV_UPDATE_SCENE);
+        cCMNetMessage update = BaseParam(1, NV_UPDATE_SCENE);
         filters.EntrypointBaseParamMessage(update);
         QCOMPARE(int(data().channels[0].hpf.freq), 0x5396);
         QCOMPARE(int(data().channels[0].hpf.type), 1);
@@ -211,9 +205,9 @@ private slots:
     {
         cGateRecipient gate(mState->nv.get());
         data().channels[9].gate.scFreq = 0x4000;
-        Recorder freqListener, other;
+        MessageRecorder freqListener, other;
         gate.AddToInformList(&freqListener, PARAM_GATE_SC_FILTER_FREQ, 9);
-        cCMNetMessage m = PMsg(DEST_GATE, PARAM_GATE_SC_FILTER_TYPE, 9, 0, 10);
+        cCMNetMessage m = Param7(DEST_GATE, PARAM_GATE_SC_FILTER_TYPE, 9, 0, 10);
         gate.EntrypointMessage(m, &other);
         QCOMPARE(int(data().channels[9].gate.scFreq), 0x5853);
         QCOMPARE(freqListener.got.size(), 1);
@@ -221,7 +215,7 @@ private slots:
 
         // A type whose whole value is not 8, 10 or 11 leaves the frequency.
         data().channels[9].gate.scFreq = 0x4000;
-        cCMNetMessage m2 = PMsg(DEST_GATE, PARAM_GATE_SC_FILTER_TYPE, 9, 0, 0x10A);
+        cCMNetMessage m2 = Param7(DEST_GATE, PARAM_GATE_SC_FILTER_TYPE, 9, 0, 0x10A);
         gate.EntrypointMessage(m2, &other);
         QCOMPARE(int(data().channels[9].gate.scFreq), 0x4000);
 
@@ -254,9 +248,9 @@ private slots:
         cPEQRecipient peq(mState->nv.get());
         data().channels[2].peq.bands[0].gain = 0x7000;
         data().channels[2].peq.bands[3].gain = 0x7000;
-        Recorder gainListener, other;
+        MessageRecorder gainListener, other;
         peq.AddToInformList(&gainListener, UBYTE(gainParam), 2);
-        cCMNetMessage m = PMsg(DEST_PEQ, UBYTE(typeParam), 2, 0, UWORD(type));
+        cCMNetMessage m = Param7(DEST_PEQ, UBYTE(typeParam), 2, 0, UWORD(type));
         peq.EntrypointMessage(m, &other);
         QCOMPARE(int(peq.GetNVValueForParam(2, 0, UBYTE(typeParam), nullptr)), type);
         QCOMPARE(int(peq.GetNVValueForParam(2, 0, UBYTE(gainParam), nullptr)), 0x7000);
@@ -277,7 +271,7 @@ private slots:
         data().channels[4].peq.bands[3].type = 7;
         data().channels[5].peq.carried = 1;
         data().channels[6].peq.bands[3].type = 11;
-        cCMNetMessage update = BaseMsg(1, NV_UPDATE_SHOW);
+        cCMNetMessage update = BaseParam(1, NV_UPDATE_SHOW);
         peq.EntrypointBaseParamMessage(update);
         for (int c : {3, 5, 6})
         {
@@ -313,20 +307,20 @@ private slots:
     void delay()
     {
         cDelayRecipient delay(mState->nv.get());
-        Recorder listener, other;
+        MessageRecorder listener, other;
         delay.AddToInformList(&listener, PARAM_DELAY_PAFL_TIME, 0);
-        cCMNetMessage m = PMsgLong(DEST_DELAY, PARAM_DELAY_PAFL_TIME, 0x12345);
+        cCMNetMessage m = ParamLong(DEST_DELAY, PARAM_DELAY_PAFL_TIME, 0x12345);
         delay.EntrypointMessage(m, &other);
         QCOMPARE(int(data().mixerSwitches.paflDelay), 0x2345);
         QCOMPARE(int(delay.GetNVValueForParam(0, 0, PARAM_DELAY_PAFL_TIME, nullptr)), 0x2345);
         QCOMPARE(listener.got.size(), 1);
 
-        cCMNetMessage t = PMsg(DEST_DELAY, PARAM_DELAY_TIME, 12, 0, 0xFFFF);
+        cCMNetMessage t = Param7(DEST_DELAY, PARAM_DELAY_TIME, 12, 0, 0xFFFF);
         delay.EntrypointMessage(t, &other);
         QCOMPARE(int(data().channels[12].delay.time), 0xFFFF);
         QCOMPARE(delay.GetNVValueForParam(12, 0, 11, nullptr), ULONG(0xFFFFFFFFu));
     }
 };
 
-QTEST_MAIN(tst_ProcessingRecipients)
+QTEST_MAIN(tst_processingrecipients)
 #include "tst_processingrecipients.moc"

@@ -62,15 +62,13 @@ inline char* toString(const sNVRouting& r)
 }
 }  // namespace QTest
 
-using cListener = MessageRecorder;
-
 // Stands in a slot in front of a real recipient: records every message it
 // is handed (in one list shared by all spies) and passes it on.
 class cSpyRecipient : public cRecipientBase
 {
 public:
-    cSpyRecipient(cRecipientBase* inner, QList<QByteArray>* record)
-        : cRecipientBase(nullptr, 0, 0), mInner(inner), mRecord(record)
+    cSpyRecipient(std::unique_ptr<cRecipientBase> inner, QList<QByteArray>* record)
+        : cRecipientBase(nullptr, 0, 0), mInner(std::move(inner)), mRecord(record)
     {
     }
     void EntrypointMessage(cCMNetMessage& msg, cCMNetObject* sender) override
@@ -100,18 +98,22 @@ struct RoutingRig : HubFixture<>
         hub->mOffline = offline;
         hub->mEditorSync = false;
 
-        router = new cRoutingRecipient(hub->mNVData);
         insert = Install<cInsertRecipient>(DEST_INSERT);
-        preamp = new cPreampRecipient(hub->mNVData);
         if (spies)
         {
-            hub->mRecipients[DEST_ROUTER] = new cSpyRecipient(router, &record);
-            hub->mRecipients[DEST_PREAMP] = new cSpyRecipient(preamp, &record);
+            auto spy = [this]<class R>(UBYTE dest, std::unique_ptr<R> inner)
+            {
+                R* r = inner.get();
+                hub->InstallRecipient(dest, std::make_unique<cSpyRecipient>(std::move(inner), &record));
+                return r;
+            };
+            router = spy(DEST_ROUTER, std::make_unique<cRoutingRecipient>(hub->mNVData));
+            preamp = spy(DEST_PREAMP, std::make_unique<cPreampRecipient>(hub->mNVData));
         }
         else
         {
-            hub->mRecipients[DEST_ROUTER] = router;
-            hub->mRecipients[DEST_PREAMP] = preamp;
+            router = Install<cRoutingRecipient>(DEST_ROUTER);
+            preamp = Install<cPreampRecipient>(DEST_PREAMP);
         }
         Relayout();
     }

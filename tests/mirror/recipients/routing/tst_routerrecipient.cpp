@@ -3,7 +3,7 @@
 #include "routingtestsupport.h"
 #include "support/logcapture.h"
 
-class tst_RouterRecipient : public QObject
+class tst_routerrecipient : public QObject
 {
     Q_OBJECT
 
@@ -28,11 +28,11 @@ private slots:
     void readsAndUnhandledParameters();
 };
 
-void tst_RouterRecipient::stereoInputTakesSocketPair()
+void tst_routerrecipient::stereoInputTakesSocketPair()
 {
     RoutingRig rig(true);
     rig.LinkInputs(0, true);
-    cListener l;
+    MessageRecorder l;
     rig.router->AddToAllChannelInformList(&l, 13);
 
     cCMNetMessage m = RouteMsg(13, 4, 1, 0, 32);
@@ -43,13 +43,13 @@ void tst_RouterRecipient::stereoInputTakesSocketPair()
     QCOMPARE(l.got.size(), 1);
 }
 
-void tst_RouterRecipient::oddStoredSocketRefusesAndIsCleared()
+void tst_routerrecipient::oddStoredSocketRefusesAndIsCleared()
 {
     RoutingRig rig(true);
     rig.LinkInputs(2, true);
     rig.strip(2).inputSource = R(3, 1);
     rig.strip(3).inputSource = R(3, 1);
-    cListener l;
+    MessageRecorder l;
     rig.router->AddToAllChannelInformList(&l, 13);
 
     cCMNetMessage m = RouteMsg(13, 4, 1, 2, 32);
@@ -61,7 +61,7 @@ void tst_RouterRecipient::oddStoredSocketRefusesAndIsCleared()
     QCOMPARE(rig.strip(2).inputSource, R(0, 0));
 }
 
-void tst_RouterRecipient::fxReturnLockedToItsUnit()
+void tst_routerrecipient::fxReturnLockedToItsUnit()
 {
     RoutingRig rig(true);
     LogCapture log;
@@ -86,7 +86,7 @@ void tst_RouterRecipient::fxReturnLockedToItsUnit()
     QCOMPARE(rig.strip(66).inputSource, R(2, 22, 1));
 }
 
-void tst_RouterRecipient::fxUnitInputLockedToItsSend_data()
+void tst_routerrecipient::fxUnitInputLockedToItsSend_data()
 {
     QTest::addColumn<int>("fxSends");
     QTest::addColumn<int>("sendChannel");
@@ -101,7 +101,7 @@ void tst_RouterRecipient::fxUnitInputLockedToItsSend_data()
     QTest::newRow("send 7 into unit 7") << 8 << 114 << 7 << true << QString();
 }
 
-void tst_RouterRecipient::fxUnitInputLockedToItsSend()
+void tst_routerrecipient::fxUnitInputLockedToItsSend()
 {
     QFETCH(int, fxSends);
     QFETCH(int, sendChannel);
@@ -129,7 +129,7 @@ void tst_RouterRecipient::fxUnitInputLockedToItsSend()
     QCOMPARE(rig.state().fxInputs[unit].route, R(9, 1));
 }
 
-void tst_RouterRecipient::fxUnitInputRuleOnFullWalk()
+void tst_routerrecipient::fxUnitInputRuleOnFullWalk()
 {
     RoutingRig rig(true);
     LogCapture log;
@@ -149,7 +149,7 @@ void tst_RouterRecipient::fxUnitInputRuleOnFullWalk()
     QCOMPARE(rig.state().fxInputs[9].route, R(4, 1));
 }
 
-void tst_RouterRecipient::inputDirectFollowsStereoLink()
+void tst_routerrecipient::inputDirectFollowsStereoLink()
 {
     RoutingRig rig(true);
     rig.state().localSinks[10] = R(5, 15, 1);
@@ -169,7 +169,7 @@ void tst_RouterRecipient::inputDirectFollowsStereoLink()
     QCOMPARE(rig.state().localSinks[10], R(5, 15, 1));
 }
 
-void tst_RouterRecipient::invalidConnectOfflineAndOnline_data()
+void tst_routerrecipient::invalidConnectOfflineAndOnline_data()
 {
     QTest::addColumn<bool>("offline");
     QTest::addColumn<int>("informed");
@@ -177,13 +177,13 @@ void tst_RouterRecipient::invalidConnectOfflineAndOnline_data()
     QTest::newRow("online") << false << 1;
 }
 
-void tst_RouterRecipient::invalidConnectOfflineAndOnline()
+void tst_routerrecipient::invalidConnectOfflineAndOnline()
 {
     QFETCH(bool, offline);
     QFETCH(int, informed);
     RoutingRig rig(offline, true);
     rig.state().localSinks[3] = R(2, 1);
-    cListener l;
+    MessageRecorder l;
     rig.router->AddToAllChannelInformList(&l, 13);
     const QByteArray before = rig.snapshot();
 
@@ -200,7 +200,7 @@ void tst_RouterRecipient::invalidConnectOfflineAndOnline()
     QCOMPARE(l.got.size(), informed + 1);
 }
 
-void tst_RouterRecipient::insertReturnRefusesOtherSourceTypes()
+void tst_routerrecipient::insertReturnRefusesOtherSourceTypes()
 {
     RoutingRig rig(true);
     LogCapture log;
@@ -229,7 +229,7 @@ void tst_RouterRecipient::insertReturnRefusesOtherSourceTypes()
     QCOMPARE(rig.strip(3).insertReturn, R(7, 24));
 }
 
-void tst_RouterRecipient::sideChainsKeepOnlySendSources()
+void tst_routerrecipient::sideChainsKeepOnlySendSources()
 {
     RoutingRig rig(true);
     // A gate side-chain only exists on inputs.
@@ -255,7 +255,7 @@ void tst_RouterRecipient::sideChainsKeepOnlySendSources()
     QCOMPARE(raw, static_cast<const void*>(&rig.strip(10).compSideChain));
 }
 
-void tst_RouterRecipient::mixExternalInput()
+void tst_routerrecipient::mixExternalInput()
 {
     RoutingRig rig(true);
     LogCapture log;
@@ -280,7 +280,7 @@ void tst_RouterRecipient::mixExternalInput()
     QCOMPARE(rig.strip(73).inputSource, R(40, 1));
 }
 
-void tst_RouterRecipient::socketPolarity_data()
+void tst_routerrecipient::socketPolarity_data()
 {
     QTest::addColumn<int>("sinkType");
     QTest::addColumn<int>("index");
@@ -293,7 +293,7 @@ void tst_RouterRecipient::socketPolarity_data()
     QTest::newRow("usb 5") << 29 << 5 << false;
 }
 
-void tst_RouterRecipient::socketPolarity()
+void tst_routerrecipient::socketPolarity()
 {
     QFETCH(int, sinkType);
     QFETCH(int, index);
@@ -317,7 +317,7 @@ void tst_RouterRecipient::socketPolarity()
     QCOMPARE(rig.router->GetNVValueForParam(UWORD(index), UBYTE(sinkType), 21, nullptr), ULONG(0));
 }
 
-void tst_RouterRecipient::switchBytesRefuseStripsPastTheLast_data()
+void tst_routerrecipient::switchBytesRefuseStripsPastTheLast_data()
 {
     QTest::addColumn<int>("param");
     QTest::addColumn<int>("channel");
@@ -330,14 +330,14 @@ void tst_RouterRecipient::switchBytesRefuseStripsPastTheLast_data()
     QTest::newRow("15 on 200") << 15 << 200 << false;
 }
 
-void tst_RouterRecipient::switchBytesRefuseStripsPastTheLast()
+void tst_routerrecipient::switchBytesRefuseStripsPastTheLast()
 {
     QFETCH(int, param);
     QFETCH(int, channel);
     QFETCH(bool, accepted);
     RoutingRig rig(false);
     LogCapture log;
-    cListener l;
+    MessageRecorder l;
     rig.router->AddToAllChannelInformList(&l, UBYTE(param));
     const QByteArray before = rig.snapshot();
 
@@ -357,7 +357,7 @@ void tst_RouterRecipient::switchBytesRefuseStripsPastTheLast()
     }
 }
 
-void tst_RouterRecipient::luPortCheck()
+void tst_routerrecipient::luPortCheck()
 {
     RoutingRig rig(false);
     sNVData& s = rig.state();
@@ -365,7 +365,7 @@ void tst_RouterRecipient::luPortCheck()
     s.ioSinks[25] = R(40, 1);  // replaced by the LU route while LU is on the I/O port
     s.ioSinks[10] = R(40, 1);
     s.ioSinks[11] = R(3, 1);
-    cListener l;
+    MessageRecorder l;
     rig.router->AddToAllChannelInformList(&l, 20);
 
     // A Dante card does not carry the LU.
@@ -390,11 +390,11 @@ void tst_RouterRecipient::luPortCheck()
     QVERIFY(rig.router->LuOnTovelPort());
 }
 
-void tst_RouterRecipient::readsAndUnhandledParameters()
+void tst_routerrecipient::readsAndUnhandledParameters()
 {
     RoutingRig rig(false);
     LogCapture log;
-    cListener l;
+    MessageRecorder l;
     rig.router->AddToAllChannelInformList(&l, 16);
 
     cCMNetMessage p16 = Msg({DEST_ROUTER, DEST_ROUTER, 16, 1, 2, 3, 4});
@@ -431,5 +431,5 @@ void tst_RouterRecipient::readsAndUnhandledParameters()
     QVERIFY(cRoutingRecipient::IsChSourceType(ROUTING_TYPE_SINK_CH_SOURCE));
 }
 
-QTEST_MAIN(tst_RouterRecipient)
+QTEST_MAIN(tst_routerrecipient)
 #include "tst_routerrecipient.moc"

@@ -5,41 +5,11 @@
 
 #include <cstring>
 #include <initializer_list>
-#include <tuple>
 
 #include "mirror/recipients/scenes/scenefilterrecipient.h"
 #include "mirror/recipients/scenes/scenemanagerrecipient.h"
 #include "mirror/recipients/scenes/showmanagerrecipient.h"
 #include "support/hubfixture.h"
-
-// Keeps every message it is told.  Its registrations go with it (the hub
-// and its recipients outlive every test function).
-class Listener : public MessageRecorder
-{
-public:
-    ~Listener() override
-    {
-        for (const auto& r : mKeyed)
-            std::get<0>(r)->RemoveFromInformList(this, std::get<1>(r), std::get<2>(r));
-        for (const auto& r : mAll)
-            r.first->RemoveFromAllChannelInformList(this, r.second);
-    }
-    void listen(cRecipientBase* recipient, UBYTE param, UWORD key)
-    {
-        recipient->AddToInformList(this, param, key);
-        mKeyed.append({recipient, param, key});
-    }
-    void listenAll(cRecipientBase* recipient, UBYTE param)
-    {
-        recipient->AddToAllChannelInformList(this, param);
-        mAll.append({recipient, param});
-    }
-    int count() const { return int(got.size()); }
-
-private:
-    QList<std::tuple<cRecipientBase*, UBYTE, UWORD>> mKeyed;
-    QList<QPair<cRecipientBase*, UBYTE>> mAll;
-};
 
 // Records the base-parameter broadcasts of the hub.
 class BaseRecorder : public cCMNetRecipient
@@ -69,9 +39,7 @@ struct SceneHub : HubFixture<>
         hub->mOffline = true;
         hub->mEditorSync = false;
         std::memset(&live(), 0, sizeof(sNVData));
-        delete scenes;
-        scenes = new cSceneManagerRecipient(&hub->NVData());
-        hub->mRecipients[DEST_SCENEMANAGER] = scenes;
+        scenes = Install<cSceneManagerRecipient>(DEST_SCENEMANAGER);  // the old one goes
     }
     // A normal online connection (slots mirror only the cache).
     void online() { scenes->ConnectionModeChanged(false, false); }

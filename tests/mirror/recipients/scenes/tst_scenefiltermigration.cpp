@@ -59,7 +59,7 @@ std::unique_ptr<cScene> OldShow(sNVVersion version)
 }
 }  // namespace
 
-class tst_SceneFilterMigration : public QObject
+class tst_scenefiltermigration : public QObject
 {
     Q_OBJECT
 
@@ -184,5 +184,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_SceneFilterMigration)
+QTEST_MAIN(tst_scenefiltermigration)
 #include "tst_scenefiltermigration.moc"

@@ -139,7 +139,7 @@ cCMNetMessage SceneUpdate(UWORD scene, u64 w0, u64 w1, u64 w2, ULONG length = kS
 }
 }  // namespace
 
-class tst_SceneFilterRecipient : public QObject
+class tst_scenefilterrecipient : public QObject
 {
     Q_OBJECT
 
@@ -314,7 +314,7 @@ private slots:
     {
         QFETCH(int, item);
         QFETCH(bool, changes);
-        Listener keyed, all, sender;
+        MessageRecorder keyed, all, sender;
         keyed.listen(F(), PARAM_SCENEFILTER_GLOBAL_ITEM, UWORD(item));
         all.listenAll(F(), PARAM_SCENEFILTER_GLOBAL_ITEM);
         sender.listen(F(), PARAM_SCENEFILTER_GLOBAL_ITEM, UWORD(item));
@@ -340,7 +340,7 @@ private slots:
         for (sNVChannel& c : live().channels)
             c.flags = 0x03;
         const QByteArray before = Raw(&live(), sizeof(sNVData));
-        Listener l;
+        MessageRecorder l;
         l.listen(F(), PARAM_SCENEFILTER_CHANNEL_SAFE, UWORD(strip));
         send(Msg(D, {PARAM_SCENEFILTER_CHANNEL_SAFE, UBYTE(strip), 0, 0x03, 0}));
         QCOMPARE(l.count(), 1);
@@ -387,7 +387,7 @@ private slots:
         const QByteArray before = Bytes(slot->Data().sceneFilter);
         const QByteArray imageBefore = Raw(slot->Image(), NV_IMAGE_SIZE);
 
-        Listener keyed;
+        MessageRecorder keyed;
         keyed.listen(F(), PARAM_SCENEFILTER_SCENE_UPDATE, 12);
         LogCapture log;
         send(SceneUpdate(UWORD(scene), 0, 0, u64(1) << 18, length));  // item 77
@@ -450,7 +450,7 @@ private slots:
 
     void ignoredMessages()
     {
-        Listener l;
+        MessageRecorder l;
         for (UBYTE p : {UBYTE(11), UBYTE(12), UBYTE(13), UBYTE(14)})
             l.listenAll(F(), p);
         const QByteArray before = Raw(&live(), sizeof(sNVData));
@@ -466,5 +466,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_SceneFilterRecipient)
+QTEST_MAIN(tst_scenefilterrecipient)
 #include "tst_scenefilterrecipient.moc"

@@ -38,7 +38,7 @@ cCMNetMessage SceneImageMessage(UBYTE param, UWORD word, const Image& image, ULO
 }
 }  // namespace
 
-class tst_SceneManagerRecipient : public QObject
+class tst_scenemanagerrecipient : public QObject
 {
     Q_OBJECT
 
@@ -91,7 +91,7 @@ private slots:
         QFETCH(bool, applied);
         if (online)
             mHub->online();
-        Listener l;
+        MessageRecorder l;
         l.listen(R(), PARAM_SCENEMANAGER_SCENECACHE_PULL_REPLY, 0);
         send(CacheReply(length));
         QCOMPARE(l.count(), applied ? 1 : 0);
@@ -219,7 +219,7 @@ private slots:
         live().cues[3].scene = 12;
         live().cues[40].scene = 12;
         live().cues[41].scene = 13;
-        Listener l;
+        MessageRecorder l;
         l.listen(R(), PARAM_SCENEMANAGER_SCENE_CLEARED, 0);
         send(Msg(D, {PARAM_SCENEMANAGER_SCENE_CLEARED, 12, UBYTE(done ? 0x20 : 0x00), 0, 0}));
         QCOMPARE(l.count(), 1);
@@ -254,7 +254,7 @@ private slots:
         state->sceneFilter.channelBits[3] = 1;
         const Image image = WriteImage(*state);
         LogCapture log;
-        Listener l;
+        MessageRecorder l;
         l.listen(R(), PARAM_SCENEMANAGER_SCENE_STORED, 0);
         const UWORD word = UWORD(257 | (done ? kSceneWordDone : 0));
         send(SceneImageMessage(PARAM_SCENEMANAGER_SCENE_STORED, word, image, cut));
@@ -312,7 +312,7 @@ private slots:
         send(Msg(D, {PARAM_SCENEMANAGER_CURRENT_SCENE, 1, 0, 0, 0}));
         cCMNetMessage m = Msg(D, {PARAM_SCENEMANAGER_STATUS_PULL_REPLY, 0, 0, 0, 0, 4, 0, 2, 0, 5, 0, 3, 0}, 15);
         m.SetLength(length);
-        Listener l;
+        MessageRecorder l;
         l.listen(R(), PARAM_SCENEMANAGER_STATUS_PULL_REPLY, 0);
         send(m);
         QCOMPARE(l.count(), 1);
@@ -353,7 +353,7 @@ private slots:
         QCOMPARE(R()->GetCrossFade(257), UWORD(0x1234));
         // Bits 0-11 of 0x0FFF name scene 4095: nothing changes.
         const QByteArray before = Raw(live().crossfadeTimes, sizeof live().crossfadeTimes);
-        Listener l;
+        MessageRecorder l;
         l.listen(R(), PARAM_SCENEMANAGER_CROSSFADE, 0);
         send(Msg(D, {PARAM_SCENEMANAGER_CROSSFADE, 0xFF, 0x0F, 1, 0}));
         QCOMPARE(Raw(live().crossfadeTimes, sizeof live().crossfadeTimes), before);
@@ -388,7 +388,7 @@ private slots:
         for (sNVCueEntry& c : live().cues)
             c = sNVCueEntry{9, 9, 9, 9};
         LogCapture log;
-        Listener l;
+        MessageRecorder l;
         l.listen(R(), PARAM_SCENEMANAGER_CUELIST, 0);
         send(m);
         QCOMPARE(l.count(), 1);
@@ -438,7 +438,7 @@ private slots:
             D, {PARAM_SCENEMANAGER_CUELIST_ADDED, 44, 0, UBYTE(cue & 0xFF), UBYTE(cue >> 8), 4, 3, 12, 0}, 0, framing);
         m.SetLength(length);
         LogCapture log;
-        Listener l;
+        MessageRecorder l;
         l.listen(R(), PARAM_SCENEMANAGER_CUELIST_ADDED, 0);
         send(m);
         QCOMPARE(l.count(), 1);
@@ -471,7 +471,7 @@ private slots:
         QCOMPARE(int(live().cues[5].cueNumber), 16);
         QCOMPARE(int(live().cues[5].scene), 4);
         // Shorter than 11 bytes: refused, still informed.
-        Listener l;
+        MessageRecorder l;
         l.listen(R(), PARAM_SCENEMANAGER_CUE_NUMBER_CHANGED, 0);
         cCMNetMessage shortMsg = Msg(D, {PARAM_SCENEMANAGER_CUE_NUMBER_CHANGED, 6, 0, 0, 0, 7, 8, 0x10});
         send(shortMsg);
@@ -502,7 +502,7 @@ private slots:
         WriteLE64(m.GetData() + 7 + 8 * 10, 0x0000004000000001ull);
         m[7 + 1392] = 0x20;
         m.SetLength(length);
-        Listener keyed, other;
+        MessageRecorder keyed, other;
         keyed.listen(R(), PARAM_SCENEMANAGER_SCENEFILTER_PULL_REPLY, 20);
         other.listen(R(), PARAM_SCENEMANAGER_SCENEFILTER_PULL_REPLY, 0);
         send(m);
@@ -515,7 +515,7 @@ private slots:
 
     void filterPullRequestKey()
     {
-        Listener keyed;
+        MessageRecorder keyed;
         keyed.listen(R(), PARAM_SCENEMANAGER_SCENEFILTER_PULL_REQUEST, 258);
         send(Msg(D, {PARAM_SCENEMANAGER_SCENEFILTER_PULL_REQUEST, 0x02, 0x01, 0, 0}));
         QCOMPARE(keyed.count(), 1);
@@ -530,7 +530,7 @@ private slots:
     void ignoredParameters()
     {
         QFETCH(int, param);
-        Listener l;
+        MessageRecorder l;
         if (param < 51)
             l.listen(R(), UBYTE(param), 0);
         const QByteArray before = Raw(&live(), sizeof(sNVData));
@@ -541,10 +541,10 @@ private slots:
 
     void informOnlyParameters()
     {
-        Listener l;
+        MessageRecorder l;
         for (UBYTE p : {UBYTE(40), UBYTE(44), UBYTE(45), UBYTE(47)})
             l.listen(R(), p, 0);
-        Listener sender;
+        MessageRecorder sender;
         sender.listen(R(), 40, 0);
         for (UBYTE p : {UBYTE(40), UBYTE(44), UBYTE(45), UBYTE(47)})
             send(Msg(D, {p, 1, 0, 0, 0}), &sender);
@@ -554,7 +554,7 @@ private slots:
 
     void shortAndForeignMessages()
     {
-        Listener l;
+        MessageRecorder l;
         l.listen(R(), PARAM_SCENEMANAGER_NEXT_SCENE, 0);
         LogCapture log;
         cCMNetMessage shortMsg = Msg(D, {PARAM_SCENEMANAGER_NEXT_SCENE, 5, 0});
@@ -592,7 +592,7 @@ private slots:
         auto state = MakeState();
         std::strcpy(state->name, "Loaded");
         const Image image = WriteImage(*state);
-        Listener p2, self;
+        MessageRecorder p2, self;
         p2.listen(R(), PARAM_SCENEMANAGER_SHOW_RECALL, 0);
         self.listen(R(), UBYTE(param), 0);
         LogCapture log;
@@ -617,7 +617,7 @@ private slots:
     {
         auto state = MakeState();
         std::strcpy(state->name, "Recalled");
-        Listener l;
+        MessageRecorder l;
         l.listen(R(), PARAM_SCENEMANAGER_SCENE_RECALL, 0);
         send(SceneImageMessage(PARAM_SCENEMANAGER_SCENE_RECALL, 0, WriteImage(*state)));
         QCOMPARE(QString(live().name), QString("Recalled"));
@@ -762,7 +762,7 @@ private slots:
     void showManagerOnlyInforms()
     {
         cShowManagerRecipient* show = mHub->shows;
-        Listener l;
+        MessageRecorder l;
         l.listen(show, 20, 0);
         const QByteArray before = Raw(&live(), sizeof(sNVData));
         cCMNetMessage m = Msg(DEST_SHOWMANAGER, {20, 7, 0, 0, 0});
@@ -775,5 +775,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_SceneManagerRecipient)
+QTEST_MAIN(tst_scenemanagerrecipient)
 #include "tst_scenemanagerrecipient.moc"

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "mirror/recipients/surface/diagnosticsrecipient.h"
+#include "support/hubfixture.h"
 #include "support/logcapture.h"
-#include "surfacetestsupport.h"
 
-class tst_Diagnostics : public QObject
+class tst_diagnostics : public QObject
 {
     Q_OBJECT
 
@@ -41,11 +41,11 @@ cCMNetMessage BlockMessage(ULONG length)
 }
 }  // namespace
 
-void tst_Diagnostics::blockReachesChannelZeroListeners()
+void tst_diagnostics::blockReachesChannelZeroListeners()
 {
     LiveFixture live;
     cDiagnosticsRecipient diag(live.nv.get());
-    Listener ch0, ch1, all;
+    CountingListener ch0, ch1, all;
     diag.AddToInformList(&ch0, 12, 0);
     diag.AddToInformList(&ch1, 12, 1);
     diag.AddToAllChannelInformList(&all, 12);
@@ -64,7 +64,7 @@ void tst_Diagnostics::blockReachesChannelZeroListeners()
     QCOMPARE(all.count, 2);
 }
 
-void tst_Diagnostics::shortBlockIsRefused_data()
+void tst_diagnostics::shortBlockIsRefused_data()
 {
     QTest::addColumn<int>("length");
     QTest::newRow("146") << 146;
@@ -72,12 +72,12 @@ void tst_Diagnostics::shortBlockIsRefused_data()
     QTest::newRow("6") << 6;
 }
 
-void tst_Diagnostics::shortBlockIsRefused()
+void tst_diagnostics::shortBlockIsRefused()
 {
     QFETCH(int, length);
     LiveFixture live;
     cDiagnosticsRecipient diag(live.nv.get());
-    Listener l;
+    CountingListener l;
     diag.AddToAllChannelInformList(&l, 12);
     LogCapture log;
     cCMNetMessage m = BlockMessage(ULONG(length));
@@ -86,11 +86,11 @@ void tst_Diagnostics::shortBlockIsRefused()
     QCOMPARE(log.lines().size(), 1);
 }
 
-void tst_Diagnostics::otherParamsAreAcceptedAndInformed()
+void tst_diagnostics::otherParamsAreAcceptedAndInformed()
 {
     LiveFixture live;
     cDiagnosticsRecipient diag(live.nv.get());
-    Listener l;
+    CountingListener l;
     diag.AddToAllChannelInformList(&l, 13);
     diag.AddToAllChannelInformList(&l, 0);
     const QByteArray before = Snapshot(live.data());
@@ -103,11 +103,11 @@ void tst_Diagnostics::otherParamsAreAcceptedAndInformed()
     QVERIFY(diag.SetNVValueForParam(1, 2, 3, 14, nullptr));
 }
 
-void tst_Diagnostics::otherTypesAreIgnored()
+void tst_diagnostics::otherTypesAreIgnored()
 {
     LiveFixture live;
     cDiagnosticsRecipient diag(live.nv.get());
-    Listener l;
+    CountingListener l;
     diag.AddToAllChannelInformList(&l, 12);
     diag.AddToAllChannelInformList(&l, 0);
     cCMNetMessage m = BlockMessage(kDiagnosticsMessageLength);
@@ -116,7 +116,7 @@ void tst_Diagnostics::otherTypesAreIgnored()
     QCOMPARE(l.count, 0);
 }
 
-void tst_Diagnostics::readsAreZero()
+void tst_diagnostics::readsAreZero()
 {
     LiveFixture live;
     cDiagnosticsRecipient diag(live.nv.get());
@@ -126,7 +126,7 @@ void tst_Diagnostics::readsAreZero()
     QVERIFY(log.lines().isEmpty());
 }
 
-void tst_Diagnostics::deserialiseFields()
+void tst_diagnostics::deserialiseFields()
 {
     UBYTE w[kDiagnosticsBlockSize];
     for (ULONG i = 0; i < sizeof w; ++i)
@@ -173,7 +173,7 @@ void tst_Diagnostics::deserialiseFields()
     QVERIFY(std::memcmp(d.carried138, w + 138, 2) == 0);
 }
 
-void tst_Diagnostics::flagsAreNormalised_data()
+void tst_diagnostics::flagsAreNormalised_data()
 {
     QTest::addColumn<int>("offset");
     QTest::addColumn<int>("byte");
@@ -186,7 +186,7 @@ void tst_Diagnostics::flagsAreNormalised_data()
     }
 }
 
-void tst_Diagnostics::flagsAreNormalised()
+void tst_diagnostics::flagsAreNormalised()
 {
     QFETCH(int, offset);
     QFETCH(int, byte);
@@ -201,7 +201,7 @@ void tst_Diagnostics::flagsAreNormalised()
         QCOMPARE(flags[i], offsets[i] == offset ? expected : 0);
 }
 
-void tst_Diagnostics::deserialiseRefusesShortBlocks()
+void tst_diagnostics::deserialiseRefusesShortBlocks()
 {
     UBYTE w[kDiagnosticsBlockSize];
     std::memset(w, 0xFF, sizeof w);
@@ -214,5 +214,5 @@ void tst_Diagnostics::deserialiseRefusesShortBlocks()
     QCOMPARE(log.lines().size(), 2);
 }
 
-QTEST_MAIN(tst_Diagnostics)
+QTEST_MAIN(tst_diagnostics)
 #include "tst_diagnostics.moc"

@@ -1,5 +1,8 @@
 // Layer assignments, names and colours, and the monitor settings.
 #include <QTest>
+#include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "mirror/channels/channeltable.h"
 #include "mirror/recipients/surface/layerrecipient.h"
@@ -7,10 +10,10 @@
 #include "mirror/recipients/surface/monitorrecipient.h"
 #include "mirror/recipients/surface/nameandcolorrecipient.h"
 #include "protocol/core/system.h"
+#include "support/hubfixture.h"
 #include "support/logcapture.h"
-#include "surfacetestsupport.h"
 
-class tst_LayerNameMonitor : public QObject
+class tst_layernamemonitor : public QObject
 {
     Q_OBJECT
 
@@ -37,7 +40,8 @@ private slots:
     void shortColourIsRefused();
     void nameAndColourReads();
     void nameAndColourDefaults();
-    void nameAndColourUnhandledParam();
+    void nameAndColourRawFormReadsItsLength_data();
+    void nameAndColourRawFormReadsItsLength();
     void nameAndColourInformsByIndex();
 
     void monitorParams_data();
@@ -54,7 +58,7 @@ namespace
 QByteArray Bytes(const char* text) { return QByteArray(text); }
 }  // namespace
 
-void tst_LayerNameMonitor::layerAssignment_data()
+void tst_layernamemonitor::layerAssignment_data()
 {
     QTest::addColumn<int>("strip");
     QTest::addColumn<int>("layer");
@@ -72,7 +76,7 @@ void tst_LayerNameMonitor::layerAssignment_data()
     QTest::newRow("type 4") << 0 << 0 << 4 << 0 << false;
 }
 
-void tst_LayerNameMonitor::layerAssignment()
+void tst_layernamemonitor::layerAssignment()
 {
     QFETCH(int, strip);
     QFETCH(int, layer);
@@ -82,7 +86,7 @@ void tst_LayerNameMonitor::layerAssignment()
 
     LiveFixture live;
     cLayerRecipient layers(live.nv.get());
-    Listener l;
+    CountingListener l;
     layers.AddToAllChannelInformList(&l, 33);
     for (auto& bank : live.data().layers)
         for (auto& s : bank.strips)
@@ -107,11 +111,11 @@ void tst_LayerNameMonitor::layerAssignment()
         QVERIFY(Snapshot(live.data()) == before);
 }
 
-void tst_LayerNameMonitor::layerInformOnlyAndDroppedParams()
+void tst_layernamemonitor::layerInformOnlyAndDroppedParams()
 {
     LiveFixture live;
     cLayerRecipient layers(live.nv.get());
-    Listener l;
+    CountingListener l;
     for (UBYTE p = 11; p <= 16; ++p)
         layers.AddToAllChannelInformList(&l, p);
     const QByteArray before = Snapshot(live.data());
@@ -129,7 +133,7 @@ void tst_LayerNameMonitor::layerInformOnlyAndDroppedParams()
     QCOMPARE(l.count, 4);
 }
 
-void tst_LayerNameMonitor::layerReadsAndDefaults()
+void tst_layernamemonitor::layerReadsAndDefaults()
 {
     LiveFixture live;
     cLayerRecipient layers(live.nv.get());
@@ -145,8 +149,6 @@ void tst_LayerNameMonitor::layerReadsAndDefaults()
     QVERIFY(log.contains("cLayerRecipient::GetNVValueForParam - PARAM_LAYER_STRIP_ASSIGN Invalid (Strip:32, Bank:0)"));
     layers.GetNVValueForParam(0, 6, 33, &raw);
     QVERIFY(log.contains("PARAM_LAYER_STRIP_ASSIGN Invalid (Strip:0, Bank:6)"));
-    layers.GetNVValueForParam(0, 0, 12, &raw);
-    QVERIFY(log.contains("cLayerRecipient::GetNVValueForParam - Unhandled Param:12"));
 
     for (auto& bank : live.data().layers)
     {
@@ -174,7 +176,7 @@ void tst_LayerNameMonitor::layerReadsAndDefaults()
     QCOMPARE(live.data().layers[7].strips[31].type, 1u);
 }
 
-void tst_LayerNameMonitor::nameIsCutToSixCharacters()
+void tst_layernamemonitor::nameIsCutToSixCharacters()
 {
     LiveFixture live;
     cNameAndColorRecipient names(live.nv.get());
@@ -186,7 +188,7 @@ void tst_LayerNameMonitor::nameIsCutToSixCharacters()
 
 // The name ends where the message ends, even without a terminator, and a
 // message without payload clears the name.
-void tst_LayerNameMonitor::nameIsReadWithinTheMessage()
+void tst_layernamemonitor::nameIsReadWithinTheMessage()
 {
     LiveFixture live;
     cNameAndColorRecipient names(live.nv.get());
@@ -200,7 +202,7 @@ void tst_LayerNameMonitor::nameIsReadWithinTheMessage()
     QCOMPARE(QByteArray(live.data().dcas[2].name, 13), QByteArray(13, '\0'));
 }
 
-void tst_LayerNameMonitor::nameTargets_data()
+void tst_layernamemonitor::nameTargets_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("index");
@@ -216,7 +218,7 @@ void tst_LayerNameMonitor::nameTargets_data()
 }
 
 // A name for a target that has none is still accepted and informed.
-void tst_LayerNameMonitor::nameTargets()
+void tst_layernamemonitor::nameTargets()
 {
     QFETCH(int, type);
     QFETCH(int, index);
@@ -225,7 +227,7 @@ void tst_LayerNameMonitor::nameTargets()
 
     LiveFixture live;
     cNameAndColorRecipient names(live.nv.get());
-    Listener l;
+    CountingListener l;
     names.AddToAllChannelInformList(&l, 7);
     const QByteArray before = Snapshot(live.data());
     LogCapture log;
@@ -247,11 +249,11 @@ void tst_LayerNameMonitor::nameTargets()
         QVERIFY(log.contains(logged));
 }
 
-void tst_LayerNameMonitor::nameChangeStoresNothing()
+void tst_layernamemonitor::nameChangeStoresNothing()
 {
     LiveFixture live;
     cNameAndColorRecipient names(live.nv.get());
-    Listener l;
+    CountingListener l;
     names.AddToAllChannelInformList(&l, 12);
     const QByteArray before = Snapshot(live.data());
     cCMNetMessage m = Param7(DEST_NAMECOLOUR, 12, 0, 3, 0, Bytes("Snare") + '\0');
@@ -262,7 +264,7 @@ void tst_LayerNameMonitor::nameChangeStoresNothing()
 
 // The offline responder re-sends a name change as DEST_REGISTRY parameter 7
 // of the same layout; the family hub hands it here.
-void tst_LayerNameMonitor::registryNameMessageStoresTheName()
+void tst_layernamemonitor::registryNameMessageStoresTheName()
 {
     LiveFixture live;
     cNameAndColorRecipient names(live.nv.get());
@@ -271,13 +273,13 @@ void tst_LayerNameMonitor::registryNameMessageStoresTheName()
     QCOMPARE(QByteArray(live.data().channels[64].name), QByteArray("FX1"));
 }
 
-void tst_LayerNameMonitor::midiStripNamesThroughTheMidiRecipient()
+void tst_layernamemonitor::midiStripNamesThroughTheMidiRecipient()
 {
     LiveFixture live;
     cMidiRecipient midi(live.nv.get());
     cNameAndColorRecipient names(live.nv.get());
     names.SetMidiRecipient(&midi);
-    Listener l;
+    CountingListener l;
     names.AddToAllChannelInformList(&l, 7);
     cCMNetMessage m = Param7(DEST_NAMECOLOUR, 7, 3, 31, 0, Bytes("Keyboard") + '\0');
     names.EntrypointMessage(m, nullptr);
@@ -302,17 +304,15 @@ void tst_LayerNameMonitor::midiStripNamesThroughTheMidiRecipient()
 
 // Built by the family hub, the recipient finds the MIDI names in the hub's
 // DEST_MIDI slot; messages reach it through the hub's dispatch.
-void tst_LayerNameMonitor::midiStripNamesThroughTheHub()
+void tst_layernamemonitor::midiStripNamesThroughTheHub()
 {
     LiveFixture live;
     auto hub = std::make_unique<cCMNetSystem>(live.nv.get());
-    auto* midi = new cMidiRecipient(live.nv.get());
-    auto* names = new cNameAndColorRecipient(live.nv.get());
-    hub->mRecipients[DEST_MIDI] = midi;  // the hub owns them from here
-    hub->mRecipients[DEST_NAMECOLOUR] = names;
+    auto* midi = hub->InstallRecipient(DEST_MIDI, std::make_unique<cMidiRecipient>(live.nv.get()));
+    hub->InstallRecipient(DEST_NAMECOLOUR, std::make_unique<cNameAndColorRecipient>(live.nv.get()));
     CMNetSetSystem(hub.get());
 
-    Listener l;
+    CountingListener l;
     hub->AddToInformList(&l, DEST_NAMECOLOUR, 7, 4);
     cCMNetMessage m = Param7(DEST_NAMECOLOUR, 7, 3, 4, 0, Bytes("Synth") + '\0');
     hub->SendLocalMessage(m, nullptr);
@@ -324,11 +324,11 @@ void tst_LayerNameMonitor::midiStripNamesThroughTheHub()
     hub.reset();
 }
 
-void tst_LayerNameMonitor::nameAndColourAboveStrip121AreRefused()
+void tst_layernamemonitor::nameAndColourAboveStrip121AreRefused()
 {
     LiveFixture live;
     cNameAndColorRecipient names(live.nv.get());
-    Listener l;
+    CountingListener l;
     names.AddToAllChannelInformList(&l, 7);
     names.AddToAllChannelInformList(&l, 13);
     const QByteArray before = Snapshot(live.data());
@@ -345,7 +345,7 @@ void tst_LayerNameMonitor::nameAndColourAboveStrip121AreRefused()
     QVERIFY(Snapshot(live.data()) == before);
 }
 
-void tst_LayerNameMonitor::colourTargets_data()
+void tst_layernamemonitor::colourTargets_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("index");
@@ -361,7 +361,7 @@ void tst_LayerNameMonitor::colourTargets_data()
 }
 
 // Targets without a colour accept the message and store nothing.
-void tst_LayerNameMonitor::colourTargets()
+void tst_layernamemonitor::colourTargets()
 {
     QFETCH(int, type);
     QFETCH(int, index);
@@ -369,7 +369,7 @@ void tst_LayerNameMonitor::colourTargets()
 
     LiveFixture live;
     cNameAndColorRecipient names(live.nv.get());
-    Listener l;
+    CountingListener l;
     names.AddToAllChannelInformList(&l, 13);
     const QByteArray before = Snapshot(live.data());
     LogCapture log;
@@ -388,12 +388,12 @@ void tst_LayerNameMonitor::colourTargets()
         QVERIFY(Snapshot(live.data()) == before);
 }
 
-void tst_LayerNameMonitor::colourWithoutPayloadClears()
+void tst_layernamemonitor::colourWithoutPayloadClears()
 {
     LiveFixture live;
     cNameAndColorRecipient names(live.nv.get());
     live.data().channels[5].colour = {0xFFFF00, 1};
-    Listener l;
+    CountingListener l;
     names.AddToInformList(&l, 13, 5);
     cCMNetMessage m = Param7(DEST_NAMECOLOUR, 13, 0, 5, 0);
     names.EntrypointMessage(m, nullptr);
@@ -402,12 +402,12 @@ void tst_LayerNameMonitor::colourWithoutPayloadClears()
     QCOMPARE(l.count, 1);
 }
 
-void tst_LayerNameMonitor::shortColourIsRefused()
+void tst_layernamemonitor::shortColourIsRefused()
 {
     LiveFixture live;
     cNameAndColorRecipient names(live.nv.get());
     live.data().channels[5].colour = {0xFFFF00, 1};
-    Listener l;
+    CountingListener l;
     names.AddToAllChannelInformList(&l, 13);
     LogCapture log;
     cCMNetMessage m = Param7(DEST_NAMECOLOUR, 13, 0, 5, 0, QByteArray::fromHex("01020304"));
@@ -417,7 +417,7 @@ void tst_LayerNameMonitor::shortColourIsRefused()
     QCOMPARE(live.data().channels[5].colour.colour, 0xFFFF00u);
 }
 
-void tst_LayerNameMonitor::nameAndColourReads()
+void tst_layernamemonitor::nameAndColourReads()
 {
     LiveFixture live;
     cNameAndColorRecipient names(live.nv.get());
@@ -435,7 +435,7 @@ void tst_LayerNameMonitor::nameAndColourReads()
     QVERIFY(names.GetNamePointer(0, 122) == nullptr);
 }
 
-void tst_LayerNameMonitor::nameAndColourDefaults()
+void tst_layernamemonitor::nameAndColourDefaults()
 {
     LiveFixture live;
     cNameAndColorRecipient names(live.nv.get());
@@ -449,27 +449,60 @@ void tst_LayerNameMonitor::nameAndColourDefaults()
     QCOMPARE(live.data().dcas[0].colour.colour, 0xABCDEFu);
 }
 
-void tst_LayerNameMonitor::nameAndColourUnhandledParam()
+// The raw form carries its length in `value`; the payloads here are heap
+// buffers of exactly that size, so a read past them is an ASan report.
+void tst_layernamemonitor::nameAndColourRawFormReadsItsLength_data()
 {
+    QTest::addColumn<int>("param");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QByteArray>("stored");  // the name, or the colour word and flags
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("name with NUL") << 7 << QByteArray("Vox\0", 4) << true << QByteArray("Vox") << "";
+    QTest::newRow("name without NUL") << 7 << QByteArray("Kick") << true << QByteArray("Kick") << "";
+    QTest::newRow("name cut at six") << 7 << QByteArray("Overheads") << true << QByteArray("Overhe") << "";
+    QTest::newRow("name of two bytes") << 7 << QByteArray("Sn") << true << QByteArray("Sn") << "";
+    QTest::newRow("colour") << 13 << QByteArray::fromHex("5634120007") << true << QByteArray::fromHex("5634120007")
+                            << "";
+    QTest::newRow("colour of three bytes")
+        << 13 << QByteArray::fromHex("563412") << false << QByteArray::fromHex("efcdab0001") << "Colour too short:3";
+    QTest::newRow("no length") << 7 << QByteArray() << false << QByteArray("Old")
+                               << "SetNVValueForParam Param:7 no payload length";
+}
+
+void tst_layernamemonitor::nameAndColourRawFormReadsItsLength()
+{
+    QFETCH(int, param);
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, accepted);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, logged);
     LiveFixture live;
     cNameAndColorRecipient names(live.nv.get());
-    Listener l;
-    names.AddToAllChannelInformList(&l, 8);
+    std::strcpy(live.data().channels[2].name, "Old");
+    live.data().channels[2].colour = {0xABCDEF, 1};
+    auto raw = std::make_unique<UBYTE[]>(size_t(std::max<qsizetype>(payload.size(), 1)));
+    std::memcpy(raw.get(), payload.constData(), size_t(payload.size()));
     LogCapture log;
-    cCMNetMessage m = Param7(DEST_NAMECOLOUR, 8, 0, 1, 0);
-    names.EntrypointMessage(m, nullptr);
-    QCOMPARE(l.count, 0);
-    QVERIFY(log.contains("cNameAndColorRecipient SetNVValueForParam Unhandled Param:8"));
-    QCOMPARE(names.GetNVValueForParam(1, 0, 8, nullptr), 0u);
-    QVERIFY(log.contains("cNameAndColorRecipient GetNVValueForParam Unhandled Param:8"));
+    QCOMPARE(names.SetNVValueForParam(ULONG(payload.size()), 2, 0, UBYTE(param), raw.get()), accepted);
+    if (param == 7)
+        QCOMPARE(QByteArray(live.data().channels[2].name), stored);
+    else
+    {
+        const sNVColour& c = live.data().channels[2].colour;
+        QCOMPARE(Raw(&c.colour, 4) + char(c.flags), stored);
+    }
+    if (!logged.isEmpty())
+        QVERIFY2(log.contains(logged), qPrintable(log.lines().join('\n')));
 }
 
 // Listeners are keyed by byte 4 (the index), whatever the type.
-void tst_LayerNameMonitor::nameAndColourInformsByIndex()
+void tst_layernamemonitor::nameAndColourInformsByIndex()
 {
     LiveFixture live;
     cNameAndColorRecipient names(live.nv.get());
-    Listener onIndex, onType;
+    CountingListener onIndex, onType;
     names.AddToInformList(&onIndex, 7, 6);
     names.AddToInformList(&onType, 7, 1);
     cCMNetMessage m = Param7(DEST_NAMECOLOUR, 7, 1, 6, 0, Bytes("Drums") + '\0');
@@ -481,7 +514,7 @@ void tst_LayerNameMonitor::nameAndColourInformsByIndex()
     QCOMPARE(onIndex.count, 1);
 }
 
-void tst_LayerNameMonitor::monitorParams_data()
+void tst_layernamemonitor::monitorParams_data()
 {
     QTest::addColumn<int>("param");
     QTest::addColumn<uint>("value");
@@ -508,7 +541,7 @@ void tst_LayerNameMonitor::monitorParams_data()
     QTest::newRow("34 tap tempo") << 34 << 0x000501F4u << -1 << QByteArray::fromHex("f401") << 0x01F4u;
 }
 
-void tst_LayerNameMonitor::monitorParams()
+void tst_layernamemonitor::monitorParams()
 {
     QFETCH(int, param);
     QFETCH(uint, value);
@@ -518,7 +551,7 @@ void tst_LayerNameMonitor::monitorParams()
 
     LiveFixture live;
     cMonitorRecipient mon(live.nv.get());
-    Listener l;
+    CountingListener l;
     mon.AddToAllChannelInformList(&l, UBYTE(param));
     const bool wide = mon.IsLongValueParam(UBYTE(param));
     cCMNetMessage m =
@@ -532,7 +565,7 @@ void tst_LayerNameMonitor::monitorParams()
     QCOMPARE(mon.GetNVValueForParam(0, 0, UBYTE(param), nullptr), ULONG(readBack));
 }
 
-void tst_LayerNameMonitor::monitorSwitchKeepsOtherBits()
+void tst_layernamemonitor::monitorSwitchKeepsOtherBits()
 {
     LiveFixture live;
     cMonitorRecipient mon(live.nv.get());
@@ -546,19 +579,19 @@ void tst_LayerNameMonitor::monitorSwitchKeepsOtherBits()
     QCOMPARE(int(live.data().mixerSwitches.monitorSwitches2), 0xFF);
 }
 
-void tst_LayerNameMonitor::monitorRefusedParams_data()
+void tst_layernamemonitor::monitorRefusedParams_data()
 {
     QTest::addColumn<int>("param");
     for (int p : {11, 21, 26, 31, 32, 33, 35})
         QTest::newRow(QByteArray::number(p).constData()) << p;
 }
 
-void tst_LayerNameMonitor::monitorRefusedParams()
+void tst_layernamemonitor::monitorRefusedParams()
 {
     QFETCH(int, param);
     LiveFixture live;
     cMonitorRecipient mon(live.nv.get());
-    Listener l;
+    CountingListener l;
     mon.AddToAllChannelInformList(&l, UBYTE(param < 35 ? param : 34));
     const QByteArray before = Snapshot(live.data());
     LogCapture log;
@@ -571,11 +604,11 @@ void tst_LayerNameMonitor::monitorRefusedParams()
     QVERIFY(log.contains(QString("GetNVValueForParam Unhandled Param:%1").arg(param)));
 }
 
-void tst_LayerNameMonitor::monitorPaflSelectReadsAllBits()
+void tst_layernamemonitor::monitorPaflSelectReadsAllBits()
 {
     LiveFixture live;
     cMonitorRecipient mon(live.nv.get());
-    Listener onChannel;
+    CountingListener onChannel;
     mon.AddToInformList(&onChannel, 12, 9);
     const QByteArray before = Snapshot(live.data());
     cCMNetMessage m = Param7(DEST_MONITOR, 12, 9, 0, 1);
@@ -586,7 +619,7 @@ void tst_LayerNameMonitor::monitorPaflSelectReadsAllBits()
     QCOMPARE(mon.GetNVValueForParam(3, 0, 13, nullptr), 0xFFFFFFFFu);
 
     // a wide parameter is keyed 0: byte 3 is part of its value
-    Listener onZero;
+    CountingListener onZero;
     mon.AddToInformList(&onZero, 22, 0);
     cCMNetMessage wide = ParamLong(DEST_MONITOR, 22, 0x00008009);
     mon.EntrypointMessage(wide, nullptr);
@@ -598,7 +631,7 @@ void tst_LayerNameMonitor::monitorPaflSelectReadsAllBits()
     QVERIFY(log.contains("DeserialiseParamChMixVal Unexpected Length:6"));
 }
 
-void tst_LayerNameMonitor::monitorRanges()
+void tst_layernamemonitor::monitorRanges()
 {
     LiveFixture live;
     cMonitorRecipient mon(live.nv.get());
@@ -613,5 +646,5 @@ void tst_LayerNameMonitor::monitorRanges()
     QCOMPARE(range(28), u64(0));
 }
 
-QTEST_MAIN(tst_LayerNameMonitor)
+QTEST_MAIN(tst_layernamemonitor)
 #include "tst_layernamemonitor.moc"

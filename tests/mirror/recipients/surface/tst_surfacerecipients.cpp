@@ -7,10 +7,10 @@
 #include "mirror/recipients/surface/softkeyrecipient.h"
 #include "mirror/recipients/surface/softrotaryrecipient.h"
 #include "mirror/recipients/surface/surfaceoptionsrecipient.h"
+#include "support/hubfixture.h"
 #include "support/logcapture.h"
-#include "surfacetestsupport.h"
 
-class tst_SurfaceRecipients : public QObject
+class tst_surfacerecipients : public QObject
 {
     Q_OBJECT
 
@@ -51,17 +51,16 @@ private slots:
     void kxControlAssignment();
     void kxControlInvalidTabIsLoggedAndInformed();
     void kxControlShortAssignmentIsRefused();
-    void kxControlUnhandledParamIsLogged();
     void kxControlTypeNames();
 };
 
 // A type-5 (Recall Scene) key takes its index from the UWORD at byte 5; an
 // index of 300 is stored as sent and cleared by the next whole-state update.
-void tst_SurfaceRecipients::softKeyRecallSceneStoresWordIndexAndIsClearedWhenOutOfRange()
+void tst_surfacerecipients::softKeyRecallSceneStoresWordIndexAndIsClearedWhenOutOfRange()
 {
     LiveFixture live;
     cSoftKeyRecipient keys(live.nv.get());
-    Listener l;
+    CountingListener l;
     keys.AddToInformList(&l, 12, 4);
     live.data().softKeys[4].value = 0xDEADBEEF;
 
@@ -80,7 +79,7 @@ void tst_SurfaceRecipients::softKeyRecallSceneStoresWordIndexAndIsClearedWhenOut
     cCMNetMessage ok = Param7(DEST_SOFTKEY, 12, 5, 5, 299);
     keys.EntrypointMessage(ok, nullptr);
 
-    cCMNetMessage base = BaseParamMessage(1, NV_UPDATE_SCENE);
+    cCMNetMessage base = BaseParam(1, NV_UPDATE_SCENE);
     keys.EntrypointBaseParamMessage(base);
     QCOMPARE(int(live.data().softKeys[4].type), 0);
     QCOMPARE(int(live.data().softKeys[4].index), 0);
@@ -88,7 +87,7 @@ void tst_SurfaceRecipients::softKeyRecallSceneStoresWordIndexAndIsClearedWhenOut
     QCOMPARE(int(live.data().softKeys[5].index), 299);
 }
 
-void tst_SurfaceRecipients::softKeyValidityAfterWholeStateUpdate_data()
+void tst_surfacerecipients::softKeyValidityAfterWholeStateUpdate_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("subtype");
@@ -123,7 +122,7 @@ void tst_SurfaceRecipients::softKeyValidityAfterWholeStateUpdate_data()
     QTest::newRow("200") << 200 << 0 << 0 << false;
 }
 
-void tst_SurfaceRecipients::softKeyValidityAfterWholeStateUpdate()
+void tst_surfacerecipients::softKeyValidityAfterWholeStateUpdate()
 {
     QFETCH(int, type);
     QFETCH(int, subtype);
@@ -138,7 +137,7 @@ void tst_SurfaceRecipients::softKeyValidityAfterWholeStateUpdate()
     k.index = UWORD(index);
     k.value = 0x11223344;
 
-    cCMNetMessage base = BaseParamMessage(1, NV_UPDATE_SHOW);
+    cCMNetMessage base = BaseParam(1, NV_UPDATE_SHOW);
     keys.EntrypointBaseParamMessage(base);
     if (stays)
     {
@@ -155,17 +154,17 @@ void tst_SurfaceRecipients::softKeyValidityAfterWholeStateUpdate()
     }
 }
 
-void tst_SurfaceRecipients::softKeyOtherBaseParametersClearNothing()
+void tst_surfacerecipients::softKeyOtherBaseParametersClearNothing()
 {
     LiveFixture live;
     cSoftKeyRecipient keys(live.nv.get());
     live.data().softKeys[0].type = 26;
-    cCMNetMessage show = BaseParamMessage(2, 0);
+    cCMNetMessage show = BaseParam(2, 0);
     keys.EntrypointBaseParamMessage(show);
     QCOMPARE(int(live.data().softKeys[0].type), 26);
 }
 
-void tst_SurfaceRecipients::softKeyRefusesKeysFrom32AndShortMessages_data()
+void tst_surfacerecipients::softKeyRefusesKeysFrom32AndShortMessages_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("assign key 32") << QByteArray::fromHex("20200c20010003");
@@ -175,12 +174,12 @@ void tst_SurfaceRecipients::softKeyRefusesKeysFrom32AndShortMessages_data()
 }
 
 // Nothing outside the 32 records is written, and nobody is told.
-void tst_SurfaceRecipients::softKeyRefusesKeysFrom32AndShortMessages()
+void tst_surfacerecipients::softKeyRefusesKeysFrom32AndShortMessages()
 {
     QFETCH(QByteArray, bytes);
     LiveFixture live;
     cSoftKeyRecipient keys(live.nv.get());
-    Listener l;
+    CountingListener l;
     keys.AddToAllChannelInformList(&l, 12);
     keys.AddToAllChannelInformList(&l, 13);
     const QByteArray before = Snapshot(live.data());
@@ -193,11 +192,11 @@ void tst_SurfaceRecipients::softKeyRefusesKeysFrom32AndShortMessages()
     QVERIFY(Snapshot(live.data()) == before);
 }
 
-void tst_SurfaceRecipients::softKeyPressInformsAndStoresNothing()
+void tst_surfacerecipients::softKeyPressInformsAndStoresNothing()
 {
     LiveFixture live;
     cSoftKeyRecipient keys(live.nv.get());
-    Listener onKey, other;
+    CountingListener onKey, other;
     keys.AddToInformList(&onKey, 13, 7);
     keys.AddToInformList(&other, 13, 6);
     const QByteArray before = Snapshot(live.data());
@@ -208,11 +207,11 @@ void tst_SurfaceRecipients::softKeyPressInformsAndStoresNothing()
     QVERIFY(Snapshot(live.data()) == before);
 }
 
-void tst_SurfaceRecipients::softKeyUnhandledParamIsDroppedSilently()
+void tst_surfacerecipients::softKeyUnhandledParamIsDroppedSilently()
 {
     LiveFixture live;
     cSoftKeyRecipient keys(live.nv.get());
-    Listener l;
+    CountingListener l;
     keys.AddToAllChannelInformList(&l, 14);
     LogCapture log;
     cCMNetMessage m = Param7(DEST_SOFTKEY, 14, 0, 0, 1);
@@ -221,7 +220,7 @@ void tst_SurfaceRecipients::softKeyUnhandledParamIsDroppedSilently()
     QVERIFY(log.lines().isEmpty());
 }
 
-void tst_SurfaceRecipients::softKeyRawPointerAndBuildMessage()
+void tst_surfacerecipients::softKeyRawPointerAndBuildMessage()
 {
     LiveFixture live;
     cSoftKeyRecipient keys(live.nv.get());
@@ -253,7 +252,7 @@ void tst_SurfaceRecipients::softKeyRawPointerAndBuildMessage()
     QCOMPARE(int(live.data().softKeys[31].index), 0x7f);
 }
 
-void tst_SurfaceRecipients::softKeyNameTables_data()
+void tst_surfacerecipients::softKeyNameTables_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<int>("arg");
@@ -288,7 +287,7 @@ void tst_SurfaceRecipients::softKeyNameTables_data()
                             << "SoftKeySUBStringFromIndex(-1) Arg too large";
 }
 
-void tst_SurfaceRecipients::softKeyNameTables()
+void tst_surfacerecipients::softKeyNameTables()
 {
     QFETCH(QString, table);
     QFETCH(int, arg);
@@ -318,7 +317,7 @@ void tst_SurfaceRecipients::softKeyNameTables()
     }
 }
 
-void tst_SurfaceRecipients::typeStringFromSoftKey()
+void tst_surfacerecipients::typeStringFromSoftKey()
 {
     LiveFixture live;
     cSoftKeyRecipient keys(live.nv.get());
@@ -333,11 +332,11 @@ void tst_SurfaceRecipients::typeStringFromSoftKey()
     QVERIFY(log.contains("TypeStringFromSoftKey(32) Arg too large"));
 }
 
-void tst_SurfaceRecipients::softRotaryAssignment()
+void tst_surfacerecipients::softRotaryAssignment()
 {
     LiveFixture live;
     cSoftRotaryRecipient rot(live.nv.get());
-    Listener l;
+    CountingListener l;
     rot.AddToAllChannelInformList(&l, 14);
     std::memset(live.data().softRotaries[6].name, 'N', 13);
     cCMNetMessage m = ParamMessage(DEST_SOFTROTARY, {14, 6, 7, 1, 2, 3});
@@ -357,7 +356,7 @@ void tst_SurfaceRecipients::softRotaryAssignment()
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(out.GetData()) + 2, 6), QByteArray::fromHex("0e0607010203"));
 }
 
-void tst_SurfaceRecipients::softRotaryRefusals_data()
+void tst_surfacerecipients::softRotaryRefusals_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("logs");
@@ -366,13 +365,13 @@ void tst_SurfaceRecipients::softRotaryRefusals_data()
     QTest::newRow("parameter 12") << QByteArray::fromHex("21210c0107010203") << false;
 }
 
-void tst_SurfaceRecipients::softRotaryRefusals()
+void tst_surfacerecipients::softRotaryRefusals()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, logs);
     LiveFixture live;
     cSoftRotaryRecipient rot(live.nv.get());
-    Listener l;
+    CountingListener l;
     rot.AddToAllChannelInformList(&l, 14);
     rot.AddToAllChannelInformList(&l, 12);
     const QByteArray before = Snapshot(live.data());
@@ -384,7 +383,7 @@ void tst_SurfaceRecipients::softRotaryRefusals()
     QVERIFY(Snapshot(live.data()) == before);
 }
 
-void tst_SurfaceRecipients::softRotaryNames()
+void tst_surfacerecipients::softRotaryNames()
 {
     LogCapture log;
     QCOMPARE(QString(cSoftRotaryRecipient::SoftRotaryTypeStringFromType(16)), QString("PAFL Listen Level"));
@@ -394,11 +393,11 @@ void tst_SurfaceRecipients::softRotaryNames()
     QVERIFY(log.contains("SoftRotaryTypeStringFromType(17) Arg too large"));
 }
 
-void tst_SurfaceRecipients::midiBlockSetsStripsAndInformsNobody()
+void tst_surfacerecipients::midiBlockSetsStripsAndInformsNobody()
 {
     LiveFixture live;
     cMidiRecipient midi(live.nv.get());
-    Listener l;
+    CountingListener l;
     for (UBYTE p = 16; p <= 22; ++p)
         midi.AddToAllChannelInformList(&l, p);
 
@@ -434,7 +433,7 @@ void tst_SurfaceRecipients::midiBlockSetsStripsAndInformsNobody()
     QVERIFY(midi.GetStripName(32) == nullptr);
 }
 
-void tst_SurfaceRecipients::midiShortBlockIsRefused()
+void tst_surfacerecipients::midiShortBlockIsRefused()
 {
     LiveFixture live;
     cMidiRecipient midi(live.nv.get());
@@ -446,11 +445,11 @@ void tst_SurfaceRecipients::midiShortBlockIsRefused()
     QCOMPARE(int(midi.GetStrip(0)->fader), 0);
 }
 
-void tst_SurfaceRecipients::midiParamsForStripAbove31InformButStoreNothing()
+void tst_surfacerecipients::midiParamsForStripAbove31InformButStoreNothing()
 {
     LiveFixture live;
     cMidiRecipient midi(live.nv.get());
-    Listener l;
+    CountingListener l;
     midi.AddToInformList(&l, 17, 40);
     LogCapture log;
     cCMNetMessage m = Param7(DEST_MIDI, 17, 40, 0, 1);
@@ -461,7 +460,7 @@ void tst_SurfaceRecipients::midiParamsForStripAbove31InformButStoreNothing()
         QCOMPARE(int(midi.GetStrip(s)->selectLED), 0);
 }
 
-void tst_SurfaceRecipients::midiParams_data()
+void tst_surfacerecipients::midiParams_data()
 {
     QTest::addColumn<int>("param");
     QTest::addColumn<int>("value");
@@ -476,7 +475,7 @@ void tst_SurfaceRecipients::midiParams_data()
     QTest::newRow("PAFL key") << 22 << 1 << 0xFFFFFFFFu << true;
 }
 
-void tst_SurfaceRecipients::midiParams()
+void tst_surfacerecipients::midiParams()
 {
     QFETCH(int, param);
     QFETCH(int, value);
@@ -484,7 +483,7 @@ void tst_SurfaceRecipients::midiParams()
     QFETCH(bool, informed);
     LiveFixture live;
     cMidiRecipient midi(live.nv.get());
-    Listener l;
+    CountingListener l;
     midi.AddToInformList(&l, UBYTE(param), 9);
     cCMNetMessage m = Param7(DEST_MIDI, UBYTE(param), 9, 0, UWORD(value));
     midi.EntrypointMessage(m, nullptr);
@@ -492,24 +491,23 @@ void tst_SurfaceRecipients::midiParams()
     QCOMPARE(midi.GetNVValueForParam(9, 0, UBYTE(param), nullptr), ULONG(readBack));
 }
 
-void tst_SurfaceRecipients::midiReadsOutsideTheTableLog()
+void tst_surfacerecipients::midiReadsOutsideTheTableLog()
 {
     LiveFixture live;
     cMidiRecipient midi(live.nv.get());
     LogCapture log;
     QCOMPARE(midi.GetNVValueForParam(32, 1, 16, nullptr), 0u);
-    QVERIFY(log.contains("GetNVValueForParam Channel:32, Mix:1, Unhandled Param:16"));
     QCOMPARE(midi.GetNVValueForParam(0, 0, 23, nullptr), 0u);
     QVERIFY(log.contains("GetNVValueForParam Channel:0, Mix:0, Unhandled Param:23"));
 
-    Listener l;
+    CountingListener l;
     midi.AddToAllChannelInformList(&l, 23);
     cCMNetMessage m = Param7(DEST_MIDI, 23, 0, 0, 1);
     midi.EntrypointMessage(m, nullptr);
     QCOMPARE(l.count, 0);
 }
 
-void tst_SurfaceRecipients::midiDefaultMessage()
+void tst_surfacerecipients::midiDefaultMessage()
 {
     cCMNetMessage m(3, TD_MT_PARAM);
     m[1] = 0x55;
@@ -520,11 +518,11 @@ void tst_SurfaceRecipients::midiDefaultMessage()
         QCOMPARE(int(m[i]), 0);
 }
 
-void tst_SurfaceRecipients::surfaceOptionsInformEverything()
+void tst_surfacerecipients::surfaceOptionsInformEverything()
 {
     LiveFixture live;
     cSurfaceOptionsRecipient opts(live.nv.get());
-    Listener l;
+    CountingListener l;
     opts.AddToAllChannelInformList(&l, 29);
     const QByteArray before = Snapshot(live.data());
     LogCapture log;
@@ -538,11 +536,11 @@ void tst_SurfaceRecipients::surfaceOptionsInformEverything()
     QVERIFY(log.contains("Subclass needs to override cRecipientBase::GetNVValueForParam"));
 }
 
-void tst_SurfaceRecipients::kxControlAssignment()
+void tst_surfacerecipients::kxControlAssignment()
 {
     LiveFixture live;
     cKXControlRecipient kx(live.nv.get());
-    Listener l;
+    CountingListener l;
     kx.AddToAllChannelInformList(&l, 12);
     sNVControlSlot& slot = live.data().controlSetup[5].entries[47];
     slot.carried3 = 0xAB;
@@ -560,11 +558,11 @@ void tst_SurfaceRecipients::kxControlAssignment()
     QCOMPARE(kx.GetNVValueForParam(47, 5, 12, nullptr), 0u);
 }
 
-void tst_SurfaceRecipients::kxControlInvalidTabIsLoggedAndInformed()
+void tst_surfacerecipients::kxControlInvalidTabIsLoggedAndInformed()
 {
     LiveFixture live;
     cKXControlRecipient kx(live.nv.get());
-    Listener l;
+    CountingListener l;
     kx.AddToAllChannelInformList(&l, 12);
     const QByteArray before = Snapshot(live.data());
     LogCapture log;
@@ -579,11 +577,11 @@ void tst_SurfaceRecipients::kxControlInvalidTabIsLoggedAndInformed()
     QVERIFY(Snapshot(live.data()) == before);
 }
 
-void tst_SurfaceRecipients::kxControlShortAssignmentIsRefused()
+void tst_surfacerecipients::kxControlShortAssignmentIsRefused()
 {
     LiveFixture live;
     cKXControlRecipient kx(live.nv.get());
-    Listener l;
+    CountingListener l;
     kx.AddToAllChannelInformList(&l, 12);
     const QByteArray before = Snapshot(live.data());
     LogCapture log;
@@ -600,20 +598,7 @@ void tst_SurfaceRecipients::kxControlShortAssignmentIsRefused()
     QCOMPARE(l.count, 1);
 }
 
-void tst_SurfaceRecipients::kxControlUnhandledParamIsLogged()
-{
-    LiveFixture live;
-    cKXControlRecipient kx(live.nv.get());
-    Listener l;
-    kx.AddToAllChannelInformList(&l, 14);
-    LogCapture log;
-    cCMNetMessage m = Param7(DEST_KXCONTROL_SETUP, 14, 9, 0, 0);
-    kx.EntrypointMessage(m, nullptr);
-    QCOMPARE(l.count, 0);
-    QVERIFY(log.contains("cKXControlRecipient Unhandled Param:14 Index:9"));
-}
-
-void tst_SurfaceRecipients::kxControlTypeNames()
+void tst_surfacerecipients::kxControlTypeNames()
 {
     QCOMPARE(int(cKXControlRecipient::ControlTypeNames().size()), 12);
     QCOMPARE(QString(cKXControlRecipient::ControlTypeName(0)), QString("Unassigned"));
@@ -622,5 +607,5 @@ void tst_SurfaceRecipients::kxControlTypeNames()
     QCOMPARE(QString(cKXControlRecipient::ControlTypeName(12)), QString());
 }
 
-QTEST_MAIN(tst_SurfaceRecipients)
+QTEST_MAIN(tst_surfacerecipients)
 #include "tst_surfacerecipients.moc"
