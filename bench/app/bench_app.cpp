@@ -3,7 +3,8 @@
 // software scene graph and with settings and data of its own:
 //   - BootToFirstFrame: from process start (the kernel's start time of the
 //     process) to the main window's first frameSwapped, measured inside a
-//     fresh child process each iteration; resident memory after the boot.
+//     fresh child process each iteration that runs the application's own
+//     start-up (RunApplication); resident memory after the boot.
 //   - IdleOnOfflineHome: the offline application on its home page (agreement
 //     accepted, one Connect on the preselected "Offline", automatic login),
 //     then its CPU time over 30 s of idling, as % of one core; resident
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
@@ -29,12 +29,8 @@
 #include "app/connection/connectionmanager.h"
 #include "app/root/connectioninterface.h"
 #include "app/root/qmlregistration.h"
-#include "app/shell/application.h"
-#include "app/shell/cmnetsystemfactory.h"
+#include "app/shell/startup.h"
 #include "privatenetns.h"
-#include "protocol/core/endpoint.h"
-#include "protocol/core/system.h"
-#include "protocol/net/networkconnection.h"
 
 namespace
 {
@@ -86,9 +82,9 @@ QQuickItem* FindItem(QQuickItem* item, const QString& name)
     return nullptr;
 }
 
-// The child: the start-up of the application, the first frame, and with
-// idleSeconds > 0 the offline home page and its idling.  Prints
-// "boot <ms> rss <MB>" and, for the idle run, "idle <cpu %> rss <MB>".
+// The child: the application's own start-up (RunApplication), the first
+// frame, and with idleSeconds > 0 the offline home page and its idling.
+// Prints "boot <ms> rss <MB>" and, for the idle run, "idle <cpu %> rss <MB>".
 int RunChild(int argc, char** argv, int idleSeconds)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -97,69 +93,71 @@ int RunChild(int argc, char** argv, int idleSeconds)
     qputenv("XDG_CONFIG_HOME", folder.path().toUtf8());
     qputenv("XDG_DATA_HOME", (folder.path() + "/data").toUtf8());
     QGuiApplication app(argc, argv);
-    QCoreApplication::setOrganizationName("Tandrel");
-    QCoreApplication::setApplicationName("KX-Norvik V1.6.1 - Rev. 92418");
     if (idleSeconds > 0)
-        QSettings().setValue("EULAAccepted", true);
-
-    RegisterQmlTypes();
-    cCMNetSystem* hub = CreateCMNetSystem();
-    cNetworkConnection::Instance()->InitialiseLostComms();
-    cApplication* application = cApplication::Instance();
-    application->SetApplicationName(QCoreApplication::applicationName());
-    application->StartThreads();
-    auto* engine = new QQmlApplicationEngine();
-    engine->addImportPath("qrc:/");
-    double firstFrameMs = -1;
-    QObject::connect(engine, &QQmlApplicationEngine::objectCreated, engine,
-                     [&](QObject* object, const QUrl&)
-                     {
-                         if (auto* window = qobject_cast<QQuickWindow*>(object))
-                             QObject::connect(window, &QQuickWindow::frameSwapped, window,
-                                              [&]
-                                              {
-                                                  if (firstFrameMs < 0)
-                                                      firstFrameMs = MsSinceProcessStart();
-                                              });
-                     });
-    engine->load(QUrl("qrc:/main.qml"));
-    SetCMNetRunning(true);
-    auto* window = qobject_cast<QQuickWindow*>(engine->rootObjects().value(0));
-    QTimer guard;
-    guard.setSingleShot(true);
-    guard.start(20000);
-    while (firstFrameMs < 0 && guard.isActive())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    std::printf("boot %.1f rss %.1f\n", firstFrameMs, ResidentMb());
-
-    int rc = firstFrameMs < 0 ? 1 : 0;
-    if (rc == 0 && idleSeconds > 0 && window)
     {
-        cConnectionInterface::Instance()->connectionManager()->normalConnection()->connectToDemoUnit();
-        QQuickItem* home = FindItem(window->contentItem(), "homePage");
-        guard.start(20000);
-        while (!(home && home->isVisible()) && guard.isActive())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (!home || !home->isVisible())
-            rc = 1;
-        const double rss = ResidentMb();
-        const double cpuBefore = CpuSeconds();
-        const auto wallBefore = std::chrono::steady_clock::now();
-        QTimer::singleShot(idleSeconds * 1000, &app, &QCoreApplication::quit);
-        QGuiApplication::exec();
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-        std::printf("idle %.2f rss %.1f\n", 100.0 * (CpuSeconds() - cpuBefore) / wall, rss);
+        QSettings store(kOrganisationName, ApplicationNameText());
+        store.setValue("EULAAccepted", true);
     }
-    std::fflush(stdout);
 
-    SetCMNetRunning(false);
-    delete engine;
-    cApplication::Destroy();
-    if (cNetworkConnection* network = cNetworkConnection::Existing())
-        network->UninitialiseLostComms();
-    cNetworkConnection::DeleteInstance();
-    CMNetShutdown();
-    delete hub;
+    // Runs in the event loop, after the main document has loaded and before
+    // its first frame.
+    double firstFrameMs = -1;
+    int rc = 1;
+    QTimer::singleShot(
+        0, &app,
+        [&]
+        {
+            auto* window = qobject_cast<QQuickWindow*>(QGuiApplication::topLevelWindows().value(0));
+            if (!window)
+            {
+                QCoreApplication::quit();
+                return;
+            }
+            QObject::connect(
+                window, &QQuickWindow::frameSwapped, window,
+                [&, window]
+                {
+                    if (firstFrameMs >= 0)
+                        return;
+                    firstFrameMs = MsSinceProcessStart();
+                    std::printf("boot %.1f rss %.1f\n", firstFrameMs, ResidentMb());
+                    if (idleSeconds == 0)
+                    {
+                        rc = 0;
+                        QCoreApplication::quit();
+                        return;
+                    }
+                    cConnectionInterface::Instance()->connectionManager()->normalConnection()->connectToDemoUnit();
+                    auto* poll = new QTimer(window);
+                    QObject::connect(
+                        poll, &QTimer::timeout, window,
+                        [&, window, poll]
+                        {
+                            QQuickItem* home = FindItem(window->contentItem(), "homePage");
+                            if (!home || !home->isVisible())
+                                return;
+                            poll->stop();
+                            const double rss = ResidentMb();
+                            const double cpuBefore = CpuSeconds();
+                            const auto wallBefore = std::chrono::steady_clock::now();
+                            QTimer::singleShot(
+                                idleSeconds * 1000, window,
+                                [&, rss, cpuBefore, wallBefore]
+                                {
+                                    const double wall =
+                                        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore)
+                                            .count();
+                                    std::printf("idle %.2f rss %.1f\n", 100.0 * (CpuSeconds() - cpuBefore) / wall, rss);
+                                    rc = 0;
+                                    QCoreApplication::quit();
+                                });
+                        });
+                    poll->start(50);
+                });
+        });
+    QTimer::singleShot(20000 + idleSeconds * 1000, &app, &QCoreApplication::quit);
+    RunApplication(&RegisterQmlTypes);
+    std::fflush(stdout);
     return rc;
 }
 

@@ -5,15 +5,13 @@
 #pragma once
 
 #include <QString>
-#include <QtQml/qqml.h>
-#include <cstring>
 
-#include "app/root/qmlreasons.h"
+#include "app/root/qmlmodule.h"
 
 namespace qmltypes
 {
 
-inline constexpr const char* kModule = "TDQml";
+inline constexpr const char* kModule = kQmlModule;
 
 // The reason QML gives when a document tries to create an uncreatable type:
 // the application's own table.
@@ -22,13 +20,13 @@ inline QString UncreatableReason(const char* name) { return QmlUncreatableReason
 template <class T>
 void Uncreatable(const char* name)
 {
-    qmlRegisterUncreatableType<T>(kModule, 1, 0, name, UncreatableReason(name));
+    QmlRegisterUncreatable<T>(name);
 }
 
 template <class T>
 void Creatable(const char* name)
 {
-    qmlRegisterType<T>(kModule, 1, 0, name);
+    QmlRegisterCreatable<T>(name);
 }
 
 }  // namespace qmltypes

@@ -13,7 +13,7 @@
 #include "app/gui/mainactivity.h"
 #include "app/gui/menumanager.h"
 #include "app/root/connectioninterface.h"
-#include "app/root/qmlreasons.h"
+#include "app/root/qmlmodule.h"
 #include "app/settings/persistentlocalsettings.h"
 #include "app/settings/persistentsetting.h"
 #include "app/update/globalflashtimer.h"
@@ -23,8 +23,8 @@
 #include "app/workingfolder/workingfsmanager.h"
 #include "channels/softrotary/softrotarymanager.h"
 #include "channels/strips/audiochannel.h"
-#include "channels/strips/channel.h"
 #include "channels/strips/channelmanager.h"
+#include "channels/strips/channel.h"
 #include "channels/strips/controlchannels.h"
 #include "channels/strips/selectionmanager.h"
 #include "channels/strips/softchannels.h"
@@ -54,20 +54,6 @@
 
 namespace
 {
-constexpr const char* kModule = "TDQml";
-
-template <class T>
-void Uncreatable(const char* name)
-{
-    qmlRegisterUncreatableType<T>(kModule, 1, 0, name, QmlUncreatableReason(name));
-}
-
-template <class T>
-void Creatable(const char* name)
-{
-    qmlRegisterType<T>(kModule, 1, 0, name);
-}
-
 cPersistentLocalSettings* PersistentLocalSettingsProvider(QQmlEngine*, QJSEngine*)
 {
     return cPersistentLocalSettings::Instance();
@@ -94,32 +80,32 @@ void RegisterCommonQmlTypes()
                                                        "PersistentLocalSettings", &PersistentLocalSettingsProvider);
     qmlRegisterSingletonType<cGuiSettings>("GuiSettingsSingleton", 1, 0, "GuiSettings", &cGuiSettings::QmlInstance);
 
-    Uncreatable<cConnectionManager>("ConnectionManager");
-    Uncreatable<cConnectionStatus>("ConnectionStatus");
-    Uncreatable<cSessionInfo>("SessionInfo");
-    Uncreatable<cUnitFinderModel>("UnitFinderModel");
-    Uncreatable<cSelectionManager>("SelectionManager");
-    Uncreatable<cQtGlobalFlashTimer>("QtGlobalFlashTimer");
-    Uncreatable<cChannel>("Channel");
-    Uncreatable<cAudioChannel>("AudioChannel");
-    Uncreatable<cMainLRChannel>("MainLRChannel");
-    Uncreatable<cFXChannel>("FXChannel");
-    Uncreatable<cCCDriver>("CCDriver");
-    Uncreatable<cNonLinearCCDriver>("NonLinearCCDriver");
-    Uncreatable<cParamDriver>("ParamDriver");
-    Uncreatable<cQtUserPermissionManager>("QtUserPermissionManager");
-    Uncreatable<cQtUser>("QtUser");
+    QmlRegisterUncreatable<cConnectionManager>("ConnectionManager");
+    QmlRegisterUncreatable<cConnectionStatus>("ConnectionStatus");
+    QmlRegisterUncreatable<cSessionInfo>("SessionInfo");
+    QmlRegisterUncreatable<cUnitFinderModel>("UnitFinderModel");
+    QmlRegisterUncreatable<cSelectionManager>("SelectionManager");
+    QmlRegisterUncreatable<cQtGlobalFlashTimer>("QtGlobalFlashTimer");
+    QmlRegisterUncreatable<cChannel>("Channel");
+    QmlRegisterUncreatable<cAudioChannel>("AudioChannel");
+    QmlRegisterUncreatable<cMainLRChannel>("MainLRChannel");
+    QmlRegisterUncreatable<cFXChannel>("FXChannel");
+    QmlRegisterUncreatable<cCCDriver>("CCDriver");
+    QmlRegisterUncreatable<cNonLinearCCDriver>("NonLinearCCDriver");
+    QmlRegisterUncreatable<cParamDriver>("ParamDriver");
+    QmlRegisterUncreatable<cQtUserPermissionManager>("QtUserPermissionManager");
+    QmlRegisterUncreatable<cQtUser>("QtUser");
     // Not yet built: "QtGangManager".
-    Uncreatable<iQtValueDriverInterface>("QtValueDriverInterface");
-    Uncreatable<iQtWideValueInterface>("QtWideValueInterface");
-    Uncreatable<cQtColorProxy>("QtColorProxy");
-    Uncreatable<cQtPreampParamDriver>("QtPreampParamDriver");
-    Uncreatable<cMeteringDriver>("MeteringDriver");
-    Uncreatable<cQtMuteGroupBfAssignDriver>("QtMuteGroupBfAssignDriver");
-    Uncreatable<cQtMuteAssertBitField>("QtMuteAssertBitField");
+    QmlRegisterUncreatable<iQtValueDriverInterface>("QtValueDriverInterface");
+    QmlRegisterUncreatable<iQtWideValueInterface>("QtWideValueInterface");
+    QmlRegisterUncreatable<cQtColorProxy>("QtColorProxy");
+    QmlRegisterUncreatable<cQtPreampParamDriver>("QtPreampParamDriver");
+    QmlRegisterUncreatable<cMeteringDriver>("MeteringDriver");
+    QmlRegisterUncreatable<cQtMuteGroupBfAssignDriver>("QtMuteGroupBfAssignDriver");
+    QmlRegisterUncreatable<cQtMuteAssertBitField>("QtMuteAssertBitField");
     // Not yet built: "QtPEQWidthSliderTranslator".
-    Uncreatable<cQtDriverValueTranslator>("QtDriverValueTranslator");
-    Uncreatable<cQtDiagnosticsDriver>("QtDiagnosticsDriver");
+    QmlRegisterUncreatable<cQtDriverValueTranslator>("QtDriverValueTranslator");
+    QmlRegisterUncreatable<cQtDiagnosticsDriver>("QtDiagnosticsDriver");
     // Not yet built: "QtKXUSBDriveDriver", "SurfaceOptionsDriverHolder",
     // "QtSurfaceOptionsDriver", "SurfaceOptionsDriverHolder" (the same class
     // a second time).
@@ -134,15 +120,15 @@ void RegisterCommonQmlTypes()
     // "HPFDriverHolder", "AMMSideChainDriverHolder", "PreampDriverHolder",
     // "ChannelSourceDriverHolder", "RTAManager", "QtInsertDriver",
     // "UnitsHelper".
-    Uncreatable<cChannelManager>("ChannelManager");
-    Uncreatable<cFontSettings>("FontSettings");
-    Uncreatable<cMenuModel>("MenuModel");
-    Uncreatable<cMenuItemInterfaceModel>("MenuItemInterfaceModel");
-    Uncreatable<iQtMenuItemInterface>("MenuItemInterface");
-    Uncreatable<cSceneMenuItem>("SceneMenuItem");
-    Uncreatable<cPersistentSettingBool>("PersistentSettingBool");
-    Uncreatable<cPersistentSettingInt>("PersistentSettingInt");
-    Uncreatable<cPersistentSettingString>("PersistentSettingString");
+    QmlRegisterUncreatable<cChannelManager>("ChannelManager");
+    QmlRegisterUncreatable<cFontSettings>("FontSettings");
+    QmlRegisterUncreatable<cMenuModel>("MenuModel");
+    QmlRegisterUncreatable<cMenuItemInterfaceModel>("MenuItemInterfaceModel");
+    QmlRegisterUncreatable<iQtMenuItemInterface>("MenuItemInterface");
+    QmlRegisterUncreatable<cSceneMenuItem>("SceneMenuItem");
+    QmlRegisterUncreatable<cPersistentSettingBool>("PersistentSettingBool");
+    QmlRegisterUncreatable<cPersistentSettingInt>("PersistentSettingInt");
+    QmlRegisterUncreatable<cPersistentSettingString>("PersistentSettingString");
 
     // Not yet built: "cPEQDriverInterfacePtr".
     qRegisterMetaType<QQmlObjectListModel<cChannel>*>("QQmlObjectListModel<cChannel>*");
@@ -160,18 +146,18 @@ void RegisterCommonQmlTypes()
     // Not yet built, in this order: the creatable "MBCLogGraph",
     // "MBCBackEnd", "MBCQmlBand", "PEQQmlBackEnd", the uncreatable
     // "PEQQmlBandBase", the creatable "PEQQmlBand", "DynEqBand", "HPFQmlBand".
-    Creatable<cQmlFloatTranslator>("QmlFloatTranslator");
+    QmlRegisterCreatable<cQmlFloatTranslator>("QmlFloatTranslator");
     // Not yet built, in this order: the uncreatable "PEQScaleText"; the
     // creatable "CompQmlBackEnd".
-    Creatable<cMeterClipItem>("MeterClipItem");
-    Creatable<cFaderMeterClipItem>("FaderMeterClipItem");
+    QmlRegisterCreatable<cMeterClipItem>("MeterClipItem");
+    QmlRegisterCreatable<cFaderMeterClipItem>("FaderMeterClipItem");
     // Not yet built, in this order: the name
     // "QQmlObjectListModel<cCustomStripType>*"; the uncreatable
     // "CustomStripType"; the names "cCustomStripType::eCustomStripTypeId",
     // "QQmlObjectListModel<cPEQScaleText>*".
     qRegisterMetaType<QQmlObjectListModel<cMenuItem>*>("QQmlObjectListModel<cMenuItem>*");
     qRegisterMetaType<QQmlObjectListModel<iQtMenuItemInterface>*>("QQmlObjectListModel<iQtMenuItemInterface>*");
-    Creatable<cQmlUserPermission>("QmlUserPermission");
+    QmlRegisterCreatable<cQmlUserPermission>("QmlUserPermission");
     qmlRegisterType<cDummyWebView>("IOSWebView", 1, 0, "IOSWebView");
 }
 
@@ -180,58 +166,58 @@ void RegisterQmlTypes()
     RegisterCommonQmlTypes();
 
     // Not yet built: "sSrcInfo" (sQtSrcInfo).
-    Uncreatable<cMenuManager>("MenuManager");
-    Uncreatable<cIndicatorManager>("IndicatorManager");
+    QmlRegisterUncreatable<cMenuManager>("MenuManager");
+    QmlRegisterUncreatable<cIndicatorManager>("IndicatorManager");
     // Not yet built, in this order: "MixerConfigManager", "SceneManager",
     // "ShowManager", "SyncManager".
-    Uncreatable<cFileIO>("FileIO");
-    Uncreatable<cQtWorkingFSManager>("QtWorkingFSManager");
+    QmlRegisterUncreatable<cFileIO>("FileIO");
+    QmlRegisterUncreatable<cQtWorkingFSManager>("QtWorkingFSManager");
     // Not yet built, in this order: "KXLibraryQmlHelper", "LibSelection",
     // "LibraryManager", "LibraryFxModel", "QtFXPresetNameDriver".
-    Uncreatable<cInputChannel>("InputChannel");
-    Uncreatable<cMixChannel>("MixChannel");
-    Uncreatable<cMidiChannel>("MidiChannel");
-    Uncreatable<cSoftKeyChannel>("SoftKeyChannel");
-    Uncreatable<cSoftRotaryChannel>("SoftRotaryChannel");
+    QmlRegisterUncreatable<cInputChannel>("InputChannel");
+    QmlRegisterUncreatable<cMixChannel>("MixChannel");
+    QmlRegisterUncreatable<cMidiChannel>("MidiChannel");
+    QmlRegisterUncreatable<cSoftKeyChannel>("SoftKeyChannel");
+    QmlRegisterUncreatable<cSoftRotaryChannel>("SoftRotaryChannel");
     // Not yet built: "AmmChannel".
-    Uncreatable<cQtTapTempoTimer>("QtTapTempoTimer");
+    QmlRegisterUncreatable<cQtTapTempoTimer>("QtTapTempoTimer");
     // Not yet built, in this order: "QtPaflSoftKeyLedDriver",
     // "QtIOPatchDriver", "QtFxBackPanelDriver".
-    Uncreatable<cCopyPasteResetDriver>("CopyPasteResetDriver");
+    QmlRegisterUncreatable<cCopyPasteResetDriver>("CopyPasteResetDriver");
     // Not yet built, in this order: "QtMonitorFaderModeDriver",
     // "QtSceneFilterDriver", "SceneFilterDriverHolder".
-    Uncreatable<cQtSoftKeyRecallDriver>("QtSoftKeyRecallDriver");
+    QmlRegisterUncreatable<cQtSoftKeyRecallDriver>("QtSoftKeyRecallDriver");
     // Not yet built, in this order: "RoutingSettingsDriverHolder",
     // "FXDriverHolder", "PreampModelDriverHolder", "DynEQDriverHolder",
     // "MBCDriverHolder".
-    Uncreatable<cChannelDragWrapper>("ChannelDragWrapper");
+    QmlRegisterUncreatable<cChannelDragWrapper>("ChannelDragWrapper");
     qRegisterMetaType<QQmlObjectListModel<cChannelDragWrapper>*>("QQmlObjectListModel<cChannelDragWrapper>*");
     // Not yet built, in this order: "USBConfigManager",
     // "InsertDriverHolder", "QtLayerManager", "QtAmmManager",
     // "IOPatchManager", "IOPatchModel", "SetupDriverModels",
     // "SigGenDriverModel", "PaflSetupDriverModel".
-    Uncreatable<cEditorSettings>("EditorSettings");
+    QmlRegisterUncreatable<cEditorSettings>("EditorSettings");
     // Not yet built, in this order: "SideChainDriverPackage",
     // "ParallelPathDriverPackage", "QtSceneFilterManager".
-    Uncreatable<cQMLPointList>("MBCPointList");
+    QmlRegisterUncreatable<cQMLPointList>("MBCPointList");
     // Not yet built, in this order: the name "QQmlObjectListModel<QPointF>*",
     // the creatable "HistoryGraphItem".
-    Creatable<cMiniMeterGroupItem>("MiniMeterGroupItem");
+    QmlRegisterCreatable<cMiniMeterGroupItem>("MiniMeterGroupItem");
     qRegisterMetaType<QQmlObjectListModel<cProcessingType>*>("QQmlObjectListModel<cProcessingType>*");
-    Uncreatable<cProcessingType>("ProcessingType");
+    QmlRegisterUncreatable<cProcessingType>("ProcessingType");
     qRegisterMetaType<cProcessingType::eProcessingTypeId>("cProcessingType::eProcessingTypeId");
     // Not yet built, in this order: "RoutingDriverPackage",
     // "MatrixSourceDriverHolder", "RoutingChannelSendDriverHolder".
-    Uncreatable<cHistoryMeteringDriver>("HistoryMeteringDriver");
+    QmlRegisterUncreatable<cHistoryMeteringDriver>("HistoryMeteringDriver");
     qRegisterMetaType<QQmlObjectListModel<cRtaHighestDriver>*>("QQmlObjectListModel<cRtaHighestDriver>*");
     // Not yet built, in this order: the names
     // "QQmlObjectListModel<cIOPatchModelElement>*",
     // "QQmlObjectListModel<cRoutingDriverPackage>*", "SoftKeyManager".
-    Uncreatable<cSoftRotaryManager>("SoftRotaryManager");
-    Uncreatable<cQtSoftKeyDriver>("SoftKeyDriver");
-    Uncreatable<cQtDevDriver>("QtDevDriver");
+    QmlRegisterUncreatable<cSoftRotaryManager>("SoftRotaryManager");
+    QmlRegisterUncreatable<cQtSoftKeyDriver>("SoftKeyDriver");
+    QmlRegisterUncreatable<cQtDevDriver>("QtDevDriver");
     // Not yet built: "RTACoreDriver".
-    Uncreatable<cQSGRenderBaseItem>("QSGRenderBaseItem");
+    QmlRegisterUncreatable<cQSGRenderBaseItem>("QSGRenderBaseItem");
     // Not yet built, in this order: the creatable "RTAGraphItemSTD", "RTAGraphItemPEQ", "RTAGraphItemGEQ",
     // "UInt32Calculator", "UInt32".
 }

@@ -1,10 +1,14 @@
-// The reason QML gives when a document tries to create one of the
-// application's uncreatable types (module "TDQml" 1.0).  The registration and
-// the tests that register single types share it.
+// The application's QML module "TDQml" 1.0: the reason QML gives when a
+// document tries to create one of its uncreatable types, and the two ways a
+// type joins it.  The registration and the tests that register single types
+// share them.
 #pragma once
 
 #include <QString>
+#include <QtQml/qqml.h>
 #include <cstring>
+
+inline constexpr const char* kQmlModule = "TDQml";
 
 inline QString QmlUncreatableReason(const char* name)
 {
@@ -37,4 +41,16 @@ inline QString QmlUncreatableReason(const char* name)
         if (std::strcmp(name, r.name) == 0)
             return QString::fromLatin1(r.reason);
     return QStringLiteral("Cannot instantiate %1 objects from qml").arg(QLatin1String(name));
+}
+
+template <class T>
+void QmlRegisterUncreatable(const char* name)
+{
+    qmlRegisterUncreatableType<T>(kQmlModule, 1, 0, name, QmlUncreatableReason(name));
+}
+
+template <class T>
+void QmlRegisterCreatable(const char* name)
+{
+    qmlRegisterType<T>(kQmlModule, 1, 0, name);
 }
