@@ -80,7 +80,7 @@ cCMNetMessage RotaryMessage(UBYTE i, UBYTE type, UBYTE p1, UBYTE p2, UBYTE p3)
 }
 }  // namespace
 
-class tst_SoftRotary : public QObject
+class tst_softrotary : public QObject
 {
     Q_OBJECT
 
@@ -752,5 +752,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_SoftRotary)
+QTEST_MAIN(tst_softrotary)
 #include "tst_softrotary.moc"

@@ -16,6 +16,17 @@ Item {
         channelManager: channels
     }
 
+    // A model without soft rotaries (DI-5, KX-R): its configured list is empty.
+    SoftRotaryPage {
+        id: none
+        x: world.width  // beside the window, out of the way
+        width: 1280
+        height: 800
+        channelManager: QtObject {
+            property var configuredSoftRotaryChannels: ListModel {}
+        }
+    }
+
     TestCase {
         name: "SoftRotaryPage"
         when: windowShown
@@ -78,6 +89,12 @@ Item {
             verify(!strip(4).channel.isModified)
             tryCompare(rotaries.softRotaryTypeModel, "currentIndex", 0)
             compare(rotaries.softRotarySubtypeModel, null)
+        }
+
+        function test_0_modelWithoutRotariesSaysSo() {
+            verify(findChild(none, "noRotaries").visible)
+            verify(!findChild(none, "applyRotaries").parent.visible)
+            verify(!findChild(page, "noRotaries").visible)
         }
 
         function test_3_consoleChangeReachesTheStrip() {
