@@ -5,7 +5,7 @@
 // queued newData() per sample allocates its event.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -16,6 +16,9 @@
 #include "app/update/globalupdate.h"
 #include "metering/drivers/historymeteringdriver.h"
 #include "metering/drivers/meteringdriver.h"
+#include "metering/indicators/indicatormanager.h"
+#include "metering/rta/rtameterdriver.h"
+#include "metering/rtagraph/rtagraphitem.h"
 
 namespace
 {
@@ -209,11 +212,107 @@ void BM_HistorySampleQueued(benchmark::State& state)
 }
 BENCHMARK(BM_HistorySampleQueued)->Unit(benchmark::kNanosecond);
 
+// --- analysers ---------------------------------------------------------------
+
+// A type-22 payload of analyser codes, different on every other message.
+cCMNetMessage AnalyserPayload(int salt)
+{
+    cCMNetMessage msg(1168, 22);
+    msg.SetFramingFlag(1);
+    for (ULONG o = 0; o + 1 < 1168; o += 2)
+        WriteLE16(msg.GetData() + o, UWORD(0x7000 + o + salt));
+    return msg;
+}
+
+// One type-22 message through the hub to the standard analyser driver (the
+// dispatch side: 366 reads under the driver's mutex and the queued signal),
+// then its GUI-side copy.
+void BM_Type22ThroughRtaDriver(benchmark::State& state)
+{
+    DriverFixture f;
+    std::unique_ptr<cRtaSTDMeterDriver> driver;
+    {
+        cCMNetLocker lock;
+        driver = std::make_unique<cRtaSTDMeterDriver>();
+    }
+    cCMNetMessage a = AnalyserPayload(0);
+    cCMNetMessage b = AnalyserPayload(2);
+    f.Deliver(a, nullptr);
+    QCoreApplication::processEvents();
+    const long before = gAllocations.load();
+    bool flip = false;
+    for (auto _ : state)
+    {
+        f.Deliver(flip ? a : b, nullptr);
+        flip = !flip;
+    }
+    state.counters["allocs_per_op"] =
+        benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+    QCoreApplication::processEvents();
+    cCMNetLocker lock;
+    driver.reset();
+}
+BENCHMARK(BM_Type22ThroughRtaDriver)->Unit(benchmark::kNanosecond);
+
+// The GUI-side copy of one analyser message (the queued slot's work).
+void BM_RtaDriverGuiCopy(benchmark::State& state)
+{
+    DriverFixture f;
+    std::unique_ptr<cRtaSTDMeterDriver> driver;
+    {
+        cCMNetLocker lock;
+        driver = std::make_unique<cRtaSTDMeterDriver>();
+    }
+    cCMNetMessage a = AnalyserPayload(0);
+    const long before = gAllocations.load();
+    for (auto _ : state)
+    {
+        driver->EntrypointMessage(a);
+        QCoreApplication::processEvents();
+    }
+    state.counters["allocs_per_op"] =
+        benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+    cCMNetLocker lock;
+    driver.reset();
+}
+BENCHMARK(BM_RtaDriverGuiCopy)->Unit(benchmark::kNanosecond);
+
+// BuildVertices (the point-list rebuild) of each analyser item at an
+// unchanged band count: no allocation.
+template <class Item>
+void BuildVertices(benchmark::State& state)
+{
+    DriverFixture f;
+    QObject root;
+    auto* indicators = new cIndicatorManager(&root);
+    cCMNetMessage a = AnalyserPayload(0);
+    f.Deliver(a, nullptr);
+    QCoreApplication::processEvents();
+    Item item;
+    item.setSize(QSizeF(1000, 300));
+    item.BuildVertices();  // the lists take their size once
+    const long before = gAllocations.load();
+    for (auto _ : state)
+        item.BuildVertices();
+    state.counters["allocs_per_op"] =
+        benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+    state.counters["bands"] = item.bandCount();
+    delete indicators;
+}
+void BM_BuildVerticesSTD(benchmark::State& state) { BuildVertices<cRTAGraphItemSTD>(state); }
+BENCHMARK(BM_BuildVerticesSTD)->Unit(benchmark::kNanosecond);
+void BM_BuildVerticesPEQ(benchmark::State& state) { BuildVertices<cRTAGraphItemPEQ>(state); }
+BENCHMARK(BM_BuildVerticesPEQ)->Unit(benchmark::kNanosecond);
+void BM_BuildVerticesGEQ(benchmark::State& state) { BuildVertices<cRTAGraphItemGEQ>(state); }
+BENCHMARK(BM_BuildVerticesGEQ)->Unit(benchmark::kNanosecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

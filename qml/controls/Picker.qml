@@ -8,11 +8,14 @@ import QtQuick
 Rectangle {
     id: picker
 
+    // A row tapped by the user (after it became the current index, when
+    // selectOnTap).
+    signal picked(int row)
+
     // The menu model behind the picker.
     property var menuModel: null
+    // False: a tap only reports `picked`; the owner moves the light.
     property bool selectOnTap: true
-    // A row was tapped.
-    signal picked(int row)
     readonly property int currentIndex: menuModel ? menuModel.currentIndex : -1
     readonly property alias count: list.count
     // The row delegate at a row (null while it is not created).

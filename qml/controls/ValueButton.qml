@@ -15,6 +15,7 @@ Item {
     property int onValue: 1
     property int offValue: 0
     property color litColor: Theme.active
+    property int fontSize: Theme.fontNormal
 
     readonly property bool pressed: area.pressed
     readonly property bool on: latching ? (driver !== null && driver.value !== offValue) : pressed
@@ -47,7 +48,7 @@ Item {
             text: root.text
             color: root.lit ? Theme.background : Theme.text
             font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormal
+            font.pixelSize: root.fontSize
             font.bold: true
         }
     }

@@ -137,12 +137,18 @@ Rectangle {
             anchors.fill: parent
             visible: page.menu !== null && page.menu.selectedPage === MenuManager.Processing
             channelManager: page.root ? page.root.channelManager : null
+            offline: page.root ? page.root.connectionManager.offlineMode : true
+            layerManager: page.root ? page.root.layerManager : null
         }
         MetersPage {
             objectName: "metersPage"
             anchors.fill: parent
             visible: page.menu !== null && page.menu.selectedPage === MenuManager.Meters
             channelManager: page.root ? page.root.channelManager : null
+            rtaManager: page.root ? page.root.rtaManager : null
+            rtaPEQManager: page.root ? page.root.rtaPEQManager : null
+            resizing: page.root ? page.root.guiResizing : false
+            layerManager: page.root ? page.root.layerManager : null
         }
         SetupPage {
             objectName: "setupPage"

@@ -3,16 +3,27 @@
 // the FX strips while their strips are visible), the master strip showing
 // the selected mix, and the mix buttons (aux mixes, groups, Main LR) that
 // choose the mix every strip's fader shows.  Tapping a strip's name selects
-// it as the channel the processing tabs edit.
+// it as the channel the processing tabs edit.  Under the mix buttons, the
+// gate and compressor gain reduction of the selected channel.
+// it as the channel the processing tabs edit.  With a layer manager the bank
+// selector above the strip area picks what the strip area shows instead: a
+// standard bank, one of the console's layers or a custom strip.
 import QtQuick
 import TDQml 1.0
 import controls
 import channels
+import metering
 
 Rectangle {
     id: page
 
     property QtObject channelManager: null
+    // The console is not connected: no gain reduction to show.
+    property bool offline: false
+    property QtObject layerManager: null
+    // The strip type the strip area shows; null: the inputs, then the FX
+    // strips.
+    property QtObject shownBank: null
     readonly property QtObject selection: channelManager ? channelManager.selected : null
     readonly property QtObject inputs: channelManager ? channelManager.configuredInputChannels : null
     readonly property QtObject fx: channelManager ? channelManager.fxChannels : null
@@ -40,6 +51,21 @@ Rectangle {
         add(page.inputs, 0);
         add(page.fx, 1);
         add(page.mixes, 2);
+        return result;
+    }
+
+    // The bank selector's choices: the standard banks, the layers, the custom
+    // strips (read again when a custom strip's place changes).
+    readonly property var bankChoices: {
+        if (!layerManager)
+            return [];
+        var result = [];
+        for (const list of [layerManager.stdBankTypeList, layerManager.layerStripTypeList,
+                            layerManager.customStripTypeList]) {
+            list.count;
+            for (var i = 0; i < list.count; ++i)
+                result.push(list.get(i));
+        }
         return result;
     }
 
@@ -127,7 +153,7 @@ Rectangle {
     Grid {
         id: mixGrid
         objectName: "mixButtons"
-        anchors { right: parent.right; top: selector.bottom; bottom: parent.bottom; margins: Theme.spacing / 2 }
+        anchors { right: parent.right; top: selector.bottom; bottom: dynamics.top; margins: Theme.spacing / 2 }
         columns: 2
         spacing: 6
         width: 2 * 104 + spacing
@@ -153,6 +179,16 @@ Rectangle {
         }
     }
 
+    // The gate and compressor gain reduction of the selected channel.
+    DynamicsPanel {
+        id: dynamics
+        objectName: "dynamicsPanel"
+        anchors { right: parent.right; bottom: parent.bottom; margins: Theme.spacing / 2 }
+        width: mixGrid.width
+        channel: page.selection ? page.selection.channel : null
+        offline: page.offline
+    }
+
     // The master strip: the selected mix; tapping it selects it on the
     // master strip.
     Item {
@@ -171,11 +207,38 @@ Rectangle {
         }
     }
 
+    // The bank selector.
+    ListView {
+        id: bankBar
+        objectName: "bankSelector"
+        anchors { left: parent.left; right: master.left; top: selector.bottom; margins: Theme.spacing / 2 }
+        height: page.layerManager ? Theme.touch - 8 : 0
+        visible: page.layerManager !== null
+        orientation: ListView.Horizontal
+        spacing: 6
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: page.bankChoices
+        currentIndex: page.bankChoices.indexOf(page.shownBank)
+        highlightFollowsCurrentItem: false
+        onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
+        delegate: TextButton {
+            required property var modelData
+            required property int index
+            objectName: "bank_" + modelData.buttonText
+            width: 150
+            height: bankBar.height
+            text: modelData.buttonText
+            highlighted: page.shownBank === modelData
+            onClicked: page.shownBank = page.shownBank === modelData ? null : modelData
+        }
+    }
+
     // The strip area.
     Flickable {
         id: stripArea
         objectName: "stripArea"
-        anchors { left: parent.left; right: master.left; top: selector.bottom; bottom: parent.bottom
+        anchors { left: parent.left; right: master.left; top: bankBar.bottom; bottom: parent.bottom
                   margins: Theme.spacing / 2 }
         clip: true
         contentWidth: strips.width
@@ -190,12 +253,12 @@ Rectangle {
             Repeater {
                 id: inputRepeater
                 objectName: "inputStrips"
-                model: page.inputs
+                model: page.shownBank ? page.shownBank.channelList : page.inputs
                 delegate: stripDelegate
             }
             Repeater {
                 objectName: "fxStrips"
-                model: page.fx
+                model: page.shownBank ? null : page.fx
                 delegate: stripDelegate
             }
         }
@@ -209,13 +272,17 @@ Rectangle {
             width: page.stripWidth
             height: strips.height
             visible: qtObject.stripIsVisible !== false
+            // A spacer of a layer keeps its place and shows nothing.
+            readonly property bool spacer: qtObject.uiChannelType === Channel.SPACER
             Strip {
                 anchors.fill: parent
-                channel: qtObject
+                visible: !parent.spacer
+                channel: parent.spacer ? null : qtObject
             }
             MouseArea {
                 anchors { left: parent.left; right: parent.right; top: parent.top }
                 height: 66
+                enabled: !parent.spacer
                 onClicked: if (page.selection) page.selection.setChannelWithStrip(qtObject, false)
             }
         }

@@ -1,6 +1,7 @@
 // Setup: the offline console model (Apply, Cancel), the working folder, the
-// import of an earlier release's settings, the tips, and the soft rotaries
-// (a page of its own over this one).
+// import of an earlier release's settings, the tips, and the layers and
+// custom strips and the soft rotaries (each its own page, opened over this
+// one).
 import QtQuick
 import QtQuick.Dialogs
 import PersistentLocalSettingsSingleton 1.0
@@ -142,6 +143,19 @@ Rectangle {
                 }
             }
 
+            Text {
+                text: "Layers and custom strips"
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontLarge
+            }
+            TextButton {
+                objectName: "layersButton"
+                text: "Edit layers..."
+                enabled: page.root !== null && page.root.layerManager !== null
+                onClicked: layersPage.visible = true
+            }
+
             Row {
                 spacing: Theme.spacing
                 TextButton {
@@ -150,11 +164,19 @@ Rectangle {
                     highlighted: PersistentLocalSettings.showTips
                     onClicked: PersistentLocalSettings.showTips = !PersistentLocalSettings.showTips
                 }
-                TextButton {
-                    objectName: "softRotariesButton"
-                    text: "Soft Rotaries"
-                    onClicked: softRotaries.visible = true
-                }
+            }
+
+            Text {
+                text: "Soft rotaries"
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontLarge
+            }
+            TextButton {
+                objectName: "softRotariesButton"
+                text: "Edit soft rotaries..."
+                enabled: page.root !== null && page.root.softRotaryManager !== null
+                onClicked: softRotaries.visible = true
             }
         }
     }
@@ -188,6 +210,21 @@ Rectangle {
         id: folderDialog
         title: "Working folder"
         onAccepted: page.chooseFolder(selectedFolder)
+    }
+
+    LayersPage {
+        id: layersPage
+        objectName: "layersPage"
+        anchors.fill: parent
+        visible: false
+        manager: page.root ? page.root.layerManager : null
+
+        TextButton {
+            objectName: "layersDone"
+            anchors { right: parent.right; top: parent.top; margins: Theme.spacing }
+            text: "Done"
+            onClicked: layersPage.visible = false
+        }
     }
 
     ConfirmPanel {

@@ -36,7 +36,7 @@ QString Rows(const QQmlObjectListModel<cChannel>* list)
 void SetSetting(cPersistentSettingBool* setting, bool on) { setting->setValue(on); }
 }  // namespace
 
-class tst_ChannelManager : public QObject
+class tst_channelmanager : public QObject
 {
     Q_OBJECT
 
@@ -611,5 +611,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ChannelManager)
+QTEST_MAIN(tst_channelmanager)
 #include "tst_channelmanager.moc"

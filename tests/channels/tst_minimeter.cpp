@@ -53,7 +53,7 @@ void Publish(cMeteringDriver* driver, GAIN gain)
 }
 }  // namespace
 
-class tst_MiniMeter : public QObject
+class tst_minimeter : public QObject
 {
     Q_OBJECT
 
@@ -213,5 +213,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_MiniMeter)
+QTEST_MAIN(tst_minimeter)
 #include "tst_minimeter.moc"

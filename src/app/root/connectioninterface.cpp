@@ -42,7 +42,7 @@ cConnectionInterfaceBase::cConnectionInterfaceBase(cNetworkConnection* network) 
     mGuiResizing = false;
 
     mUserPermissionManager = new cQtUserPermissionManager(this);
-    // Not yet built: mUnitsHelper = new cUnitsHelper(this);
+    mUnitsHelper = new cUnitsHelper(this);
     mChannelManager = new cChannelManager(mBoxInfo, this);
     mConnectionManager = new cConnectionManager(network, mBoxInfo, this);
     connect(mChannelManager, &cChannelManager::recalledSignal, this,
@@ -140,16 +140,16 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
     // cLibraryManager(mWorkingFSManager) with its cKXLibraryQmlHelper
     //   (qmlHelperChanged emitted; cleanupSignal -> helper ResetSlot);
     // cShowManager(scene, library, working folder) (cleanupSignal ->
-    //   ResetBusySlot);
-    // cQtLayerManager(channels, mBoxInfo); cIOPatchManager(channels,
-    //   mBoxInfo); cQtAmmManager(channels); cSoftKeyManager(channels, scenes,
-    //   layers).
+    //   ResetBusySlot).
+    mLayerManager = new cQtLayerManager(mChannelManager, mBoxInfo, this);
+    // Not yet built, in this order (each with the root as parent):
+    // cIOPatchManager(channels, mBoxInfo); cQtAmmManager(channels);
+    //   cSoftKeyManager(channels, scenes, layers).
     // The soft rotary editor takes the scene manager, which it does not use
     // (not yet built: null until then).
     mSoftRotaryManager = new cSoftRotaryManager(mChannelManager, nullptr, this);
-    // Not yet built, in this order (each with the root as parent):
-    //   cMixerConfigManager(channels); cQtSceneFilterManager(channels) (no
-    //   parent).
+    // Not yet built, in this order: cMixerConfigManager(channels) (root as
+    //   parent); cQtSceneFilterManager(channels) (no parent).
     mMenuManager = new cMenuManager(this);
     UpdateProcessingTypes();
     connect(mChannelManager->selected(), &cSelectionManager::channelChanged, this,
@@ -176,8 +176,8 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
         // cQtResetMixSettingsDriver; cQtGangManager(channels,
         // CMNET_OBJ_SCAN_ON_DEMAND).
         mDevDriver = new cQtDevDriver();
-        // Not yet built: cRTAManager for analyser 0, then analyser 1 (each with
-        // the connection, channel and user-permission managers).
+        mRtaManager = new cRTAManager(0, mConnectionManager, mChannelManager, mUserPermissionManager);
+        mRtaPEQManager = new cRTAManager(1, mConnectionManager, mChannelManager, mUserPermissionManager);
     }
 
     cApplication::SetSession(this);
@@ -206,8 +206,11 @@ cConnectionInterface::~cConnectionInterface()
         // Not yet built: the reset-mix driver, the scene-filter manager.
         delete mDiagnosticsDriver;
         mDiagnosticsDriver = nullptr;
-        // Not yet built: the USB recorder driver, the surface-options holder,
-        // the analyser managers 0 and 1.
+        // Not yet built: the USB recorder driver, the surface-options holder.
+        delete mRtaManager;
+        mRtaManager = nullptr;
+        delete mRtaPEQManager;
+        mRtaPEQManager = nullptr;
         delete mDevDriver;
         mDevDriver = nullptr;
         delete mTimeDriver;

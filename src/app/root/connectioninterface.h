@@ -25,11 +25,14 @@
 #include "app/shell/application.h"
 #include "app/users/userpermissionmanager.h"
 #include "app/workingfolder/workingfsmanager.h"
+#include "channels/layers/layermanager.h"
+#include "channels/rta/rtamanager.h"
 #include "channels/softrotary/softrotarymanager.h"
 #include "channels/strips/channelmanager.h"
 #include "drivers/features/copypasteresetdriver.h"
 #include "drivers/features/diagnosticsdriver.h"
 #include "metering/indicators/indicatormanager.h"
+#include "metering/units/unitshelper.h"
 #include "protocol/wire/types.h"
 
 class QJSEngine;
@@ -41,7 +44,7 @@ class cQtUTCDriver;
 class cConnectionInterfaceBase : public QObject, public iApplicationSession
 {
     Q_OBJECT
-    // Not yet built: unitsHelper (cUnitsHelper*, constant).
+    Q_PROPERTY(cUnitsHelper* unitsHelper READ unitsHelper CONSTANT)
     Q_PROPERTY(cChannelManager* channelManager READ channelManager CONSTANT)
     Q_PROPERTY(cConnectionManager* connectionManager READ connectionManager CONSTANT)
     Q_PROPERTY(cQtUserPermissionManager* userPermissionManager READ userPermissionManager CONSTANT)
@@ -63,6 +66,7 @@ public:
 
     ~cConnectionInterfaceBase() override;
 
+    cUnitsHelper* unitsHelper() const { return mUnitsHelper; }
     cChannelManager* channelManager() const { return mChannelManager; }
     cConnectionManager* connectionManager() const { return mConnectionManager; }
     cQtUserPermissionManager* userPermissionManager() const { return mUserPermissionManager; }
@@ -106,7 +110,7 @@ protected:
     static cConnectionInterfaceBase* sInstance;
 
     cQtBoxInfo* mBoxInfo = nullptr;
-    // Not yet built: cUnitsHelper* mUnitsHelper (child; created second).
+    cUnitsHelper* mUnitsHelper = nullptr;  // child; created second
     // Child; created third, over the identity record; its
     // recalledSignal(UBYTE) reaches ChannelManagerReadySlot.
     cChannelManager* mChannelManager = nullptr;
@@ -118,7 +122,8 @@ protected:
 class cConnectionInterface : public cConnectionInterfaceBase
 {
     Q_OBJECT
-    // Not yet built, in this order: layerManager, ioPatchManager.
+    Q_PROPERTY(cQtLayerManager* layerManager READ layerManager CONSTANT)
+    // Not yet built: ioPatchManager.
     Q_PROPERTY(cQtWorkingFSManager* workingFSManager READ workingFSManager CONSTANT)
     // Not yet built, in this order: sceneManager, showManager, ammManager,
     // mixerConfigManager, setupDriverModels, softKeyManager
@@ -136,8 +141,9 @@ class cConnectionInterface : public cConnectionInterfaceBase
     // gangManager (gangManagerChanged).
     Q_PROPERTY(QString debugText READ debugText NOTIFY debugTextChanged)
     Q_PROPERTY(cFileIO* fileIO READ fileIO CONSTANT)
-    // Not yet built, in this order: libraryManager, rtaPEQManager (analyser
-    // 1), rtaManager (analyser 0).
+    // Not yet built: libraryManager.
+    Q_PROPERTY(cRTAManager* rtaPEQManager READ rtaPEQManager CONSTANT)
+    Q_PROPERTY(cRTAManager* rtaManager READ rtaManager CONSTANT)
     Q_PROPERTY(cQtDevDriver* devDriver READ devDriver CONSTANT)
 
 public:
@@ -152,6 +158,7 @@ public:
     // other drivers that are not children.  The managers go as children.
     ~cConnectionInterface() override;
 
+    cQtLayerManager* layerManager() const { return mLayerManager; }
     cQtWorkingFSManager* workingFSManager() const { return mWorkingFSManager; }
     cApplication* application() const { return cApplication::Instance(); }
     cMenuManager* menu() const { return mMenuManager; }
@@ -162,6 +169,9 @@ public:
     cFileIO* fileIO() const { return mFileIO; }
     cQtDevDriver* devDriver() const { return mDevDriver; }
     cSoftRotaryManager* softRotaryManager() const { return mSoftRotaryManager; }
+    // Analyser 0 (the meter page's) and analyser 1 (the PEQ page's).
+    cRTAManager* rtaManager() const { return mRtaManager; }
+    cRTAManager* rtaPEQManager() const { return mRtaPEQManager; }
     cQtUTCDriver* TimeDriver() const { return mTimeDriver; }
 
     // The local host name.
@@ -197,8 +207,8 @@ private:
     // The page menu's tabs for the selected channel and the offline flag.
     void UpdateProcessingTypes();
 
-    // Not yet built: cQtLayerManager* mLayerManager, cIOPatchManager*
-    // mIOPatchManager, cSceneManager* mSceneManager, cShowManager*
+    cQtLayerManager* mLayerManager = nullptr;
+    // Not yet built: cIOPatchManager* mIOPatchManager, cSceneManager* mSceneManager, cShowManager*
     // mShowManager, cQtAmmManager* mAmmManager.
     cQtWorkingFSManager* mWorkingFSManager = nullptr;
     // Not yet built: cLibraryManager* mLibraryManager, cQtUSBConfigManager*
@@ -211,9 +221,10 @@ private:
     // mGangManager, cSetupDriverModels* mSetupDriverModels, cSoftKeyManager*
     // mSoftKeyManager.
     cSoftRotaryManager* mSoftRotaryManager = nullptr;
-    // Not yet built:
-    // cQtSceneFilterManager* mSceneFilterManager, cRTAManager* mRtaManager,
-    // cRTAManager* mRtaPEQManager, cUSBConfigManager* mUsbConfigManager.
+    // Not yet built: cQtSceneFilterManager* mSceneFilterManager.
+    cRTAManager* mRtaManager = nullptr;
+    cRTAManager* mRtaPEQManager = nullptr;
+    // Not yet built: cUSBConfigManager* mUsbConfigManager.
     cQtUTCDriver* mTimeDriver = nullptr;
     QString mDebugText;
     cMenuManager* mMenuManager = nullptr;

@@ -21,6 +21,9 @@
 #include "app/users/user.h"
 #include "app/users/userpermissionmanager.h"
 #include "app/workingfolder/workingfsmanager.h"
+#include "channels/layers/customstriptype.h"
+#include "channels/layers/layermanager.h"
+#include "channels/rta/rtamanager.h"
 #include "channels/softrotary/softrotarymanager.h"
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/channel.h"
@@ -44,11 +47,16 @@
 #include "listmodels/objectlist/qqmlobjectlistmodel.h"
 #include "metering/drivers/historymeteringdriver.h"
 #include "metering/drivers/meteringdriver.h"
+#include "metering/graphs/historygraphitem.h"
+#include "metering/imagefx/imagefx.h"
 #include "metering/indicators/indicatormanager.h"
 #include "metering/render/fadermeterclipitem.h"
 #include "metering/render/meterclipitem.h"
 #include "metering/render/minimetergroupitem.h"
 #include "metering/render/renderbaseitem.h"
+#include "metering/rtagraph/rtagraphitem.h"
+#include "metering/surface/surfaceoptionsdriver.h"
+#include "metering/units/unitshelper.h"
 #include "mirror/recipients/drive/kxdriverecipients.h"
 #include "protocol/wire/types.h"
 
@@ -72,7 +80,7 @@ void RegisterCommonQmlTypes()
     qRegisterMetaType<sNVRouting>("sNVRouting");
     qRegisterMetaType<u64>("u64");
 
-    // Not yet built: the singleton "ImageFX" (module "TDImageFX", cQtImageFX).
+    RegisterImageFXSingleton();
     qmlRegisterSingletonType<cMainActivity>("MainActivitySingleton", 1, 0, "MainActivity", &cMainActivity::QmlInstance);
     qmlRegisterSingletonType<cConnectionInterface>("ConnectionInterfaceSingleton", 1, 0, "ConnectionInterface",
                                                    &cConnectionInterface::QmlInstance);
@@ -106,9 +114,10 @@ void RegisterCommonQmlTypes()
     // Not yet built: "QtPEQWidthSliderTranslator".
     QmlRegisterUncreatable<cQtDriverValueTranslator>("QtDriverValueTranslator");
     QmlRegisterUncreatable<cQtDiagnosticsDriver>("QtDiagnosticsDriver");
-    // Not yet built: "QtKXUSBDriveDriver", "SurfaceOptionsDriverHolder",
-    // "QtSurfaceOptionsDriver", "SurfaceOptionsDriverHolder" (the same class
-    // a second time).
+    // Not yet built: "QtKXUSBDriveDriver", "SurfaceOptionsDriverHolder".
+    QmlRegisterUncreatable<cQtSurfaceOptionsDriver>("QtSurfaceOptionsDriver");
+    // Not yet built: "SurfaceOptionsDriverHolder" (the same class a second
+    // time).
 
     qmlRegisterUncreatableMetaObject(KXDriveGlobal::staticMetaObject, "KXDriveGlobal", 1, 0, "KXDriveGlobal",
                                      QStringLiteral("Error: only enums"));
@@ -118,8 +127,10 @@ void RegisterCommonQmlTypes()
     // "SelectedAudioChannelDriverHolder", "CompDriverHolder",
     // "GateDriverHolder", "GEQDriverHolder", "PEQDriverHolder",
     // "HPFDriverHolder", "AMMSideChainDriverHolder", "PreampDriverHolder",
-    // "ChannelSourceDriverHolder", "RTAManager", "QtInsertDriver",
-    // "UnitsHelper".
+    // "ChannelSourceDriverHolder".
+    QmlRegisterUncreatable<cRTAManager>("RTAManager");
+    // Not yet built: "QtInsertDriver".
+    QmlRegisterUncreatable<cUnitsHelper>("UnitsHelper");
     QmlRegisterUncreatable<cChannelManager>("ChannelManager");
     QmlRegisterUncreatable<cFontSettings>("FontSettings");
     QmlRegisterUncreatable<cMenuModel>("MenuModel");
@@ -151,10 +162,10 @@ void RegisterCommonQmlTypes()
     // creatable "CompQmlBackEnd".
     QmlRegisterCreatable<cMeterClipItem>("MeterClipItem");
     QmlRegisterCreatable<cFaderMeterClipItem>("FaderMeterClipItem");
-    // Not yet built, in this order: the name
-    // "QQmlObjectListModel<cCustomStripType>*"; the uncreatable
-    // "CustomStripType"; the names "cCustomStripType::eCustomStripTypeId",
-    // "QQmlObjectListModel<cPEQScaleText>*".
+    qRegisterMetaType<QQmlObjectListModel<cCustomStripType>*>("QQmlObjectListModel<cCustomStripType>*");
+    QmlRegisterUncreatable<cCustomStripType>("CustomStripType");
+    qRegisterMetaType<cCustomStripType::eCustomStripTypeId>("cCustomStripType::eCustomStripTypeId");
+    // Not yet built: the name "QQmlObjectListModel<cPEQScaleText>*".
     qRegisterMetaType<QQmlObjectListModel<cMenuItem>*>("QQmlObjectListModel<cMenuItem>*");
     qRegisterMetaType<QQmlObjectListModel<iQtMenuItemInterface>*>("QQmlObjectListModel<iQtMenuItemInterface>*");
     QmlRegisterCreatable<cQmlUserPermission>("QmlUserPermission");
@@ -193,15 +204,17 @@ void RegisterQmlTypes()
     QmlRegisterUncreatable<cChannelDragWrapper>("ChannelDragWrapper");
     qRegisterMetaType<QQmlObjectListModel<cChannelDragWrapper>*>("QQmlObjectListModel<cChannelDragWrapper>*");
     // Not yet built, in this order: "USBConfigManager",
-    // "InsertDriverHolder", "QtLayerManager", "QtAmmManager",
-    // "IOPatchManager", "IOPatchModel", "SetupDriverModels",
-    // "SigGenDriverModel", "PaflSetupDriverModel".
+    // "InsertDriverHolder".
+    QmlRegisterUncreatable<cQtLayerManager>("QtLayerManager");
+    // Not yet built, in this order: "QtAmmManager", "IOPatchManager",
+    // "IOPatchModel", "SetupDriverModels", "SigGenDriverModel",
+    // "PaflSetupDriverModel".
     QmlRegisterUncreatable<cEditorSettings>("EditorSettings");
     // Not yet built, in this order: "SideChainDriverPackage",
     // "ParallelPathDriverPackage", "QtSceneFilterManager".
     QmlRegisterUncreatable<cQMLPointList>("MBCPointList");
-    // Not yet built, in this order: the name "QQmlObjectListModel<QPointF>*",
-    // the creatable "HistoryGraphItem".
+    // Not yet built: the name "QQmlObjectListModel<QPointF>*".
+    QmlRegisterCreatable<cHistoryGraphItem>("HistoryGraphItem");
     QmlRegisterCreatable<cMiniMeterGroupItem>("MiniMeterGroupItem");
     qRegisterMetaType<QQmlObjectListModel<cProcessingType>*>("QQmlObjectListModel<cProcessingType>*");
     QmlRegisterUncreatable<cProcessingType>("ProcessingType");
@@ -216,8 +229,10 @@ void RegisterQmlTypes()
     QmlRegisterUncreatable<cSoftRotaryManager>("SoftRotaryManager");
     QmlRegisterUncreatable<cQtSoftKeyDriver>("SoftKeyDriver");
     QmlRegisterUncreatable<cQtDevDriver>("QtDevDriver");
-    // Not yet built: "RTACoreDriver".
+    QmlRegisterUncreatable<cRTACoreDriver>("RTACoreDriver");
     QmlRegisterUncreatable<cQSGRenderBaseItem>("QSGRenderBaseItem");
-    // Not yet built, in this order: the creatable "RTAGraphItemSTD", "RTAGraphItemPEQ", "RTAGraphItemGEQ",
-    // "UInt32Calculator", "UInt32".
+    QmlRegisterCreatable<cRTAGraphItemSTD>("RTAGraphItemSTD");
+    QmlRegisterCreatable<cRTAGraphItemPEQ>("RTAGraphItemPEQ");
+    QmlRegisterCreatable<cRTAGraphItemGEQ>("RTAGraphItemGEQ");
+    // Not yet built, in this order: the creatable "UInt32Calculator", "UInt32".
 }

@@ -10,6 +10,7 @@
 
 #include "app/shell/application.h"
 #include "app/shell/cmnetsystemfactory.h"
+#include "metering/imagefx/imagefx.h"
 #include "protocol/core/endpoint.h"
 #include "protocol/core/system.h"
 #include "protocol/net/networkconnection.h"
@@ -74,8 +75,8 @@ int RunApplication(void (*registerQmlTypes)())
     auto* engine = new QQmlApplicationEngine();
     // The shared controls are compiled in under "qrc:/controls".
     engine->addImportPath(QStringLiteral("qrc:/"));
-    // Image effect provider (rendering library): added here under its id,
-    //     engine->addImageProvider("TDImageFX", new QtColorOverlayProvider());
+    // Recoloured and greyed compiled-in artwork ("image://TDImageFX/...").
+    AddImageFXProvider(*engine);
     engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
 
     qDebug() << "Booted in: " << QDateTime::currentMSecsSinceEpoch() - StartTime() << "ms";

@@ -73,9 +73,14 @@ void cLayerConfigDriverBase::SetLayerConfig(UBYTE layer, UBYTE stripCount, const
     }
     {
         cDriverMutexLocker lock(mMutex);
+        // A layer not already waiting starts from the current table, so an
+        // entry emptied by the record leaves with the index byte it had.
+        const ULONG bit = ULONG(1) << layer;
+        if ((mPendingLayers & bit) == 0)
+            mRequested[layer] = mCurrent[layer];
         CopyLayer(mRequested[layer], record);
         mStripCount = std::min<int>(stripCount, kNumSurfaceLayerStrips);
-        mPendingLayers |= ULONG(1) << layer;
+        mPendingLayers |= bit;
     }
     // Outside the mutex: the scan request takes the hub's tick-list mutex,
     // under which the tick takes ours.

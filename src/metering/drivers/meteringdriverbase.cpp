@@ -132,14 +132,27 @@ void cMeteringDriverBase::StoreSource(eMeterSource source, int channelIndex, int
     mSide.store(side);
 }
 
-void cMeteringDriverBase::CopyMixerConfig()
+bool cMeteringDriverBase::LiveMixCounts(UBYTE& groups, UBYTE& auxes)
 {
-    if (const sNVData* live = LiveState())
-    {
-        mGroupCount = live->mixerConfig.config[kMixerConfigGroups];
-        mAuxCount = live->mixerConfig.config[kMixerConfigAuxes];
-    }
+    const sNVData* live = LiveState();
+    if (!live)
+        return false;
+    groups = live->mixerConfig.config[kMixerConfigGroups];
+    auxes = live->mixerConfig.config[kMixerConfigAuxes];
+    return true;
 }
+
+int cMeteringDriverBase::InputPointByte(int point)
+{
+    return point >= 0 && point < int(std::size(kInputPointByte)) ? kInputPointByte[point] : -1;
+}
+
+int cMeteringDriverBase::MixPointByte(int point)
+{
+    return point >= 0 && point < int(std::size(kMixPointByte)) ? kMixPointByte[point] : -1;
+}
+
+void cMeteringDriverBase::CopyMixerConfig() { LiveMixCounts(mGroupCount, mAuxCount); }
 
 void cMeteringDriverBase::EntrypointMessage(cCMNetMessage& msg)
 {
@@ -272,7 +285,7 @@ void cMeteringDriverBase::SetInputMessageOffset()
 {
     mMeterRow = METER_ROW_INPUTS;
     const int point = mMeteringPoint;
-    const int byte = point >= 0 && point < int(std::size(kInputPointByte)) ? kInputPointByte[point] : -1;
+    const int byte = InputPointByte(point);
     if (byte < 0)
     {
         LOG_ERROR("Unknown input metering point %d", point);
@@ -286,7 +299,7 @@ void cMeteringDriverBase::SetMixMessageOffset()
 {
     mMeterRow = METER_ROW_MIXES;
     const int point = mMeteringPoint;
-    const int byte = point >= 0 && point < int(std::size(kMixPointByte)) ? kMixPointByte[point] : -1;
+    const int byte = MixPointByte(point);
     if (byte < 0)
     {
         LOG_ERROR("Unknown mix metering point %d", point);

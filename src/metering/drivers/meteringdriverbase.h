@@ -92,6 +92,14 @@ public:
     // Every new value, on the dispatch thread (-32767 on recall).
     virtual void SetGain(GAIN value) = 0;
 
+    // Byte of a metering point in a 22-byte input record (type 6) and in an
+    // 18-byte mix record (type 7); -1 where the record has no such point.
+    static int InputPointByte(int point);
+    static int MixPointByte(int point);
+    // Group and aux-mix counts of the live mixer configuration; false (and
+    // nothing written) without a live state.
+    static bool LiveMixCounts(UBYTE& groups, UBYTE& auxes);
+
     // The gain the side picks from the two codes at the driver's offsets;
     // the caller makes sure the payload holds both.
     GAIN GetGainFromMessageBuffer(const UBYTE* payload) const;

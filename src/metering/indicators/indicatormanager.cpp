@@ -15,7 +15,10 @@ void TakeOut(cIndicatorManager* owner, Driver*& field, Signal changed)
     delete driver;
 }
 
-void Delete(QObject*& field)
+cIndicatorManager* gCurrent = nullptr;
+
+template <class Driver>
+void Delete(Driver*& field)
 {
     delete field;
     field = nullptr;
@@ -26,18 +29,24 @@ void Delete(QObject*& field)
 cIndicatorManager::cIndicatorManager(QObject* parent) : QObject(parent), mFlashTimer(new cQtGlobalFlashTimer(this))
 {
     cCMNetLocker lock;
-    // RTA METER DRIVERS: the PEQ, GEQ and standard analyser meter drivers
-    // (default constructors), in this order.
+    mRtaPEQMeterDriver = new cRtaPEQMeterDriver();
+    mRtaGEQMeterDriver = new cRtaGEQMeterDriver();
+    mRtaSTDMeterDriver = new cRtaSTDMeterDriver();
     // PAFL LED DRIVER: the PAFL and soft-key LED driver over the elements
     // kFirstPaflElement to kLastPaflElement, following mFlashTimer.
     mLeftPAFLMeter = new cMeteringDriver(cMeteringDriverBase::SOURCE_PAFL, kPaflMeterIndex, kPaflMeteringPoint,
                                          cMeteringDriverBase::SIDE_LEFT);
     mRightPAFLMeter = new cMeteringDriver(cMeteringDriverBase::SOURCE_PAFL, kPaflMeterIndex, kPaflMeteringPoint,
                                           cMeteringDriverBase::SIDE_RIGHT);
+    gCurrent = this;
 }
+
+cIndicatorManager* cIndicatorManager::Current() { return gCurrent; }
 
 cIndicatorManager::~cIndicatorManager()
 {
+    if (gCurrent == this)
+        gCurrent = nullptr;
     cCMNetLocker lock;
     TakeOut(this, mPaflSoftKeyLedDriver, &cIndicatorManager::paflSoftKeyLedDriverChanged);
     TakeOut(this, mLeftPAFLMeter, &cIndicatorManager::leftPAFLMeterDriverChanged);

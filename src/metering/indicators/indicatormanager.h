@@ -8,15 +8,17 @@
 // the manager is destroyed each shown driver's property reads null before
 // the driver is deleted, so no binding ever sees a deleted object.
 //
-// The analyser meter drivers and the LED driver are created at the marked
-// places by the work that brings their classes; until then the LED driver's
-// property reads null.
+// The LED driver is created at the marked place by the work that brings its
+// class; until then its property reads null.  The analyser items reach the
+// RTA meter drivers through C++ accessors of the live manager (Current()),
+// since the composition root that owns it sits above them.
 #pragma once
 
 #include <QObject>
 
 #include "app/update/globalflashtimer.h"
 #include "metering/drivers/meteringdriver.h"
+#include "metering/rta/rtameterdriver.h"
 
 class cIndicatorManager : public QObject
 {
@@ -50,6 +52,14 @@ public:
     cMeteringDriver* rightPAFLMeterDriver() const { return mRightPAFLMeter; }
     QObject* paflSoftKeyLedDriver() const { return mPaflSoftKeyLedDriver; }
 
+    // The analyser meter drivers (not shown to QML), GUI thread.
+    cRtaSTDMeterDriver* rtaSTDMeterDriver() const { return mRtaSTDMeterDriver; }
+    cRtaPEQMeterDriver* rtaPEQMeterDriver() const { return mRtaPEQMeterDriver; }
+    cRtaGEQMeterDriver* rtaGEQMeterDriver() const { return mRtaGEQMeterDriver; }
+    // The manager alive now (the composition root's `indicators`), null
+    // when there is none; GUI thread.
+    static cIndicatorManager* Current();
+
 signals:
     void leftPAFLMeterDriverChanged();
     void rightPAFLMeterDriverChanged();
@@ -57,9 +67,9 @@ signals:
 
 private:
     cQtGlobalFlashTimer* mFlashTimer;
-    QObject* mRtaPEQMeterDriver = nullptr;
-    QObject* mRtaSTDMeterDriver = nullptr;
-    QObject* mRtaGEQMeterDriver = nullptr;
+    cRtaPEQMeterDriver* mRtaPEQMeterDriver = nullptr;
+    cRtaSTDMeterDriver* mRtaSTDMeterDriver = nullptr;
+    cRtaGEQMeterDriver* mRtaGEQMeterDriver = nullptr;
     QObject* mPaflSoftKeyLedDriver = nullptr;
     cMeteringDriver* mLeftPAFLMeter = nullptr;
     cMeteringDriver* mRightPAFLMeter = nullptr;

@@ -15,6 +15,7 @@
 #include "app/connection/connectionworld.h"
 #include "app/root/connectioninterface.h"
 #include "app/root/qmlregistration.h"
+#include "metering/imagefx/imagefx.h"
 
 class MainWorld
 {
@@ -43,6 +44,7 @@ public:
     {
         mEngine = std::make_unique<QQmlApplicationEngine>();
         mEngine->addImportPath(QStringLiteral("qrc:/"));
+        AddImageFXProvider(*mEngine);
         QObject::connect(mEngine.get(), &QQmlEngine::warnings, mEngine.get(),
                          [this](const QList<QQmlError>& w)
                          {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "mainworld.h"
+#include "metering/imagefx/imagefx.h"
 
 namespace
 {
@@ -40,6 +41,7 @@ void QmlTestSetup(QQmlEngine& engine)
     }
     sWorld = new ConnectionWorld();
     engine.addImportPath(QStringLiteral("qrc:/"));
+    AddImageFXProvider(engine);
     engine.rootContext()->setContextProperty(QStringLiteral("probe"), new cRootProbe(&engine));
     // The engine deletes the root (its singleton) first; the world goes after.
     QObject::connect(&engine, &QObject::destroyed,

@@ -74,10 +74,15 @@ private slots:
         MakeRoot();
         const QStringList pointers = {
             "connectionManager", "userPermissionManager", "workingFSManager",     "application", "menu",
-            "indicators",        "diagnostics",           "copyPasteResetDriver", "fileIO",      "devDriver"};
+            "indicators",        "diagnostics",           "copyPasteResetDriver", "fileIO",      "devDriver",
+            "layerManager"};
         for (const QString& name : pointers)
             QVERIFY2(mRoot->property(qPrintable(name)).value<QObject*>() != nullptr, qPrintable(name));
         QVERIFY(mRoot->TimeDriver() != nullptr);
+        // The layer manager over the root's channel manager and identity.
+        QCOMPARE(mRoot->layerManager()->parent(), mRoot.get());
+        QCOMPARE(mRoot->layerManager()->channelBankTypeList()->items().at(0)->channelList()->count(),
+                 mRoot->channelManager()->configuredInputChannels()->count());
         QCOMPARE(mRoot->property("versionString").toString(), QString("V1.6.1"));
         QCOMPARE(mRoot->property("revisionNumber").toString(), QString("92418"));
         QCOMPARE(mRoot->property("debugText").toString(), QString());
@@ -102,6 +107,36 @@ private slots:
                  mRoot->channelManager()->mainLRChannel());
         QCOMPARE(qobject_cast<cSoftRotaryChannel*>(mRoot->channelManager()->softRotaryChannels()->get(0))->typeString(),
                  QString("Unassigned"));
+    }
+
+    // The value texts are the root's child, made before the channel manager.
+    void unitsHelperBeforeTheChannelManager()
+    {
+        MakeRoot();
+        QObject* units = mRoot->property("unitsHelper").value<QObject*>();
+        QVERIFY(units);
+        QCOMPARE(units->parent(), mRoot.get());
+        const QObjectList children = mRoot->children();
+        QVERIFY(children.indexOf(units) < children.indexOf(mRoot->channelManager()));
+        QCOMPARE(mRoot->unitsHelper()->getStringForValue(0x8000, cUnitsHelper::GAIN_OFFSET_DB, 1),
+                 QStringLiteral("0.0 dB"));
+    }
+
+    // Analyser 0 then analyser 1, deleted in the same order.
+    void analyserManagers()
+    {
+        MakeRoot();
+        auto* rta0 = mRoot->property("rtaManager").value<cRTAManager*>();
+        auto* rta1 = mRoot->property("rtaPEQManager").value<cRTAManager*>();
+        QVERIFY(rta0 && rta1);
+        QCOMPARE(int(rta0->RtaIndex()), 0);
+        QCOMPARE(int(rta1->RtaIndex()), 1);
+        QCOMPARE(int(rta1->rtaCoreDriver()->RtaIndex()), 1);
+        QStringList order;
+        connect(rta0, &QObject::destroyed, [&] { order << "rtaManager"; });
+        connect(rta1, &QObject::destroyed, [&] { order << "rtaPEQManager"; });
+        mRoot.reset();
+        QCOMPARE(order, (QStringList{"rtaManager", "rtaPEQManager"}));
     }
 
     void guiResizingAnnouncesEveryWrite()

@@ -16,6 +16,7 @@
 #include "app/root/connectioninterface.h"
 #include "app/root/qmlregistration.h"
 #include "app/settings/persistentlocalsettings.h"
+#include "metering/imagefx/imagefx.h"
 
 namespace
 {
@@ -79,6 +80,8 @@ private slots:
                                  "QtMuteGroupBfAssignDriver",
                                  "QtMuteAssertBitField",
                                  "QtDriverValueTranslator",
+                                 "RTAManager",
+                                 "UnitsHelper",
                                  "ChannelManager",
                                  "MenuModel",
                                  "MenuItemInterface",
@@ -86,6 +89,7 @@ private slots:
                                  "PersistentSettingBool",
                                  "PersistentSettingInt",
                                  "PersistentSettingString",
+                                 "CustomStripType",
                                  "MenuManager",
                                  "IndicatorManager",
                                  "FileIO",
@@ -98,14 +102,17 @@ private slots:
                                  "QtTapTempoTimer",
                                  "CopyPasteResetDriver",
                                  "QtSoftKeyRecallDriver",
+                                 "QtLayerManager",
                                  "EditorSettings",
                                  "MBCPointList",
                                  "QtDevDriver",
+                                 "RTACoreDriver",
                                  "QSGRenderBaseItem"})
             QTest::newRow(name) << name << kInstantiate.arg(QLatin1String(name));
         QTest::newRow("QtUserPermissionManager") << "QtUserPermissionManager" << userDriver;
         QTest::newRow("QtUser") << "QtUser" << userDriver;
         QTest::newRow("QtDiagnosticsDriver") << "QtDiagnosticsDriver" << notDirectly;
+        QTest::newRow("QtSurfaceOptionsDriver") << "QtSurfaceOptionsDriver" << notDirectly;
         QTest::newRow("FontSettings") << "FontSettings"
                                       << "Cannot instantiate FontSetting objects from qml";
         QTest::newRow("MenuItemInterfaceModel") << "MenuItemInterfaceModel"
@@ -135,7 +142,11 @@ private slots:
         QTest::newRow("QmlFloatTranslator") << QByteArray("import TDQml 1.0\nQmlFloatTranslator {}\n");
         QTest::newRow("MeterClipItem") << QByteArray("import TDQml 1.0\nMeterClipItem {}\n");
         QTest::newRow("FaderMeterClipItem") << QByteArray("import TDQml 1.0\nFaderMeterClipItem {}\n");
+        QTest::newRow("HistoryGraphItem") << QByteArray("import TDQml 1.0\nHistoryGraphItem {}\n");
         QTest::newRow("MiniMeterGroupItem") << QByteArray("import TDQml 1.0\nMiniMeterGroupItem {}\n");
+        QTest::newRow("RTAGraphItemSTD") << QByteArray("import TDQml 1.0\nRTAGraphItemSTD {}\n");
+        QTest::newRow("RTAGraphItemPEQ") << QByteArray("import TDQml 1.0\nRTAGraphItemPEQ {}\n");
+        QTest::newRow("RTAGraphItemGEQ") << QByteArray("import TDQml 1.0\nRTAGraphItemGEQ {}\n");
         QTest::newRow("IOSWebView") << QByteArray("import IOSWebView 1.0\nIOSWebView {}\n");
     }
     void creatableTypesInstantiate()
@@ -173,6 +184,7 @@ private slots:
             << QByteArray("PersistentLocalSettingsSingleton") << QByteArray("PersistentLocalSettings");
         QTest::newRow("GuiSettings") << QByteArray("GuiSettingsSingleton") << QByteArray("GuiSettings");
         QTest::newRow("MainActivity") << QByteArray("MainActivitySingleton") << QByteArray("MainActivity");
+        QTest::newRow("ImageFX") << QByteArray("TDImageFX") << QByteArray("ImageFX");
     }
     void singletonsExistOnce()
     {
@@ -196,6 +208,8 @@ private slots:
             QCOMPARE(one, cGuiSettings::QmlInstance());
         if (name == "MainActivity")
             QCOMPARE(one, cMainActivity::QmlInstance());
+        if (name == "ImageFX")
+            QCOMPARE(one, cQtImageFX::Instance());
     }
 
     void typeNamesResolve_data()
@@ -222,6 +236,8 @@ private slots:
                                  "QQmlObjectListModel<cParamDriver>*",
                                  "QQmlObjectListModel<cMeteringDriver>*",
                                  "QQmlObjectListModel<cCCDriver>*",
+                                 "QQmlObjectListModel<cCustomStripType>*",
+                                 "cCustomStripType::eCustomStripTypeId",
                                  "QQmlObjectListModel<cMenuItem>*",
                                  "QQmlObjectListModel<iQtMenuItemInterface>*",
                                  "QQmlObjectListModel<cChannelDragWrapper>*",

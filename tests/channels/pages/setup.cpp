@@ -10,6 +10,7 @@
 #include "app/root/qmlregistration.h"
 #include "channels/strips/channelmanager.h"
 #include "drivers/responders/responderhub.h"
+#include "metering/imagefx/imagefx.h"
 #include "support/qmlfixture.h"
 #include "support/qmltest.h"
 
@@ -25,6 +26,7 @@ void QmlTestSetup(QQmlEngine& engine)
         return true;
     }();
     Q_UNUSED(once);
+    AddImageFXProvider(engine);
     cQmlHubFixture* hub = cQmlHubFixture::Install(engine);
     CreateLocalResponders(hub->Hub());
     auto* manager = new cChannelManager(&hub->Hub().BoxInfo());

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "drivers/responders/responderhub.h"
+#include "metering/imagefx/imagefx.h"
 #include "support/qmlchannels.h"
 #include "support/qmlfixture.h"
 #include "support/qmltest.h"
@@ -37,6 +38,8 @@ public:
 void QmlTestSetup(QQmlEngine& engine)
 {
     qmltypes::RegisterChannels();
+    RegisterImageFXSingleton();
+    AddImageFXProvider(engine);
     cQmlHubFixture* hub = cQmlHubFixture::Install(engine);
     CreateLocalResponders(hub->Hub());
     sNVData& live = hub->Hub().NVData().Data();

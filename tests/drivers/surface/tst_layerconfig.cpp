@@ -76,6 +76,20 @@ private slots:
         QCOMPARE(f->network.count(), 1);
     }
 
+    void emptiedStripKeepsItsIndexByte()
+    {
+        for (sNVLayerBank& bank : f->Live().layers)
+            for (sNVLayerStrip& s : bank.strips)
+                s = Strip(0, 0);
+        f->Live().layers[1].strips[3] = Strip(1, 7);
+        layers = MakeDriver<cQtLayerConfigDriver>(nullptr);
+        sNVLayer r = *layers->GetLayer(1);
+        r.strips[3].type = 0;
+        layers->SetLayerConfig(1, 32, r);
+        f->TickA();
+        QCOMPARE(f->network.frames(), QList<QByteArray>({Bytes({0xF7, 0x09, 0x09, 0x21, 0x03, 0x01, 0x00, 0x07})}));
+    }
+
     void emptyOverEmptySendsNothing()
     {
         Build();

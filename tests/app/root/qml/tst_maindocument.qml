@@ -3,7 +3,8 @@ import QtTest
 
 // The main document offscreen: the root built by the load, the walk of a new
 // user (agreement, "Offline" preselected, Connect, automatic login, home on
-// "RO-7"), the failure page's text and the error alert.
+// "RO-7"), the user page's password check over the real users, the failure
+// page's text, the error alert and logging out.
 TestCase {
     id: test
     name: "MainDocument"
@@ -66,13 +67,53 @@ TestCase {
         verify(win.connections.primaryConnectionComplete)
     }
 
-    function test_2_failurePageText() {
+    function test_1b_setupOpensTheLayersPage() {
+        tap(item("pageButton_Setup"))
+        tryVerify(function () { return shown("layersButton") })
+        item("layersButton").clicked()  // below the fold of the offscreen window
+        tryVerify(function () { return shown("layersPage") })
+        var layers = item("layersPage")
+        compare(layers.manager, win.root.layerManager)
+        compare(find(layers, "layer0").text, "Layer A")
+        compare(find(layers, "custom5").text, "Custom 6")
+        tap(find(layers, "layersDone"))
+        verify(!shown("layersPage"))
+        tap(item("pageButton_Processing"))
+    }
+
+    // The user page over the real users: a wrong password is refused, the
+    // right one (the administrator's is empty) logs in and is remembered.
+    function test_2_userPageChecksThePassword() {
+        var ui = item("normalUi")
+        ui.authenticated = false
+        ui.choosingUser = true
+        tryVerify(function () { return shown("userPage") })
+        var users = win.root.userPermissionManager
+        compare(users.userNameModel.items.get(users.userNameModel.currentIndex).value, 0)
+        item("passwordInput").text = "not the password"
+        tap(item("logInButton"))
+        var alert = item("userAlert")
+        verify(alert.alertShown)
+        compare(alert.alertTitle, "Invalid Password")
+        tap(find(alert, "alertOk"))
+        verify(!alert.alertShown)
+        verify(shown("userPage"))
+        item("passwordInput").text = ""
+        tap(item("logInButton"))
+        tryVerify(function () { return shown("homePage") })
+        compare(win.connections.remembered.userID, 0)
+        compare(win.connections.remembered.userName, "Admin")
+        compare(win.connections.remembered.unitIP, win.normal.hostIPAddress)
+        compare(probe.currentUserId(), 0)
+    }
+
+    function test_3_failurePageText() {
         var page = item("failurePage")
         page.reason = "Connection refused"
         compare(item("failureText").text, "Failed to connect\n\nConnection refused")
     }
 
-    function test_3_errorAlert() {
+    function test_4_errorAlert() {
         var alert = item("errorAlert")
         probe.reportError("Scene store failed", "The scene folder is read-only")
         tryVerify(function () { return alert.alertShown })
@@ -83,7 +124,7 @@ TestCase {
         verify(!alert.alertShown)
     }
 
-    function test_4_logoutReturnsToLogin() {
+    function test_5_logoutReturnsToLogin() {
         tap(item("logoutButton"))
         tryVerify(function () { return shown("loginPage") }, 5000)
         verify(!win.connections.primaryConnectionComplete)

@@ -1,0 +1,48 @@
+// The bank selectors' bench: the application's QML registration, the
+// offline family hub ("hub", RO-7 template, local responders), the channel
+// manager ("manager") and the layer manager ("layers") over it, with a
+// preference store of the test's own.  Layer B holds input 1, a spacer and
+// DCA 2.
+#include <QCoreApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+
+#include "app/root/qmlregistration.h"
+#include "channels/layers/layermanager.h"
+#include "channels/strips/channelmanager.h"
+#include "drivers/responders/responderhub.h"
+#include "support/qmlfixture.h"
+#include "support/qmltest.h"
+
+void QmlTestSetup(QQmlEngine& engine)
+{
+    static QTemporaryDir store;
+    static const bool once = []
+    {
+        qputenv("XDG_CONFIG_HOME", store.path().toLocal8Bit());
+        QCoreApplication::setOrganizationName(QStringLiteral("NorvikBankSelectorTest"));
+        QCoreApplication::setApplicationName(QStringLiteral("tst_qml_bankselectors"));
+        RegisterQmlTypes();
+        return true;
+    }();
+    Q_UNUSED(once);
+    cQmlHubFixture* hub = cQmlHubFixture::Install(engine);
+    CreateLocalResponders(hub->Hub());
+    sNVData& live = hub->Hub().NVData().Data();
+    for (auto& layer : live.layers)
+        for (auto& strip : layer.strips)
+            strip = sNVLayerStrip{};
+    live.layers[1].strips[0] = sNVLayerStrip{1, 0, 0};
+    live.layers[1].strips[2] = sNVLayerStrip{2, 1, 0};
+    auto* manager = new cChannelManager(&hub->Hub().BoxInfo());
+    auto* layers = new cQtLayerManager(manager, &hub->Hub().BoxInfo());
+    engine.rootContext()->setContextProperty("manager", manager);
+    engine.rootContext()->setContextProperty("layers", layers);
+    hub->AtTeardown(
+        [=]
+        {
+            delete layers;
+            delete manager;
+        });
+}
