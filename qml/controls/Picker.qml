@@ -1,21 +1,23 @@
 // A picker over a menu model (cMenuModel / cMenuItemInterfaceModel): one
 // large row per item with its button text and subtext, the model's current
-// item lit.  Tapping an enabled row makes it the model's current index and
-// then reports the row (picked); the owner moves the light by setting the
-// index itself.
+// item lit.  Tapping an enabled row makes it the model's current index (unless
+// selectOnTap is false: then only `picked` tells the owner, who moves the
+// light itself); the owner moves the light by setting the index itself.
 import QtQuick
 
 Rectangle {
     id: picker
 
-    // A row tapped by the user (after it became the current index).
+    // A row tapped by the user (after it became the current index, when
+    // selectOnTap).
     signal picked(int row)
 
     // The menu model behind the picker.
     property var menuModel: null
+    // False: a tap only reports `picked`; the owner moves the light.
+    property bool selectOnTap: true
     readonly property int currentIndex: menuModel ? menuModel.currentIndex : -1
     readonly property alias count: list.count
-    signal picked(int row)
     // The row delegate at a row (null while it is not created).
     function rowAt(row) { return list.itemAtIndex(row) }
 
@@ -38,6 +40,8 @@ Rectangle {
         model: picker.menuModel ? picker.menuModel.items : null
         currentIndex: picker.currentIndex
         highlightFollowsCurrentItem: false
+        // The lit row stays in view when the owner moves it.
+        onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
 
         delegate: Rectangle {
             id: row
@@ -102,8 +106,9 @@ Rectangle {
                 anchors.fill: parent
                 enabled: row.usable
                 onClicked: {
-                    picker.menuModel.currentIndex = index;
-                    picker.picked(index);
+                    if (picker.selectOnTap)
+                        picker.menuModel.currentIndex = index
+                    picker.picked(index)
                 }
             }
         }

@@ -1,6 +1,7 @@
 // Setup: the offline console model (Apply, Cancel), the working folder, the
 // import of an earlier release's settings, the tips, the layers and custom
-// strips and the soft keys (each its own page, opened over this one).
+// strips, the soft keys and the soft rotaries (each its own page, opened over
+// this one).
 import QtQuick
 import QtQuick.Dialogs
 import PersistentLocalSettingsSingleton 1.0
@@ -177,6 +178,44 @@ Rectangle {
                     onClicked: PersistentLocalSettings.showTips = !PersistentLocalSettings.showTips
                 }
             }
+
+            Text {
+                text: "Soft rotaries"
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontLarge
+            }
+            TextButton {
+                objectName: "softRotariesButton"
+                text: "Edit soft rotaries..."
+                enabled: page.root !== null && page.root.softRotaryManager !== null
+                onClicked: softRotaries.visible = true
+            }
+        }
+    }
+
+    Item {
+        id: softRotaries
+        objectName: "softRotaries"
+        anchors.fill: parent
+        visible: false
+
+        MouseArea {
+            anchors.fill: parent  // nothing reaches the page below
+        }
+        SoftRotaryPage {
+            objectName: "softRotaryPage"
+            anchors.fill: parent
+            manager: page.root ? page.root.softRotaryManager : null
+            channelManager: page.root ? page.root.channelManager : null
+        }
+        TextButton {
+            objectName: "softRotariesBack"
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: 2 * Theme.spacing
+            text: "Back"
+            onClicked: softRotaries.visible = false
         }
     }
 

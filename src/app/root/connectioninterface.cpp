@@ -144,11 +144,11 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
     mLayerManager = new cQtLayerManager(mChannelManager, mBoxInfo, this);
     // Not yet built, in this order (each with the root as parent):
     // cIOPatchManager(channels, mBoxInfo); cQtAmmManager(channels).
-    // The scene manager is not yet built: the editor goes without one.
+    // The scene manager is not yet built: the two editors go without one.
     mSoftKeyManager = new cSoftKeyManager(this, mChannelManager, nullptr, mLayerManager);
-    // Not yet built, in this order: cSoftRotaryManager(channels, scenes) (root
-    //   as parent); cMixerConfigManager(channels) (root as parent);
-    //   cQtSceneFilterManager(channels) (no parent).
+    mSoftRotaryManager = new cSoftRotaryManager(mChannelManager, nullptr, this);
+    // Not yet built, in this order: cMixerConfigManager(channels) (root as
+    //   parent); cQtSceneFilterManager(channels) (no parent).
     mMenuManager = new cMenuManager(this);
     UpdateProcessingTypes();
     connect(mChannelManager->selected(), &cSelectionManager::channelChanged, this,

@@ -28,6 +28,7 @@
 #include "channels/layers/layermanager.h"
 #include "channels/rta/rtamanager.h"
 #include "channels/softkeys/softkeymanager.h"
+#include "channels/softrotary/softrotarymanager.h"
 #include "channels/strips/channelmanager.h"
 #include "drivers/features/copypasteresetdriver.h"
 #include "drivers/features/diagnosticsdriver.h"
@@ -128,7 +129,7 @@ class cConnectionInterface : public cConnectionInterfaceBase
     // Not yet built, in this order: sceneManager, showManager, ammManager,
     // mixerConfigManager, setupDriverModels.
     Q_PROPERTY(cSoftKeyManager* softKeyManager READ softKeyManager NOTIFY softKeyManagerChanged)
-    // Not yet built: softRotaryManager (softRotaryManagerChanged).
+    Q_PROPERTY(cSoftRotaryManager* softRotaryManager READ softRotaryManager NOTIFY softRotaryManagerChanged)
     Q_PROPERTY(cApplication* application READ application CONSTANT)
     Q_PROPERTY(cMenuManager* menu READ menu CONSTANT)
     Q_PROPERTY(cIndicatorManager* indicators READ indicators CONSTANT)
@@ -169,6 +170,7 @@ public:
     QString debugText() const { return mDebugText; }
     cFileIO* fileIO() const { return mFileIO; }
     cQtDevDriver* devDriver() const { return mDevDriver; }
+    cSoftRotaryManager* softRotaryManager() const { return mSoftRotaryManager; }
     // Analyser 0 (the meter page's) and analyser 1 (the PEQ page's).
     cRTAManager* rtaManager() const { return mRtaManager; }
     cRTAManager* rtaPEQManager() const { return mRtaPEQManager; }
@@ -219,9 +221,9 @@ private:
     cCopyPasteResetDriver* mCopyPasteResetDriver = nullptr;
     // Not yet built: cQtMonitorFaderModeDriver* mMonitorFaderModeDriver,
     // cQtResetMixSettingsDriver* mResetMixSettingsDriver, cQtGangManager*
-    // mGangManager, cSetupDriverModels* mSetupDriverModels,
-    // cSoftRotaryManager* mSoftRotaryManager,
-    // cQtSceneFilterManager* mSceneFilterManager.
+    // mGangManager, cSetupDriverModels* mSetupDriverModels.
+    cSoftRotaryManager* mSoftRotaryManager = nullptr;
+    // Not yet built: cQtSceneFilterManager* mSceneFilterManager.
     cRTAManager* mRtaManager = nullptr;
     cRTAManager* mRtaPEQManager = nullptr;
     // Not yet built: cUSBConfigManager* mUsbConfigManager.

@@ -25,6 +25,7 @@
 #include "channels/layers/layermanager.h"
 #include "channels/rta/rtamanager.h"
 #include "channels/softkeys/softkeymanager.h"
+#include "channels/softrotary/softrotarymanager.h"
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/channel.h"
 #include "channels/strips/channelmanager.h"
@@ -228,6 +229,7 @@ void RegisterQmlTypes()
     // "QQmlObjectListModel<cRoutingDriverPackage>*".
     QmlRegisterUncreatable<cSoftKeyManager>("SoftKeyManager");
     // Not yet built: "SoftRotaryManager".
+    QmlRegisterUncreatable<cSoftRotaryManager>("SoftRotaryManager");
     QmlRegisterUncreatable<cQtSoftKeyDriver>("SoftKeyDriver");
     QmlRegisterUncreatable<cQtDevDriver>("QtDevDriver");
     QmlRegisterUncreatable<cRTACoreDriver>("RTACoreDriver");

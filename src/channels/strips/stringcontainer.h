@@ -20,7 +20,8 @@ class cStringContainer : public QObject
 public:
     explicit cStringContainer(const QString& text = QString(), QObject* parent = nullptr);
 
-    QString text() const { return mText; }
+    // Invokable: QML reads a legend line through the holder it is handed.
+    Q_INVOKABLE QString text() const { return mText; }
     // Stores a different text and emits textChanged with it.
     void setText(const QString& text);
 

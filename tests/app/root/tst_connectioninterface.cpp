@@ -14,6 +14,7 @@
 #include "app/root/connectioninterface.h"
 #include "app/shell/qtboxinfo.h"
 #include "channels/strips/audiochannel.h"
+#include "channels/strips/softchannels.h"
 #include "support/logcapture.h"
 
 namespace
@@ -88,6 +89,24 @@ private slots:
         QCOMPARE(mRoot->property("guiResizing").toBool(), false);
         QVERIFY(!mRoot->property("sysInfoProductType").toString().isEmpty());
         QCOMPARE(mRoot->deviceName().isEmpty(), false);
+    }
+
+    void softRotaryEditorOverTheChannelManager()
+    {
+        MakeRoot();
+        cSoftRotaryManager* editor = mRoot->softRotaryManager();
+        QVERIFY(editor != nullptr);
+        QCOMPARE(mRoot->property("softRotaryManager").value<QObject*>(), editor);
+        QCOMPARE(editor->parent(), static_cast<QObject*>(mRoot.get()));
+        // Its channel pickers list the channel manager's strips, and its
+        // legends reach the strips of the soft rotaries.
+        cMenuModel* mainFaders = editor->PickersOfType(1)[0];
+        QCOMPARE(mainFaders->ItemAt(1)->property("channel").value<QObject*>(),
+                 mRoot->channelManager()->configuredInputChannels()->get(0));
+        QCOMPARE(mainFaders->ItemForValue(104)->property("channel").value<QObject*>(),
+                 mRoot->channelManager()->mainLRChannel());
+        QCOMPARE(qobject_cast<cSoftRotaryChannel*>(mRoot->channelManager()->softRotaryChannels()->get(0))->typeString(),
+                 QString("Unassigned"));
     }
 
     // The value texts are the root's child, made before the channel manager.

@@ -123,6 +123,7 @@ private slots:
                                         << "Cannot instantiate cProcessingType objects from qml";
         QTest::newRow("HistoryMeteringDriver") << "HistoryMeteringDriver" << notCreated;
         QTest::newRow("SoftKeyManager") << "SoftKeyManager" << notCreated;
+        QTest::newRow("SoftRotaryManager") << "SoftRotaryManager" << notCreated;
         QTest::newRow("SoftKeyDriver") << "SoftKeyDriver" << notCreated;
     }
     void uncreatableTypesGiveTheirReason()
