@@ -152,16 +152,23 @@ function(_norvik_qml_target target sources libs)
   target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
 endfunction()
 
-# norvik_quicktest(NAME tst_qml_x LABEL label QML <dir-or-file> [SOURCES setup.cpp ...] [LIBS ...] [TIMEOUT s])
+# norvik_quicktest(NAME tst_qml_x LABEL label QML <dir-or-file> [SOURCES setup.cpp ...] [LIBS ...] [TIMEOUT s]
+#                  [NETNS])
 # A Qt Quick Test runner over every tst_*.qml of the folder (or the one file),
-# run offscreen with the software scene graph.
+# run offscreen with the software scene graph; NETNS runs it in a private
+# network namespace with only loopback up.
 function(norvik_quicktest)
-  cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT;QML" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "NETNS" "NAME;LABEL;TIMEOUT;QML" "SOURCES;LIBS" ${ARGN})
   get_filename_component(qml "${T_QML}" ABSOLUTE)
   add_executable(${T_NAME} "${NORVIK_SUPPORT_DIR}/quicktestmain.cpp")
   _norvik_qml_target(${T_NAME} "${T_SOURCES}" "${T_LIBS};Qt6::QuickTest")
   target_compile_definitions(${T_NAME} PRIVATE NORVIK_QUICKTEST_NAME="${T_NAME}" NORVIK_QUICKTEST_SOURCE="${qml}")
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME} -input "${qml}")
+  if(T_NETNS)
+    add_test(NAME ${T_NAME}
+             COMMAND unshare -n sh -c "ip link set lo up && exec \"$0\" -input \"$1\"" $<TARGET_FILE:${T_NAME}> "${qml}")
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME} -input "${qml}")
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()

@@ -1,18 +1,169 @@
-// The main document.  A placeholder until the composition root brings the
-// real shell: the product name, the version and the error alert.
+// The main document: the window, the fonts, the error alert and the pages of
+// the connection life cycle (agreement, login, connecting, failure, users,
+// home).
 import QtQuick
 import QtQuick.Window
+import ConnectionInterfaceSingleton 1.0
+import PersistentLocalSettingsSingleton 1.0
+import GuiSettingsSingleton 1.0
+import MainActivitySingleton 1.0
+import TDQml 1.0
+import controls
+import "pages"
 
 Window {
-    width: 1280
-    height: 800
+    id: window
+
+    // Reading the singleton here builds the composition root during the load,
+    // after the window exists.
+    readonly property var root: ConnectionInterface
+    readonly property var settings: PersistentLocalSettings
+    readonly property var guiSettings: GuiSettings
+    readonly property var connections: root.connectionManager
+    readonly property var normal: connections.normalConnection
+
+    // Design size of the pages; the scaling factors follow the window.
+    readonly property int designWidth: 1280
+    readonly property int designHeight: 800
+
+    width: designWidth
+    height: designHeight
+    minimumWidth: 800
+    minimumHeight: 480
     visible: true
     title: Qt.application.name
-    color: "black"
+    color: Theme.background
 
-    ShellPage {
+    Component.onCompleted: {
+        if (GuiSettings.desktopMode) {
+            x = settings.windowX
+            y = settings.windowY
+            width = settings.windowWidth
+            height = settings.windowHeight
+            settings.restoreWindowState()
+        }
+        updateScaling()
+        applyFonts()
+    }
+    onWidthChanged: updateScaling()
+    onHeightChanged: updateScaling()
+    function updateScaling() {
+        GuiSettings.widthScalingFactor = width / designWidth
+        GuiSettings.heightScalingFactor = height / designHeight
+    }
+
+    FontLoader {
+        id: openSans
+        source: "qrc:/opensans"
+        onStatusChanged: window.applyFonts()
+    }
+    FontLoader {
+        id: digital7
+        source: "qrc:/digital7"
+        onStatusChanged: window.applyFonts()
+    }
+    function applyFonts() {
+        if (openSans.status === FontLoader.Ready) {
+            GuiSettings.fontSettings.normalFamily = openSans.font.family
+            Theme.fontFamily = openSans.font.family
+        }
+        if (digital7.status === FontLoader.Ready) {
+            GuiSettings.fontSettings.digitalFamily = digital7.font.family
+            Theme.digitalFontFamily = digital7.font.family
+        }
+    }
+
+    ConnectionUi {
+        id: normalUi
+        objectName: "normalUi"
+        connection: window.normal
+        manager: window.connections
+        users: window.root.userPermissionManager
+    }
+    // The editor-sync connection's own machine; its pages are the editor
+    // sync's.
+    ConnectionUi {
+        id: syncUi
+        objectName: "syncUi"
+        connection: window.connections.syncConnection
+        manager: window.connections
+        users: window.root.userPermissionManager
+    }
+
+    Item {
+        id: pages
         anchors.fill: parent
-        // The application object, handed over by start-up.
-        errorSource: application
+
+        AgreementPage {
+            objectName: "agreementPage"
+            anchors.fill: parent
+            visible: !window.settings.eulaAccepted.value
+            onAccepted: window.settings.eulaAccepted.value = true
+        }
+        LoginPage {
+            objectName: "loginPage"
+            anchors.fill: parent
+            visible: window.settings.eulaAccepted.value && normalUi.state === "disconnected"
+            connection: window.normal
+            root: window.root
+        }
+        ConnectingPage {
+            objectName: "connectingPage"
+            anchors.fill: parent
+            visible: window.settings.eulaAccepted.value
+                     && (normalUi.state === "connecting" || (normalUi.state === "connected" && !normalUi.authenticated
+                                                            && !normalUi.choosingUser))
+            connection: window.normal
+        }
+        FailurePage {
+            objectName: "failurePage"
+            anchors.fill: parent
+            visible: window.settings.eulaAccepted.value && normalUi.state === "failed"
+            reason: window.normal.connectionFailureReason
+            onAcknowledged: normalUi.state = "disconnected"
+        }
+        UserPage {
+            objectName: "userPage"
+            anchors.fill: parent
+            visible: window.settings.eulaAccepted.value && normalUi.state === "connected" && normalUi.choosingUser
+            ui: normalUi
+            users: window.root.userPermissionManager
+        }
+        HomePage {
+            objectName: "homePage"
+            anchors.fill: parent
+            visible: window.settings.eulaAccepted.value && normalUi.state === "connected" && normalUi.authenticated
+            root: window.root
+            ui: normalUi
+        }
+    }
+
+    // The low time-to-live warning of an online connection.
+    Rectangle {
+        objectName: "lowTTLWarning"
+        visible: normalUi.lowTTL
+        anchors.top: parent.top
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.topMargin: Theme.touch + Theme.spacing
+        width: ttlText.implicitWidth + 2 * Theme.spacing
+        height: Theme.touch
+        radius: Theme.radius
+        color: Theme.warning
+        Text {
+            id: ttlText
+            anchors.centerIn: parent
+            text: "Connection to the console is weak"
+            color: Theme.text
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormal
+        }
+    }
+
+    ErrorAlert {
+        id: alert
+        objectName: "errorAlert"
+        anchors.fill: parent
+        z: 100
+        errorSource: window.root.application
     }
 }

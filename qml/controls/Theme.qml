@@ -27,5 +27,7 @@ QtObject {
     readonly property int fontSmall: 16
     readonly property int fontNormal: 20
     readonly property int fontLarge: 28
-    readonly property string fontFamily: "DejaVu Sans"
+    // The main document puts the loaded Open Sans here.
+    property string fontFamily: "DejaVu Sans"
+    property string digitalFontFamily: "DejaVu Sans Mono"
 }

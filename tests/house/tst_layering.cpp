@@ -4,7 +4,9 @@
 // one.  The links are the ones the CMake files declare (the link graph that
 // configuring writes, NORVIK_LINK_GRAPH); a new folder or library needs no
 // change here, a new subsystem only its place in kLayers.  The application
-// shell (app/shell) is the composition root and may include any layer.
+// shell (app/shell) starts the program and may include any layer; the
+// composition root (app/root) and the process entry (app/main) form the top
+// layer, above every subsystem, which nothing else includes.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -19,13 +21,27 @@ namespace
 
 // Lowest first.  `platform` is a leaf every layer may use; it includes no
 // other subsystem.
-const QStringList kLayers = {"protocol", "mirror",     "drivers", "listmodels", "app",   "metering",
-                             "channels", "processing", "routing", "scenes",     "shows", "usb"};
+const QString kTop = QStringLiteral("top");
+const QStringList kLayers = {"protocol",   "mirror",  "drivers", "listmodels", "app", "metering", "channels",
+                             "processing", "routing", "scenes",  "shows",      "usb", kTop};
 const QString kLeaf = QStringLiteral("platform");
-// The application shell is the composition root: it starts the program and
-// builds every layer's objects, so it may include any layer (its links are
+// The application shell starts the program and builds objects of every layer
+// (the synthetic meter source), so it may include any layer (its links are
 // still checked).
-const QString kCompositionRoot = QStringLiteral("app/shell/");
+const QString kApplicationShell = QStringLiteral("app/shell/");
+// The composition root and the process entry build, own and connect the
+// managers of every subsystem: the top layer.
+const QStringList kTopAreas = {QStringLiteral("app/root/"), QStringLiteral("app/main/")};
+
+// The layer of a file or header: the top for the top areas, else its
+// subsystem.
+QString LayerOf(const QString& path)
+{
+    for (const QString& area : kTopAreas)
+        if (path.startsWith(area))
+            return kTop;
+    return path.section('/', 0, 0);
+}
 
 struct sTarget
 {
@@ -90,17 +106,17 @@ QStringList Check(const sGraph& g, const QList<sInclude>& includes, const QSet<Q
     QHash<QString, QSet<QString>> reach;
     for (const sInclude& in : includes)
     {
-        const QString from = in.file.section('/', 0, 0);
-        const QString to = in.header.section('/', 0, 0);
-        if (!subsystems.contains(to))
+        if (!subsystems.contains(in.header.section('/', 0, 0)))
             continue;  // not one of ours (a sibling or a system header)
+        const QString from = LayerOf(in.file);
+        const QString to = LayerOf(in.header);
         const QString where = QString("%1:%2 includes \"%3\"").arg(in.file).arg(in.line).arg(in.header);
         for (const QString& s : {from, to})
             if (s != kLeaf && !kLayers.contains(s))
                 faults << QString("%1: subsystem \"%2\" has no place in the layer order").arg(where, s);
         if (from == kLeaf && to != kLeaf)
             faults << QString("%1: %2 is a leaf and includes no other subsystem").arg(where, kLeaf);
-        else if (to != kLeaf && kLayers.indexOf(to) > kLayers.indexOf(from) && !in.file.startsWith(kCompositionRoot))
+        else if (to != kLeaf && kLayers.indexOf(to) > kLayers.indexOf(from) && !in.file.startsWith(kApplicationShell))
             faults << QString("%1: %2 is a lower layer than %3").arg(where, from, to);
 
         const QString target = g.owner.value(in.file);
@@ -185,9 +201,15 @@ void tst_layering::checkerFindsEachFault_data()
     QTest::newRow("lower includes higher") << "protocol/wire/w.cpp"
                                            << "mirror/state/s.h"
                                            << "protocol is a lower layer than mirror";
-    QTest::newRow("the composition root includes any layer") << "app/shell/main.cpp"
+    QTest::newRow("the composition root includes any layer") << "app/root/r.cpp"
                                                              << "channels/c/c.h"
                                                              << "";
+    QTest::newRow("no layer includes the composition root") << "channels/c/c.h"
+                                                            << "app/root/r.h"
+                                                            << "channels is a lower layer than top";
+    QTest::newRow("the application shell includes any layer") << "app/shell/main.cpp"
+                                                              << "channels/c/c.h"
+                                                              << "";
     QTest::newRow("the rest of app does not") << "app/gui/g.cpp"
                                               << "channels/c/c.h"
                                               << "app is a lower layer than channels";
@@ -223,6 +245,7 @@ void tst_layering::checkerFindsEachFault()
         {"channels_c", {"mirror_live"}, {"channels/c/c.h"}},
         {"app_shell", {"channels_c"}, {"app/shell/main.cpp"}},
         {"app_gui", {"channels_c"}, {"app/gui/g.cpp"}},
+        {"app_root", {"channels_c"}, {"app/root/r.h", "app/root/r.cpp"}},
     });
     const QSet<QString> subsystems{"protocol", "mirror", "drivers", "platform", "gadgets", "app", "channels"};
     const QStringList faults = Check(g, {{file, 7, header}}, subsystems);

@@ -5,38 +5,28 @@
 #pragma once
 
 #include <QString>
-#include <QtQml/qqml.h>
-#include <cstring>
+
+#include "app/root/qmlmodule.h"
 
 namespace qmltypes
 {
 
-inline constexpr const char* kModule = "TDQml";
+inline constexpr const char* kModule = kQmlModule;
 
-// The reason QML gives when a document tries to create an uncreatable type.
-inline QString UncreatableReason(const char* name)
-{
-    if (std::strcmp(name, "SoftKeyDriver") == 0 || std::strcmp(name, "HistoryMeteringDriver") == 0)
-        return QStringLiteral("This type should not be created in qml");
-    if (std::strcmp(name, "QtDiagnosticsDriver") == 0)
-        return QStringLiteral("This type should not be used directly in qml");
-    if (std::strcmp(name, "ChannelDragWrapper") == 0)
-        return QStringLiteral("Cannot instantiate cChannelDragWrapper objects from qml");
-    if (std::strcmp(name, "QtUserPermissionManager") == 0 || std::strcmp(name, "QtUser") == 0)
-        return QStringLiteral("Cannot instantiate UserPermissionDriver objects from qml");
-    return QStringLiteral("Cannot instantiate %1 objects from qml").arg(QLatin1String(name));
-}
+// The reason QML gives when a document tries to create an uncreatable type:
+// the application's own table.
+inline QString UncreatableReason(const char* name) { return QmlUncreatableReason(name); }
 
 template <class T>
 void Uncreatable(const char* name)
 {
-    qmlRegisterUncreatableType<T>(kModule, 1, 0, name, UncreatableReason(name));
+    QmlRegisterUncreatable<T>(name);
 }
 
 template <class T>
 void Creatable(const char* name)
 {
-    qmlRegisterType<T>(kModule, 1, 0, name);
+    QmlRegisterCreatable<T>(name);
 }
 
 }  // namespace qmltypes

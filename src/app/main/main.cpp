@@ -2,6 +2,7 @@
 // options of its own: the arguments go to the GUI application object.
 #include <QGuiApplication>
 
+#include "app/root/qmlregistration.h"
 #include "app/shell/startup.h"
 #include "protocol/util/unixsignalmanager.h"
 
@@ -16,7 +17,7 @@ int main(int argc, char** argv)
         // normal tear-down runs; SIGUSR1 is ignored.
         cUnixSignalManager signalManager;
         cUnixSignalManager::SetUpUnixHandler();
-        result = RunApplication();
+        result = RunApplication(&RegisterQmlTypes);
     }
     return result;
 }

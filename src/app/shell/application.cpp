@@ -182,11 +182,26 @@ void cApplication::RefreshUnitFinder()
 
 void cApplication::AppMayTerminateSlot()
 {
-    // Composition root: when the application works offline with no sync
-    // connection running, the live state is archived here through the show
-    // manager (cShowManager::archiveCurrentState).  Until the root exists:
-    LOG_ERROR("AppDestroyed Called before connectionInterface exists");
+    iApplicationSession* session = Session();
+    if (!session)
+    {
+        LOG_ERROR("AppDestroyed Called before connectionInterface exists");
+        return;
+    }
+    // Only an offline session with no sync running is archived: an online
+    // connection is neither archived nor ended here.
+    if (session->IsOfflineSessionWithoutSync())
+        session->ArchiveCurrentState();
 }
+
+namespace
+{
+iApplicationSession* sSession = nullptr;
+}  // namespace
+
+void cApplication::SetSession(iApplicationSession* session) { sSession = session; }
+
+iApplicationSession* cApplication::Session() { return sSession; }
 
 void cApplication::AppWillSuspendSlot()
 {

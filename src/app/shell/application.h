@@ -23,6 +23,19 @@ class cSyscallThread;
 class cMultiUnitFinder;
 class cDummyMeterSourceDriver;
 
+// What the application object asks of the composition root when the GUI
+// application is about to quit.  The root registers itself while it lives.
+class iApplicationSession
+{
+public:
+    virtual ~iApplicationSession() = default;
+    // The normal connection is Connected and offline, and the editor-sync
+    // connection is Disconnected.
+    virtual bool IsOfflineSessionWithoutSync() const = 0;
+    // Saves the live state to the working copy of the current show.
+    virtual void ArchiveCurrentState() = 0;
+};
+
 class cApplication : public QObject, public cActionTickParent
 {
     Q_OBJECT
@@ -48,6 +61,11 @@ public:
     // Hands a file to the platform's share service; the title is not used on
     // this platform.
     void ShareFile(QString path, QString title, QQuickItem* anchor);
+
+    // The composition root while it lives (null before and after); GUI
+    // thread only.
+    static void SetSession(iApplicationSession* session);
+    static iApplicationSession* Session();
 
     // Start-up: dispatch thread (normal priority), then tick thread (high).
     void StartThreads();

@@ -4,7 +4,6 @@
 #include <QDebug>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
@@ -55,19 +54,14 @@ void NoteStartTime() { sStartTime = QDateTime::currentMSecsSinceEpoch(); }
 
 qint64 StartTime() { return sStartTime; }
 
-void RegisterQmlTypes()
-{
-    // The shared registration first, then the application's own: the QML
-    // type registration fills this in.
-}
-
-int RunApplication()
+int RunApplication(void (*registerQmlTypes)())
 {
     const QString applicationName = ApplicationNameText();
     QCoreApplication::setOrganizationName(QLatin1String(kOrganisationName));
     QCoreApplication::setApplicationName(applicationName);
 
-    RegisterQmlTypes();
+    if (registerQmlTypes)
+        registerQmlTypes();
 
     cCMNetSystem* system = CreateCMNetSystem();
     if (cNetworkConnection* network = cNetworkConnection::Instance())
@@ -82,9 +76,6 @@ int RunApplication()
     engine->addImportPath(QStringLiteral("qrc:/"));
     // Image effect provider (rendering library): added here under its id,
     //     engine->addImageProvider("TDImageFX", new QtColorOverlayProvider());
-    // Until the composition root hands `application` to QML, the main
-    // document reaches the application object under that name.
-    engine->rootContext()->setContextProperty(QStringLiteral("application"), application);
     engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
 
     qDebug() << "Booted in: " << QDateTime::currentMSecsSinceEpoch() - StartTime() << "ms";

@@ -29,10 +29,8 @@ void DebugMessageHandler(QtMsgType type, const QMessageLogContext& context, cons
 void NoteStartTime();
 qint64 StartTime();
 
-// Registers every QML type the documents use: the shared registration, then
-// the application's own.
-void RegisterQmlTypes();
-
 // Start-up, event loop and tear-down, on the main thread of a running
 // QGuiApplication; returns the event loop's exit code unchanged.
-int RunApplication();
+// registerQmlTypes registers every QML type the documents use (the
+// composition root's RegisterQmlTypes), before the console system exists.
+int RunApplication(void (*registerQmlTypes)());

@@ -167,7 +167,7 @@ void tst_application::heldErrorReachesTheMainDocument()
     engine.addImportPath(NORVIK_QML_DIR);
     QList<QQmlError> warnings;
     connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError>& w) { warnings += w; });
-    QQmlComponent component(&engine, QUrl::fromLocalFile(QString(NORVIK_QML_DIR) + "/ShellPage.qml"));
+    QQmlComponent component(&engine, QUrl::fromLocalFile(QString(NORVIK_QML_DIR) + "/controls/ErrorAlert.qml"));
     std::unique_ptr<QObject> page(
         component.createWithInitialProperties({{"errorSource", QVariant::fromValue<QObject*>(app)}}));
     QVERIFY2(page, qPrintable(component.errorString()));

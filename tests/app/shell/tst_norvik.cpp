@@ -118,12 +118,9 @@ void tst_norvik::bootAndQuit()
     const QStringList lines = Lines(log);
     QVERIFY2(!lines.isEmpty(), qPrintable(failure));
     QCOMPARE(lines.last(), renderDebug ? QString("Debug: App finished") : QString("App finished"));
-    // Quitting ran the application object's about-to-quit step first.
-    int quitLine = -1;
-    for (int i = 0; i < lines.size(); ++i)
-        if (lines[i].contains("AppDestroyed Called before connectionInterface exists"))
-            quitLine = i;
-    QVERIFY2(quitLine >= 0 && quitLine < lines.size() - 1, qPrintable(failure));
+    // The about-to-quit step found the composition root, which the main
+    // document built.
+    QVERIFY2(!failure.contains("AppDestroyed Called before connectionInterface exists"), qPrintable(failure));
     // The main document loaded without a word from QML.
     QVERIFY2(!failure.contains("qrc:/") && !failure.contains("QML"), qPrintable(failure));
     if (renderDebug)

@@ -1,11 +1,10 @@
 import QtQuick
-import "../../../../qml"
+import controls
 
-// The placeholder page with an error alert up.
-ShellPage {
+// The error alert up over a page.
+ErrorAlert {
     width: 1280
     height: 800
-    applicationName: "KX-Norvik V1.6.1 - Rev. 92418"
     errorSource: source
 
     QtObject {

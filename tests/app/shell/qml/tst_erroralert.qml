@@ -1,9 +1,9 @@
 import QtQuick
 import QtTest
-import "../../../../qml"
+import controls
 
-// The placeholder page: name and version from the application name, and the
-// error alert fed by errorMessage(title, text), one error at a time in order.
+// The error alert fed by errorMessage(title, text), one error at a time in
+// order.
 Item {
     id: root
     width: 1280
@@ -14,15 +14,14 @@ Item {
         signal errorMessage(string titleText, string messageText)
     }
 
-    ShellPage {
+    ErrorAlert {
         id: page
         anchors.fill: parent
         errorSource: source
-        applicationName: "KX-Norvik V1.6.1 - Rev. 92418"
     }
 
     TestCase {
-        name: "ShellPage"
+        name: "ErrorAlert"
         when: windowShown
 
         function findNamed(item, name) {
@@ -39,12 +38,6 @@ Item {
         function init() {
             while (page.alertShown)
                 page.acknowledge()
-        }
-
-        function test_nameAndVersion() {
-            compare(page.productName, "KX-Norvik")
-            compare(page.versionText, "V1.6.1 - Rev. 92418")
-            verify(!page.alertShown)
         }
 
         function test_alertShowsTitleThenText() {

@@ -1,0 +1,59 @@
+// A question with Yes and No over the page; ask(text, onYes, onNo).
+import QtQuick
+import controls
+
+Rectangle {
+    id: panel
+    property string question: ""
+    property var yes: null
+    property var no: null
+
+    function ask(text, onYes, onNo) {
+        question = text
+        yes = onYes
+        no = onNo
+        visible = true
+    }
+    function answer(accepted) {
+        visible = false
+        var f = accepted ? yes : no
+        yes = null
+        no = null
+        if (f)
+            f()
+    }
+
+    visible: false
+    color: "#b0000000"
+    MouseArea { anchors.fill: parent }
+
+    Rectangle {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 2 * Theme.touch, 640)
+        height: column.implicitHeight + 2 * Theme.spacing
+        color: Theme.panel
+        radius: Theme.radius
+        border.color: Theme.outline
+        Column {
+            id: column
+            anchors.fill: parent
+            anchors.margins: Theme.spacing
+            spacing: Theme.spacing
+            Text {
+                objectName: "question"
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: panel.question
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal
+            }
+            Row {
+                anchors.right: parent.right
+                spacing: Theme.spacing
+                TextButton { objectName: "no"; text: "No"; onClicked: panel.answer(false) }
+                TextButton { objectName: "yes"; text: "Yes"; highlighted: true; onClicked: panel.answer(true) }
+            }
+        }
+    }
+}

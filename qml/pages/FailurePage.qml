@@ -1,0 +1,33 @@
+// A connection that failed: "Failed to connect", a blank line, the reason.
+import QtQuick
+import controls
+
+Rectangle {
+    id: page
+    property string reason: ""
+    readonly property string message: "Failed to connect\n\n" + reason
+    signal acknowledged()
+    color: Theme.background
+
+    Column {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 2 * Theme.touch, 720)
+        spacing: 2 * Theme.spacing
+        Text {
+            objectName: "failureText"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: page.message
+            color: Theme.text
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontLarge
+        }
+        TextButton {
+            objectName: "failureOk"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "OK"
+            onClicked: page.acknowledged()
+        }
+    }
+}

@@ -1,0 +1,167 @@
+// The login page: the picker of found consoles with its "Offline" and
+// "Other..." rows, Connect, Refresh and Help.  The help panel holds the web
+// view, hidden.
+import QtQuick
+import IOSWebView 1.0
+import MainActivitySingleton 1.0
+import controls
+
+Rectangle {
+    id: page
+
+    property var connection: null
+    property var root: null
+    readonly property var finder: connection ? connection.unitFinderModel : null
+
+    // Connect with the row now selected.
+    function connectSelected() {
+        var row = finder.model.currentIndex
+        if (row === finder.offlineModeIndex)
+            connection.connectToDemoUnit()
+        else if (row === finder.otherIndex)
+            addressDialog.visible = true
+        else if (row >= 0)
+            connection.connectToUnit(row)
+    }
+
+    color: Theme.background
+
+    Text {
+        id: heading
+        anchors.top: parent.top
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.topMargin: 2 * Theme.spacing
+        text: "Connect to a console"
+        color: Theme.text
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontLarge
+        font.bold: true
+    }
+
+    Picker {
+        id: picker
+        objectName: "unitPicker"
+        anchors.top: heading.bottom
+        anchors.topMargin: 2 * Theme.spacing
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width - 2 * Theme.touch, 640)
+        menuModel: page.finder ? page.finder.model : null
+    }
+
+    Row {
+        anchors.top: picker.bottom
+        anchors.topMargin: 2 * Theme.spacing
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: Theme.spacing
+        TextButton {
+            objectName: "connectButton"
+            text: "Connect"
+            highlighted: true
+            enabled: page.finder !== null && page.finder.model.currentIndex >= 0
+            onClicked: page.connectSelected()
+        }
+        TextButton {
+            objectName: "refreshButton"
+            text: "Refresh"
+            onClicked: page.root.refreshUnitFinder()
+        }
+        TextButton {
+            objectName: "helpButton"
+            text: "Help"
+            onClicked: {
+                helpPanel.visible = true
+                MainActivity.openHelp(helpPanel.x, helpPanel.y, helpPanel.width, helpPanel.height)
+            }
+        }
+    }
+
+    // The help panel: the help opens in the desktop browser; the web view is
+    // for platforms that show it in place.
+    Rectangle {
+        id: helpPanel
+        objectName: "helpPanel"
+        visible: false
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: Theme.spacing
+        width: 3 * Theme.touch
+        height: Theme.touch
+        color: "transparent"
+        IOSWebView {
+            objectName: "helpWebView"
+            anchors.fill: parent
+            visible: false
+        }
+    }
+
+    // "Other...": the console's address, typed.
+    Rectangle {
+        id: addressDialog
+        objectName: "addressDialog"
+        visible: false
+        anchors.fill: parent
+        color: "#b0000000"
+        MouseArea { anchors.fill: parent }
+
+        Rectangle {
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 2 * Theme.touch, 560)
+            height: dialogColumn.implicitHeight + 2 * Theme.spacing
+            color: Theme.panel
+            radius: Theme.radius
+            border.color: Theme.outline
+
+            Column {
+                id: dialogColumn
+                anchors.fill: parent
+                anchors.margins: Theme.spacing
+                spacing: Theme.spacing
+                Text {
+                    text: "Console address"
+                    color: Theme.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontLarge
+                }
+                Rectangle {
+                    width: parent.width
+                    height: Theme.touch
+                    color: Theme.track
+                    radius: Theme.radius
+                    border.color: Theme.outline
+                    TextInput {
+                        id: addressInput
+                        objectName: "addressInput"
+                        anchors.fill: parent
+                        anchors.margins: Theme.spacing
+                        verticalAlignment: TextInput.AlignVCenter
+                        color: Theme.text
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontNormal
+                        inputMethodHints: Qt.ImhPreferNumbers
+                        focus: addressDialog.visible
+                        onAccepted: okAddress.clicked()
+                    }
+                }
+                Row {
+                    anchors.right: parent.right
+                    spacing: Theme.spacing
+                    TextButton {
+                        text: "Cancel"
+                        onClicked: addressDialog.visible = false
+                    }
+                    TextButton {
+                        id: okAddress
+                        objectName: "addressOk"
+                        text: "Connect"
+                        highlighted: true
+                        enabled: addressInput.text.length > 0
+                        onClicked: {
+                            addressDialog.visible = false
+                            page.connection.connectToHostByIpAddress(addressInput.text, true)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

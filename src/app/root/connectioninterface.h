@@ -1,0 +1,217 @@
+// The composition root: the one object that builds, owns and connects the
+// managers and drivers behind the user interface and hands them to QML as
+// the properties of the singleton "ConnectionInterface".
+//
+// cConnectionInterfaceBase is the part the console family's applications
+// share (users, units, channels, connections, version texts);
+// cConnectionInterface adds this application's managers and drivers.  The
+// QML singleton provider creates the one instance on the GUI thread the first
+// time the main document uses it; it is deleted with the QML engine.
+//
+// Objects whose library is not in the tree yet have one marked place each
+// ("Not yet built: ..."), in the order in which they are created, where the
+// field, the property, the creation step, the connections and the destructor
+// step go.
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include "app/connection/connectionmanager.h"
+#include "app/files/fileio.h"
+#include "app/gui/devdriver.h"
+#include "app/gui/menumanager.h"
+#include "app/shell/application.h"
+#include "app/users/userpermissionmanager.h"
+#include "app/workingfolder/workingfsmanager.h"
+#include "drivers/features/copypasteresetdriver.h"
+#include "drivers/features/diagnosticsdriver.h"
+#include "metering/indicators/indicatormanager.h"
+#include "protocol/wire/types.h"
+
+class QJSEngine;
+class QQmlEngine;
+class cNetworkConnection;
+class cQtBoxInfo;
+class cQtUTCDriver;
+
+class cConnectionInterfaceBase : public QObject, public iApplicationSession
+{
+    Q_OBJECT
+    // Not yet built: unitsHelper (cUnitsHelper*, constant).
+    // Not yet built: channelManager (cChannelManager*, constant).
+    Q_PROPERTY(cConnectionManager* connectionManager READ connectionManager CONSTANT)
+    Q_PROPERTY(cQtUserPermissionManager* userPermissionManager READ userPermissionManager CONSTANT)
+    Q_PROPERTY(bool guiResizing READ guiResizing WRITE setGuiResizing NOTIFY guiResizingChanged)
+    Q_PROPERTY(QString versionString READ versionString CONSTANT)
+    Q_PROPERTY(QString revisionNumber READ revisionNumber CONSTANT)
+    Q_PROPERTY(QString boxVersion READ boxVersion NOTIFY boxVersionChanged)
+    Q_PROPERTY(QString sysInfoProductVersion READ sysInfoProductVersion CONSTANT)
+    Q_PROPERTY(QString sysInfoProductType READ sysInfoProductType CONSTANT)
+    Q_PROPERTY(QString sysInfoPrettyProductName READ sysInfoPrettyProductName CONSTANT)
+
+public:
+    static constexpr const char* kVersionString = "V1.6.1";
+    static constexpr int kRevisionNumber = 92418;
+
+    // The instance, or null (logged "Instance No Instance available") while
+    // there is none.  Takes the mutex the QML provider takes.
+    static cConnectionInterfaceBase* Instance();
+
+    ~cConnectionInterfaceBase() override;
+
+    cConnectionManager* connectionManager() const { return mConnectionManager; }
+    cQtUserPermissionManager* userPermissionManager() const { return mUserPermissionManager; }
+    bool guiResizing() const { return mGuiResizing; }
+    // Stores and always announces, also an unchanged value.
+    void setGuiResizing(bool resizing);
+    QString versionString() const { return QString::fromLatin1(kVersionString); }
+    QString revisionNumber() const { return QString::number(kRevisionNumber); }
+    // The console identity's "major.minor.patch"; "" without an identity record.
+    QString boxVersion() const;
+    QString sysInfoProductVersion() const;
+    QString sysInfoProductType() const;
+    QString sysInfoPrettyProductName() const;
+
+    Q_INVOKABLE void refreshUnitFinder();
+    // Random values from 0 to 65535, drawn anew on every call, whatever the
+    // id: the password check goes through the user manager's passwordMatches,
+    // and no part of a stored hash is handed to QML.
+    Q_INVOKABLE int getPEQBandState(int UserId);
+    Q_INVOKABLE int getGEQBandState(int UserId);
+
+    // The normal connection is Connected and not offline.
+    bool IsOnlineConnected() const;
+    // The normal connection is Connected and offline, and the editor-sync
+    // connection is Disconnected.
+    bool IsOfflineSessionWithoutSync() const override;
+
+signals:
+    void guiResizingChanged();
+    void boxVersionChanged();
+
+protected slots:
+    // The channel manager has rebuilt its strips after a recall.
+    virtual void ChannelManagerReadySlot(UBYTE NVUpdateType);
+
+protected:
+    explicit cConnectionInterfaceBase(cNetworkConnection* network);
+
+    // The one instance and the mutex it shares with the QML provider.
+    static QMutex sInstanceMutex;
+    static cConnectionInterfaceBase* sInstance;
+
+    cQtBoxInfo* mBoxInfo = nullptr;
+    // Not yet built: cUnitsHelper* mUnitsHelper (child; created second).
+    // Not yet built: cChannelManager* mChannelManager (child; created third,
+    // over the identity record; its recalledSignal(UBYTE) reaches
+    // ChannelManagerReadySlot).
+    cConnectionManager* mConnectionManager = nullptr;
+    cQtUserPermissionManager* mUserPermissionManager = nullptr;
+    bool mGuiResizing = false;
+};
+
+class cConnectionInterface : public cConnectionInterfaceBase
+{
+    Q_OBJECT
+    // Not yet built, in this order: layerManager, ioPatchManager.
+    Q_PROPERTY(cQtWorkingFSManager* workingFSManager READ workingFSManager CONSTANT)
+    // Not yet built, in this order: sceneManager, showManager, ammManager,
+    // mixerConfigManager, setupDriverModels, softKeyManager
+    // (softKeyManagerChanged), softRotaryManager (softRotaryManagerChanged).
+    Q_PROPERTY(cApplication* application READ application CONSTANT)
+    Q_PROPERTY(cMenuManager* menu READ menu CONSTANT)
+    Q_PROPERTY(cIndicatorManager* indicators READ indicators CONSTANT)
+    // Not yet built: sceneFilterManager.
+    Q_PROPERTY(cQtDiagnosticsDriver* diagnostics READ diagnostics CONSTANT)
+    // Not yet built, in this order: kxdrivedriver, usbConfigManager,
+    // surfaceOptionsDriver.
+    Q_PROPERTY(cCopyPasteResetDriver* copyPasteResetDriver READ copyPasteResetDriver NOTIFY copyPasteResetDriverChanged)
+    // Not yet built: monitorFaderModeDriver (monitorFaderModeDriverChanged),
+    // gangManager (gangManagerChanged).
+    Q_PROPERTY(QString debugText READ debugText NOTIFY debugTextChanged)
+    Q_PROPERTY(cFileIO* fileIO READ fileIO CONSTANT)
+    // Not yet built, in this order: libraryManager, rtaPEQManager (analyser
+    // 1), rtaManager (analyser 0).
+    Q_PROPERTY(cQtDevDriver* devDriver READ devDriver CONSTANT)
+
+public:
+    // The QML singleton's provider: creates the root on first use, over the
+    // network connection singleton, under the mutex Instance() takes.
+    static cConnectionInterface* QmlInstance(QQmlEngine* engine = nullptr, QJSEngine* scriptEngine = nullptr);
+    static cConnectionInterface* Instance();
+
+    explicit cConnectionInterface(cNetworkConnection* network);
+    // Under the global lock: each driver handed to QML through a notified
+    // property is taken out of its field, announced, then deleted; then the
+    // other drivers that are not children.  The managers go as children.
+    ~cConnectionInterface() override;
+
+    cQtWorkingFSManager* workingFSManager() const { return mWorkingFSManager; }
+    cApplication* application() const { return cApplication::Instance(); }
+    cMenuManager* menu() const { return mMenuManager; }
+    cIndicatorManager* indicators() const { return mIndicatorManager; }
+    cQtDiagnosticsDriver* diagnostics() const { return mDiagnosticsDriver; }
+    cCopyPasteResetDriver* copyPasteResetDriver() const { return mCopyPasteResetDriver; }
+    QString debugText() const { return mDebugText; }
+    cFileIO* fileIO() const { return mFileIO; }
+    cQtDevDriver* devDriver() const { return mDevDriver; }
+    cQtUTCDriver* TimeDriver() const { return mTimeDriver; }
+
+    // The local host name.
+    Q_INVOKABLE QString deviceName() const;
+    // Not yet built: the reset-mix driver (cQtResetMixSettingsDriver::Reset);
+    // nothing happens without it.
+    Q_INVOKABLE void resetMixSettings(UBYTE Type, UBYTE BoxId);
+
+    // Saves the live state to the working copy of the current show.  Not yet
+    // built: cShowManager::archiveCurrentState; until then it does nothing.
+    void ArchiveCurrentState() override;
+
+signals:
+    void userSelectionRequiredSignal();
+    void disconnectedSignal();
+    void softKeyManagerChanged();
+    void softRotaryManagerChanged();
+    void debugTextChanged();
+    void copyPasteResetDriverChanged();
+    void monitorFaderModeDriverChanged();
+    void gangManagerChanged();
+
+protected slots:
+    void ChannelManagerReadySlot(UBYTE NVUpdateType) override;
+
+private slots:
+    void OfflineChangeSlot();
+    void ChannelChangeSlot();
+    void CleanupSlot();
+    void ConnectionStateChanged();
+
+private:
+    // The page menu's tabs for the selected channel and the offline flag.
+    void UpdateProcessingTypes();
+
+    // Not yet built: cQtLayerManager* mLayerManager, cIOPatchManager*
+    // mIOPatchManager, cSceneManager* mSceneManager, cShowManager*
+    // mShowManager, cQtAmmManager* mAmmManager.
+    cQtWorkingFSManager* mWorkingFSManager = nullptr;
+    // Not yet built: cLibraryManager* mLibraryManager, cQtUSBConfigManager*
+    // mUsbConfigManager, cSurfaceOptionsDriverHolder* mSurfaceOptionsDriver,
+    // cQtKXUSBDriveDriver* mKXDriveDriver.
+    cQtDiagnosticsDriver* mDiagnosticsDriver = nullptr;
+    cCopyPasteResetDriver* mCopyPasteResetDriver = nullptr;
+    // Not yet built: cQtMonitorFaderModeDriver* mMonitorFaderModeDriver,
+    // cQtResetMixSettingsDriver* mResetMixSettingsDriver, cQtGangManager*
+    // mGangManager, cSetupDriverModels* mSetupDriverModels, cSoftKeyManager*
+    // mSoftKeyManager, cSoftRotaryManager* mSoftRotaryManager,
+    // cQtSceneFilterManager* mSceneFilterManager, cRTAManager* mRtaManager,
+    // cRTAManager* mRtaPEQManager, cUSBConfigManager* mUsbConfigManager.
+    cQtUTCDriver* mTimeDriver = nullptr;
+    QString mDebugText;
+    cMenuManager* mMenuManager = nullptr;
+    cIndicatorManager* mIndicatorManager = nullptr;
+    // Not yet built: cMixerConfigManager* mMixerConfigManager.
+    cFileIO* mFileIO = nullptr;
+    cQtDevDriver* mDevDriver = nullptr;
+};

@@ -1,0 +1,214 @@
+#include "app/root/qmlregistration.h"
+
+#include <QMetaType>
+#include <QtQml/qqml.h>
+
+#include "app/connection/connectionmanager.h"
+#include "app/connection/unitfindermodel.h"
+#include "app/files/fileio.h"
+#include "app/gui/devdriver.h"
+#include "app/gui/dummywebview.h"
+#include "app/gui/editorsettings.h"
+#include "app/gui/guisettings.h"
+#include "app/gui/mainactivity.h"
+#include "app/gui/menumanager.h"
+#include "app/root/connectioninterface.h"
+#include "app/root/qmlmodule.h"
+#include "app/settings/persistentlocalsettings.h"
+#include "app/settings/persistentsetting.h"
+#include "app/update/globalflashtimer.h"
+#include "app/users/qmluserpermission.h"
+#include "app/users/user.h"
+#include "app/users/userpermissionmanager.h"
+#include "app/workingfolder/workingfsmanager.h"
+#include "channels/strips/audiochannel.h"
+#include "channels/strips/channel.h"
+#include "channels/strips/controlchannels.h"
+#include "drivers/faces/paramdriverfaces.h"
+#include "drivers/faces/translators.h"
+#include "drivers/faces/valueinterfaces.h"
+#include "drivers/features/copypasteresetdriver.h"
+#include "drivers/features/diagnosticsdriver.h"
+#include "drivers/features/taptempotimer.h"
+#include "drivers/routing/nvroutingmeta.h"
+#include "drivers/routing/preampparamdriver.h"
+#include "drivers/strips/colorproxy.h"
+#include "drivers/strips/mutegroupbfassigndriver.h"
+#include "drivers/surface/softkeydrivers.h"
+#include "listmodels/menus/menuitem.h"
+#include "listmodels/menus/menumodel.h"
+#include "listmodels/objectlist/qqmlobjectlistmodel.h"
+#include "metering/drivers/historymeteringdriver.h"
+#include "metering/drivers/meteringdriver.h"
+#include "metering/indicators/indicatormanager.h"
+#include "metering/render/fadermeterclipitem.h"
+#include "metering/render/meterclipitem.h"
+#include "metering/render/renderbaseitem.h"
+#include "mirror/recipients/drive/kxdriverecipients.h"
+#include "protocol/wire/types.h"
+
+namespace
+{
+cPersistentLocalSettings* PersistentLocalSettingsProvider(QQmlEngine*, QJSEngine*)
+{
+    return cPersistentLocalSettings::Instance();
+}
+}  // namespace
+
+void RegisterCommonQmlTypes()
+{
+    qRegisterMetaType<UWORD>("UWORD");
+    qRegisterMetaType<SWORD>("SWORD");
+    qRegisterMetaType<UBYTE>("UBYTE");
+    qRegisterMetaType<SWORD>("GAIN");
+    qRegisterMetaType<sNVSoftKey>("sNVSoftKey");
+    qRegisterMetaType<sNVSoftRotary>("sNVSoftRotary");
+    qRegisterMetaType<ULONG>("ULONG");
+    qRegisterMetaType<sNVRouting>("sNVRouting");
+    qRegisterMetaType<u64>("u64");
+
+    // Not yet built: the singleton "ImageFX" (module "TDImageFX", cQtImageFX).
+    qmlRegisterSingletonType<cMainActivity>("MainActivitySingleton", 1, 0, "MainActivity", &cMainActivity::QmlInstance);
+    qmlRegisterSingletonType<cConnectionInterface>("ConnectionInterfaceSingleton", 1, 0, "ConnectionInterface",
+                                                   &cConnectionInterface::QmlInstance);
+    qmlRegisterSingletonType<cPersistentLocalSettings>("PersistentLocalSettingsSingleton", 1, 0,
+                                                       "PersistentLocalSettings", &PersistentLocalSettingsProvider);
+    qmlRegisterSingletonType<cGuiSettings>("GuiSettingsSingleton", 1, 0, "GuiSettings", &cGuiSettings::QmlInstance);
+
+    QmlRegisterUncreatable<cConnectionManager>("ConnectionManager");
+    QmlRegisterUncreatable<cConnectionStatus>("ConnectionStatus");
+    QmlRegisterUncreatable<cSessionInfo>("SessionInfo");
+    QmlRegisterUncreatable<cUnitFinderModel>("UnitFinderModel");
+    // Not yet built: "SelectionManager".
+    QmlRegisterUncreatable<cQtGlobalFlashTimer>("QtGlobalFlashTimer");
+    QmlRegisterUncreatable<cChannel>("Channel");
+    QmlRegisterUncreatable<cAudioChannel>("AudioChannel");
+    QmlRegisterUncreatable<cMainLRChannel>("MainLRChannel");
+    QmlRegisterUncreatable<cFXChannel>("FXChannel");
+    QmlRegisterUncreatable<cCCDriver>("CCDriver");
+    QmlRegisterUncreatable<cNonLinearCCDriver>("NonLinearCCDriver");
+    QmlRegisterUncreatable<cParamDriver>("ParamDriver");
+    QmlRegisterUncreatable<cQtUserPermissionManager>("QtUserPermissionManager");
+    QmlRegisterUncreatable<cQtUser>("QtUser");
+    // Not yet built: "QtGangManager".
+    QmlRegisterUncreatable<iQtValueDriverInterface>("QtValueDriverInterface");
+    QmlRegisterUncreatable<iQtWideValueInterface>("QtWideValueInterface");
+    QmlRegisterUncreatable<cQtColorProxy>("QtColorProxy");
+    QmlRegisterUncreatable<cQtPreampParamDriver>("QtPreampParamDriver");
+    QmlRegisterUncreatable<cMeteringDriver>("MeteringDriver");
+    QmlRegisterUncreatable<cQtMuteGroupBfAssignDriver>("QtMuteGroupBfAssignDriver");
+    // Not yet built: "QtMuteAssertBitField", "QtPEQWidthSliderTranslator".
+    QmlRegisterUncreatable<cQtDriverValueTranslator>("QtDriverValueTranslator");
+    QmlRegisterUncreatable<cQtDiagnosticsDriver>("QtDiagnosticsDriver");
+    // Not yet built: "QtKXUSBDriveDriver", "SurfaceOptionsDriverHolder",
+    // "QtSurfaceOptionsDriver", "SurfaceOptionsDriverHolder" (the same class
+    // a second time).
+
+    qmlRegisterUncreatableMetaObject(KXDriveGlobal::staticMetaObject, "KXDriveGlobal", 1, 0, "KXDriveGlobal",
+                                     QStringLiteral("Error: only enums"));
+    qRegisterMetaType<KXDriveGlobal::eUsbAudioState>("eUsbAudioState");
+
+    // Not yet built, in this order: "StereoUSBDriver", "MultiUSBDriver",
+    // "SelectedAudioChannelDriverHolder", "CompDriverHolder",
+    // "GateDriverHolder", "GEQDriverHolder", "PEQDriverHolder",
+    // "HPFDriverHolder", "AMMSideChainDriverHolder", "PreampDriverHolder",
+    // "ChannelSourceDriverHolder", "RTAManager", "QtInsertDriver",
+    // "UnitsHelper", "ChannelManager".
+    QmlRegisterUncreatable<cFontSettings>("FontSettings");
+    QmlRegisterUncreatable<cMenuModel>("MenuModel");
+    QmlRegisterUncreatable<cMenuItemInterfaceModel>("MenuItemInterfaceModel");
+    QmlRegisterUncreatable<iQtMenuItemInterface>("MenuItemInterface");
+    QmlRegisterUncreatable<cSceneMenuItem>("SceneMenuItem");
+    QmlRegisterUncreatable<cPersistentSettingBool>("PersistentSettingBool");
+    QmlRegisterUncreatable<cPersistentSettingInt>("PersistentSettingInt");
+    QmlRegisterUncreatable<cPersistentSettingString>("PersistentSettingString");
+
+    // Not yet built: "cPEQDriverInterfacePtr".
+    qRegisterMetaType<QQmlObjectListModel<cChannel>*>("QQmlObjectListModel<cChannel>*");
+    qRegisterMetaType<QQmlObjectListModel<cDCAChannel>*>("QQmlObjectListModel<cDCAChannel>*");
+    qRegisterMetaType<QQmlObjectListModel<cMuteGroupChannel>*>("QQmlObjectListModel<cMuteGroupChannel>*");
+    // Not yet built: the list-model names of cSoftKeyChannel and
+    // cSoftRotaryChannel.
+    qRegisterMetaType<QQmlObjectListModel<cMidiChannel>*>("QQmlObjectListModel<cMidiChannel>*");
+    qRegisterMetaType<QQmlObjectListModel<iQtValueDriverInterface>*>("QQmlObjectListModel<iQtValueDriverInterface>*");
+    qRegisterMetaType<QQmlObjectListModel<cQtColorProxy>*>("QQmlObjectListModel<cQtColorProxy>*");
+    qRegisterMetaType<QQmlObjectListModel<cParamDriver>*>("QQmlObjectListModel<cParamDriver>*");
+    qRegisterMetaType<QQmlObjectListModel<cMeteringDriver>*>("QQmlObjectListModel<cMeteringDriver>*");
+    qRegisterMetaType<QQmlObjectListModel<cCCDriver>*>("QQmlObjectListModel<cCCDriver>*");
+
+    // Not yet built, in this order: the creatable "MBCLogGraph",
+    // "MBCBackEnd", "MBCQmlBand", "PEQQmlBackEnd", the uncreatable
+    // "PEQQmlBandBase", the creatable "PEQQmlBand", "DynEqBand", "HPFQmlBand".
+    QmlRegisterCreatable<cQmlFloatTranslator>("QmlFloatTranslator");
+    // Not yet built, in this order: the uncreatable "PEQScaleText"; the
+    // creatable "CompQmlBackEnd".
+    QmlRegisterCreatable<cMeterClipItem>("MeterClipItem");
+    QmlRegisterCreatable<cFaderMeterClipItem>("FaderMeterClipItem");
+    // Not yet built, in this order: the name
+    // "QQmlObjectListModel<cCustomStripType>*"; the uncreatable
+    // "CustomStripType"; the names "cCustomStripType::eCustomStripTypeId",
+    // "QQmlObjectListModel<cPEQScaleText>*".
+    qRegisterMetaType<QQmlObjectListModel<cMenuItem>*>("QQmlObjectListModel<cMenuItem>*");
+    qRegisterMetaType<QQmlObjectListModel<iQtMenuItemInterface>*>("QQmlObjectListModel<iQtMenuItemInterface>*");
+    QmlRegisterCreatable<cQmlUserPermission>("QmlUserPermission");
+    qmlRegisterType<cDummyWebView>("IOSWebView", 1, 0, "IOSWebView");
+}
+
+void RegisterQmlTypes()
+{
+    RegisterCommonQmlTypes();
+
+    // Not yet built: "sSrcInfo" (sQtSrcInfo).
+    QmlRegisterUncreatable<cMenuManager>("MenuManager");
+    QmlRegisterUncreatable<cIndicatorManager>("IndicatorManager");
+    // Not yet built, in this order: "MixerConfigManager", "SceneManager",
+    // "ShowManager", "SyncManager".
+    QmlRegisterUncreatable<cFileIO>("FileIO");
+    QmlRegisterUncreatable<cQtWorkingFSManager>("QtWorkingFSManager");
+    // Not yet built, in this order: "KXLibraryQmlHelper", "LibSelection",
+    // "LibraryManager", "LibraryFxModel", "QtFXPresetNameDriver".
+    QmlRegisterUncreatable<cInputChannel>("InputChannel");
+    QmlRegisterUncreatable<cMixChannel>("MixChannel");
+    QmlRegisterUncreatable<cMidiChannel>("MidiChannel");
+    // Not yet built, in this order: "SoftKeyChannel", "SoftRotaryChannel",
+    // "AmmChannel".
+    QmlRegisterUncreatable<cQtTapTempoTimer>("QtTapTempoTimer");
+    // Not yet built, in this order: "QtPaflSoftKeyLedDriver",
+    // "QtIOPatchDriver", "QtFxBackPanelDriver".
+    QmlRegisterUncreatable<cCopyPasteResetDriver>("CopyPasteResetDriver");
+    // Not yet built, in this order: "QtMonitorFaderModeDriver",
+    // "QtSceneFilterDriver", "SceneFilterDriverHolder".
+    QmlRegisterUncreatable<cQtSoftKeyRecallDriver>("QtSoftKeyRecallDriver");
+    // Not yet built, in this order: "RoutingSettingsDriverHolder",
+    // "FXDriverHolder", "PreampModelDriverHolder", "DynEQDriverHolder",
+    // "MBCDriverHolder".
+    QmlRegisterUncreatable<cChannelDragWrapper>("ChannelDragWrapper");
+    qRegisterMetaType<QQmlObjectListModel<cChannelDragWrapper>*>("QQmlObjectListModel<cChannelDragWrapper>*");
+    // Not yet built, in this order: "USBConfigManager",
+    // "InsertDriverHolder", "QtLayerManager", "QtAmmManager",
+    // "IOPatchManager", "IOPatchModel", "SetupDriverModels",
+    // "SigGenDriverModel", "PaflSetupDriverModel".
+    QmlRegisterUncreatable<cEditorSettings>("EditorSettings");
+    // Not yet built, in this order: "SideChainDriverPackage",
+    // "ParallelPathDriverPackage", "QtSceneFilterManager".
+    QmlRegisterUncreatable<cQMLPointList>("MBCPointList");
+    // Not yet built, in this order: the name "QQmlObjectListModel<QPointF>*",
+    // the creatable "HistoryGraphItem" and "MiniMeterGroupItem".
+    qRegisterMetaType<QQmlObjectListModel<cProcessingType>*>("QQmlObjectListModel<cProcessingType>*");
+    QmlRegisterUncreatable<cProcessingType>("ProcessingType");
+    qRegisterMetaType<cProcessingType::eProcessingTypeId>("cProcessingType::eProcessingTypeId");
+    // Not yet built, in this order: "RoutingDriverPackage",
+    // "MatrixSourceDriverHolder", "RoutingChannelSendDriverHolder".
+    QmlRegisterUncreatable<cHistoryMeteringDriver>("HistoryMeteringDriver");
+    qRegisterMetaType<QQmlObjectListModel<cRtaHighestDriver>*>("QQmlObjectListModel<cRtaHighestDriver>*");
+    // Not yet built, in this order: the names
+    // "QQmlObjectListModel<cIOPatchModelElement>*",
+    // "QQmlObjectListModel<cRoutingDriverPackage>*", "SoftKeyManager",
+    // "SoftRotaryManager".
+    QmlRegisterUncreatable<cQtSoftKeyDriver>("SoftKeyDriver");
+    QmlRegisterUncreatable<cQtDevDriver>("QtDevDriver");
+    // Not yet built: "RTACoreDriver".
+    QmlRegisterUncreatable<cQSGRenderBaseItem>("QSGRenderBaseItem");
+    // Not yet built, in this order: the creatable "RTAGraphItemSTD", "RTAGraphItemPEQ", "RTAGraphItemGEQ",
+    // "UInt32Calculator", "UInt32".
+}

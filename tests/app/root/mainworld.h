@@ -1,0 +1,120 @@
+// The application as start-up brings it up (registration, console system,
+// network connection, application object with its threads, running flag)
+// with the main document "qrc:/main.qml" loaded in a QQmlApplicationEngine,
+// and helpers to find and press the document's named items.  Settings and
+// data live in a temporary folder of the test's own.
+#pragma once
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <memory>
+
+#include "app/connection/connectionworld.h"
+#include "app/root/connectioninterface.h"
+#include "app/root/qmlregistration.h"
+
+class MainWorld
+{
+public:
+    // Call once per process, before anything opens the settings store.
+    static bool Prepare(QTemporaryDir& folder)
+    {
+        if (!ConnectionWorld::PrepareSettingsStore(folder))
+            return false;
+        qputenv("XDG_DATA_HOME", (folder.path() + "/data").toUtf8());
+        qputenv("XDG_CACHE_HOME", (folder.path() + "/cache").toUtf8());
+        RegisterQmlTypes();
+        return true;
+    }
+
+    MainWorld() : mWorld(std::make_unique<ConnectionWorld>()) {}
+
+    ~MainWorld()
+    {
+        mEngine.reset();
+        mWorld.reset();
+    }
+
+    // Loads the main document; the window, or null.
+    QQuickWindow* Load()
+    {
+        mEngine = std::make_unique<QQmlApplicationEngine>();
+        mEngine->addImportPath(QStringLiteral("qrc:/"));
+        QObject::connect(mEngine.get(), &QQmlEngine::warnings, mEngine.get(),
+                         [this](const QList<QQmlError>& w)
+                         {
+                             for (const QQmlError& e : w)
+                                 mWarnings << e.toString();
+                         });
+        mEngine->load(QUrl(QStringLiteral("qrc:/main.qml")));
+        if (mEngine->rootObjects().isEmpty())
+            return nullptr;
+        mWindow = qobject_cast<QQuickWindow*>(mEngine->rootObjects().first());
+        return mWindow;
+    }
+
+    QQuickWindow* Window() const { return mWindow; }
+    QObject* Root() const { return mWindow; }
+    QStringList Warnings() const { return mWarnings; }
+    ConnectionWorld& World() { return *mWorld; }
+
+    // The named object of the document (null when there is none); "a/b" is
+    // the b inside a.
+    QObject* Find(const char* path) const
+    {
+        QObject* at = mWindow->contentItem();
+        for (const QString& name : QString::fromLatin1(path).split('/'))
+        {
+            at = FindIn(at, name);
+            if (!at)
+                return nullptr;
+        }
+        return at;
+    }
+    QQuickItem* Item(const char* name) const { return qobject_cast<QQuickItem*>(Find(name)); }
+
+    // The named item is shown (itself and every item above it visible).
+    bool Shown(const char* name) const
+    {
+        QQuickItem* item = Item(name);
+        return item && item->isVisible() && item->width() > 0 && item->height() > 0;
+    }
+
+    // Presses the named item in its middle, as a finger would.
+    bool Press(const char* name) const
+    {
+        QQuickItem* item = Item(name);
+        if (!item || !item->isVisible() || !item->isEnabled())
+            return false;
+        const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(mWindow, Qt::LeftButton, Qt::NoModifier, middle.toPoint());
+        return true;
+    }
+
+private:
+    // Depth first over the QObject children and, for items, the child items
+    // (delegates of a repeater are only the latter).
+    static QObject* FindIn(QObject* parent, const QString& name)
+    {
+        QList<QObject*> children = parent->children();
+        if (auto* item = qobject_cast<QQuickItem*>(parent))
+            for (QQuickItem* child : item->childItems())
+                if (!children.contains(child))
+                    children.append(child);
+        for (QObject* child : children)
+            if (child->objectName() == name)
+                return child;
+        for (QObject* child : children)
+            if (QObject* found = FindIn(child, name))
+                return found;
+        return nullptr;
+    }
+
+    std::unique_ptr<ConnectionWorld> mWorld;
+    std::unique_ptr<QQmlApplicationEngine> mEngine;
+    QQuickWindow* mWindow = nullptr;
+    QStringList mWarnings;
+};

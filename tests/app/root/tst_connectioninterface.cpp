@@ -1,0 +1,308 @@
+// The composition root over the real console system, network connection and
+// application object (private network namespace, settings and data folders
+// of its own): the instance and its mutex, the properties, the two session
+// questions over the connections' states, the clean-up and state slots, the
+// archive on quitting, and the order of the tear-down.
+#include <QPointer>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "app/connection/connectionworld.h"
+#include "app/root/connectioninterface.h"
+#include "app/shell/qtboxinfo.h"
+#include "support/logcapture.h"
+
+namespace
+{
+// The root with the archive step counted.
+class tCountingRoot : public cConnectionInterface
+{
+public:
+    using cConnectionInterface::cConnectionInterface;
+    void ArchiveCurrentState() override { ++archives; }
+    int archives = 0;
+};
+}  // namespace
+
+class tst_connectioninterface : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(ConnectionWorld::PrepareSettingsStore(mStore));
+        qputenv("XDG_DATA_HOME", (mStore.path() + "/data").toUtf8());
+    }
+
+    void init() { mWorld = std::make_unique<ConnectionWorld>(); }
+
+    void cleanup()
+    {
+        mRoot.reset();
+        mWorld.reset();
+    }
+
+    void instanceBeforeTheRootLogsAndIsNull()
+    {
+        LogCapture log;
+        QVERIFY(cConnectionInterfaceBase::Instance() == nullptr);
+        QCOMPARE(log.count("Instance No Instance available"), 1);
+    }
+
+    void providerMakesOneRootAndTheDestructorForgetsIt()
+    {
+        cConnectionInterface* first = cConnectionInterface::QmlInstance();
+        QVERIFY(first);
+        QCOMPARE(cConnectionInterface::QmlInstance(), first);
+        QCOMPARE(cConnectionInterfaceBase::Instance(), first);
+        QCOMPARE(cConnectionInterface::Instance(), first);
+        QCOMPARE(cApplication::Session(), first);
+        delete first;
+        LogCapture log;
+        QVERIFY(cConnectionInterfaceBase::Instance() == nullptr);
+        QVERIFY(cApplication::Session() == nullptr);
+    }
+
+    void propertiesAreSetAndConstantsRead()
+    {
+        MakeRoot();
+        const QStringList pointers = {
+            "connectionManager", "userPermissionManager", "workingFSManager",     "application", "menu",
+            "indicators",        "diagnostics",           "copyPasteResetDriver", "fileIO",      "devDriver"};
+        for (const QString& name : pointers)
+            QVERIFY2(mRoot->property(qPrintable(name)).value<QObject*>() != nullptr, qPrintable(name));
+        QVERIFY(mRoot->TimeDriver() != nullptr);
+        QCOMPARE(mRoot->property("versionString").toString(), QString("V1.6.1"));
+        QCOMPARE(mRoot->property("revisionNumber").toString(), QString("92418"));
+        QCOMPARE(mRoot->property("debugText").toString(), QString());
+        QCOMPARE(mRoot->property("guiResizing").toBool(), false);
+        QVERIFY(!mRoot->property("sysInfoProductType").toString().isEmpty());
+        QCOMPARE(mRoot->deviceName().isEmpty(), false);
+    }
+
+    void guiResizingAnnouncesEveryWrite()
+    {
+        MakeRoot();
+        QSignalSpy changed(mRoot.get(), &cConnectionInterfaceBase::guiResizingChanged);
+        QVERIFY(mRoot->setProperty("guiResizing", false));
+        QVERIFY(mRoot->setProperty("guiResizing", true));
+        QVERIFY(mRoot->setProperty("guiResizing", true));
+        QCOMPARE(changed.count(), 3);
+        QCOMPARE(mRoot->guiResizing(), true);
+    }
+
+    void boxVersionFollowsTheIdentity()
+    {
+        MakeRoot();
+        QSignalSpy changed(mRoot.get(), &cConnectionInterfaceBase::boxVersionChanged);
+        mWorld->Hub()->mBoxInfo->SetBoxInfo(7, 1, 6, 1, 92418, 0);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(mRoot->boxVersion(), QString("1.6.1"));
+        mWorld->Hub()->mBoxInfo->SetBoxInfo(3, 2, 0, 14, 1, 0);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(mRoot->boxVersion(), QString("2.0.14"));
+    }
+
+    void boxVersionWithoutIdentityIsEmpty()
+    {
+        cBoxInfo* identity = mWorld->Hub()->mBoxInfo;
+        mWorld->Hub()->mBoxInfo = nullptr;
+        MakeRoot();
+        QCOMPARE(mRoot->boxVersion(), QString());
+        mRoot.reset();
+        mWorld->Hub()->mBoxInfo = identity;
+    }
+
+    // The two password-hash halves are random values, never the hash.
+    void bandStatesAreFreshRandomWords()
+    {
+        MakeRoot();
+        for (int id : {0, 5, 10, 11, -1})
+        {
+            QSet<int> values;
+            for (int i = 0; i < 16; ++i)
+            {
+                for (int v : {mRoot->getPEQBandState(id), mRoot->getGEQBandState(id)})
+                {
+                    QVERIFY(v >= 0 && v <= 65535);
+                    values.insert(v);
+                }
+            }
+            QVERIFY2(values.size() > 8, "the values are drawn anew on every call");
+        }
+    }
+
+    void sessionQuestionsAndTheArchiveOnQuit_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("onlineConnected");
+        QTest::addColumn<bool>("offlineWithoutSync");
+        QTest::newRow("disconnected") << "none" << false << false;
+        QTest::newRow("connecting online") << "connecting" << false << false;
+        QTest::newRow("connected online") << "online" << true << false;
+        QTest::newRow("offline editor") << "offline" << false << true;
+        QTest::newRow("offline editor, sync connecting") << "offline+sync" << false << false;
+    }
+    void sessionQuestionsAndTheArchiveOnQuit()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, onlineConnected);
+        QFETCH(bool, offlineWithoutSync);
+        auto* root = new tCountingRoot(mWorld->Network());
+        mRoot.reset(root);
+        QVERIFY(WaitForMachines());
+        cConnectionStatus* normal = root->connectionManager()->normalConnection();
+        cConnectionStatus* sync = root->connectionManager()->syncConnection();
+        if (setup == "connecting" || setup == "online" || setup == "offline+sync")
+            QVERIFY(mWorld->Hold());
+        if (setup == "connecting")
+            normal->connectToHostByIpAddress("127.0.0.1", false);
+        if (setup == "online")
+            QVERIFY(mWorld->ConnectOnline(normal));
+        if (setup.startsWith("offline"))
+        {
+            normal->connectToDemoUnit();
+            QTRY_COMPARE_WITH_TIMEOUT(int(normal->currentState()), 2, 5000);
+        }
+        if (setup == "offline+sync")
+        {
+            sync->connectToHostByIpAddress("127.0.0.1", false);
+            QCOMPARE(int(sync->currentState()), 1);
+        }
+        QCOMPARE(root->IsOnlineConnected(), onlineConnected);
+        QCOMPARE(root->IsOfflineSessionWithoutSync(), offlineWithoutSync);
+
+        cApplication::Instance()->AppMayTerminateSlot();
+        QCOMPARE(root->archives, offlineWithoutSync ? 1 : 0);
+        sync->disconnectFromHost();
+        normal->disconnectFromHost();
+        mWorld->Release();
+    }
+
+    void quittingWithoutRootLogs()
+    {
+        LogCapture log;
+        cApplication::Instance()->AppMayTerminateSlot();
+        QCOMPARE(log.count("AppDestroyed Called before connectionInterface exists"), 1);
+    }
+
+    void aSceneRecallOfflineArchives_data()
+    {
+        QTest::addColumn<int>("updateType");
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<int>("archives");
+        QTest::newRow("show, offline") << 1 << true << 0;
+        QTest::newRow("scene, offline") << 2 << true << 1;
+        QTest::newRow("mixer configuration, offline") << 3 << true << 1;
+        QTest::newRow("scene, online") << 2 << false << 0;
+        QTest::newRow("mixer configuration, online") << 3 << false << 0;
+    }
+    void aSceneRecallOfflineArchives()
+    {
+        QFETCH(int, updateType);
+        QFETCH(bool, offline);
+        QFETCH(int, archives);
+        auto* root = new tCountingRoot(mWorld->Network());
+        mRoot.reset(root);
+        QVERIFY(WaitForMachines());
+        cConnectionStatus* normal = root->connectionManager()->normalConnection();
+        if (offline)
+        {
+            normal->connectToDemoUnit();
+            QTRY_VERIFY_WITH_TIMEOUT(root->connectionManager()->offlineMode(), 5000);
+        }
+        else
+        {
+            QVERIFY(mWorld->Hold());
+            QVERIFY(mWorld->ConnectOnline(normal));
+            QVERIFY(!root->connectionManager()->offlineMode());
+        }
+        QVERIFY(QMetaObject::invokeMethod(root, "ChannelManagerReadySlot", Q_ARG(UBYTE, UBYTE(updateType))));
+        QCOMPARE(root->archives, archives);
+        normal->disconnectFromHost();
+        mWorld->Release();
+    }
+
+    void cleanupReturnsTheMenuToProcessing()
+    {
+        MakeRoot();
+        cMenuManager* menu = mRoot->menu();
+        menu->setSelectedPage(cMenuManager::Setup);
+        emit mRoot->connectionManager()->cleanupSignal();
+        QCOMPARE(menu->selectedPage(), cMenuManager::Processing);
+    }
+
+    // Only reaching the Connected state forgets a copy/paste/reset request.
+    void connectedClearsTheCopyPasteRequest()
+    {
+        MakeRoot();
+        QVERIFY(WaitForMachines());
+        SetCMNetRunning(false);  // the request stays pending: no tick sends it
+        cCopyPasteResetDriver* driver = mRoot->copyPasteResetDriver();
+        driver->copy(1, 3);
+        QVERIFY(driver->IsPending());
+        cConnectionStatus* normal = mRoot->connectionManager()->normalConnection();
+        QVERIFY(mWorld->Hold());
+        normal->connectToHostByIpAddress("127.0.0.1", false);
+        QCOMPARE(int(normal->currentState()), 1);
+        QCoreApplication::processEvents();
+        QVERIFY(driver->IsPending());
+        emit mWorld->Network()->SocketConnected(true);
+        emit normal->StateMachine()->DataSyncCompleteSignal();
+        QCOMPARE(int(normal->currentState()), 2);
+        QVERIFY2(driver->IsPending(), "the slot is queued");
+        QTRY_VERIFY_WITH_TIMEOUT(!driver->IsPending(), 2000);
+        normal->disconnectFromHost();
+        mWorld->Release();
+        SetCMNetRunning(true);
+    }
+
+    // QML reads null in the change signal while the driver still exists.
+    void teardownAnnouncesTheDriverBeforeDeletingIt()
+    {
+        cConnectionInterface* root = new cConnectionInterface(mWorld->Network());
+        QPointer<cCopyPasteResetDriver> driver = root->copyPasteResetDriver();
+        QPointer<cQtDiagnosticsDriver> diagnostics = root->diagnostics();
+        int announced = 0;
+        bool readNull = false;
+        bool aliveWhenAnnounced = false;
+        connect(root, &cConnectionInterface::copyPasteResetDriverChanged, this,
+                [&]
+                {
+                    ++announced;
+                    readNull = root->copyPasteResetDriver() == nullptr;
+                    aliveWhenAnnounced = !driver.isNull();
+                });
+        delete root;
+        QCOMPARE(announced, 1);
+        QVERIFY(readNull);
+        QVERIFY(aliveWhenAnnounced);
+        QVERIFY(driver.isNull());
+        QVERIFY(diagnostics.isNull());
+    }
+
+private:
+    void MakeRoot() { mRoot.reset(new cConnectionInterface(mWorld->Network())); }
+
+    bool WaitForMachines()
+    {
+        cConnectionManager* m = mRoot->connectionManager();
+        return QTest::qWaitFor(
+            [m] {
+                return m->normalConnection()->StateMachine()->isRunning() &&
+                       m->syncConnection()->StateMachine()->isRunning();
+            },
+            5000);
+    }
+
+    QTemporaryDir mStore;
+    std::unique_ptr<ConnectionWorld> mWorld;
+    std::unique_ptr<cConnectionInterface> mRoot;
+};
+
+QTEST_MAIN(tst_connectioninterface)
+#include "tst_connectioninterface.moc"

@@ -1,0 +1,221 @@
+// The main document over the whole application (private network namespace,
+// folders of its own): the root built once during the load, the error alert
+// (also for errors raised before the load), the walk a new user makes
+// (agreement, login with "Offline" preselected, one press of Connect, the
+// administrator logged in by itself, home on "RO-7"), the failure page, and,
+// end to end against the console emulator on 127.0.0.1, "Other...", the sync,
+// the automatic login on the wire and the console's firmware on the home
+// page.  With NORVIK_SCREENSHOT_DIR set (the shot_root_* runs under Xvfb) the
+// login and home pages of the real window are saved there.
+#include <QDir>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "emulator/emulator.h"
+#include "mainworld.h"
+#include "support/logcapture.h"
+
+namespace
+{
+QString ScreenshotDir() { return qEnvironmentVariable("NORVIK_SCREENSHOT_DIR"); }
+
+void Shot(QQuickWindow* window, const QString& name)
+{
+    const QString dir = ScreenshotDir();
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    const QImage image = window->grabWindow();
+    QVERIFY(!image.isNull());
+    QVERIFY(image.save(dir + "/" + name + ".png"));
+}
+}  // namespace
+
+class tst_maindocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(MainWorld::Prepare(mStore)); }
+
+    void init()
+    {
+        QSettings().clear();
+        mWorld = std::make_unique<MainWorld>();
+    }
+
+    void cleanup()
+    {
+        if (mWorld)
+            QVERIFY2(mWorld->Warnings().isEmpty(), qPrintable(mWorld->Warnings().join('\n')));
+        mWorld.reset();
+        QVERIFY(cConnectionInterfaceBase::Instance() == nullptr);
+    }
+
+    void loadBuildsTheRootOnce()
+    {
+        {
+            LogCapture log;
+            QVERIFY(cConnectionInterfaceBase::Instance() == nullptr);
+        }
+        QQuickWindow* window = mWorld->Load();
+        QVERIFY(window);
+        cConnectionInterfaceBase* root = cConnectionInterfaceBase::Instance();
+        QVERIFY(root);
+        QCOMPARE(window->property("root").value<QObject*>(), root);
+        QCOMPARE(cApplication::Session(), root);
+        QVERIFY(window->isVisible());
+    }
+
+    void windowTakesScalingAndFonts()
+    {
+        QQuickWindow* window = mWorld->Load();
+        QVERIFY(window);
+        QObject* gui = window->property("guiSettings").value<QObject*>();
+        QVERIFY(gui);
+        QObject* fonts = gui->property("fontSettings").value<QObject*>();
+        QTRY_COMPARE_WITH_TIMEOUT(fonts->property("normalFamily").toString(), QString("Open Sans"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(fonts->property("digitalFamily").toString().startsWith("DSEG7"), 5000);
+        window->resize(640, 400);
+        QTRY_COMPARE(gui->property("widthScalingFactor").toDouble(), 0.5);
+        QCOMPARE(gui->property("heightScalingFactor").toDouble(), 0.5);
+    }
+
+    // An error raised before the document exists is shown once it does.
+    void errorsShowAsAlertsIncludingThoseRaisedBeforeTheLoad()
+    {
+        cApplication::ErrorMessage("Settings import", "The working copy could not be copied");
+        QVERIFY(mWorld->Load());
+        QObject* alert = mWorld->Find("errorAlert");
+        QVERIFY(alert);
+        QTRY_COMPARE_WITH_TIMEOUT(alert->property("alertShown").toBool(), true, 2000);
+        QCOMPARE(alert->property("alertTitle").toString(), QString("Settings import"));
+        QCOMPARE(alert->property("alertText").toString(), QString("The working copy could not be copied"));
+        cApplication::ErrorMessage("Show could not be loaded", "NVDATA.DAT is damaged");
+        QVERIFY(mWorld->Press("errorAlert/alertOk"));
+        QCOMPARE(alert->property("alertTitle").toString(), QString("Show could not be loaded"));
+        QCOMPARE(alert->property("alertText").toString(), QString("NVDATA.DAT is damaged"));
+        QVERIFY(mWorld->Press("errorAlert/alertOk"));
+        QCOMPARE(alert->property("alertShown").toBool(), false);
+    }
+
+    // A new user on a machine without a console.
+    void newUserReachesTheOfflineHomePage()
+    {
+        QQuickWindow* window = mWorld->Load();
+        QVERIFY(window);
+        QTRY_VERIFY(mWorld->Shown("agreementPage"));
+        QVERIFY(!mWorld->Shown("loginPage"));
+        Shot(window, "root_agreement");
+        QVERIFY(mWorld->Press("acceptButton"));
+        QTRY_VERIFY(mWorld->Shown("loginPage"));
+        QVERIFY(!mWorld->Shown("agreementPage"));
+
+        cConnectionInterface* root = cConnectionInterface::Instance();
+        cUnitFinderModel* finder = root->connectionManager()->normalConnection()->unitFinderModel();
+        QCOMPARE(finder->model()->currentIndex(), finder->offlineModeIndex());
+        QCOMPARE(finder->model()->itemAtCurrentIndex()->buttonText(), QString("Offline"));
+        QTest::qWait(0);
+        Shot(window, "root_login");
+
+        QVERIFY(mWorld->Press("connectButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("homePage"), 10000);
+        QCOMPARE(mWorld->Find("consoleText")->property("text").toString(), QString("Offline RO-7"));
+        QCOMPARE(mWorld->Find("userText")->property("text").toString(), QString("Admin"));
+        QCOMPARE(root->userPermissionManager()->CurrentUserId(), 0);
+        QVERIFY(root->connectionManager()->primaryConnectionComplete());
+        Shot(window, "root_home");
+
+        // The Setup page, then logging out back to the login page.
+        QVERIFY(mWorld->Press("pageButton_Setup"));
+        QTRY_VERIFY(mWorld->Shown("setupPage"));
+        QCOMPARE(root->menu()->selectedPage(), cMenuManager::Setup);
+        Shot(window, "root_setup");
+        QVERIFY(mWorld->Press("pageButton_Dev"));
+        QTRY_VERIFY(mWorld->Shown("devPage"));
+        Shot(window, "root_dev");
+        QVERIFY(mWorld->Press("logoutButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
+        QCOMPARE(int(root->connectionManager()->normalConnection()->currentState()), 0);
+        QVERIFY(!root->connectionManager()->primaryConnectionComplete());
+        QTRY_COMPARE(root->menu()->selectedPage(), cMenuManager::Processing);
+    }
+
+    // Nothing answers at 127.0.0.1: the failure page with its reason.
+    void refusedConnectionShowsTheFailurePage()
+    {
+        QSettings().setValue("EULAAccepted", true);
+        QQuickWindow* window = mWorld->Load();
+        QVERIFY(window);
+        QTRY_VERIFY(mWorld->Shown("loginPage"));
+        cConnectionStatus* normal = cConnectionInterface::Instance()->connectionManager()->normalConnection();
+        normal->connectToHostByIpAddress("127.0.0.1", true);
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("failurePage"), 20000);
+        const QString reason = normal->connectionFailureReason();
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(mWorld->Find("failureText")->property("text").toString(), "Failed to connect\n\n" + reason);
+        Shot(window, "root_failure");
+        QVERIFY(mWorld->Press("failureOk"));
+        QTRY_VERIFY(mWorld->Shown("loginPage"));
+    }
+
+    // End to end: "Other...", 127.0.0.1, the whole sync, the automatic login.
+    void otherAddressConnectsToTheConsole()
+    {
+        cConsoleEmulator emulator;
+        sEmulatorSync sync;
+        sync.mBoxId = 7;
+        sync.mHardwareVersion = 1;
+        sync.mFeatureVersion = 6;
+        sync.mMaintenanceVersion = 1;
+        emulator.SetSync(sync);
+        QVERIFY(emulator.Start());
+
+        QSettings().setValue("EULAAccepted", true);
+        QQuickWindow* window = mWorld->Load();
+        QVERIFY(window);
+        QTRY_VERIFY(mWorld->Shown("loginPage"));
+        cConnectionInterface* root = cConnectionInterface::Instance();
+        cUnitFinderModel* finder = root->connectionManager()->normalConnection()->unitFinderModel();
+        QVERIFY(finder->model()->setCurrentIndex(finder->otherIndex()));
+        QVERIFY(mWorld->Press("connectButton"));
+        QTRY_VERIFY(mWorld->Shown("addressDialog"));
+        QQuickItem* input = mWorld->Item("addressInput");
+        QVERIFY(input);
+        input->forceActiveFocus();
+        for (char c : QByteArray("127.0.0.1"))
+            QTest::keyClick(window, c);
+        QCOMPARE(input->property("text").toString(), QString("127.0.0.1"));
+        QVERIFY(mWorld->Press("addressOk"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("homePage"), 20000);
+        QCOMPARE(mWorld->Find("firmwareText")->property("text").toString(), QString("1.6.1"));
+        QVERIFY(mWorld->Find("consoleText")->property("text").toString().contains("127.0.0.1"));
+        QCOMPARE(mWorld->Find("userText")->property("text").toString(), QString("Admin"));
+        // The login of user 0 reached the console.
+        const QByteArray login = QByteArray::fromHex("23231300000000");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&]
+            {
+                for (const sEmulatorFrame& f : emulator.Frames())
+                    if (f.mShortForm && f.mPayload == login)
+                        return true;
+                return false;
+            }(),
+            5000);
+        Shot(window, "root_home_online");
+
+        QVERIFY(mWorld->Press("logoutButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
+        emulator.Stop();
+    }
+
+private:
+    QTemporaryDir mStore;
+    std::unique_ptr<MainWorld> mWorld;
+};
+
+QTEST_MAIN(tst_maindocument)
+#include "tst_maindocument.moc"
