@@ -21,6 +21,9 @@
 #include "app/users/user.h"
 #include "app/users/userpermissionmanager.h"
 #include "app/workingfolder/workingfsmanager.h"
+#include "channels/mixsetup/ammmanager.h"
+#include "channels/mixsetup/gangmanager.h"
+#include "channels/mixsetup/mixerconfigmanager.h"
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/channel.h"
 #include "channels/strips/controlchannels.h"
@@ -90,7 +93,7 @@ void RegisterCommonQmlTypes()
     QmlRegisterUncreatable<cParamDriver>("ParamDriver");
     QmlRegisterUncreatable<cQtUserPermissionManager>("QtUserPermissionManager");
     QmlRegisterUncreatable<cQtUser>("QtUser");
-    // Not yet built: "QtGangManager".
+    QmlRegisterUncreatable<cQtGangManager>("QtGangManager");
     QmlRegisterUncreatable<iQtValueDriverInterface>("QtValueDriverInterface");
     QmlRegisterUncreatable<iQtWideValueInterface>("QtWideValueInterface");
     QmlRegisterUncreatable<cQtColorProxy>("QtColorProxy");
@@ -161,8 +164,9 @@ void RegisterQmlTypes()
     // Not yet built: "sSrcInfo" (sQtSrcInfo).
     QmlRegisterUncreatable<cMenuManager>("MenuManager");
     QmlRegisterUncreatable<cIndicatorManager>("IndicatorManager");
-    // Not yet built, in this order: "MixerConfigManager", "SceneManager",
-    // "ShowManager", "SyncManager".
+    QmlRegisterUncreatable<cMixerConfigManager>("MixerConfigManager");
+    // Not yet built, in this order: "SceneManager", "ShowManager",
+    // "SyncManager".
     QmlRegisterUncreatable<cFileIO>("FileIO");
     QmlRegisterUncreatable<cQtWorkingFSManager>("QtWorkingFSManager");
     // Not yet built, in this order: "KXLibraryQmlHelper", "LibSelection",
@@ -170,8 +174,8 @@ void RegisterQmlTypes()
     QmlRegisterUncreatable<cInputChannel>("InputChannel");
     QmlRegisterUncreatable<cMixChannel>("MixChannel");
     QmlRegisterUncreatable<cMidiChannel>("MidiChannel");
-    // Not yet built, in this order: "SoftKeyChannel", "SoftRotaryChannel",
-    // "AmmChannel".
+    // Not yet built, in this order: "SoftKeyChannel", "SoftRotaryChannel".
+    QmlRegisterUncreatable<cAmmChannel>("AmmChannel");
     QmlRegisterUncreatable<cQtTapTempoTimer>("QtTapTempoTimer");
     // Not yet built, in this order: "QtPaflSoftKeyLedDriver",
     // "QtIOPatchDriver", "QtFxBackPanelDriver".
@@ -185,8 +189,9 @@ void RegisterQmlTypes()
     QmlRegisterUncreatable<cChannelDragWrapper>("ChannelDragWrapper");
     qRegisterMetaType<QQmlObjectListModel<cChannelDragWrapper>*>("QQmlObjectListModel<cChannelDragWrapper>*");
     // Not yet built, in this order: "USBConfigManager",
-    // "InsertDriverHolder", "QtLayerManager", "QtAmmManager",
-    // "IOPatchManager", "IOPatchModel", "SetupDriverModels",
+    // "InsertDriverHolder", "QtLayerManager".
+    QmlRegisterUncreatable<cQtAmmManager>("QtAmmManager");
+    // Not yet built, in this order: "IOPatchManager", "IOPatchModel", "SetupDriverModels",
     // "SigGenDriverModel", "PaflSetupDriverModel".
     QmlRegisterUncreatable<cEditorSettings>("EditorSettings");
     // Not yet built, in this order: "SideChainDriverPackage",
