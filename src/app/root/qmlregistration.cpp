@@ -26,6 +26,9 @@
 #include "channels/rta/rtamanager.h"
 #include "channels/softkeys/softkeymanager.h"
 #include "channels/softrotary/softrotarymanager.h"
+#include "channels/mixsetup/ammmanager.h"
+#include "channels/mixsetup/gangmanager.h"
+#include "channels/mixsetup/mixerconfigmanager.h"
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/channel.h"
 #include "channels/strips/channelmanager.h"
@@ -104,7 +107,7 @@ void RegisterCommonQmlTypes()
     QmlRegisterUncreatable<cParamDriver>("ParamDriver");
     QmlRegisterUncreatable<cQtUserPermissionManager>("QtUserPermissionManager");
     QmlRegisterUncreatable<cQtUser>("QtUser");
-    // Not yet built: "QtGangManager".
+    QmlRegisterUncreatable<cQtGangManager>("QtGangManager");
     QmlRegisterUncreatable<iQtValueDriverInterface>("QtValueDriverInterface");
     QmlRegisterUncreatable<iQtWideValueInterface>("QtWideValueInterface");
     QmlRegisterUncreatable<cQtColorProxy>("QtColorProxy");
@@ -180,8 +183,9 @@ void RegisterQmlTypes()
     // Not yet built: "sSrcInfo" (sQtSrcInfo).
     QmlRegisterUncreatable<cMenuManager>("MenuManager");
     QmlRegisterUncreatable<cIndicatorManager>("IndicatorManager");
-    // Not yet built, in this order: "MixerConfigManager", "SceneManager",
-    // "ShowManager", "SyncManager".
+    QmlRegisterUncreatable<cMixerConfigManager>("MixerConfigManager");
+    // Not yet built, in this order: "SceneManager", "ShowManager",
+    // "SyncManager".
     QmlRegisterUncreatable<cFileIO>("FileIO");
     QmlRegisterUncreatable<cQtWorkingFSManager>("QtWorkingFSManager");
     // Not yet built, in this order: "KXLibraryQmlHelper", "LibSelection",
@@ -191,7 +195,7 @@ void RegisterQmlTypes()
     QmlRegisterUncreatable<cMidiChannel>("MidiChannel");
     QmlRegisterUncreatable<cSoftKeyChannel>("SoftKeyChannel");
     QmlRegisterUncreatable<cSoftRotaryChannel>("SoftRotaryChannel");
-    // Not yet built: "AmmChannel".
+    QmlRegisterUncreatable<cAmmChannel>("AmmChannel");
     QmlRegisterUncreatable<cQtTapTempoTimer>("QtTapTempoTimer");
     // Not yet built, in this order: "QtPaflSoftKeyLedDriver",
     // "QtIOPatchDriver", "QtFxBackPanelDriver".
@@ -207,9 +211,9 @@ void RegisterQmlTypes()
     // Not yet built, in this order: "USBConfigManager",
     // "InsertDriverHolder".
     QmlRegisterUncreatable<cQtLayerManager>("QtLayerManager");
-    // Not yet built, in this order: "QtAmmManager", "IOPatchManager",
-    // "IOPatchModel", "SetupDriverModels", "SigGenDriverModel",
-    // "PaflSetupDriverModel".
+    QmlRegisterUncreatable<cQtAmmManager>("QtAmmManager");
+    // Not yet built, in this order: "IOPatchManager", "IOPatchModel",
+    // "SetupDriverModels", "SigGenDriverModel", "PaflSetupDriverModel".
     QmlRegisterUncreatable<cEditorSettings>("EditorSettings");
     // Not yet built, in this order: "SideChainDriverPackage",
     // "ParallelPathDriverPackage", "QtSceneFilterManager".
