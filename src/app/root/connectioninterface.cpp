@@ -6,6 +6,7 @@
 #include <random>
 
 #include "app/shell/qtboxinfo.h"
+#include "channels/mixsetup/channelmanagersources.h"
 #include "channels/strips/audiochannel.h"
 #include "drivers/surface/utcdriver.h"
 #include "protocol/core/endpoint.h"
@@ -143,12 +144,15 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
     //   ResetBusySlot).
     mLayerManager = new cQtLayerManager(mChannelManager, mBoxInfo, this);
     // Not yet built, in this order (each with the root as parent):
-    // cIOPatchManager(channels, mBoxInfo); cQtAmmManager(channels).
+    // cIOPatchManager(channels, mBoxInfo).
+    mAmmManager = new cQtAmmManager(AudioChannelSourceOf(*mChannelManager), this);
     // The scene manager is not yet built: the two editors go without one.
     mSoftKeyManager = new cSoftKeyManager(this, mChannelManager, nullptr, mLayerManager);
     mSoftRotaryManager = new cSoftRotaryManager(mChannelManager, nullptr, this);
-    // Not yet built, in this order: cMixerConfigManager(channels) (root as
-    //   parent); cQtSceneFilterManager(channels) (no parent).
+    mMixerConfigManager = new cMixerConfigManager(MixChannelSourceOf(*mChannelManager), this);
+    connect(mChannelManager, &cChannelManager::mixerConfigChanged, mMixerConfigManager,
+            &cMixerConfigManager::BuildMixStereoModel);
+    // Not yet built: cQtSceneFilterManager(channels) (no parent).
     mMenuManager = new cMenuManager(this);
     UpdateProcessingTypes();
     connect(mChannelManager->selected(), &cSelectionManager::channelChanged, this,
@@ -172,8 +176,10 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
         mDiagnosticsDriver = new cQtDiagnosticsDriver();
         mCopyPasteResetDriver = new cCopyPasteResetDriver();
         // Not yet built, in this order: cQtMonitorFaderModeDriver(connections);
-        // cQtResetMixSettingsDriver; cQtGangManager(channels,
-        // CMNET_OBJ_SCAN_ON_DEMAND).
+        // cQtResetMixSettingsDriver.
+        mGangManager = new cQtGangManager(GangChannelSourceOf(*mChannelManager), CMNET_OBJ_SCAN_ON_DEMAND);
+        connect(mChannelManager, &cChannelManager::configuredInputChannelsChanged, mGangManager,
+                &cQtGangManager::UpdateInputChannelsSlot);
         mDevDriver = new cQtDevDriver();
         mRtaManager = new cRTAManager(0, mConnectionManager, mChannelManager, mUserPermissionManager);
         mRtaPEQManager = new cRTAManager(1, mConnectionManager, mChannelManager, mUserPermissionManager);
@@ -200,8 +206,11 @@ cConnectionInterface::~cConnectionInterface()
         emit copyPasteResetDriverChanged();
         delete copyPasteResetDriver;
         // Not yet built: the monitor-fader-mode driver
-        // (monitorFaderModeDriverChanged) and the gang manager
-        // (gangManagerChanged), the same way.
+        // (monitorFaderModeDriverChanged), the same way.
+        cQtGangManager* gangManager = mGangManager;
+        mGangManager = nullptr;
+        emit gangManagerChanged();
+        delete gangManager;
         // Not yet built: the reset-mix driver, the scene-filter manager.
         delete mDiagnosticsDriver;
         mDiagnosticsDriver = nullptr;

@@ -26,6 +26,9 @@
 #include "app/users/userpermissionmanager.h"
 #include "app/workingfolder/workingfsmanager.h"
 #include "channels/layers/layermanager.h"
+#include "channels/mixsetup/ammmanager.h"
+#include "channels/mixsetup/gangmanager.h"
+#include "channels/mixsetup/mixerconfigmanager.h"
 #include "channels/rta/rtamanager.h"
 #include "channels/softkeys/softkeymanager.h"
 #include "channels/softrotary/softrotarymanager.h"
@@ -126,8 +129,10 @@ class cConnectionInterface : public cConnectionInterfaceBase
     Q_PROPERTY(cQtLayerManager* layerManager READ layerManager CONSTANT)
     // Not yet built: ioPatchManager.
     Q_PROPERTY(cQtWorkingFSManager* workingFSManager READ workingFSManager CONSTANT)
-    // Not yet built, in this order: sceneManager, showManager, ammManager,
-    // mixerConfigManager, setupDriverModels.
+    // Not yet built, in this order: sceneManager, showManager.
+    Q_PROPERTY(cQtAmmManager* ammManager READ ammManager CONSTANT)
+    Q_PROPERTY(cMixerConfigManager* mixerConfigManager READ mixerConfigManager CONSTANT)
+    // Not yet built: setupDriverModels.
     Q_PROPERTY(cSoftKeyManager* softKeyManager READ softKeyManager NOTIFY softKeyManagerChanged)
     Q_PROPERTY(cSoftRotaryManager* softRotaryManager READ softRotaryManager NOTIFY softRotaryManagerChanged)
     Q_PROPERTY(cApplication* application READ application CONSTANT)
@@ -138,8 +143,8 @@ class cConnectionInterface : public cConnectionInterfaceBase
     // Not yet built, in this order: kxdrivedriver, usbConfigManager,
     // surfaceOptionsDriver.
     Q_PROPERTY(cCopyPasteResetDriver* copyPasteResetDriver READ copyPasteResetDriver NOTIFY copyPasteResetDriverChanged)
-    // Not yet built: monitorFaderModeDriver (monitorFaderModeDriverChanged),
-    // gangManager (gangManagerChanged).
+    // Not yet built: monitorFaderModeDriver (monitorFaderModeDriverChanged).
+    Q_PROPERTY(cQtGangManager* gangManager READ gangManager NOTIFY gangManagerChanged)
     Q_PROPERTY(QString debugText READ debugText NOTIFY debugTextChanged)
     Q_PROPERTY(cFileIO* fileIO READ fileIO CONSTANT)
     // Not yet built: libraryManager.
@@ -170,6 +175,9 @@ public:
     QString debugText() const { return mDebugText; }
     cFileIO* fileIO() const { return mFileIO; }
     cQtDevDriver* devDriver() const { return mDevDriver; }
+    cQtAmmManager* ammManager() const { return mAmmManager; }
+    cMixerConfigManager* mixerConfigManager() const { return mMixerConfigManager; }
+    cQtGangManager* gangManager() const { return mGangManager; }
     cSoftRotaryManager* softRotaryManager() const { return mSoftRotaryManager; }
     // Analyser 0 (the meter page's) and analyser 1 (the PEQ page's).
     cRTAManager* rtaManager() const { return mRtaManager; }
@@ -212,7 +220,8 @@ private:
     cQtLayerManager* mLayerManager = nullptr;
     cSoftKeyManager* mSoftKeyManager = nullptr;
     // Not yet built: cIOPatchManager* mIOPatchManager, cSceneManager* mSceneManager, cShowManager*
-    // mShowManager, cQtAmmManager* mAmmManager.
+    // mShowManager.
+    cQtAmmManager* mAmmManager = nullptr;
     cQtWorkingFSManager* mWorkingFSManager = nullptr;
     // Not yet built: cLibraryManager* mLibraryManager, cQtUSBConfigManager*
     // mUsbConfigManager, cSurfaceOptionsDriverHolder* mSurfaceOptionsDriver,
@@ -220,8 +229,9 @@ private:
     cQtDiagnosticsDriver* mDiagnosticsDriver = nullptr;
     cCopyPasteResetDriver* mCopyPasteResetDriver = nullptr;
     // Not yet built: cQtMonitorFaderModeDriver* mMonitorFaderModeDriver,
-    // cQtResetMixSettingsDriver* mResetMixSettingsDriver, cQtGangManager*
-    // mGangManager, cSetupDriverModels* mSetupDriverModels.
+    // cQtResetMixSettingsDriver* mResetMixSettingsDriver.
+    cQtGangManager* mGangManager = nullptr;
+    // Not yet built: cSetupDriverModels* mSetupDriverModels.
     cSoftRotaryManager* mSoftRotaryManager = nullptr;
     // Not yet built: cQtSceneFilterManager* mSceneFilterManager.
     cRTAManager* mRtaManager = nullptr;
@@ -231,7 +241,7 @@ private:
     QString mDebugText;
     cMenuManager* mMenuManager = nullptr;
     cIndicatorManager* mIndicatorManager = nullptr;
-    // Not yet built: cMixerConfigManager* mMixerConfigManager.
+    cMixerConfigManager* mMixerConfigManager = nullptr;
     cFileIO* mFileIO = nullptr;
     cQtDevDriver* mDevDriver = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "app/connection/connectionworld.h"
 #include "app/root/connectioninterface.h"
 #include "app/shell/qtboxinfo.h"
+#include "channels/mixsetup/channelmanagersources.h"
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/softchannels.h"
 #include "support/logcapture.h"
@@ -396,6 +397,56 @@ private slots:
         QVERIFY(aliveWhenAnnounced);
         QVERIFY(driver.isNull());
         QVERIFY(diagnostics.isNull());
+    }
+
+    // The three setup managers over the root's channel manager: the AMM
+    // channels find their inputs there, the mix list is its groups, auxes
+    // and matrices, the gang editor lists its configured inputs.
+    void setupManagersOverTheChannelManager()
+    {
+        MakeRoot();
+        cQtAmmManager* amm = mRoot->ammManager();
+        cMixerConfigManager* mixerConfig = mRoot->mixerConfigManager();
+        cQtGangManager* gang = mRoot->gangManager();
+        QVERIFY(amm && mixerConfig && gang);
+        QCOMPARE(amm->parent(), mRoot.get());
+        QCOMPARE(mixerConfig->parent(), mRoot.get());
+        QVERIFY(gang->parent() == nullptr);
+        QCOMPARE(gang->GetScanStyle(), CMNET_OBJ_SCAN_ON_DEMAND);
+        QCOMPARE(mRoot->property("ammManager").value<QObject*>(), amm);
+        QCOMPARE(mRoot->property("mixerConfigManager").value<QObject*>(), mixerConfig);
+        QCOMPARE(mRoot->property("gangManager").value<QObject*>(), gang);
+        cChannelManager* channels = mRoot->channelManager();
+        QCOMPARE(gang->sourceChannelsBase()->count(), channels->configuredInputChannels()->count());
+        const sMixBusChannels buses = MixBusChannelsOf(*channels);
+        QCOMPARE(buses.groups, channels->configuredGroupChannels()->items());
+        QCOMPARE(buses.auxes, channels->configuredAuxChannels()->items());
+        QCOMPARE(buses.matrices.size(), channels->matrixChannels()->count());
+        QCOMPARE(AudioChannelSourceOf(*channels)(7), static_cast<cChannel*>(channels->GetAudioChannelByIndex(7)));
+    }
+
+    // The gang manager is taken out of its field and announced while it
+    // still exists, then deleted under the global lock.
+    void teardownAnnouncesTheGangManagerBeforeDeletingIt()
+    {
+        cConnectionInterface* root = new cConnectionInterface(mWorld->Network());
+        QPointer<cQtGangManager> gang = root->gangManager();
+        QVERIFY(gang);
+        int announced = 0;
+        bool readNull = false;
+        bool aliveWhenAnnounced = false;
+        connect(root, &cConnectionInterface::gangManagerChanged, this,
+                [&]
+                {
+                    ++announced;
+                    readNull = root->gangManager() == nullptr;
+                    aliveWhenAnnounced = !gang.isNull();
+                });
+        delete root;
+        QCOMPARE(announced, 1);
+        QVERIFY(readNull);
+        QVERIFY(aliveWhenAnnounced);
+        QVERIFY(gang.isNull());
     }
 
 private:
