@@ -126,6 +126,7 @@ Rectangle {
                      && page.menu.selectedPage !== MenuManager.DevPage
                      && page.menu.selectedPage !== MenuManager.Processing
                      && page.menu.selectedPage !== MenuManager.Meters
+                     && page.menu.selectedPage !== MenuManager.Utility
             text: page.menu ? page.pageList.filter(function (p) { return p.page === page.menu.selectedPage })
                               .map(function (p) { return p.text })[0] || "" : ""
             color: Theme.textDim
@@ -149,6 +150,13 @@ Rectangle {
             rtaPEQManager: page.root ? page.root.rtaPEQManager : null
             resizing: page.root ? page.root.guiResizing : false
             layerManager: page.root ? page.root.layerManager : null
+        }
+        AmmPage {
+            objectName: "utilityAmmPage"
+            anchors.fill: parent
+            visible: page.menu !== null && page.menu.selectedPage === MenuManager.Utility
+            manager: page.root ? page.root.ammManager : null
+            channels: page.root ? page.root.channelManager : null
         }
         SetupPage {
             objectName: "setupPage"

@@ -180,6 +180,28 @@ Rectangle {
             }
 
             Text {
+                text: "Mixer"
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontLarge
+            }
+            Row {
+                spacing: Theme.spacing
+                TextButton {
+                    objectName: "mixerConfigButton"
+                    text: "Mixer configuration..."
+                    enabled: page.root !== null && page.root.mixerConfigManager !== null
+                    onClicked: mixerConfigPage.visible = true
+                }
+                TextButton {
+                    objectName: "gangingButton"
+                    text: "Ganging..."
+                    enabled: page.root !== null && page.root.gangManager !== null
+                    onClicked: gangingPage.visible = true
+                }
+            }
+
+            Text {
                 text: "Soft rotaries"
                 color: Theme.text
                 font.family: Theme.fontFamily
@@ -253,6 +275,36 @@ Rectangle {
             anchors { left: parent.left; bottom: parent.bottom; margins: 2 * Theme.spacing }
             text: "Done"
             onClicked: softKeysPage.visible = false
+        }
+    }
+
+    MixerConfigPage {
+        id: mixerConfigPage
+        objectName: "mixerConfigPage"
+        anchors.fill: parent
+        visible: false
+        manager: page.root ? page.root.mixerConfigManager : null
+
+        TextButton {
+            objectName: "mixerConfigDone"
+            anchors { left: parent.left; bottom: parent.bottom; margins: 2 * Theme.spacing }
+            text: "Done"
+            onClicked: mixerConfigPage.visible = false
+        }
+    }
+
+    GangingPage {
+        id: gangingPage
+        objectName: "gangingPage"
+        anchors.fill: parent
+        visible: false
+        manager: page.root ? page.root.gangManager : null
+
+        TextButton {
+            objectName: "gangingDone"
+            anchors { left: parent.left; bottom: parent.bottom; margins: 2 * Theme.spacing }
+            text: "Done"
+            onClicked: gangingPage.visible = false
         }
     }
 

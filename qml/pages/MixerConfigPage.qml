@@ -1,0 +1,141 @@
+// Mixer configuration: how many of the twelve buses are groups (the rest are
+// auxes), and which input pairs and mix buses are linked as stereo.  Links are
+// edited as a pending selection: Apply sends it, Cancel drops it.  Greyed
+// mix items cannot be linked.
+import QtQuick
+import controls
+
+Rectangle {
+    id: page
+
+    // cMixerConfigManager.
+    property var manager: null
+
+    readonly property var configDriver: manager ? manager.mixerConfigDriver : null
+    readonly property int groups: configDriver ? configDriver.value : 0
+    readonly property var inputItems: manager ? manager.inputMenuModel.items : null
+    readonly property var mixItems: manager ? manager.mixMenuModel.items : null
+
+    color: Theme.background
+
+    component Heading: Text {
+        color: Theme.text
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontLarge
+    }
+    component LinkButton: TextButton {
+        property var item: null
+        width: 112
+        text: item ? item.buttonText : ""
+        highlighted: item !== null && item.value !== 0
+        enabled: item !== null && item.type >= 0
+    }
+
+    Column {
+        id: busColumn
+        anchors { left: parent.left; top: parent.top; margins: 2 * Theme.spacing }
+        width: 300
+        spacing: Theme.spacing
+
+        Heading { text: "Buses" }
+        Row {
+            spacing: Theme.spacing
+            TextButton {
+                objectName: "groupsDown"
+                text: "-"
+                width: Theme.touch
+                enabled: page.configDriver !== null && page.groups > 0
+                onClicked: page.configDriver.value = page.groups - 1
+            }
+            Text {
+                objectName: "groupCount"
+                width: 110
+                height: Theme.touch
+                verticalAlignment: Text.AlignVCenter
+                horizontalAlignment: Text.AlignHCenter
+                text: page.groups + " groups"
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal
+            }
+            TextButton {
+                objectName: "groupsUp"
+                text: "+"
+                width: Theme.touch
+                enabled: page.configDriver !== null && page.groups < 12
+                onClicked: page.configDriver.value = page.groups + 1
+            }
+        }
+        Text {
+            objectName: "auxCount"
+            text: (12 - page.groups) + " auxes"
+            color: Theme.textDim
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormal
+        }
+    }
+
+    Column {
+        id: inputColumn
+        anchors { left: busColumn.right; top: parent.top; margins: 2 * Theme.spacing }
+        spacing: Theme.spacing
+
+        Heading { text: "Stereo inputs" }
+        Grid {
+            columns: 6
+            spacing: Theme.spacing / 2
+            Repeater {
+                model: page.inputItems ? page.inputItems.count : 0
+                LinkButton {
+                    objectName: "inputPair_" + index
+                    item: page.inputItems.get(index)
+                    onClicked: page.manager.toggleInputStereo(index)
+                }
+            }
+        }
+        Row {
+            spacing: Theme.spacing
+            TextButton {
+                objectName: "inputApply"
+                text: "Apply"
+                enabled: page.manager !== null && page.manager.ipStConfigDiff
+                onClicked: page.manager.applyInputStereo()
+            }
+            TextButton {
+                objectName: "inputCancel"
+                text: "Cancel"
+                enabled: page.manager !== null && page.manager.ipStConfigDiff
+                onClicked: page.manager.refreshInputStereoStatus()
+            }
+        }
+
+        Heading { text: "Stereo mixes" }
+        Grid {
+            columns: 6
+            spacing: Theme.spacing / 2
+            Repeater {
+                model: page.mixItems ? page.mixItems.count : 0
+                LinkButton {
+                    objectName: "mix_" + index
+                    item: page.mixItems.get(index)
+                    onClicked: page.manager.toggleMixStereo(index)
+                }
+            }
+        }
+        Row {
+            spacing: Theme.spacing
+            TextButton {
+                objectName: "mixApply"
+                text: "Apply"
+                enabled: page.manager !== null && page.manager.mixStConfigDiff
+                onClicked: page.manager.applyMixStereo()
+            }
+            TextButton {
+                objectName: "mixCancel"
+                text: "Cancel"
+                enabled: page.manager !== null && page.manager.mixStConfigDiff
+                onClicked: page.manager.refreshMixStereoStatus()
+            }
+        }
+    }
+}

@@ -1,0 +1,8 @@
+import QtQuick
+import "../../../../qml/pages"
+
+MixerConfigPage {
+    width: 1280
+    height: 800
+    manager: mixerConfig
+}
