@@ -11,7 +11,8 @@ Rectangle {
     // cQtAmmManager and cChannelManager.
     property var manager: null
     property var channels: null
-    // The global index of the input picked up, -1 for none.
+    // The global index of the input picked up, -1 for none.  Priority
+    // steps by a tenth of its range.
     property int picked: -1
 
     readonly property int ammCount: manager ? manager.ammCount : 1
@@ -57,7 +58,7 @@ Rectangle {
         }
         ListView {
             objectName: "ammList" + (list.ammNumber + 1)
-            width: 560
+            width: 580
             height: page.height - 4 * Theme.spacing - 2 * Theme.touch - 200
             clip: true
             spacing: 4
@@ -66,7 +67,7 @@ Rectangle {
                 id: row
                 readonly property var amm: model.qtObject
                 readonly property bool assigned: amm !== null && amm.inputChannel !== null
-                width: 560
+                width: 580
                 height: 48
                 radius: Theme.radius
                 color: page.picked >= 0 ? Theme.panelRaised : Theme.panel
@@ -79,7 +80,7 @@ Rectangle {
                     anchors { left: parent.left; leftMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
                     spacing: Theme.spacing
                     Text {
-                        width: 40
+                        width: 28
                         anchors.verticalCenter: parent.verticalCenter
                         text: index + 1
                         color: Theme.textDim
@@ -87,30 +88,47 @@ Rectangle {
                         font.pixelSize: Theme.fontSmall
                     }
                     Text {
-                        width: 180
+                        width: 100
                         anchors.verticalCenter: parent.verticalCenter
-                        text: row.assigned ? row.amm.inputChannel.channelName : ""
+                        text: row.assigned ? row.amm.inputChannel.shortDesignator + " " + row.amm.inputChannel.channelName : ""
                         color: Theme.text
                         elide: Text.ElideRight
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontNormal
                     }
                     TextButton {
-                        implicitWidth: 88
+                        implicitWidth: 44
                         height: 40
                         visible: row.assigned
-                        text: "P " + (row.amm ? row.amm.priorityLevel : 0)
-                        onClicked: row.amm.priorityLevel = (row.amm.priorityLevel + 1) % 11
+                        text: "-"
+                        onClicked: row.amm.priorityLevel = Math.max(0, row.amm.priorityLevel - 6554)
+                    }
+                    Text {
+                        width: 64
+                        anchors.verticalCenter: parent.verticalCenter
+                        horizontalAlignment: Text.AlignHCenter
+                        visible: row.assigned
+                        text: row.amm ? Math.round(row.amm.priorityLevel * 100 / 65535) + "%" : ""
+                        color: Theme.text
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontSmall
+                    }
+                    TextButton {
+                        implicitWidth: 44
+                        height: 40
+                        visible: row.assigned
+                        text: "+"
+                        onClicked: row.amm.priorityLevel = Math.min(65535, row.amm.priorityLevel + 6554)
                     }
                     Switch {
-                        implicitWidth: 88
+                        implicitWidth: 80
                         height: 40
                         visible: row.assigned
                         text: "Active"
                         driver: row.amm ? row.amm.activeDriver : null
                     }
                     TextButton {
-                        implicitWidth: 88
+                        implicitWidth: 96
                         height: 40
                         visible: row.assigned
                         text: "Remove"
