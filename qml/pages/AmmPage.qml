@@ -65,6 +65,7 @@ Rectangle {
             model: list.model
             delegate: Rectangle {
                 id: row
+                objectName: "amm" + (list.ammNumber + 1) + "Row_" + index
                 readonly property var amm: model.qtObject
                 readonly property bool assigned: amm !== null && amm.inputChannel !== null
                 width: 580
@@ -192,6 +193,7 @@ Rectangle {
         model: page.inputs
         delegate: TextButton {
             readonly property var input: model.qtObject
+            objectName: "ammInput_" + index
             width: 100
             text: input ? input.shortDesignator : ""
             highlighted: input !== null && page.picked === input.channelIndex
