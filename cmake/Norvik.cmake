@@ -142,6 +142,13 @@ endfunction()
 set(NORVIK_QML_DIR "${CMAKE_SOURCE_DIR}/qml")
 set(NORVIK_SUPPORT_DIR "${CMAKE_SOURCE_DIR}/tests/support")
 set(NORVIK_QML_FAIL_REGEX "QWARN|QCRITICAL|QML warning")
+# LeakSanitizer for the Qt Quick Test binaries: the suppressions of a leak
+# inside Qt's software scene graph (see the file).  A suppression matches a
+# frame of the allocation's stack, and Qt's libraries keep no frame pointers,
+# so the fast unwinder stops after two frames, too shallow to name the Qt
+# frame; the slow unwinder with 16 frames reaches it and still costs little.
+set(NORVIK_QUICKTEST_LSAN_OPTIONS
+    "suppressions=${NORVIK_SUPPORT_DIR}/lsan.supp:fast_unwind_on_malloc=0:malloc_context_size=16")
 
 function(_norvik_qml_target target sources libs)
   if(NOT sources)
@@ -177,7 +184,7 @@ function(norvik_quicktest)
     TIMEOUT ${T_TIMEOUT}
     FAIL_REGULAR_EXPRESSION "${NORVIK_QML_FAIL_REGEX}"
     SKIP_REGULAR_EXPRESSION "Totals: [0-9]+ passed, 0 failed, [1-9][0-9]* skipped"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;LSAN_OPTIONS=${NORVIK_QUICKTEST_LSAN_OPTIONS};UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 endfunction()
 
 # norvik_qmlscreenshot(NAME name LABEL label QML file.qml [SOURCES setup.cpp ...] [LIBS ...] [WIDTH w HEIGHT h])
