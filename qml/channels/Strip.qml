@@ -115,7 +115,9 @@ Item {
                 objectName: "panScale"
                 readonly property bool lit: pan.dragging
                 width: parent.width
-                height: Math.round(width / 4)  // the artwork's proportions
+                // The artwork (4 : 1) drawn flatter, to leave the fader its
+                // height.
+                height: Math.round(width / 6)
                 opacity: pan.opacity
                 // The provider draws vector artwork at the size asked for, so
                 // the scale asks for its own size, and asks nothing while it

@@ -43,7 +43,7 @@ Item {
             const markX = Math.round(mark.x)
             const markY = Math.round(mark.y)
             verify(scale.width > 100, "width " + scale.width)
-            compare(scale.height, Math.round(scale.width / 4))
+            compare(scale.height, Math.round(scale.width / 6))
             compare(scale.sourceSize, Qt.size(scale.width, scale.height))
             verify(scale.y + scale.height <= pan.y, "the scale stays above the bar")
 
