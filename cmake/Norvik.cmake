@@ -45,11 +45,23 @@ function(norvik_subsystem subsystem)
   target_link_libraries(${subsystem} INTERFACE ${areas})
 endfunction()
 
-# norvik_test(NAME name LABEL label SOURCES ... LIBS ... [TIMEOUT s] [NETNS])
+# LeakSanitizer for every test that shows Qt Quick windows: the suppressions
+# of a leak inside Qt's software scene graph (see the file).  A suppression
+# matches a frame of the allocation's stack, and Qt's libraries keep no frame
+# pointers, so the fast unwinder stops after two frames, too shallow to name
+# the Qt frame; the slow unwinder with 16 frames reaches it and still costs
+# little.  The count of suppressed leaks is not printed: it would follow the
+# last line of an application's own output.
+set(NORVIK_QUICK_LSAN_OPTIONS
+    "suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0:malloc_context_size=16")
+
+# norvik_test(NAME name LABEL label SOURCES ... LIBS ... [TIMEOUT s] [NETNS] [QUICK])
 # A Qt Test executable registered with CTest under the given label.  NETNS runs
-# it in a private network namespace with only loopback up.
+# it in a private network namespace with only loopback up.  QUICK marks a test
+# that shows Qt Quick windows (itself or through a process it starts): it takes
+# the LeakSanitizer options above.
 function(norvik_test)
-  cmake_parse_arguments(T "NETNS" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "NETNS;QUICK" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
   target_include_directories(${T_NAME} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
@@ -72,6 +84,9 @@ function(norvik_test)
     TIMEOUT ${T_TIMEOUT}
     SKIP_REGULAR_EXPRESSION "Totals: [0-9]+ passed, 0 failed, [1-9][0-9]* skipped"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+  if(T_QUICK)
+    set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT "LSAN_OPTIONS=${NORVIK_QUICK_LSAN_OPTIONS}")
+  endif()
 endfunction()
 
 # norvik_benchmark(NAME name SOURCES ... LIBS ...): a Google Benchmark executable.
@@ -177,7 +192,7 @@ function(norvik_quicktest)
     TIMEOUT ${T_TIMEOUT}
     FAIL_REGULAR_EXPRESSION "${NORVIK_QML_FAIL_REGEX}"
     SKIP_REGULAR_EXPRESSION "Totals: [0-9]+ passed, 0 failed, [1-9][0-9]* skipped"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;LSAN_OPTIONS=${NORVIK_QUICK_LSAN_OPTIONS};UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 endfunction()
 
 # norvik_qmlscreenshot(NAME name LABEL label QML file.qml [SOURCES setup.cpp ...] [LIBS ...] [WIDTH w HEIGHT h])

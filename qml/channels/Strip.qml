@@ -1,11 +1,12 @@
 // One channel strip as the console shows it: the colour bar with the name,
 // the send buttons of the mix selected for sends on faders (assign and pre,
-// while the strip has them), the pan, the fader with its meter and value,
-// and the mute and PAFL buttons.  Audio strips, DCAs, MIDI strips and mute
-// groups each show what they own; the strip rebinds whenever the channel
-// replaces a driver.
+// while the strip has them), the pan under its balance scale, the fader with
+// its meter and value, and the mute and PAFL buttons.  Audio strips, DCAs,
+// MIDI strips and mute groups each show what they own; the strip rebinds
+// whenever the channel replaces a driver.
 import QtQuick
 import TDQml 1.0
+import TDImageFX 1.0
 import controls
 import metering
 
@@ -103,15 +104,40 @@ Item {
             }
         }
 
-        Pan {
-            id: pan
-            objectName: "pan"
+        // The pan under its balance scale; the scale lights while the pan
+        // is dragged.
+        Item {
             width: parent.width
-            opacity: root.panDriver !== null ? 1 : 0
-            enabled: root.panDriver !== null
-            driver: root.panDriver
-            valueText: root.panText
-            dragTravel: 2 * width
+            height: panScale.height + pan.height
+
+            Image {
+                id: panScale
+                objectName: "panScale"
+                readonly property bool lit: pan.dragging
+                width: parent.width
+                // The artwork (4 : 1) drawn flatter, to leave the fader its
+                // height.
+                height: Math.round(width / 6)
+                opacity: pan.opacity
+                // The provider draws vector artwork at the size asked for, so
+                // the scale asks for its own size, and asks nothing while it
+                // has none.
+                sourceSize: Qt.size(Math.max(1, width), Math.max(1, height))
+                source: width < 1 ? ""
+                                  : lit ? ImageFX.colorOverlayVector("qrc:/RadialBalanceMeter", 223, 223, 0)
+                                        : ImageFX.colorOverlayVector("qrc:/RadialBalanceMeter", 0, 0, 0)
+            }
+            Pan {
+                id: pan
+                objectName: "pan"
+                anchors.top: panScale.bottom
+                width: parent.width
+                opacity: root.panDriver !== null ? 1 : 0
+                enabled: root.panDriver !== null
+                driver: root.panDriver
+                valueText: root.panText
+                dragTravel: 2 * width
+            }
         }
 
         // The fader with its meter, and the two sides of a stereo strip.

@@ -89,10 +89,15 @@ private slots:
 
     void ourOwnArtworkIsCompiledIn()
     {
+        // The artwork is drawn in grey 110: black leaves it as it is, the
+        // lit colour screens it to 110 + 223 - 110 * 223 / 255 = 237.
         const QImage image = Request("OverlayFromRGBAVector(RadialBalanceMeter,223,223,0,255)", QSize(160, 40));
         QCOMPARE(image.size(), QSize(160, 40));
-        QCOMPARE(image.pixel(80, 12), qRgba(223, 223, 0, 255));  // the centre mark
+        QCOMPARE(image.pixel(80, 12), qRgba(237, 237, 110, 255));  // the centre mark
         QCOMPARE(qAlpha(image.pixel(80, 36)), 0);
+        const QImage rest = Request("OverlayFromRGBAVector(RadialBalanceMeter,0,0,0,255)", QSize(160, 40));
+        QCOMPARE(rest.pixel(80, 12), qRgba(110, 110, 110, 255));
+        QCOMPARE(qAlpha(rest.pixel(80, 36)), 0);
     }
 
     void vectorWithoutSizeIsEmpty() { QVERIFY(Request("DesaturateVector(ImageFXTestShape)").isNull()); }

@@ -1,8 +1,8 @@
-// The bank selectors' bench: the application's QML registration, the
-// offline family hub ("hub", RO-7 template, local responders), the channel
-// manager ("manager") and the layer manager ("layers") over it, with a
-// preference store of the test's own.  Layer B holds input 1, a spacer and
-// DCA 2.
+// The bank selectors' bench: the application's QML registration and image
+// provider, the offline family hub ("hub", RO-7 template, local responders),
+// the channel manager ("manager") and the layer manager ("layers") over it,
+// with a preference store of the test's own.  Layer B holds input 1, a
+// spacer and DCA 2.
 #include <QCoreApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -12,6 +12,7 @@
 #include "channels/layers/layermanager.h"
 #include "channels/strips/channelmanager.h"
 #include "drivers/responders/responderhub.h"
+#include "metering/imagefx/imagefx.h"
 #include "support/qmlfixture.h"
 #include "support/qmltest.h"
 
@@ -27,6 +28,7 @@ void QmlTestSetup(QQmlEngine& engine)
         return true;
     }();
     Q_UNUSED(once);
+    AddImageFXProvider(engine);
     cQmlHubFixture* hub = cQmlHubFixture::Install(engine);
     CreateLocalResponders(hub->Hub());
     sNVData& live = hub->Hub().NVData().Data();
