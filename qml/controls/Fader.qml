@@ -90,29 +90,42 @@ Item {
         readonly property real travel: height - cap.height
         readonly property real grooveX: width * 0.64
 
-        // The scale: gain marks placed along the law.
+        // The scale: gain marks placed along the law.  On a short fader the
+        // marks that would crowd one another are left out, the most useful
+        // ones (0 dB, the ends, every 10 dB) kept first.
+        readonly property var marks: {
+            if (!root.hasLaw || travel <= 0)
+                return [];
+            const kept = [];
+            for (const db of [0, 10, -60, -10, -30, -20, -40, 5, -5]) {
+                const y = (1 - root.driver.getFloatValueForDBValue(db * 256)) * travel;
+                if (kept.every(m => Math.abs(m.y - y) >= 15))
+                    kept.push({ "db": db, "y": y });
+            }
+            return kept;
+        }
         Repeater {
-            model: root.hasLaw ? [10, 5, 0, -5, -10, -20, -30, -40, -60] : []
+            model: track.marks
             Item {
-                required property int modelData
-                readonly property real markPosition: root.hasLaw ? root.driver.getFloatValueForDBValue(modelData * 256) : 0
+                required property var modelData
+                readonly property int db: modelData.db
                 x: 0
-                y: cap.height / 2 + (1 - markPosition) * track.travel - height / 2
+                y: cap.height / 2 + modelData.y - height / 2
                 width: track.grooveX - 14
                 height: 18
                 Text {
                     anchors { right: tick.left; rightMargin: 4; verticalCenter: parent.verticalCenter }
-                    text: modelData > 0 ? "+" + modelData : String(modelData)
-                    color: modelData === 0 ? Theme.text : Theme.textDim
+                    text: parent.db > 0 ? "+" + parent.db : String(parent.db)
+                    color: parent.db === 0 ? Theme.text : Theme.textDim
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontSmall - 2
-                    font.bold: modelData === 0
+                    font.bold: parent.db === 0
                 }
                 Rectangle {
                     id: tick
                     anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-                    width: modelData === 0 ? 12 : 8
-                    height: modelData === 0 ? 2 : 1
+                    width: parent.db === 0 ? 12 : 8
+                    height: parent.db === 0 ? 2 : 1
                     color: Theme.textDim
                 }
             }

@@ -70,6 +70,29 @@ Item {
             compare(hub.frames(), ["F7 07 07 0E 05 20 00 00"])
         }
 
+        // The scale's labels, top to bottom, with their centres.
+        function scaleMarks() {
+            const marks = []
+            for (let i = 0; i < fader.children.length; ++i)
+                if (fader.children[i].marks !== undefined)
+                    marks.push(...fader.children[i].marks)
+            marks.sort((a, b) => a.y - b.y)
+            return marks
+        }
+
+        function test_e_aShortFaderLeavesOutCrowdedMarks() {
+            compare(scaleMarks().map(m => m.db), [10, 5, 0, -5, -10, -20, -30, -40, -60])
+            fader.height = 220
+            const marks = scaleMarks()
+            for (let i = 1; i < marks.length; ++i)
+                verify(marks[i].y - marks[i - 1].y >= 15, "marks " + marks[i - 1].db + " and " + marks[i].db)
+            verify(marks.some(m => m.db === 0))
+            verify(marks.some(m => m.db === -60))
+            verify(marks.length < 9)
+            fader.height = 540
+            compare(scaleMarks().length, 9)
+        }
+
         function test_z_withoutADriverItRestsQuietly() {
             fader.driver = null
             compare(fader.valueText, "")
