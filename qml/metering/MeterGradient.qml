@@ -8,6 +8,7 @@ Rectangle {
     // The range in 1/256 dB.
     property int minDb: -7680
     property int maxDb: 4608
+    antialiasing: false
 
     // Where 0 dB lies, from the top (0) to the bottom (1).
     readonly property real zeroPosition: maxDb > minDb ? Math.min(1, Math.max(0, maxDb / (maxDb - minDb))) : 0
