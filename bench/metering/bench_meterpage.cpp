@@ -7,6 +7,13 @@
 // per second.  Not pass/fail.
 //
 //   xvfb-run -a -s '-screen 0 1920x1200x24' bench_meterpage [seconds=30]
+//
+// Diagnostics (environment): NORVIK_BENCH_PAGE=empty measures the floor, the
+// same window with an opaque background and one small square moved on every
+// 40 ms tick (any other value: a QML file to load instead of the page);
+// NORVIK_BENCH_FEED=none|6 sends no messages or only type 6;
+// NORVIK_BENCH_QML_DIR loads another QML tree; NORVIK_BENCH_SHOT=file.png
+// saves the last frame.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -102,7 +109,9 @@ int main(int argc, char** argv)
     }
 
     auto view = std::make_unique<QQuickView>();
-    view->engine()->addImportPath(QStringLiteral(NORVIK_QML_DIR));
+    // NORVIK_BENCH_QML_DIR: another QML tree to load (to compare versions).
+    const QString qmlDir = qEnvironmentVariable("NORVIK_BENCH_QML_DIR");
+    view->engine()->addImportPath(qmlDir.isEmpty() ? QStringLiteral(NORVIK_QML_DIR) : qmlDir);
     QQmlContext* context = view->rootContext();
     context->setContextProperty("channelManager", channels);
     context->setContextProperty("rtaManager", rta0);
