@@ -196,7 +196,7 @@ function(norvik_qmlscreenshot)
   endif()
   set(target shot_${S_NAME})
   add_executable(${target} "${NORVIK_SUPPORT_DIR}/qmlscreenshot.cpp")
-  _norvik_qml_target(${target} "${S_SOURCES}" "${S_LIBS}")
+  _norvik_qml_target(${target} "${S_SOURCES}" "${S_LIBS};Qt6::Test")
   file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/screenshots")
   add_test(NAME ${target}
            COMMAND sh -c "command -v xvfb-run >/dev/null 2>&1 || { echo 'xvfb-run missing: skipped'; exit 77; }; exec xvfb-run -a -s '-screen 0 1920x1200x24' \"$@\""

@@ -1,7 +1,10 @@
 // Automatic mic mixers: one or two, each a list of positions that take an
-// input.  Tap an input at the bottom to pick it up, then tap a position to
-// assign it there; each assigned position has its priority, its active
-// switch and a remove button.  Bypass per AMM, follow-fader for both.
+// input.  Drag an input from the bottom onto a position to assign it there
+// (onto a used position it takes that position's place), or tap the input
+// and then the position.  Inputs already on an AMM, and stereo inputs, which
+// the console refuses, stay where they are.  Each assigned position has its
+// priority, its active switch and a remove button.  Bypass per AMM,
+// follow-fader for both.
 import QtQuick
 import controls
 
@@ -11,18 +14,37 @@ Rectangle {
     // cQtAmmManager and cChannelManager.
     property var manager: null
     property var channels: null
-    // The global index of the input picked up, -1 for none.  Priority
-    // steps by a tenth of its range.
+    // The global index of the input picked up, -1 for none.
     property int picked: -1
+    // Priority is a gain code (0x8000 is 0 dB, 256 a dB), edited in 1 dB
+    // steps from -15 dB to +15 dB.
+    readonly property int priorityMin: 28928
+    readonly property int priorityMax: 36608
 
     readonly property int ammCount: manager ? manager.ammCount : 1
     readonly property var inputs: channels ? channels.configuredInputChannels : null
 
-    function assign(row, ammNumber) {
-        if (!manager || picked < 0)
-            return
-        manager.addChannel(row, picked, ammNumber)
+    function stepPriority(amm, steps) {
+        var level = Math.min(priorityMax, Math.max(priorityMin, amm.priorityLevel + 256 * steps))
+        if (level !== amm.priorityLevel)
+            amm.priorityLevel = level
+    }
+    function priorityText(level) {
+        if (level === 0)
+            return "-Inf dB"
+        var db = (level - 32768) / 256
+        return (db > 0 ? "+" : "") + (Number.isInteger(db) ? db : db.toFixed(1)) + " dB"
+    }
+    // An input the AMMs can take: mono and on no AMM channel yet.
+    function canTake(input) {
+        return input !== null && !input.isStereo && input.ammIndex < 0
+    }
+    // Input `channelIndex` to position `row` of AMM `ammNumber` (0 or 1).
+    function assign(row, ammNumber, channelIndex) {
         picked = -1
+        if (!manager || channelIndex < 0)
+            return
+        manager.addChannel(row, channelIndex, ammNumber)
     }
 
     color: Theme.background
@@ -68,14 +90,27 @@ Rectangle {
                 objectName: "amm" + (list.ammNumber + 1) + "Row_" + index
                 readonly property var amm: model.qtObject
                 readonly property bool assigned: amm !== null && amm.inputChannel !== null
+                // An input held over the row: lit in the accent, or in the
+                // warning colour when it would take an assigned input's place.
+                readonly property bool dropTarget: dropArea.containsDrag
                 width: 580
                 height: 48
                 radius: Theme.radius
-                color: page.picked >= 0 ? Theme.panelRaised : Theme.panel
-                border.color: Theme.outline
+                color: dropTarget || page.picked >= 0 ? Theme.panelRaised : Theme.panel
+                border.color: dropTarget ? (assigned ? Theme.active : Theme.accent) : Theme.outline
+                border.width: dropTarget ? 3 : 1
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: page.assign(index, list.ammNumber)
+                    onClicked: page.assign(index, list.ammNumber, page.picked)
+                }
+                DropArea {
+                    id: dropArea
+                    anchors.fill: parent
+                    keys: ["channel"]
+                    onDropped: drop => {
+                        page.assign(index, list.ammNumber, drop.source.channelIndex)
+                        drop.accept()
+                    }
                 }
                 Row {
                     anchors { left: parent.left; leftMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
@@ -101,15 +136,17 @@ Rectangle {
                         implicitWidth: 44
                         height: 40
                         visible: row.assigned
+                        objectName: "priorityDown"
                         text: "-"
-                        onClicked: row.amm.priorityLevel = Math.max(0, row.amm.priorityLevel - 6554)
+                        onClicked: page.stepPriority(row.amm, -1)
                     }
                     Text {
-                        width: 64
+                        objectName: "priority"
+                        width: 76
                         anchors.verticalCenter: parent.verticalCenter
                         horizontalAlignment: Text.AlignHCenter
                         visible: row.assigned
-                        text: row.amm ? Math.round(row.amm.priorityLevel * 100 / 65535) + "%" : ""
+                        text: row.amm ? page.priorityText(row.amm.priorityLevel) : ""
                         color: Theme.text
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontSmall
@@ -118,8 +155,9 @@ Rectangle {
                         implicitWidth: 44
                         height: 40
                         visible: row.assigned
+                        objectName: "priorityUp"
                         text: "+"
-                        onClicked: row.amm.priorityLevel = Math.min(65535, row.amm.priorityLevel + 6554)
+                        onClicked: page.stepPriority(row.amm, 1)
                     }
                     Switch {
                         implicitWidth: 80
@@ -183,21 +221,56 @@ Rectangle {
         }
     }
 
+    // The inputs, paged with the arrows: a finger on an input drags it, so
+    // the strip itself does not flick.
+    TextButton {
+        id: inputsBack
+        objectName: "inputsBack"
+        anchors { left: parent.left; bottom: parent.bottom; margins: 2 * Theme.spacing }
+        implicitWidth: Theme.touch
+        text: "<"
+        enabled: !inputList.atXBeginning
+        onClicked: inputList.contentX = Math.max(inputList.originX, inputList.contentX - inputList.pageStep)
+    }
+    TextButton {
+        id: inputsOn
+        objectName: "inputsOn"
+        anchors { right: parent.right; bottom: parent.bottom; margins: 2 * Theme.spacing }
+        implicitWidth: Theme.touch
+        text: ">"
+        enabled: !inputList.atXEnd
+        onClicked: inputList.contentX = Math.min(inputList.originX + inputList.contentWidth - inputList.width, inputList.contentX + inputList.pageStep)
+    }
     ListView {
+        id: inputList
         objectName: "ammInputs"
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 2 * Theme.spacing }
+        // Ten whole inputs a page.
+        readonly property int chipWidth: Math.max(Theme.touch, Math.floor((width + spacing) / 10) - spacing)
+        readonly property int pageStep: 10 * (chipWidth + spacing)
+        anchors { left: inputsBack.right; right: inputsOn.left; bottom: parent.bottom; leftMargin: Theme.spacing; rightMargin: Theme.spacing; bottomMargin: 2 * Theme.spacing }
         height: Theme.touch
         orientation: ListView.Horizontal
+        interactive: false
         spacing: 6
         clip: true
         model: page.inputs
-        delegate: TextButton {
+        delegate: ChannelChip {
             readonly property var input: model.qtObject
             objectName: "ammInput_" + index
-            width: 100
+            width: inputList.chipWidth
+            height: Theme.touch
             text: input ? input.shortDesignator : ""
+            channelIndex: input ? input.channelIndex : -1
+            enabled: page.canTake(input)
+            dragLayer: floatLayer
             highlighted: input !== null && page.picked === input.channelIndex
             onClicked: page.picked = highlighted ? -1 : input.channelIndex
         }
+    }
+
+    // Above everything: the dragged input floats here.
+    Item {
+        id: floatLayer
+        anchors.fill: parent
     }
 }

@@ -1,7 +1,9 @@
 // Ganging: pick one of the eight gangs, the controls it links and up to
-// twelve member inputs.  Tap an input on the right to add it (a used input is
-// dimmed), tap a member to remove it; Apply sends the gang, Cancel drops the
-// edit.  Switching gangs with an edit pending asks first.
+// twelve member inputs.  Drag an input from the right onto the members (it
+// goes to the first free row) or tap it to add it; a used input is dimmed and
+// a full gang takes no more.  Tap a member to remove it; Apply sends the
+// gang, Cancel drops the edit.  Switching gangs with an edit pending asks
+// first.
 import QtQuick
 import controls
 
@@ -15,6 +17,33 @@ Rectangle {
     readonly property var members: manager ? manager.gangMemberModel : null
     readonly property var sources: manager ? manager.sourceChannels : null
     readonly property bool dirty: manager !== null && manager.isDirty
+    readonly property bool full: manager !== null && manager.isFull
+    // The row a dropped input lands in: the first free one (-1 when full).
+    readonly property int freeRow: {
+        if (!members || full)
+            return -1
+        // Every add, removal and report signals isDirtyChanged: count again.
+        var edited = manager.isDirty
+        for (var r = 0; r < members.count; ++r) {
+            var c = members.get(r)
+            if (c === null || c.uiChannelType !== 0)
+                return r
+        }
+        return -1
+    }
+    // Input `channelIndex` into the gang, unless full or already in use.
+    function addMember(channelIndex) {
+        if (!manager || full || channelIndex < 0)
+            return
+        for (var i = 0; i < sources.count; ++i) {
+            var w = sources.get(i)
+            if (w.channel && w.channel.channelIndex === channelIndex) {
+                if (!w.inUse)
+                    manager.addChannel(freeRow, channelIndex)
+                return
+            }
+        }
+    }
     function selectGang(g) {
         if (!manager || g === manager.gangIndex)
             return
@@ -97,15 +126,18 @@ Rectangle {
             Rectangle {
                 readonly property var channel: model.qtObject
                 readonly property bool used: channel !== null && channel.uiChannelType === 0
+                // Where an input held over the members would land.
+                readonly property bool landing: memberDrop.containsDrag && index === page.freeRow
                 objectName: "member_" + index
                 width: 220
                 height: 44
                 radius: Theme.radius
-                color: Theme.panel
-                border.color: Theme.outline
+                color: landing ? Theme.panelRaised : Theme.panel
+                border.color: landing ? Theme.accent : Theme.outline
+                border.width: landing ? 3 : 1
                 Text {
                     anchors { left: parent.left; leftMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
-                    text: (index + 1) + "   " + (parent.used ? parent.channel.channelName : "")
+                    text: (index + 1) + "   " + (parent.used ? parent.channel.shortDesignator + " " + parent.channel.channelName : "")
                     color: Theme.text
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontNormal
@@ -121,29 +153,75 @@ Rectangle {
         }
     }
 
+    // The members take a dropped input anywhere on their column; a full gang
+    // refuses it (no row lights).
+    DropArea {
+        id: memberDrop
+        objectName: "memberDrop"
+        x: memberColumn.x
+        y: memberColumn.y
+        width: memberColumn.width
+        height: memberColumn.height
+        keys: ["channel"]
+        onEntered: drag => { if (page.full) drag.accepted = false }
+        onDropped: drop => {
+            page.addMember(drop.source.channelIndex)
+            drop.accept()
+        }
+    }
+
     Column {
         anchors { left: memberColumn.right; right: parent.right; top: parent.top; bottom: parent.bottom; margins: 2 * Theme.spacing }
         spacing: Theme.spacing
 
         Heading { id: inputsHeading; text: "Inputs" }
+        // Whole rows, paged with the buttons below: a finger on an input
+        // drags it, so the grid itself does not flick.
         GridView {
             id: inputGrid
             objectName: "gangInputs"
+            readonly property int rows: Math.max(1, Math.floor((parent.height - inputsHeading.height - pager.height - 2 * Theme.spacing) / cellHeight))
             width: parent.width
-            height: parent.height - inputsHeading.height - Theme.spacing
+            height: rows * cellHeight
             cellWidth: 120
             cellHeight: Theme.touch + 6
+            interactive: false
             clip: true
             model: page.sources
-            delegate: TextButton {
+            delegate: ChannelChip {
                 readonly property var wrapper: page.sources.get(index)
                 objectName: "gangInput_" + index
                 width: inputGrid.cellWidth - 6
+                height: Theme.touch
                 text: wrapper && wrapper.channel ? wrapper.channel.shortDesignator : ""
-                enabled: wrapper !== null && !wrapper.inUse && !(page.manager && page.manager.isFull)
-                onClicked: page.manager.addChannel(0, wrapper.channel.channelIndex)
+                channelIndex: wrapper && wrapper.channel ? wrapper.channel.channelIndex : -1
+                enabled: wrapper !== null && !wrapper.inUse && !page.full
+                dragLayer: floatLayer
+                onClicked: page.addMember(channelIndex)
             }
         }
+        Row {
+            id: pager
+            spacing: Theme.spacing
+            TextButton {
+                objectName: "inputsUp"
+                text: "Up"
+                enabled: !inputGrid.atYBeginning
+                onClicked: inputGrid.contentY = Math.max(inputGrid.originY, inputGrid.contentY - inputGrid.rows * inputGrid.cellHeight)
+            }
+            TextButton {
+                objectName: "inputsDown"
+                text: "Down"
+                enabled: !inputGrid.atYEnd
+                onClicked: inputGrid.contentY = Math.min(inputGrid.originY + inputGrid.contentHeight - inputGrid.height, inputGrid.contentY + inputGrid.rows * inputGrid.cellHeight)
+            }
+        }
+    }
+
+    // Above the lists: the dragged input floats here.
+    Item {
+        id: floatLayer
+        anchors.fill: parent
     }
 
     ConfirmPanel {

@@ -3,13 +3,21 @@
 // opens the QML file in a real window, waits for its first frame and saves
 // what the window shows.  Fails on a load error, an empty image or any QML
 // warning.
+//
+// A root with a `dragPath()` function (returning a list of points in the
+// window, asked after the first frame) is shot mid-drag: the left button goes
+// down on the first point, the mouse moves through the others, and the
+// window is saved with the button still down.
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJSValue>
+#include <QPointF>
 #include <QQmlEngine>
 #include <QQmlError>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
@@ -56,14 +64,36 @@ int main(int argc, char** argv)
         // completion; bounded in time.
         QEventLoop loop;
         bool swapped = false;
-        QObject::connect(&view, &QQuickWindow::frameSwapped, &loop,
-                         [&]
-                         {
-                             swapped = true;
-                             QTimer::singleShot(300, &loop, &QEventLoop::quit);
-                         });
+        const QMetaObject::Connection settle = QObject::connect(&view, &QQuickWindow::frameSwapped, &loop,
+                                                                [&]
+                                                                {
+                                                                    swapped = true;
+                                                                    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+                                                                });
         QTimer::singleShot(15000, &loop, &QEventLoop::quit);
         loop.exec();
+        QObject::disconnect(settle);
+
+        QVariant path;
+        if (swapped && view.rootObject()->metaObject()->indexOfMethod("dragPath()") >= 0)
+        {
+            QMetaObject::invokeMethod(view.rootObject(), "dragPath", Q_RETURN_ARG(QVariant, path));
+            if (path.metaType() == QMetaType::fromType<QJSValue>())
+                path = path.value<QJSValue>().toVariant();
+            const QVariantList points = path.toList();
+            for (qsizetype i = 0; i < points.size(); ++i)
+            {
+                const QPoint at = points[i].toPointF().toPoint();
+                if (i == 0)
+                    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, at);
+                else
+                    QTest::mouseMove(&view, at);
+                QTimer::singleShot(30, &loop, &QEventLoop::quit);
+                loop.exec();
+            }
+            QTimer::singleShot(300, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
 
         const QImage image = view.grabWindow();
         if (!swapped || image.isNull() || image.width() == 0)
