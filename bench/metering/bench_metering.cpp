@@ -18,6 +18,7 @@
 #include "metering/drivers/meteringdriver.h"
 #include "metering/indicators/indicatormanager.h"
 #include "metering/rta/rtameterdriver.h"
+#include "metering/rtagraph/rtabarsitem.h"
 #include "metering/rtagraph/rtagraphitem.h"
 
 namespace
@@ -305,6 +306,41 @@ void BM_BuildVerticesPEQ(benchmark::State& state) { BuildVertices<cRTAGraphItemP
 BENCHMARK(BM_BuildVerticesPEQ)->Unit(benchmark::kNanosecond);
 void BM_BuildVerticesGEQ(benchmark::State& state) { BuildVertices<cRTAGraphItemGEQ>(state); }
 BENCHMARK(BM_BuildVerticesGEQ)->Unit(benchmark::kNanosecond);
+
+// The bars item's vertices over each analyser item (what the analyser panel
+// rebuilds once per frame when the bands move): no allocation at an
+// unchanged band count.
+template <class Item>
+void BuildBars(benchmark::State& state)
+{
+    DriverFixture f;
+    QObject root;
+    auto* indicators = new cIndicatorManager(&root);
+    cCMNetMessage a = AnalyserPayload(0);
+    f.Deliver(a, nullptr);
+    QCoreApplication::processEvents();
+    Item item;
+    item.setSize(QSizeF(1000, 300));
+    item.setBandWidth(12);
+    item.setBandHeight(280);
+    item.setLeftBase(290);
+    item.BuildVertices();
+    cRTABarsItem bars;
+    bars.setSize(QSizeF(1000, 300));
+    bars.setGraphItem(&item);
+    bars.BuildVertices();
+    const long before = gAllocations.load();
+    for (auto _ : state)
+        bars.BuildVertices();
+    state.counters["allocs_per_op"] =
+        benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+    state.counters["vertices"] = bars.VertexCount();
+    delete indicators;
+}
+void BM_BarsVerticesSTD(benchmark::State& state) { BuildBars<cRTAGraphItemSTD>(state); }
+BENCHMARK(BM_BarsVerticesSTD)->Unit(benchmark::kNanosecond);
+void BM_BarsVerticesPEQ(benchmark::State& state) { BuildBars<cRTAGraphItemPEQ>(state); }
+BENCHMARK(BM_BarsVerticesPEQ)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

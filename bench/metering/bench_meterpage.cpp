@@ -7,6 +7,13 @@
 // per second.  Not pass/fail.
 //
 //   xvfb-run -a -s '-screen 0 1920x1200x24' bench_meterpage [seconds=30]
+//
+// Diagnostics (environment): NORVIK_BENCH_PAGE=empty measures the floor, the
+// same window with an opaque background and one small square moved on every
+// 40 ms tick (any other value: a QML file to load instead of the page);
+// NORVIK_BENCH_FEED=none|6 sends no messages or only type 6;
+// NORVIK_BENCH_QML_DIR loads another QML tree; NORVIK_BENCH_SHOT=file.png
+// saves the last frame.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -102,14 +109,23 @@ int main(int argc, char** argv)
     }
 
     auto view = std::make_unique<QQuickView>();
-    view->engine()->addImportPath(QStringLiteral(NORVIK_QML_DIR));
+    // NORVIK_BENCH_QML_DIR: another QML tree to load (to compare versions).
+    const QString qmlDir = qEnvironmentVariable("NORVIK_BENCH_QML_DIR");
+    view->engine()->addImportPath(qmlDir.isEmpty() ? QStringLiteral(NORVIK_QML_DIR) : qmlDir);
     QQmlContext* context = view->rootContext();
     context->setContextProperty("channelManager", channels);
     context->setContextProperty("rtaManager", rta0);
     context->setContextProperty("rtaPEQManager", rta1);
     context->setContextProperty("extraDrivers", QVariantList());
     view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->setSource(QUrl::fromLocalFile(QStringLiteral(NORVIK_BENCH_PAGE)));
+    // NORVIK_BENCH_PAGE=empty measures the floor: the same window, nearly
+    // empty, redrawn at the same rate; any other value is a QML file to load
+    // instead of the page (variants while profiling).
+    const QString page = qEnvironmentVariable("NORVIK_BENCH_PAGE");
+    const bool empty = page == QLatin1String("empty");
+    view->setSource(QUrl::fromLocalFile(empty            ? QStringLiteral(NORVIK_BENCH_EMPTY_PAGE)
+                                        : page.isEmpty() ? QStringLiteral(NORVIK_BENCH_PAGE)
+                                                         : page));
     if (view->status() != QQuickView::Ready)
     {
         for (const QQmlError& e : view->errors())
@@ -128,6 +144,8 @@ int main(int argc, char** argv)
         walk.pop_back();
         for (QQuickItem* child : item->childItems())
             walk.push_back(child);
+        if (empty)
+            break;
         if ((item->objectName() == "meter" || item->objectName() == "rightMeter") && item->isVisible() &&
             item->property("driver").value<QObject*>())
             ++bridge;
@@ -137,7 +155,7 @@ int main(int argc, char** argv)
     {
         cCMNetLocker lock;
         const int points[] = {2, 4, 6, 9};
-        for (int i = 0; bridge + int(extras.size()) < kMeters; ++i)
+        for (int i = 0; !empty && bridge + int(extras.size()) < kMeters; ++i)
         {
             auto* d = new cMeteringDriver(cMeteringDriverBase::SOURCE_INPUT, i % 48, points[(i / 48) % 4],
                                           cMeteringDriverBase::SIDE_LEFT);
@@ -181,7 +199,15 @@ int main(int argc, char** argv)
                            cpuStart = CpuSeconds();
                            framesStart = frames;
                            clock.start();
-                           QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
+                           QTimer::singleShot(seconds * 1000, &app,
+                                              [&]
+                                              {
+                                                  // NORVIK_BENCH_SHOT=file.png saves the last frame.
+                                                  const QString shot = qEnvironmentVariable("NORVIK_BENCH_SHOT");
+                                                  if (!shot.isEmpty())
+                                                      view->grabWindow().save(shot);
+                                                  app.quit();
+                                              });
                        });
     app.exec();
     const double wall = double(clock.elapsed()) / 1000.0;

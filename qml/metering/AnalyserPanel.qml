@@ -24,6 +24,9 @@ Rectangle {
     color: Theme.panel
     radius: Theme.radius
     border.color: Theme.outline
+    // Opaque (no smoothed edge): the renderer draws it in its opaque pass
+    // instead of blending every pixel of it on every frame.
+    antialiasing: false
 
     // ISO third-octave labels of the standard analyser (band, text).
     readonly property var stdLabels: [[2, "31"], [5, "63"], [8, "125"], [11, "250"], [14, "500"], [17, "1k"],
@@ -44,6 +47,9 @@ Rectangle {
         // Source: title, mode, channel, follow me.
         Row {
             id: header
+            // Drawn once into a texture and redrawn only when it changes:
+            // the bars beside it move many times a second.
+            layer.enabled: true
             width: parent.width
             height: Theme.touch
             spacing: Theme.spacing / 2
@@ -85,6 +91,7 @@ Rectangle {
             height: parent.height - header.height - settings.height - freqScale.height - 3 * parent.spacing
             color: Theme.track
             radius: 4
+            antialiasing: false
 
             Loader {
                 id: stdLoader
@@ -166,6 +173,8 @@ Rectangle {
         // The eight settings.
         Row {
             id: settings
+            // As the header: one texture, redrawn when a setting changes.
+            layer.enabled: true
             // Five rotaries, then three wider buttons for their words.
             readonly property real cell: Math.min(74, (width - 7 * spacing) / 8)
             readonly property real buttonCell: (width - 7 * spacing - 5 * cell) / 3

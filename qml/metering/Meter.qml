@@ -21,6 +21,8 @@ Item {
 
     // What the mask is drawn for, in 1/256 dB.
     readonly property int currentDb: clip.currentDb
+    // The offset in 1/256 dB, worked out once rather than on every level.
+    readonly property int offsetDb: Math.round(offset * 256)
 
     implicitWidth: 16
     implicitHeight: 200
@@ -40,7 +42,7 @@ Item {
         minDb: meter.minDb
         maxDb: meter.maxDb
         currentDb: meter.metersEnabled && meter.visible && meter.driver
-                   ? meter.driver.gain + Math.round(meter.offset * 256) : meter.minDb
+                   ? meter.driver.gain + meter.offsetDb : meter.minDb
         color: Qt.rgba(0, 0, 0, Theme.meterClipOpacity)
         radius: background.radius
     }

@@ -8,6 +8,10 @@ Rectangle {
     // The range in 1/256 dB.
     property int minDb: -7680
     property int maxDb: 4608
+    // Opaque: the renderer draws every meter's scale in one opaque batch, and
+    // the masks laid over them, no longer separated by blended scales, merge
+    // into one batch as well (a smoothed edge would make each scale blended).
+    antialiasing: false
 
     // Where 0 dB lies, from the top (0) to the bottom (1).
     readonly property real zeroPosition: maxDb > minDb ? Math.min(1, Math.max(0, maxDb / (maxDb - minDb))) : 0

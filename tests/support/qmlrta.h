@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include "channels/rta/rtamanager.h"
+#include "metering/rtagraph/rtabarsitem.h"
 #include "metering/rtagraph/rtagraphitem.h"
 #include "support/qmlchannels.h"
 
@@ -27,6 +28,7 @@ inline void RegisterAnalysers()
         Creatable<cRTAGraphItemSTD>("RTAGraphItemSTD");
         Creatable<cRTAGraphItemPEQ>("RTAGraphItemPEQ");
         Creatable<cRTAGraphItemGEQ>("RTAGraphItemGEQ");
+        Creatable<cRTABarsItem>("RTABars");
         return true;
     }();
     (void)done;

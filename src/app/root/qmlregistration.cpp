@@ -58,6 +58,7 @@
 #include "metering/render/meterclipitem.h"
 #include "metering/render/minimetergroupitem.h"
 #include "metering/render/renderbaseitem.h"
+#include "metering/rtagraph/rtabarsitem.h"
 #include "metering/rtagraph/rtagraphitem.h"
 #include "metering/surface/surfaceoptionsdriver.h"
 #include "metering/units/unitshelper.h"
@@ -241,5 +242,6 @@ void RegisterQmlTypes()
     QmlRegisterCreatable<cRTAGraphItemSTD>("RTAGraphItemSTD");
     QmlRegisterCreatable<cRTAGraphItemPEQ>("RTAGraphItemPEQ");
     QmlRegisterCreatable<cRTAGraphItemGEQ>("RTAGraphItemGEQ");
+    QmlRegisterCreatable<cRTABarsItem>("RTABars");
     // Not yet built, in this order: the creatable "UInt32Calculator", "UInt32".
 }

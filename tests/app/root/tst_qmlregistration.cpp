@@ -152,6 +152,7 @@ private slots:
         QTest::newRow("RTAGraphItemSTD") << QByteArray("import TDQml 1.0\nRTAGraphItemSTD {}\n");
         QTest::newRow("RTAGraphItemPEQ") << QByteArray("import TDQml 1.0\nRTAGraphItemPEQ {}\n");
         QTest::newRow("RTAGraphItemGEQ") << QByteArray("import TDQml 1.0\nRTAGraphItemGEQ {}\n");
+        QTest::newRow("RTABars") << QByteArray("import TDQml 1.0\nRTABars {}\n");
         QTest::newRow("IOSWebView") << QByteArray("import IOSWebView 1.0\nIOSWebView {}\n");
     }
     void creatableTypesInstantiate()

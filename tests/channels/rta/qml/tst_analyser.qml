@@ -149,6 +149,26 @@ Item {
             tryVerify(function () { return canvas.paints > before }, 2000)
         }
 
+        SignalSpy {
+            id: rebuilt
+            target: analyser0.graphItem
+            signalName: "pointListChanged"
+        }
+
+        // Hidden bars are not rebuilt; they catch up once shown.
+        function test_hiddenBarsCatchUpWhenShown() {
+            const canvas = analyser0.canvas
+            canvas.visible = false
+            const before = canvas.paints
+            rebuilt.clear()
+            feed.step(6)
+            rebuilt.wait(2000)
+            wait(120)
+            compare(canvas.paints, before)
+            canvas.visible = true
+            tryVerify(function () { return canvas.paints > before }, 2000)
+        }
+
         function test_geqItemWithOffsetTwo() {
             feed.step(3)
             tryCompare(geqItem.pointList.x, "length", 28, 2000)
