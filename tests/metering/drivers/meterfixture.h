@@ -41,6 +41,23 @@ inline cCMNetMessage TwoCodes(UBYTE type, UWORD leftOffset, UWORD left, UWORD ri
     return msg;
 }
 
+// A full analyser (type-22) payload: every band code `valueCode`, every peak
+// `peakCode`, every dominant-band byte `dominant`.
+inline cCMNetMessage UniformAnalyserPayload(UWORD valueCode, UWORD peakCode, UBYTE dominant = 7)
+{
+    constexpr ULONG kLength = 1168;
+    cCMNetMessage msg(kLength, 22);
+    msg.SetFramingFlag(1);
+    msg.Clear();
+    for (ULONG o = 640; o < 904; o += 2)
+        WriteLE16(msg.GetData() + o, valueCode);
+    for (ULONG o = 904; o + 1 < kLength; o += 2)
+        WriteLE16(msg.GetData() + o, peakCode);
+    for (ULONG o : {702, 704, 768, 834, 836})
+        msg[o] = dominant;
+    return msg;
+}
+
 // A 7-byte parameter message.
 inline cCMNetMessage Param(UBYTE dest, UBYTE param, UBYTE ch = 0)
 {

@@ -15,21 +15,6 @@
 namespace
 {
 
-// Every band code of the payload is `valueCode`, every peak `peakCode`.
-cCMNetMessage Uniform(UWORD valueCode, UWORD peakCode, UBYTE dominant)
-{
-    cCMNetMessage msg(1168, 22);
-    msg.SetFramingFlag(1);
-    msg.Clear();
-    for (ULONG o = 640; o < 904; o += 2)
-        WriteLE16(msg.GetData() + o, valueCode);
-    for (ULONG o = 904; o + 1 < 1168; o += 2)
-        WriteLE16(msg.GetData() + o, peakCode);
-    for (ULONG o : {702, 704, 768, 834, 836})
-        msg[o] = dominant;
-    return msg;
-}
-
 UWORD Code(int value) { return UWORD(0x8000 + value); }
 
 // A standard item of 1000 x 200 with 12-pixel bands (segment 4, safe width
@@ -63,7 +48,7 @@ struct sBench
     {
         cRtaMeterDriver* d = indicators->rtaSTDMeterDriver();
         QSignalSpy updated(d, &cRtaMeterDriver::GuiGainsUpdated);
-        f.FromConsole(Uniform(Code(value), Code(peak), dominant));
+        f.FromConsole(meter::UniformAnalyserPayload(Code(value), Code(peak), dominant));
         QVERIFY(updated.wait(2000));
         graph->BuildVertices();
     }

@@ -13,23 +13,6 @@
 namespace
 {
 
-constexpr ULONG kFullLength = 1168;
-
-// Every band code of the payload is `code`; the dominant bytes are set.
-cCMNetMessage Uniform(UWORD valueCode, UWORD peakCode, UBYTE dominant = 7)
-{
-    cCMNetMessage msg(kFullLength, 22);
-    msg.SetFramingFlag(1);
-    msg.Clear();
-    for (ULONG o = 640; o < 904; o += 2)
-        WriteLE16(msg.GetData() + o, valueCode);
-    for (ULONG o = 904; o + 1 < kFullLength; o += 2)
-        WriteLE16(msg.GetData() + o, peakCode);
-    for (ULONG o : {702, 704, 768, 834, 836})
-        msg[o] = dominant;
-    return msg;
-}
-
 // The code of a value in 1/256 dB.
 UWORD Code(int value) { return UWORD(0x8000 + value); }
 
@@ -132,7 +115,7 @@ private slots:
         auto item = MakeItem<cRTAGraphItemSTD>();
         item->setMinDb(minDb);
         item->setMaxDb(maxDb);
-        b.Feed(Uniform(value == -32767 ? 0 : Code(value), value == -32767 ? 0 : Code(value)),
+        b.Feed(meter::UniformAnalyserPayload(value == -32767 ? 0 : Code(value), value == -32767 ? 0 : Code(value)),
                b.indicators->rtaSTDMeterDriver());
         item->BuildVertices();
         for (cQMLPointList* list : {item->pointList(), item->maxPointList(), item->pointListR(), item->maxPointListR()})
@@ -147,12 +130,12 @@ private slots:
     {
         sBench b;
         auto item = MakeItem<cRTAGraphItemSTD>();
-        b.Feed(Uniform(Code(0), Code(4608)), b.indicators->rtaSTDMeterDriver());
+        b.Feed(meter::UniformAnalyserPayload(Code(0), Code(4608)), b.indicators->rtaSTDMeterDriver());
         item->BuildVertices();
         const double x5 = item->pointList()->x().at(5);
         QCOMPARE(item->maxPointList()->y().at(5), 1.0);
         item->setShowRTA(false);
-        b.Feed(Uniform(Code(-10240), Code(-10240)), b.indicators->rtaSTDMeterDriver());
+        b.Feed(meter::UniformAnalyserPayload(Code(-10240), Code(-10240)), b.indicators->rtaSTDMeterDriver());
         item->BuildVertices();
         QCOMPARE(item->pointList()->x().at(5), x5);
         QCOMPARE(item->pointList()->y().at(5), 0.0);
@@ -186,7 +169,7 @@ private slots:
         auto item = MakeItem<cRTAGraphItemSTD>();
         item->setMinDb(0);
         item->setMaxDb(1000);
-        cCMNetMessage msg = Uniform(Code(0), Code(0));
+        cCMNetMessage msg = meter::UniformAnalyserPayload(Code(0), Code(0));
         WriteLE16(msg.GetData() + 706, Code(500));  // block 1 entry 0: right band 0, mono band 1
         b.Feed(msg, b.indicators->rtaSTDMeterDriver());
         item->BuildVertices();
@@ -291,7 +274,7 @@ private slots:
         auto geq = MakeItem<cRTAGraphItemGEQ>(1000, 100);
         geq->setMinDb(0);
         geq->setMaxDb(1000);
-        cCMNetMessage msg = Uniform(Code(0), Code(0));
+        cCMNetMessage msg = meter::UniformAnalyserPayload(Code(0), Code(0));
         WriteLE16(msg.GetData() + 772 + 2 * 2, Code(250));  // block 2 entry 2: GEQ band 2
         b.Feed(msg, b.indicators->rtaGEQMeterDriver());
         geq->BuildVertices();
@@ -309,7 +292,7 @@ private slots:
         sBench b;
         auto item = MakeItem<cRTAGraphItemSTD>();
         QSignalSpy dominant(item.get(), &cRTAGraphItem::dominantBandChanged);
-        cCMNetMessage msg = Uniform(Code(0), Code(0), 0);
+        cCMNetMessage msg = meter::UniformAnalyserPayload(Code(0), Code(0), 0);
         msg[702] = 3;   // left
         msg[704] = 17;  // mono
         b.Feed(msg, b.indicators->rtaSTDMeterDriver());
@@ -327,12 +310,12 @@ private slots:
         QSignalSpy lists(item.get(), &cRTAGraphItem::pointListChanged);
         QTRY_VERIFY_WITH_TIMEOUT(!item->IsGeometryDirty(), 1000);
         const int first = lists.count();
-        b.f.FromConsole(Uniform(Code(0), Code(0)));
+        b.f.FromConsole(meter::UniformAnalyserPayload(Code(0), Code(0)));
         QCOMPARE(lists.count(), first);  // nothing at once
         QVERIFY(lists.wait(1000));
         QCOMPARE(lists.count(), first + 1);
         item->setVisible(false);
-        b.f.FromConsole(Uniform(Code(10), Code(10)));
+        b.f.FromConsole(meter::UniformAnalyserPayload(Code(10), Code(10)));
         QVERIFY(!lists.wait(300));
         QVERIFY(item->IsGeometryDirty());
         item->setVisible(true);
