@@ -43,10 +43,16 @@ using eSource = cMeteringDriverBase::eMeterSource;
 using eSide = cMeteringDriverBase::eMeterSide;
 constexpr int kDrivers = 122;
 
-void Report(benchmark::State& state, long before, int drivers)
+// Allocations per iteration since `before`.
+void ReportAllocations(benchmark::State& state, long before)
 {
     state.counters["allocs_per_op"] =
         benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+}
+
+void Report(benchmark::State& state, long before, int drivers)
+{
+    ReportAllocations(state, before);
     state.counters["ns_per_driver"] = benchmark::Counter(
         double(drivers), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -247,8 +253,7 @@ void BM_Type22ThroughRtaDriver(benchmark::State& state)
         f.Deliver(flip ? a : b, nullptr);
         flip = !flip;
     }
-    state.counters["allocs_per_op"] =
-        benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+    ReportAllocations(state, before);
     QCoreApplication::processEvents();
     cCMNetLocker lock;
     driver.reset();
@@ -271,34 +276,44 @@ void BM_RtaDriverGuiCopy(benchmark::State& state)
         driver->EntrypointMessage(a);
         QCoreApplication::processEvents();
     }
-    state.counters["allocs_per_op"] =
-        benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+    ReportAllocations(state, before);
     cCMNetLocker lock;
     driver.reset();
 }
 BENCHMARK(BM_RtaDriverGuiCopy)->Unit(benchmark::kNanosecond);
+
+// An analyser item of 1000 x 300 over the indicator manager's drivers, fed
+// one type-22 message, its lists built once (they take their size then).
+template <class Item>
+struct sFedGraphItem
+{
+    DriverFixture f;
+    QObject root;
+    cIndicatorManager* indicators = new cIndicatorManager(&root);
+    Item item;
+
+    sFedGraphItem()
+    {
+        cCMNetMessage a = AnalyserPayload(0);
+        f.Deliver(a, nullptr);
+        QCoreApplication::processEvents();
+        item.setSize(QSizeF(1000, 300));
+        item.BuildVertices();
+    }
+    ~sFedGraphItem() { delete indicators; }
+};
 
 // BuildVertices (the point-list rebuild) of each analyser item at an
 // unchanged band count: no allocation.
 template <class Item>
 void BuildVertices(benchmark::State& state)
 {
-    DriverFixture f;
-    QObject root;
-    auto* indicators = new cIndicatorManager(&root);
-    cCMNetMessage a = AnalyserPayload(0);
-    f.Deliver(a, nullptr);
-    QCoreApplication::processEvents();
-    Item item;
-    item.setSize(QSizeF(1000, 300));
-    item.BuildVertices();  // the lists take their size once
+    sFedGraphItem<Item> graph;
     const long before = gAllocations.load();
     for (auto _ : state)
-        item.BuildVertices();
-    state.counters["allocs_per_op"] =
-        benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
-    state.counters["bands"] = item.bandCount();
-    delete indicators;
+        graph.item.BuildVertices();
+    ReportAllocations(state, before);
+    state.counters["bands"] = graph.item.bandCount();
 }
 void BM_BuildVerticesSTD(benchmark::State& state) { BuildVertices<cRTAGraphItemSTD>(state); }
 BENCHMARK(BM_BuildVerticesSTD)->Unit(benchmark::kNanosecond);
@@ -313,29 +328,20 @@ BENCHMARK(BM_BuildVerticesGEQ)->Unit(benchmark::kNanosecond);
 template <class Item>
 void BuildBars(benchmark::State& state)
 {
-    DriverFixture f;
-    QObject root;
-    auto* indicators = new cIndicatorManager(&root);
-    cCMNetMessage a = AnalyserPayload(0);
-    f.Deliver(a, nullptr);
-    QCoreApplication::processEvents();
-    Item item;
-    item.setSize(QSizeF(1000, 300));
-    item.setBandWidth(12);
-    item.setBandHeight(280);
-    item.setLeftBase(290);
-    item.BuildVertices();
+    sFedGraphItem<Item> graph;
+    graph.item.setBandWidth(12);
+    graph.item.setBandHeight(280);
+    graph.item.setLeftBase(290);
+    graph.item.BuildVertices();
     cRTABarsItem bars;
     bars.setSize(QSizeF(1000, 300));
-    bars.setGraphItem(&item);
+    bars.setGraphItem(&graph.item);
     bars.BuildVertices();
     const long before = gAllocations.load();
     for (auto _ : state)
         bars.BuildVertices();
-    state.counters["allocs_per_op"] =
-        benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+    ReportAllocations(state, before);
     state.counters["vertices"] = bars.VertexCount();
-    delete indicators;
 }
 void BM_BarsVerticesSTD(benchmark::State& state) { BuildBars<cRTAGraphItemSTD>(state); }
 BENCHMARK(BM_BarsVerticesSTD)->Unit(benchmark::kNanosecond);

@@ -3,31 +3,20 @@
 // the channel manager ("manager") and the layer manager ("layers") over it,
 // with a preference store of the test's own.  Layer B holds input 1, a
 // spacer and DCA 2.
-#include <QCoreApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QTemporaryDir>
 
-#include "app/root/qmlregistration.h"
 #include "channels/layers/layermanager.h"
 #include "channels/strips/channelmanager.h"
 #include "drivers/responders/responderhub.h"
 #include "metering/imagefx/imagefx.h"
+#include "support/qmlapplication.h"
 #include "support/qmlfixture.h"
 #include "support/qmltest.h"
 
 void QmlTestSetup(QQmlEngine& engine)
 {
-    static QTemporaryDir store;
-    static const bool once = []
-    {
-        qputenv("XDG_CONFIG_HOME", store.path().toLocal8Bit());
-        QCoreApplication::setOrganizationName(QStringLiteral("NorvikBankSelectorTest"));
-        QCoreApplication::setApplicationName(QStringLiteral("tst_qml_bankselectors"));
-        RegisterQmlTypes();
-        return true;
-    }();
-    Q_UNUSED(once);
+    UseApplicationTypes("NorvikBankSelectorTest", "tst_qml_bankselectors");
     AddImageFXProvider(engine);
     cQmlHubFixture* hub = cQmlHubFixture::Install(engine);
     CreateLocalResponders(hub->Hub());

@@ -2,30 +2,19 @@
 // family hub (as "hub", with the local responders), the channel manager over
 // it (as "channelManager") and the three setup managers fed from it as the
 // application feeds them ("mixerConfig", "gang", "amm").
-#include <QCoreApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QTemporaryDir>
 
-#include "app/root/qmlregistration.h"
 #include "channels/mixsetup/channelmanagersources.h"
 #include "channels/strips/channelmanager.h"
 #include "drivers/responders/responderhub.h"
+#include "support/qmlapplication.h"
 #include "support/qmlfixture.h"
 #include "support/qmltest.h"
 
 void QmlTestSetup(QQmlEngine& engine)
 {
-    static QTemporaryDir store;
-    static const bool once = []
-    {
-        qputenv("XDG_CONFIG_HOME", store.path().toLocal8Bit());
-        QCoreApplication::setOrganizationName(QStringLiteral("NorvikMixSetupTest"));
-        QCoreApplication::setApplicationName(QStringLiteral("tst_qml_mixsetup"));
-        RegisterQmlTypes();
-        return true;
-    }();
-    Q_UNUSED(once);
+    UseApplicationTypes("NorvikMixSetupTest", "tst_qml_mixsetup");
     cQmlHubFixture* hub = cQmlHubFixture::Install(engine);
     CreateLocalResponders(hub->Hub());
     auto* channels = new cChannelManager(&hub->Hub().BoxInfo());

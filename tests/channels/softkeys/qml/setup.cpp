@@ -3,31 +3,20 @@
 // manager ("channelManager"), the layer manager, a scene manager stand-in with
 // scenes 3 "Intro" and 260 "Finale" stored, and the soft key editor
 // ("softKeys") over them.  Key 1 recalls scene 3, key 2 mutes DCA 2.
-#include <QCoreApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QTemporaryDir>
 
 #include "../scenestandin.h"
-#include "app/root/qmlregistration.h"
 #include "channels/layers/layermanager.h"
 #include "channels/softkeys/softkeymanager.h"
 #include "channels/strips/channelmanager.h"
+#include "support/qmlapplication.h"
 #include "support/qmlfixture.h"
 #include "support/qmltest.h"
 
 void QmlTestSetup(QQmlEngine& engine)
 {
-    static QTemporaryDir store;
-    static const bool once = []
-    {
-        qputenv("XDG_CONFIG_HOME", store.path().toLocal8Bit());
-        QCoreApplication::setOrganizationName(QStringLiteral("NorvikSoftKeysTest"));
-        QCoreApplication::setApplicationName(QStringLiteral("tst_qml_softkeys"));
-        RegisterQmlTypes();
-        return true;
-    }();
-    Q_UNUSED(once);
+    UseApplicationTypes("NorvikSoftKeysTest", "tst_qml_softkeys");
     cQmlHubFixture* hub = cQmlHubFixture::Install(engine);
     sNVData& live = hub->Hub().NVData().Data();
     for (auto& key : live.softKeys)

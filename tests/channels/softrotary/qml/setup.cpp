@@ -2,29 +2,18 @@
 // offline family hub (as "hub", over the RO-7 template) and, over it, the
 // channel manager (as "channels") and the soft rotary editor (as
 // "rotaries"), with a preference store of the test's own.
-#include <QCoreApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QTemporaryDir>
 
-#include "app/root/qmlregistration.h"
 #include "channels/softrotary/softrotarymanager.h"
 #include "channels/strips/channelmanager.h"
+#include "support/qmlapplication.h"
 #include "support/qmlfixture.h"
 #include "support/qmltest.h"
 
 void QmlTestSetup(QQmlEngine& engine)
 {
-    static QTemporaryDir store;
-    static const bool once = []
-    {
-        qputenv("XDG_CONFIG_HOME", store.path().toLocal8Bit());
-        QCoreApplication::setOrganizationName(QStringLiteral("NorvikSoftRotaryPageTest"));
-        QCoreApplication::setApplicationName(QStringLiteral("tst_qml_softrotary"));
-        RegisterQmlTypes();
-        return true;
-    }();
-    Q_UNUSED(once);
+    UseApplicationTypes("NorvikSoftRotaryPageTest", "tst_qml_softrotary");
     cQmlHubFixture* hub = cQmlHubFixture::Install(engine);
     auto* channels = new cChannelManager(&hub->Hub().BoxInfo());
     auto* rotaries = new cSoftRotaryManager(channels, nullptr);
