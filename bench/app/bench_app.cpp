@@ -26,11 +26,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "app/connection/connectionmanager.h"
 #include "app/root/connectioninterface.h"
 #include "app/root/qmlregistration.h"
 #include "app/shell/startup.h"
 #include "privatenetns.h"
+#include "services/connection/connectionmanager.h"
 
 namespace
 {

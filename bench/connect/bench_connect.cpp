@@ -27,7 +27,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/connection/connectionmanager.h"
 #include "app/shell/application.h"
 #include "app/shell/cmnetsystemfactory.h"
 #include "emulator/emulator.h"
@@ -36,6 +35,7 @@
 #include "protocol/core/endpoint.h"
 #include "protocol/core/system.h"
 #include "protocol/net/networkconnection.h"
+#include "services/connection/connectionmanager.h"
 
 namespace
 {

@@ -4,9 +4,9 @@
 // bool preference (each write opens the store, sets the key and closes it).
 // Everything happens in a temporary folder that stands in for the user's
 // configuration, data and temporary locations.
-#include "app/files/fileio.h"
-#include "app/settings/persistentlocalsettings.h"
-#include "app/workingfolder/workingfsmanager.h"
+#include "services/files/fileio.h"
+#include "services/settings/persistentlocalsettings.h"
+#include "services/workingfolder/workingfsmanager.h"
 
 #include <QDir>
 #include <QFile>

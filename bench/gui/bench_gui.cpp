@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "../../tests/support/driverfixture.h"
-#include "app/gui/devdriver.h"
+#include "services/gui/devdriver.h"
 
 namespace
 {

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "../../tests/support/driverfixture.h"
-#include "app/update/globalupdate.h"
 #include "metering/drivers/historymeteringdriver.h"
 #include "metering/drivers/meteringdriver.h"
 #include "metering/indicators/indicatormanager.h"
 #include "metering/rta/rtameterdriver.h"
 #include "metering/rtagraph/rtabarsitem.h"
 #include "metering/rtagraph/rtagraphitem.h"
+#include "services/update/globalupdate.h"
 
 namespace
 {

@@ -28,13 +28,13 @@
 #include <sys/resource.h>
 
 #include "../../tests/support/driverfixture.h"
-#include "app/settings/persistentlocalsettings.h"
-#include "app/users/userpermissionmanager.h"
 #include "channels/rta/rtamanager.h"
 #include "channels/strips/channelmanager.h"
 #include "drivers/responders/responderhub.h"
 #include "metering/indicators/indicatormanager.h"
 #include "metering/rtagraph/rtagraphitem.h"
+#include "services/settings/persistentlocalsettings.h"
+#include "services/users/userpermissionmanager.h"
 #include "support/qmlrta.h"
 
 namespace

@@ -10,7 +10,6 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/settings/persistentlocalsettings.h"
 #include "channelfixture.h"
 #include "channels/config/channelconfigdriver.h"
 #include "channels/strips/audiochannel.h"
@@ -20,6 +19,7 @@
 #include "channels/strips/softchannels.h"
 #include "channels/strips/stringcontainer.h"
 #include "listmodels/menus/menuitem.h"
+#include "services/settings/persistentlocalsettings.h"
 #include "support/logcapture.h"
 
 namespace

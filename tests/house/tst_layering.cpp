@@ -3,10 +3,10 @@
 // or through the links those declare), and no subsystem may include a higher
 // one.  The links are the ones the CMake files declare (the link graph that
 // configuring writes, NORVIK_LINK_GRAPH); a new folder or library needs no
-// change here, a new subsystem only its place in kLayers.  The application
-// shell (app/shell) starts the program and may include any layer; the
-// composition root (app/root) and the process entry (app/main) form the top
-// layer, above every subsystem, which nothing else includes.
+// change here, a new subsystem only its place in kLayers.  The program itself
+// (app) stands above every subsystem, in three layers of its own: the
+// application shell (app/shell), the composition root (app/root) and the
+// process entry (app/main).
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -21,26 +21,19 @@ namespace
 
 // Lowest first.  `platform` is a leaf every layer may use; it includes no
 // other subsystem.
-const QString kTop = QStringLiteral("top");
-const QStringList kLayers = {"protocol",   "mirror",  "drivers", "listmodels", "app", "metering", "channels",
-                             "processing", "routing", "scenes",  "shows",      "usb", kTop};
+const QStringList kLayers = {"protocol", "mirror",   "drivers",    "listmodels", "services",
+                             "metering", "channels", "processing", "routing",    "scenes",
+                             "shows",    "usb",      "app/shell",  "app/root",   "app/main"};
 const QString kLeaf = QStringLiteral("platform");
-// The application shell starts the program and builds objects of every layer
-// (the synthetic meter source), so it may include any layer (its links are
-// still checked).
-const QString kApplicationShell = QStringLiteral("app/shell/");
-// The composition root and the process entry build, own and connect the
-// managers of every subsystem: the top layer.
-const QStringList kTopAreas = {QStringLiteral("app/root/"), QStringLiteral("app/main/")};
+// The subsystem whose areas are layers of their own.
+const QString kProgram = QStringLiteral("app");
 
-// The layer of a file or header: the top for the top areas, else its
+// The layer of a file or header: its area for the program's, else its
 // subsystem.
 QString LayerOf(const QString& path)
 {
-    for (const QString& area : kTopAreas)
-        if (path.startsWith(area))
-            return kTop;
-    return path.section('/', 0, 0);
+    const QString subsystem = path.section('/', 0, 0);
+    return subsystem == kProgram ? path.section('/', 0, 1) : subsystem;
 }
 
 struct sTarget
@@ -116,7 +109,7 @@ QStringList Check(const sGraph& g, const QList<sInclude>& includes, const QSet<Q
                 faults << QString("%1: subsystem \"%2\" has no place in the layer order").arg(where, s);
         if (from == kLeaf && to != kLeaf)
             faults << QString("%1: %2 is a leaf and includes no other subsystem").arg(where, kLeaf);
-        else if (to != kLeaf && kLayers.indexOf(to) > kLayers.indexOf(from) && !in.file.startsWith(kApplicationShell))
+        else if (to != kLeaf && kLayers.indexOf(to) > kLayers.indexOf(from))
             faults << QString("%1: %2 is a lower layer than %3").arg(where, from, to);
 
         const QString target = g.owner.value(in.file);
@@ -201,18 +194,27 @@ void tst_layering::checkerFindsEachFault_data()
     QTest::newRow("lower includes higher") << "protocol/wire/w.cpp"
                                            << "mirror/state/s.h"
                                            << "protocol is a lower layer than mirror";
-    QTest::newRow("the composition root includes any layer") << "app/root/r.cpp"
-                                                             << "channels/c/c.h"
+    QTest::newRow("the composition root includes any subsystem") << "app/root/r.cpp"
+                                                                 << "channels/c/c.h"
+                                                                 << "";
+    QTest::newRow("the composition root includes the shell") << "app/root/r.cpp"
+                                                             << "app/shell/main.h"
                                                              << "";
-    QTest::newRow("no layer includes the composition root") << "channels/c/c.h"
-                                                            << "app/root/r.h"
-                                                            << "channels is a lower layer than top";
-    QTest::newRow("the application shell includes any layer") << "app/shell/main.cpp"
-                                                              << "channels/c/c.h"
-                                                              << "";
-    QTest::newRow("the rest of app does not") << "app/gui/g.cpp"
-                                              << "channels/c/c.h"
-                                              << "app is a lower layer than channels";
+    QTest::newRow("no subsystem includes the composition root") << "channels/c/c.h"
+                                                                << "app/root/r.h"
+                                                                << "channels is a lower layer than app/root";
+    QTest::newRow("the shell does not include the composition root") << "app/shell/main.h"
+                                                                     << "app/root/r.h"
+                                                                     << "app/shell is a lower layer than app/root";
+    QTest::newRow("no service includes the shell") << "services/gui/g.cpp"
+                                                   << "app/shell/main.h"
+                                                   << "services is a lower layer than app/shell";
+    QTest::newRow("services do not include a higher subsystem") << "services/gui/g.cpp"
+                                                                << "channels/c/c.h"
+                                                                << "services is a lower layer than channels";
+    QTest::newRow("an area of app with no place") << "app/misc/m.cpp"
+                                                  << "protocol/wire/w.h"
+                                                  << "subsystem \"app/misc\" has no place in the layer order";
     QTest::newRow("platform from anywhere") << "drivers/d/d.cpp"
                                             << "platform/p/p.h"
                                             << "";
@@ -243,11 +245,13 @@ void tst_layering::checkerFindsEachFault()
         {"drivers_d", {"platform_p", "mirror_live"}, {"drivers/d/d.cpp"}},
         {"gadgets_g", {"protocol_wire"}, {"gadgets/g/g.cpp"}},
         {"channels_c", {"mirror_live"}, {"channels/c/c.h"}},
-        {"app_shell", {"channels_c"}, {"app/shell/main.cpp"}},
-        {"app_gui", {"channels_c"}, {"app/gui/g.cpp"}},
-        {"app_root", {"channels_c"}, {"app/root/r.h", "app/root/r.cpp"}},
+        {"app_shell", {"channels_c"}, {"app/shell/main.cpp", "app/shell/main.h"}},
+        {"services_gui", {"channels_c", "app_shell"}, {"services/gui/g.cpp"}},
+        {"app_root", {"channels_c", "app_shell"}, {"app/root/r.h", "app/root/r.cpp"}},
+        {"app_misc", {"protocol_wire"}, {"app/misc/m.cpp"}},
     });
-    const QSet<QString> subsystems{"protocol", "mirror", "drivers", "platform", "gadgets", "app", "channels"};
+    const QSet<QString> subsystems{"protocol", "mirror", "drivers",  "platform",
+                                   "gadgets",  "app",    "services", "channels"};
     const QStringList faults = Check(g, {{file, 7, header}}, subsystems);
     if (fault.isEmpty())
         QCOMPARE(faults, QStringList());

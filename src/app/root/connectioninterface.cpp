@@ -37,6 +37,9 @@ int FreshRandomWord()
 
 cConnectionInterfaceBase::cConnectionInterfaceBase(cNetworkConnection* network) : QObject(nullptr)
 {
+    // The services reach the application object through the host interface,
+    // from the first manager built here to the last one deleted.
+    iApplicationHost::Install(cApplication::Instance());
     mBoxInfo = HubBoxInfo();
     if (mBoxInfo)
         connect(mBoxInfo, &cQtBoxInfo::BoxInfoChanged, this, &cConnectionInterfaceBase::boxVersionChanged);

@@ -18,13 +18,7 @@
 #include <QObject>
 #include <QString>
 
-#include "app/connection/connectionmanager.h"
-#include "app/files/fileio.h"
-#include "app/gui/devdriver.h"
-#include "app/gui/menumanager.h"
 #include "app/shell/application.h"
-#include "app/users/userpermissionmanager.h"
-#include "app/workingfolder/workingfsmanager.h"
 #include "channels/layers/layermanager.h"
 #include "channels/mixsetup/ammmanager.h"
 #include "channels/mixsetup/gangmanager.h"
@@ -38,6 +32,12 @@
 #include "metering/indicators/indicatormanager.h"
 #include "metering/units/unitshelper.h"
 #include "protocol/wire/types.h"
+#include "services/connection/connectionmanager.h"
+#include "services/files/fileio.h"
+#include "services/gui/devdriver.h"
+#include "services/gui/menumanager.h"
+#include "services/users/userpermissionmanager.h"
+#include "services/workingfolder/workingfsmanager.h"
 
 class QJSEngine;
 class QQmlEngine;

@@ -6,12 +6,12 @@
 #include <QMetaMethod>
 #include <atomic>
 
-#include "app/files/errorroute.h"
 #include "metering/offline/dummymetersource.h"
 #include "platform/share/filesharer.h"
 #include "protocol/core/syscallthread.h"
 #include "protocol/net/unitfinder.h"
 #include "protocol/wire/log.h"
+#include "services/files/errorroute.h"
 
 namespace
 {
@@ -78,6 +78,8 @@ cApplication::cApplication() : QObject(nullptr)
 cApplication::~cApplication()
 {
     ErrorRoute::SetHandler(nullptr);
+    if (iApplicationHost::Installed() == this)
+        iApplicationHost::Install(nullptr);
     // Each thread is stopped and waited for as its owner goes: the tick
     // thread first, so that no tick is posted to a dispatch thread that has
     // ended.
@@ -162,6 +164,11 @@ void cApplication::SetDummyMetering(bool on)
     if (!mDummyMeterSource)
         return;
     mDummyMeterSource->SetEnabled(on);
+}
+
+QMetaObject::Connection cApplication::OnWillSuspend(QObject* context, std::function<void()> slot)
+{
+    return connect(this, &cApplication::AppWillSuspendSignal, context, std::move(slot));
 }
 
 void cApplication::ShareFile(QString path, QString title, QQuickItem* anchor)

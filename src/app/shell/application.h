@@ -17,6 +17,7 @@
 #include <QString>
 
 #include "protocol/core/actiontick.h"
+#include "services/host/applicationhost.h"
 
 class QQuickItem;
 class cSyscallThread;
@@ -36,7 +37,7 @@ public:
     virtual void ArchiveCurrentState() = 0;
 };
 
-class cApplication : public QObject, public cActionTickParent
+class cApplication : public QObject, public cActionTickParent, public iApplicationHost
 {
     Q_OBJECT
 
@@ -57,7 +58,9 @@ public:
     static void ErrorMessage(QString title, QString text);
 
     // Switches the synthetic meter source; nothing while there is none.
-    void SetDummyMetering(bool on);
+    void SetDummyMetering(bool on) override;
+    void AppMayTerminate() override { AppMayTerminateSlot(); }
+    QMetaObject::Connection OnWillSuspend(QObject* context, std::function<void()> slot) override;
     // Hands a file to the platform's share service; the title is not used on
     // this platform.
     void ShareFile(QString path, QString title, QQuickItem* anchor);

@@ -20,11 +20,6 @@ namespace
 qint64 sStartTime = 0;
 }  // namespace
 
-QString ApplicationNameText()
-{
-    return QStringLiteral("%1 %2").arg(QLatin1String(kProductName), QLatin1String(kVersionText));
-}
-
 bool PrepareProcessEnvironment()
 {
     qputenv("QT_ANDROID_ENABLE_WORKAROUND_TO_DISABLE_PREDICTIVE_TEXT", "1");

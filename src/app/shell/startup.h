@@ -7,12 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 
-// The versioned application name ("KX-Norvik V1.6.1 - Rev. 92418"), which,
-// with the organisation "Tandrel", keys the settings store of this release.
-constexpr const char* kOrganisationName = "Tandrel";
-constexpr const char* kProductName = "KX-Norvik";
-constexpr const char* kVersionText = "V1.6.1 - Rev. 92418";
-QString ApplicationNameText();
+#include "services/host/appidentity.h"
 
 // Process steps before the GUI application exists: sets
 // "QT_ANDROID_ENABLE_WORKAROUND_TO_DISABLE_PREDICTIVE_TEXT" to "1" and, when

@@ -1,12 +1,12 @@
 #include "channels/layers/layermanager.h"
 
-#include "app/settings/persistentlocalsettings.h"
 #include "channels/strips/channelmanager.h"
 #include "channels/strips/selectionmanager.h"
 #include "drivers/surface/layerconfigdriver.h"
 #include "mirror/sockets/boxinfo.h"
 #include "protocol/core/endpoint.h"
 #include "protocol/wire/log.h"
+#include "services/settings/persistentlocalsettings.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "channels/rta/rtacoredriver.h"
 
-#include "app/settings/persistentlocalsettings.h"
-#include "app/users/userpermissionmanager.h"
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/channelmanager.h"
 #include "protocol/wire/destinations.h"
+#include "services/settings/persistentlocalsettings.h"
+#include "services/users/userpermissionmanager.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
 #include "channels/strips/selectionmanager.h"
 
-#include "app/settings/persistentlocalsettings.h"
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/channelmanager.h"
 #include "drivers/surface/followseldriver.h"
 #include "protocol/core/endpoint.h"
 #include "protocol/wire/log.h"
+#include "services/settings/persistentlocalsettings.h"
 
 namespace
 {

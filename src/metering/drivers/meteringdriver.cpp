@@ -1,7 +1,7 @@
 #include "metering/drivers/meteringdriver.h"
 
-#include "app/update/globalupdate.h"
 #include "drivers/core/dummyparent.h"
+#include "services/update/globalupdate.h"
 
 cMeteringDriver::cMeteringDriver(eMeterSource source, int channelIndex, int meteringPoint, eMeterSide side)
     : QObject(&gMeteringDriverDummyParent), cMeteringDriverBase(source, channelIndex, meteringPoint, side)

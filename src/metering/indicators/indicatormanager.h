@@ -16,9 +16,9 @@
 
 #include <QObject>
 
-#include "app/update/globalflashtimer.h"
 #include "metering/drivers/meteringdriver.h"
 #include "metering/rta/rtameterdriver.h"
+#include "services/update/globalflashtimer.h"
 
 class cIndicatorManager : public QObject
 {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/settings/persistentlocalsettings.h"
 #include "protocol/core/endpoint.h"
 #include "protocol/wire/log.h"
+#include "services/settings/persistentlocalsettings.h"
 
 namespace
 {

@@ -4,10 +4,10 @@
 #include <QSGVertexColorMaterial>
 #include <cmath>
 
-#include "app/update/globalupdate.h"
 #include "listmodels/objectlist/qqmlobjectlistmodel.h"
 #include "metering/drivers/meteringdriver.h"
 #include "protocol/wire/log.h"
+#include "services/update/globalupdate.h"
 
 namespace
 {

@@ -7,9 +7,9 @@
 #include <QSGTexture>
 #include <cstring>
 
-#include "app/update/globalupdate.h"
 #include "metering/render/colortexturematerial.h"
 #include "protocol/wire/log.h"
+#include "services/update/globalupdate.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/update/globalupdate.h"
 #include "metering/rtagraph/rtagraphitem.h"
+#include "services/update/globalupdate.h"
 
 namespace
 {

@@ -12,10 +12,10 @@
 #include <QTest>
 #include <memory>
 
-#include "app/connection/connectionworld.h"
 #include "app/root/connectioninterface.h"
 #include "app/root/qmlregistration.h"
 #include "metering/imagefx/imagefx.h"
+#include "services/connection/connectionworld.h"
 
 class MainWorld
 {

@@ -10,12 +10,12 @@
 #include <QTest>
 #include <memory>
 
-#include "app/connection/connectionworld.h"
 #include "app/root/connectioninterface.h"
 #include "app/shell/qtboxinfo.h"
 #include "channels/mixsetup/channelmanagersources.h"
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/softchannels.h"
+#include "services/connection/connectionworld.h"
 #include "support/logcapture.h"
 
 namespace

@@ -10,13 +10,13 @@
 #include <QTest>
 #include <memory>
 
-#include "app/connection/connectionworld.h"
-#include "app/gui/guisettings.h"
-#include "app/gui/mainactivity.h"
 #include "app/root/connectioninterface.h"
 #include "app/root/qmlregistration.h"
-#include "app/settings/persistentlocalsettings.h"
 #include "metering/imagefx/imagefx.h"
+#include "services/connection/connectionworld.h"
+#include "services/gui/guisettings.h"
+#include "services/gui/mainactivity.h"
+#include "services/settings/persistentlocalsettings.h"
 
 namespace
 {

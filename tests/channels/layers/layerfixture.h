@@ -10,10 +10,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/settings/persistentlocalsettings.h"
 #include "channels/layers/layermanager.h"
 #include "channels/strips/channelmanager.h"
 #include "drivers/surface/layerconfigdriver.h"
+#include "services/settings/persistentlocalsettings.h"
 #include "support/driverfixture.h"
 #include "support/hubfixture.h"
 #include "support/logcapture.h"

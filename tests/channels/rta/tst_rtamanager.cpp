@@ -7,13 +7,13 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/settings/persistentlocalsettings.h"
-#include "app/users/userpermissionmanager.h"
-#include "app/users/usersfixture.h"
 #include "channels/rta/rtamanager.h"
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/channelmanager.h"
 #include "channels/strips/selectionmanager.h"
+#include "services/settings/persistentlocalsettings.h"
+#include "services/users/userpermissionmanager.h"
+#include "services/users/usersfixture.h"
 #include "support/logcapture.h"
 
 // The connection manager as the core driver sees it.

@@ -2,10 +2,10 @@
 // value that never changes; the larger of two meters; the meter history.
 #include <QtTest>
 
-#include "app/update/globalupdate.h"
 #include "meterfixture.h"
 #include "metering/drivers/historymeteringdriver.h"
 #include "metering/drivers/meteringdriver.h"
+#include "services/update/globalupdate.h"
 
 using namespace meter;
 using eSource = cMeteringDriverBase::eMeterSource;

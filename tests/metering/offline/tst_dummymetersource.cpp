@@ -6,10 +6,10 @@
 
 #include <QTemporaryDir>
 
-#include "app/settings/persistentlocalsettings.h"
 #include "drivers/core/kodriverbase.h"
 #include "metering/offline/dummymetersource.h"
 #include "metering/preferencestore.h"
+#include "services/settings/persistentlocalsettings.h"
 #include "support/driverfixture.h"
 #include "support/logcapture.h"
 #include "support/messagebytes.h"

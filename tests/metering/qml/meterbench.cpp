@@ -3,7 +3,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 
-#include "app/update/globalupdate.h"
+#include "services/update/globalupdate.h"
 #include "support/qmlfixture.h"
 #include "support/qmlmetering.h"
 

@@ -12,11 +12,11 @@
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
 
-#include "app/settings/persistentlocalsettings.h"
 #include "meterbench.h"
 #include "metering/offline/dummymetersource.h"
 #include "metering/preferencestore.h"
 #include "metering/quaditem.h"
+#include "services/settings/persistentlocalsettings.h"
 #include "support/qmlfixture.h"
 #include "support/qmltest.h"
 #include "support/qmltypes.h"

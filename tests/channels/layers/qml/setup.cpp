@@ -9,9 +9,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "app/settings/persistentlocalsettings.h"
 #include "channels/layers/layermanager.h"
 #include "channels/strips/channelmanager.h"
+#include "services/settings/persistentlocalsettings.h"
 #include "support/qmlchannels.h"
 #include "support/qmlfixture.h"
 #include "support/qmltest.h"

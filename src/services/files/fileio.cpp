@@ -1,0 +1,265 @@
+#include "services/files/fileio.h"
+
+#include "platform/volumes/volumemonitor.h"
+#include "protocol/wire/log.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+cFileIO::cFileIO(QObject* parent) : QObject(parent), mVolumeMonitor(new cMacVolumeMonitor(this))
+{
+    ConnectVolumeMonitor();
+}
+
+cFileIO::cFileIO(iMountTableSource* mountTable, QObject* parent)
+    : QObject(parent), mVolumeMonitor(new cMacVolumeMonitor(mountTable, this))
+{
+    ConnectVolumeMonitor();
+}
+
+void cFileIO::ConnectVolumeMonitor()
+{
+    connect(mVolumeMonitor, &cMacVolumeMonitor::macVolumeChanged, this, &cFileIO::volumeChanged);
+}
+
+int cFileIO::SaveToFile(QByteArray& data, QString path)
+{
+    // QSaveFile writes a temporary file beside the target and renames it over
+    // the target only on commit; on any failure the old content stays.
+    QSaveFile file(path);
+    const QByteArray name = path.toLatin1();
+    if (!file.open(QIODevice::WriteOnly))
+    {
+        LOG_ERROR("%s Cannot %s file: %s", "SaveToFile", "open", name.constData());
+        return -1;
+    }
+    // A short write is a failed write too (a full disk, a size limit): the
+    // save file would otherwise commit the truncated content.
+    if (file.write(data) != data.size())
+    {
+        LOG_ERROR("%s Cannot %s file: %s", "SaveToFile", "write", name.constData());
+        file.cancelWriting();
+        return -2;
+    }
+    if (!file.commit())
+    {
+        LOG_ERROR("%s Cannot %s file: %s", "SaveToFile", "commit", name.constData());
+        return -3;
+    }
+    return 0;
+}
+
+int cFileIO::LoadFromFile(QByteArray& data, QString path, qint64 maxSize)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+    {
+        LOG_ERROR("%s Cannot open path: %s", "LoadFromFile", path.toLatin1().constData());
+        return -1;
+    }
+    data = maxSize > 0 ? file.read(maxSize) : file.readAll();
+    return 0;
+}
+
+int cFileIO::DeleteFile(QString path)
+{
+    if (!QFile::remove(path))
+    {
+        LOG_ERROR("%s Cannot delete path: %s", "DeleteFile", path.toLatin1().constData());
+        return -1;
+    }
+    return 0;
+}
+
+int cFileIO::RemoveDirectory(QString path)
+{
+    // An empty path would name the current folder, and the root everything.
+    const bool refused = path.isEmpty() || QDir::cleanPath(QFileInfo(path).absoluteFilePath()) == QDir::rootPath();
+    if (refused || !QDir(path).removeRecursively())
+    {
+        LOG_ERROR("%s Cannot delete path: %s", "RemoveDirectory", path.toLatin1().constData());
+        return -1;
+    }
+    return 0;
+}
+
+bool cFileIO::IsWritableDirectory(QString path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.exists() && info.isDir() && info.isWritable();
+}
+
+bool cFileIO::IsReadableDirectory(QString path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.exists() && info.isDir() && info.isReadable();
+}
+
+namespace
+{
+const char* const kWorkingSubFolders[] = {"/LIBRARY", "/SCENES", "/SHOWS"};
+}
+
+bool cFileIO::IsValidWorkingFolder(QString path)
+{
+    if (!IsWritableDirectory(path))
+        return false;
+    for (const char* sub : kWorkingSubFolders)
+        if (!IsWritableDirectory(path + QLatin1String(sub)))
+            return false;
+    return true;
+}
+
+bool cFileIO::CreateWorkingFolder(QString path)
+{
+    if (path.isEmpty())
+        return false;
+    QStringList entries{path};
+    for (const char* sub : kWorkingSubFolders)
+        entries.append(path + QLatin1String(sub));
+    for (const QString& entry : entries)
+        if (!IsWritableDirectory(entry) && !QDir().mkpath(entry))
+            return false;
+    return true;
+}
+
+bool cFileIO::CompareFiles(QString a, QString b)
+{
+    QFile fileA(a);
+    QFile fileB(b);
+    if (fileA.size() != fileB.size() || !fileA.open(QIODevice::ReadOnly) || !fileB.open(QIODevice::ReadOnly))
+        return false;
+    // In blocks: two files of any size cost two buffers.
+    constexpr qint64 kBlock = 65536;
+    QByteArray blockA(kBlock, Qt::Uninitialized);
+    QByteArray blockB(kBlock, Qt::Uninitialized);
+    for (;;)
+    {
+        const qint64 n = fileA.read(blockA.data(), kBlock);
+        const qint64 m = fileB.read(blockB.data(), kBlock);
+        if (n != m || n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (memcmp(blockA.constData(), blockB.constData(), size_t(n)) != 0)
+            return false;
+    }
+}
+
+bool cFileIO::CompareDirectories(QString a, QString b, bool compareFiles)
+{
+    const QDir::Filters filters = QDir::AllEntries;
+    const QFileInfoList listA = QDir(a).entryInfoList(filters, QDir::Name);
+    const QFileInfoList listB = QDir(b).entryInfoList(filters, QDir::Name);
+    if (listA.size() != listB.size())
+        return false;
+    for (qsizetype i = 0; i < listA.size(); ++i)
+    {
+        const QFileInfo& entryA = listA[i];
+        const QFileInfo& entryB = listB[i];
+        if (entryA.fileName() != entryB.fileName() || entryA.isDir() != entryB.isDir())
+            return false;
+        if (compareFiles && entryA.isFile() && entryB.isFile() &&
+            (entryA.size() != entryB.size() || !CompareFiles(entryA.filePath(), entryB.filePath())))
+            return false;
+    }
+    return true;
+}
+
+bool cFileIO::CopyDirectory(QString source, QString destination, int verifyMode)
+{
+    if (source.isEmpty() || destination.isEmpty() || !QFileInfo(source).isDir())
+        return false;
+    if (!QFileInfo::exists(destination) && !QDir().mkpath(destination))
+        return false;
+    const QStringList files = QDir(source).entryList(QDir::Files, QDir::Unsorted);
+    for (const QString& name : files)
+    {
+        if (!IsPlainEntryName(name) || !QFile::copy(source + '/' + name, destination + '/' + name))
+            return false;
+    }
+    switch (verifyMode)
+    {
+        case 1: return CompareDirectories(source, destination, false);
+        case 2: return CompareDirectories(source, destination, true);
+        default: return true;
+    }
+}
+
+QString cFileIO::GetCurrentShowDirectory()
+{
+    const QString path = GetAppLocalDataPath() + QStringLiteral("/CurrentShow");
+    if (!IsWritableDirectory(path))
+        QDir().mkpath(path);
+    return path;
+}
+
+QString cFileIO::GetAppLocalDataPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+QString cFileIO::GetTempAppDirectory()
+{
+    const QString path =
+        QStandardPaths::writableLocation(QStandardPaths::TempLocation) + '/' + QCoreApplication::applicationName();
+    if (!QFileInfo::exists(path))
+        QDir().mkdir(path);
+    return path;
+}
+
+bool cFileIO::IsPlainEntryName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains('/') && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+QUrl cFileIO::getParentDirectory(QUrl Path)
+{
+    const QString local = Path.toLocalFile();
+    if (local.isEmpty() || !QFileInfo(local).isDir())
+        return QUrl();
+    QDir dir(local);
+    if (dir.isRoot() || !dir.cdUp())
+        return QUrl();
+    return QUrl::fromLocalFile(dir.absolutePath());
+}
+
+bool cFileIO::compareDirectoryName(QUrl Path, QString Name)
+{
+    const QString local = Path.toLocalFile();
+    if (local.isEmpty() || !QFileInfo(local).isDir())
+        return false;
+    return QDir(local).dirName() == Name;
+}
+
+void cFileIO::revealInFileBrowser(QString path, bool justSelectDirectory)
+{
+    Q_UNUSED(justSelectDirectory);
+#ifdef Q_OS_MACOS
+    QString quoted = path;
+    quoted.replace('\\', QLatin1String("\\\\")).replace('"', QLatin1String("\\\""));
+    const QStringList arguments{QStringLiteral("-e"), QStringLiteral("tell application \"Finder\""),
+                                QStringLiteral("-e"), QStringLiteral("activate"),
+                                QStringLiteral("-e"), QStringLiteral("select POSIX file \"%1\"").arg(quoted),
+                                QStringLiteral("-e"), QStringLiteral("end tell"),
+                                QStringLiteral("-e"), QStringLiteral("return")};
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/osascript"), arguments);
+    if (process.waitForFinished() && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        return;
+    LOG_ERROR("QProcess failed");
+#endif
+    // No Finder script here: open the folder, or the folder holding the file,
+    // with the desktop's handler.
+    const QFileInfo info(path);
+    const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void cFileIO::revealInFileBrowser(QString path) { revealInFileBrowser(path, false); }

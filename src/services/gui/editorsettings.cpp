@@ -1,0 +1,85 @@
+#include "services/gui/editorsettings.h"
+
+#include "listmodels/menus/menumodel.h"
+#include "protocol/wire/log.h"
+#include "protocol/wire/types.h"
+#include "services/settings/persistentlocalsettings.h"
+
+#include <QtGlobal>
+
+cEditorSettings::cEditorSettings(QObject* parent)
+    : QObject(parent), mOfflineBoxIdMenuModel(new cMenuModel(QStringLiteral("OfflineBoxIdMenuModel"), this))
+{
+    mOfflineBoxIdMenuModel->AddItem(QStringLiteral("DI-5"), 0, 1);
+    mOfflineBoxIdMenuModel->AddItem(QStringLiteral("ZE-6"), 0, 2);
+    mOfflineBoxIdMenuModel->AddItem(QStringLiteral("RO-7"), 0, 3);
+    mOfflineBoxIdMenuModel->AddItem(QStringLiteral("KX-Rack"), 0, 7);
+    SelectStoredModel();
+
+    cPersistentLocalSettings* settings = cPersistentLocalSettings::Instance();
+    connect(mOfflineBoxIdMenuModel, &cMenuModel::currentIndexChanged, this,
+            &cEditorSettings::offlineBoxIdSelectionChangedSlot);
+    connect(settings, &cPersistentLocalSettings::offlineBoxIDChanged, this,
+            &cEditorSettings::cancelPendingOfflineBoxId);
+    connect(settings, &cPersistentLocalSettings::offlineBoxIDChanged, this, &cEditorSettings::offlineUnitStringChanged);
+    offlineBoxIdSelectionChangedSlot();
+}
+
+QString cEditorSettings::offlineUnitString() const
+{
+    switch (cPersistentLocalSettings::Instance()->offlineBoxID())
+    {
+        case 1: return QStringLiteral("DI-5");
+        case 2: return QStringLiteral("ZE-6");
+        case 7: return QStringLiteral("KX-R");
+        default: return QStringLiteral("RO-7");
+    }
+}
+
+void cEditorSettings::SelectStoredModel()
+{
+    const int row = mOfflineBoxIdMenuModel->indexForValue(cPersistentLocalSettings::Instance()->offlineBoxID());
+    mOfflineBoxIdMenuModel->setCurrentIndex(row < 0 ? 0 : row);
+}
+
+void cEditorSettings::offlineBoxIdSelectionChangedSlot()
+{
+    const iQtMenuItemInterface* item = mOfflineBoxIdMenuModel->CurrentMenuItem();
+    if (!item)
+    {
+        LogError(__FILE__, __LINE__, __func__, "%s cMenuItem == nullptr for index:%d",
+                 "offlineBoxIdSelectionChangedSlot", mOfflineBoxIdMenuModel->currentIndex());
+        return;
+    }
+    const bool pending = item->value() != cPersistentLocalSettings::Instance()->offlineBoxID();
+    if (pending == mChangeIsPendingOfflineBoxId)
+        return;
+    mChangeIsPendingOfflineBoxId = pending;
+    emit changeIsPendingOfflineBoxIdChanged();
+}
+
+void cEditorSettings::cancelPendingOfflineBoxId()
+{
+    SelectStoredModel();
+    if (!mChangeIsPendingOfflineBoxId)
+        return;
+    mChangeIsPendingOfflineBoxId = false;
+    emit changeIsPendingOfflineBoxIdChanged();
+}
+
+void cEditorSettings::applyPendingOfflineBoxId()
+{
+    const iQtMenuItemInterface* item = mOfflineBoxIdMenuModel->CurrentMenuItem();
+    if (!item)
+    {
+        LogError(__FILE__, __LINE__, __func__, "%s cMenuItem == nullptr for index:%d", "applyPendingOfflineBoxId",
+                 mOfflineBoxIdMenuModel->currentIndex());
+        return;
+    }
+    const UBYTE id = UBYTE(item->value());
+    // SHOW MANAGER: the show manager archives the current offline work to the
+    // working copy first (archiveCurrentState), then hands the id to the
+    // offline discovery object and stores it (SetOfflineBoxId).  Until the
+    // show manager exists only the store is written.
+    cPersistentLocalSettings::Instance()->setOfflineBoxID(id);
+}

@@ -1,0 +1,10 @@
+#include "services/host/applicationhost.h"
+
+namespace
+{
+iApplicationHost* sHost = nullptr;
+}
+
+void iApplicationHost::Install(iApplicationHost* host) { sHost = host; }
+
+iApplicationHost* iApplicationHost::Installed() { return sHost; }

@@ -1,0 +1,316 @@
+#include "services/settings/persistentlocalsettings.h"
+
+#include "listmodels/menus/menumodel.h"
+#include "protocol/wire/log.h"
+#include "services/host/appidentity.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QIODevice>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QScreen>
+#include <QSettings>
+#include <QTimer>
+#include <QWindow>
+
+namespace
+{
+
+QMutex gInstanceMutex;
+cPersistentLocalSettings* gInstance = nullptr;
+
+bool IsValidBoxId(int id) { return id == 1 || id == 2 || id == 3 || id == 7; }
+
+void WriteKey(const QString& key, const QVariant& value)
+{
+    QSettings store;
+    store.setValue(key, value);
+}
+
+QWindow* FirstWindow()
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return windows.isEmpty() ? nullptr : windows.first();
+}
+
+}  // namespace
+
+cPersistentLocalSettings* cPersistentLocalSettings::Instance()
+{
+    QMutexLocker lock(&gInstanceMutex);
+    if (!gInstance)
+        gInstance = new cPersistentLocalSettings();
+    return gInstance;
+}
+
+cPersistentLocalSettings::cPersistentLocalSettings() : QObject(nullptr)
+{
+    {
+        QSettings store;
+        mShowTipCount = store.value(QStringLiteral("ShowTipCounter"), 3).toInt();
+        mOfflineBoxId = store.value(QStringLiteral("OfflineBoxID"), 3).toInt();
+        mShowTips = store.value(QStringLiteral("ShowTips"), true).toBool();
+    }
+#define NORVIK_SETTING_CREATE(key, type, def, name)                          \
+    m_##name = new cPersistentSetting##type(QStringLiteral(key), def, this); \
+    mSettings.append(m_##name);
+    NORVIK_PERSISTENT_SETTINGS(NORVIK_SETTING_CREATE)
+#undef NORVIK_SETTING_CREATE
+    qDebug() << QCoreApplication::applicationName();
+
+    ImportPreviousVersionSettings();
+
+    mAvailableSettings = new cMenuModel(QStringLiteral("AvailableSettings"), this);
+    FillAvailableSettings();
+
+    mGeometryTimer = new QTimer(this);
+    mGeometryTimer->setSingleShot(true);
+    mGeometryTimer->setInterval(500);
+    connect(mGeometryTimer, &QTimer::timeout, this, &cPersistentLocalSettings::ApplyGeometryChange);
+
+    RestoreWindowGeometry();
+    // Before any window exists (tests, tools) the object attaches later, at
+    // the latest in restoreWindowState().
+    AttachToWindow();
+
+    if (mShowTipCount <= 0)
+        mShowTips = false;
+}
+
+cPersistentLocalSettings::~cPersistentLocalSettings()
+{
+    QByteArray geometry;
+    QDataStream stream(&geometry, QIODevice::WriteOnly);
+    stream << qint32(mWindowX) << qint32(mWindowY) << qint32(mWindowWidth) << qint32(mWindowHeight)
+           << qint32(mWindowState);
+    WriteKey(QStringLiteral("WindowGeometry"), geometry);
+
+    QMutexLocker lock(&gInstanceMutex);
+    if (gInstance == this)
+        gInstance = nullptr;
+}
+
+int cPersistentLocalSettings::offlineBoxID() const { return IsValidBoxId(mOfflineBoxId) ? mOfflineBoxId : 3; }
+
+void cPersistentLocalSettings::setOfflineBoxID(int id)
+{
+    if (!IsValidBoxId(id))
+    {
+        LOG_ERROR("%s(%d) Cannot set BoxID", "setOfflineBoxID", id);
+        return;
+    }
+    if (id == mOfflineBoxId)
+        return;
+    mOfflineBoxId = id;
+    WriteKey(QStringLiteral("OfflineBoxID"), id);
+    emit offlineBoxIDChanged();
+}
+
+void cPersistentLocalSettings::setShowTips(bool show)
+{
+    if (show == mShowTips)
+        return;
+    mShowTips = show;
+    WriteKey(QStringLiteral("ShowTips"), show);
+    if (show)
+        setShowTipCount(3);
+    emit showTipsChanged();
+}
+
+void cPersistentLocalSettings::setShowTipCount(int count)
+{
+    mShowTipCount = count;
+    if (count <= 0)
+        setShowTips(false);
+    WriteKey(QStringLiteral("ShowTipCounter"), count);
+    emit showTipCountChanged();
+}
+
+void cPersistentLocalSettings::RestoreWindowGeometry()
+{
+    QByteArray geometry = QSettings().value(QStringLiteral("WindowGeometry")).toByteArray();
+    if (geometry.isEmpty())
+        return;
+    QDataStream stream(&geometry, QIODevice::ReadOnly);
+    qint32 x = 0, y = 0, width = 0, height = 0, state = 0;
+    stream >> x >> y >> width >> height >> state;
+    if (stream.status() != QDataStream::Ok)
+    {
+        LOG_ERROR("%s WindowGeometry of %d bytes ignored", "RestoreWindowGeometry", int(geometry.size()));
+        return;
+    }
+    mWindowX = mPendingWindowX = x;
+    mWindowY = mPendingWindowY = y;
+    mWindowWidth = mPendingWindowWidth = width;
+    mWindowHeight = mPendingWindowHeight = height;
+    mWindowState = state == Qt::WindowMinimized ? 0 : state;
+
+    const QPoint topLeft(x, y);
+    const QPoint topRight(x + width, y);
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (const QScreen* screen : screens)
+        if (screen->availableGeometry().contains(topLeft) || screen->availableGeometry().contains(topRight))
+            return;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return;
+    // Off every screen: clamp into the primary screen's available area.
+    const QRect area = primary->availableGeometry();
+    const int W = area.right() - area.left() + 1;
+    const int H = area.bottom() - area.top() + 1;
+    if (mWindowWidth > W)
+        mWindowWidth = W;
+    if (mWindowHeight > H)
+        mWindowHeight = H;
+    if (mWindowX < 0)
+        mWindowX = 0;
+    else if (mWindowX > W)
+        mWindowX = W - mWindowWidth;
+    if (mWindowY < 0)
+        mWindowY = 0;
+    else if (mWindowY > H)
+        mWindowY = H - mWindowHeight;
+}
+
+void cPersistentLocalSettings::AttachToWindow()
+{
+    if (mWindow)
+        return;
+    QWindow* window = FirstWindow();
+    if (!window)
+        return;
+    mWindow = window;
+    connect(window, &QWindow::windowStateChanged, this, &cPersistentLocalSettings::WindowStateChanged);
+    connect(window, &QWindow::xChanged, this, &cPersistentLocalSettings::SetWindowX);
+    connect(window, &QWindow::yChanged, this, &cPersistentLocalSettings::SetWindowY);
+    connect(window, &QWindow::widthChanged, this, &cPersistentLocalSettings::SetWindowWidth);
+    connect(window, &QWindow::heightChanged, this, &cPersistentLocalSettings::SetWindowHeight);
+}
+
+void cPersistentLocalSettings::restoreWindowState()
+{
+    AttachToWindow();
+    if (mWindow)
+        mWindow->setWindowState(Qt::WindowState(mWindowState));
+    mRestoring = false;
+}
+
+void cPersistentLocalSettings::WindowStateChanged(Qt::WindowState WindowState)
+{
+    if (mRestoring)
+        return;
+    mWindowState = WindowState;
+}
+
+void cPersistentLocalSettings::SetPending(int value, int committed, int& pending)
+{
+    if (value == committed)
+        return;
+    pending = value;
+    mGeometryTimer->start();
+}
+
+void cPersistentLocalSettings::SetWindowX(int X) { SetPending(X, mWindowX, mPendingWindowX); }
+void cPersistentLocalSettings::SetWindowY(int Y) { SetPending(Y, mWindowY, mPendingWindowY); }
+void cPersistentLocalSettings::SetWindowWidth(int Width) { SetPending(Width, mWindowWidth, mPendingWindowWidth); }
+void cPersistentLocalSettings::SetWindowHeight(int Height) { SetPending(Height, mWindowHeight, mPendingWindowHeight); }
+
+void cPersistentLocalSettings::ApplyGeometryChange()
+{
+    if (mWindowState != Qt::WindowNoState)
+    {
+        // Maximised, full screen or minimised: that geometry is not the
+        // window's own and is never kept.
+        mPendingWindowX = mWindowX;
+        mPendingWindowY = mWindowY;
+        mPendingWindowWidth = mWindowWidth;
+        mPendingWindowHeight = mWindowHeight;
+        return;
+    }
+    mWindowX = mPendingWindowX;
+    mWindowY = mPendingWindowY;
+    mWindowWidth = mPendingWindowWidth;
+    mWindowHeight = mPendingWindowHeight;
+    emit windowXChanged();
+    emit windowYChanged();
+    emit windowWidthChanged();
+    emit windowHeightChanged();
+}
+
+void cPersistentLocalSettings::ReloadAll()
+{
+    const int boxId = QSettings().value(QStringLiteral("OfflineBoxID"), 3).toInt();
+    if (boxId != mOfflineBoxId)
+    {
+        mOfflineBoxId = boxId;
+        emit offlineBoxIDChanged();
+    }
+    for (cPersistentSetting* setting : mSettings)
+        setting->reload(true);
+    emit settingsReset();
+}
+
+void cPersistentLocalSettings::resetSettings(bool ReInit)
+{
+    QSettings().clear();
+    if (ReInit)
+        ReloadAll();
+    m_eulaAccepted->setValue(true);
+}
+
+void cPersistentLocalSettings::storeCustomStrip(short number, const QString& name, short typeId,
+                                                const QList<QPair<short, short>>& channels)
+{
+    QSettings store;
+    store.beginGroup(QStringLiteral("CustomStrip"));
+    store.beginGroup(QString::number(number));
+    store.setValue(QStringLiteral("Name"), name);
+    store.setValue(QStringLiteral("TypeId"), int(typeId));
+    store.setValue(QStringLiteral("Size"), int(channels.size()));
+    store.setValue(QStringLiteral("Version"), QString::fromLatin1(kVersionText));
+    store.beginWriteArray(QStringLiteral("Channels"), int(channels.size()));
+    for (int i = 0; i < channels.size(); ++i)
+    {
+        store.setArrayIndex(i);
+        store.setValue(QStringLiteral("UIChannelType"), int(channels[i].first));
+        store.setValue(QStringLiteral("ChannelIndex"), int(channels[i].second));
+    }
+    store.endArray();
+    store.endGroup();
+    store.endGroup();
+}
+
+bool cPersistentLocalSettings::retrieveCustomStrip(short number, QString& name, short& typeId,
+                                                   QList<QPair<short, short>>& channels)
+{
+    QSettings store;
+    store.beginGroup(QStringLiteral("CustomStrip"));
+    store.beginGroup(QString::number(number));
+    if (!store.contains(QStringLiteral("TypeId")) || !store.contains(QStringLiteral("Name")))
+        return false;
+    typeId = short(store.value(QStringLiteral("TypeId"), -1).toInt());
+    name = store.value(QStringLiteral("Name")).toString();
+    const int size = store.value(QStringLiteral("Size")).toInt();
+    const int count = store.beginReadArray(QStringLiteral("Channels"));
+    if (count != size)
+    {
+        LOG_ERROR("Archive Corrupt - Size != ArraySize (%d != %d)", size, count);
+        return false;
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        store.setArrayIndex(i);
+        if (!store.contains(QStringLiteral("UIChannelType")) || !store.contains(QStringLiteral("ChannelIndex")))
+        {
+            LOG_ERROR("Archive Corrupt at index:%d", i);
+            return false;
+        }
+        channels.append({short(store.value(QStringLiteral("UIChannelType")).toInt()),
+                         short(store.value(QStringLiteral("ChannelIndex")).toInt())});
+    }
+    store.endArray();
+    return true;
+}

@@ -1,0 +1,194 @@
+// The import of an earlier release's preferences and working copy.
+#include "listmodels/menus/menumodel.h"
+#include "protocol/wire/log.h"
+#include "services/files/errorroute.h"
+#include "services/files/fileio.h"
+#include "services/settings/persistentlocalsettings.h"
+#include "services/settings/settingsupdaters.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace
+{
+
+// This release, packed as ParseVersion gives it.
+const quint32 kThisVersion = 1 | 6 << 8 | 1 << 16;
+
+// The native store's file suffix.
+#ifdef Q_OS_MACOS
+const QLatin1String kStoreSuffix(".plist");
+#else
+const QLatin1String kStoreSuffix(".conf");
+#endif
+
+quint32 Order(quint32 packed) { return PersistentLocalSettingsVersionOrder(packed); }
+
+QString OrganizationName() { return QCoreApplication::organizationName(); }
+
+}  // namespace
+
+quint32 cPersistentLocalSettings::ParseVersion(const QString& name)
+{
+    static const QRegularExpression version(QStringLiteral("V[0-9]{1}.[0-9]{1}.[0-9]{1}"));
+    const QRegularExpressionMatch match = version.match(name);
+    if (!match.hasMatch())
+        return 0;
+    const qsizetype start = match.capturedStart();
+    const qsizetype space = name.indexOf(' ', start);
+    const QString text = name.mid(start + 1, space < 0 ? -1 : space - start - 1);
+    const QStringList parts = text.split('.', Qt::KeepEmptyParts);
+    quint32 packed = 0;
+    for (int i = 0; i < 3 && i < parts.size(); ++i)
+    {
+        bool ok = false;
+        const int value = parts[i].toInt(&ok, 10);
+        packed |= quint32(ok ? value & 0xFF : 0) << (8 * i);
+    }
+    return packed;
+}
+
+QStringList cPersistentLocalSettings::FindPreviousVersionStores()
+{
+    static const QRegularExpression storeName(QStringLiteral("KX-Norvik V[0-9]{1}.[0-9]{1}.[0-9]{1} - Rev"));
+    const QString folder = QFileInfo(QSettings().fileName()).absolutePath();
+    QStringList names;
+    // Only the stores themselves: QSettings keeps ".lock" files beside them.
+    for (const QString& file : QDir(folder).entryList(QDir::Files, QDir::Name))
+    {
+        if (!file.contains(storeName) || !file.endsWith(kStoreSuffix))
+            continue;
+        QString name = file.chopped(kStoreSuffix.size());
+        name = name.mid(name.indexOf(QLatin1String("KX-Norvik")));
+        // This release's own store and newer ones are not earlier releases.
+        if (Order(ParseVersion(name)) >= Order(kThisVersion))
+            continue;
+        names.append(name);
+    }
+    return names;
+}
+
+void cPersistentLocalSettings::FillAvailableSettings()
+{
+    for (const QString& name : FindPreviousVersionStores())
+        mAvailableSettings->AddItem(name, QString(), 0, 0);
+}
+
+void cPersistentLocalSettings::ImportPreviousVersionSettings()
+{
+    if (QSettings().value(QStringLiteral("EULAAccepted"), false).toBool())
+        return;
+    QString best;
+    quint32 bestVersion = 0;
+    for (const QString& name : FindPreviousVersionStores())
+    {
+        const quint32 version = ParseVersion(name);
+        // Releases up to V1.6.0.
+        if (Order(version) > Order(1 | 6 << 8))
+            continue;
+        const QSettings store(OrganizationName(), name);
+        if (store.value(QStringLiteral("EULAAccepted"), false).toBool() && Order(version) > Order(bestVersion))
+        {
+            best = name;
+            bestVersion = version;
+        }
+    }
+    if (!best.isEmpty())
+        upgradeSettingsFromVersion(best);
+}
+
+bool cPersistentLocalSettings::upgradeSettingsFromVersion(QString SettingsString)
+{
+    // The name becomes a store name and a folder beside our data folder: it
+    // must name an earlier release and stay inside that parent folder.
+    if (!cFileIO::IsPlainEntryName(SettingsString) || SettingsString.contains('\\') ||
+        Order(ParseVersion(SettingsString)) >= Order(kThisVersion))
+    {
+        LOG_ERROR("%s: %s is not an earlier release, nothing imported", "upgradeSettingsFromVersion",
+                  SettingsString.toLatin1().constData());
+        return true;
+    }
+
+    {
+        QSettings().clear();
+    }
+    m_eulaAccepted->setValue(true);
+
+    const int start = PersistentLocalSettingsStartRow(ParseVersion(SettingsString));
+    const QList<sPersistentLocalSettingsUpdaterRow>& table = PersistentLocalSettingsUpdaterTable();
+    {
+        const QSettings old(OrganizationName(), SettingsString);
+        QSettings current;
+        for (const QString& key : old.allKeys())
+        {
+            QVariant value = old.value(key);
+            if (start < 0)
+                value = PersistentLocalSettingsNullUpdater().transform(key, value);
+            for (int row = start; row >= 0; --row)
+                value = table[row].updater->transform(key, value);
+            current.setValue(key, value);
+        }
+    }
+
+    ImportWorkingCopy(SettingsString);
+    ReloadAll();
+    return true;
+}
+
+void cPersistentLocalSettings::ImportWorkingCopy(const QString& SettingsString)
+{
+    const QString data = cFileIO::GetAppLocalDataPath();
+    // The releases' data folders lie side by side; a parent that does not
+    // exist yet simply holds no earlier one.
+    const QString parent = QFileInfo(data).absolutePath();
+    const QFileInfo parentInfo(parent);
+    if (data.isEmpty() || (parentInfo.exists() && !(parentInfo.isDir() && parentInfo.isReadable())))
+    {
+        LOG_ERROR("FileSystem Error copying previous version show data, Possibly Permission Based Issue");
+        ErrorRoute::Report(QStringLiteral("Show Data: Import Failed"),
+                           QStringLiteral("File System Error: Check file permissions"));
+        return;
+    }
+    const QString old = parent + '/' + SettingsString;
+    if (!QFileInfo(old).isDir())
+    {
+        LOG_ERROR("Error copying previous version show data, could not find the data directory");
+        ErrorRoute::Report(QStringLiteral("Show Data: Import Failed"),
+                           QStringLiteral("Could not find the data directory"));
+        return;
+    }
+    const QString source = old + QStringLiteral("/CurrentShow");
+    if (!QFileInfo(source).isDir())
+        return;
+
+    // Copy beside the working copy first and swap only when the copy is
+    // whole: a failed copy leaves the working copy as it was.
+    const QString target = data + QStringLiteral("/CurrentShow");
+    QDir().mkpath(data);
+    QTemporaryDir staging(data + QStringLiteral("/.CurrentShow-import-XXXXXX"));
+    QTemporaryDir retired(data + QStringLiteral("/.CurrentShow-old-XXXXXX"));
+    bool done = staging.isValid() && retired.isValid() && cFileIO::CopyDirectory(source, staging.path(), 2);
+    if (done)
+    {
+        const bool hadTarget = QFileInfo::exists(target);
+        // QTemporaryDir made the folder; the rename needs the name free.
+        QDir().rmdir(retired.path());
+        if (hadTarget && !QDir().rename(target, retired.path()))
+            done = false;
+        else if (!QDir().rename(staging.path(), target))
+        {
+            if (hadTarget)
+                QDir().rename(retired.path(), target);
+            done = false;
+        }
+    }
+    if (!done)
+    {
+        LOG_ERROR("Error copying previous version show data, Directory exists but failed to copy");
+        ErrorRoute::Report(QStringLiteral("Show Data:Import Failed"), QStringLiteral("Failed to copy directory"));
+    }
+}

@@ -1,0 +1,235 @@
+#include "services/workingfolder/workingfsmanager.h"
+
+#include "protocol/wire/log.h"
+#include "services/files/errorroute.h"
+#include "services/files/fileio.h"
+#include "services/settings/persistentlocalsettings.h"
+
+#include <QDir>
+#include <QFileSystemWatcher>
+#include <QRegularExpression>
+
+namespace
+{
+
+QStringList ShowFolders(const QString& path)
+{
+    return QDir(path).entryList({QStringLiteral("SHOW????")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QStringList Files(const QString& path, const QString& pattern)
+{
+    return QDir(path).entryList({pattern}, QDir::Files, QDir::Name);
+}
+
+}  // namespace
+
+cQtWorkingFSManager::cQtWorkingFSManager(cFileIO* fileIO, QObject* parent) : QObject(parent), mFileIO(fileIO)
+{
+    connect(mFileIO->fileSystemWatcher(), &QFileSystemWatcher::directoryChanged, this,
+            &cQtWorkingFSManager::WorkingDirModifiedSlot);
+    connect(mFileIO, &cFileIO::volumeChanged, this, &cQtWorkingFSManager::DeviceVolumeChangedSlot);
+    connect(cPersistentLocalSettings::Instance(), &cPersistentLocalSettings::settingsReset, this,
+            &cQtWorkingFSManager::PersistentSettingsChangedSlot);
+    PersistentSettingsChangedSlot();
+}
+
+void cQtWorkingFSManager::PersistentSettingsChangedSlot()
+{
+    const QString path = cPersistentLocalSettings::Instance()->workingShowDir()->value();
+    setWorkingDirUrl(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
+}
+
+void cQtWorkingFSManager::setWorkingDirUrl(const QUrl& url)
+{
+    if (url != mWorkingDirUrl)
+    {
+        mWorkingDirUrl = url;
+        emit workingDirUrlChanged();
+
+        // Every watch of the old folder goes, whichever of them existed.
+        QFileSystemWatcher* watcher = mFileIO->fileSystemWatcher();
+        if (!mWorkingDirString.isEmpty())
+            for (const QString& path : {mShowsPath, mLibraryPath, mScenesPath})
+                if (watcher->directories().contains(path))
+                    watcher->removePath(path);
+
+        mWorkingDirString = url.toLocalFile();
+        const bool empty = mWorkingDirString.isEmpty();
+        mShowsPath = empty ? QString() : mWorkingDirString + QStringLiteral("/SHOWS");
+        mLibraryPath = empty ? QString() : mWorkingDirString + QStringLiteral("/LIBRARY");
+        mScenesPath = empty ? QString() : mWorkingDirString + QStringLiteral("/SCENES");
+        cPersistentLocalSettings::Instance()->workingShowDir()->setValue(mWorkingDirString);
+        emit workingDirStringChanged();
+
+        WatchSubFolders();
+        WorkingDirModifiedSlot(mShowsPath);
+        WorkingDirModifiedSlot(mLibraryPath);
+        WorkingDirModifiedSlot(mScenesPath);
+        evaluateWorkingDirIsValid();
+    }
+    emit RebuildShowsAtPath(mShowsPath, false);
+    emit RebuildScenesAtPath(mScenesPath, false);
+    emit RebuildLibsAtPath(mLibraryPath, false);
+}
+
+void cQtWorkingFSManager::WatchSubFolders()
+{
+    if (mWorkingDirString.isEmpty())
+        return;
+    QFileSystemWatcher* watcher = mFileIO->fileSystemWatcher();
+    for (const QString& path : {mShowsPath, mLibraryPath, mScenesPath})
+        if (QDir(path).exists() && !watcher->directories().contains(path))
+            watcher->addPath(path);
+}
+
+void cQtWorkingFSManager::SetValid(bool valid)
+{
+    if (valid == mWorkingDirIsValid)
+        return;
+    mWorkingDirIsValid = valid;
+    emit workingDirIsValidChanged();
+}
+
+bool cQtWorkingFSManager::evaluateWorkingDirIsValid()
+{
+    SetValid(cFileIO::IsValidWorkingFolder(mWorkingDirString));
+    return mWorkingDirIsValid;
+}
+
+void cQtWorkingFSManager::WorkingDirModifiedSlot(QString Path)
+{
+    if (!Path.startsWith(mWorkingDirString))
+        return;
+    SetValid(cFileIO::IsWritableDirectory(mWorkingDirString));
+    if (!mWorkingDirIsValid)
+        return;
+    if (Path == mShowsPath)
+    {
+        const QStringList names = ShowFolders(mShowsPath);
+        if (names != mShowNames)
+        {
+            mShowNames = names;
+            emit RebuildShowsAtPath(mShowsPath, false);
+        }
+    }
+    else if (Path == mLibraryPath)
+    {
+        const QStringList names = Files(mLibraryPath, QStringLiteral("LIB???.DAT"));
+        if (names != mLibraryNames)
+        {
+            mLibraryNames = names;
+            emit RebuildLibsAtPath(mLibraryPath, false);
+        }
+    }
+    else if (Path == mScenesPath)
+    {
+        const QStringList names = Files(mScenesPath, QStringLiteral("SCENE???.DAT"));
+        if (names != mSceneNames)
+        {
+            mSceneNames = names;
+            emit RebuildScenesAtPath(mScenesPath, false);
+        }
+    }
+}
+
+void cQtWorkingFSManager::DeviceVolumeChangedSlot(QString Volume, bool bIsMounted)
+{
+    if (Volume.size() > 1 && Volume.endsWith('/'))
+        Volume.chop(1);
+    if (Volume.isEmpty() || !mWorkingDirString.startsWith(Volume))
+        return;
+    // The folder lies on this volume, not on one whose name merely begins
+    // the same way ("Stick" and "Stick2").
+    const QStringList volumeParts = Volume.split('/', Qt::KeepEmptyParts);
+    const QStringList folderParts = mWorkingDirString.split('/', Qt::KeepEmptyParts);
+    const qsizetype n = volumeParts.size();
+    if (n > folderParts.size() || volumeParts[n - 1] != folderParts[n - 1])
+        return;
+    const bool clearOnly = !bIsMounted;
+    emit RebuildShowsAtPath(mShowsPath, clearOnly);
+    emit RebuildScenesAtPath(mScenesPath, clearOnly);
+    emit RebuildLibsAtPath(mLibraryPath, clearOnly);
+    SetValid(bIsMounted && cFileIO::IsWritableDirectory(mWorkingDirString));
+    if (bIsMounted)
+    {
+        // The kernel ends every watch on a file system when it is unmounted:
+        // watch the sub-folders of the mounted volume anew.
+        WatchSubFolders();
+    }
+}
+
+bool cQtWorkingFSManager::isValidWorkingDirectory(QUrl Path)
+{
+    return cFileIO::IsValidWorkingFolder(Path.toLocalFile());
+}
+
+bool cQtWorkingFSManager::createValidWorkingDirectory(QUrl Path)
+{
+    return cFileIO::CreateWorkingFolder(Path.toLocalFile());
+}
+
+bool cQtWorkingFSManager::CheckFolders(const QString& source, const QString& shows)
+{
+    if (!cFileIO::IsReadableDirectory(source))
+    {
+        ErrorRoute::Report(QStringLiteral("Copy Error"), QStringLiteral("Can not read source directory ") + source);
+        return false;
+    }
+    if (!cFileIO::IsReadableDirectory(shows))
+    {
+        ErrorRoute::Report(QStringLiteral("Copy Error"), QStringLiteral("Can not read destination directory ") + shows);
+        return false;
+    }
+    return true;
+}
+
+int cQtWorkingFSManager::copyShowsToShowsDirectory(QUrl Path)
+{
+    const QString source = Path.toLocalFile();
+    const QString shows = source + QStringLiteral("/SHOWS");
+    if (!CheckFolders(source, shows))
+        return -1;
+    const QStringList names = ShowFolders(source);
+    for (const QString& name : names)
+    {
+        if (!cFileIO::IsPlainEntryName(name) || !cFileIO::CopyDirectory(source + '/' + name, shows + '/' + name, 2))
+        {
+            ErrorRoute::Report(QStringLiteral("Copy Error"), QStringLiteral("Failed to copy Show directory ") + name);
+            return -1;
+        }
+    }
+    for (const QString& name : names)
+        if (!cFileIO::CompareDirectories(source + '/' + name, shows + '/' + name, true))
+            return -1;
+    return int(names.size());
+}
+
+void cQtWorkingFSManager::removeOriginalShows(QUrl Path)
+{
+    const QString source = Path.toLocalFile();
+    const QString shows = source + QStringLiteral("/SHOWS");
+    if (!CheckFolders(source, shows))
+        return;
+    for (const QString& name : ShowFolders(shows))
+    {
+        const QString original = source + '/' + name;
+        if (!cFileIO::IsPlainEntryName(name) || !QDir(original).exists())
+            continue;
+        // Only an original whose copy is whole goes.
+        if (!cFileIO::CompareDirectories(original, shows + '/' + name, true))
+        {
+            LOG_ERROR("%s: %s differs from its copy, kept", "removeOriginalShows", original.toLatin1().constData());
+            continue;
+        }
+        cFileIO::RemoveDirectory(original);
+    }
+}
+
+int cQtWorkingFSManager::NumberFromName(QString name)
+{
+    static const QRegularExpression nonDigits(QStringLiteral("[^0-9]"));
+    bool ok = false;
+    const int number = name.remove(nonDigits).toInt(&ok, 10);
+    return ok ? number : 0;
+}

@@ -1,0 +1,369 @@
+#include "services/support/scenario.h"
+#include "services/support/testfiles.h"
+#include "support/fakemounttable.h"
+#include "support/logcapture.h"
+#include "support/urlrecorder.h"
+
+#include "services/files/errorroute.h"
+#include "services/files/fileio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace
+{
+
+QString Root() { return Scenario::Root(); }
+
+QByteArray Pattern(int size, char seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(seed + i * 7);
+    return bytes;
+}
+
+void SinkError(const QString& title, const QString& text);
+QStringList gErrors;
+void SinkError(const QString& title, const QString& text) { gErrors.append(title + '|' + text); }
+
+}  // namespace
+
+class tst_fileio : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void saveWritesTheWholeFile()
+    {
+        NORVIK_SCENARIO();
+        const QString path = Root() + "/a/SHOW.DAT";
+        QDir().mkpath(Root() + "/a");
+        QByteArray first = Pattern(512, 1);
+        QCOMPARE(cFileIO::SaveToFile(first, path), 0);
+        QCOMPARE(Read(path), first);
+        QByteArray second = Pattern(131072, 2);
+        QCOMPARE(cFileIO::SaveToFile(second, path), 0);
+        QCOMPARE(Read(path), second);
+        // Nothing of the save file's temporary is left behind.
+        QCOMPARE(QDir(Root() + "/a").entryList(QDir::Files | QDir::Hidden), QStringList{"SHOW.DAT"});
+    }
+
+    void saveIntoMissingFolderFails()
+    {
+        NORVIK_SCENARIO();
+        const QString path = Root() + "/missing/SHOW.DAT";
+        LogCapture log;
+        QByteArray data = Pattern(16, 3);
+        QCOMPARE(cFileIO::SaveToFile(data, path), -1);
+        QCOMPARE(log.count("SaveToFile Cannot open file: " + path), 1);
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    void failedSaveLeavesTheOldContent()
+    {
+        NORVIK_SCENARIO();
+        // This process may write files of at most 4096 bytes: the save of a
+        // scene image fails half way.
+        const QString path = Root() + "/show/NVDATA.DAT";
+        const QByteArray old = Pattern(2048, 4);
+        Write(path, old);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        LogCapture log;
+        QByteArray image = Pattern(131072, 5);
+        const int result = cFileIO::SaveToFile(image, path);
+        QVERIFY2(result == -2 || result == -3, qPrintable(QString::number(result)));
+        QVERIFY(log.contains(QStringLiteral("SaveToFile Cannot %1 file: ").arg(result == -2 ? "write" : "commit")));
+        QCOMPARE(Read(path), old);
+        QCOMPARE(QDir(Root() + "/show").entryList(QDir::Files | QDir::Hidden), QStringList{"NVDATA.DAT"});
+    }
+
+    void loadReadsAtMostMaxSize()
+    {
+        NORVIK_SCENARIO();
+        const QString path = Root() + "/NVDATA.DAT";
+        const QByteArray image = Pattern(131072, 6);
+        Write(path, image);
+        QByteArray data = "old";
+        QCOMPARE(cFileIO::LoadFromFile(data, path, 512), 0);
+        QCOMPARE(data.size(), 512);
+        QCOMPARE(data, image.left(512));
+        QCOMPARE(cFileIO::LoadFromFile(data, path, 0), 0);
+        QCOMPARE(data, image);
+
+        LogCapture log;
+        data = "untouched";
+        QCOMPARE(cFileIO::LoadFromFile(data, Root() + "/none.DAT", 512), -1);
+        QCOMPARE(data, QByteArray("untouched"));
+        QCOMPARE(log.count("LoadFromFile Cannot open path: " + Root() + "/none.DAT"), 1);
+    }
+
+    void deleteFile()
+    {
+        NORVIK_SCENARIO();
+        Write(Root() + "/x.DAT", "x");
+        QCOMPARE(cFileIO::DeleteFile(Root() + "/x.DAT"), 0);
+        QVERIFY(!QFileInfo::exists(Root() + "/x.DAT"));
+        LogCapture log;
+        QCOMPARE(cFileIO::DeleteFile(Root() + "/x.DAT"), -1);
+        QCOMPARE(log.count("DeleteFile Cannot delete path: " + Root() + "/x.DAT"), 1);
+    }
+
+    void removeDirectory()
+    {
+        NORVIK_SCENARIO();
+        Write(Root() + "/tree/SHOW0000/SHOW.DAT", "s");
+        Write(Root() + "/tree/SHOW0000/deeper/x", "x");
+        QCOMPARE(cFileIO::RemoveDirectory(Root() + "/tree"), 0);
+        QVERIFY(!QFileInfo::exists(Root() + "/tree"));
+    }
+
+    void removeDirectoryRefusesEmptyAndRoot_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("empty names the current folder") << QString();
+        QTest::newRow("root") << QStringLiteral("/");
+        QTest::newRow("root spelt longer") << QStringLiteral("//.");
+    }
+
+    void removeDirectoryRefusesEmptyAndRoot()
+    {
+        NORVIK_SCENARIO();
+        QFETCH(QString, path);
+        Write(Root() + "/cwd/keep.DAT", "keep");
+        QVERIFY(QDir::setCurrent(Root() + "/cwd"));
+        LogCapture log;
+        QCOMPARE(cFileIO::RemoveDirectory(path), -1);
+        QCOMPARE(log.count("RemoveDirectory Cannot delete path: " + path), 1);
+        QCOMPARE(Read(Root() + "/cwd/keep.DAT"), QByteArray("keep"));
+    }
+
+    void workingFolderLayout()
+    {
+        NORVIK_SCENARIO();
+        const QString folder = Root() + "/deep/Working";
+        QVERIFY(!cFileIO::IsValidWorkingFolder(folder));
+        QVERIFY(cFileIO::CreateWorkingFolder(folder));
+        QVERIFY(cFileIO::IsValidWorkingFolder(folder));
+        QVERIFY(cFileIO::IsWritableDirectory(folder + "/SHOWS"));
+        QVERIFY(cFileIO::IsReadableDirectory(folder + "/SCENES"));
+        QVERIFY(QDir(folder + "/SCENES").removeRecursively());
+        QVERIFY(!cFileIO::IsValidWorkingFolder(folder));
+        QVERIFY(cFileIO::CreateWorkingFolder(folder));
+        QVERIFY(cFileIO::IsValidWorkingFolder(folder));
+        // A file where a sub-folder belongs cannot be turned into the layout.
+        QVERIFY(QDir(folder + "/LIBRARY").removeRecursively());
+        Write(folder + "/LIBRARY", "file");
+        QVERIFY(!cFileIO::CreateWorkingFolder(folder));
+        QVERIFY(!cFileIO::IsValidWorkingFolder(folder));
+        QVERIFY(!cFileIO::IsWritableDirectory(folder + "/LIBRARY"));
+        QVERIFY(!cFileIO::IsValidWorkingFolder(QString()));
+    }
+
+    void compareDirectories_data()
+    {
+        QTest::addColumn<QStringList>("a");  // "name=content", "name/" for a folder
+        QTest::addColumn<QStringList>("b");
+        QTest::addColumn<bool>("withFiles");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("two empty folders") << QStringList{} << QStringList{} << true << true;
+        QTest::newRow("same names and bytes") << QStringList{"A=1", "B=2"} << QStringList{"A=1", "B=2"} << true << true;
+        QTest::newRow("one entry more") << QStringList{"A=1"} << QStringList{"A=1", "B=2"} << false << false;
+        QTest::newRow("other name") << QStringList{"A=1"} << QStringList{"C=1"} << false << false;
+        QTest::newRow("names compare case-sensitive") << QStringList{"a=1"} << QStringList{"A=1"} << false << false;
+        QTest::newRow("same size, other byte, names only") << QStringList{"A=1"} << QStringList{"A=2"} << false << true;
+        QTest::newRow("same size, other byte") << QStringList{"A=1"} << QStringList{"A=2"} << true << false;
+        QTest::newRow("other size") << QStringList{"A=1"} << QStringList{"A=12"} << true << false;
+        QTest::newRow("file against folder") << QStringList{"A=1"} << QStringList{"A/"} << true << false;
+        QTest::newRow("hidden entries do not count")
+            << QStringList{"A=1", ".x=9"} << QStringList{"A=1"} << true << true;
+    }
+
+    void compareDirectories()
+    {
+        NORVIK_SCENARIO();
+        QFETCH(QStringList, a);
+        QFETCH(QStringList, b);
+        QFETCH(bool, withFiles);
+        QFETCH(bool, expected);
+        const auto make = [](const QString& folder, const QStringList& entries)
+        {
+            QDir().mkpath(folder);
+            for (const QString& entry : entries)
+            {
+                if (entry.endsWith('/'))
+                    QDir().mkpath(folder + '/' + entry);
+                else
+                    Write(folder + '/' + entry.section('=', 0, 0), entry.section('=', 1).toLatin1());
+            }
+        };
+        make(Root() + "/a", a);
+        make(Root() + "/b", b);
+        QCOMPARE(cFileIO::CompareDirectories(Root() + "/a", Root() + "/b", withFiles), expected);
+        QCOMPARE(cFileIO::CompareDirectories(Root() + "/b", Root() + "/a", withFiles), expected);
+    }
+
+    void compareFiles()
+    {
+        NORVIK_SCENARIO();
+        const QByteArray big = Pattern(200000, 7);
+        QByteArray changed = big;
+        changed[199999] = char(changed[199999] + 1);
+        Write(Root() + "/a", big);
+        Write(Root() + "/b", big);
+        Write(Root() + "/c", changed);
+        QVERIFY(cFileIO::CompareFiles(Root() + "/a", Root() + "/b"));
+        QVERIFY(!cFileIO::CompareFiles(Root() + "/a", Root() + "/c"));
+        QVERIFY(!cFileIO::CompareFiles(Root() + "/a", Root() + "/missing"));
+        QVERIFY(!cFileIO::CompareFiles(Root() + "/missing", Root() + "/missing2"));
+    }
+
+    void copyDirectoryCopiesTheFiles()
+    {
+        NORVIK_SCENARIO();
+        Write(Root() + "/src/SHOW.DAT", Pattern(512, 8));
+        Write(Root() + "/src/NVDATA.DAT", Pattern(131072, 9));
+        Write(Root() + "/src/sub/inner", "not copied");
+        QVERIFY(cFileIO::CopyDirectory(Root() + "/src", Root() + "/new/deep/dst", 0));
+        QCOMPARE(QDir(Root() + "/new/deep/dst").entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{"NVDATA.DAT", "SHOW.DAT"}));
+        QCOMPARE(Read(Root() + "/new/deep/dst/NVDATA.DAT"), Pattern(131072, 9));
+        QVERIFY(!cFileIO::CopyDirectory(Root() + "/none", Root() + "/dst2", 0));
+        QVERIFY(!QFileInfo::exists(Root() + "/dst2"));
+    }
+
+    void copyDirectoryFailures_data()
+    {
+        QTest::addColumn<int>("verifyMode");
+        QTest::addColumn<QString>("existing");  // "name=content" already in the destination
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("same-named file in the destination") << 0 << "SHOW.DAT=old" << false;
+        QTest::newRow("extra file, no verification") << 0 << "EXTRA=1" << true;
+        QTest::newRow("extra file, verify names") << 1 << "EXTRA=1" << false;
+        QTest::newRow("extra file, verify contents") << 2 << "EXTRA=1" << false;
+        QTest::newRow("empty destination, verify contents") << 2 << "" << true;
+    }
+
+    void copyDirectoryFailures()
+    {
+        NORVIK_SCENARIO();
+        QFETCH(int, verifyMode);
+        QFETCH(QString, existing);
+        QFETCH(bool, expected);
+        Write(Root() + "/src/SHOW.DAT", "show");
+        QDir().mkpath(Root() + "/dst");
+        if (!existing.isEmpty())
+            Write(Root() + "/dst/" + existing.section('=', 0, 0), existing.section('=', 1).toLatin1());
+        QCOMPARE(cFileIO::CopyDirectory(Root() + "/src", Root() + "/dst", verifyMode), expected);
+        if (existing.startsWith("SHOW.DAT"))
+            QCOMPARE(Read(Root() + "/dst/SHOW.DAT"), QByteArray("old"));
+    }
+
+    void parentDirectory()
+    {
+        NORVIK_SCENARIO();
+        QDir().mkpath(Root() + "/A/SHOWS");
+        Write(Root() + "/A/file.DAT", "f");
+        cFileIO io(new cFakeMountTable(), nullptr);
+        QCOMPARE(io.getParentDirectory(QUrl::fromLocalFile(Root() + "/A/SHOWS")), QUrl::fromLocalFile(Root() + "/A"));
+        QCOMPARE(io.getParentDirectory(QUrl::fromLocalFile(Root() + "/A/file.DAT")), QUrl());
+        QCOMPARE(io.getParentDirectory(QUrl::fromLocalFile("/")), QUrl());
+        QCOMPARE(io.getParentDirectory(QUrl()), QUrl());
+        QCOMPARE(io.getParentDirectory(QUrl::fromLocalFile(Root() + "/missing")), QUrl());
+    }
+
+    void directoryName()
+    {
+        NORVIK_SCENARIO();
+        QDir().mkpath(Root() + "/A/shows");
+        QDir().mkpath(Root() + "/B/SHOWS");
+        Write(Root() + "/C/SHOWS", "a file");
+        cFileIO io(new cFakeMountTable(), nullptr);
+        QVERIFY(!io.compareDirectoryName(QUrl::fromLocalFile(Root() + "/A/shows"), "SHOWS"));
+        QVERIFY(io.compareDirectoryName(QUrl::fromLocalFile(Root() + "/B/SHOWS"), "SHOWS"));
+        QVERIFY(io.compareDirectoryName(QUrl::fromLocalFile(Root() + "/B/SHOWS/"), "SHOWS"));
+        QVERIFY(!io.compareDirectoryName(QUrl::fromLocalFile(Root() + "/C/SHOWS"), "SHOWS"));
+    }
+
+    void revealOpensTheFolder()
+    {
+        NORVIK_SCENARIO();
+        Write(Root() + "/A/SHOW0000/SHOW.DAT", "s");
+        UrlRecorder receiver;
+        cFileIO io(new cFakeMountTable(), nullptr);
+        io.revealInFileBrowser(Root() + "/A/SHOW0000/SHOW.DAT");
+        io.revealInFileBrowser(Root() + "/A/SHOW0000", true);
+        QCOMPARE(receiver.opened, (QList<QUrl>{QUrl::fromLocalFile(Root() + "/A/SHOW0000"),
+                                               QUrl::fromLocalFile(Root() + "/A/SHOW0000")}));
+        QCOMPARE(io.revealFileString(), QStringLiteral("Show in Finder"));
+    }
+
+    void applicationFolders()
+    {
+        NORVIK_SCENARIO();
+        const QString data = Root() + "/data/Tandrel/KX-Norvik V1.6.1 - Rev. 92418";
+        QCOMPARE(cFileIO::GetAppLocalDataPath(), data);
+        QVERIFY(!QFileInfo::exists(data));
+        QCOMPARE(cFileIO::GetCurrentShowDirectory(), data + "/CurrentShow");
+        QVERIFY(cFileIO::IsWritableDirectory(data + "/CurrentShow"));
+        QCOMPARE(cFileIO::GetTempAppDirectory(), Root() + "/tmp/KX-Norvik V1.6.1 - Rev. 92418");
+        QVERIFY(cFileIO::IsWritableDirectory(Root() + "/tmp/KX-Norvik V1.6.1 - Rev. 92418"));
+    }
+
+    void plainEntryNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("show") << "SHOW0000" << true;
+        QTest::newRow("store") << "KX-Norvik V1.5.4 - Rev. 77098" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("dot") << "." << false;
+        QTest::newRow("dot dot") << ".." << false;
+        QTest::newRow("slash") << "../x" << false;
+        QTest::newRow("absolute") << "/etc" << false;
+    }
+
+    void plainEntryNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, plain);
+        QCOMPARE(cFileIO::IsPlainEntryName(name), plain);
+    }
+
+    void volumeNotificationsAreRelayed()
+    {
+        NORVIK_SCENARIO();
+        auto* table = new cFakeMountTable({"/"});
+        cFileIO io(table, nullptr);
+        QSignalSpy spy(&io, &cFileIO::volumeChanged);
+        table->Mount("/media/u/Stick");
+        table->Unmount("/media/u/Stick");
+        QCOMPARE(spy.size(), 2);
+        QCOMPARE(spy[0], (QList<QVariant>{"/media/u/Stick", true}));
+        QCOMPARE(spy[1], (QList<QVariant>{"/media/u/Stick", false}));
+    }
+
+    void errorRouteWithoutHandlerLogs()
+    {
+        LogCapture log;
+        const ErrorRoute::tHandler previous = ErrorRoute::SetHandler(nullptr);
+        ErrorRoute::Report("Copy Error", "Failed");
+        QCOMPARE(log.count("ErrorMessage(Copy Error,Failed)"), 1);
+        ErrorRoute::SetHandler(&SinkError);
+        ErrorRoute::Report("T", "x");
+        QCOMPARE(gErrors, QStringList{"T|x"});
+        QCOMPARE(log.count("ErrorMessage(T,x)"), 0);
+        ErrorRoute::SetHandler(previous);
+    }
+};
+
+NORVIK_SCENARIO_MAIN(tst_fileio)
+#include "tst_fileio.moc"

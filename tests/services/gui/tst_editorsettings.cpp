@@ -1,0 +1,146 @@
+#include "services/support/scenario.h"
+#include "support/logcapture.h"
+
+#include "services/gui/editorsettings.h"
+#include "services/settings/persistentlocalsettings.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace
+{
+
+cPersistentLocalSettings* Settings() { return cPersistentLocalSettings::Instance(); }
+
+QStringList MenuTexts(const cEditorSettings& editor)
+{
+    QStringList texts;
+    for (const iQtMenuItemInterface* item : editor.offlineBoxIdMenuModel()->items()->items())
+        texts.append(QStringLiteral("%1=%2").arg(item->buttonText()).arg(item->value()));
+    return texts;
+}
+
+QString Selected(const cEditorSettings& editor)
+{
+    return editor.offlineBoxIdMenuModel()->CurrentMenuItem()->buttonText();
+}
+
+int RowOf(const cEditorSettings& editor, int value) { return editor.offlineBoxIdMenuModel()->indexForValue(value); }
+
+}  // namespace
+
+class tst_editorsettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void menuAndStoredModel()
+    {
+        NORVIK_SCENARIO();
+        Settings()->setOfflineBoxID(3);
+        cEditorSettings editor(nullptr);
+        QCOMPARE(editor.offlineBoxIdMenuModel()->modelName(), QStringLiteral("OfflineBoxIdMenuModel"));
+        QCOMPARE(editor.offlineBoxIdMenuModel()->parent(), &editor);
+        QCOMPARE(MenuTexts(editor), (QStringList{"DI-5=1", "ZE-6=2", "RO-7=3", "KX-Rack=7"}));
+        QCOMPARE(Selected(editor), QStringLiteral("RO-7"));
+        QCOMPARE(editor.changeIsPendingOfflineBoxId(), false);
+        QCOMPARE(editor.offlineUnitString(), QStringLiteral("RO-7"));
+    }
+
+    void unitStrings_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("DI-5") << 1 << "DI-5"
+                              << "DI-5";
+        QTest::newRow("ZE-6") << 2 << "ZE-6"
+                              << "ZE-6";
+        QTest::newRow("RO-7") << 3 << "RO-7"
+                              << "RO-7";
+        QTest::newRow("KX-R") << 7 << "KX-Rack"
+                              << "KX-R";
+    }
+    void unitStrings()
+    {
+        NORVIK_SCENARIO();
+        QFETCH(int, id);
+        Settings()->setOfflineBoxID(id);
+        cEditorSettings editor(nullptr);
+        QTEST(Selected(editor), "menu");
+        QTEST(editor.offlineUnitString(), "unit");
+        QCOMPARE(editor.changeIsPendingOfflineBoxId(), false);
+    }
+
+    void pickThenCancel()
+    {
+        NORVIK_SCENARIO();
+        Settings()->setOfflineBoxID(3);
+        cEditorSettings editor(nullptr);
+        QSignalSpy pending(&editor, &cEditorSettings::changeIsPendingOfflineBoxIdChanged);
+        QSignalSpy unit(&editor, &cEditorSettings::offlineUnitStringChanged);
+        editor.offlineBoxIdMenuModel()->setCurrentIndex(RowOf(editor, 7));
+        QCOMPARE(editor.changeIsPendingOfflineBoxId(), true);
+        QCOMPARE(pending.count(), 1);
+        editor.cancelPendingOfflineBoxId();
+        QCOMPARE(Selected(editor), QStringLiteral("RO-7"));
+        QCOMPARE(editor.changeIsPendingOfflineBoxId(), false);
+        QCOMPARE(pending.count(), 2);
+        QCOMPARE(unit.count(), 0);
+        QCOMPARE(Settings()->offlineBoxID(), 3);
+        // Picking the stored model back is no pending change.
+        editor.offlineBoxIdMenuModel()->setCurrentIndex(RowOf(editor, 1));
+        editor.offlineBoxIdMenuModel()->setCurrentIndex(RowOf(editor, 3));
+        QCOMPARE(editor.changeIsPendingOfflineBoxId(), false);
+    }
+
+    void apply()
+    {
+        NORVIK_SCENARIO();
+        Settings()->setOfflineBoxID(3);
+        cEditorSettings editor(nullptr);
+        QSignalSpy unit(&editor, &cEditorSettings::offlineUnitStringChanged);
+        editor.offlineBoxIdMenuModel()->setCurrentIndex(RowOf(editor, 7));
+        editor.applyPendingOfflineBoxId();
+        QCOMPARE(Settings()->offlineBoxID(), 7);
+        QCOMPARE(editor.changeIsPendingOfflineBoxId(), false);
+        QCOMPARE(editor.offlineUnitString(), QStringLiteral("KX-R"));
+        QCOMPARE(unit.count(), 1);
+        QCOMPARE(Selected(editor), QStringLiteral("KX-Rack"));
+        // Stored on disk, in the key the preferences use.
+        delete cPersistentLocalSettings::Instance();
+        QCOMPARE(Settings()->offlineBoxID(), 7);
+    }
+
+    void storedModelChangedElsewhere()
+    {
+        NORVIK_SCENARIO();
+        Settings()->setOfflineBoxID(3);
+        cEditorSettings editor(nullptr);
+        editor.offlineBoxIdMenuModel()->setCurrentIndex(RowOf(editor, 7));
+        QSignalSpy unit(&editor, &cEditorSettings::offlineUnitStringChanged);
+        Settings()->setOfflineBoxID(1);  // e.g. a completed pull from a console
+        QCOMPARE(Selected(editor), QStringLiteral("DI-5"));
+        QCOMPARE(editor.changeIsPendingOfflineBoxId(), false);
+        QCOMPARE(editor.offlineUnitString(), QStringLiteral("DI-5"));
+        QCOMPARE(unit.count(), 1);
+    }
+
+    void noCurrentItemIsLogged()
+    {
+        NORVIK_SCENARIO();
+        Settings()->setOfflineBoxID(2);
+        cEditorSettings editor(nullptr);
+        LogCapture log;
+        editor.offlineBoxIdMenuModel()->setCurrentIndex(-1);
+        QVERIFY(log.contains("offlineBoxIdSelectionChangedSlot cMenuItem == nullptr for index:-1"));
+        editor.applyPendingOfflineBoxId();
+        QVERIFY(log.contains("applyPendingOfflineBoxId cMenuItem == nullptr for index:-1"));
+        QCOMPARE(Settings()->offlineBoxID(), 2);
+        QCOMPARE(editor.changeIsPendingOfflineBoxId(), false);
+    }
+};
+
+NORVIK_SCENARIO_MAIN(tst_editorsettings)
+#include "tst_editorsettings.moc"

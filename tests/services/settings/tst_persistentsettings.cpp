@@ -1,0 +1,498 @@
+#include "services/support/scenario.h"
+#include "support/logcapture.h"
+
+#include "services/settings/persistentlocalsettings.h"
+
+#include <QDataStream>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMetaProperty>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+namespace
+{
+
+QString StorePath() { return Scenario::Root() + "/config/Tandrel/KX-Norvik V1.6.1 - Rev. 92418.conf"; }
+
+// The store as it is on disk.
+QByteArray StoreText()
+{
+    QFile file(StorePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList StoredKeys() { return QSettings(StorePath(), QSettings::IniFormat).allKeys(); }
+
+QByteArray Geometry(qint32 x, qint32 y, qint32 w, qint32 h, qint32 state)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << x << y << w << h << state;
+    return bytes;
+}
+
+cPersistentSetting* Setting(const char* property)
+{
+    return cPersistentLocalSettings::Instance()->property(property).value<cPersistentSetting*>();
+}
+
+// Records the order of the settings object's announcements.
+struct sOrder
+{
+    QStringList names;
+    void Watch(cPersistentLocalSettings* s)
+    {
+        const QMetaObject* meta = s->metaObject();
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+            if (auto* setting = meta->property(i).read(s).value<cPersistentSetting*>())
+                QObject::connect(setting, &cPersistentSetting::valueChanged, setting,
+                                 [this, setting] { names.append(setting->key()); });
+        QObject::connect(s, &cPersistentLocalSettings::settingsReset, s, [this] { names.append("settingsReset"); });
+        QObject::connect(s, &cPersistentLocalSettings::offlineBoxIDChanged, s,
+                         [this] { names.append("offlineBoxID"); });
+        QObject::connect(s, &cPersistentLocalSettings::windowXChanged, s, [this] { names.append("x"); });
+        QObject::connect(s, &cPersistentLocalSettings::windowYChanged, s, [this] { names.append("y"); });
+        QObject::connect(s, &cPersistentLocalSettings::windowWidthChanged, s, [this] { names.append("width"); });
+        QObject::connect(s, &cPersistentLocalSettings::windowHeightChanged, s, [this] { names.append("height"); });
+        QObject::connect(s, &cPersistentLocalSettings::showTipsChanged, s, [this] { names.append("showTips"); });
+        QObject::connect(s, &cPersistentLocalSettings::showTipCountChanged, s,
+                         [this] { names.append("showTipCount"); });
+    }
+};
+
+}  // namespace
+
+class tst_persistentsettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void emptyStoreGivesTheDefaults_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        const QList<std::tuple<const char*, const char*, QVariant>> rows{
+            {"eulaAccepted", "EULAAccepted", false},
+            {"lockBankScrolling", "LockBankScroll", false},
+            {"mixLock", "MixLock", false},
+            {"peqLock", "PeqLock", false},
+            {"geqLock", "GeqLock", false},
+            {"compressorLock", "CompLock", false},
+            {"followSelectChannel", "FollowChannelSelect", false},
+            {"followSelectMix", "FollowMixSelect", false},
+            {"displayMixName", "DisplayMixName", false},
+            {"offlineMetering", "OfflineMetering", false},
+            {"lastSessionWasOffline", "LastSessionWasOffline", true},
+            {"lastSessionWasOther", "LastSessionWasOther", false},
+            {"ioPatchButton", "IOPatchButton", true},
+            {"showRTA", "ShowRTA", false},
+            {"showLineRTA", "ShowLineRTA", false},
+            {"rtaFollowMe", "RTAFollowMe", false},
+            {"mixFaderLocked", "MixFaderLock", false},
+            {"masterFaderListenMode", "MasterFaderListenMode", false},
+            {"lastConnectedHost", "LastConnectedHost", QString()},
+            {"workingShowDir", "WorkingShowDir", QString()},
+            {"numberOfChannelsInTray", "NumChannelsInTray", 8},
+            {"followDeskLayers", "FollowDeskLayers", false},
+            {"otaHideMessage", "NewFWMsgFlag", false},
+            {"otaHideTabIndicator", "NewFWTabFlag", false},
+            {"doubleClickMenu", "DoubleClickMenu", false},
+        };
+        for (const auto& [property, key, value] : rows)
+            QTest::newRow(property) << QString(property) << QString(key) << value;
+    }
+
+    void emptyStoreGivesTheDefaults()
+    {
+        NORVIK_SCENARIO();
+        QFETCH(QString, property);
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        cPersistentSetting* setting = Setting(property.toLatin1().constData());
+        QVERIFY(setting);
+        QCOMPARE(setting->key(), key);
+        QCOMPARE(setting->property("value"), value);
+        QCOMPARE(setting->parent(), cPersistentLocalSettings::Instance());
+    }
+
+    void emptyStoreGivesTheOtherDefaults()
+    {
+        NORVIK_SCENARIO();
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        QCOMPARE(s, cPersistentLocalSettings::Instance());
+        QCOMPARE(QSettings().fileName(), StorePath());
+        QVERIFY(s->showTips());
+        QCOMPARE(s->showTipCount(), 3);
+        QCOMPARE(s->offlineBoxID(), 3);
+        QCOMPARE(QList<int>({s->windowX(), s->windowY(), s->windowWidth(), s->windowHeight()}),
+                 QList<int>({100, 100, 1024, 768}));
+        QCOMPARE(s->availableSettings()->modelName(), QStringLiteral("AvailableSettings"));
+        QCOMPARE(s->availableSettings()->items()->count(), 0);
+        QCOMPARE(StoredKeys(), QStringList());
+        int settings = 0;
+        for (int i = s->metaObject()->propertyOffset(); i < s->metaObject()->propertyCount(); ++i)
+            settings += s->metaObject()->property(i).read(s).value<cPersistentSetting*>() ? 1 : 0;
+        QCOMPARE(settings, 25);
+    }
+
+    void storedValuesAreRead()
+    {
+        NORVIK_SCENARIO();
+        {
+            QSettings store;
+            store.setValue("NumChannelsInTray", 12);
+            store.setValue("LastConnectedHost", "10.0.0.2");
+            store.setValue("IOPatchButton", false);
+            store.setValue("ShowTips", false);
+        }
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        QCOMPARE(s->numberOfChannelsInTray()->value(), 12);
+        QCOMPARE(s->lastConnectedHost()->value(), QStringLiteral("10.0.0.2"));
+        QCOMPARE(s->ioPatchButton()->value(), false);
+        QVERIFY(!s->showTips());
+        QCOMPARE(s->showTipCount(), 3);
+    }
+
+    void aSettingWritesOnlyAChange()
+    {
+        NORVIK_SCENARIO();
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        QSignalSpy mix(s->mixLock(), &cPersistentSetting::valueChanged);
+        QSignalSpy host(s->lastConnectedHost(), &cPersistentSetting::valueChanged);
+        s->mixLock()->setValue(false);
+        s->lastConnectedHost()->setValue(QString());
+        QCOMPARE(mix.size(), 0);
+        QCOMPARE(host.size(), 0);
+        QCOMPARE(StoredKeys(), QStringList());
+
+        s->mixLock()->setValue(true);
+        QCOMPARE(mix.size(), 1);
+        QVERIFY(StoreText().contains("MixLock=true"));
+        QCOMPARE(StoredKeys(), QStringList{"MixLock"});
+        s->lastConnectedHost()->setValue("Console");
+        s->lastConnectedHost()->setValue("console");
+        QCOMPARE(host.size(), 2);
+        QVERIFY(StoreText().contains("LastConnectedHost=console"));
+        s->mixLock()->setProperty("value", false);
+        QCOMPARE(mix.size(), 2);
+        QVERIFY(StoreText().contains("MixLock=false"));
+    }
+
+    void offlineBoxId()
+    {
+        NORVIK_SCENARIO();
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        QSignalSpy changed(s, &cPersistentLocalSettings::offlineBoxIDChanged);
+        LogCapture log;
+        s->setOfflineBoxID(4);
+        QCOMPARE(log.count("setOfflineBoxID(4) Cannot set BoxID"), 1);
+        QCOMPARE(s->offlineBoxID(), 3);
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(StoredKeys(), QStringList());
+        s->setOfflineBoxID(7);
+        QCOMPARE(s->offlineBoxID(), 7);
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(StoreText().contains("OfflineBoxID=7"));
+        s->setOfflineBoxID(7);
+        QCOMPARE(changed.size(), 1);
+    }
+
+    void storedOfflineBoxId_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("reads");
+        QTest::newRow("1") << 1 << 1;
+        QTest::newRow("2") << 2 << 2;
+        QTest::newRow("7") << 7 << 7;
+        QTest::newRow("5") << 5 << 3;
+        QTest::newRow("0") << 0 << 3;
+    }
+
+    void storedOfflineBoxId()
+    {
+        NORVIK_SCENARIO();
+        QFETCH(int, stored);
+        QFETCH(int, reads);
+        QSettings().setValue("OfflineBoxID", stored);
+        QCOMPARE(cPersistentLocalSettings::Instance()->offlineBoxID(), reads);
+    }
+
+    void tips()
+    {
+        NORVIK_SCENARIO();
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        sOrder order;
+        order.Watch(s);
+        s->setShowTipCount(0);
+        QVERIFY(!s->showTips());
+        QCOMPARE(s->showTipCount(), 0);
+        QCOMPARE(order.names, (QStringList{"showTips", "showTipCount"}));
+        QCOMPARE(QSettings().value("ShowTips").toBool(), false);
+        QCOMPARE(QSettings().value("ShowTipCounter").toInt(), 0);
+
+        order.names.clear();
+        s->setShowTips(true);
+        QVERIFY(s->showTips());
+        QCOMPARE(s->showTipCount(), 3);
+        QCOMPARE(order.names, (QStringList{"showTipCount", "showTips"}));
+        QVERIFY(StoreText().contains("ShowTipCounter=3"));
+        QVERIFY(StoreText().contains("ShowTips=true"));
+        order.names.clear();
+        s->setShowTips(true);
+        QCOMPARE(order.names, QStringList());
+    }
+
+    void noCounterLeftTurnsTipsOff()
+    {
+        NORVIK_SCENARIO();
+        QSettings().setValue("ShowTipCounter", 0);
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        QVERIFY(!s->showTips());
+        s->setShowTipCount(2);
+        QVERIFY(!s->showTips());  // the flag stays off
+    }
+
+    void windowGeometryFromTheStore_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QList<int>>("geometry");
+        // The offscreen platform has one screen of 800 x 600.
+        QTest::newRow("off every screen") << Geometry(-5000, 100, 1024, 768, 0) << QList<int>{0, 100, 800, 600};
+        QTest::newRow("below the screen") << Geometry(10, 5000, 300, 200, 0) << QList<int>{10, 400, 300, 200};
+        QTest::newRow("on screen") << Geometry(10, 20, 640, 480, 0) << QList<int>{10, 20, 640, 480};
+        QTest::newRow("top-right corner on screen")
+            << Geometry(-300, 50, 500, 400, 0) << QList<int>{-300, 50, 500, 400};
+        QTest::newRow("too short") << QByteArray("\0\0\0\1", 4) << QList<int>{100, 100, 1024, 768};
+    }
+
+    void windowGeometryFromTheStore()
+    {
+        NORVIK_SCENARIO();
+        QFETCH(QByteArray, stored);
+        QFETCH(QList<int>, geometry);
+        QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 600));
+        QSettings().setValue("WindowGeometry", stored);
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        QCOMPARE(QList<int>({s->windowX(), s->windowY(), s->windowWidth(), s->windowHeight()}), geometry);
+    }
+
+    void geometryIsWrittenWhenTheObjectGoes_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("nothing stored") << QByteArray()
+                                        << QByteArray::fromHex("00000064"
+                                                               "00000064"
+                                                               "00000400"
+                                                               "00000300"
+                                                               "00000000");
+        QTest::newRow("minimised reads as normal") << Geometry(10, 20, 640, 480, 1)
+                                                   << QByteArray::fromHex("0000000a"
+                                                                          "00000014"
+                                                                          "00000280"
+                                                                          "000001e0"
+                                                                          "00000000");
+        QTest::newRow("maximised stays") << Geometry(10, 20, 640, 480, 2)
+                                         << QByteArray::fromHex("0000000a"
+                                                                "00000014"
+                                                                "00000280"
+                                                                "000001e0"
+                                                                "00000002");
+    }
+
+    void geometryIsWrittenWhenTheObjectGoes()
+    {
+        NORVIK_SCENARIO();
+        QFETCH(QByteArray, stored);
+        QFETCH(QByteArray, written);
+        if (!stored.isEmpty())
+            QSettings().setValue("WindowGeometry", stored);
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        QCOMPARE(QSettings().value("WindowGeometry").toByteArray(), stored);
+        delete s;
+        QCOMPARE(QSettings().value("WindowGeometry").toByteArray().size(), 20);
+        QCOMPARE(QSettings().value("WindowGeometry").toByteArray(), written);
+    }
+
+    void movesCommitHalfASecondAfterTheLastChange()
+    {
+        NORVIK_SCENARIO();
+        QWindow window;
+        window.setGeometry(100, 100, 1024, 768);
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        s->restoreWindowState();
+        sOrder order;
+        order.Watch(s);
+        QElapsedTimer clock;
+        window.setX(40);
+        QTest::qWait(200);  // a second change restarts the half second
+        clock.start();
+        window.setGeometry(40, 50, 600, 400);
+        QTRY_COMPARE_WITH_TIMEOUT(order.names.size(), 4, 3000);
+        QVERIFY2(clock.elapsed() >= 450, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(order.names, (QStringList{"x", "y", "width", "height"}));
+        QCOMPARE(QList<int>({s->windowX(), s->windowY(), s->windowWidth(), s->windowHeight()}),
+                 QList<int>({40, 50, 600, 400}));
+        QVERIFY(!QSettings().contains("WindowGeometry"));
+        delete s;
+        QCOMPARE(QSettings().value("WindowGeometry").toByteArray(), Geometry(40, 50, 600, 400, 0));
+    }
+
+    void changesWhileMaximisedAreDropped()
+    {
+        NORVIK_SCENARIO();
+        QWindow window;
+        window.setGeometry(100, 100, 1024, 768);
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        s->restoreWindowState();
+        window.setWindowState(Qt::WindowMaximized);
+        QSignalSpy x(s, &cPersistentLocalSettings::windowXChanged);
+        window.setGeometry(0, 0, 800, 600);
+        QVERIFY(!x.wait(1000));
+        QCOMPARE(QList<int>({s->windowX(), s->windowY(), s->windowWidth(), s->windowHeight()}),
+                 QList<int>({100, 100, 1024, 768}));
+        delete s;
+        QCOMPARE(QSettings().value("WindowGeometry").toByteArray(), Geometry(100, 100, 1024, 768, 2));
+    }
+
+    void aWindowMadeLaterIsFollowed()
+    {
+        NORVIK_SCENARIO();
+        QSettings().setValue("WindowGeometry", Geometry(10, 20, 640, 480, 0));
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        QWindow window;
+        window.setGeometry(s->windowX(), s->windowY(), s->windowWidth(), s->windowHeight());
+        s->restoreWindowState();
+        QCOMPARE(window.windowState(), Qt::WindowNoState);
+        QSignalSpy height(s, &cPersistentLocalSettings::windowHeightChanged);
+        window.setHeight(300);
+        QVERIFY(height.wait(3000));
+        QCOMPARE(s->windowHeight(), 300);
+        QCOMPARE(s->windowX(), 10);
+    }
+
+    void restoreSetsTheStoredState()
+    {
+        NORVIK_SCENARIO();
+        QSettings().setValue("WindowGeometry", Geometry(10, 20, 640, 480, 2));
+        QWindow window;
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        window.setWindowState(Qt::WindowFullScreen);  // ignored while restoring
+        s->restoreWindowState();
+        QCOMPARE(window.windowState(), Qt::WindowMaximized);
+        window.setWindowState(Qt::WindowNoState);
+        delete s;
+        QCOMPARE(QSettings().value("WindowGeometry").toByteArray(), Geometry(10, 20, 640, 480, 0));
+    }
+
+    void resetLeavesOnlyTheAgreement()
+    {
+        NORVIK_SCENARIO();
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        s->eulaAccepted()->setValue(true);
+        s->mixLock()->setValue(true);
+        s->numberOfChannelsInTray()->setValue(12);
+        s->setOfflineBoxID(7);
+        s->setShowTipCount(1);
+        sOrder order;
+        order.Watch(s);
+        s->resetSettings();
+        QCOMPARE(order.names, (QStringList{"offlineBoxID", "EULAAccepted", "MixLock", "NumChannelsInTray",
+                                           "settingsReset", "EULAAccepted"}));
+        QCOMPARE(StoredKeys(), QStringList{"EULAAccepted"});
+        QCOMPARE(QSettings().value("EULAAccepted").toBool(), true);
+        QCOMPARE(s->offlineBoxID(), 3);
+        QCOMPARE(s->numberOfChannelsInTray()->value(), 8);
+        QCOMPARE(s->showTipCount(), 1);  // not read again
+    }
+
+    void resetWithoutReloadEmptiesTheStore()
+    {
+        NORVIK_SCENARIO();
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        s->eulaAccepted()->setValue(true);
+        s->mixLock()->setValue(true);
+        QSignalSpy reset(s, &cPersistentLocalSettings::settingsReset);
+        s->resetSettings(false);
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(StoredKeys(), QStringList());
+        QVERIFY(s->mixLock()->value());  // not reloaded
+    }
+
+    void customStripsRoundTrip()
+    {
+        NORVIK_SCENARIO();
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        s->storeCustomStrip(2, "Drums", 3, {{0, 1}, {0, 2}, {7, 0}});
+        QCOMPARE(QSettings().value("CustomStrip/2/Version").toString(), QStringLiteral("V1.6.1 - Rev. 92418"));
+        QCOMPARE(QSettings().value("CustomStrip/2/Size").toInt(), 3);
+        QCOMPARE(QSettings().value("CustomStrip/2/Channels/size").toInt(), 3);
+        QCOMPARE(QSettings().value("CustomStrip/2/Channels/3/UIChannelType").toInt(), 7);
+        QString name;
+        short typeId = 0;
+        QList<QPair<short, short>> channels{{9, 9}};
+        QVERIFY(s->retrieveCustomStrip(2, name, typeId, channels));
+        QCOMPARE(name, QStringLiteral("Drums"));
+        QCOMPARE(typeId, short(3));
+        QCOMPARE(channels, (QList<QPair<short, short>>{{9, 9}, {0, 1}, {0, 2}, {7, 0}}));  // appended
+
+        // A shorter list later: the array keeps its own count.
+        s->storeCustomStrip(2, "Drums", 3, {{1, 4}});
+        channels.clear();
+        QVERIFY(s->retrieveCustomStrip(2, name, typeId, channels));
+        QCOMPARE(channels, (QList<QPair<short, short>>{{1, 4}}));
+
+        s->storeCustomStrip(5, "Empty", -1, {});
+        channels.clear();
+        QVERIFY(s->retrieveCustomStrip(5, name, typeId, channels));
+        QCOMPARE(typeId, short(-1));
+        QCOMPARE(channels.size(), 0);
+
+        QVERIFY(!s->retrieveCustomStrip(4, name, typeId, channels));
+    }
+
+    void damagedCustomStrips_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<int>("appended");
+        QTest::newRow("size differs from the array")
+            << "CustomStrip/1/Size" << QVariant(3) << "Archive Corrupt - Size != ArraySize (3 != 2)" << 0;
+        QTest::newRow("element without index")
+            << "CustomStrip/1/Channels/2/ChannelIndex" << QVariant() << "Archive Corrupt at index:1" << 1;
+        QTest::newRow("no name") << "CustomStrip/1/Name" << QVariant() << "" << 0;
+        QTest::newRow("no type") << "CustomStrip/1/TypeId" << QVariant() << "" << 0;
+    }
+
+    void damagedCustomStrips()
+    {
+        NORVIK_SCENARIO();
+        QFETCH(QString, damage);
+        QFETCH(QVariant, value);
+        QFETCH(QString, logged);
+        QFETCH(int, appended);
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        s->storeCustomStrip(1, "Vocals", 1, {{0, 10}, {0, 11}});
+        if (value.isValid())
+            QSettings().setValue(damage, value);
+        else
+            QSettings().remove(damage);
+        LogCapture log;
+        QString name;
+        short typeId = 0;
+        QList<QPair<short, short>> channels;
+        QVERIFY(!s->retrieveCustomStrip(1, name, typeId, channels));
+        if (!logged.isEmpty())
+            QCOMPARE(log.count(logged), 1);
+        QCOMPARE(channels.size(), appended);
+    }
+};
+
+NORVIK_SCENARIO_MAIN(tst_persistentsettings)
+#include "tst_persistentsettings.moc"

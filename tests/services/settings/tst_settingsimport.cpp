@@ -1,0 +1,302 @@
+#include "services/support/applicationfixture.h"
+#include "services/support/scenario.h"
+#include "services/support/testfiles.h"
+#include "support/logcapture.h"
+
+#include "services/settings/persistentlocalsettings.h"
+#include "services/settings/settingsupdaters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace
+{
+
+const QString kOurs = QStringLiteral("KX-Norvik V1.6.1 - Rev. 92418");
+const QString k154 = QStringLiteral("KX-Norvik V1.5.4 - Rev. 77098");
+const QString k151 = QStringLiteral("KX-Norvik V1.5.1 - Rev. 56771");
+const QString k150 = QStringLiteral("KX-Norvik V1.5.0 - Rev. 56519");
+
+QString ConfigFolder() { return Scenario::Root() + "/config/Tandrel"; }
+QString DataFolder(const QString& store) { return Scenario::Root() + "/data/Tandrel/" + store; }
+
+// Writes an earlier release's store.
+void MakeStore(const QString& store, const QVariantMap& keys)
+{
+    QSettings settings(QStringLiteral("Tandrel"), store);
+    for (auto it = keys.begin(); it != keys.end(); ++it)
+        settings.setValue(it.key(), it.value());
+}
+
+QStringList ButtonTexts(const cMenuModel* model)
+{
+    QStringList texts;
+    for (iQtMenuItemInterface* item : model->items()->items())
+        texts.append(item->buttonText());
+    return texts;
+}
+
+}  // namespace
+
+class tst_settingsimport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parseVersion_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<quint32>("packed");
+        QTest::newRow("V1.5.4") << k154 << quint32(0x00040501);
+        QTest::newRow("ours") << kOurs << quint32(0x00010601);
+        QTest::newRow("no version") << "KX-Norvik" << quint32(0);
+        QTest::newRow("nothing after the patch") << "KX-Norvik V1.3.0" << quint32(0x00000301);
+        QTest::newRow("any character between") << "V1x2y3 rest" << quint32(0);
+        QTest::newRow("a part that is no number") << "V1.5.4abc - Rev" << quint32(0x00000501);
+        QTest::newRow("more parts") << "V9.8.7.6 x" << quint32(0x00070809);
+        QTest::newRow("first match counts") << "V1.2.3 V4.5.6" << quint32(0x00030201);
+    }
+
+    void parseVersion()
+    {
+        QFETCH(QString, name);
+        QFETCH(quint32, packed);
+        QCOMPARE(cPersistentLocalSettings::ParseVersion(name), packed);
+    }
+
+    void startRows_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("row");
+        QTest::newRow("V1.5.4") << k154 << 0;
+        QTest::newRow("V1.4.3") << "KX-Norvik V1.4.3 - Rev. 51522" << 3;
+        QTest::newRow("V1.4.4") << "KX-Norvik V1.4.4 - Rev. 1" << 2;
+        QTest::newRow("V1.3.0") << "KX-Norvik V1.3.0 - Rev. 43737" << 7;
+        QTest::newRow("V1.3.1") << "KX-Norvik V1.3.1 - Rev. 1" << 6;
+        QTest::newRow("V1.6.0") << "KX-Norvik V1.6.0 - Rev. 1" << -1;
+        QTest::newRow("V1.2.9") << "KX-Norvik V1.2.9 - Rev. 1" << -1;
+    }
+
+    void startRows()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, row);
+        QCOMPARE(PersistentLocalSettingsStartRow(cPersistentLocalSettings::ParseVersion(name)), row);
+    }
+
+    void storeListHoldsOnlyEarlierStores()
+    {
+        NORVIK_SCENARIO();
+        QDir().mkpath(ConfigFolder());
+        for (const QString& file : {k154 + ".conf", k154 + ".conf.lock", k151 + ".conf", kOurs + ".conf",
+                                    QStringLiteral("KX-Norvik V1.7.0 - Rev. 99999.conf"), QStringLiteral("Other.conf"),
+                                    QStringLiteral("Old KX-Norvik V1.4.0 - Rev. 49949.conf"), k150 + ".plist"})
+            Write(ConfigFolder() + '/' + file, "[General]\n");
+        const QStringList expected{k151, k154, "KX-Norvik V1.4.0 - Rev. 49949"};
+        QCOMPARE(cPersistentLocalSettings::FindPreviousVersionStores(), expected);
+        sApplicationFixture app;
+        QCOMPARE(ButtonTexts(cPersistentLocalSettings::Instance()->availableSettings()), expected);
+    }
+
+    void firstStartImportsTheNewestAcceptedStore_data()
+    {
+        QTest::addColumn<bool>("accepted154");
+        QTest::addColumn<int>("tray");
+        QTest::newRow("V1.5.4 accepted") << true << 16;
+        QTest::newRow("V1.5.4 never accepted") << false << 4;
+    }
+
+    void firstStartImportsTheNewestAcceptedStore()
+    {
+        NORVIK_SCENARIO();
+        QFETCH(bool, accepted154);
+        QFETCH(int, tray);
+        MakeStore(k154, {{"EULAAccepted", accepted154}, {"NumChannelsInTray", 16}});
+        MakeStore(k151, {{"EULAAccepted", true}, {"NumChannelsInTray", 4}});
+        MakeStore(k150, {{"NumChannelsInTray", 2}});
+        MakeStore("KX-Norvik V1.6.3 - Rev. 99999", {{"EULAAccepted", true}, {"NumChannelsInTray", 1}});
+        for (const QString& store : {k154, k151, k150})
+            QDir().mkpath(DataFolder(store));
+        sApplicationFixture app;
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        QCOMPARE(s->numberOfChannelsInTray()->value(), tray);
+        QCOMPARE(s->eulaAccepted()->value(), false);
+        QCOMPARE(QSettings().value("EULAAccepted").toBool(), false);
+        QCOMPARE(app.Errors(), QStringList());
+    }
+
+    void noImportOnceAccepted()
+    {
+        NORVIK_SCENARIO();
+        MakeStore(k154, {{"EULAAccepted", true}, {"NumChannelsInTray", 16}});
+        QSettings().setValue("EULAAccepted", true);
+        sApplicationFixture app;
+        QCOMPARE(cPersistentLocalSettings::Instance()->numberOfChannelsInTray()->value(), 8);
+        QCOMPARE(QSettings().allKeys(), QStringList{"EULAAccepted"});
+    }
+
+    void firstStartWithoutEarlierStore()
+    {
+        NORVIK_SCENARIO();
+        sApplicationFixture app;
+        QCOMPARE(cPersistentLocalSettings::Instance()->eulaAccepted()->value(), false);
+        QCOMPARE(QSettings().allKeys(), QStringList());
+        QCOMPARE(app.Errors(), QStringList());
+    }
+
+    void endToEnd()
+    {
+        NORVIK_SCENARIO();
+        MakeStore(k154, {{"EULAAccepted", true}, {"WorkingShowDir", "/x"}});
+        Write(DataFolder(k154) + "/CurrentShow/NVDATA.DAT", "the earlier working copy");
+        Write(DataFolder(kOurs) + "/CurrentShow/OLD.DAT", "replaced");
+        sApplicationFixture app;
+        QSignalSpy reset(cPersistentLocalSettings::Instance(), &cPersistentLocalSettings::settingsReset);
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        QCOMPARE(s->eulaAccepted()->value(), false);
+        QCOMPARE(s->workingShowDir()->value(), QStringLiteral("/x"));
+        QCOMPARE(QSettings().value("WorkingShowDir").toString(), QStringLiteral("/x"));
+        QCOMPARE(Read(DataFolder(kOurs) + "/CurrentShow/NVDATA.DAT"), QByteArray("the earlier working copy"));
+        QCOMPARE(QDir(DataFolder(kOurs)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"CurrentShow"});
+        QCOMPARE(QDir(DataFolder(kOurs) + "/CurrentShow").entryList(QDir::Files), QStringList{"NVDATA.DAT"});
+        QCOMPARE(Read(DataFolder(k154) + "/CurrentShow/NVDATA.DAT"), QByteArray("the earlier working copy"));
+        QCOMPARE(app.Errors(), QStringList());
+
+        // Again from the preferences page: announced by a full reload.
+        QSignalSpy eula(s->eulaAccepted(), &cPersistentSetting::valueChanged);
+        QVERIFY(s->upgradeSettingsFromVersion(k154));
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(eula.size(), 2);  // true for the cleared store, false from the import
+    }
+
+    void conversions_data()
+    {
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QVariantMap>("old");
+        QTest::addColumn<QVariantMap>("expected");
+        const QVariantMap dir{{"WorkingShowDir", "/shows"}};
+        QTest::newRow("V1.4.3 empties the working folder")
+            << "KX-Norvik V1.4.3 - Rev. 51522" << dir << QVariantMap{{"WorkingShowDir", ""}};
+        QTest::newRow("V1.4.4 keeps it") << "KX-Norvik V1.4.4 - Rev. 1" << dir << dir;
+        QTest::newRow("V1.3.0 empties it too")
+            << "KX-Norvik V1.3.0 - Rev. 43737" << dir << QVariantMap{{"WorkingShowDir", ""}};
+        QTest::newRow("V1.3.0, last connection another console")
+            << "KX-Norvik V1.3.0 - Rev. 43737" << QVariantMap{{"LastConnectedIndex", 1}}
+            << QVariantMap{{"LastSessionWasOffline", false}, {"LastSessionWasOther", true}, {"LastConnectedIndex", 1}};
+        QTest::newRow("V1.3.0, last connection offline")
+            << "KX-Norvik V1.3.0 - Rev. 43737" << QVariantMap{{"LastConnectedIndex", 0}}
+            << QVariantMap{{"LastSessionWasOffline", true}, {"LastSessionWasOther", false}, {"LastConnectedIndex", 0}};
+        QTest::newRow("V1.3.1 skips that conversion")
+            << "KX-Norvik V1.3.1 - Rev. 1" << QVariantMap{{"LastConnectedIndex", 1}}
+            << QVariantMap{{"LastConnectedIndex", 1}};
+        QTest::newRow("V1.2.9: null updater only")
+            << "KX-Norvik V1.2.9 - Rev. 1" << QVariantMap{{"EULAAccepted", true}, {"WorkingShowDir", "/s"}}
+            << QVariantMap{{"EULAAccepted", false}, {"WorkingShowDir", "/s"}};
+        QTest::newRow("groups and arrays by their full keys")
+            << k151 << QVariantMap{{"CustomStrip/1/Name", "Drums"}, {"CustomStrip/1/Channels/size", 1}}
+            << QVariantMap{{"CustomStrip/1/Name", "Drums"}, {"CustomStrip/1/Channels/size", 1}};
+    }
+
+    void conversions()
+    {
+        NORVIK_SCENARIO();
+        QFETCH(QString, store);
+        QFETCH(QVariantMap, old);
+        QFETCH(QVariantMap, expected);
+        MakeStore(store, old);
+        QDir().mkpath(DataFolder(store));
+        sApplicationFixture app;
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        QSettings().setValue("MixLock", true);  // cleared by the import
+        QVERIFY(s->upgradeSettingsFromVersion(store));
+        QSettings current;
+        QVERIFY(!current.contains("MixLock"));
+        for (auto it = expected.begin(); it != expected.end(); ++it)
+            QCOMPARE(current.value(it.key()).toString(), it.value().toString());
+        if (!old.contains("EULAAccepted"))
+            QCOMPARE(current.value("EULAAccepted").toBool(), true);
+        QCOMPARE(app.Errors(), QStringList());
+    }
+
+    void missingDataFolderIsReported()
+    {
+        NORVIK_SCENARIO();
+        MakeStore(k154, {{"EULAAccepted", true}, {"MixLock", true}});
+        sApplicationFixture app;
+        cPersistentLocalSettings::Instance();
+        QCOMPARE(app.Errors(), QStringList{"Show Data: Import Failed|Could not find the data directory"});
+        QCOMPARE(cPersistentLocalSettings::Instance()->mixLock()->value(), true);
+        LogCapture log;
+        QVERIFY(cPersistentLocalSettings::Instance()->upgradeSettingsFromVersion(k154));
+        QCOMPARE(log.count("Error copying previous version show data, could not find the data directory"), 1);
+        QCOMPARE(log.count("ErrorMessage(Show Data: Import Failed,Could not find the data directory)"), 1);
+    }
+
+    void unreachableDataLocationIsReported()
+    {
+        NORVIK_SCENARIO();
+        MakeStore(k154, {{"EULAAccepted", true}, {"MixLock", true}});
+        Write(Scenario::Root() + "/data/Tandrel", "a file where the data folders belong");
+        sApplicationFixture app;
+        cPersistentLocalSettings::Instance();
+        QCOMPARE(app.Errors(), QStringList{"Show Data: Import Failed|File System Error: Check file permissions"});
+        QCOMPARE(cPersistentLocalSettings::Instance()->mixLock()->value(), true);
+    }
+
+    void failedCopyKeepsTheWorkingCopy()
+    {
+        NORVIK_SCENARIO();
+        MakeStore(k154, {{"EULAAccepted", true}, {"MixLock", true}});
+        Write(DataFolder(k154) + "/CurrentShow/NVDATA.DAT", QByteArray(8192, 'n'));
+        Write(DataFolder(kOurs) + "/CurrentShow/NVDATA.DAT", "our working copy");
+        // Files of this process stop at 4096 bytes: the copy fails half way.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        sApplicationFixture app;
+        cPersistentLocalSettings::Instance();
+        QCOMPARE(app.Errors(), QStringList{"Show Data:Import Failed|Failed to copy directory"});
+        QCOMPARE(Read(DataFolder(kOurs) + "/CurrentShow/NVDATA.DAT"), QByteArray("our working copy"));
+        QCOMPARE(QDir(DataFolder(kOurs)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"CurrentShow"});
+        QCOMPARE(cPersistentLocalSettings::Instance()->mixLock()->value(), true);
+    }
+
+    void thisAndNewerReleasesAreRefused_data()
+    {
+        QTest::addColumn<QString>("store");
+        QTest::newRow("this release") << kOurs;
+        QTest::newRow("a newer one") << "KX-Norvik V1.7.0 - Rev. 99999";
+        QTest::newRow("a name leaving the folder") << "../KX-Norvik V1.5.4 - Rev. 77098";
+        QTest::newRow("dot dot") << "..";
+        QTest::newRow("empty") << "";
+    }
+
+    void thisAndNewerReleasesAreRefused()
+    {
+        NORVIK_SCENARIO();
+        QFETCH(QString, store);
+        Write(DataFolder(kOurs) + "/CurrentShow/NVDATA.DAT", "ours");
+        sApplicationFixture app;
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        s->mixLock()->setValue(true);
+        QSignalSpy reset(s, &cPersistentLocalSettings::settingsReset);
+        LogCapture log;
+        QVERIFY(s->upgradeSettingsFromVersion(store));
+        QCOMPARE(log.count("upgradeSettingsFromVersion: " + store + " is not an earlier release, nothing imported"), 1);
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(QSettings().allKeys(), QStringList{"MixLock"});
+        QCOMPARE(Read(DataFolder(kOurs) + "/CurrentShow/NVDATA.DAT"), QByteArray("ours"));
+        QCOMPARE(app.Errors(), QStringList());
+    }
+};
+
+NORVIK_SCENARIO_MAIN(tst_settingsimport)
+#include "tst_settingsimport.moc"

@@ -1,0 +1,305 @@
+#include "services/support/applicationfixture.h"
+#include "services/support/scenario.h"
+#include "services/support/testfiles.h"
+#include "support/fakemounttable.h"
+#include "support/logcapture.h"
+
+#include "services/files/fileio.h"
+#include "services/workingfolder/workingfsmanager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace
+{
+
+QString Root() { return Scenario::Root(); }
+
+// Every signal of the manager, in order, as "name(path,clearOnly)".
+struct sSignals
+{
+    QStringList names;
+    explicit sSignals(cQtWorkingFSManager& m)
+    {
+        QObject::connect(&m, &cQtWorkingFSManager::workingDirUrlChanged, &m, [this] { names.append("url"); });
+        QObject::connect(&m, &cQtWorkingFSManager::workingDirStringChanged, &m, [this] { names.append("string"); });
+        QObject::connect(&m, &cQtWorkingFSManager::workingDirIsValidChanged, &m, [this] { names.append("valid"); });
+        QObject::connect(&m, &cQtWorkingFSManager::RebuildShowsAtPath, &m,
+                         [this](const QString& p, bool c) { Add("shows", p, c); });
+        QObject::connect(&m, &cQtWorkingFSManager::RebuildScenesAtPath, &m,
+                         [this](const QString& p, bool c) { Add("scenes", p, c); });
+        QObject::connect(&m, &cQtWorkingFSManager::RebuildLibsAtPath, &m,
+                         [this](const QString& p, bool c) { Add("libs", p, c); });
+    }
+    void Add(const char* what, const QString& path, bool clearOnly)
+    {
+        QString p = path;
+        p.replace(Root(), "<root>");
+        names.append(QStringLiteral("%1(%2,%3)").arg(what, p, clearOnly ? "true" : "false"));
+    }
+};
+
+QStringList Rebuilds(const QString& folder, bool clearOnly)
+{
+    const QString c = clearOnly ? "true" : "false";
+    return {"shows(" + folder + "/SHOWS," + c + ")", "scenes(" + folder + "/SCENES," + c + ")",
+            "libs(" + folder + "/LIBRARY," + c + ")"};
+}
+
+}  // namespace
+
+class tst_workingfolder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void emptyWorkingFolder()
+    {
+        NORVIK_SCENARIO();
+        cFileIO io(new cFakeMountTable(), nullptr);
+        cQtWorkingFSManager manager(&io);
+        QCOMPARE(manager.workingDirString(), QString());
+        QCOMPARE(manager.workingDirUrl(), QUrl());
+        QCOMPARE(manager.showsPath(), QString());
+        QVERIFY(!manager.workingDirIsValid());
+        QVERIFY(!manager.evaluateWorkingDirIsValid());
+        QCOMPARE(io.fileSystemWatcher()->directories(), QStringList());
+        sSignals seen(manager);
+        emit cPersistentLocalSettings::Instance()->settingsReset();
+        QCOMPARE(seen.names, (QStringList{"shows(,false)", "scenes(,false)", "libs(,false)"}));
+        delete cPersistentLocalSettings::Instance();
+    }
+
+    void choosingAFolder()
+    {
+        NORVIK_SCENARIO();
+        const QString folder = Root() + "/Work";
+        QVERIFY(cFileIO::CreateWorkingFolder(folder));
+        QDir().mkpath(folder + "/SHOWS/SHOW0003");
+        cFileIO io(new cFakeMountTable(), nullptr);
+        cQtWorkingFSManager manager(&io);
+        sSignals seen(manager);
+        manager.setWorkingDirUrl(QUrl::fromLocalFile(folder));
+        QCOMPARE(seen.names, QStringList({"url", "string", "valid", "shows(<root>/Work/SHOWS,false)"}) +
+                                 Rebuilds("<root>/Work", false));
+        QVERIFY(manager.workingDirIsValid());
+        QCOMPARE(manager.workingDirString(), folder);
+        QCOMPARE(manager.scenesPath(), folder + "/SCENES");
+        QCOMPARE(QSettings().value("WorkingShowDir").toString(), folder);
+        QCOMPARE(cPersistentLocalSettings::Instance()->workingShowDir()->value(), folder);
+        QStringList watched = io.fileSystemWatcher()->directories();
+        watched.sort();
+        QCOMPARE(watched, (QStringList{folder + "/LIBRARY", folder + "/SCENES", folder + "/SHOWS"}));
+
+        seen.names.clear();
+        manager.setWorkingDirUrl(QUrl::fromLocalFile(folder));
+        QCOMPARE(seen.names, Rebuilds("<root>/Work", false));
+
+        // Another folder: the old one is no longer watched.
+        seen.names.clear();
+        manager.setWorkingDirUrl(QUrl::fromLocalFile(Root() + "/Missing"));
+        QCOMPARE(seen.names, QStringList({"url", "string", "valid"}) + Rebuilds("<root>/Missing", false));
+        QVERIFY(!manager.workingDirIsValid());
+        QCOMPARE(io.fileSystemWatcher()->directories(), QStringList());
+        delete cPersistentLocalSettings::Instance();
+    }
+
+    void storedFolderIsUsed()
+    {
+        NORVIK_SCENARIO();
+        const QString folder = Root() + "/Stored";
+        QVERIFY(cFileIO::CreateWorkingFolder(folder));
+        QSettings().setValue("WorkingShowDir", folder);
+        cFileIO io(new cFakeMountTable(), nullptr);
+        cQtWorkingFSManager manager(&io);
+        QCOMPARE(manager.workingDirUrl(), QUrl::fromLocalFile(folder));
+        QVERIFY(manager.workingDirIsValid());
+        delete cPersistentLocalSettings::Instance();
+    }
+
+    void listingChanges()
+    {
+        NORVIK_SCENARIO();
+        const QString folder = Root() + "/Work";
+        QVERIFY(cFileIO::CreateWorkingFolder(folder));
+        cFileIO io(new cFakeMountTable(), nullptr);
+        cQtWorkingFSManager manager(&io);
+        manager.setWorkingDirUrl(QUrl::fromLocalFile(folder));
+        QSignalSpy scenes(&manager, &cQtWorkingFSManager::RebuildScenesAtPath);
+        QSignalSpy libs(&manager, &cQtWorkingFSManager::RebuildLibsAtPath);
+        QSignalSpy shows(&manager, &cQtWorkingFSManager::RebuildShowsAtPath);
+        QSignalSpy changed(io.fileSystemWatcher(), &QFileSystemWatcher::directoryChanged);
+
+        Write(folder + "/SCENES/SCENE005.DAT", "scene");
+        QTRY_COMPARE_WITH_TIMEOUT(scenes.size(), 1, 5000);
+        QCOMPARE(scenes[0], (QList<QVariant>{folder + "/SCENES", false}));
+
+        // Rewritten in place, and a file of another name: the names stay.
+        Write(folder + "/SCENES/SCENE005.DAT", "scene, stored again");
+        changed.clear();
+        Write(folder + "/SCENES/notes.txt", "n");
+        QTRY_VERIFY_WITH_TIMEOUT(changed.size() > 0, 5000);
+        QCoreApplication::processEvents();
+        QCOMPARE(scenes.size(), 1);
+
+        Write(folder + "/SCENES/scene006.dat", "letter case does not matter");
+        QTRY_COMPARE_WITH_TIMEOUT(scenes.size(), 2, 5000);
+        Write(folder + "/LIBRARY/LIB001.DAT", "lib");
+        QTRY_COMPARE_WITH_TIMEOUT(libs.size(), 1, 5000);
+        QVERIFY(QDir().mkpath(folder + "/SHOWS/SHOW0001"));
+        QTRY_COMPARE_WITH_TIMEOUT(shows.size(), 1, 5000);
+        QCOMPARE(scenes.size(), 2);
+        delete cPersistentLocalSettings::Instance();
+    }
+
+    void unmountingTheDrive_data()
+    {
+        QTest::addColumn<QString>("volume");  // the folder lies in <root>/media/u/<volume>/Work
+        QTest::addColumn<bool>("affected");
+        QTest::newRow("on the volume") << "Stick" << true;
+        QTest::newRow("on a volume whose name begins the same") << "Stick2" << false;
+    }
+
+    void unmountingTheDrive()
+    {
+        NORVIK_SCENARIO();
+        QFETCH(QString, volume);
+        QFETCH(bool, affected);
+        const QString stick = Root() + "/media/u/Stick";
+        const QString folder = Root() + "/media/u/" + volume + "/Work";
+        QVERIFY(cFileIO::CreateWorkingFolder(folder));
+        auto* table = new cFakeMountTable({"/", stick, Root() + "/media/u/Stick2"});
+        cFileIO io(table, nullptr);
+        cQtWorkingFSManager manager(&io);
+        manager.setWorkingDirUrl(QUrl::fromLocalFile(folder));
+        QVERIFY(manager.workingDirIsValid());
+        sSignals seen(manager);
+        const QString shown = "<root>/media/u/" + volume + "/Work";
+
+        table->Unmount(stick);
+        if (!affected)
+        {
+            QCOMPARE(seen.names, QStringList());
+            QVERIFY(manager.workingDirIsValid());
+            delete cPersistentLocalSettings::Instance();
+            return;
+        }
+        QCOMPARE(seen.names, Rebuilds(shown, true) + QStringList{"valid"});
+        QVERIFY(!manager.workingDirIsValid());
+
+        // The kernel ends the watches of an unmounted file system.
+        QFileSystemWatcher* watcher = io.fileSystemWatcher();
+        watcher->removePaths(watcher->directories());
+        seen.names.clear();
+        table->Mount(stick);
+        QCOMPARE(seen.names, Rebuilds(shown, false) + QStringList{"valid"});
+        QVERIFY(manager.workingDirIsValid());
+        QStringList watched = watcher->directories();
+        watched.sort();
+        QCOMPARE(watched, (QStringList{folder + "/LIBRARY", folder + "/SCENES", folder + "/SHOWS"}));
+        QSignalSpy scenes(&manager, &cQtWorkingFSManager::RebuildScenesAtPath);
+        Write(folder + "/SCENES/SCENE001.DAT", "s");
+        QTRY_COMPARE_WITH_TIMEOUT(scenes.size(), 1, 5000);
+        delete cPersistentLocalSettings::Instance();
+    }
+
+    void copyShows()
+    {
+        NORVIK_SCENARIO();
+        sApplicationFixture app;
+        const QString source = Root() + "/Old";
+        Write(source + "/SHOW0000/SHOW.DAT", "show 0");
+        Write(source + "/SHOW0000/NVDATA.DAT", QByteArray(131072, '0'));
+        Write(source + "/SHOW0001/SHOW.DAT", "show 1");
+        Write(source + "/SHOWX/SHOW.DAT", "not a show folder");
+        QVERIFY(QDir().mkpath(source + "/SHOWS"));
+        cFileIO io(new cFakeMountTable(), nullptr);
+        cQtWorkingFSManager manager(&io);
+        QCOMPARE(manager.copyShowsToShowsDirectory(QUrl::fromLocalFile(source)), 2);
+        QVERIFY(cFileIO::CompareDirectories(source + "/SHOW0000", source + "/SHOWS/SHOW0000", true));
+        QVERIFY(cFileIO::CompareDirectories(source + "/SHOW0001", source + "/SHOWS/SHOW0001", true));
+        QVERIFY(!QFileInfo::exists(source + "/SHOWS/SHOWX"));
+        QCOMPARE(app.Errors(), QStringList());
+
+        // A copy that differs from its original keeps the original.
+        Write(source + "/SHOWS/SHOW0001/SHOW.DAT", "SHOW 1");
+        LogCapture log;
+        manager.removeOriginalShows(QUrl::fromLocalFile(source));
+        QVERIFY(!QFileInfo::exists(source + "/SHOW0000"));
+        QVERIFY(QFileInfo::exists(source + "/SHOW0001/SHOW.DAT"));
+        QCOMPARE(log.count("removeOriginalShows: " + source + "/SHOW0001 differs from its copy, kept"), 1);
+        QCOMPARE(app.Errors(), QStringList());
+    }
+
+    void copyShowsFailures_data()
+    {
+        QTest::addColumn<QStringList>("files");  // under <root>/Old
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a show of that name holds the same file")
+            << QStringList{"SHOW0000/SHOW.DAT", "SHOW0001/SHOW.DAT", "SHOWS/SHOW0000/SHOW.DAT"}
+            << "Copy Error|Failed to copy Show directory SHOW0000";
+        QTest::newRow("no SHOWS folder") << QStringList{"SHOW0000/SHOW.DAT"}
+                                         << "Copy Error|Can not read destination directory <root>/Old/SHOWS";
+        QTest::newRow("no source folder") << QStringList{} << "Copy Error|Can not read source directory <root>/Old";
+    }
+
+    void copyShowsFailures()
+    {
+        NORVIK_SCENARIO();
+        QFETCH(QStringList, files);
+        QFETCH(QString, error);
+        sApplicationFixture app;
+        for (const QString& file : files)
+            Write(Root() + "/Old/" + file, file.toUtf8());
+        cFileIO io(new cFakeMountTable(), nullptr);
+        cQtWorkingFSManager manager(&io);
+        QCOMPARE(manager.copyShowsToShowsDirectory(QUrl::fromLocalFile(Root() + "/Old")), -1);
+        QCOMPARE(app.Errors(), QStringList{QString(error).replace("<root>", Root())});
+        // The originals stay where they are.
+        for (const QString& file : files)
+            QVERIFY(QFileInfo::exists(Root() + "/Old/" + file));
+        app.errors.clear();
+        manager.removeOriginalShows(QUrl::fromLocalFile(Root() + "/Old"));
+        for (const QString& file : files)
+            QVERIFY(QFileInfo::exists(Root() + "/Old/" + file));
+        if (!files.contains("SHOWS/SHOW0000/SHOW.DAT"))
+            QCOMPARE(app.Errors(), QStringList{QString(error).replace("<root>", Root())});
+    }
+
+    void foldersFromTheDialog()
+    {
+        NORVIK_SCENARIO();
+        cFileIO io(new cFakeMountTable(), nullptr);
+        cQtWorkingFSManager manager(&io);
+        const QUrl url = QUrl::fromLocalFile(Root() + "/Chosen");
+        QVERIFY(!manager.isValidWorkingDirectory(url));
+        QVERIFY(manager.createValidWorkingDirectory(url));
+        QVERIFY(manager.isValidWorkingDirectory(url));
+        delete cPersistentLocalSettings::Instance();
+    }
+
+    void numberFromName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("number");
+        QTest::newRow("scene") << "SCENE042.DAT" << 42;
+        QTest::newRow("no digits") << "LIB.DAT" << 0;
+        QTest::newRow("show") << "SHOW0099" << 99;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("too large") << "SCENE99999999999.DAT" << 0;
+        QTest::newRow("digits apart") << "A1B2" << 12;
+    }
+
+    void numberFromName()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, number);
+        QCOMPARE(cQtWorkingFSManager::NumberFromName(name), number);
+    }
+};
+
+NORVIK_SCENARIO_MAIN(tst_workingfolder)
+#include "tst_workingfolder.moc"
