@@ -38,8 +38,10 @@ int FreshRandomWord()
 cConnectionInterfaceBase::cConnectionInterfaceBase(cNetworkConnection* network) : QObject(nullptr)
 {
     // The services reach the application object through the host interface,
-    // from the first manager built here to the last one deleted.
+    // from the first manager built here to the last one deleted, and ask
+    // this root whether the application works online.
     iApplicationHost::Install(cApplication::Instance());
+    iOnlineSession::Install(this);
     mBoxInfo = HubBoxInfo();
     if (mBoxInfo)
         connect(mBoxInfo, &cQtBoxInfo::BoxInfoChanged, this, &cConnectionInterfaceBase::boxVersionChanged);
@@ -55,6 +57,8 @@ cConnectionInterfaceBase::cConnectionInterfaceBase(cNetworkConnection* network) 
 
 cConnectionInterfaceBase::~cConnectionInterfaceBase()
 {
+    if (iOnlineSession::Installed() == this)
+        iOnlineSession::Install(nullptr);
     QMutexLocker locker(&sInstanceMutex);
     if (sInstance == this)
         sInstance = nullptr;
@@ -139,8 +143,8 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
 {
     mFileIO = new cFileIO(this);
     mWorkingFSManager = new cQtWorkingFSManager(mFileIO, this);
+    mSceneManager = new cSceneManager(mWorkingFSManager, mUserPermissionManager, this);
     // Not yet built, in this order (each with the root as parent):
-    // cSceneManager(mWorkingFSManager, mUserPermissionManager);
     // cLibraryManager(mWorkingFSManager) with its cKXLibraryQmlHelper
     //   (qmlHelperChanged emitted; cleanupSignal -> helper ResetSlot);
     // cShowManager(scene, library, working folder) (cleanupSignal ->
@@ -149,9 +153,8 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
     // Not yet built, in this order (each with the root as parent):
     // cIOPatchManager(channels, mBoxInfo).
     mAmmManager = new cQtAmmManager(AudioChannelSourceOf(*mChannelManager), this);
-    // The scene manager is not yet built: the two editors go without one.
-    mSoftKeyManager = new cSoftKeyManager(this, mChannelManager, nullptr, mLayerManager);
-    mSoftRotaryManager = new cSoftRotaryManager(mChannelManager, nullptr, this);
+    mSoftKeyManager = new cSoftKeyManager(this, mChannelManager, mSceneManager, mLayerManager);
+    mSoftRotaryManager = new cSoftRotaryManager(mChannelManager, mSceneManager, this);
     mMixerConfigManager = new cMixerConfigManager(MixChannelSourceOf(*mChannelManager), this);
     connect(mChannelManager, &cChannelManager::mixerConfigChanged, mMixerConfigManager,
             &cMixerConfigManager::BuildMixStereoModel);

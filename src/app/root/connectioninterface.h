@@ -32,10 +32,12 @@
 #include "metering/indicators/indicatormanager.h"
 #include "metering/units/unitshelper.h"
 #include "protocol/wire/types.h"
+#include "scenes/manager/scenemanager.h"
 #include "services/connection/connectionmanager.h"
 #include "services/files/fileio.h"
 #include "services/gui/devdriver.h"
 #include "services/gui/menumanager.h"
+#include "services/host/onlinesession.h"
 #include "services/users/userpermissionmanager.h"
 #include "services/workingfolder/workingfsmanager.h"
 
@@ -45,7 +47,7 @@ class cNetworkConnection;
 class cQtBoxInfo;
 class cQtUTCDriver;
 
-class cConnectionInterfaceBase : public QObject, public iApplicationSession
+class cConnectionInterfaceBase : public QObject, public iApplicationSession, public iOnlineSession
 {
     Q_OBJECT
     Q_PROPERTY(cUnitsHelper* unitsHelper READ unitsHelper CONSTANT)
@@ -93,7 +95,7 @@ public:
     Q_INVOKABLE int getGEQBandState(int UserId);
 
     // The normal connection is Connected and not offline.
-    bool IsOnlineConnected() const;
+    bool IsOnlineConnected() const override;
     // The normal connection is Connected and offline, and the editor-sync
     // connection is Disconnected.
     bool IsOfflineSessionWithoutSync() const override;
@@ -129,7 +131,8 @@ class cConnectionInterface : public cConnectionInterfaceBase
     Q_PROPERTY(cQtLayerManager* layerManager READ layerManager CONSTANT)
     // Not yet built: ioPatchManager.
     Q_PROPERTY(cQtWorkingFSManager* workingFSManager READ workingFSManager CONSTANT)
-    // Not yet built, in this order: sceneManager, showManager.
+    Q_PROPERTY(cSceneManager* sceneManager READ sceneManager CONSTANT)
+    // Not yet built: showManager.
     Q_PROPERTY(cQtAmmManager* ammManager READ ammManager CONSTANT)
     Q_PROPERTY(cMixerConfigManager* mixerConfigManager READ mixerConfigManager CONSTANT)
     // Not yet built: setupDriverModels.
@@ -167,6 +170,7 @@ public:
     cQtLayerManager* layerManager() const { return mLayerManager; }
     cSoftKeyManager* softKeyManager() const { return mSoftKeyManager; }
     cQtWorkingFSManager* workingFSManager() const { return mWorkingFSManager; }
+    cSceneManager* sceneManager() const { return mSceneManager; }
     cApplication* application() const { return cApplication::Instance(); }
     cMenuManager* menu() const { return mMenuManager; }
     cIndicatorManager* indicators() const { return mIndicatorManager; }
@@ -219,10 +223,10 @@ private:
 
     cQtLayerManager* mLayerManager = nullptr;
     cSoftKeyManager* mSoftKeyManager = nullptr;
-    // Not yet built: cIOPatchManager* mIOPatchManager, cSceneManager* mSceneManager, cShowManager*
-    // mShowManager.
+    // Not yet built: cIOPatchManager* mIOPatchManager, cShowManager* mShowManager.
     cQtAmmManager* mAmmManager = nullptr;
     cQtWorkingFSManager* mWorkingFSManager = nullptr;
+    cSceneManager* mSceneManager = nullptr;
     // Not yet built: cLibraryManager* mLibraryManager, cQtUSBConfigManager*
     // mUsbConfigManager, cSurfaceOptionsDriverHolder* mSurfaceOptionsDriver,
     // cQtKXUSBDriveDriver* mKXDriveDriver.

@@ -48,6 +48,7 @@
 #include "metering/units/unitshelper.h"
 #include "mirror/recipients/drive/kxdriverecipients.h"
 #include "protocol/wire/types.h"
+#include "scenes/manager/scenemanager.h"
 #include "services/connection/connectionmanager.h"
 #include "services/connection/unitfindermodel.h"
 #include "services/files/fileio.h"
@@ -185,8 +186,8 @@ void RegisterQmlTypes()
     QmlRegisterUncreatable<cMenuManager>("MenuManager");
     QmlRegisterUncreatable<cIndicatorManager>("IndicatorManager");
     QmlRegisterUncreatable<cMixerConfigManager>("MixerConfigManager");
-    // Not yet built, in this order: "SceneManager", "ShowManager",
-    // "SyncManager".
+    QmlRegisterUncreatable<cSceneManager>("SceneManager");
+    // Not yet built, in this order: "ShowManager", "SyncManager".
     QmlRegisterUncreatable<cFileIO>("FileIO");
     QmlRegisterUncreatable<cQtWorkingFSManager>("QtWorkingFSManager");
     // Not yet built, in this order: "KXLibraryQmlHelper", "LibSelection",

@@ -8,7 +8,10 @@
 
 void cMacFileSharer::ShareFile(const char* path, QQuickItem* anchor)
 {
-    if (path == nullptr || anchor == nullptr)
+    // The anchor only places the picker; without one the file is offered
+    // all the same.
+    Q_UNUSED(anchor);
+    if (path == nullptr)
         return;
     const QString source = QString::fromUtf8(path);
     QFile in(source);

@@ -13,8 +13,9 @@ class cMacFileSharer : public QObject
 public:
     explicit cMacFileSharer(QObject* parent = nullptr) : QObject(parent) {}
 
-    // path: the file, UTF-8; anchor: the item the share was asked from.
-    // Nothing happens when either is null or the file cannot be read; a copy
-    // of the same name in the temporary folder is replaced.
+    // path: the file, UTF-8; anchor: the item the share was asked from, a
+    // placement hint only (may be null).  Nothing happens when the path is
+    // null or the file cannot be read; a copy of the same name in the
+    // temporary folder is replaced.
     static void ShareFile(const char* path, QQuickItem* anchor);
 };

@@ -55,6 +55,22 @@ int cFileIO::SaveToFile(QByteArray& data, QString path)
     return 0;
 }
 
+int cFileIO::SaveToFileInFolder(QByteArray& data, QString folder, QString name)
+{
+    if (!IsPlainEntryName(name) || name.contains(QChar(0)))
+    {
+        LOG_ERROR("%s Refused name: %s", "SaveToFileInFolder", name.toLatin1().constData());
+        return -1;
+    }
+    const QString path = QDir(folder).filePath(name);
+    if (QFileInfo(path).isSymLink())
+    {
+        LOG_ERROR("%s Refused link: %s", "SaveToFileInFolder", path.toLatin1().constData());
+        return -1;
+    }
+    return SaveToFile(data, path);
+}
+
 int cFileIO::LoadFromFile(QByteArray& data, QString path, qint64 maxSize)
 {
     QFile file(path);

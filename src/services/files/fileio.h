@@ -45,6 +45,11 @@ public:
     // 0; -1 open failed; -2 write failed; -3 commit failed.  The file at path
     // is replaced only by a complete new content.
     static int SaveToFile(QByteArray& data, QString path);
+    // SaveToFile of folder/name for a name from a user, a file or the
+    // console: -1 (logged, nothing written) for a name that is not a plain
+    // entry name or holds a NUL, and for a target that is a symbolic link
+    // (the save would replace the file it points to).
+    static int SaveToFileInFolder(QByteArray& data, QString folder, QString name);
     // 0 with data the first maxSize bytes (all with 0); -1 when the file
     // cannot be opened, data unchanged.
     static int LoadFromFile(QByteArray& data, QString path, qint64 maxSize);

@@ -94,6 +94,7 @@ private slots:
                                  "MenuManager",
                                  "IndicatorManager",
                                  "MixerConfigManager",
+                                 "SceneManager",
                                  "FileIO",
                                  "QtWorkingFSManager",
                                  "InputChannel",

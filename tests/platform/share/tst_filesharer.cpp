@@ -34,8 +34,9 @@ class tst_filesharer : public QObject
 private slots:
     void initTestCase();
     void init();
-    void nothingWithoutPathOrAnchor_data();
-    void nothingWithoutPathOrAnchor();
+    void nothingWithoutPath_data();
+    void nothingWithoutPath();
+    void anchorIsOnlyAHint();
     void copiesAndOpensTheFolder_data();
     void copiesAndOpensTheFolder();
     void unreadableFileOffersNothing();
@@ -62,25 +63,30 @@ void tst_filesharer::init()
         QFile::remove(QDir(mTemp.path()).filePath(name));
 }
 
-void tst_filesharer::nothingWithoutPathOrAnchor_data()
+void tst_filesharer::nothingWithoutPath_data()
 {
-    QTest::addColumn<bool>("withPath");
     QTest::addColumn<bool>("withAnchor");
-    QTest::newRow("no path") << false << true;
-    QTest::newRow("no anchor") << true << false;
-    QTest::newRow("neither") << false << false;
+    QTest::newRow("with anchor") << true;
+    QTest::newRow("without anchor") << false;
 }
 
-void tst_filesharer::nothingWithoutPathOrAnchor()
+void tst_filesharer::nothingWithoutPath()
 {
-    QFETCH(bool, withPath);
     QFETCH(bool, withAnchor);
-    const QString path = mSource.filePath("SHOW.DAT");
-    QVERIFY(WriteFile(path, "show"));
-    const QByteArray utf8 = path.toUtf8();
-    cMacFileSharer::ShareFile(withPath ? utf8.constData() : nullptr, withAnchor ? &mAnchor : nullptr);
+    cMacFileSharer::ShareFile(nullptr, withAnchor ? &mAnchor : nullptr);
     QVERIFY(mRecorder.opened.isEmpty());
     QVERIFY(QDir(mTemp.path()).entryList(QDir::Files).isEmpty());
+}
+
+// Shares asked for without an item (from a list's invokable) still offer
+// the file.
+void tst_filesharer::anchorIsOnlyAHint()
+{
+    const QString path = mSource.filePath("SCENE004.DAT");
+    QVERIFY(WriteFile(path, "scene"));
+    cMacFileSharer::ShareFile(path.toUtf8().constData(), nullptr);
+    QCOMPARE(ReadFile(QDir(mTemp.path()).filePath("SCENE004.DAT")), QByteArray("scene"));
+    QCOMPARE(mRecorder.opened.size(), 1);
 }
 
 void tst_filesharer::copiesAndOpensTheFolder_data()

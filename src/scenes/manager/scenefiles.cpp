@@ -1,0 +1,462 @@
+// The scene files of cSceneManager: names, listing, reading and writing one
+// scene image per file, import and export of all slots, the local file that
+// follows every offline change of a stored scene, and the copy commands
+// between the local scenes and the working folder's "SCENES".
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <memory>
+
+#include "mirror/state/scene.h"
+#include "platform/share/filesharer.h"
+#include "protocol/wire/log.h"
+#include "scenes/manager/scenedriver.h"
+#include "scenes/manager/scenemanager.h"
+#include "services/files/errorroute.h"
+#include "services/files/fileio.h"
+#include "services/host/onlinesession.h"
+
+namespace
+{
+// The whole name of a scene file, upper case, three digits.
+const QRegularExpression& SceneFilePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^SCENE\\d{3}\\.DAT$"));
+    return pattern;
+}
+
+// The summary of a scene read from a file: a damaged scene has no name, so
+// that its row shows the file name.
+sSceneInfo SummaryOf(const cScene& scene)
+{
+    sSceneInfo info;
+    if (!scene.IsValid())
+        return info;
+    const sNVData& data = scene.Data();
+    info.format = data.format;
+    info.version[0] = data.version.major;
+    info.version[1] = data.version.minor;
+    info.version[2] = data.version.patch;
+    info.version[3] = data.version.fourth;
+    info.stored = true;
+    info.hasFilter = scene.HasFilter();
+    info.name = scene.GetName();
+    return info;
+}
+
+QString CanonicalFolder(const QString& folder)
+{
+    return folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Names, listing, reading
+
+QString cSceneManager::SceneFileName(int number)
+{
+    return QStringLiteral("SCENE%1.DAT").arg(number, 3, 10, QLatin1Char('0'));
+}
+
+QStringList cSceneManager::ListSceneFiles(const QString& folder)
+{
+    if (folder.isEmpty())
+        return {};
+    QStringList names =
+        QDir(folder).entryList({QStringLiteral("SCENE???.DAT")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
+    names.removeIf([](const QString& name) { return !SceneFilePattern().match(name).hasMatch(); });
+    return names;
+}
+
+int cSceneManager::NextFreeSceneNumber(const QString& folder)
+{
+    int previous = -1;
+    for (const QString& name : ListSceneFiles(folder))
+    {
+        const int n = cQtWorkingFSManager::NumberFromName(name);
+        if (n - previous > 1)
+            return previous + 1;
+        previous = n;
+    }
+    return previous < 998 ? previous + 1 : -1;
+}
+
+QString cSceneManager::LocalSceneFolder() { return cFileIO::GetCurrentShowDirectory() + QLatin1Char('/'); }
+
+QString cSceneManager::WorkingSceneFolder() const
+{
+    return mWorkingFSManager ? mWorkingFSManager->scenesPath() : QString();
+}
+
+int cSceneManager::InitSceneFromPath(cScene* scene, const QString& path)
+{
+    QByteArray bytes;
+    if (!scene || cFileIO::LoadFromFile(bytes, path, kSceneFileSize) != 0)
+    {
+        LOG_ERROR("%s(Scene,%s) FAILED", "InitSceneFromPath", path.toLatin1().constData());
+        return NOT_FOUND;
+    }
+    if (bytes.size() < kSceneFileSize)
+    {
+        // Nothing past the bytes read is looked at: a short file is no scene.
+        LOG_ERROR("%s(Scene,%s) Short file:%d", "InitSceneFromPath", path.toLatin1().constData(), int(bytes.size()));
+        scene->SetValid(false);
+        return SUCCESS;
+    }
+    scene->LoadImage(reinterpret_cast<const UBYTE*>(bytes.constData()), size_t(bytes.size()), true);
+    return SUCCESS;
+}
+
+int cSceneManager::InitSceneFromResource(cScene* scene, const QString& name)
+{
+    return InitSceneFromPath(scene, QStringLiteral(":/") + name);
+}
+
+sSceneInfo cSceneManager::ReadSceneInfoFromFile(const QString& path)
+{
+    auto scene = std::make_unique<cScene>();
+    if (InitSceneFromPath(scene.get(), path) != SUCCESS)
+        return {};
+    return SummaryOf(*scene);
+}
+
+void cSceneManager::GetSceneDirsAndNames(const QString& folder, QList<cQtWorkingFSManager::sWorkingFSEntry>& entries,
+                                         bool sort)
+{
+    entries.clear();
+    for (const QString& name : ListSceneFiles(folder))
+    {
+        const QString path = folder + QLatin1Char('/') + name;
+        const sSceneInfo info = ReadSceneInfoFromFile(path);
+        if (!info.stored)
+            LOG_ERROR("%s Invalid scene found at path:%s", "GetSceneDirsAndNames", path.toLatin1().constData());
+        entries.append({QString::fromLatin1(info.name.c_str()), name, 0, info.stored});
+    }
+    if (sort)
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const auto& a, const auto& b) { return a.name.compare(b.name, Qt::CaseInsensitive) < 0; });
+}
+
+// ---------------------------------------------------------------------------
+// Writing and deleting
+
+cSceneManager::eSaveResult cSceneManager::SaveSlotToFolder(const QString& folder, int slot, int number)
+{
+    if (number < 0)
+        return eSaveResult::Failed;
+    QByteArray buffer(kSceneFileSize, char(0xFF));
+    if (!GetSceneImage(reinterpret_cast<UBYTE*>(buffer.data()), size_t(buffer.size()), slot))
+        return eSaveResult::EmptySlot;
+    // A scene file is a scene image even when the slot's came from a show
+    // (byte 0 is outside the checksum).
+    buffer[0] = char(kSceneImageKind);
+    if (cFileIO::SaveToFileInFolder(buffer, folder, SceneFileName(number)) != 0)
+    {
+        LOG_ERROR("%s Failed to save scene:%s", "SaveLocalSceneToPath",
+                  QDir(folder).filePath(SceneFileName(number)).toLatin1().constData());
+        return eSaveResult::Failed;
+    }
+    return eSaveResult::Saved;
+}
+
+bool cSceneManager::SaveLocalSceneToPath(const QString& folder, int slot, int number)
+{
+    return SaveSlotToFolder(folder, slot, number) == eSaveResult::Saved;
+}
+
+void cSceneManager::SaveLocalScenesToPath(const QString& folder)
+{
+    // Every new file first, then the files of empty slots go: a show's
+    // scenes are never all missing at once, and a slot whose write failed
+    // keeps its old file.
+    QSet<int> kept;
+    for (int i = 0; i < kMaxScenes; ++i)
+        if (SaveSlotToFolder(folder, i, i) != eSaveResult::EmptySlot)
+            kept.insert(i);
+    for (const QString& name : ListSceneFiles(folder))
+    {
+        if (kept.contains(cQtWorkingFSManager::NumberFromName(name)))
+            continue;
+        const QString path = QDir(folder).filePath(name);
+        if (cFileIO::DeleteFile(path) != 0)
+            LOG_ERROR("Delete %s FAILED!", path.toLatin1().constData());
+    }
+}
+
+void cSceneManager::DeleteAllScenesAtPath(const QString& folder)
+{
+    for (const QString& name : ListSceneFiles(folder))
+    {
+        const QString path = folder + QLatin1Char('/') + name;
+        if (cFileIO::DeleteFile(path) != 0)
+            LOG_ERROR("Delete %s FAILED!", path.toLatin1().constData());
+    }
+}
+
+void cSceneManager::SaveLocalSceneFile(int slot)
+{
+    if (iOnlineSession::IsOnline())
+        return;
+    const QString folder = LocalSceneFolder();
+    switch (SaveSlotToFolder(folder, slot, slot))
+    {
+        case eSaveResult::Saved:
+            if (cSceneMenuItem* element = SceneElement(slot))
+                element->setSubtext(folder + SceneFileName(slot));
+            break;
+        case eSaveResult::EmptySlot: DeleteLocalSceneFile(slot); break;
+        case eSaveResult::Failed: break;  // the old file stays
+    }
+}
+
+void cSceneManager::DeleteLocalSceneFile(int slot)
+{
+    const QString path = LocalSceneFolder() + SceneFileName(slot);
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        cFileIO::DeleteFile(path);
+    if (cSceneMenuItem* element = SceneElement(slot))
+        element->setSubtext(QString());
+}
+
+// ---------------------------------------------------------------------------
+// Import
+
+void cSceneManager::ClearLocalScenes()
+{
+    for (iQtMenuItemInterface* element : mSceneModel->items()->items())
+    {
+        element->setButtonText(QString());
+        element->setType(EMPTY);
+        element->setImageSource(QString());
+    }
+    ClearSceneFlags();
+    mDriver->RequestRefresh();
+}
+
+void cSceneManager::ImportScenesFromPath(const QString& folder)
+{
+    ClearLocalScenes();
+    int failures = 0;
+    for (const QString& name : ListSceneFiles(folder))
+        if (AddLocalSceneFromFileToIndex(folder + QLatin1Char('/') + name,
+                                         unsigned(cQtWorkingFSManager::NumberFromName(name))) != SUCCESS)
+            ++failures;
+    if (failures != mLastImportFailureCount)
+    {
+        mLastImportFailureCount = failures;
+        emit lastImportFailureCountChanged();
+    }
+    mDriver->RequestRefresh();
+}
+
+int cSceneManager::AddLocalSceneFromFileToIndex(const QString& path, unsigned slot)
+{
+    auto scene = std::make_unique<cScene>();
+    if (InitSceneFromPath(scene.get(), path) != SUCCESS)
+        return NOT_FOUND;
+    // Only a whole image that passed every check reaches the slot.
+    cSceneMenuItem* element = SceneElement(int(slot));
+    if (slot >= unsigned(kMaxScenes) || !element || !scene->IsValid() || !StoreScene(*scene, int(slot)))
+    {
+        LOG_ERROR("%s(%s,%d) Scene->IsValid() -> false", "AddLocalSceneFromFileToIndex", path.toLatin1().constData(),
+                  int(slot));
+        return BAD_DATA;
+    }
+    const sSceneInfo info = SummaryOf(*scene);
+    element->setButtonText(QString::fromLatin1(info.name.c_str()));
+    element->setType(STORED);
+    element->setSubtext(path);
+    element->setImageSource(info.hasFilter ? QStringLiteral("qrc:/FilterIcon") : QString());
+    return SUCCESS;
+}
+
+// ---------------------------------------------------------------------------
+// The working folder's scene files
+
+iQtMenuItemInterface* cSceneManager::StorageElement(int row) const
+{
+    return row >= 0 ? mStorageModel->ItemAt(row) : nullptr;
+}
+
+void cSceneManager::Report(const QString& title, const QString& text) { ErrorRoute::Report(title, text); }
+
+QString cSceneManager::DamagedText(const QString& path)
+{
+    return QStringLiteral("Scene file damaged: ") + QFileInfo(path).fileName();
+}
+
+void cSceneManager::RebuildStorageSceneModelAtPath(QString WorkingScenePath)
+{
+    RebuildStorageSceneModelAtPath(WorkingScenePath, false);
+}
+
+void cSceneManager::RebuildStorageSceneModelAtPath(QString WorkingScenePath, bool bClear)
+{
+    const iQtMenuItemInterface* current = mStorageModel->itemAtCurrentIndex();
+    const int remembered = current ? current->value() : -1;
+    const bool hadCurrent = current != nullptr;
+    mStorageModel->items()->clear();
+    mStorageModel->setCurrentIndex(-1);
+    if (!mWorkingFSManager || !mWorkingFSManager->evaluateWorkingDirIsValid())
+        return;
+    QList<cQtWorkingFSManager::sWorkingFSEntry> entries;
+    GetSceneDirsAndNames(WorkingScenePath, entries, true);
+    if (!bClear && cFileIO::IsWritableDirectory(WorkingScenePath))
+    {
+        QList<iQtMenuItemInterface*> items;
+        for (const auto& entry : entries)
+            items.append(new cMenuItem(entry.name.isEmpty() ? entry.fileName : entry.name,
+                                       WorkingScenePath + QLatin1Char('/') + entry.fileName, QString(), 0,
+                                       cQtWorkingFSManager::NumberFromName(entry.fileName), entry.valid,
+                                       mStorageModel->items()));
+        mStorageModel->AppendItems(items);
+    }
+    if (hadCurrent)
+    {
+        const int row = mStorageModel->indexForValue(remembered);
+        if (row >= 0)
+            mStorageModel->setCurrentIndex(row);
+    }
+}
+
+bool cSceneManager::copyWorkingToLocal(int WorkingIndex)
+{
+    const iQtMenuItemInterface* element = StorageElement(WorkingIndex);
+    if (!element)
+        return false;
+    const QString path = element->subtext();
+    QByteArray bytes;
+    if (cFileIO::LoadFromFile(bytes, path, kSceneFileSize) != 0)
+        return false;
+    std::unique_ptr<cScene> scene;
+    if (bytes.size() == kSceneFileSize)
+        scene = std::make_unique<cScene>(reinterpret_cast<const UBYTE*>(bytes.constData()), size_t(bytes.size()));
+    if (!scene || !scene->IsValid())
+    {
+        Report(QStringLiteral("Scene Copy Local"), DamagedText(path));
+        return false;
+    }
+    const int slot = mSceneModel->indexForType(EMPTY);
+    if (slot < 0)
+    {
+        Report(QStringLiteral("Scene Copy Local"), QStringLiteral("No free slots for scene"));
+        return false;
+    }
+    StoreScene(*scene, slot);
+    SaveLocalSceneFile(slot);
+    RefreshSceneMenuModelFromSceneArray();
+    return true;
+}
+
+bool cSceneManager::copyLocalToWorking(int LocalIndex)
+{
+    const QString folder = WorkingSceneFolder();
+    if (!mWorkingFSManager || !mWorkingFSManager->evaluateWorkingDirIsValid())
+    {
+        Report(QStringLiteral("Copy to Working"), QStringLiteral("Failed to save scene"));
+        return false;
+    }
+    const int number = NextFreeSceneNumber(folder);
+    if (number < 0)
+    {
+        Report(QStringLiteral("Copy to Working"),
+               QStringLiteral("Failed to save scene to file. Exceeded Maximum Scenes."));
+        LOG_ERROR("%s Failed to save scene:%d Maximum Exceeded", "copyLocalToWorking", LocalIndex);
+        return false;
+    }
+    if (!SaveLocalSceneToPath(folder + QLatin1Char('/'), LocalIndex, number))
+    {
+        Report(QStringLiteral("Copy to Working"), QStringLiteral("Failed to save scene"));
+        return false;
+    }
+    const int row = mStorageModel->items()->count();
+    mStorageModel->AppendItem(new cMenuItem(QString(), QString(), 0, number, mStorageModel->items()));
+    mStorageModel->setCurrentIndex(row);
+    return true;
+}
+
+void cSceneManager::overwriteWorking(int DestWorkingIndex, int SourceLocalIndex)
+{
+    const iQtMenuItemInterface* element = StorageElement(DestWorkingIndex);
+    if (!element)
+        return;
+    const QString folder = WorkingSceneFolder();
+    if (!SaveLocalSceneToPath(folder + QLatin1Char('/'), SourceLocalIndex, element->value()))
+    {
+        Report(QStringLiteral("Copy to Working"), QStringLiteral("Failed to save scene"));
+        return;
+    }
+    RebuildStorageSceneModelAtPath(folder, false);
+}
+
+void cSceneManager::overwriteLocal(int DestLocalIndex, int SourceWorkingIndex)
+{
+    const iQtMenuItemInterface* element = StorageElement(SourceWorkingIndex);
+    if (!element)
+    {
+        Report(QStringLiteral("Scene Overwrite Local"), QStringLiteral("Source out of range or missing"));
+        return;
+    }
+    const QString path = element->subtext();
+    const int result = DestLocalIndex >= 0 && DestLocalIndex < kMaxScenes
+                           ? AddLocalSceneFromFileToIndex(path, unsigned(DestLocalIndex))
+                           : int(OUT_OF_RANGE);
+    switch (result)
+    {
+        case SUCCESS:
+            SaveLocalSceneFile(DestLocalIndex);
+            emit sceneMenuModelChanged();
+            break;
+        case NOT_FOUND:
+            Report(QStringLiteral("Scene Overwrite Local"), QStringLiteral("Failed to load file from working"));
+            break;
+        case BAD_DATA: Report(QStringLiteral("Scene Overwrite Local"), DamagedText(path)); break;
+        default:
+            Report(QStringLiteral("Scene Overwrite Local"), QStringLiteral("Unexpected Result:%1").arg(result));
+            LOG_ERROR("%s Unexpected Result:%d", "overwriteLocal", result);
+            break;
+    }
+}
+
+void cSceneManager::deleteWorking(int DestWorkingIndex)
+{
+    const iQtMenuItemInterface* element = StorageElement(DestWorkingIndex);
+    if (!element)
+        return;
+    const QString folder = WorkingSceneFolder();
+    if (cFileIO::DeleteFile(folder + QLatin1Char('/') + SceneFileName(element->value())) == 0)
+        RebuildStorageSceneModelAtPath(folder, false);
+}
+
+// ---------------------------------------------------------------------------
+// Sharing
+
+bool cSceneManager::IsShareableSceneFile(const QString& path) const
+{
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isFile() || file.isSymLink() || !SceneFilePattern().match(file.fileName()).hasMatch())
+        return false;
+    const QString folder = file.canonicalPath();
+    return folder == CanonicalFolder(LocalSceneFolder()) || folder == CanonicalFolder(WorkingSceneFolder());
+}
+
+void cSceneManager::shareSceneFromIndex(int Index)
+{
+    const iQtMenuItemInterface* element = Index >= 0 ? mSceneModel->ItemAt(Index) : nullptr;
+    if (element)
+        shareSceneFromFile(QUrl::fromLocalFile(element->subtext()));
+}
+
+void cSceneManager::shareSceneFromFile(QUrl Url)
+{
+    const QString path = Url.toLocalFile();
+    if (!IsShareableSceneFile(path))
+    {
+        LOG_ERROR("%s Not a scene file: %s", "shareSceneFromFile", path.toLatin1().constData());
+        return;
+    }
+    cMacFileSharer::ShareFile(path.toUtf8().constData(), nullptr);
+}

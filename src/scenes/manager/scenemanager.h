@@ -1,0 +1,261 @@
+// cSceneManager: the object behind the scene pages.  It turns the scene
+// mirror into the menu models the pages list (all scenes, the scenes of the
+// logged-in user's range, the cue list, the scene files of the working
+// folder), offers the scene and cue commands, which it checks and hands to the
+// scene driver, and follows the driver's notices.
+//
+// Scene files (scenefiles.cpp): while the application is not connected
+// online, every stored scene has a file "SCENEnnn.DAT" (nnn the slot) in the
+// working copy of the current show; the working folder's "SCENES" holds
+// scene files numbered by the first free number, listed in the storage
+// model, and the copy commands move scenes between the two.  A file is one
+// 131072-byte scene image (byte 0 0xA1); only a whole, valid image ever
+// reaches a slot, and every write is atomic and stays in its folder.
+//
+// GUI thread only; the driver's signals arrive queued.  Access to the mirror
+// goes through cSceneManagerBase (global lock).
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include "listmodels/menus/menumodel.h"
+#include "protocol/wire/types.h"
+#include "scenes/manager/scenemanagerbase.h"
+#include "services/workingfolder/workingfsmanager.h"
+
+class cQtSceneDriver;
+class cQtUserPermissionManager;
+class cSceneMenuItem;
+class cScene;
+
+class cSceneManager : public QObject, public cSceneManagerBase
+{
+    Q_OBJECT
+    Q_PROPERTY(int maxNumberOfScenes READ maxNumberOfScenes CONSTANT)
+    Q_PROPERTY(int nextActiveIndex READ nextActiveIndex NOTIFY nextActiveIndexChanged)
+    Q_PROPERTY(int lastImportFailureCount READ lastImportFailureCount NOTIFY lastImportFailureCountChanged)
+    Q_PROPERTY(cMenuModel* fullSceneMenuModel READ fullSceneMenuModel NOTIFY fullSceneMenuModelChanged)
+    Q_PROPERTY(cMenuModel* filteredSceneMenuModel READ filteredSceneMenuModel NOTIFY filteredSceneMenuModelChanged)
+    Q_PROPERTY(cMenuModel* filteredCueMenuModel READ filteredCueMenuModel NOTIFY filteredCueMenuModelChanged)
+    Q_PROPERTY(cMenuModel* storageSceneMenuModel READ storageSceneMenuModel NOTIFY storageSceneMenuModelChanged)
+    Q_PROPERTY(bool cueListActive READ cueListActive WRITE setCueListActive NOTIFY cueListActiveChanged)
+    Q_PROPERTY(bool autoIncrement READ autoIncrement WRITE setAutoIncrement NOTIFY autoIncrementChanged)
+    Q_PROPERTY(QString currentScene READ currentScene NOTIFY currentSceneChanged)
+    Q_PROPERTY(QString nextScene READ nextScene NOTIFY nextSceneChanged)
+    Q_PROPERTY(int cueEditorCueIndex READ cueEditorCueIndex WRITE setCueEditorCueIndex NOTIFY cueEditorCueIndexChanged)
+    Q_PROPERTY(
+        int cueEditorSceneIndex READ cueEditorSceneIndex WRITE setCueEditorSceneIndex NOTIFY cueEditorSceneIndexChanged)
+    Q_PROPERTY(int sceneFrom READ sceneFrom NOTIFY sceneRangeChanged)
+    Q_PROPERTY(int sceneTo READ sceneTo NOTIFY sceneRangeChanged)
+
+public:
+    enum eSceneStatus
+    {
+        EMPTY = 0,
+        STORED = 1,
+        ACTIVE = 2,
+    };
+    Q_ENUM(eSceneStatus)
+    enum eSceneEvent
+    {
+        BAD_DATA = -3,
+        NOT_FOUND = -2,
+        OUT_OF_RANGE = -1,
+        SUCCESS = 0,
+        EXISTS = 1,
+    };
+    Q_ENUM(eSceneEvent)
+
+    static constexpr int kMaxScenes = 300;
+    static constexpr int kNoRange = 0xFFFF;
+    static constexpr int kSceneFileSize = 131072;
+    static constexpr UBYTE kSceneImageKind = 0xA1;
+
+    // Builds the models and the driver (under the global lock) and lists the
+    // working folder's scene files.
+    cSceneManager(cQtWorkingFSManager* workingFSManager, cQtUserPermissionManager* userPermissionManager,
+                  QObject* parent = nullptr);
+    ~cSceneManager() override;
+
+    int maxNumberOfScenes() const { return kMaxScenes; }
+    int nextActiveIndex() const;
+    int lastImportFailureCount() const { return mLastImportFailureCount; }
+    cMenuModel* fullSceneMenuModel() const { return mSceneModel; }
+    cMenuModel* filteredSceneMenuModel() const { return mFilteredSceneModel; }
+    cMenuModel* filteredCueMenuModel() const { return mFilteredCueModel; }
+    cMenuModel* storageSceneMenuModel() const { return mStorageModel; }
+    bool cueListActive() const { return mCueListActive; }
+    void setCueListActive(bool active);
+    bool autoIncrement() const { return mAutoIncrement; }
+    void setAutoIncrement(bool on);
+    QString currentScene() const { return mCurrentScene; }
+    QString nextScene() const { return mNextScene; }
+    int cueEditorCueIndex() const { return mCueEditorCueIndex; }
+    void setCueEditorCueIndex(int index);
+    int cueEditorSceneIndex() const { return mCueEditorSceneIndex; }
+    void setCueEditorSceneIndex(int index);
+    int sceneFrom() const { return mSceneFrom; }
+    int sceneTo() const { return mSceneTo; }
+
+    cQtSceneDriver* Driver() const { return mDriver; }
+
+    // --- scene files ------------------------------------------------------
+    // "SCENE%1.DAT", the number in three digits.
+    static QString SceneFileName(int number);
+    static int SceneFileSize() { return kSceneFileSize; }
+    // The folder's scene files ("SCENEnnn.DAT", upper case), by name.
+    static QStringList ListSceneFiles(const QString& folder);
+    // The first gap in the folder's numbers, or the number after the last;
+    // -1 past 998; 0 for an empty folder.
+    static int NextFreeSceneNumber(const QString& folder);
+    // Reads the whole file into the scene with the checksum test: SUCCESS
+    // (whether the image was accepted is the scene's valid flag) or
+    // NOT_FOUND.  A file shorter than a scene image leaves the scene invalid.
+    static int InitSceneFromPath(cScene* scene, const QString& path);
+    // InitSceneFromPath of ":/" + name (the compiled-in model templates).
+    static int InitSceneFromResource(cScene* scene, const QString& name);
+    static sSceneInfo ReadSceneInfoFromFile(const QString& path);
+    static void GetSceneDirsAndNames(const QString& folder, QList<cQtWorkingFSManager::sWorkingFSEntry>& entries,
+                                     bool sort);
+    // The local scene folder: the working copy of the current show, with
+    // its trailing separator.
+    static QString LocalSceneFolder();
+
+    // Writes slot `slot` as scene file `number` of `folder`; true only when
+    // the slot is stored (and mirrored) and the file was written.
+    bool SaveLocalSceneToPath(const QString& folder, int slot, int number);
+    // Every stored slot to its own number; then the folder's other scene
+    // files go.  A file is replaced only by a whole new one.
+    void SaveLocalScenesToPath(const QString& folder);
+    void DeleteAllScenesAtPath(const QString& folder);
+    void ClearLocalScenes();
+    void ImportScenesFromPath(const QString& folder);
+    // SUCCESS, NOT_FOUND (unreadable) or BAD_DATA (damaged, short, or a slot
+    // above 299: the slot is left as it was).
+    int AddLocalSceneFromFileToIndex(const QString& path, unsigned slot);
+    // Offline: writes the slot's local file, or deletes it for an empty slot.
+    void SaveLocalSceneFile(int slot);
+    void DeleteLocalSceneFile(int slot);
+
+    Q_INVOKABLE void setCrossFade(int listIndex, UWORD XFade);
+    Q_INVOKABLE void shareSceneFromFile(QUrl Url);
+    Q_INVOKABLE void shareSceneFromIndex(int Index);
+    Q_INVOKABLE void deleteScene(int SceneIndex);
+    Q_INVOKABLE void recallScene(int SceneIndex);
+    Q_INVOKABLE void recallSpecificScene(int SceneIndex);
+    Q_INVOKABLE int storeScene(int SceneIndex, QString Name, bool bForceStore = false);
+    Q_INVOKABLE void renameScene(QString SceneName, int SceneIndex);
+    Q_INVOKABLE int sceneIndexFromListIndex(int ListIndex);
+    Q_INVOKABLE int typeIndexFromListIndex(int ListIndex);
+    Q_INVOKABLE int listIndexFromActiveIndex(int SceneIndex);
+    Q_INVOKABLE void setNextActiveIndex(int SceneIndex);
+    Q_INVOKABLE bool copyWorkingToLocal(int WorkingIndex);
+    Q_INVOKABLE bool copyLocalToWorking(int LocalIndex);
+    Q_INVOKABLE void overwriteWorking(int DestWorkingIndex, int SourceLocalIndex);
+    Q_INVOKABLE void overwriteLocal(int DestLocalIndex, int SourceWorkingIndex);
+    Q_INVOKABLE void deleteWorking(int DestWorkingIndex);
+    Q_INVOKABLE void moveCueUp(UWORD CurrentListIndex);
+    Q_INVOKABLE void moveCueDown(UWORD CurrentListIndex);
+    Q_INVOKABLE void addCue(UWORD CurrentListIndex);
+    Q_INVOKABLE void removeCue(UWORD CurrentListindex);
+    Q_INVOKABLE void insertCue(UWORD CurrentSceneListIndex, UWORD CurrentCueListIndex);
+    Q_INVOKABLE void removeAllCues();
+    Q_INVOKABLE void renumberCueRange(int StartIndex, int EndIndex, UWORD CueNum, UWORD CueInc);
+
+signals:
+    void fullSceneMenuModelChanged();
+    void filteredSceneMenuModelChanged();
+    void filteredCueMenuModelChanged();
+    void storageSceneMenuModelChanged();
+    void sceneMenuModelChanged();
+    void sceneManagerWillDestruct();
+    void nextActiveIndexChanged();
+    void lastImportFailureCountChanged();
+    void cueListActiveChanged();
+    void autoIncrementChanged();
+    void crossFadeChanged();
+    void currentSceneChanged();
+    void nextSceneChanged();
+    void cueEditorCueIndexChanged();
+    void cueEditorSceneIndexChanged();
+    void sceneRangeChanged();
+    void driverCacheUpdated();
+
+public slots:
+    void RefreshCueMenuModelFromSceneArray();
+    void RefreshSceneMenuModelFromSceneArray();
+    void RefreshShowSpecificData();
+    void SendLocalInitFromNvSlot(UBYTE NVUpdateType);
+    void RefreshSceneAfterBackendChange(int Index);
+    void RebuildStorageSceneModelAtPath(QString WorkingScenePath, bool bClear);
+    void RebuildStorageSceneModelAtPath(QString WorkingScenePath);
+    void CueListRemovedSlot(UWORD CueIndex);
+    void CueListAddedSlot(UWORD CueIndex, UWORD SceneIndex);
+    void SceneStoreDoneSlot(UWORD Index, bool Success, bool Rename, bool HasFilter, QString Name);
+    void SceneStoreClearSlot(UWORD Index, bool Success);
+    void SceneFilterChangedSlot(UWORD Index, bool FilterIn);
+    void SceneRangeChangedSlot(int From, int To);
+    void CueListActiveSlot(UBYTE ActiveState);
+    void AutoIncrementSlot(UBYTE State);
+    void CrossFadeSlot(int SceneIndex, UWORD CrossFade);
+    void CueDataUpdateSlot(int CueIndex);
+    void CurrentSceneUpdateSlot(UWORD Index, QString Name);
+    void NextSceneUpdateSlot(UWORD Index, QString Name);
+
+private:
+    // How writing a slot's file ended.
+    enum class eSaveResult
+    {
+        Saved,
+        EmptySlot,  // not stored or not mirrored: nothing written
+        Failed,     // stored, but the write failed (logged)
+    };
+    eSaveResult SaveSlotToFolder(const QString& folder, int slot, int number);
+
+    cSceneMenuItem* SceneElement(int index) const;
+    cSceneMenuItem* CueElement(int cue) const;
+    static cSceneMenuItem* AsScene(iQtMenuItemInterface* item);
+    void RefreshSceneMenuModelElementFromScene(int index);
+    void RefreshCueMenuModelElementFromScene(int cue);
+    void RebuildFilteredCueModel();
+    void ResortFilteredCueModel();
+    // The filtered cue model's elements naming `scene`.
+    QList<cSceneMenuItem*> FilteredCuesOfScene(int scene) const;
+    int FilteredCueRow(int cue) const;
+    void SetCueEditorCueToRowOf(int cue);
+    void CachePullCompleteSlot(bool IsOnlineIgnoreSceneData);
+    void ConnectDriver();
+    void ConnectCurrentUser();
+    // The working folder's "SCENES" (no trailing separator).
+    QString WorkingSceneFolder() const;
+    // The storage model's element at a row, null outside it.
+    iQtMenuItemInterface* StorageElement(int row) const;
+    // Reports the error through the error route.
+    static void Report(const QString& title, const QString& text);
+    // The damaged-file text of a path.
+    static QString DamagedText(const QString& path);
+    // True when path is a plain scene file of the local or the working scene
+    // folder.
+    bool IsShareableSceneFile(const QString& path) const;
+
+    cQtSceneDriver* mDriver = nullptr;
+    cMenuModel* mStorageModel = nullptr;
+    cMenuModel* mSceneModel = nullptr;
+    cMenuModel* mCueModel = nullptr;
+    cMenuModel* mFilteredSceneModel = nullptr;
+    cMenuModel* mFilteredCueModel = nullptr;
+    cQtUserPermissionManager* mUserPermissionManager = nullptr;
+    bool mAutoIncrement = false;
+    bool mCueListActive = false;
+    int mLastImportFailureCount = 0;
+    cQtWorkingFSManager* mWorkingFSManager = nullptr;
+    QString mCurrentScene;
+    QString mNextScene;
+    int mCueEditorCueIndex = -1;
+    int mCueEditorSceneIndex = -1;
+    int mSceneFrom = kNoRange;
+    int mSceneTo = kNoRange;
+};

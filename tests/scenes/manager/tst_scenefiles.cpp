@@ -1,0 +1,430 @@
+// Scene files: names and listing, the next free number, reading and
+// writing (byte 0 a scene's, atomic, never through a link or out of the
+// folder), import with damaged and short files refused, the local file that
+// follows offline work end to end (and none online), the copy commands with
+// their errors, sharing only scene files, and a child killed mid-save.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "mirror/state/scene.h"
+#include "scenefixture.h"
+#include "support/crashsave.h"
+#include "support/logcapture.h"
+#include "support/urlrecorder.h"
+
+namespace
+{
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The KX7 template as a scene named `name` (image rewritten, checksum valid).
+std::unique_ptr<cScene> NamedScene(const char* name)
+{
+    auto scene = std::make_unique<cScene>(DriverFixture::Template());
+    scene->Rename(name);
+    return scene;
+}
+
+// A scene file of that scene: its image with byte 0 of a scene.
+QByteArray SceneFile(const cScene& scene)
+{
+    QByteArray bytes(reinterpret_cast<const char*>(scene.Image()), int(NV_IMAGE_SIZE));
+    bytes[0] = char(0xA1);
+    return bytes;
+}
+
+QStringList Names(const cMenuModel* model)
+{
+    QStringList out;
+    for (iQtMenuItemInterface* item : model->items()->items())
+        out << item->buttonText();
+    return out;
+}
+}  // namespace
+
+class tst_scenefiles : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SceneFixture> f;
+    QTemporaryDir mWork;  // the working folder of every test
+
+    cSceneManager* m() { return f->manager.get(); }
+    QString Scenes() const { return mWork.path() + "/SCENES"; }
+    QString Local() const { return cSceneManager::LocalSceneFolder(); }
+    void Store(const cScene& scene, int slot) { QVERIFY(m()->StoreScene(scene, slot)); }
+
+private slots:
+    void initTestCase()
+    {
+        SceneFixture::UsePrivateFolders();
+        QVERIFY(cFileIO::CreateWorkingFolder(mWork.path()));
+    }
+    void init()
+    {
+        QDir(Local()).removeRecursively();
+        QDir(Scenes()).removeRecursively();
+        QDir().mkpath(Scenes());
+        f = std::make_unique<SceneFixture>();
+        f->working.setWorkingDirUrl(QUrl::fromLocalFile(mWork.path()));
+        m()->RebuildStorageSceneModelAtPath(Scenes());
+    }
+    void cleanup() { f.reset(); }
+
+    void namesAndListing()
+    {
+        QCOMPARE(cSceneManager::SceneFileName(7), QString("SCENE007.DAT"));
+        QCOMPARE(cSceneManager::SceneFileName(123), QString("SCENE123.DAT"));
+        QCOMPARE(cSceneManager::SceneFileSize(), 131072);
+        for (const char* name : {"SCENE000.DAT", "SCENE01.DAT", "scene001.dat", "SCENE0a1.DAT", "SCENE002.DAT"})
+            QVERIFY(WriteAll(Scenes() + "/" + name, "x"));
+        QDir().mkpath(Scenes() + "/SCENE003.DAT");  // a folder is no scene file
+        QCOMPARE(cSceneManager::ListSceneFiles(Scenes()), (QStringList{"SCENE000.DAT", "SCENE002.DAT"}));
+        QCOMPARE(cSceneManager::ListSceneFiles(QString()), QStringList());
+    }
+
+    void nextFreeNumber_data()
+    {
+        QTest::addColumn<QList<int>>("numbers");
+        QTest::addColumn<int>("next");
+        QTest::newRow("000, 001, 003") << QList<int>{0, 1, 3} << 2;
+        QTest::newRow("none") << QList<int>{} << 0;
+        QTest::newRow("000 to 997") << []
+        {
+            QList<int> l;
+            for (int i = 0; i < 998; ++i)
+                l << i;
+            return l;
+        }() << 998;
+        QTest::newRow("000 to 998") << []
+        {
+            QList<int> l;
+            for (int i = 0; i < 999; ++i)
+                l << i;
+            return l;
+        }() << -1;
+        QTest::newRow("001 only") << QList<int>{1} << 0;
+    }
+    void nextFreeNumber()
+    {
+        QFETCH(QList<int>, numbers);
+        QFETCH(int, next);
+        for (int n : numbers)
+            QVERIFY(WriteAll(Scenes() + "/" + cSceneManager::SceneFileName(n), "x"));
+        QCOMPARE(cSceneManager::NextFreeSceneNumber(Scenes()), next);
+    }
+
+    void savedFileIsASceneEvenFromAShowImage()
+    {
+        QCOMPARE(int(DriverFixture::Template().Image()[0]), 0xB5);
+        Store(DriverFixture::Template(), 9);
+        QVERIFY(m()->SaveLocalSceneToPath(Scenes() + "/", 9, 12));
+        const QByteArray file = ReadAll(Scenes() + "/SCENE012.DAT");
+        QCOMPARE(file.size(), 131072);
+        QCOMPARE(UBYTE(file[0]), UBYTE(0xA1));
+        QVERIFY(cScene::TestCheckSum(reinterpret_cast<const UBYTE*>(file.constData()), size_t(file.size())));
+        // An empty slot writes nothing.
+        QVERIFY(!m()->SaveLocalSceneToPath(Scenes() + "/", 10, 13));
+        QVERIFY(!QFileInfo::exists(Scenes() + "/SCENE013.DAT"));
+        QVERIFY(!m()->SaveLocalSceneToPath(Scenes() + "/", 9, -1));
+    }
+
+    void importFillsOnlyValidSlots_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("slot 400") << "SCENE400.DAT";
+        QTest::newRow("one flipped byte") << "flipped";
+        QTest::newRow("short file") << "short";
+    }
+    void importFillsOnlyValidSlots()
+    {
+        QFETCH(QString, damage);
+        const auto five = NamedScene("Five");
+        QVERIFY(WriteAll(Scenes() + "/SCENE005.DAT", SceneFile(*five)));
+        QByteArray bad = SceneFile(*NamedScene("Bad"));
+        QString badName = "SCENE003.DAT";
+        if (damage == "flipped")
+            bad[5000] = char(bad[5000] ^ 0x01);
+        else if (damage == "short")
+            bad.truncate(131071);
+        else
+            badName = damage;
+        QVERIFY(WriteAll(Scenes() + "/" + badName, bad));
+        // Scene 3 was stored before the import; the import empties it.
+        Store(*NamedScene("Old"), 3);
+        QSignalSpy count(m(), &cSceneManager::lastImportFailureCountChanged);
+        {
+            LogCapture log;
+            m()->ImportScenesFromPath(Scenes());
+        }
+        QCOMPARE(m()->lastImportFailureCount(), 1);
+        QCOMPARE(count.count(), 1);
+        QCOMPARE(m()->fullSceneMenuModel()->ItemAt(5)->buttonText(), QString("Five"));
+        QCOMPARE(m()->fullSceneMenuModel()->ItemAt(5)->type(), int(cSceneManager::STORED));
+        QCOMPARE(m()->fullSceneMenuModel()->ItemAt(5)->subtext(), Scenes() + "/SCENE005.DAT");
+        for (int slot = 0; slot < 300; ++slot)
+            if (slot != 5)
+                QVERIFY2(!f->scenes()->IsSceneValid(UWORD(slot)), qPrintable(QString::number(slot)));
+    }
+
+    void damagedFileNeverReachesASlot()
+    {
+        ReportedErrors errors;
+        QByteArray bad = SceneFile(*NamedScene("Bad"));
+        bad[70000] = char(bad[70000] ^ 0x80);
+        QVERIFY(WriteAll(Scenes() + "/SCENE003.DAT", bad));
+        QVERIFY(WriteAll(Scenes() + "/SCENE004.DAT", SceneFile(*NamedScene("Good"))));
+        LogCapture log;
+        m()->RebuildStorageSceneModelAtPath(Scenes());
+        cMenuModel* storage = m()->storageSceneMenuModel();
+        // A damaged file has no name: its row shows the file, disabled.
+        QCOMPARE(Names(storage), (QStringList{"SCENE003.DAT", "Good"}));
+        QCOMPARE(storage->ItemAt(0)->enabled(), false);
+        QCOMPARE(storage->ItemAt(0)->value(), 3);
+        QCOMPARE(storage->ItemAt(1)->enabled(), true);
+
+        Store(*NamedScene("Old"), 3);
+        m()->overwriteLocal(3, 0);
+        QCOMPARE(f->scenes()->GetSceneInfo(3).name, std::string("Old"));
+        QVERIFY(f->scenes()->IsSceneValid(3));
+        QVERIFY(!m()->copyWorkingToLocal(0));
+        QCOMPARE(errors.all(), (QStringList{"Scene Overwrite Local|Scene file damaged: SCENE003.DAT",
+                                            "Scene Copy Local|Scene file damaged: SCENE003.DAT"}));
+        // The good one copies into the first empty slot (0), and its local
+        // file follows.
+        errors.clear();
+        QVERIFY(m()->copyWorkingToLocal(1));
+        QCOMPARE(m()->fullSceneMenuModel()->ItemAt(0)->buttonText(), QString("Good"));
+        QCOMPARE(ReadAll(Local() + "SCENE000.DAT"), SceneFile(*NamedScene("Good")));
+        m()->overwriteLocal(3, 1);
+        QCOMPARE(f->scenes()->GetSceneInfo(3).name, std::string("Good"));
+        m()->overwriteLocal(3, 7);
+        QCOMPARE(errors.all(), QStringList{"Scene Overwrite Local|Source out of range or missing"});
+    }
+
+    void copyToWorkingNamesTheNextFreeNumber()
+    {
+        ReportedErrors errors;
+        Store(*NamedScene("Intro"), 2);
+        QVERIFY(WriteAll(Scenes() + "/SCENE000.DAT", SceneFile(*NamedScene("Zero"))));
+        m()->RebuildStorageSceneModelAtPath(Scenes());
+        QVERIFY(m()->copyLocalToWorking(2));
+        QCOMPARE(ReadAll(Scenes() + "/SCENE001.DAT"), SceneFile(*NamedScene("Intro")));
+        QCOMPARE(m()->storageSceneMenuModel()->items()->count(), 2);
+        QCOMPARE(m()->storageSceneMenuModel()->currentIndex(), 1);
+        QCOMPARE(m()->storageSceneMenuModel()->ItemAt(1)->value(), 1);
+        // An empty slot: nothing written, no row, reported.
+        QVERIFY(!m()->copyLocalToWorking(8));
+        QCOMPARE(m()->storageSceneMenuModel()->items()->count(), 2);
+        QCOMPARE(errors.all(), QStringList{"Copy to Working|Failed to save scene"});
+        // Overwrite and delete by row.
+        m()->RebuildStorageSceneModelAtPath(Scenes());
+        QCOMPARE(Names(m()->storageSceneMenuModel()), (QStringList{"Intro", "Zero"}));
+        m()->overwriteWorking(1, 2);
+        QCOMPARE(Names(m()->storageSceneMenuModel()), (QStringList{"Intro", "Intro"}));
+        m()->deleteWorking(1);
+        QCOMPARE(cSceneManager::ListSceneFiles(Scenes()), QStringList{"SCENE000.DAT"});
+        QCOMPARE(m()->storageSceneMenuModel()->items()->count(), 1);
+    }
+
+    // A failed write is reported and adds no row.
+    void failedWriteIsAFailure()
+    {
+        ReportedErrors errors;
+        Store(*NamedScene("Intro"), 2);
+        QDir().mkpath(Scenes() + "/SCENE000.DAT");  // the target is a folder
+        LogCapture log;
+        QVERIFY(!m()->SaveLocalSceneToPath(Scenes() + "/", 2, 0));
+        QVERIFY(!m()->copyLocalToWorking(2));
+        QCOMPARE(m()->storageSceneMenuModel()->items()->count(), 0);
+        QCOMPARE(errors.all(), QStringList{"Copy to Working|Failed to save scene"});
+        QVERIFY(log.contains("SaveLocalSceneToPath Failed to save scene:"));
+    }
+
+    void writesNeverFollowALink()
+    {
+        ReportedErrors errors;
+        QTemporaryDir outside;
+        const QString victim = outside.path() + "/victim.txt";
+        QVERIFY(WriteAll(victim, "keep me"));
+        QVERIFY(WriteAll(Scenes() + "/SCENE004.DAT", SceneFile(*NamedScene("Four"))));
+        m()->RebuildStorageSceneModelAtPath(Scenes());
+        QVERIFY(QFile::remove(Scenes() + "/SCENE004.DAT"));
+        QVERIFY(QFile::link(victim, Scenes() + "/SCENE004.DAT"));
+        Store(*NamedScene("Intro"), 2);
+        LogCapture log;
+        m()->overwriteWorking(0, 2);
+        QCOMPARE(ReadAll(victim), QByteArray("keep me"));
+        QVERIFY(QFileInfo(Scenes() + "/SCENE004.DAT").isSymLink());
+        QCOMPARE(errors.all(), QStringList{"Copy to Working|Failed to save scene"});
+        // The local file of a stored slot is a link: the save refuses, and
+        // the link is not deleted as if the slot were empty.
+        QVERIFY(QFile::link(victim, Local() + "SCENE002.DAT"));
+        m()->SaveLocalSceneFile(2);
+        QCOMPARE(ReadAll(victim), QByteArray("keep me"));
+        QVERIFY(QFileInfo(Local() + "SCENE002.DAT").isSymLink());
+        // Sharing takes only plain scene files of the two scene folders.
+        UrlRecorder recorder;
+        m()->shareSceneFromFile(QUrl::fromLocalFile(Scenes() + "/SCENE004.DAT"));
+        m()->shareSceneFromFile(QUrl::fromLocalFile(victim));
+        QVERIFY(recorder.opened.isEmpty());
+        QVERIFY(WriteAll(Scenes() + "/SCENE009.DAT", SceneFile(*NamedScene("Nine"))));
+        m()->shareSceneFromFile(QUrl::fromLocalFile(Scenes() + "/SCENE009.DAT"));
+        QCOMPARE(recorder.opened.size(), 1);
+        QVERIFY(QFile::remove(Local() + "SCENE002.DAT"));
+        m()->SaveLocalSceneFile(2);
+        m()->shareSceneFromIndex(2);
+        QCOMPARE(recorder.opened.size(), 2);
+    }
+
+    void saveAllWritesThenDeletesTheRest()
+    {
+        QVERIFY(WriteAll(Scenes() + "/SCENE007.DAT", "old seven"));
+        QVERIFY(WriteAll(Scenes() + "/SCENE400.DAT", "not a slot"));
+        QVERIFY(WriteAll(Scenes() + "/SCENE001.DAT", "old one"));
+        Store(*NamedScene("One"), 1);
+        Store(*NamedScene("Two"), 2);
+        m()->SaveLocalScenesToPath(Scenes() + "/");
+        QCOMPARE(cSceneManager::ListSceneFiles(Scenes()), (QStringList{"SCENE001.DAT", "SCENE002.DAT"}));
+        QCOMPARE(ReadAll(Scenes() + "/SCENE001.DAT"), SceneFile(*NamedScene("One")));
+    }
+
+    void offlineWorkKeepsTheLocalFile()
+    {
+        const QString file = Local() + "SCENE004.DAT";
+        f->storeOffline(4, false);
+        QCOMPARE(m()->fullSceneMenuModel()->ItemAt(4)->buttonText(), QString("Scene 5"));
+        QByteArray bytes = ReadAll(file);
+        QCOMPARE(bytes.size(), 131072);
+        QCOMPARE(UBYTE(bytes[0]), UBYTE(0xA1));
+        QVERIFY(cScene::TestCheckSum(reinterpret_cast<const UBYTE*>(bytes.constData()), size_t(bytes.size())));
+        QCOMPARE(cSceneManager::ReadSceneInfoFromFile(file).name, std::string("Scene 5"));
+
+        // A fader moved after the store comes back with the recall.
+        const ULONG stored = f->hub.Mirror(DEST_MIXER, 0, 32, 14);
+        f->fromConsole(QStringLiteral("07 07 0E 00 20 00 %1").arg(stored == 0x4000 ? "50" : "40"));
+        QVERIFY(f->hub.Mirror(DEST_MIXER, 0, 32, 14) != stored);
+        m()->recallScene(4);
+        f->hub.TickA();
+        QCOMPARE(f->hub.Mirror(DEST_MIXER, 0, 32, 14), stored);
+
+        m()->renameScene("Chorus", 4);
+        f->hub.TickA();
+        QCOMPARE(m()->fullSceneMenuModel()->ItemAt(4)->buttonText(), QString("Chorus"));
+        QCOMPARE(cSceneManager::ReadSceneInfoFromFile(file).name, std::string("Chorus"));
+
+        m()->deleteScene(4);
+        f->hub.TickA();
+        QVERIFY(!QFileInfo::exists(file));
+        QCOMPARE(m()->fullSceneMenuModel()->ItemAt(4)->type(), int(cSceneManager::EMPTY));
+    }
+
+    void onlineNoticesWriteNoFile()
+    {
+        f->goOnline(true);
+        {
+            LogCapture log;  // a notice without the scene's image: the cache alone
+            f->fromConsole("02 02 19 06 20 00 00");
+        }
+        QCOMPARE(m()->fullSceneMenuModel()->ItemAt(6)->type(), int(cSceneManager::STORED));
+        QVERIFY(QDir(Local()).entryList(QDir::Files).isEmpty());
+        f->goOnline(false);
+    }
+
+    void templateResourceIsTheModelTemplate()
+    {
+        auto fromResource = std::make_unique<cScene>();
+        QCOMPARE(cSceneManager::InitSceneFromResource(fromResource.get(), "KX7.DAT"), int(cSceneManager::SUCCESS));
+        QVERIFY(fromResource->IsValid());
+        QVERIFY(std::equal(fromResource->Image(), fromResource->Image() + NV_IMAGE_SIZE,
+                           DriverFixture::Template().Image()));
+        auto missing = std::make_unique<cScene>();
+        LogCapture log;
+        QCOMPARE(cSceneManager::InitSceneFromPath(missing.get(), Scenes() + "/none.DAT"),
+                 int(cSceneManager::NOT_FOUND));
+        QVERIFY(log.contains("InitSceneFromPath(Scene,"));
+    }
+
+    // The child rewrites SCENE004.DAT with A and B in turn, then saves two
+    // sets of 40 slots (0-39 and 20-59) into a second folder; after every
+    // kill the files there are whole.
+    void killedMidSaveLeavesWholeFiles()
+    {
+        const auto a = NamedScene("Alpha");
+        const auto b = NamedScene("Bravo");
+        const auto x = NamedScene("Xray");
+        const auto y = NamedScene("Yankee");
+        if (CrashSave::InChild())
+        {
+            const QString one = CrashSave::Folder() + "/one/";
+            const QString set = CrashSave::Folder() + "/set/";
+            auto round = [&]
+            {
+                Store(*a, 4);
+                m()->SaveLocalSceneToPath(one, 4, 4);
+                Store(*b, 4);
+                m()->SaveLocalSceneToPath(one, 4, 4);
+                m()->ClearSceneFlags();
+                for (int i = 0; i < 40; ++i)
+                    Store(*x, i);
+                m()->SaveLocalScenesToPath(set);
+                m()->ClearSceneFlags();
+                for (int i = 20; i < 60; ++i)
+                    Store(*y, i);
+                m()->SaveLocalScenesToPath(set);
+            };
+            round();
+            CrashSave::Ready();
+            for (;;)
+                round();
+        }
+        QTemporaryDir folder;
+        QDir().mkpath(folder.path() + "/one");
+        QDir().mkpath(folder.path() + "/set");
+        const QByteArray fileA = SceneFile(*a), fileB = SceneFile(*b);
+        const QByteArray fileX = SceneFile(*x), fileY = SceneFile(*y);
+        const int kills =
+            CrashSave::KillRepeatedly(folder.path(), 12, 20261214, 500,
+                                      [&]
+                                      {
+                                          const QByteArray four = ReadAll(folder.path() + "/one/SCENE004.DAT");
+                                          QVERIFY(four == fileA || four == fileB);
+                                          for (int i = 0; i < 60; ++i)
+                                          {
+                                              const QString path =
+                                                  folder.path() + "/set/" + cSceneManager::SceneFileName(i);
+                                              if (i < 20 || i >= 40)
+                                              {
+                                                  if (!QFileInfo::exists(path))
+                                                      continue;
+                                              }
+                                              const QByteArray bytes = ReadAll(path);
+                                              QVERIFY2(bytes == fileX || bytes == fileY, qPrintable(path));
+                                          }
+                                      });
+        QCOMPARE(kills, 12);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    tst_scenefiles test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_scenefiles.moc"

@@ -1,0 +1,92 @@
+// Crash safety of saves: the test binary runs the current test function
+// again as a child that saves in a loop, and the parent kills it with
+// SIGKILL at seeded random moments, checking after every kill that what is
+// on disk is whole (the old file or the new one, never a mix or a stub).
+//
+//   void killedMidSave()
+//   {
+//       if (CrashSave::InChild())
+//       {
+//           ... set up, one whole round of saves ...
+//           CrashSave::Ready();
+//           for (;;) ... save ...
+//       }
+//       const int kills = CrashSave::KillRepeatedly(folder, 12, 54321, 400, [&] { ... QVERIFY ... });
+//       QCOMPARE(kills, 12);
+//   }
+//
+// The child finds the folder in CrashSave::Folder().  It must print nothing
+// else on standard output.
+#pragma once
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <thread>
+
+namespace CrashSave
+{
+
+inline const char* ChildVariable() { return "NORVIK_CRASHSAVE_CHILD"; }
+
+inline bool InChild() { return qEnvironmentVariableIsSet(ChildVariable()); }
+
+// The folder the parent handed to the child.
+inline QString Folder() { return qEnvironmentVariable(ChildVariable()); }
+
+// In the child: the set-up is done and saving starts now.
+inline void Ready()
+{
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+}
+
+// In the parent: `kills` times, starts the child for the current test
+// function, waits for its Ready (at most 60 s), lets it save for a random
+// 0 to maxDelayMs milliseconds (seeded), kills it with SIGKILL, and runs
+// `check`.  Stops at the first failed check.  Answers the kills made.
+inline int KillRepeatedly(const QString& folder, int kills, unsigned seed, int maxDelayMs,
+                          const std::function<void()>& check)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delay(0, maxDelayMs);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(ChildVariable()), folder);
+    int made = 0;
+    for (int i = 0; i < kills; ++i)
+    {
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(QTest::currentTestFunction())});
+        QByteArray out;
+        const QDeadlineTimer deadline(60000);
+        while (!out.contains("ready\n") && !deadline.hasExpired() && child.state() != QProcess::NotRunning)
+            if (child.waitForReadyRead(int(deadline.remainingTime())))
+                out += child.readAllStandardOutput();
+        if (!out.contains("ready\n"))
+        {
+            child.kill();
+            child.waitForFinished();
+            qWarning("crash-save child never became ready: %s", child.readAllStandardError().constData());
+            return made;
+        }
+        // The moment of the kill is the point of the test, not a wait.
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay(random)));
+        child.kill();  // SIGKILL
+        child.waitForFinished();
+        ++made;
+        check();
+        if (QTest::currentTestFailed())
+            return made;
+    }
+    return made;
+}
+
+}  // namespace CrashSave
