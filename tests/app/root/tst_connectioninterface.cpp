@@ -92,6 +92,27 @@ private slots:
         QCOMPARE(mRoot->deviceName().isEmpty(), false);
     }
 
+    // The scene manager comes right after the working-folder manager, and
+    // the soft key editor lists its scenes.
+    void sceneManagerAfterTheWorkingFolder()
+    {
+        LogCapture log;
+        MakeRoot();
+        cSceneManager* scenes = mRoot->sceneManager();
+        QVERIFY(scenes);
+        QCOMPARE(mRoot->property("sceneManager").value<QObject*>(), scenes);
+        const QObjectList children = mRoot->children();
+        QCOMPARE(children.indexOf(scenes), children.indexOf(mRoot->workingFSManager()) + 1);
+        QVERIFY(children.indexOf(scenes) < children.indexOf(mRoot->softKeyManager()));
+        QVERIFY(!log.contains("Scene Manager is dead!"));
+        QCOMPARE(scenes->fullSceneMenuModel()->items()->count(), 300);
+        // The root answers whether the application works online: not yet.
+        QCOMPARE(iOnlineSession::Installed(), static_cast<const iOnlineSession*>(mRoot.get()));
+        QVERIFY(!iOnlineSession::IsOnline());
+        mRoot.reset();
+        QVERIFY(iOnlineSession::Installed() == nullptr);
+    }
+
     void softRotaryEditorOverTheChannelManager()
     {
         MakeRoot();
