@@ -8,18 +8,16 @@
 //    through the responder's recall and the whole-state update, until the
 //    last strip driver has re-read;
 //  - the scene manager's refresh after a scene cache pull (online: 300 names
-//    and the cue list), with the longest wait another thread saw for the
-//    global lock meanwhile (the longest hold).
+//    and the cue list), and the global-lock holds on its way: the dispatch
+//    of the two replies (the dispatch thread holds the lock throughout) and
+//    one locked read of a scene's summary and a cue entry by the manager.
 // Each recall alternates between two scenes that differ in every fader.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "drivers/faces/paramdriverfaces.h"
@@ -156,68 +154,121 @@ void BM_OfflineRecallTickToLastReread(benchmark::State& state)
 }
 BENCHMARK(BM_OfflineRecallTickToLastReread)->Unit(benchmark::kMillisecond);
 
-// The scene cache reply (300 stored, named) and the cue list reply (150
-// cues) arrive online; the manager refreshes every scene and cue element.
-void BM_RefreshAfterCachePull(benchmark::State& state)
+// The scene cache reply (300 stored, named, every fourth with a filter) and
+// the cue list reply (150 cues).
+struct sCachePull
 {
-    QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", (folder.path() + "/config").toUtf8());
-    qputenv("XDG_DATA_HOME", (folder.path() + "/data").toUtf8());
-    sBench b;
-    b.SetOnline(true);
-    cFileIO io;
-    cQtWorkingFSManager working(&io);
-    cQtUserPermissionManager users;
-    cSceneManager manager(&working, &users);
-
     cCMNetMessage cache =
         cQtSceneDriver::TypedRequest(PARAM_SCENEMANAGER_SCENECACHE_PULL_REPLY, kSceneCacheReplyLength);
-    for (int i = 0; i < kNumSceneSlots; ++i)
-    {
-        UBYTE* record = cache.GetData() + kParamMessageLength + i * sizeof(sSceneCache);
-        record[0] = sSceneCache::kStored | (i % 4 == 1 ? sSceneCache::kHasFilter : 0);
-        std::snprintf(reinterpret_cast<char*>(record + 1), 16, "Scene %d", i + 1);
-    }
     cCMNetMessage cues = cQtSceneDriver::TypedRequest(PARAM_SCENEMANAGER_CUELIST, kCueListReplyLength);
-    for (int c = 0; c < kNumSceneSlots; ++c)
-    {
-        UBYTE* entry = cues.GetData() + kParamMessageLength + c * kCueEntryWireSize;
-        WriteLE16(entry + 2, UWORD(c + 1));
-        WriteLE16(entry + 4, c < 150 ? UWORD(2 * c) : kNoScene);
-    }
 
-    // Another thread takes the global lock over and over and keeps the
-    // longest wait.
-    std::atomic<bool> run{true};
-    std::atomic<long long> longestNs{0};
-    std::thread watcher(
-        [&]
+    sCachePull()
+    {
+        for (int i = 0; i < kNumSceneSlots; ++i)
         {
-            while (run.load())
-            {
-                const auto start = std::chrono::steady_clock::now();
-                LockCMNet();
-                const long long waited =
-                    std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
-                        .count();
-                UnlockCMNet();
-                if (waited > longestNs.load())
-                    longestNs.store(waited);
-                std::this_thread::yield();
-            }
-        });
-    for (auto _ : state)
+            UBYTE* record = cache.GetData() + kParamMessageLength + i * sizeof(sSceneCache);
+            record[0] = sSceneCache::kStored | (i % 4 == 1 ? sSceneCache::kHasFilter : 0);
+            std::snprintf(reinterpret_cast<char*>(record + 1), 16, "Scene %d", i + 1);
+        }
+        for (int c = 0; c < kNumSceneSlots; ++c)
+        {
+            UBYTE* entry = cues.GetData() + kParamMessageLength + c * kCueEntryWireSize;
+            WriteLE16(entry + 2, UWORD(c + 1));
+            WriteLE16(entry + 4, c < 150 ? UWORD(2 * c) : kNoScene);
+        }
+    }
+    void Post() const
     {
         gCMNetSystem->PostMessage(cache);
         gCMNetSystem->PostMessage(cues);
-        b.hub->DrainMessageBuffer();
     }
-    run.store(false);
-    watcher.join();
-    state.counters["longestLockWait_ms"] = double(longestNs.load()) / 1e6;
-    state.counters["cues"] = double(manager.filteredCueMenuModel()->items()->count());
+};
+
+// The manager over the bench, with preferences and data of its own.
+struct sManagerBench
+{
+    QTemporaryDir folder;
+    std::unique_ptr<sBench> bench;
+    std::unique_ptr<cFileIO> io;
+    std::unique_ptr<cQtWorkingFSManager> working;
+    std::unique_ptr<cQtUserPermissionManager> users;
+    std::unique_ptr<cSceneManager> manager;
+
+    sManagerBench()
+    {
+        qputenv("XDG_CONFIG_HOME", (folder.path() + "/config").toUtf8());
+        qputenv("XDG_DATA_HOME", (folder.path() + "/data").toUtf8());
+        bench = std::make_unique<sBench>();
+        bench->SetOnline(true);
+        io = std::make_unique<cFileIO>();
+        working = std::make_unique<cQtWorkingFSManager>(io.get());
+        users = std::make_unique<cQtUserPermissionManager>();
+        manager = std::make_unique<cSceneManager>(working.get(), users.get());
+    }
+    ~sManagerBench()
+    {
+        manager.reset();
+        users.reset();
+        working.reset();
+        io.reset();
+        bench.reset();
+    }
+};
+
+// From the replies' dispatch to the refreshed lists (the manager's slots run
+// on this thread here, queued on the GUI thread in the program).
+void BM_RefreshAfterCachePull(benchmark::State& state)
+{
+    sManagerBench m;
+    const sCachePull pull;
+    for (auto _ : state)
+    {
+        pull.Post();
+        m.bench->hub->DrainMessageBuffer();
+    }
+    state.counters["cues"] = double(m.manager->filteredCueMenuModel()->items()->count());
 }
 BENCHMARK(BM_RefreshAfterCachePull)->Unit(benchmark::kMillisecond);
+
+// The longest hold: the dispatch of both replies under the global lock, as
+// the dispatch thread runs it (the manager's refresh runs later, outside).
+void BM_CachePullDispatchHold(benchmark::State& state)
+{
+    sBench b;
+    b.SetOnline(true);
+    const sCachePull pull;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        pull.Post();
+        state.ResumeTiming();
+        cCMNetLocker lock;
+        b.hub->DrainMessageBuffer();
+    }
+}
+BENCHMARK(BM_CachePullDispatchHold)->Unit(benchmark::kMicrosecond);
+
+// One of the 600 locked reads of the refresh: a scene's summary and a cue
+// entry, each under the global lock.
+void BM_ElementReadHold(benchmark::State& state)
+{
+    sManagerBench m;
+    const sCachePull pull;
+    pull.Post();
+    m.bench->hub->DrainMessageBuffer();
+    sSceneInfo info;
+    UWORD fade = 0;
+    sNVCueEntry entry;
+    int i = 0;
+    for (auto _ : state)
+    {
+        m.manager->GetSceneSummary(i, info, fade);
+        m.manager->GetCueEntry(i, entry);
+        benchmark::DoNotOptimize(info.stored);
+        i = (i + 1) % kNumSceneSlots;
+    }
+}
+BENCHMARK(BM_ElementReadHold)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv)
