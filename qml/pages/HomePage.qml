@@ -95,13 +95,13 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: Theme.touch + Theme.spacing
+        height: Theme.touch
         spacing: 4
         Repeater {
             model: page.pageList
             TextButton {
                 required property var modelData
-                objectName: "pageButton_" + modelData.text
+                objectName: "pageButton_" + modelData.text.replace(/[^A-Za-z]/g, "")
                 width: (pageBar.width - (page.pageList.length - 1) * pageBar.spacing) / page.pageList.length
                 height: pageBar.height
                 text: modelData.text
@@ -118,58 +118,75 @@ Rectangle {
         anchors.top: statusBar.bottom
         anchors.bottom: pageBar.top
 
-        // Pages that later work fills in.
+        // Pages that later work fills in: what they will hold.
+        readonly property var comingPages: ({
+            [MenuManager.Routing]: "Routing\n\nThe console's routing: which inputs feed each channel and where\n"
+                                   + "every mix and output is sent. It will be edited here.",
+            [MenuManager.Scenes]: "Scenes\n\nStoring, recalling and naming the console's scenes,\n"
+                                  + "with the settings each recall keeps safe. They will be kept here.",
+            [MenuManager.IOPatch]: "I/O Patch\n\nThe patch of the console's sockets and stage boxes to its\n"
+                                   + "inputs and outputs. It will be set here."
+        })
         Text {
             objectName: "placeholder"
             anchors.centerIn: parent
-            visible: page.menu !== null && page.menu.selectedPage !== MenuManager.Setup
-                     && page.menu.selectedPage !== MenuManager.DevPage
-                     && page.menu.selectedPage !== MenuManager.Processing
-                     && page.menu.selectedPage !== MenuManager.Meters
-                     && page.menu.selectedPage !== MenuManager.Utility
-            text: page.menu ? page.pageList.filter(function (p) { return p.page === page.menu.selectedPage })
-                              .map(function (p) { return p.text })[0] || "" : ""
+            width: Math.min(implicitWidth, parent.width - 2 * Theme.spacing)
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            visible: text.length > 0
+            text: page.menu ? content.comingPages[page.menu.selectedPage] || "" : ""
             color: Theme.textDim
             font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontLarge
+            font.pixelSize: Theme.fontNormal
         }
-        ProcessingPage {
-            objectName: "processingPage"
+        PageLoader {
             anchors.fill: parent
-            visible: page.menu !== null && page.menu.selectedPage === MenuManager.Processing
-            channelManager: page.root ? page.root.channelManager : null
-            offline: page.root ? page.root.connectionManager.offlineMode : true
-            layerManager: page.root ? page.root.layerManager : null
+            shown: page.menu !== null && page.menu.selectedPage === MenuManager.Processing
+            sourceComponent: ProcessingPage {
+                objectName: "processingPage"
+                channelManager: page.root ? page.root.channelManager : null
+                offline: page.root ? page.root.connectionManager.offlineMode : true
+                layerManager: page.root ? page.root.layerManager : null
+            }
         }
-        MetersPage {
-            objectName: "metersPage"
+        PageLoader {
             anchors.fill: parent
-            visible: page.menu !== null && page.menu.selectedPage === MenuManager.Meters
-            channelManager: page.root ? page.root.channelManager : null
-            rtaManager: page.root ? page.root.rtaManager : null
-            rtaPEQManager: page.root ? page.root.rtaPEQManager : null
-            resizing: page.root ? page.root.guiResizing : false
-            layerManager: page.root ? page.root.layerManager : null
+            shown: page.menu !== null && page.menu.selectedPage === MenuManager.Meters
+            sourceComponent: MetersPage {
+                objectName: "metersPage"
+                channelManager: page.root ? page.root.channelManager : null
+                rtaManager: page.root ? page.root.rtaManager : null
+                rtaPEQManager: page.root ? page.root.rtaPEQManager : null
+                resizing: page.root ? page.root.guiResizing : false
+                layerManager: page.root ? page.root.layerManager : null
+                offline: page.offline
+            }
         }
-        AmmPage {
-            objectName: "utilityAmmPage"
+        PageLoader {
             anchors.fill: parent
-            visible: page.menu !== null && page.menu.selectedPage === MenuManager.Utility
-            manager: page.root ? page.root.ammManager : null
-            channels: page.root ? page.root.channelManager : null
+            shown: page.menu !== null && page.menu.selectedPage === MenuManager.Utility
+            sourceComponent: AmmPage {
+                objectName: "utilityAmmPage"
+                manager: page.root ? page.root.ammManager : null
+                channels: page.root ? page.root.channelManager : null
+            }
         }
-        SetupPage {
-            objectName: "setupPage"
+        PageLoader {
             anchors.fill: parent
-            visible: page.menu !== null && page.menu.selectedPage === MenuManager.Setup
-            root: page.root
+            shown: page.menu !== null && page.menu.selectedPage === MenuManager.Setup
+            sourceComponent: SetupPage {
+                objectName: "setupPage"
+                root: page.root
+            }
         }
-        DevPage {
-            objectName: "devPage"
+        PageLoader {
             anchors.fill: parent
-            visible: page.menu !== null && page.menu.selectedPage === MenuManager.DevPage
-            root: page.root
-            target: page
+            shown: page.menu !== null && page.menu.selectedPage === MenuManager.DevPage
+            sourceComponent: DevPage {
+                objectName: "devPage"
+                root: page.root
+                target: page
+            }
         }
     }
 }

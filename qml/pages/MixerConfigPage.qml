@@ -25,11 +25,15 @@ Rectangle {
     }
     component LinkButton: TextButton {
         property var item: null
-        width: 112
+        width: 96
         text: item ? item.buttonText : ""
         highlighted: item !== null && item.value !== 0
         enabled: item !== null && item.type >= 0
     }
+
+    // Six pairs a row, fewer where the window is narrower.
+    readonly property int linkColumns: Math.max(2, Math.min(6, Math.floor(
+        (width - inputColumn.x - 2 * Theme.spacing + Theme.spacing / 2) / (96 + Theme.spacing / 2))))
 
     Column {
         id: busColumn
@@ -82,7 +86,7 @@ Rectangle {
 
         Heading { text: "Stereo inputs" }
         Grid {
-            columns: 6
+            columns: page.linkColumns
             spacing: Theme.spacing / 2
             Repeater {
                 model: page.inputItems ? page.inputItems.count : 0
@@ -111,7 +115,7 @@ Rectangle {
 
         Heading { text: "Stereo mixes" }
         Grid {
-            columns: 6
+            columns: page.linkColumns
             spacing: Theme.spacing / 2
             Repeater {
                 model: page.mixItems ? page.mixItems.count : 0

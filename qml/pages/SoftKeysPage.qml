@@ -12,6 +12,8 @@ Rectangle {
     // cSoftKeyManager and cChannelManager.
     property var manager: null
     property var channels: null
+    // Room kept free at the bottom left (for a button laid over the page).
+    property real bottomReserve: 0
     // The key being edited (0-31).
     property int key: 0
 
@@ -45,7 +47,8 @@ Rectangle {
     // Keys: one row per key array (four keys), the array's name on the left.
     Flickable {
         id: keyArea
-        anchors { left: parent.left; top: parent.top; bottom: parent.bottom; margins: 2 * Theme.spacing }
+        anchors { left: parent.left; top: parent.top; bottom: parent.bottom; margins: 2 * Theme.spacing
+                  bottomMargin: 2 * Theme.spacing + page.bottomReserve }
         width: 84 + 5 * Theme.spacing + 4 * tileWidth
         contentHeight: rows.implicitHeight
         clip: true
