@@ -44,7 +44,7 @@ Item {
 
     Column {
         id: column
-        anchors { fill: parent; margins: 3 }
+        anchors { fill: parent; margins: 2 }
         spacing: 2
 
         // The colour bar: the name, and the designator under a given name.

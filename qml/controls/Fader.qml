@@ -92,7 +92,7 @@ Item {
         id: track
         anchors {
             top: readout.bottom; topMargin: root.valueOnCap ? 0 : 4
-            bottom: parent.bottom; bottomMargin: 4
+            bottom: parent.bottom; bottomMargin: root.valueOnCap ? 2 : 4
             left: parent.left; right: parent.right
         }
         readonly property real travel: height - cap.height
@@ -155,7 +155,7 @@ Item {
             x: track.grooveX - width / 2
             y: (1 - root.position) * track.travel
             // Narrow enough to pass beside the scale, tall enough for a finger.
-            width: root.valueOnCap ? 56 : 46
+            width: root.valueOnCap ? 52 : 46
             height: 44
             radius: 6
             color: root.dragging ? Theme.panelRaised : "#3b414c"

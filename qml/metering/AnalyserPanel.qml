@@ -39,10 +39,11 @@ Rectangle {
         [1000, "1k"], [2000, "2k"], [5000, "5k"], [10000, "10k"], [20000, "20k"]]
     // The x of a frequency on the PEQ item's axis (frequency codes, 20 Hz to
     // 20 kHz).
-    function percentText(driver) {
-        if (!driver || driver.max() <= driver.min())
-            return "";
-        return Math.round(100 * (driver.value - driver.min()) / (driver.max() - driver.min())) + " %";
+    // The console keeps the levels in 16 bits and the opacity in 8.
+    readonly property int wordRange: 65535
+    readonly property int byteRange: 255
+    function percentText(driver, range) {
+        return driver ? Math.round(100 * Math.min(driver.value, range) / range) + " %" : "";
     }
     function peqX(hz, w) {
         const code = function (f) { return Math.floor(Math.log2(f / 4) * 4608) };
@@ -206,29 +207,37 @@ Rectangle {
                 objectName: "biasRotary"
                 width: settings.cell; height: settings.height
                 label: "Bias"
+                min: 0
+                max: panel.wordRange
                 driver: panel.manager ? panel.manager.rtaBiasDriver : null
-                valueText: panel.percentText(driver)
+                valueText: panel.percentText(driver, max)
             }
             Rotary {
                 objectName: "avgRotary"
                 width: settings.cell; height: settings.height
                 label: "Avg"
+                min: 0
+                max: panel.wordRange
                 driver: panel.manager ? panel.manager.rtaAvgDriver : null
-                valueText: panel.percentText(driver)
+                valueText: panel.percentText(driver, max)
             }
             Rotary {
                 objectName: "maxRotary"
                 width: settings.cell; height: settings.height
                 label: "Max"
+                min: 0
+                max: panel.wordRange
                 driver: panel.manager ? panel.manager.rtaMaxDriver : null
-                valueText: panel.percentText(driver)
+                valueText: panel.percentText(driver, max)
             }
             Rotary {
                 objectName: "opacityRotary"
                 width: settings.cell; height: settings.height
                 label: "Opacity"
+                min: 0
+                max: panel.byteRange
                 driver: panel.manager ? panel.manager.rtaOpacityDriver : null
-                valueText: panel.percentText(driver)
+                valueText: panel.percentText(driver, max)
             }
             Rotary {
                 objectName: "peakModeRotary"

@@ -85,7 +85,7 @@ Rectangle {
 
     // A compact selector button.
     component Choice: TextButton {
-        implicitWidth: Math.max(2 * Theme.touch + Theme.spacing, implicitHeight)
+        implicitWidth: Math.max(100, implicitHeight)
     }
     // A square icon-sized button.
     component Small: TextButton {
@@ -106,7 +106,7 @@ Rectangle {
             width: parent.width
             spacing: Theme.spacing
             Text {
-                width: 150
+                width: 136
                 height: Theme.touch
                 verticalAlignment: Text.AlignVCenter
                 text: "Layers"
@@ -130,7 +130,7 @@ Rectangle {
             width: parent.width
             spacing: Theme.spacing
             Text {
-                width: 150
+                width: 136
                 height: Theme.touch
                 verticalAlignment: Text.AlignVCenter
                 text: "Custom strips"

@@ -121,7 +121,7 @@ Rectangle {
                                     readonly property bool stereo: qtObject.isStereo === true
                                                                    && qtObject.leftMeterDriver !== null
                                                                    && qtObject.rightMeterDriver !== null
-                                    readonly property int meterWidth: stereo ? (width - 2) / 2 : 14
+                                    readonly property int meterWidth: stereo ? Math.min(14, (width - 2) / 2) : 14
                                     objectName: "meters_" + qtObject.shortDesignator
                                     visible: qtObject.stripIsVisible !== false
                                     // Wider where the name needs it: names are never cut.
@@ -190,5 +190,17 @@ Rectangle {
                 }
             }
         }
+    }
+
+    // Where the page scrolls: how much of it is in view.
+    Rectangle {
+        objectName: "scrollIndicator"
+        visible: scroller.visibleArea.heightRatio < 1
+        anchors.right: parent.right
+        y: scroller.visibleArea.yPosition * scroller.height
+        width: 4
+        height: scroller.visibleArea.heightRatio * scroller.height
+        radius: 2
+        color: Theme.textDim
     }
 }

@@ -107,7 +107,7 @@ Rectangle {
         id: selector
         objectName: "stripSelector"
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 4 }
-        height: 44
+        height: 56
         spacing: 6
         Repeater {
             id: groupRepeater
@@ -126,13 +126,14 @@ Rectangle {
                     id: miniMeters
                     objectName: "miniMeters"
                     anchors { left: parent.left; right: parent.right; top: parent.top; margins: 3 }
-                    height: 20
+                    // Ten rows of blocks, three pixels apart.
+                    height: 32
                     blockWidth: width / 8 - 3
                     enabled: page.visible
                     Component.onCompleted: setChannels(modelData.list, modelData.start, 8)
                 }
                 Text {
-                    anchors { left: parent.left; right: parent.right; bottom: parent.bottom; bottomMargin: 2 }
+                    anchors { left: parent.left; right: parent.right; bottom: parent.bottom; bottomMargin: 1 }
                     horizontalAlignment: Text.AlignHCenter
                     elide: Text.ElideRight
                     text: modelData.label
@@ -213,7 +214,7 @@ Rectangle {
         }
         MouseArea {
             anchors { left: parent.left; right: parent.right; top: parent.top }
-            height: Theme.touch + 3
+            height: Theme.touch + 2
             onClicked: if (page.selection) page.selection.setChannelWithStrip(page.masterChannel, true)
         }
     }
@@ -223,7 +224,7 @@ Rectangle {
         id: bankBar
         objectName: "bankSelector"
         anchors { left: parent.left; right: master.left; top: selector.bottom; margins: 4 }
-        height: page.layerManager ? Theme.touch - 12 : 0
+        height: page.layerManager ? Theme.touch - 16 : 0
         visible: page.layerManager !== null
         orientation: ListView.Horizontal
         spacing: 6
@@ -292,7 +293,7 @@ Rectangle {
             }
             MouseArea {
                 anchors { left: parent.left; right: parent.right; top: parent.top }
-                height: Theme.touch + 3
+                height: Theme.touch + 2
                 enabled: !parent.spacer
                 onClicked: if (page.selection) page.selection.setChannelWithStrip(qtObject, false)
             }

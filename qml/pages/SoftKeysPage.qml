@@ -52,7 +52,9 @@ Rectangle {
         width: 84 + 5 * Theme.spacing + 4 * tileWidth
         contentHeight: rows.implicitHeight
         clip: true
-        readonly property int tileWidth: 124
+        // Narrower tiles on a narrow window leave the pickers their room.
+        readonly property int tileWidth: Math.max(100, Math.min(124, Math.floor(
+                                                      (page.width * 0.55 - 84 - 5 * Theme.spacing) / 4)))
         readonly property int tileHeight: 140
 
         Column {
@@ -185,7 +187,9 @@ Rectangle {
                     Picker {
                         objectName: modelData.name
                         width: parent.width
-                        height: 9 * Theme.touch
+                        // Down to the buttons, at most nine rows.
+                        height: Math.min(9 * Theme.touch, editArea.height - pickers.y - y - 2 * Theme.spacing
+                                                          - Theme.touch)
                         visible: pickerColumn.menu !== null
                         menuModel: pickerColumn.menu
                         onPicked: function (row) {

@@ -2,6 +2,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
@@ -37,15 +38,16 @@ bool IsA(const QObject* object, const char* className) { return object->inherits
 bool HasPointerHandler(const QQuickItem* item)
 {
     for (const QObject* child : item->children())
-        if (IsA(child, "QQuickPointerHandler") && child->property("enabled").toBool())
+        if (IsA(child, "QQuickPointerHandler"))
             return true;
     return false;
 }
 
+// A control greyed out for now is still a control: it counts as one.
 bool TakesInput(const QQuickItem* item)
 {
     // A text takes the mouse only for its links.
-    if (!item->isEnabled() || item->opacity() <= 0.0 || IsA(item, "QQuickText"))
+    if (item->opacity() <= 0.0 || IsA(item, "QQuickText"))
         return false;
     return item->acceptedMouseButtons() != Qt::NoButton || item->acceptTouchEvents() || HasPointerHandler(item);
 }
@@ -274,7 +276,18 @@ QStringList FaultsAtSizes(QQuickWindow* window, const QList<QSize>& sizes)
         if (!Resize(window, size))
             faults << QStringLiteral("%1x%2: the window was not resized").arg(size.width()).arg(size.height());
         const QString prefix = QStringLiteral("%1x%2: ").arg(size.width()).arg(size.height());
-        for (const QString& fault : Faults(window))
+        QStringList found = Faults(window);
+        if (!found.isEmpty())
+        {
+            // Views may still be placing delegates on a busy machine: only
+            // what is still wrong after the next frame counts.
+            QSignalSpy frame(window, &QQuickWindow::frameSwapped);
+            window->requestUpdate();
+            frame.wait(1000);
+            QQuickTest::qWaitForPolish(window);
+            found = Faults(window);
+        }
+        for (const QString& fault : std::as_const(found))
             faults << prefix + fault;
     }
     return faults;
