@@ -13,6 +13,9 @@ Rectangle {
     readonly property var connection: ui ? ui.connection : null
     readonly property var menu: root ? root.menu : null
     readonly property bool offline: connection !== null && connection.isOffline
+    // The page on view: none while the home page itself is hidden (before
+    // the login), so no page is built before it can be seen.
+    readonly property int shownPage: visible && menu ? menu.selectedPage : -1
 
     readonly property string consoleText: offline
                                           ? "Offline " + (menu ? menu.editorSettings.offlineUnitString : "")
@@ -141,7 +144,7 @@ Rectangle {
         }
         PageLoader {
             anchors.fill: parent
-            shown: page.menu !== null && page.menu.selectedPage === MenuManager.Processing
+            shown: page.shownPage === MenuManager.Processing
             sourceComponent: ProcessingPage {
                 objectName: "processingPage"
                 channelManager: page.root ? page.root.channelManager : null
@@ -151,7 +154,7 @@ Rectangle {
         }
         PageLoader {
             anchors.fill: parent
-            shown: page.menu !== null && page.menu.selectedPage === MenuManager.Meters
+            shown: page.shownPage === MenuManager.Meters
             sourceComponent: MetersPage {
                 objectName: "metersPage"
                 channelManager: page.root ? page.root.channelManager : null
@@ -164,7 +167,7 @@ Rectangle {
         }
         PageLoader {
             anchors.fill: parent
-            shown: page.menu !== null && page.menu.selectedPage === MenuManager.Utility
+            shown: page.shownPage === MenuManager.Utility
             sourceComponent: AmmPage {
                 objectName: "utilityAmmPage"
                 manager: page.root ? page.root.ammManager : null
@@ -173,7 +176,7 @@ Rectangle {
         }
         PageLoader {
             anchors.fill: parent
-            shown: page.menu !== null && page.menu.selectedPage === MenuManager.Setup
+            shown: page.shownPage === MenuManager.Setup
             sourceComponent: SetupPage {
                 objectName: "setupPage"
                 root: page.root
@@ -181,7 +184,7 @@ Rectangle {
         }
         PageLoader {
             anchors.fill: parent
-            shown: page.menu !== null && page.menu.selectedPage === MenuManager.DevPage
+            shown: page.shownPage === MenuManager.DevPage
             sourceComponent: DevPage {
                 objectName: "devPage"
                 root: page.root
