@@ -28,8 +28,9 @@ Item {
             model: extraDrivers
             Meter {
                 objectName: "extraMeter"
-                width: 8
-                height: 66
+                // As tall as the page's own meters.
+                width: 14
+                height: page.meterHeight
                 driver: modelData
             }
         }

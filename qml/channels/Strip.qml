@@ -44,14 +44,16 @@ Item {
 
     Column {
         id: column
-        anchors { fill: parent; margins: Theme.spacing / 2 }
-        spacing: Theme.spacing / 2
+        anchors { fill: parent; margins: 2 }
+        spacing: 2
 
         // The colour bar: the name, and the designator under a given name.
+        // The fader takes what the other controls leave, so each of them
+        // keeps to one touch target's height.
         Rectangle {
             objectName: "colourBar"
             width: parent.width
-            height: 60
+            height: Theme.touch
             radius: Theme.radius / 2
             color: root.channel ? root.channel.channelColor : Theme.panelRaised
             readonly property color textColor: root.channel && root.channel.txtColor !== undefined
@@ -59,7 +61,7 @@ Item {
             Text {
                 id: nameText
                 objectName: "name"
-                anchors { top: parent.top; topMargin: 4; left: parent.left; right: parent.right; margins: 4 }
+                anchors { top: parent.top; topMargin: 2; left: parent.left; right: parent.right; margins: 4 }
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
                 text: root.channel ? root.channel.displayName : ""
@@ -80,15 +82,18 @@ Item {
             }
         }
 
-        // Sends on faders: the strip's send to the selected mix.
+        // Sends on faders: the strip's send to the selected mix (no row
+        // while the strip has neither button).
         Row {
             width: parent.width
-            height: Theme.touch
+            height: Theme.touch - 8
+            visible: root.assignDriver !== null || root.preDriver !== null
             spacing: Theme.spacing / 2
             ValueButton {
                 id: assignButton
                 objectName: "assign"
                 width: (parent.width - parent.spacing) / 2
+                height: parent.height
                 visible: root.assignDriver !== null
                 driver: root.assignDriver
                 text: "On"
@@ -98,17 +103,18 @@ Item {
                 id: preButton
                 objectName: "pre"
                 width: (parent.width - parent.spacing) / 2
+                height: parent.height
                 visible: root.preDriver !== null
                 driver: root.preDriver
                 text: "Pre"
             }
         }
 
-        // The pan under its balance scale; the scale lights while the pan
-        // is dragged.
+        // The pan under its balance scale, both in one touch target; the
+        // scale lights while the pan is dragged.
         Item {
             width: parent.width
-            height: panScale.height + pan.height
+            height: Theme.touch
 
             Image {
                 id: panScale
@@ -117,7 +123,7 @@ Item {
                 width: parent.width
                 // The artwork (4 : 1) drawn flatter, to leave the fader its
                 // height.
-                height: Math.round(width / 6)
+                height: 14
                 opacity: pan.opacity
                 // The provider draws vector artwork at the size asked for, so
                 // the scale asks for its own size, and asks nothing while it
@@ -130,8 +136,8 @@ Item {
             Pan {
                 id: pan
                 objectName: "pan"
-                anchors.top: panScale.bottom
-                width: parent.width
+                anchors.fill: parent
+                barTop: panScale.height + 1
                 opacity: root.panDriver !== null ? 1 : 0
                 enabled: root.panDriver !== null
                 driver: root.panDriver
@@ -154,6 +160,7 @@ Item {
                 width: 104
                 driver: root.faderDriver
                 valueText: root.faderText
+                valueOnCap: true
             }
             FaderMeter {
                 id: faderMeter

@@ -12,6 +12,9 @@ Item {
 
     property QtObject driver: null
     property string label: ""
+    // The value on the cap instead of in a box above the track: the track
+    // gets the box's height.
+    property bool valueOnCap: false
 
     // Position 0..1 as the face holds it (QML may have written more).
     readonly property real position: driver ? Math.max(0, Math.min(1, driver.floatValue)) : 0
@@ -50,10 +53,14 @@ Item {
         border.color: Theme.outline
     }
 
+    // No label: no line for it, the travel gets the room.
     Text {
         id: title
-        anchors { top: parent.top; topMargin: Theme.spacing / 2; horizontalCenter: parent.horizontalCenter }
+        anchors { top: parent.top; topMargin: root.label.length > 0 ? Theme.spacing / 2 : 0
+                  horizontalCenter: parent.horizontalCenter }
         width: parent.width - Theme.spacing
+        height: root.label.length > 0 ? implicitHeight : 0
+        visible: root.label.length > 0
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideRight
         text: root.label
@@ -65,9 +72,10 @@ Item {
 
     Rectangle {
         id: readout
-        anchors { top: title.bottom; topMargin: Theme.spacing / 2; horizontalCenter: parent.horizontalCenter }
-        width: parent.width - Theme.spacing
-        height: 36
+        anchors { top: title.bottom; topMargin: 4; horizontalCenter: parent.horizontalCenter }
+        width: parent.width - 8
+        height: root.valueOnCap ? 0 : 32
+        visible: !root.valueOnCap
         radius: Theme.radius / 2
         color: Theme.track
         border.color: root.dragging ? Theme.accent : Theme.outline
@@ -83,8 +91,8 @@ Item {
     Item {
         id: track
         anchors {
-            top: readout.bottom; topMargin: Theme.spacing
-            bottom: parent.bottom; bottomMargin: Theme.spacing
+            top: readout.bottom; topMargin: root.valueOnCap ? 0 : 4
+            bottom: parent.bottom; bottomMargin: root.valueOnCap ? 2 : 4
             left: parent.left; right: parent.right
         }
         readonly property real travel: height - cap.height
@@ -147,7 +155,7 @@ Item {
             x: track.grooveX - width / 2
             y: (1 - root.position) * track.travel
             // Narrow enough to pass beside the scale, tall enough for a finger.
-            width: 46
+            width: root.valueOnCap ? 52 : 46
             height: 44
             radius: 6
             color: root.dragging ? Theme.panelRaised : "#3b414c"
@@ -158,6 +166,16 @@ Item {
                 width: parent.width - 12
                 height: 3
                 color: Theme.text
+            }
+            Text {
+                objectName: "capValue"
+                visible: root.valueOnCap
+                anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 3 }
+                text: root.valueText
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+                font.bold: true
             }
         }
 

@@ -12,6 +12,9 @@ Item {
     property string valueText: ""
     // Pixels of sideways drag for the whole travel.
     property real dragTravel: 240
+    // Room above the bar (for a scale drawn there); the whole height takes
+    // the touch.
+    property real barTop: 0
 
     readonly property real position: driver ? Math.max(0, Math.min(1, driver.floatValue)) : 0.5
     readonly property bool dragging: area.pressed
@@ -26,8 +29,8 @@ Item {
 
     Rectangle {
         id: bar
-        anchors { top: parent.top; left: parent.left; right: parent.right }
-        height: Theme.touch / 2
+        anchors { top: parent.top; topMargin: root.barTop; left: parent.left; right: parent.right }
+        height: Math.max(8, Math.min(Theme.touch / 2, root.height - root.barTop - valueLabel.height - 2))
         radius: Theme.radius / 2
         color: Theme.track
         border.color: root.dragging ? Theme.accent : Theme.outline
@@ -51,6 +54,7 @@ Item {
     }
 
     Text {
+        id: valueLabel
         anchors { top: bar.bottom; topMargin: 2; horizontalCenter: parent.horizontalCenter }
         text: root.valueText
         color: Theme.text

@@ -1,6 +1,8 @@
 // One of the console's two analysers: its bars (the standard item, or the
 // PEQ item on a logarithmic frequency scale), its source (mode buttons, the
-// channel picker and the "follow me" switch) and its eight settings.
+// channel picker and the "follow me" switch) and its eight settings.  The
+// console gives the settings no unit: the four levels show as a percentage
+// of their range, the peak mode as its number (1 to 4).
 import QtQuick
 import TDQml 1.0
 import controls
@@ -15,6 +17,8 @@ Rectangle {
     property string title: ""
     // The window is being resized: the bars are not repainted meanwhile.
     property bool resizing: false
+    // No console: no bands arrive (offline meters play only the strips).
+    property bool offline: false
 
     readonly property QtObject core: manager ? manager.rtaCoreDriver : null
     readonly property Item graphItem: peq ? peqLoader.item : stdLoader.item
@@ -35,6 +39,12 @@ Rectangle {
         [1000, "1k"], [2000, "2k"], [5000, "5k"], [10000, "10k"], [20000, "20k"]]
     // The x of a frequency on the PEQ item's axis (frequency codes, 20 Hz to
     // 20 kHz).
+    // The console keeps the levels in 16 bits and the opacity in 8.
+    readonly property int wordRange: 65535
+    readonly property int byteRange: 255
+    function percentText(driver, range) {
+        return driver ? Math.round(100 * Math.min(driver.value, range) / range) + " %" : "";
+    }
     function peqX(hz, w) {
         const code = function (f) { return Math.floor(Math.log2(f / 4) * 4608) };
         return w * (code(hz) - 10699) / (56621 - 10699);
@@ -120,6 +130,18 @@ Rectangle {
                 }
             }
             Text {
+                objectName: "offlineNote"
+                visible: panel.offline
+                anchors.centerIn: parent
+                width: parent.width - 2 * Theme.spacing
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: "The analysers need a console: offline no bands arrive."
+                color: Theme.textDim
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal
+            }
+            Text {
                 anchors { left: parent.left; top: parent.top; margins: 6 }
                 text: panel.title
                 color: Theme.textDim
@@ -185,25 +207,37 @@ Rectangle {
                 objectName: "biasRotary"
                 width: settings.cell; height: settings.height
                 label: "Bias"
+                min: 0
+                max: panel.wordRange
                 driver: panel.manager ? panel.manager.rtaBiasDriver : null
+                valueText: panel.percentText(driver, max)
             }
             Rotary {
                 objectName: "avgRotary"
                 width: settings.cell; height: settings.height
                 label: "Avg"
+                min: 0
+                max: panel.wordRange
                 driver: panel.manager ? panel.manager.rtaAvgDriver : null
+                valueText: panel.percentText(driver, max)
             }
             Rotary {
                 objectName: "maxRotary"
                 width: settings.cell; height: settings.height
                 label: "Max"
+                min: 0
+                max: panel.wordRange
                 driver: panel.manager ? panel.manager.rtaMaxDriver : null
+                valueText: panel.percentText(driver, max)
             }
             Rotary {
                 objectName: "opacityRotary"
                 width: settings.cell; height: settings.height
                 label: "Opacity"
+                min: 0
+                max: panel.byteRange
                 driver: panel.manager ? panel.manager.rtaOpacityDriver : null
+                valueText: panel.percentText(driver, max)
             }
             Rotary {
                 objectName: "peakModeRotary"
@@ -213,6 +247,7 @@ Rectangle {
                 max: 3
                 step: 1
                 driver: panel.manager ? panel.manager.rtaPeakModeDriver : null
+                valueText: driver ? String(driver.value + 1) : ""
             }
             ValueButton {
                 objectName: "lineButton"

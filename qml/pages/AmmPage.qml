@@ -202,22 +202,32 @@ Rectangle {
         }
     }
 
-    Row {
-        id: lists
-        anchors { left: parent.left; top: top.bottom; margins: 2 * Theme.spacing }
-        spacing: 3 * Theme.spacing
-        AmmList {
-            title: "AMM 1"
-            ammNumber: 0
-            model: page.manager ? page.manager.amm1ChannelModel : null
-            bypass: page.manager ? page.manager.amm1BypassDriver : null
-        }
-        AmmList {
-            visible: page.ammCount === 2
-            title: "AMM 2"
-            ammNumber: 1
-            model: page.manager ? page.manager.amm2ChannelModel : null
-            bypass: page.manager ? page.manager.amm2BypassDriver : null
+    // Two lists side by side scroll sideways where the window is narrower.
+    Flickable {
+        objectName: "ammLists"
+        anchors { left: parent.left; right: parent.right; top: top.bottom; margins: 2 * Theme.spacing }
+        height: lists.height
+        contentWidth: lists.width
+        contentHeight: lists.height
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        Row {
+            id: lists
+            spacing: 3 * Theme.spacing
+            AmmList {
+                title: "AMM 1"
+                ammNumber: 0
+                model: page.manager ? page.manager.amm1ChannelModel : null
+                bypass: page.manager ? page.manager.amm1BypassDriver : null
+            }
+            AmmList {
+                visible: page.ammCount === 2
+                title: "AMM 2"
+                ammNumber: 1
+                model: page.manager ? page.manager.amm2ChannelModel : null
+                bypass: page.manager ? page.manager.amm2BypassDriver : null
+            }
         }
     }
 

@@ -205,12 +205,14 @@ Rectangle {
             spacing: Theme.spacing
             TextButton {
                 objectName: "inputsUp"
+                width: Math.min(implicitWidth, (pager.parent.width - pager.spacing) / 2)
                 text: "Up"
                 enabled: !inputGrid.atYBeginning
                 onClicked: inputGrid.contentY = Math.max(inputGrid.originY, inputGrid.contentY - inputGrid.rows * inputGrid.cellHeight)
             }
             TextButton {
                 objectName: "inputsDown"
+                width: Math.min(implicitWidth, (pager.parent.width - pager.spacing) / 2)
                 text: "Down"
                 enabled: !inputGrid.atYEnd
                 onClicked: inputGrid.contentY = Math.min(inputGrid.originY + inputGrid.contentHeight - inputGrid.height, inputGrid.contentY + inputGrid.rows * inputGrid.cellHeight)

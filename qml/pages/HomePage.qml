@@ -13,6 +13,9 @@ Rectangle {
     readonly property var connection: ui ? ui.connection : null
     readonly property var menu: root ? root.menu : null
     readonly property bool offline: connection !== null && connection.isOffline
+    // The page on view: none while the home page itself is hidden (before
+    // the login), so no page is built before it can be seen.
+    readonly property int shownPage: visible && menu ? menu.selectedPage : -1
 
     readonly property string consoleText: offline
                                           ? "Offline " + (menu ? menu.editorSettings.offlineUnitString : "")
@@ -95,13 +98,13 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: Theme.touch + Theme.spacing
+        height: Theme.touch
         spacing: 4
         Repeater {
             model: page.pageList
             TextButton {
                 required property var modelData
-                objectName: "pageButton_" + modelData.text
+                objectName: "pageButton_" + modelData.text.replace(/[^A-Za-z]/g, "")
                 width: (pageBar.width - (page.pageList.length - 1) * pageBar.spacing) / page.pageList.length
                 height: pageBar.height
                 text: modelData.text
@@ -118,66 +121,82 @@ Rectangle {
         anchors.top: statusBar.bottom
         anchors.bottom: pageBar.top
 
-        // Pages that later work fills in.
+        // Pages that later work fills in: what they will hold.
+        readonly property var comingPages: ({
+            [MenuManager.Routing]: "Routing\n\nThe console's routing: which inputs feed each channel and where\n"
+                                   + "every mix and output is sent. It will be edited here.",
+            [MenuManager.IOPatch]: "I/O Patch\n\nThe patch of the console's sockets and stage boxes to its\n"
+                                   + "inputs and outputs. It will be set here."
+        })
         Text {
             objectName: "placeholder"
             anchors.centerIn: parent
-            visible: page.menu !== null && page.menu.selectedPage !== MenuManager.Setup
-                     && page.menu.selectedPage !== MenuManager.DevPage
-                     && page.menu.selectedPage !== MenuManager.Processing
-                     && page.menu.selectedPage !== MenuManager.Meters
-                     && page.menu.selectedPage !== MenuManager.Utility
-                     && page.menu.selectedPage !== MenuManager.Scenes
-            text: page.menu ? page.pageList.filter(function (p) { return p.page === page.menu.selectedPage })
-                              .map(function (p) { return p.text })[0] || "" : ""
+            width: Math.min(implicitWidth, parent.width - 2 * Theme.spacing)
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            visible: text.length > 0
+            text: page.menu ? content.comingPages[page.menu.selectedPage] || "" : ""
             color: Theme.textDim
             font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontLarge
+            font.pixelSize: Theme.fontNormal
         }
-        ProcessingPage {
-            objectName: "processingPage"
+        PageLoader {
             anchors.fill: parent
-            visible: page.menu !== null && page.menu.selectedPage === MenuManager.Processing
-            channelManager: page.root ? page.root.channelManager : null
-            offline: page.root ? page.root.connectionManager.offlineMode : true
-            layerManager: page.root ? page.root.layerManager : null
+            shown: page.shownPage === MenuManager.Processing
+            sourceComponent: ProcessingPage {
+                objectName: "processingPage"
+                channelManager: page.root ? page.root.channelManager : null
+                offline: page.root ? page.root.connectionManager.offlineMode : true
+                layerManager: page.root ? page.root.layerManager : null
+            }
         }
-        MetersPage {
-            objectName: "metersPage"
+        PageLoader {
             anchors.fill: parent
-            visible: page.menu !== null && page.menu.selectedPage === MenuManager.Meters
-            channelManager: page.root ? page.root.channelManager : null
-            rtaManager: page.root ? page.root.rtaManager : null
-            rtaPEQManager: page.root ? page.root.rtaPEQManager : null
-            resizing: page.root ? page.root.guiResizing : false
-            layerManager: page.root ? page.root.layerManager : null
+            shown: page.shownPage === MenuManager.Meters
+            sourceComponent: MetersPage {
+                objectName: "metersPage"
+                channelManager: page.root ? page.root.channelManager : null
+                rtaManager: page.root ? page.root.rtaManager : null
+                rtaPEQManager: page.root ? page.root.rtaPEQManager : null
+                resizing: page.root ? page.root.guiResizing : false
+                layerManager: page.root ? page.root.layerManager : null
+                offline: page.offline
+            }
         }
-        ScenesPage {
-            objectName: "scenesPage"
+        PageLoader {
             anchors.fill: parent
-            visible: page.menu !== null && page.menu.selectedPage === MenuManager.Scenes
-            manager: page.root ? page.root.sceneManager : null
-            unitsHelper: page.root ? page.root.unitsHelper : null
-            online: page.connection !== null && !page.connection.isOffline
+            shown: page.shownPage === MenuManager.Scenes
+            sourceComponent: ScenesPage {
+                objectName: "scenesPage"
+                manager: page.root ? page.root.sceneManager : null
+                unitsHelper: page.root ? page.root.unitsHelper : null
+                online: page.connection !== null && !page.connection.isOffline
+            }
         }
-        UtilityPage {
-            objectName: "utilityPage"
+        PageLoader {
             anchors.fill: parent
-            visible: page.menu !== null && page.menu.selectedPage === MenuManager.Utility
-            root: page.root
+            shown: page.shownPage === MenuManager.Utility
+            sourceComponent: UtilityPage {
+                objectName: "utilityPage"
+                root: page.root
+            }
         }
-        SetupPage {
-            objectName: "setupPage"
+        PageLoader {
             anchors.fill: parent
-            visible: page.menu !== null && page.menu.selectedPage === MenuManager.Setup
-            root: page.root
+            shown: page.shownPage === MenuManager.Setup
+            sourceComponent: SetupPage {
+                objectName: "setupPage"
+                root: page.root
+            }
         }
-        DevPage {
-            objectName: "devPage"
+        PageLoader {
             anchors.fill: parent
-            visible: page.menu !== null && page.menu.selectedPage === MenuManager.DevPage
-            root: page.root
-            target: page
+            shown: page.shownPage === MenuManager.DevPage
+            sourceComponent: DevPage {
+                objectName: "devPage"
+                root: page.root
+                target: page
+            }
         }
     }
 }

@@ -85,23 +85,30 @@ Rectangle {
 
     // A compact selector button.
     component Choice: TextButton {
-        implicitWidth: Math.max(2 * Theme.touch + Theme.spacing, implicitHeight)
+        implicitWidth: Math.max(100, implicitHeight)
     }
     // A square icon-sized button.
     component Small: TextButton {
         implicitWidth: Theme.touch
     }
 
+    // Room kept free at the top right (for a button laid over the page).
+    property real rightReserve: 0
+
     Column {
         id: selectors
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.spacing }
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.spacing
+                  rightMargin: Theme.spacing + page.rightReserve }
         spacing: Theme.spacing
 
-        Row {
+        // Each row wraps where its buttons do not fit.
+        Flow {
+            width: parent.width
             spacing: Theme.spacing
             Text {
-                width: 150
-                anchors.verticalCenter: parent.verticalCenter
+                width: 136
+                height: Theme.touch
+                verticalAlignment: Text.AlignVCenter
                 text: "Layers"
                 color: Theme.textDim
                 font.family: Theme.fontFamily
@@ -119,11 +126,13 @@ Rectangle {
                 }
             }
         }
-        Row {
+        Flow {
+            width: parent.width
             spacing: Theme.spacing
             Text {
-                width: 150
-                anchors.verticalCenter: parent.verticalCenter
+                width: 136
+                height: Theme.touch
+                verticalAlignment: Text.AlignVCenter
                 text: "Custom strips"
                 color: Theme.textDim
                 font.family: Theme.fontFamily

@@ -1,8 +1,10 @@
 // The meter bridge: one meter per configured strip, two for stereo strips,
-// in three rows (inputs, FX, mixes), each meter with the strip's number or
-// name under it; below it the console's two analysers, analyser 0 on the
-// standard view and analyser 1 on the PEQ view.  With a layer manager the
-// bank selector on top shows one bank of meterBankTypeList instead.
+// in three sections (inputs, FX, mixes) whose rows wrap rather than shrink,
+// each meter with the strip's number or name under it; below it the
+// console's two analysers, analyser 0 on the standard view and analyser 1 on
+// the PEQ view.  The meters take the height the analysers leave, never less
+// than a readable minimum; what does not fit scrolls.  With a layer manager
+// the bank selector on top shows one bank of meterBankTypeList instead.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -17,11 +19,11 @@ Rectangle {
     property QtObject rtaPEQManager: null
     // The window is being resized (the analysers wait).
     property bool resizing: false
+    // No console: the analysers have no bands to show.
+    property bool offline: false
     readonly property bool hasAnalysers: rtaManager !== null || rtaPEQManager !== null
-    // The bridge's share of the page.
-    readonly property real bridgeHeight: hasAnalysers ? Math.floor(height * 0.48) : height
     property QtObject layerManager: null
-    // The bank shown; null: the three rows.
+    // The bank shown; null: the three sections.
     property QtObject shownBank: null
     readonly property var sections: shownBank ? [
         { "title": shownBank.buttonText, "list": shownBank.channelList }
@@ -31,124 +33,174 @@ Rectangle {
         { "title": "Mixes", "list": channelManager.configuredMixChannels }
     ] : []
 
+    // Every strip gets the same cell, wide enough for two meters and its
+    // number; a meter is never shorter than minMeterHeight.
+    readonly property int cellWidth: 36
+    readonly property int cellSpacing: 4
+    readonly property int minMeterHeight: 120
+    readonly property int labelHeight: 20
+    readonly property int titleHeight: 24
+    readonly property int perRow: Math.max(1, Math.floor((bridgeColumn.width + cellSpacing)
+                                                         / (cellWidth + cellSpacing)))
+    readonly property int rowCount: {
+        var rows = 0;
+        for (const section of sections)
+            rows += Math.max(1, Math.ceil(section.list.count / perRow));
+        return rows;
+    }
+    readonly property real analyserHeight: hasAnalysers ? Math.max(330, Math.floor(height * 0.45)) : 0
+    readonly property real bridgeRoom: height - analyserHeight - Theme.spacing
+                                       - (layerManager ? Theme.touch : 0) - sections.length * titleHeight
+    readonly property int meterHeight: Math.max(minMeterHeight, Math.floor(
+                                                    bridgeRoom / Math.max(1, rowCount)) - labelHeight - cellSpacing)
+
     color: Theme.background
 
-    Column {
-        id: bridgeColumn
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.spacing / 2 }
-        height: page.bridgeHeight - Theme.spacing
-        spacing: Theme.spacing / 2
-        Row {
-            objectName: "bankSelector"
-            visible: page.layerManager !== null
-            spacing: 6
-            Repeater {
-                model: page.layerManager ? page.layerManager.meterBankTypeList : null
-                TextButton {
-                    required property QtObject qtObject
-                    objectName: "bank_" + qtObject.buttonText
-                    width: 136
-                    height: Theme.touch - 8
-                    text: qtObject.buttonText
-                    highlighted: page.shownBank === qtObject
-                    onClicked: page.shownBank = page.shownBank === qtObject ? null : qtObject
-                }
-            }
-        }
-        Repeater {
-            model: page.sections
+    Flickable {
+        id: scroller
+        objectName: "meterScroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: content.height + Theme.spacing
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Column {
+            id: content
+            x: Theme.spacing / 2
+            y: Theme.spacing / 2
+            width: scroller.width - Theme.spacing
+            spacing: Theme.spacing / 2
+
             Column {
-                id: section
-                required property var modelData
-                objectName: "section_" + modelData.title
+                id: bridgeColumn
                 width: parent.width
-                spacing: 2
-                Text {
-                    text: section.modelData.title
-                    color: Theme.textDim
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontSmall
-                }
-                Row {
-                    id: bridge
-                    objectName: "bridge_" + section.modelData.title
-                    readonly property int stripCount: Math.max(1, section.modelData.list.count)
-                    // Every strip of the row gets the same cell, wide enough
-                    // for two meters, at most 48 pixels.
-                    readonly property int cellWidth: Math.max(16, Math.min(48, Math.floor(
-                                                          (width + spacing) / stripCount) - spacing))
-                    readonly property int meterHeight: (page.bridgeHeight - (page.layerManager ? Theme.touch : 0)
-                                                        - page.sections.length * 54)
-                                                       / page.sections.length - Theme.spacing
+                Flow {
+                    objectName: "bankSelector"
+                    visible: page.layerManager !== null
                     width: parent.width
-                    spacing: 3
+                    spacing: 6
                     Repeater {
-                        model: section.modelData.list
-                        Column {
+                        model: page.layerManager ? page.layerManager.meterBankTypeList : null
+                        TextButton {
                             required property QtObject qtObject
-                            readonly property bool stereo: qtObject.isStereo === true && qtObject.leftMeterDriver !== null
-                                                           && qtObject.rightMeterDriver !== null
-                            readonly property int meterWidth: Math.min(12, stereo ? (width - 2) / 2 : width - 4)
-                            objectName: "meters_" + qtObject.shortDesignator
-                            visible: qtObject.stripIsVisible !== false
-                            width: bridge.cellWidth
-                            spacing: 2
-                            Row {
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                spacing: 2
-                                Meter {
-                                    objectName: "meter"
-                                    width: meterWidth
-                                    height: bridge.meterHeight
-                                    driver: stereo ? qtObject.leftMeterDriver : (qtObject.meterDriver || null)
+                            objectName: "bank_" + qtObject.buttonText
+                            width: 136
+                            height: Theme.touch - 8
+                            text: qtObject.buttonText
+                            highlighted: page.shownBank === qtObject
+                            onClicked: page.shownBank = page.shownBank === qtObject ? null : qtObject
+                        }
+                    }
+                }
+                Repeater {
+                    model: page.sections
+                    Column {
+                        id: section
+                        required property var modelData
+                        objectName: "section_" + modelData.title
+                        width: parent.width
+                        Text {
+                            height: page.titleHeight
+                            verticalAlignment: Text.AlignBottom
+                            text: section.modelData.title
+                            color: Theme.textDim
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.fontSmall
+                        }
+                        Flow {
+                            id: bridge
+                            objectName: "bridge_" + section.modelData.title
+                            width: parent.width
+                            spacing: page.cellSpacing
+                            Repeater {
+                                model: section.modelData.list
+                                Column {
+                                    required property QtObject qtObject
+                                    readonly property bool stereo: qtObject.isStereo === true
+                                                                   && qtObject.leftMeterDriver !== null
+                                                                   && qtObject.rightMeterDriver !== null
+                                    readonly property int meterWidth: stereo ? Math.min(14, (width - 2) / 2) : 14
+                                    objectName: "meters_" + qtObject.shortDesignator
+                                    visible: qtObject.stripIsVisible !== false
+                                    // Wider where the name needs it: names are never cut.
+                                    width: Math.max(page.cellWidth, meterLabel.implicitWidth + 4)
+                                    Row {
+                                        anchors.horizontalCenter: parent.horizontalCenter
+                                        spacing: 2
+                                        Meter {
+                                            objectName: "meter"
+                                            width: meterWidth
+                                            height: page.meterHeight
+                                            driver: stereo ? qtObject.leftMeterDriver : (qtObject.meterDriver || null)
+                                        }
+                                        Meter {
+                                            objectName: "rightMeter"
+                                            visible: stereo
+                                            width: meterWidth
+                                            height: page.meterHeight
+                                            driver: stereo ? qtObject.rightMeterDriver : null
+                                        }
+                                    }
+                                    Text {
+                                        id: meterLabel
+                                        objectName: "meterLabel"
+                                        width: parent.width
+                                        height: page.labelHeight
+                                        horizontalAlignment: Text.AlignHCenter
+                                        verticalAlignment: Text.AlignVCenter
+                                        text: qtObject.uiChannelType === Channel.INPUT ? qtObject.channelNumberString
+                                                                                       : qtObject.shortDesignator
+                                        color: Theme.text
+                                        font.family: Theme.fontFamily
+                                        font.pixelSize: 13
+                                    }
                                 }
-                                Meter {
-                                    objectName: "rightMeter"
-                                    visible: stereo
-                                    width: meterWidth
-                                    height: bridge.meterHeight
-                                    driver: stereo ? qtObject.rightMeterDriver : null
-                                }
-                            }
-                            Text {
-                                width: parent.width
-                                horizontalAlignment: Text.AlignHCenter
-                                elide: Text.ElideRight
-                                text: qtObject.uiChannelType === Channel.INPUT ? qtObject.channelNumberString
-                                                                               : qtObject.shortDesignator
-                                color: Theme.text
-                                font.family: Theme.fontFamily
-                                font.pixelSize: width < 30 ? 10 : 11
                             }
                         }
                     }
                 }
             }
+
+            Row {
+                objectName: "analysers"
+                visible: page.hasAnalysers
+                width: parent.width
+                height: page.analyserHeight
+                spacing: Theme.spacing / 2
+                AnalyserPanel {
+                    objectName: "analyser0"
+                    width: (parent.width - parent.spacing) / 2
+                    height: parent.height
+                    title: "Analyser 1"
+                    manager: page.rtaManager
+                    resizing: page.resizing
+                    offline: page.offline
+                }
+                AnalyserPanel {
+                    objectName: "analyser1"
+                    width: (parent.width - parent.spacing) / 2
+                    height: parent.height
+                    title: "Analyser 2 (PEQ)"
+                    peq: true
+                    manager: page.rtaPEQManager
+                    resizing: page.resizing
+                    offline: page.offline
+                }
+            }
         }
     }
 
-    Row {
-        objectName: "analysers"
-        visible: page.hasAnalysers
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Theme.spacing / 2 }
-        height: page.height - page.bridgeHeight - Theme.spacing / 2
-        spacing: Theme.spacing / 2
-        AnalyserPanel {
-            objectName: "analyser0"
-            width: (parent.width - parent.spacing) / 2
-            height: parent.height
-            title: "Analyser 1"
-            manager: page.rtaManager
-            resizing: page.resizing
-        }
-        AnalyserPanel {
-            objectName: "analyser1"
-            width: (parent.width - parent.spacing) / 2
-            height: parent.height
-            title: "Analyser 2 (PEQ)"
-            peq: true
-            manager: page.rtaPEQManager
-            resizing: page.resizing
-        }
+    // Where the page scrolls: how much of it is in view.
+    Rectangle {
+        objectName: "scrollIndicator"
+        visible: scroller.visibleArea.heightRatio < 1
+        anchors.right: parent.right
+        y: scroller.visibleArea.yPosition * scroller.height
+        width: 4
+        height: scroller.visibleArea.heightRatio * scroller.height
+        radius: 2
+        color: Theme.textDim
     }
 }

@@ -25,11 +25,15 @@ Rectangle {
     }
     component LinkButton: TextButton {
         property var item: null
-        width: 112
+        width: 96
         text: item ? item.buttonText : ""
         highlighted: item !== null && item.value !== 0
         enabled: item !== null && item.type >= 0
     }
+
+    // Six pairs a row, fewer where the window is narrower.
+    readonly property int linkColumns: Math.max(2, Math.min(6, Math.floor(
+        (linkArea.width + Theme.spacing / 2) / (96 + Theme.spacing / 2))))
 
     Column {
         id: busColumn
@@ -75,66 +79,77 @@ Rectangle {
         }
     }
 
-    Column {
-        id: inputColumn
-        anchors { left: busColumn.right; top: parent.top; margins: 2 * Theme.spacing }
-        spacing: Theme.spacing
+    // The stereo links scroll where the window is too short for them.
+    Flickable {
+        id: linkArea
+        objectName: "linkArea"
+        anchors { left: busColumn.right; right: parent.right; top: parent.top; bottom: parent.bottom
+                  margins: 2 * Theme.spacing }
+        contentWidth: width
+        contentHeight: inputColumn.height
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        Column {
+            id: inputColumn
+            spacing: Theme.spacing
 
-        Heading { text: "Stereo inputs" }
-        Grid {
-            columns: 6
-            spacing: Theme.spacing / 2
-            Repeater {
-                model: page.inputItems ? page.inputItems.count : 0
-                LinkButton {
-                    objectName: "inputPair_" + index
-                    item: page.inputItems.get(index)
-                    onClicked: page.manager.toggleInputStereo(index)
+            Heading { text: "Stereo inputs" }
+            Grid {
+                columns: page.linkColumns
+                spacing: Theme.spacing / 2
+                Repeater {
+                    model: page.inputItems ? page.inputItems.count : 0
+                    LinkButton {
+                        objectName: "inputPair_" + index
+                        item: page.inputItems.get(index)
+                        onClicked: page.manager.toggleInputStereo(index)
+                    }
                 }
             }
-        }
-        Row {
-            spacing: Theme.spacing
-            TextButton {
-                objectName: "inputApply"
-                text: "Apply"
-                enabled: page.manager !== null && page.manager.ipStConfigDiff
-                onClicked: page.manager.applyInputStereo()
-            }
-            TextButton {
-                objectName: "inputCancel"
-                text: "Cancel"
-                enabled: page.manager !== null && page.manager.ipStConfigDiff
-                onClicked: page.manager.refreshInputStereoStatus()
-            }
-        }
-
-        Heading { text: "Stereo mixes" }
-        Grid {
-            columns: 6
-            spacing: Theme.spacing / 2
-            Repeater {
-                model: page.mixItems ? page.mixItems.count : 0
-                LinkButton {
-                    objectName: "mix_" + index
-                    item: page.mixItems.get(index)
-                    onClicked: page.manager.toggleMixStereo(index)
+            Row {
+                spacing: Theme.spacing
+                TextButton {
+                    objectName: "inputApply"
+                    text: "Apply"
+                    enabled: page.manager !== null && page.manager.ipStConfigDiff
+                    onClicked: page.manager.applyInputStereo()
+                }
+                TextButton {
+                    objectName: "inputCancel"
+                    text: "Cancel"
+                    enabled: page.manager !== null && page.manager.ipStConfigDiff
+                    onClicked: page.manager.refreshInputStereoStatus()
                 }
             }
-        }
-        Row {
-            spacing: Theme.spacing
-            TextButton {
-                objectName: "mixApply"
-                text: "Apply"
-                enabled: page.manager !== null && page.manager.mixStConfigDiff
-                onClicked: page.manager.applyMixStereo()
+
+            Heading { text: "Stereo mixes" }
+            Grid {
+                columns: page.linkColumns
+                spacing: Theme.spacing / 2
+                Repeater {
+                    model: page.mixItems ? page.mixItems.count : 0
+                    LinkButton {
+                        objectName: "mix_" + index
+                        item: page.mixItems.get(index)
+                        onClicked: page.manager.toggleMixStereo(index)
+                    }
+                }
             }
-            TextButton {
-                objectName: "mixCancel"
-                text: "Cancel"
-                enabled: page.manager !== null && page.manager.mixStConfigDiff
-                onClicked: page.manager.refreshMixStereoStatus()
+            Row {
+                spacing: Theme.spacing
+                TextButton {
+                    objectName: "mixApply"
+                    text: "Apply"
+                    enabled: page.manager !== null && page.manager.mixStConfigDiff
+                    onClicked: page.manager.applyMixStereo()
+                }
+                TextButton {
+                    objectName: "mixCancel"
+                    text: "Cancel"
+                    enabled: page.manager !== null && page.manager.mixStConfigDiff
+                    onClicked: page.manager.refreshMixStereoStatus()
+                }
             }
         }
     }

@@ -106,8 +106,8 @@ Rectangle {
     Row {
         id: selector
         objectName: "stripSelector"
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.spacing / 2 }
-        height: 88
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 4 }
+        height: 56
         spacing: 6
         Repeater {
             id: groupRepeater
@@ -125,20 +125,21 @@ Rectangle {
                 MiniMeterGroupItem {
                     id: miniMeters
                     objectName: "miniMeters"
-                    anchors { left: parent.left; right: parent.right; top: parent.top; margins: 4 }
-                    height: 50
+                    anchors { left: parent.left; right: parent.right; top: parent.top; margins: 3 }
+                    // Ten rows of blocks, three pixels apart.
+                    height: 32
                     blockWidth: width / 8 - 3
                     enabled: page.visible
                     Component.onCompleted: setChannels(modelData.list, modelData.start, 8)
                 }
                 Text {
-                    anchors { left: parent.left; right: parent.right; bottom: parent.bottom; bottomMargin: 4 }
+                    anchors { left: parent.left; right: parent.right; bottom: parent.bottom; bottomMargin: 1 }
                     horizontalAlignment: Text.AlignHCenter
                     elide: Text.ElideRight
                     text: modelData.label
                     color: Theme.text
                     font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontSmall
+                    font.pixelSize: Theme.fontSmall - 2
                 }
                 MouseArea {
                     id: area
@@ -149,33 +150,44 @@ Rectangle {
         }
     }
 
-    // The mix buttons: aux mixes and groups, then Main LR.
-    Grid {
-        id: mixGrid
-        objectName: "mixButtons"
-        anchors { right: parent.right; top: selector.bottom; bottom: dynamics.top; margins: Theme.spacing / 2 }
-        columns: 2
-        spacing: 6
-        width: 2 * 104 + spacing
-        Repeater {
-            model: page.mixButtons
+    // The mix buttons: aux mixes and groups, then Main LR; the column
+    // scrolls where they do not all fit above the dynamics panel.
+    Flickable {
+        id: mixColumn
+        objectName: "mixColumn"
+        anchors { right: parent.right; top: selector.bottom; bottom: dynamics.top; margins: 4 }
+        width: mixGrid.width
+        contentWidth: mixGrid.width
+        contentHeight: mixGrid.height
+        clip: true
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        Grid {
+            id: mixGrid
+            objectName: "mixButtons"
+            columns: 2
+            spacing: 6
+            width: 2 * 104 + spacing
+            Repeater {
+                model: page.mixButtons
+                TextButton {
+                    required property QtObject qtObject
+                    objectName: "mixButton_" + qtObject.shortDesignator
+                    width: 104
+                    height: Theme.touch - 8
+                    text: qtObject.displayName
+                    highlighted: qtObject.mixSelected
+                    onClicked: page.selection.mix = qtObject
+                }
+            }
             TextButton {
-                required property QtObject qtObject
-                objectName: "mixButton_" + qtObject.shortDesignator
+                objectName: "mixButton_MainLR"
                 width: 104
                 height: Theme.touch - 8
-                text: qtObject.displayName
-                highlighted: qtObject.mixSelected
-                onClicked: page.selection.mix = qtObject
+                text: "Main LR"
+                highlighted: page.channelManager !== null && page.channelManager.mainLRChannel.mixSelected
+                onClicked: page.selection.mix = page.channelManager.mainLRChannel
             }
-        }
-        TextButton {
-            objectName: "mixButton_MainLR"
-            width: 104
-            height: Theme.touch - 8
-            text: "Main LR"
-            highlighted: page.channelManager !== null && page.channelManager.mainLRChannel.mixSelected
-            onClicked: page.selection.mix = page.channelManager.mainLRChannel
         }
     }
 
@@ -183,7 +195,7 @@ Rectangle {
     DynamicsPanel {
         id: dynamics
         objectName: "dynamicsPanel"
-        anchors { right: parent.right; bottom: parent.bottom; margins: Theme.spacing / 2 }
+        anchors { right: parent.right; bottom: parent.bottom; margins: 4 }
         width: mixGrid.width
         channel: page.selection ? page.selection.channel : null
         offline: page.offline
@@ -194,7 +206,7 @@ Rectangle {
     Item {
         id: master
         objectName: "masterStrip"
-        anchors { right: mixGrid.left; top: selector.bottom; bottom: parent.bottom; margins: Theme.spacing / 2 }
+        anchors { right: mixColumn.left; top: selector.bottom; bottom: parent.bottom; margins: 4 }
         width: page.stripWidth
         Strip {
             anchors.fill: parent
@@ -202,7 +214,7 @@ Rectangle {
         }
         MouseArea {
             anchors { left: parent.left; right: parent.right; top: parent.top }
-            height: 66
+            height: Theme.touch + 2
             onClicked: if (page.selection) page.selection.setChannelWithStrip(page.masterChannel, true)
         }
     }
@@ -211,8 +223,8 @@ Rectangle {
     ListView {
         id: bankBar
         objectName: "bankSelector"
-        anchors { left: parent.left; right: master.left; top: selector.bottom; margins: Theme.spacing / 2 }
-        height: page.layerManager ? Theme.touch - 8 : 0
+        anchors { left: parent.left; right: master.left; top: selector.bottom; margins: 4 }
+        height: page.layerManager ? Theme.touch - 16 : 0
         visible: page.layerManager !== null
         orientation: ListView.Horizontal
         spacing: 6
@@ -239,7 +251,7 @@ Rectangle {
         id: stripArea
         objectName: "stripArea"
         anchors { left: parent.left; right: master.left; top: bankBar.bottom; bottom: parent.bottom
-                  margins: Theme.spacing / 2 }
+                  margins: 4 }
         clip: true
         contentWidth: strips.width
         contentHeight: height
@@ -281,7 +293,7 @@ Rectangle {
             }
             MouseArea {
                 anchors { left: parent.left; right: parent.right; top: parent.top }
-                height: 66
+                height: Theme.touch + 2
                 enabled: !parent.spacer
                 onClicked: if (page.selection) page.selection.setChannelWithStrip(qtObject, false)
             }

@@ -1,6 +1,7 @@
 // Setup: the offline console model (Apply, Cancel), the working folder, the
 // import of an earlier release's settings, the tips, the layers and custom
-// strips, the soft keys and the soft rotaries (each its own page, opened over
+// strips, the soft keys, the mixer configuration, the ganging and the soft
+// rotaries (each its own page, built when first opened and shown in place of
 // this one).
 import QtQuick
 import QtQuick.Dialogs
@@ -46,9 +47,13 @@ Rectangle {
 
     color: Theme.background
 
+    readonly property bool subpageShown: softRotaries.shown || layersPage.shown || softKeysPage.shown
+                                         || mixerConfigPage.shown || gangingPage.shown
+
     Flickable {
         anchors.fill: parent
         anchors.margins: 2 * Theme.spacing
+        visible: !page.subpageShown
         contentHeight: column.implicitHeight
         clip: true
 
@@ -153,7 +158,7 @@ Rectangle {
                 objectName: "layersButton"
                 text: "Edit layers..."
                 enabled: page.root !== null && page.root.layerManager !== null
-                onClicked: layersPage.visible = true
+                onClicked: layersPage.shown = true
             }
 
             Text {
@@ -166,7 +171,7 @@ Rectangle {
                 objectName: "softKeysButton"
                 text: "Edit soft keys..."
                 enabled: page.root !== null && page.root.softKeyManager !== null
-                onClicked: softKeysPage.visible = true
+                onClicked: softKeysPage.shown = true
             }
 
             Row {
@@ -191,13 +196,13 @@ Rectangle {
                     objectName: "mixerConfigButton"
                     text: "Mixer configuration..."
                     enabled: page.root !== null && page.root.mixerConfigManager !== null
-                    onClicked: mixerConfigPage.visible = true
+                    onClicked: mixerConfigPage.shown = true
                 }
                 TextButton {
                     objectName: "gangingButton"
                     text: "Ganging..."
                     enabled: page.root !== null && page.root.gangManager !== null
-                    onClicked: gangingPage.visible = true
+                    onClicked: gangingPage.shown = true
                 }
             }
 
@@ -211,33 +216,33 @@ Rectangle {
                 objectName: "softRotariesButton"
                 text: "Edit soft rotaries..."
                 enabled: page.root !== null && page.root.softRotaryManager !== null
-                onClicked: softRotaries.visible = true
+                onClicked: softRotaries.shown = true
             }
         }
     }
 
-    Item {
+    PageLoader {
         id: softRotaries
-        objectName: "softRotaries"
         anchors.fill: parent
-        visible: false
-
-        MouseArea {
-            anchors.fill: parent  // nothing reaches the page below
-        }
-        SoftRotaryPage {
-            objectName: "softRotaryPage"
-            anchors.fill: parent
-            manager: page.root ? page.root.softRotaryManager : null
-            channelManager: page.root ? page.root.channelManager : null
-        }
-        TextButton {
-            objectName: "softRotariesBack"
-            anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.margins: 2 * Theme.spacing
-            text: "Back"
-            onClicked: softRotaries.visible = false
+        sourceComponent: Item {
+            objectName: "softRotaries"
+            MouseArea {
+                anchors.fill: parent  // nothing reaches the page below
+            }
+            SoftRotaryPage {
+                objectName: "softRotaryPage"
+                anchors.fill: parent
+                manager: page.root ? page.root.softRotaryManager : null
+                channelManager: page.root ? page.root.channelManager : null
+            }
+            TextButton {
+                objectName: "softRotariesBack"
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: 2 * Theme.spacing
+                text: "Back"
+                onClicked: softRotaries.shown = false
+            }
         }
     }
 
@@ -247,64 +252,72 @@ Rectangle {
         onAccepted: page.chooseFolder(selectedFolder)
     }
 
-    LayersPage {
+    PageLoader {
         id: layersPage
-        objectName: "layersPage"
         anchors.fill: parent
-        visible: false
-        manager: page.root ? page.root.layerManager : null
+        sourceComponent: LayersPage {
+            objectName: "layersPage"
+            manager: page.root ? page.root.layerManager : null
+            rightReserve: layersDone.width + Theme.spacing
 
-        TextButton {
-            objectName: "layersDone"
-            anchors { right: parent.right; top: parent.top; margins: Theme.spacing }
-            text: "Done"
-            onClicked: layersPage.visible = false
+            TextButton {
+                id: layersDone
+                objectName: "layersDone"
+                anchors { right: parent.right; top: parent.top; margins: Theme.spacing }
+                text: "Done"
+                onClicked: layersPage.shown = false
+            }
         }
     }
 
-    SoftKeysPage {
+    PageLoader {
         id: softKeysPage
-        objectName: "softKeysPage"
         anchors.fill: parent
-        visible: false
-        manager: page.root ? page.root.softKeyManager : null
-        channels: page.root ? page.root.channelManager : null
+        sourceComponent: SoftKeysPage {
+            objectName: "softKeysPage"
+            manager: page.root ? page.root.softKeyManager : null
+            channels: page.root ? page.root.channelManager : null
+            bottomReserve: softKeysDone.height + 2 * Theme.spacing
 
-        TextButton {
-            objectName: "softKeysDone"
-            anchors { left: parent.left; bottom: parent.bottom; margins: 2 * Theme.spacing }
-            text: "Done"
-            onClicked: softKeysPage.visible = false
+            TextButton {
+                id: softKeysDone
+                objectName: "softKeysDone"
+                anchors { left: parent.left; bottom: parent.bottom; margins: 2 * Theme.spacing }
+                text: "Done"
+                onClicked: softKeysPage.shown = false
+            }
         }
     }
 
-    MixerConfigPage {
+    PageLoader {
         id: mixerConfigPage
-        objectName: "mixerConfigPage"
         anchors.fill: parent
-        visible: false
-        manager: page.root ? page.root.mixerConfigManager : null
+        sourceComponent: MixerConfigPage {
+            objectName: "mixerConfigPage"
+            manager: page.root ? page.root.mixerConfigManager : null
 
-        TextButton {
-            objectName: "mixerConfigDone"
-            anchors { left: parent.left; bottom: parent.bottom; margins: 2 * Theme.spacing }
-            text: "Done"
-            onClicked: mixerConfigPage.visible = false
+            TextButton {
+                objectName: "mixerConfigDone"
+                anchors { left: parent.left; bottom: parent.bottom; margins: 2 * Theme.spacing }
+                text: "Done"
+                onClicked: mixerConfigPage.shown = false
+            }
         }
     }
 
-    GangingPage {
+    PageLoader {
         id: gangingPage
-        objectName: "gangingPage"
         anchors.fill: parent
-        visible: false
-        manager: page.root ? page.root.gangManager : null
+        sourceComponent: GangingPage {
+            objectName: "gangingPage"
+            manager: page.root ? page.root.gangManager : null
 
-        TextButton {
-            objectName: "gangingDone"
-            anchors { left: parent.left; bottom: parent.bottom; margins: 2 * Theme.spacing }
-            text: "Done"
-            onClicked: gangingPage.visible = false
+            TextButton {
+                objectName: "gangingDone"
+                anchors { left: parent.left; bottom: parent.bottom; margins: 2 * Theme.spacing }
+                text: "Done"
+                onClicked: gangingPage.shown = false
+            }
         }
     }
 

@@ -12,6 +12,8 @@ Rectangle {
     // cSoftKeyManager and cChannelManager.
     property var manager: null
     property var channels: null
+    // Room kept free at the bottom left (for a button laid over the page).
+    property real bottomReserve: 0
     // The key being edited (0-31).
     property int key: 0
 
@@ -45,11 +47,14 @@ Rectangle {
     // Keys: one row per key array (four keys), the array's name on the left.
     Flickable {
         id: keyArea
-        anchors { left: parent.left; top: parent.top; bottom: parent.bottom; margins: 2 * Theme.spacing }
+        anchors { left: parent.left; top: parent.top; bottom: parent.bottom; margins: 2 * Theme.spacing
+                  bottomMargin: 2 * Theme.spacing + page.bottomReserve }
         width: 84 + 5 * Theme.spacing + 4 * tileWidth
         contentHeight: rows.implicitHeight
         clip: true
-        readonly property int tileWidth: 124
+        // Narrower tiles on a narrow window leave the pickers their room.
+        readonly property int tileWidth: Math.max(100, Math.min(124, Math.floor(
+                                                      (page.width * 0.55 - 84 - 5 * Theme.spacing) / 4)))
         readonly property int tileHeight: 140
 
         Column {
@@ -182,7 +187,9 @@ Rectangle {
                     Picker {
                         objectName: modelData.name
                         width: parent.width
-                        height: 9 * Theme.touch
+                        // Down to the buttons, at most nine rows.
+                        height: Math.min(9 * Theme.touch, editArea.height - pickers.y - y - 2 * Theme.spacing
+                                                          - Theme.touch)
                         visible: pickerColumn.menu !== null
                         menuModel: pickerColumn.menu
                         onPicked: function (row) {

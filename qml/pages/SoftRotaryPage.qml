@@ -36,7 +36,14 @@ Rectangle {
         function onCacheReset() { Qt.callLater(page.showAgain) }
     }
 
+    // The pickers take the height the rows above and the buttons below
+    // leave them, up to six rows.
+    readonly property real pickerHeight: Math.max(3 * Theme.touch, Math.min(
+        6 * Theme.touch + 12, content.height - pickerRow.y - Theme.fontNormal * 1.4 - Theme.spacing
+                              - content.spacing - Theme.touch))
+
     Column {
+        id: content
         anchors.fill: parent
         anchors.margins: 2 * Theme.spacing
         spacing: 2 * Theme.spacing
@@ -135,6 +142,7 @@ Rectangle {
         }
 
         Row {
+            id: pickerRow
             visible: page.hasRotaries
             spacing: 2 * Theme.spacing
 
@@ -156,6 +164,7 @@ Rectangle {
                                                      : index === 2 ? page.manager.softRotaryValueModel
                                                      : page.manager.softRotaryKeyFuncModel
                     Text {
+                        height: Theme.fontNormal * 1.4
                         text: pickerColumn.modelData.title
                         color: pickerColumn.menuModel ? Theme.text : Theme.textDim
                         font.family: Theme.fontFamily
@@ -164,7 +173,7 @@ Rectangle {
                     Picker {
                         objectName: pickerColumn.modelData.name
                         width: Math.floor((page.width - 4 * Theme.spacing - 6 * Theme.spacing) / 4)
-                        height: 6 * Theme.touch + 12
+                        height: page.pickerHeight
                         enabled: pickerColumn.menuModel !== null
                         opacity: enabled ? 1.0 : 0.4
                         selectOnTap: false

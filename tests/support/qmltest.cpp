@@ -1,10 +1,13 @@
 #include "qmltest.h"
 
+#include "support/layoutcheck.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlError>
 #include <QStringList>
@@ -61,6 +64,7 @@ void InstallMessageHandler() { gPrevious = qInstallMessageHandler(&Handler); }
 void WatchEngine(QQmlEngine& engine)
 {
     engine.addImportPath(QStringLiteral(NORVIK_QML_DIR));
+    engine.rootContext()->setContextProperty(QStringLiteral("layoutCheck"), new cLayoutCheck(&engine));
     QObject::connect(&engine, &QQmlEngine::warnings,
                      [](const QList<QQmlError>& warnings)
                      {

@@ -5,8 +5,9 @@
 // administrator logged in by itself, home on "RO-7"), the failure page, and,
 // end to end against the console emulator on 127.0.0.1, "Other...", the sync,
 // the automatic login on the wire and the console's firmware on the home
-// page.  With NORVIK_SCREENSHOT_DIR set (the shot_root_* runs under Xvfb) the
-// login and home pages of the real window are saved there.
+// page, and every page of the offline walk through the layout check at the
+// three standard window sizes.  With NORVIK_SCREENSHOT_DIR set (the
+// shot_root_* runs under Xvfb) the pages of the real window are saved there.
 #include <QDir>
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -17,6 +18,7 @@
 #include "emulator/emulator.h"
 #include "mainworld.h"
 #include "metering/render/minimetergroupitem.h"
+#include "support/layoutcheck.h"
 #include "support/logcapture.h"
 
 namespace
@@ -33,6 +35,20 @@ void Shot(QQuickWindow* window, const QString& name)
     QVERIFY(!image.isNull());
     QVERIFY(image.save(dir + "/" + name + ".png"));
 }
+// The page passes the layout check at each standard size, and is saved at
+// each as <name>_<width>x<height>; the window is left at 1280 x 800.
+void Look(QQuickWindow* window, const QString& name)
+{
+    QStringList faults;
+    for (const QSize& size : layoutcheck::StandardSizes())
+    {
+        faults << layoutcheck::FaultsAtSizes(window, {size});
+        Shot(window, QStringLiteral("%1_%2x%3").arg(name).arg(size.width()).arg(size.height()));
+    }
+    QVERIFY(layoutcheck::Resize(window, QSize(1280, 800)));
+    QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
+}
+
 }  // namespace
 
 class tst_maindocument : public QObject
@@ -198,6 +214,77 @@ private slots:
         Shot(window, "root_utility_scenes");
         QVERIFY(mWorld->Press("logoutButton"));
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
+    }
+
+    // Every page of the offline walk, with the Setup page's own pages, at
+    // the three window sizes.
+    void everyPagePassesTheLayoutCheck()
+    {
+        QSettings().setValue("EULAAccepted", true);
+        cPersistentLocalSettings::Instance()->offlineMetering()->setValue(true);
+        QQuickWindow* window = mWorld->Load();
+        QVERIFY(window);
+        QTRY_VERIFY(mWorld->Shown("loginPage"));
+        Look(window, "root_login");
+        QVERIFY(mWorld->Press("connectButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("processingPage"), 10000);
+        Look(window, "root_home");
+        // The mixing page: the fader's track at least 40 % of the window's
+        // height; a larger window shows more strips of the same width.
+        QList<int> inView;
+        for (const QSize& size : layoutcheck::StandardSizes())
+        {
+            QVERIFY(layoutcheck::Resize(window, size));
+            QQuickItem* fader = mWorld->Item("strip_Ip1/fader");
+            QVERIFY(fader);
+            const qreal track = fader->property("travelHeight").toReal();
+            QVERIFY2(size.height() > 800 || track >= 0.4 * size.height(),
+                     qPrintable(QStringLiteral("%1 px of %2").arg(track).arg(size.height())));
+            QCOMPARE(mWorld->Item("strip_Ip1")->width(), 168.0);
+            inView << int(mWorld->Item("stripArea")->width() / 172);
+        }
+        QVERIFY2(inView[0] < inView[1] && inView[1] < inView[2], qPrintable(QString::number(inView[2])));
+        QVERIFY(layoutcheck::Resize(window, QSize(1280, 800)));
+        const struct
+        {
+            const char* button;
+            const char* page;
+            const char* shot;
+        } pages[] = {{"pageButton_Meters", "metersPage", "root_meters"},
+                     {"pageButton_Routing", "placeholder", "root_routing"},
+                     {"pageButton_Scenes", "scenesPage", "root_scenes"},
+                     {"pageButton_IOPatch", "placeholder", "root_iopatch"},
+                     {"pageButton_Utility", "utilityPage/sceneFilesPage", "root_utility"},
+                     {"utilityTab_AMM", "utilityPage/utilityAmmPage", "root_amm"},
+                     {"pageButton_Dev", "devPage", "root_dev"},
+                     {"pageButton_Setup", "setupPage", "root_setup"}};
+        for (const auto& p : pages)
+        {
+            QVERIFY2(mWorld->Press(p.button), p.button);
+            QTRY_VERIFY2(mWorld->Shown(p.page), p.page);
+            Look(window, p.shot);
+        }
+        const struct
+        {
+            const char* open;
+            const char* page;
+            const char* close;
+            const char* shot;
+        } setupPages[] = {{"layersButton", "layersPage", "layersDone", "root_layers"},
+                          {"softKeysButton", "softKeysPage", "softKeysDone", "root_softkeys"},
+                          {"softRotariesButton", "softRotaryPage", "softRotariesBack", "root_softrotaries"},
+                          {"mixerConfigButton", "mixerConfigPage", "mixerConfigDone", "root_mixerconfig"},
+                          {"gangingButton", "gangingPage", "gangingDone", "root_ganging"}};
+        for (const auto& p : setupPages)
+        {
+            QQuickItem* open = mWorld->Item(p.open);
+            QVERIFY2(open, p.open);
+            QMetaObject::invokeMethod(open, "clicked");  // may lie below the fold
+            QTRY_VERIFY2(mWorld->Shown(p.page), p.page);
+            Look(window, p.shot);
+            QVERIFY2(mWorld->Press(p.close), p.close);
+            QTRY_VERIFY(!mWorld->Shown(p.page));
+        }
     }
 
     // Nothing answers at 127.0.0.1: the failure page with its reason.

@@ -4,6 +4,7 @@ import TDQml 1.0
 import "../../../qml/pages"
 
 Item {
+    id: world
     width: 1280
     height: 680
 
@@ -16,6 +17,11 @@ Item {
     TestCase {
         name: "MetersPage"
         when: windowShown
+
+        // Nothing overlaps, is cut off or cut short at any standard size.
+        function test_layoutAtEachSize() {
+            compare(layoutCheck.atSizes(world), "")
+        }
 
         function test_oneMeterPerStripTwoForStereo() {
             var input1 = findChild(meters, "meters_Ip1")

@@ -18,6 +18,11 @@ Item {
         name: "ProcessingPage"
         when: windowShown
 
+        // Nothing overlaps, is cut off or cut short at any standard size.
+        function test_layoutAtEachSize() {
+            compare(layoutCheck.atSizes(world), "")
+        }
+
         function strips() {
             var repeater = findChild(processing, "inputStrips")
             var result = []

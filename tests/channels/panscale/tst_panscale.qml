@@ -43,9 +43,9 @@ Item {
             const markX = Math.round(mark.x)
             const markY = Math.round(mark.y)
             verify(scale.width > 100, "width " + scale.width)
-            compare(scale.height, Math.round(scale.width / 6))
+            compare(scale.height, 14)
             compare(scale.sourceSize, Qt.size(scale.width, scale.height))
-            verify(scale.y + scale.height <= pan.y, "the scale stays above the bar")
+            verify(scale.y + scale.height <= pan.y + pan.barTop, "the scale stays above the bar")
 
             compare(String(scale.source), rest)
             tryCompare(scale, "status", Image.Ready)

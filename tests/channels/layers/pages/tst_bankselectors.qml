@@ -4,6 +4,7 @@ import TDQml 1.0
 import "../../../../qml/pages"
 
 Item {
+    id: world
     width: 1280
     height: 800
 
@@ -24,6 +25,18 @@ Item {
     TestCase {
         name: "BankSelectors"
         when: windowShown
+
+        // Nothing overlaps, is cut off or cut short at any standard size.
+        function test_layoutAtEachSize_data() {
+            return [{ "tag": "processing", "shown": processing }, { "tag": "meters", "shown": meters }]
+        }
+        function test_layoutAtEachSize(data) {
+            processing.visible = data.shown === processing
+            meters.visible = data.shown === meters
+            compare(layoutCheck.atSizes(world), "")
+            processing.visible = true
+            meters.visible = false
+        }
 
         function child(page, name) {
             const item = findChild(page, name)

@@ -4,6 +4,7 @@ import TDQml 1.0
 import "../../../../qml/pages"
 
 Item {
+    id: world
     width: 1280
     height: 800
 
@@ -16,6 +17,11 @@ Item {
     TestCase {
         name: "LayersPage"
         when: windowShown
+
+        // Nothing overlaps, is cut off or cut short at any standard size.
+        function test_layoutAtEachSize() {
+            compare(layoutCheck.atSizes(world), "")
+        }
 
         function child(name) {
             const item = findChild(page, name)

@@ -32,6 +32,17 @@ Item {
         name: "SetupPages"
         when: windowShown
 
+        // Nothing overlaps, is cut off or cut short at any standard size.
+        function test_layoutAtEachSize_data() {
+            return [{ "tag": "mixer", "shown": mixerPage }, { "tag": "ganging", "shown": gangPage },
+                    { "tag": "amm", "shown": ammPage }]
+        }
+        function test_layoutAtEachSize(data) {
+            mixerPage.visible = false
+            data.shown.visible = true
+            compare(layoutCheck.atSizes(world), "")
+        }
+
         function cleanup() {
             gangPage.visible = false
             ammPage.visible = false

@@ -71,6 +71,43 @@ Item {
             compare(item.stereoMode, false)
         }
 
+        // The console's settings carry no unit: the levels read as a share
+        // of their 16-bit range, the opacity of its 8-bit one, the peak
+        // mode as its number.
+        function test_settingsShowTheirShareOfTheRange_data() {
+            return [
+                { "tag": "bias", "name": "biasRotary", "frame": "34 34 16 00 00 00 80", "text": "50 %" },
+                { "tag": "average", "name": "avgRotary", "frame": "34 34 13 00 00 B8 3F", "text": "25 %" },
+                { "tag": "max", "name": "maxRotary", "frame": "34 34 14 00 00 D1 18", "text": "10 %" },
+                { "tag": "opacity", "name": "opacityRotary", "frame": "34 34 15 00 00 88 00", "text": "53 %" },
+                { "tag": "peak mode", "name": "peakModeRotary", "frame": "34 34 1A 00 00 02 00", "text": "3" }
+            ]
+        }
+        function test_settingsShowTheirShareOfTheRange(data) {
+            hub.deliver(data.frame)
+            compare(findChild(analyser0, data.name).valueText, data.text)
+        }
+
+        // Turning a setting sends it and shows the share it was turned to.
+        function test_turnedSettingIsSentAndShown() {
+            const bias = findChild(analyser0, "biasRotary")
+            bias.moveTo(1)
+            compare(bias.valueText, "100 %")
+            hub.tickA()
+            compare(hub.frames(), ["F7 34 34 16 00 00 FF FF"])
+        }
+
+        // Offline no bands arrive: the graph says the analysers need a
+        // console instead of staying an empty box.
+        function test_offlineGraphSaysItNeedsAConsole() {
+            const note = findChild(analyser0, "offlineNote")
+            verify(!note.visible)
+            analyser0.offline = true
+            verify(note.visible)
+            analyser0.offline = false
+            verify(!note.visible)
+        }
+
         function test_consoleLineModeReachesTheCanvas() {
             hub.deliver("34 34 19 01 00 01 00")
             compare(analyser1.canvas.lineMode, true)

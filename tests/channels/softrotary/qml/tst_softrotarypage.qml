@@ -31,6 +31,14 @@ Item {
         name: "SoftRotaryPage"
         when: windowShown
 
+        // Nothing overlaps, is cut off or cut short at any standard size
+        // (the page without rotaries, beside the window, set aside).
+        function test_layoutAtEachSize() {
+            none.visible = false
+            compare(layoutCheck.atSizes(world), "")
+            none.visible = true
+        }
+
         function strip(i) { return findChild(page, "rotary_" + i) }
         function picker(name) { return findChild(page, name) }
         function lines(i) {

@@ -1,0 +1,323 @@
+#include "support/layoutcheck.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+namespace layoutcheck
+{
+namespace
+{
+
+// Half a pixel either way is rounding, not a fault.
+constexpr qreal kSlack = 0.5;
+
+}  // namespace
+
+QRectF SceneRect(const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+namespace
+{
+
+bool Inside(const QRectF& inner, const QRectF& outer)
+{
+    return outer.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(inner);
+}
+
+bool Overlap(const QRectF& a, const QRectF& b)
+{
+    if (a.width() <= 2 * kSlack || a.height() <= 2 * kSlack || b.width() <= 2 * kSlack || b.height() <= 2 * kSlack)
+        return false;
+    return a.adjusted(kSlack, kSlack, -kSlack, -kSlack).intersects(b.adjusted(kSlack, kSlack, -kSlack, -kSlack));
+}
+
+bool IsA(const QObject* object, const char* className) { return object->inherits(className); }
+
+bool HasPointerHandler(const QQuickItem* item)
+{
+    for (const QObject* child : item->children())
+        if (IsA(child, "QQuickPointerHandler"))
+            return true;
+    return false;
+}
+
+// A control greyed out for now is still a control: it counts as one.
+bool TakesInput(const QQuickItem* item)
+{
+    // A text takes the mouse only for its links.
+    if (item->opacity() <= 0.0 || IsA(item, "QQuickText"))
+        return false;
+    return item->acceptedMouseButtons() != Qt::NoButton || item->acceptTouchEvents() || HasPointerHandler(item);
+}
+
+// The item sits in the content of a Flickable.
+bool InFlickableContent(const QQuickItem* item)
+{
+    for (const QQuickItem* at = item->parentItem(); at; at = at->parentItem())
+        if (at->parentItem() && IsA(at->parentItem(), "QQuickFlickable") &&
+            at == at->parentItem()->property("contentItem").value<QQuickItem*>())
+            return true;
+    return false;
+}
+
+// A MouseArea filling its parent makes the parent the control: the control
+// is what is named and what holds or is held.
+const QQuickItem* Control(const QQuickItem* item)
+{
+    const QQuickItem* parent = item->parentItem();
+    return parent && SceneRect(parent) == SceneRect(item) ? parent : item;
+}
+
+bool IsAncestor(const QQuickItem* ancestor, const QQuickItem* item)
+{
+    for (const QQuickItem* at = item->parentItem(); at; at = at->parentItem())
+        if (at == ancestor)
+            return true;
+    return false;
+}
+
+// The part of the item the clipping ancestors and the window let be seen.
+QRectF VisibleRect(const QQuickItem* item, const QRectF& window)
+{
+    QRectF rect = SceneRect(item) & window;
+    for (const QQuickItem* at = item->parentItem(); at; at = at->parentItem())
+        if (at->clip())
+            rect &= SceneRect(at);
+    return rect;
+}
+
+// The nearest clipping ancestor whose rectangle the item leaves, or null.
+const QQuickItem* CuttingAncestor(const QQuickItem* item, const QRectF& rect)
+{
+    for (const QQuickItem* at = item->parentItem(); at; at = at->parentItem())
+        if (at->clip() && !Inside(rect, SceneRect(at)))
+            return at;
+    return nullptr;
+}
+
+QString ShownText(const QQuickItem* item)
+{
+    const QVariant text = item->property("text");
+    if (text.isValid() && !text.toString().isEmpty())
+        return text.toString();
+    for (const QQuickItem* child : item->childItems())
+        if (IsA(child, "QQuickText") && child->isVisible())
+            return child->property("text").toString();
+    return {};
+}
+
+// The text's drawn lines in the window, placed by its alignment.
+QRectF TextContentRect(const QQuickItem* text)
+{
+    const qreal w = text->property("contentWidth").toReal();
+    const qreal h = text->property("contentHeight").toReal();
+    const int hAlign = text->property("effectiveHorizontalAlignment").toInt();
+    const int vAlign = text->property("verticalAlignment").toInt();
+    qreal x = 0;
+    if (hAlign & Qt::AlignHCenter)
+        x = (text->width() - w) / 2;
+    else if (hAlign & Qt::AlignRight)
+        x = text->width() - w;
+    qreal y = 0;
+    if (vAlign & Qt::AlignVCenter)
+        y = (text->height() - h) / 2;
+    else if (vAlign & Qt::AlignBottom)
+        y = text->height() - h;
+    return text->mapRectToScene(QRectF(x, y, w, h));
+}
+
+// The control a text labels: its parent when that parent holds an item
+// taking input beside the text.
+const QQuickItem* LabelledControl(const QQuickItem* text)
+{
+    const QQuickItem* parent = text->parentItem();
+    if (!parent)
+        return nullptr;
+    if (TakesInput(parent))
+        return parent;
+    for (const QQuickItem* sibling : parent->childItems())
+        if (sibling != text && sibling->isVisible() && TakesInput(sibling) && SceneRect(sibling) == SceneRect(parent))
+            return parent;
+    return nullptr;
+}
+
+struct sWalk
+{
+    QRectF mWindow;
+    QList<const QQuickItem*> mInputs;
+    QStringList mFaults;
+
+    void Visit(const QQuickItem* item)
+    {
+        if (!item->isVisible() || item->opacity() <= 0.0)
+            return;
+        if (item->width() > 0 && item->height() > 0)
+        {
+            if (TakesInput(item))
+                mInputs << item;
+            if (IsA(item, "QQuickText"))
+                CheckText(item);
+        }
+        for (const QQuickItem* child : item->childItems())
+            Visit(child);
+    }
+
+    void CheckText(const QQuickItem* text)
+    {
+        if (text->property("text").toString().isEmpty())
+            return;
+        const bool elides = text->property("elide").toInt() != 0;
+        const bool wraps = text->property("wrapMode").toInt() != 0;
+        const QRectF content = TextContentRect(text);
+        if (text->property("truncated").toBool() && !elides)
+            mFaults << QStringLiteral("text cut: %1").arg(Describe(text));
+        else if (!elides && !wraps && text->property("contentWidth").toReal() > text->width() + 1)
+            mFaults << QStringLiteral("text wider than its box: %1").arg(Describe(text));
+        if (const QQuickItem* control = LabelledControl(text); control && !Inside(content, SceneRect(control)))
+            mFaults << QStringLiteral("text outside its control: %1 in %2").arg(Describe(text), Describe(control));
+        if (InFlickableContent(text))
+            return;
+        if (!Inside(content, mWindow))
+            mFaults << QStringLiteral("text outside the window: %1").arg(Describe(text));
+        else if (const QQuickItem* cut = CuttingAncestor(text, content))
+            mFaults << QStringLiteral("text clipped: %1 by %2").arg(Describe(text), Describe(cut));
+    }
+
+    void CheckInputs()
+    {
+        QList<const QQuickItem*> compared;
+        for (const QQuickItem* item : std::as_const(mInputs))
+        {
+            const QRectF rect = SceneRect(item);
+            if (!InFlickableContent(item))
+            {
+                if (!Inside(rect, mWindow))
+                    mFaults << QStringLiteral("outside the window: %1").arg(Describe(Control(item)));
+                else if (const QQuickItem* cut = CuttingAncestor(item, rect))
+                    mFaults << QStringLiteral("cut off: %1 by %2").arg(Describe(Control(item)), Describe(cut));
+            }
+            if (Inside(mWindow, rect))
+                continue;  // a backdrop
+            compared << item;
+        }
+        for (qsizetype i = 0; i < compared.size(); ++i)
+        {
+            const QRectF a = VisibleRect(compared[i], mWindow);
+            for (qsizetype j = i + 1; j < compared.size(); ++j)
+            {
+                const QQuickItem* first = Control(compared[i]);
+                const QQuickItem* second = Control(compared[j]);
+                if (first == second || IsAncestor(first, second) || IsAncestor(second, first))
+                    continue;
+                if (Overlap(a, VisibleRect(compared[j], mWindow)))
+                    mFaults << QStringLiteral("overlap: %1 and %2").arg(Describe(first), Describe(second));
+            }
+        }
+    }
+};
+
+}  // namespace
+
+QStringList Walk(const QQuickItem* root, const QRectF& window)
+{
+    sWalk walk{window, {}, {}};
+    walk.Visit(root);
+    walk.CheckInputs();
+    return walk.mFaults;
+}
+
+QList<QSize> StandardSizes() { return {QSize(1024, 768), QSize(1280, 800), QSize(1920, 1200)}; }
+
+QString Describe(const QQuickItem* item)
+{
+    // An unnamed item is named by the nearest named item above it.
+    QString name = item->objectName();
+    if (name.isEmpty())
+    {
+        name = QString::fromLatin1(item->metaObject()->className()).section(QLatin1String("_QML"), 0, 0);
+        for (const QQuickItem* at = item->parentItem(); at; at = at->parentItem())
+            if (!at->objectName().isEmpty())
+            {
+                name += QStringLiteral(" in ") + at->objectName();
+                break;
+            }
+    }
+    const QRectF r = SceneRect(item);
+    QString text = ShownText(item);
+    if (text.isEmpty() && item->parentItem())
+        text = ShownText(item->parentItem());
+    return QStringLiteral("%1%2 [%3,%4 %5x%6]")
+        .arg(name, text.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(text.left(40)))
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height());
+}
+
+QStringList Faults(QQuickWindow* window)
+{
+    return Walk(window->contentItem(), QRectF(0, 0, window->width(), window->height()));
+}
+
+bool Resize(QQuickWindow* window, const QSize& size)
+{
+    window->resize(size);
+    return QTest::qWaitFor([&] { return window->contentItem()->size() == QSizeF(size); }, 5000) &&
+           QQuickTest::qWaitForPolish(window);
+}
+
+QStringList FaultsAtSizes(QQuickWindow* window, const QList<QSize>& sizes)
+{
+    QStringList faults;
+    for (const QSize& size : sizes)
+    {
+        if (!Resize(window, size))
+            faults << QStringLiteral("%1x%2: the window was not resized").arg(size.width()).arg(size.height());
+        const QString prefix = QStringLiteral("%1x%2: ").arg(size.width()).arg(size.height());
+        QStringList found = Faults(window);
+        if (!found.isEmpty())
+        {
+            // Views may still be placing delegates on a busy machine: only
+            // what is still wrong after the next frame counts.
+            QSignalSpy frame(window, &QQuickWindow::frameSwapped);
+            window->requestUpdate();
+            frame.wait(1000);
+            QQuickTest::qWaitForPolish(window);
+            found = Faults(window);
+        }
+        for (const QString& fault : std::as_const(found))
+            faults << prefix + fault;
+    }
+    return faults;
+}
+
+}  // namespace layoutcheck
+
+QStringList cLayoutCheck::faults(QQuickItem* item) const
+{
+    if (!item || !item->window())
+        return {QStringLiteral("no item in a window")};
+    QQuickTest::qWaitForPolish(item->window());
+    return layoutcheck::Walk(item, layoutcheck::SceneRect(item));
+}
+
+QString cLayoutCheck::text(QQuickItem* item) const { return faults(item).join(QLatin1Char('\n')); }
+
+QString cLayoutCheck::atSizes(QQuickItem* item) const
+{
+    if (!item)
+        return QStringLiteral("no item");
+    const QSizeF own = item->size();
+    QStringList found;
+    for (const QSize& size : layoutcheck::StandardSizes())
+    {
+        item->setSize(size);
+        const QString prefix = QStringLiteral("%1x%2: ").arg(size.width()).arg(size.height());
+        for (const QString& fault : faults(item))
+            found << prefix + fault;
+    }
+    item->setSize(own);
+    return found.join(QLatin1Char('\n'));
+}

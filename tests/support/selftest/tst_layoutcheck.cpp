@@ -1,0 +1,59 @@
+// The layout check against small documents: two broken ones it must reject,
+// naming both items of each fault, and a clean one it must pass.
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include "support/layoutcheck.h"
+
+class tst_layoutcheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rejectsBrokenAndPassesCleanDocuments_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("overlap") << "Overlap.qml"
+                                 << QStringList{"overlap: solo [20,20 120x56] and mute [80,40 120x56]"};
+        QTest::newRow("cut off") << "CutOff.qml"
+                                 << QStringList{"text outside its control: applyLabel \"Apply every change now\"",
+                                                "text clipped: applyLabel \"Apply every change now\"",
+                                                "cut off: apply \"Apply every change now\" [170,40 100x56] by panel "
+                                                "[20,20 200x100]"};
+        QTest::newRow("clean") << "Clean.qml" << QStringList{};
+    }
+    void rejectsBrokenAndPassesCleanDocuments()
+    {
+        QFETCH(QString, document);
+        QFETCH(QStringList, expected);
+        QQuickView view;
+        view.setSource(QUrl::fromLocalFile(QStringLiteral(LAYOUT_DOCUMENTS "/") + document));
+        QCOMPARE(view.status(), QQuickView::Ready);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QStringList faults = layoutcheck::Faults(&view);
+        QVERIFY2(faults.size() == expected.size(), qPrintable(faults.join('\n')));
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            QVERIFY2(faults[i].startsWith(expected[i]), qPrintable(faults.join('\n')));
+    }
+
+    // Each size in turn, the fault prefixed with it.
+    void checksEachStandardSize()
+    {
+        QQuickView view;
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setSource(QUrl::fromLocalFile(QStringLiteral(LAYOUT_DOCUMENTS "/Overlap.qml")));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QStringList faults = layoutcheck::FaultsAtSizes(&view, layoutcheck::StandardSizes());
+        QCOMPARE(faults.size(), 3);
+        QVERIFY(faults[0].startsWith("1024x768: overlap: solo"));
+        QVERIFY(faults[2].startsWith("1920x1200: overlap: solo"));
+        QCOMPARE(view.size(), QSize(1920, 1200));
+    }
+};
+
+QTEST_MAIN(tst_layoutcheck)
+#include "tst_layoutcheck.moc"
