@@ -502,8 +502,14 @@ private slots:
         QSignalSpy disconnected(Net(), &cNetworkConnection::ConnectionDisconnected);
         QSignalSpy count(Net(), &cNetworkConnection::NumberOfConnectionsChanged);
         QSignalSpy lost(Net(), &cNetworkConnection::LostCommsSignal);
+        LogCapture log;
         mEmulator->CloseConnections();
         QVERIFY(disconnected.wait(3000));
+        // The log says what happened to a link that was up.
+        QCOMPARE(log.count("TCPSocketError TCP connection to the console ended with error: The remote host closed "
+                           "the connection"),
+                 1);
+        QCOMPARE(log.count("could not connect"), 0);
         QTest::qWait(100);  // on purpose: no second report may follow
         QCOMPARE(disconnected.count(), 1);
         QCOMPARE(disconnected[0][0].toString(), kLocal);

@@ -5,11 +5,9 @@
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QTemporaryDir>
 
 #include "app/root/mainworld.h"
 #include "emulator/emulator.h"
-#include "metering/imagefx/imagefx.h"
 
 namespace
 {
@@ -46,27 +44,12 @@ private:
     cConsoleEmulator mEmulator;
 };
 
-QTemporaryDir* sStore = nullptr;
-ConnectionWorld* sWorld = nullptr;
 }  // namespace
 
 void QmlTestSetup(QQmlEngine& engine)
 {
-    if (!sStore)
-    {
-        sStore = new QTemporaryDir();
-        MainWorld::Prepare(*sStore);
-    }
-    sWorld = new ConnectionWorld(kHeartbeatMs);
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    AddImageFXProvider(engine);
+    InstallMainWorld(engine, kHeartbeatMs);
     engine.rootContext()->setContextProperty(QStringLiteral("emulator"), new cConsoleProbe(&engine));
-    QObject::connect(&engine, &QObject::destroyed,
-                     []
-                     {
-                         delete sWorld;
-                         sWorld = nullptr;
-                     });
 }
 
 #include "setup.moc"
