@@ -120,6 +120,7 @@ Window {
             anchors.fill: parent
             visible: window.settings.eulaAccepted.value && normalUi.state === "failed"
             reason: window.normal.connectionFailureReason
+            linkLost: normalUi.linkLost
             onAcknowledged: normalUi.state = "disconnected"
         }
         UserPage {

@@ -94,7 +94,7 @@ int main(int argc, char** argv)
 
     auto fixture = std::make_unique<DriverFixture>();
     CreateLocalResponders(fixture->Hub());
-    QObject* connection = MakeOfflineConnection(&app);
+    cConnectionManager* connection = MakeOfflineConnection(&app);
     cQtUserPermissionManager users;
     cIndicatorManager* indicators = nullptr;
     cChannelManager* channels = nullptr;

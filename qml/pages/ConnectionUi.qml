@@ -3,8 +3,9 @@
 //  - startingConnectionSignal: to connecting; startingEditorSignal: straight
 //    to connected.
 //  - the connection's machine back in its Disconnected state: from
-//    connecting to failed (the page shows connectionFailureReason), from
-//    connected to disconnected.
+//    connecting to failed (the page shows connectionFailureReason); from
+//    connected to failed with linkLost when the link ended without the user
+//    asking (the machine left its reason), else to disconnected.
 //  - connectionProcceedSignal: the login (remembered login first, then the
 //    user page; a single active user with an empty password logs in at once).
 //  - quickConnectFailedSignal: failed; logoutSignal: disconnectFromHost().
@@ -28,6 +29,8 @@ Item {
     // The user page is up.
     property bool choosingUser: false
     property bool lowTTL: false
+    // The failure is the end of a link that was up, not a failed attempt.
+    property bool linkLost: false
 
     states: [
         State { name: "disconnected" },
@@ -37,6 +40,8 @@ Item {
     ]
 
     onStateChanged: {
+        if (state !== "failed")
+            linkLost = false
         if (state !== "connected") {
             authenticated = false
             choosingUser = false
@@ -90,10 +95,12 @@ Item {
         function onCurrentStateChanged() {
             if (ui.connection.currentState !== 0)
                 return
-            if (ui.state === "connecting")
+            if (ui.state === "connecting") {
                 ui.state = "failed"
-            else if (ui.state === "connected")
-                ui.state = "disconnected"
+            } else if (ui.state === "connected") {
+                ui.linkLost = ui.connection.connectionFailureReason !== ""
+                ui.state = ui.linkLost ? "failed" : "disconnected"
+            }
         }
         function onConnectionProcceedSignal() {
             if (ui.state !== "connected")

@@ -1,11 +1,13 @@
-// A connection that failed: "Failed to connect", a blank line, the reason.
+// A connection that failed: "Failed to connect" (or, for a link that was up,
+// "Connection ended"), a blank line, the reason.
 import QtQuick
 import controls
 
 Rectangle {
     id: page
     property string reason: ""
-    readonly property string message: "Failed to connect\n\n" + reason
+    property bool linkLost: false
+    readonly property string message: (linkLost ? "Connection ended" : "Failed to connect") + "\n\n" + reason
     signal acknowledged()
     color: Theme.background
 

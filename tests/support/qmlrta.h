@@ -1,8 +1,8 @@
 // What the analyser QML tests and bench_meterpage share: the registration
 // of the analyser types (with the strips, faces, meters and menus they bind)
-// and an offline connection stand-in for the core drivers (its `isOffline`
-// property reads true).  Link channels_rta, metering_rtagraph,
-// channels_strips, metering_render and listmodels_objectlist.
+// and the offline connection manager the core drivers ask.  Link
+// channels_rta, services_connection, metering_rtagraph, channels_strips,
+// metering_render and listmodels_objectlist.
 #pragma once
 
 #include <QObject>
@@ -10,6 +10,7 @@
 #include "channels/rta/rtamanager.h"
 #include "metering/rtagraph/rtabarsitem.h"
 #include "metering/rtagraph/rtagraphitem.h"
+#include "services/connection/connectionmanager.h"
 #include "support/qmlchannels.h"
 
 namespace qmltypes
@@ -36,10 +37,8 @@ inline void RegisterAnalysers()
 
 }  // namespace qmltypes
 
-// The connection manager as an analyser's core driver sees it, offline.
-inline QObject* MakeOfflineConnection(QObject* parent)
+// A connection manager with no network: offline, as a new one starts.
+inline cConnectionManager* MakeOfflineConnection(QObject* parent)
 {
-    auto* connection = new QObject(parent);
-    connection->setProperty("isOffline", true);
-    return connection;
+    return new cConnectionManager(nullptr, nullptr, parent);
 }

@@ -58,6 +58,7 @@
 #include "services/gui/guisettings.h"
 #include "services/gui/mainactivity.h"
 #include "services/gui/menumanager.h"
+#include "services/gui/uint32.h"
 #include "services/settings/persistentlocalsettings.h"
 #include "services/settings/persistentsetting.h"
 #include "services/update/globalflashtimer.h"
@@ -234,7 +235,6 @@ void RegisterQmlTypes()
     // "QQmlObjectListModel<cIOPatchModelElement>*",
     // "QQmlObjectListModel<cRoutingDriverPackage>*".
     QmlRegisterUncreatable<cSoftKeyManager>("SoftKeyManager");
-    // Not yet built: "SoftRotaryManager".
     QmlRegisterUncreatable<cSoftRotaryManager>("SoftRotaryManager");
     QmlRegisterUncreatable<cQtSoftKeyDriver>("SoftKeyDriver");
     QmlRegisterUncreatable<cQtDevDriver>("QtDevDriver");
@@ -244,5 +244,6 @@ void RegisterQmlTypes()
     QmlRegisterCreatable<cRTAGraphItemPEQ>("RTAGraphItemPEQ");
     QmlRegisterCreatable<cRTAGraphItemGEQ>("RTAGraphItemGEQ");
     QmlRegisterCreatable<cRTABarsItem>("RTABars");
-    // Not yet built, in this order: the creatable "UInt32Calculator", "UInt32".
+    QmlRegisterCreatable<cUInt32Calculator>("UInt32Calculator");
+    QmlRegisterCreatable<cUInt32>("UInt32");
 }

@@ -3,6 +3,7 @@
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/channelmanager.h"
 #include "protocol/wire/destinations.h"
+#include "services/connection/connectionmanager.h"
 #include "services/settings/persistentlocalsettings.h"
 #include "services/users/userpermissionmanager.h"
 
@@ -13,7 +14,7 @@ cPersistentSettingBool* FollowSetting() { return cPersistentLocalSettings::Insta
 
 }  // namespace
 
-cRTACoreDriver::cRTACoreDriver(UBYTE rtaIndex, QObject* connectionManager, cChannelManager* channelManager,
+cRTACoreDriver::cRTACoreDriver(UBYTE rtaIndex, cConnectionManager* connectionManager, cChannelManager* channelManager,
                                cQtUserPermissionManager* permissionManager)
     : cKoDriverBase(CMNET_OBJ_SCAN_ON_DEMAND), mPermissionManager(permissionManager), mChannelManager(channelManager),
       mConnectionManager(connectionManager), mFollowMode(rtaIndex == 1 ? FOLLOW_SELECTED : FOLLOW_PAFL),
@@ -35,8 +36,8 @@ cRTACoreDriver::cRTACoreDriver(UBYTE rtaIndex, QObject* connectionManager, cChan
             Qt::QueuedConnection);
     connect(this, &cRTACoreDriver::UpdateRTAStatus, this, &cRTACoreDriver::UpdateRTAStatusSlot, Qt::QueuedConnection);
     connect(FollowSetting(), &cPersistentSetting::valueChanged, this, &cRTACoreDriver::RtaFollowSettingsChangedSlot);
-    if (connectionManager && connectionManager->metaObject()->indexOfSignal("cleanupSignal()") >= 0)
-        connect(connectionManager, SIGNAL(cleanupSignal()), this, SLOT(CleanupSlot()));
+    if (connectionManager)
+        connect(connectionManager, &cConnectionManager::cleanupSignal, this, &cRTACoreDriver::CleanupSlot);
     RtaFollowSettingsChangedSlot();
 }
 
@@ -62,10 +63,7 @@ void cRTACoreDriver::SendStatusRequest() { Send(kParamStatusRequest, mRtaIndex, 
 
 void cRTACoreDriver::ActionTick() { mQueue.Flush(); }
 
-bool cRTACoreDriver::IsOnline() const
-{
-    return mConnectionManager && !mConnectionManager->property("isOffline").toBool();
-}
+bool cRTACoreDriver::IsOnline() const { return mConnectionManager && !mConnectionManager->offlineMode(); }
 
 bool cRTACoreDriver::MayFollow() const
 {

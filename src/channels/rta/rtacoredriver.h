@@ -18,6 +18,7 @@
 #include "protocol/wire/types.h"
 
 class cChannelManager;
+class cConnectionManager;
 class cQtUserPermissionManager;
 
 class cRTACoreDriver : public QObject, public cKoDriverBase
@@ -42,9 +43,9 @@ public:
     static constexpr UBYTE kParamModeAndChannel = 18;
     static constexpr UBYTE kParamStatusRequest = 27;
 
-    // connectionManager: its `isOffline` property and `cleanupSignal()`.
-    // Global lock held (registers with the hub).
-    cRTACoreDriver(UBYTE rtaIndex, QObject* connectionManager, cChannelManager* channelManager,
+    // connectionManager: its offline mode and `cleanupSignal()`; none counts
+    // as offline.  Global lock held (registers with the hub).
+    cRTACoreDriver(UBYTE rtaIndex, cConnectionManager* connectionManager, cChannelManager* channelManager,
                    cQtUserPermissionManager* permissionManager);
     ~cRTACoreDriver() override;
 
@@ -92,7 +93,7 @@ private:
 
     QPointer<cQtUserPermissionManager> mPermissionManager;
     cChannelManager* mChannelManager;
-    QPointer<QObject> mConnectionManager;
+    QPointer<cConnectionManager> mConnectionManager;
     UBYTE mFollowMode;
     UBYTE mRtaChannel;
     UBYTE mSelectedChannel;

@@ -4,6 +4,7 @@
 #include "channels/strips/channelmanager.h"
 #include "protocol/core/system.h"
 #include "protocol/wire/log.h"
+#include "services/connection/connectionmanager.h"
 
 namespace
 {
@@ -12,7 +13,7 @@ constexpr int kMenuItemType = 0;
 
 }  // namespace
 
-cRTAManager::cRTAManager(UBYTE rtaIndex, QObject* connectionManager, cChannelManager* channelManager,
+cRTAManager::cRTAManager(UBYTE rtaIndex, cConnectionManager* connectionManager, cChannelManager* channelManager,
                          cQtUserPermissionManager* permissionManager, QObject* parent)
     : QObject(parent), mRtaIndex(rtaIndex), mChannelManager(channelManager), mConnectionManager(connectionManager)
 {

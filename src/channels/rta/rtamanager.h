@@ -14,6 +14,7 @@
 
 #include "channels/strips/channel.h"
 class cChannelManager;
+class cConnectionManager;
 class cQtUserPermissionManager;
 
 class cRTAManager : public QObject
@@ -46,7 +47,7 @@ public:
         PARAM_PEAK_MODE = 26,
     };
 
-    cRTAManager(UBYTE rtaIndex, QObject* connectionManager, cChannelManager* channelManager,
+    cRTAManager(UBYTE rtaIndex, cConnectionManager* connectionManager, cChannelManager* channelManager,
                 cQtUserPermissionManager* permissionManager, QObject* parent = nullptr);
     // Deletes the drivers under the global lock.
     ~cRTAManager() override;
@@ -86,7 +87,7 @@ private:
 
     UBYTE mRtaIndex;
     cChannelManager* mChannelManager;
-    QPointer<QObject> mConnectionManager;
+    QPointer<cConnectionManager> mConnectionManager;
     cParamDriver* mBiasDriver;
     cParamDriver* mAvgDriver;
     cParamDriver* mMaxDriver;

@@ -107,13 +107,17 @@ bool cStringDriverBase::ReadMirror(std::string& out) const
     return true;
 }
 
-void cStringDriverBase::UpdateFromNV()
+void cStringDriverBase::UpdateFromNV() { ReadFromNV(false); }
+
+void cStringDriverBase::ReadFromNV(bool dropUnsent)
 {
     std::string text;
     if (!ReadMirror(text))
         return;
     {
         std::lock_guard lock(mMutex);
+        if (dropUnsent)
+            mUnsent = false;
         if (mUnsent)
             return;
         mText = text;
@@ -159,16 +163,19 @@ void cStringDriverBase::EntrypointMessage(cCMNetMessage& msg)
     }
     const UBYTE dest = data[1];
     const UBYTE param = data[2];
+    // A recall or a whole-state update replaces the name: a rename still
+    // waiting for the tick is dropped, so the next tick finds the driver equal
+    // to the mirror and sends nothing.
     if (dest == DEST_SCENEMANAGER)
     {
         if (param == PARAM_BASE_SHOW_RECALL || param == PARAM_BASE_SCENE_RECALL)
-            UpdateFromNV();
+            ReadFromNV(true);
         return;
     }
     if (dest == DEST_REGISTRY)
     {
         if (param == PARAM_BASE_LIB_RECALL || param == PARAM_BASE_NV_UPDATE)
-            UpdateFromNV();
+            ReadFromNV(true);
         return;
     }
     LOG_ERROR("Unexpected destination:%d", int(dest));

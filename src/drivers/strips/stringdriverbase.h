@@ -30,9 +30,9 @@ public:
     // Returns the number of characters replaced.
     int SetString(const std::string& text, bool notify);
     // The user's text, to be sent at the next scan (sanitised).  Until that
-    // tick, re-reads of the mirror leave it in place: the console's answer to
-    // an earlier rename must not undo a later one.  Returns the number of
-    // characters replaced.
+    // tick, the console's answer to an earlier rename leaves it in place (it
+    // must not undo a later one); a recall or a whole-state update drops it.
+    // Returns the number of characters replaced.
     int SetWantedString(const std::string& text);
     // Reads the mirror's text; none, or a user's text not yet sent: nothing
     // happens.
@@ -62,6 +62,8 @@ protected:
     UBYTE mChannelType;
 
 private:
+    // UpdateFromNV; dropUnsent first forgets a user's text not yet sent.
+    void ReadFromNV(bool dropUnsent);
     // The mirror's text (at most one name field), or false when there is none.
     bool ReadMirror(std::string& out) const;
 

@@ -69,7 +69,9 @@ void cMenuItem::SwapTexts()
 
 QString cMenuItem::toString() const
 {
-    return QStringLiteral("%1 %2 Type:%3 Value:%4").arg(buttonText(), subtext()).arg(type()).arg(value());
+    // One pass: a "%" in a name (the console's names may hold one) stays as it is.
+    return QStringLiteral("%1 %2 Type:%3 Value:%4")
+        .arg(buttonText(), subtext(), QString::number(type()), QString::number(value()));
 }
 
 QString cChannelMenuItem::buttonText() const

@@ -284,12 +284,15 @@ void cClientConnectionThreadWorker::TCPSocketConnected()
     connect(tcp, &cTCPConnection::UDPHandshakeReceived, this, &cClientConnectionThreadWorker::RemoteUDPPortReceived,
             Qt::DirectConnection);
 
-    FinishAttempt();
-
+    // The port message is queued before the attempt is reported: the report
+    // starts the connect-time sync, whose first request must follow it on
+    // the control link.
     auto ownedUdp = std::make_unique<cUDPConnection>(mSocket->peerAddress());
     cUDPConnection* udp = ownedUdp.get();
     SetUDPConnection(std::move(ownedUdp));
     tcp->SendLocalUDPPort(udp->GetLocalPort());
+
+    FinishAttempt();
 }
 
 void cClientConnectionThreadWorker::RemoteUDPPortReceived(quint16 UDPPort)
@@ -303,9 +306,12 @@ void cClientConnectionThreadWorker::RemoteUDPPortReceived(quint16 UDPPort)
 
 void cClientConnectionThreadWorker::TCPSocketError(QAbstractSocket::SocketError SocketError)
 {
+    const QByteArray reason = mSocket ? mSocket->errorString().toLocal8Bit() : QByteArray();
     LOG_ERROR("TCPSocketError %s", GetHostName().c_str());
-    LOG_ERROR("TCPSocketError TCP Socket could not connect with error: %s",
-              mSocket ? mSocket->errorString().toLocal8Bit().constData() : "");
+    if (IsConnected())
+        LOG_ERROR("TCPSocketError TCP connection to the console ended with error: %s", reason.constData());
+    else
+        LOG_ERROR("TCPSocketError TCP Socket could not connect with error: %s", reason.constData());
     SetSocketError(true);
     FinishAttempt();
     if (IsConnected())

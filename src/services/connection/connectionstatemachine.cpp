@@ -16,6 +16,9 @@ namespace
 const QString kCouldNotOpen = QStringLiteral("Could not open a connection to the unit");
 const QString kQuickConnectFailedNormal = QStringLiteral("Failed to start Norvik session");
 const QString kQuickConnectFailedEditor = QStringLiteral("Failed to start Offline session");
+// Why a link that was up ended.
+constexpr const char* kLinkLostReason = "Connection to the console was lost";
+constexpr const char* kLinkClosedReason = "The console closed the connection";
 
 QState* NewState(const char* name, QState* parent)
 {
@@ -68,20 +71,30 @@ cConnectionInterfaceStateMachine::cConnectionInterfaceStateMachine(cConnectionSt
 
     connecting->addTransition(this, &M::ConnectionAttemptFailedSignal, cleanup);
     connecting->addTransition(this, &M::UserCancelledConnectionAttemptSignal, cleanup);
-    connecting->addTransition(this, &M::UnitLostCommsSignal, cleanup);
-    new cGuardedSignalTransition(this, &M::UnitDisconnected, connecting, cleanup, online,
-                                 QStringLiteral("UnitDisconnected"));
+    // A link that ends without the user asking leaves its reason for the
+    // failure page; one the user ends leaves none.
+    const auto explains = [this](QAbstractTransition* transition, const char* reason)
+    {
+        connect(transition, &QAbstractTransition::triggered, this,
+                [this, reason] { SetFailureReason(QString::fromLatin1(reason)); });
+    };
+    explains(connecting->addTransition(this, &M::UnitLostCommsSignal, cleanup), kLinkLostReason);
+    explains(new cGuardedSignalTransition(this, &M::UnitDisconnected, connecting, cleanup, online,
+                                          QStringLiteral("UnitDisconnected")),
+             kLinkClosedReason);
     connectingToUnit->addTransition(this, &M::UnitConnectedSignal, syncingData);
     syncingData->addTransition(this, &M::DataSyncCompleteSignal, connected);
 
-    connected->addTransition(this, &M::UserDisconnectedSignal, cleanup);
+    explains(connected->addTransition(this, &M::UserDisconnectedSignal, cleanup), "");
     connected->addTransition(this, &M::StartQuickConnect, quickConnecting);
     connected->addTransition(this, &M::StartSyncFromNorvik, ignoreDisconnect);
     connected->addTransition(this, &M::EndSyncAndGoToEditor, connecting);
-    new cGuardedSignalTransition(this, &M::UnitLostCommsSignal, connected, cleanup, online,
-                                 QStringLiteral("UnitLostCommsSignal"));
-    new cGuardedSignalTransition(this, &M::UnitDisconnected, connected, cleanup, online,
-                                 QStringLiteral("UnitDisconnected"));
+    explains(new cGuardedSignalTransition(this, &M::UnitLostCommsSignal, connected, cleanup, online,
+                                          QStringLiteral("UnitLostCommsSignal")),
+             kLinkLostReason);
+    explains(new cGuardedSignalTransition(this, &M::UnitDisconnected, connected, cleanup, online,
+                                          QStringLiteral("UnitDisconnected")),
+             kLinkClosedReason);
 
     quickConnecting->addTransition(this, &M::ConnectionAttemptFailedSignal, cleanup);
     quickConnectingToUnit->addTransition(this, &M::UnitConnectedSignal, quickSyncingData);
@@ -89,7 +102,7 @@ cConnectionInterfaceStateMachine::cConnectionInterfaceStateMachine(cConnectionSt
     retryStartConnect->addTransition(this, &M::RetryConnection, quickConnectingToUnit);
     quickSyncingData->addTransition(this, &M::DataSyncCompleteSignal, connected);
 
-    ignoreDisconnect->addTransition(this, &M::UserDisconnectedSignal, cleanup);
+    explains(ignoreDisconnect->addTransition(this, &M::UserDisconnectedSignal, cleanup), "");
     ignoreDisconnect->addTransition(this, &M::ConnectionAttemptFailedSignal, cleanup);
     ignoreDisconnect->addTransition(this, &M::StartQuickConnect, quickConnecting);
     ignoreDisconnect->addTransition(this, &M::EndSyncAndGoToEditor, connecting);

@@ -15,12 +15,39 @@
 #include <QSettings>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 
 namespace
 {
 
 QMutex gInstanceMutex;
 cPersistentLocalSettings* gInstance = nullptr;
+
+// The window's geometry before anything is stored.
+constexpr qint32 kDefaultWindowX = 100;
+constexpr qint32 kDefaultWindowY = 100;
+constexpr qint32 kDefaultWindowWidth = 1024;
+constexpr qint32 kDefaultWindowHeight = 768;
+// Room kept free above a window brought onto a screen, for its title bar.
+constexpr qint64 kTitleBarRoom = 32;
+
+bool Contains(const QRect& area, qint64 x, qint64 y)
+{
+    return x >= area.left() && x <= area.right() && y >= area.top() && y <= area.bottom();
+}
+
+QList<QRect> AvailableScreenAreas()
+{
+    QList<QRect> areas;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        return areas;
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        areas << primary->availableGeometry();
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            areas << screen->availableGeometry();
+    return areas;
+}
 
 bool IsValidBoxId(int id) { return id == 1 || id == 2 || id == 3 || id == 7; }
 
@@ -71,6 +98,8 @@ cPersistentLocalSettings::cPersistentLocalSettings() : QObject(nullptr)
     mGeometryTimer->setInterval(500);
     connect(mGeometryTimer, &QTimer::timeout, this, &cPersistentLocalSettings::ApplyGeometryChange);
 
+    SetWindowGeometry(FitWindowGeometry(kDefaultWindowX, kDefaultWindowY, kDefaultWindowWidth, kDefaultWindowHeight,
+                                        AvailableScreenAreas()));
     RestoreWindowGeometry();
     // Before any window exists (tests, tools) the object attaches later, at
     // the latest in restoreWindowState().
@@ -142,37 +171,63 @@ void cPersistentLocalSettings::RestoreWindowGeometry()
         LOG_ERROR("%s WindowGeometry of %d bytes ignored", "RestoreWindowGeometry", int(geometry.size()));
         return;
     }
-    mWindowX = mPendingWindowX = x;
-    mWindowY = mPendingWindowY = y;
-    mWindowWidth = mPendingWindowWidth = width;
-    mWindowHeight = mPendingWindowHeight = height;
-    mWindowState = state == Qt::WindowMinimized ? 0 : state;
+    // Minimised reads as normal; a value that is no window state at all too.
+    constexpr qint32 kKnownStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (state == Qt::WindowMinimized || (state & ~kKnownStates) != 0)
+    {
+        if (state != Qt::WindowMinimized)
+            LOG_ERROR("%s WindowGeometry window state %d ignored", "RestoreWindowGeometry", int(state));
+        state = 0;
+    }
+    mWindowState = state;
+    // Pending alike: a later move commits every pending field, and none may
+    // bring back a value that did not fit.
+    SetWindowGeometry(FitWindowGeometry(x, y, width, height, AvailableScreenAreas()));
+}
 
-    const QPoint topLeft(x, y);
-    const QPoint topRight(x + width, y);
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    for (const QScreen* screen : screens)
-        if (screen->availableGeometry().contains(topLeft) || screen->availableGeometry().contains(topRight))
-            return;
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary)
-        return;
-    // Off every screen: clamp into the primary screen's available area.
-    const QRect area = primary->availableGeometry();
-    const int W = area.right() - area.left() + 1;
-    const int H = area.bottom() - area.top() + 1;
-    if (mWindowWidth > W)
-        mWindowWidth = W;
-    if (mWindowHeight > H)
-        mWindowHeight = H;
-    if (mWindowX < 0)
-        mWindowX = 0;
-    else if (mWindowX > W)
-        mWindowX = W - mWindowWidth;
-    if (mWindowY < 0)
-        mWindowY = 0;
-    else if (mWindowY > H)
-        mWindowY = H - mWindowHeight;
+void cPersistentLocalSettings::SetWindowGeometry(const QRect& geometry)
+{
+    mWindowX = mPendingWindowX = geometry.x();
+    mWindowY = mPendingWindowY = geometry.y();
+    mWindowWidth = mPendingWindowWidth = geometry.width();
+    mWindowHeight = mPendingWindowHeight = geometry.height();
+}
+
+QRect cPersistentLocalSettings::FitWindowGeometry(qint64 x, qint64 y, qint64 width, qint64 height,
+                                                  const QList<QRect>& screens)
+{
+    if (width <= 0 || height <= 0)
+    {
+        width = kDefaultWindowWidth;
+        height = kDefaultWindowHeight;
+    }
+    if (screens.isEmpty())
+        return QRect(kDefaultWindowX, kDefaultWindowY, int(std::min<qint64>(width, kDefaultWindowWidth)),
+                     int(std::min<qint64>(height, kDefaultWindowHeight)));
+    for (const QRect& area : screens)
+        if (Contains(area, x, y) && Contains(area, x + width - 1, y + height - 1))
+            return QRect(int(x), int(y), int(width), int(height));
+
+    QRect area = screens.first();
+    const auto holds = [&](qint64 px)
+    {
+        for (const QRect& s : screens)
+            if (Contains(s, px, y))
+            {
+                area = s;
+                return true;
+            }
+        return false;
+    };
+    if (!holds(x))
+        holds(x + width);
+    const qint64 room = std::max<qint64>(area.height() - kTitleBarRoom, 1);
+    const qint64 top = area.top() + (area.height() - room);
+    width = std::min<qint64>(width, area.width());
+    height = std::min<qint64>(height, room);
+    x = std::clamp<qint64>(x, area.left(), qint64(area.left()) + area.width() - width);
+    y = std::clamp<qint64>(y, top, top + room - height);
+    return QRect(int(x), int(y), int(width), int(height));
 }
 
 void cPersistentLocalSettings::AttachToWindow()

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -101,6 +102,15 @@ public:
     Q_INVOKABLE bool upgradeSettingsFromVersion(QString SettingsString);
 
     // Custom strips: (channel type, channel index) pairs under "CustomStrip".
+    // Where a window of the wanted geometry (64-bit: a stored value may be
+    // anything) goes, given the screens' available areas (the primary one
+    // first).  A geometry wholly inside one area stays as it is; any other
+    // is brought inside the area holding its top-left, else its top-right
+    // corner, else the primary area: no larger than the area less a title bar
+    // above it, moved inside in x and in y.  A width or height of 0 or less
+    // is the default size.  With no screen the default geometry.
+    static QRect FitWindowGeometry(qint64 x, qint64 y, qint64 width, qint64 height, const QList<QRect>& screens);
+
     void storeCustomStrip(short number, const QString& name, short typeId, const QList<QPair<short, short>>& channels);
     bool retrieveCustomStrip(short number, QString& name, short& typeId, QList<QPair<short, short>>& channels);
 
@@ -136,6 +146,8 @@ private:
     void ImportWorkingCopy(const QString& SettingsString);
     void ReloadAll();
     void RestoreWindowGeometry();
+    // Committed and pending geometry alike.
+    void SetWindowGeometry(const QRect& geometry);
     void AttachToWindow();
     void SetPending(int value, int committed, int& pending);
 

@@ -120,3 +120,21 @@ private:
     QQuickWindow* mWindow = nullptr;
     QStringList mWarnings;
 };
+
+// For a Qt Quick Test of the main document: the application behind the
+// test's engine, with settings and data in a temporary folder made once per
+// process (the heartbeat period as ConnectionWorld takes it); taken down
+// after the engine, which deletes the root (its singleton) first.
+inline void InstallMainWorld(QQmlEngine& engine, int heartbeatPeriodMs = 1000)
+{
+    static QTemporaryDir* store = nullptr;
+    if (!store)
+    {
+        store = new QTemporaryDir();
+        MainWorld::Prepare(*store);
+    }
+    auto* world = new ConnectionWorld(heartbeatPeriodMs);
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    AddImageFXProvider(engine);
+    QObject::connect(&engine, &QObject::destroyed, [world] { delete world; });
+}

@@ -6,10 +6,8 @@
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QTemporaryDir>
 
 #include "mainworld.h"
-#include "metering/imagefx/imagefx.h"
 
 namespace
 {
@@ -28,28 +26,12 @@ public:
     }
 };
 
-QTemporaryDir* sStore = nullptr;
-ConnectionWorld* sWorld = nullptr;
 }  // namespace
 
 void QmlTestSetup(QQmlEngine& engine)
 {
-    if (!sStore)
-    {
-        sStore = new QTemporaryDir();
-        MainWorld::Prepare(*sStore);
-    }
-    sWorld = new ConnectionWorld();
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    AddImageFXProvider(engine);
+    InstallMainWorld(engine);
     engine.rootContext()->setContextProperty(QStringLiteral("probe"), new cRootProbe(&engine));
-    // The engine deletes the root (its singleton) first; the world goes after.
-    QObject::connect(&engine, &QObject::destroyed,
-                     []
-                     {
-                         delete sWorld;
-                         sWorld = nullptr;
-                     });
 }
 
 #include "qmlsetup.moc"

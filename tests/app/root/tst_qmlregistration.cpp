@@ -154,6 +154,8 @@ private slots:
         QTest::newRow("RTAGraphItemPEQ") << QByteArray("import TDQml 1.0\nRTAGraphItemPEQ {}\n");
         QTest::newRow("RTAGraphItemGEQ") << QByteArray("import TDQml 1.0\nRTAGraphItemGEQ {}\n");
         QTest::newRow("RTABars") << QByteArray("import TDQml 1.0\nRTABars {}\n");
+        QTest::newRow("UInt32Calculator") << QByteArray("import TDQml 1.0\nUInt32Calculator {}\n");
+        QTest::newRow("UInt32") << QByteArray("import TDQml 1.0\nUInt32 {}\n");
         QTest::newRow("IOSWebView") << QByteArray("import IOSWebView 1.0\nIOSWebView {}\n");
     }
     void creatableTypesInstantiate()
@@ -162,6 +164,28 @@ private slots:
         QString error;
         std::unique_ptr<QObject> object = Create(Engine(), document, &error);
         QVERIFY2(object, qPrintable(error));
+    }
+
+    // The two 32-bit types from QML, where JavaScript's own operators go
+    // wrong above 2^31.
+    void uint32TypesFromQml()
+    {
+        QString error;
+        std::unique_ptr<QObject> object = Create(Engine(),
+                                                 "import QtQml\nimport TDQml 1.0\nQtObject {\n"
+                                                 "    property UInt32Calculator calc: UInt32Calculator {}\n"
+                                                 "    property UInt32 word: UInt32 { value: 4294967295 }\n"
+                                                 "    property double or: calc.bitOr(2147483648, 1)\n"
+                                                 "    property double shifted: calc.shiftRight(4294967295, 4)\n"
+                                                 "    property string hex: word.hex\n"
+                                                 "    property bool top: word.testBit(31)\n"
+                                                 "}\n",
+                                                 &error);
+        QVERIFY2(object, qPrintable(error));
+        QCOMPARE(object->property("or").toDouble(), 2147483649.0);
+        QCOMPARE(object->property("shifted").toDouble(), 268435455.0);
+        QCOMPARE(object->property("hex").toString(), QStringLiteral("0xFFFFFFFF"));
+        QCOMPARE(object->property("top").toBool(), true);
     }
 
     void enumerationNamespaceIsReadOnly()

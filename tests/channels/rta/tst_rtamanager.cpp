@@ -11,25 +11,11 @@
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/channelmanager.h"
 #include "channels/strips/selectionmanager.h"
+#include "services/connection/connectionmanager.h"
 #include "services/settings/persistentlocalsettings.h"
 #include "services/users/userpermissionmanager.h"
 #include "services/users/usersfixture.h"
 #include "support/logcapture.h"
-
-// The connection manager as the core driver sees it.
-class cConnectionStandIn : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(bool isOffline READ isOffline CONSTANT)
-public:
-    explicit cConnectionStandIn(bool offline) : mOffline(offline) {}
-    bool isOffline() const { return mOffline; }
-signals:
-    void cleanupSignal();
-
-private:
-    bool mOffline;
-};
 
 namespace
 {
@@ -60,7 +46,7 @@ class tst_rtamanager : public QObject
     std::unique_ptr<cUsersFixture> mHub;
     std::unique_ptr<cChannelManager> mChannels;
     std::unique_ptr<cQtUserPermissionManager> mUsers;
-    std::unique_ptr<cConnectionStandIn> mConnection;
+    std::unique_ptr<cConnectionManager> mConnection;
 
     cSelectionManager* Selection() { return mChannels->selected(); }
     void Select(int globalIndex) { Selection()->setChannel(mChannels->GetAudioChannelByIndex(globalIndex)); }
@@ -103,7 +89,9 @@ private slots:
         mHub = std::make_unique<cUsersFixture>();
         mChannels = std::make_unique<cChannelManager>(&mHub->Hub().BoxInfo());
         mUsers = std::make_unique<cQtUserPermissionManager>();
-        mConnection = std::make_unique<cConnectionStandIn>(true);
+        // The real connection manager, offline as it starts.
+        mConnection = std::make_unique<cConnectionManager>(nullptr, nullptr);
+        QVERIFY(mConnection->offlineMode());
         FollowSetting()->setValue(false);
         Select(0);
         Sent();
@@ -215,11 +203,22 @@ private slots:
         Delete(rta1);
     }
 
-    // Online with a user holding the follow right: "RTAFollowMe" is set and
-    // the follow request goes before the mode and channel.
+    // A user holding the follow right chooses "Selected Ch": online,
+    // "RTAFollowMe" is set and the follow request goes before the mode and
+    // channel; offline only the mode and channel go.
+    void followRequestWithTheRight_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("offline") << false << QStringList{"34 34 12 01 06 01 00"};
+        QTest::newRow("online") << true << QStringList{"34 34 0E 01 06 01 00", "34 34 12 01 06 01 00"};
+    }
     void followRequestWithTheRight()
     {
-        mConnection = std::make_unique<cConnectionStandIn>(false);
+        QFETCH(bool, online);
+        QFETCH(QStringList, sent);
+        mConnection->normalConnection()->setIsOffline(!online);
+        QCOMPARE(mConnection->offlineMode(), !online);
         sTestUsersBlock block;
         block.Active({0}).Right(0, cQtUserPermissionManager::USER_PERMISSION_RTA_FOLLOW);
         mHub->SendBlock(block);
@@ -229,17 +228,17 @@ private slots:
         QSignalSpy following(rta1->rtaCoreDriver(), &cRTACoreDriver::rtaFollowingMeChanged);
         Select(6);
         Sent();
-        rta1->rtaCoreDriver()->SetFollowMode(1, 255);
-        QCOMPARE(FollowSetting()->value(), true);
-        QCOMPARE(rta1->rtaCoreDriver()->rtaFollowingMe(), true);
-        QCOMPARE(following.count(), 1);
-        QCOMPARE(Sent(), (QStringList{"34 34 0E 01 06 01 00", "34 34 12 01 06 01 00"}));
+        rta1->setFollowMode(rta1->rtaModeModel()->indexForValue(cRTACoreDriver::FOLLOW_SELECTED));
+        QCOMPARE(FollowSetting()->value(), online);
+        QCOMPARE(rta1->rtaCoreDriver()->rtaFollowingMe(), online);
+        QCOMPARE(following.count(), online ? 1 : 0);
+        QCOMPARE(Sent(), sent);
         Delete(rta1);
     }
 
     void followRequestWithoutTheRight()
     {
-        mConnection = std::make_unique<cConnectionStandIn>(false);
+        mConnection->normalConnection()->setIsOffline(false);
         sTestUsersBlock block;
         block.Active({0});
         mHub->SendBlock(block);

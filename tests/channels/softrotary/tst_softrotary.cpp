@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstring>
 #include <memory>
 
 #include "../channelfixture.h"
@@ -704,7 +705,10 @@ private slots:
         mHub->FromConsole(RotaryMessage(0, 3, 0, 16, 1));
         Build();
         QCOMPARE(Legend(0), QString("Send Level Fader/Ip1/Aux1/Assign"));
-        mChannels->mixChannels()->items().at(0)->setChannelName("Drums");
+        cChannel* aux1 = mChannels->mixChannels()->items().at(0);
+        aux1->setChannelName("Drums");
+        // The console stored it (a recall drops a rename it has not stored).
+        std::strncpy(mHub->Live().channels[aux1->channelIndex()].name, "Drums", 6);
         QCOMPARE(Legend(0), QString("Send Level Fader/Ip1/Aux1/Assign"));
         // Only the next refresh: a forced one at the next buffer update.
         QSignalSpy changed(Strip(0), &cSoftRotaryChannel::param2StringChanged);

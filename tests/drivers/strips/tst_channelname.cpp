@@ -196,6 +196,41 @@ private slots:
         QCOMPARE(driver->channelName(), QString("Rec"));
     }
 
+    // A recall, a show recall, a whole-state update or a library recall
+    // arriving before the tick wins over a rename not yet sent: the mirror's
+    // name is shown and nothing goes out.
+    void recallWinsOverAnUnsentRename_data()
+    {
+        QTest::addColumn<int>("dest");
+        QTest::addColumn<int>("param");
+        QTest::addColumn<int>("channel");
+        QTest::newRow("scene recall (2,3)") << int(DEST_SCENEMANAGER) << int(PARAM_BASE_SCENE_RECALL) << 0;
+        QTest::newRow("show recall (2,2)") << int(DEST_SCENEMANAGER) << int(PARAM_BASE_SHOW_RECALL) << 0;
+        QTest::newRow("state reload (0,19)") << int(DEST_REGISTRY) << int(PARAM_BASE_NV_UPDATE) << 0;
+        QTest::newRow("library recall into the strip (0,4)") << int(DEST_REGISTRY) << int(PARAM_BASE_LIB_RECALL) << 5;
+    }
+    void recallWinsOverAnUnsentRename()
+    {
+        QFETCH(int, dest);
+        QFETCH(int, param);
+        QFETCH(int, channel);
+        setInputName(5, "Snare");
+        auto driver = MakeDriver(5, 0);
+        driver->setChannelName("Bass");
+        QCOMPARE(driver->channelName(), QString("Bass"));
+        mHub->Inform(UBYTE(dest), UBYTE(param), UBYTE(channel),
+                     Param7(UBYTE(dest), UBYTE(param), UBYTE(channel), 0, 0));
+        QCOMPARE(driver->channelName(), QString("Snare"));
+        QCOMPARE(QByteArray(driver->GetString().c_str()), QByteArray("Snare"));
+        mHub->TickA();
+        QCOMPARE(mHub->network.count(), 0);
+        QCOMPARE(QByteArray(inputName(5)), QByteArray("Snare"));
+        // A later rename still goes out.
+        driver->setChannelName("Bass");
+        mHub->TickA();
+        QCOMPARE(mHub->network.frames(), QList<QByteArray>{NameFrame(0, 5, "Bass")});
+    }
+
     // With the real threads the answer is read on the dispatch thread and the
     // shown name changes on the GUI thread.
     void answerCrossesToTheGuiThread()

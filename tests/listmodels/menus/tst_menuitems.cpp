@@ -54,6 +54,30 @@ private slots:
         QCOMPARE(spy.size(), 1);
     }
 
+    // Texts holding "%" come out as they are, not substituted again.
+    void toStringKeepsPercentTexts_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("sub");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("%1 in the name") << "In%1"
+                                        << "Ch 1"
+                                        << "In%1 Ch 1 Type:2 Value:5";
+        QTest::newRow("%% in the name") << "A%%B"
+                                        << "%4"
+                                        << "A%%B %4 Type:2 Value:5";
+        QTest::newRow("%2 in the subtext") << "Vox"
+                                           << "%2%3"
+                                           << "Vox %2%3 Type:2 Value:5";
+    }
+    void toStringKeepsPercentTexts()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, sub);
+        QFETCH(QString, expected);
+        QCOMPARE(cMenuItem(button, sub, 2, 5).toString(), expected);
+    }
+
     void constructors()
     {
         const cMenuItem plain("Input 1", "Ch 1", 2, 5);

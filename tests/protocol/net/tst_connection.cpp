@@ -304,12 +304,11 @@ private slots:
 
     // --- the attempt and the port exchange ---------------------------------
 
-    void firstBytesAreThePortMessageAfterTheAttempt()
+    void firstBytesAreThePortMessage()
     {
         // Declared before the controller: the worker reports once more as it
         // is destroyed.
         std::atomic<int> udpLinkAtFinish{-1};
-        std::atomic<int> framesAtFinish{-1};
         cClientConnectionThreadController controller("127.0.0.1");
         cClientConnectionThreadWorker* worker = controller.GetClientWorker();
         connect(
@@ -317,23 +316,76 @@ private slots:
             [&]
             {
                 if (udpLinkAtFinish.load() == -1)
-                {
                     udpLinkAtFinish = worker->HasUDPConnection() ? 1 : 0;
-                    framesAtFinish = int(mEmulator->TcpFramesReceived());
-                }
             },
             Qt::DirectConnection);
         controller.Start();
         QTRY_VERIFY_WITH_TIMEOUT(mEmulator->TcpFramesReceived() >= 1, 5000);
         QVERIFY(controller.IsConnected());
-        QCOMPARE(udpLinkAtFinish.load(), 0);
-        QCOMPARE(framesAtFinish.load(), 0);
+        // The port message was queued before the attempt was reported.
+        QCOMPARE(udpLinkAtFinish.load(), 1);
 
         const QList<sEmulatorFrame> frames = mEmulator->Frames();
         const quint16 port = mEmulator->AppUdpPort();
         QVERIFY(port != 0);
         QCOMPARE(frames[0].mRaw, Bytes({0x7F, 0x00, 0x02, 0x00, 0x00, 0x00, port & 0xFF, port >> 8}));
         QCOMPARE(mEmulator->JunkBytes(), 0u);
+    }
+
+    // The sync's first request leaves the moment the attempt is reported, with
+    // a second thread keeping a core busy beside the connection thread: on
+    // every one of 50 connects the control link's first frame is still the
+    // port message, and it is sent once.
+    void portMessageFirstOnEveryConnect()
+    {
+        std::atomic<bool> stop{false};
+        std::thread busy(
+            [&stop]
+            {
+                volatile unsigned spin = 0;
+                while (!stop.load(std::memory_order_relaxed))
+                    spin = spin + 1;
+            });
+        connect(Net(), &cNetworkConnection::SocketConnected, this,
+                [this](bool up)
+                {
+                    if (!up)
+                        return;
+                    cCMNetMessage request(4, TD_MT_DISCOVERY);
+                    request.SetFramingFlag(1);
+                    Net()->SendToNetwork(request);
+                });
+        QStringList wrong;
+        for (int i = 0; i < 50; ++i)
+        {
+            mEmulator->ClearFrames();
+            QSignalSpy connected(Net(), &cNetworkConnection::SocketConnected);
+            QVERIFY(Net()->AcquireConnection(std::string("127.0.0.1")));
+            QVERIFY(connected.wait(5000));
+            QVERIFY(connected[0][0].toBool());
+            QVERIFY(QTest::qWaitFor(
+                [this]
+                {
+                    int n = 0;
+                    for (const sEmulatorFrame& f : mEmulator->Frames())
+                        n += f.mLink == sEmulatorFrame::LINK_TCP ? 1 : 0;
+                    return n >= 2;
+                },
+                3000));
+            QList<int> types;
+            for (const sEmulatorFrame& f : mEmulator->Frames())
+                if (f.mLink == sEmulatorFrame::LINK_TCP)
+                    types << f.mType;
+            if (types.value(0, -1) != 0 || types.count(0) != 1)
+                wrong << QStringLiteral("connect %1: %2").arg(i).arg(QString::number(types.value(0, -1)));
+            Net()->EmitCallDisconnect();
+            QTRY_COMPARE_WITH_TIMEOUT(Net()->NumberOfConnections(), UBYTE(0), 3000);
+            QTRY_COMPARE_WITH_TIMEOUT(mEmulator->ClientCount(), 0, 3000);
+        }
+        disconnect(Net(), nullptr, this, nullptr);
+        stop = true;
+        busy.join();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("; "))));
     }
 
     void heartbeatsToConsolePortAndOthersIgnored()
@@ -450,8 +502,14 @@ private slots:
         QSignalSpy disconnected(Net(), &cNetworkConnection::ConnectionDisconnected);
         QSignalSpy count(Net(), &cNetworkConnection::NumberOfConnectionsChanged);
         QSignalSpy lost(Net(), &cNetworkConnection::LostCommsSignal);
+        LogCapture log;
         mEmulator->CloseConnections();
         QVERIFY(disconnected.wait(3000));
+        // The log says what happened to a link that was up.
+        QCOMPARE(log.count("TCPSocketError TCP connection to the console ended with error: The remote host closed "
+                           "the connection"),
+                 1);
+        QCOMPARE(log.count("could not connect"), 0);
         QTest::qWait(100);  // on purpose: no second report may follow
         QCOMPARE(disconnected.count(), 1);
         QCOMPARE(disconnected[0][0].toString(), kLocal);

@@ -245,15 +245,18 @@ private slots:
         QTest::addColumn<bool>("connected");
         QTest::addColumn<bool>("lost");  // LostCommsSignal, else ConnectionDisconnected
         QTest::addColumn<int>("expected");
-        QTest::newRow("online connected, dropped") << false << true << false << 0;
-        QTest::newRow("online connected, lost") << false << true << true << 0;
-        QTest::newRow("online connecting, dropped") << false << false << false << 0;
-        QTest::newRow("online connecting, lost") << false << false << true << 0;
-        QTest::newRow("offline connected, dropped") << true << true << false << 2;
-        QTest::newRow("offline connected, lost") << true << true << true << 2;
+        QTest::addColumn<QString>("reason");  // for the failure page
+        const QString closed = QStringLiteral("The console closed the connection");
+        const QString lostLink = QStringLiteral("Connection to the console was lost");
+        QTest::newRow("online connected, dropped") << false << true << false << 0 << closed;
+        QTest::newRow("online connected, lost") << false << true << true << 0 << lostLink;
+        QTest::newRow("online connecting, dropped") << false << false << false << 0 << closed;
+        QTest::newRow("online connecting, lost") << false << false << true << 0 << lostLink;
+        QTest::newRow("offline connected, dropped") << true << true << false << 2 << QString();
+        QTest::newRow("offline connected, lost") << true << true << true << 2 << QString();
         // Lost communication always ends an attempt; a drop does not while offline.
-        QTest::newRow("offline connecting, dropped") << true << false << false << 1;
-        QTest::newRow("offline connecting, lost") << true << false << true << 0;
+        QTest::newRow("offline connecting, dropped") << true << false << false << 1 << QString();
+        QTest::newRow("offline connecting, lost") << true << false << true << 0 << lostLink;
     }
     void dropAndLoss()
     {
@@ -261,6 +264,7 @@ private slots:
         QFETCH(bool, connected);
         QFETCH(bool, lost);
         QFETCH(int, expected);
+        QFETCH(QString, reason);
         QVERIFY(mWorld->Hold());
         cConnectionStatus* status = mManager->normalConnection();
         // While an offline attempt is judged, the sync must not complete: the
@@ -290,6 +294,19 @@ private slots:
             emit mWorld->Network()->ConnectionDisconnected(QStringLiteral("127.0.0.1"), true, 1);
         QCoreApplication::processEvents();
         QCOMPARE(int(status->currentState()), expected);
+        QCOMPARE(status->connectionFailureReason(), reason);
+    }
+
+    // A disconnect the user asks for leaves no reason, whatever came before.
+    void userDisconnectLeavesNoReason()
+    {
+        QVERIFY(mWorld->Hold());
+        cConnectionStatus* status = mManager->normalConnection();
+        QVERIFY(mWorld->ConnectOnline(status));
+        status->setConnectionFailureReason(QStringLiteral("stale"));
+        status->disconnectFromHost();
+        QCOMPARE(int(status->currentState()), 0);
+        QCOMPARE(status->connectionFailureReason(), QString());
     }
 
     // Entering "Connecting" announces the cleared reason every time.

@@ -4,8 +4,10 @@
 #include "services/settings/persistentlocalsettings.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaProperty>
 #include <QScreen>
 #include <QSettings>
@@ -129,8 +131,9 @@ private slots:
         QVERIFY(s->showTips());
         QCOMPARE(s->showTipCount(), 3);
         QCOMPARE(s->offlineBoxID(), 3);
+        // 100, 100, 1024 x 768 brought onto the offscreen platform's 800 x 600.
         QCOMPARE(QList<int>({s->windowX(), s->windowY(), s->windowWidth(), s->windowHeight()}),
-                 QList<int>({100, 100, 1024, 768}));
+                 QList<int>({0, 32, 800, 568}));
         QCOMPARE(s->availableSettings()->modelName(), QStringLiteral("AvailableSettings"));
         QCOMPARE(s->availableSettings()->items()->count(), 0);
         QCOMPARE(StoredKeys(), QStringList());
@@ -261,13 +264,19 @@ private slots:
     {
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<QList<int>>("geometry");
-        // The offscreen platform has one screen of 800 x 600.
-        QTest::newRow("off every screen") << Geometry(-5000, 100, 1024, 768, 0) << QList<int>{0, 100, 800, 600};
+        // The offscreen platform has one screen of 800 x 600; a window brought
+        // onto it keeps 32 px above it for its title bar.
+        QTest::newRow("off every screen") << Geometry(-5000, 100, 1024, 768, 0) << QList<int>{0, 32, 800, 568};
         QTest::newRow("below the screen") << Geometry(10, 5000, 300, 200, 0) << QList<int>{10, 400, 300, 200};
         QTest::newRow("on screen") << Geometry(10, 20, 640, 480, 0) << QList<int>{10, 20, 640, 480};
-        QTest::newRow("top-right corner on screen")
-            << Geometry(-300, 50, 500, 400, 0) << QList<int>{-300, 50, 500, 400};
-        QTest::newRow("too short") << QByteArray("\0\0\0\1", 4) << QList<int>{100, 100, 1024, 768};
+        QTest::newRow("partly off to the left") << Geometry(-300, 50, 500, 400, 0) << QList<int>{0, 50, 500, 400};
+        QTest::newRow("x at the largest int") << Geometry(0x7FFFFFFF, 10, 640, 480, 0) << QList<int>{160, 32, 640, 480};
+        QTest::newRow("y at the smallest int")
+            << Geometry(10, -0x7FFFFFFF - 1, 640, 480, 0) << QList<int>{10, 32, 640, 480};
+        QTest::newRow("negative width") << Geometry(10, 20, -5, 480, 0) << QList<int>{0, 32, 800, 568};
+        QTest::newRow("zero height") << Geometry(10, 20, 640, 0, 0) << QList<int>{0, 32, 800, 568};
+        QTest::newRow("larger than the screen") << Geometry(0, 0, 5000, 4000, 0) << QList<int>{0, 32, 800, 568};
+        QTest::newRow("too short") << QByteArray("\0\0\0\1", 4) << QList<int>{0, 32, 800, 568};
     }
 
     void windowGeometryFromTheStore()
@@ -281,15 +290,46 @@ private slots:
         QCOMPARE(QList<int>({s->windowX(), s->windowY(), s->windowWidth(), s->windowHeight()}), geometry);
     }
 
+    // A damaged or hand-edited store: start-up goes on with what it can read
+    // and the window lands on the screen.
+    void damagedStoreStillStarts_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("binary junk") << QByteArray("\xff\xfe\x00[[General\x01=\x80\n\x00\x00", 16);
+        QTest::newRow("geometry of the wrong type")
+            << QByteArray("[General]\nWindowGeometry=@Variant(\\0\\0\\0\\x7f)\nOfflineBoxID=x\n");
+        QTest::newRow("huge geometry") << QByteArray(
+            "[General]\nWindowGeometry=@ByteArray(\\x7f\\xff\\xff\\xff\\x80\\0\\0\\0\\x7f\\xff\\xff\\xff"
+            "\\x80\\0\\0\\0\\x7f\\xff\\xff\\xff)\nShowTipCounter=-2147483648\n");
+    }
+    void damagedStoreStillStarts()
+    {
+        NORVIK_SCENARIO();
+        QFETCH(QByteArray, text);
+        QVERIFY(QDir().mkpath(QFileInfo(StorePath()).path()));
+        QFile file(StorePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        const QRect window(s->windowX(), s->windowY(), s->windowWidth(), s->windowHeight());
+        QVERIFY2(QRect(0, 0, 800, 600).contains(window),
+                 qPrintable(
+                     QString("%1 %2 %3 %4").arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height())));
+        QCOMPARE(s->offlineBoxID(), 3);
+        delete s;
+    }
+
     void geometryIsWrittenWhenTheObjectGoes_data()
     {
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<QByteArray>("written");
+        // 100, 100, 1024 x 768 brought onto the 800 x 600 screen.
         QTest::newRow("nothing stored") << QByteArray()
-                                        << QByteArray::fromHex("00000064"
-                                                               "00000064"
-                                                               "00000400"
-                                                               "00000300"
+                                        << QByteArray::fromHex("00000000"
+                                                               "00000020"
+                                                               "00000320"
+                                                               "00000238"
                                                                "00000000");
         QTest::newRow("minimised reads as normal") << Geometry(10, 20, 640, 480, 1)
                                                    << QByteArray::fromHex("0000000a"
@@ -355,9 +395,9 @@ private slots:
         window.setGeometry(0, 0, 800, 600);
         QVERIFY(!x.wait(1000));
         QCOMPARE(QList<int>({s->windowX(), s->windowY(), s->windowWidth(), s->windowHeight()}),
-                 QList<int>({100, 100, 1024, 768}));
+                 QList<int>({0, 32, 800, 568}));
         delete s;
-        QCOMPARE(QSettings().value("WindowGeometry").toByteArray(), Geometry(100, 100, 1024, 768, 2));
+        QCOMPARE(QSettings().value("WindowGeometry").toByteArray(), Geometry(0, 32, 800, 568, 2));
     }
 
     void aWindowMadeLaterIsFollowed()

@@ -2,7 +2,7 @@
 // offline family hub ("hub") with its responders, the indicator manager
 // (the three analyser band drivers), the channel manager ("channelManager"),
 // the two analyser managers ("rtaManager", "rtaPEQManager") over an offline
-// connection stand-in, and "feed", which hands
+// connection manager, and "feed", which hands
 // synthetic type-6, type-7 and type-22 meter messages to the hub.
 #include <QDir>
 #include <QQmlContext>
@@ -86,7 +86,7 @@ void QmlTestSetup(QQmlEngine& engine)
     cPersistentLocalSettings::Instance()->rtaFollowMe()->setValue(false);
     cQmlHubFixture* hub = cQmlHubFixture::Install(engine);
     CreateLocalResponders(hub->Hub());
-    QObject* connection = MakeOfflineConnection(&engine);
+    cConnectionManager* connection = MakeOfflineConnection(&engine);
     auto* users = new cQtUserPermissionManager(&engine);
     cCMNetLocker lock;
     auto* indicators = new cIndicatorManager(nullptr);
