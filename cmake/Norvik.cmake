@@ -48,12 +48,18 @@ endfunction()
 # LeakSanitizer for every test that shows Qt Quick windows: the suppressions
 # of a leak inside Qt's software scene graph (see the file).  A suppression
 # matches a frame of the allocation's stack, and Qt's libraries keep no frame
-# pointers, so the fast unwinder stops after two frames, too shallow to name
-# the Qt frame; the slow unwinder with 16 frames reaches it and still costs
-# little.  The count of suppressed leaks is not printed: it would follow the
-# last line of an application's own output.
+# pointers, so the fast unwinder stops after one frame of Qt's code, too
+# shallow to name the Qt frame: the leaked texture and its parts form a cycle
+# with no direct leak, and each part is allocated in a different Qt function
+# (one without a symbol).  The slow unwinder reaches the named frame within
+# six frames of every part; each frame unwound costs time on every allocation,
+# so it takes eight (half of what it took before, a quick test's time halved)
+# rather than more.  tst_qml_leakreport (tests/support/leakreport) checks
+# that a leak of our own code is still reported with these options.  The
+# count of suppressed leaks is not printed: it would follow the last line of
+# an application's own output.
 set(NORVIK_QUICK_LSAN_OPTIONS
-    "suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0:malloc_context_size=16")
+    "suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0:malloc_context_size=8")
 
 # norvik_test(NAME name LABEL label SOURCES ... LIBS ... [TIMEOUT s] [NETNS] [QUICK])
 # A Qt Test executable registered with CTest under the given label.  NETNS runs
