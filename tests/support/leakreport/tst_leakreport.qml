@@ -19,7 +19,8 @@ Item {
         function test_imageIsShown() {
             tryCompare(image, "status", Image.Ready);
             compare(image.sourceSize.width, 16);
-            waitForRendering(image);
+            // Drawn: the window's scene graph has made the image's texture.
+            verify(Qt.colorEqual(grabImage(image).pixel(8, 8), "#008080"));
         }
     }
 }
