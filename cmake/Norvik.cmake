@@ -46,14 +46,20 @@ function(norvik_subsystem subsystem)
 endfunction()
 
 # LeakSanitizer for every test that shows Qt Quick windows: the suppressions
-# of a leak inside Qt's software scene graph (see the file).  A suppression
-# matches a frame of the allocation's stack, and Qt's libraries keep no frame
-# pointers, so the fast unwinder stops after two frames, too shallow to name
-# the Qt frame; the slow unwinder with 16 frames reaches it and still costs
-# little.  The count of suppressed leaks is not printed: it would follow the
-# last line of an application's own output.
-set(NORVIK_QUICK_LSAN_OPTIONS
-    "suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0:malloc_context_size=16")
+# of a leak inside Qt's software scene graph (tests/support/lsan.supp says
+# which).  With the normal (fast) unwinder, since Qt's libraries keep no frame
+# pointers, a stack ends at the first frame of Qt's code, so the suppression
+# names the one Qt frame the leaked texture's parts show.  The slow unwinder
+# (fast_unwind_on_malloc=0) would name the frame that leads to the leak, but
+# it cost a quick test three quarters of its time; only the test of our own
+# textured items (tst_qml_rta, the analyser graph) takes it, with the narrower
+# lsan-deep.supp: NORVIK_QUICK_LSAN_DEEP_OPTIONS.  tst_qml_leakreport
+# (tests/support/leakreport) checks that a leak of our own code is still
+# reported.  The count of suppressed leaks is not printed: it would follow
+# the last line of an application's own output.
+set(NORVIK_QUICK_LSAN_OPTIONS "suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0")
+set(NORVIK_QUICK_LSAN_DEEP_OPTIONS
+    "suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan-deep.supp:print_suppressions=0:fast_unwind_on_malloc=0:malloc_context_size=8")
 
 # norvik_test(NAME name LABEL label SOURCES ... LIBS ... [TIMEOUT s] [NETNS] [QUICK])
 # A Qt Test executable registered with CTest under the given label.  NETNS runs

@@ -39,29 +39,7 @@ QString DnaText(u64 dna)
 cQtDiagnosticsDriver::cQtDiagnosticsDriver(QObject* parent) : QObject(parent), cKoDriverBase(CMNET_OBJ_SCAN_NONE)
 {
     Register(DEST_DIAGNOSTICS, cDiagnosticsRecipient::PARAM_DIAGNOSTICS_BLOCK, 0);
-    connect(this, &cQtDiagnosticsDriver::CpuTempChangedInternal, this,
-            &cQtDiagnosticsDriver::CPUTempChangedInternalSlot);
-    connect(this, &cQtDiagnosticsDriver::CpuVoltsChangedInternal, this,
-            &cQtDiagnosticsDriver::CPUVoltsChangedInternalSlot);
-    connect(this, &cQtDiagnosticsDriver::FXTempChangedInternal, this, &cQtDiagnosticsDriver::FXTempChangedInternalSlot);
-    connect(this, &cQtDiagnosticsDriver::MacAddress1ChangedInternal, this,
-            &cQtDiagnosticsDriver::MacAddress1ChangedInternalSlot);
-    connect(this, &cQtDiagnosticsDriver::MacAddress2ChangedInternal, this,
-            &cQtDiagnosticsDriver::MacAddress2ChangedInternalSlot);
-    connect(this, &cQtDiagnosticsDriver::HostIPAddressChangedIntenal, this,
-            &cQtDiagnosticsDriver::HostIPAddressChangedIntenalSlot);
-    connect(this, &cQtDiagnosticsDriver::FanRPM1ChangedInternal, this,
-            &cQtDiagnosticsDriver::FanRPM1ChangedInternalSlot);
-    connect(this, &cQtDiagnosticsDriver::FanRPM2ChangedInternal, this,
-            &cQtDiagnosticsDriver::FanRPM2ChangedInternalSlot);
-    connect(this, &cQtDiagnosticsDriver::FanPWM1ChangedInternal, this,
-            &cQtDiagnosticsDriver::FanPWM1ChangedInternalSlot);
-    connect(this, &cQtDiagnosticsDriver::FanPWM2ChangedInternal, this,
-            &cQtDiagnosticsDriver::FanPWM2ChangedInternalSlot);
-    connect(this, &cQtDiagnosticsDriver::TftPWMChangedInternal, this, &cQtDiagnosticsDriver::TftPWMChangedInternalSlot);
-    connect(this, &cQtDiagnosticsDriver::DnaChangedInternal, this, &cQtDiagnosticsDriver::DnaChangedInternalSlot);
-    connect(this, &cQtDiagnosticsDriver::DnaValidChangedInternal, this,
-            &cQtDiagnosticsDriver::DnaValidChangedInternalSlot);
+    connect(this, &cQtDiagnosticsDriver::BlockInternal, this, &cQtDiagnosticsDriver::BlockInternalSlot);
 }
 
 cQtDiagnosticsDriver::~cQtDiagnosticsDriver() = default;
@@ -86,114 +64,76 @@ void cQtDiagnosticsDriver::UpdateDiagnostics(const cCMNetMessage& msg)
     if (msg.GetLength() < kDiagnosticsMessageLength ||
         !DeserialiseDiagnostics(msg.GetData() + kBlockOffset, msg.GetLength() - kBlockOffset, d))
         return;
-    const sDiagnostics& p = mPrevious;
-
-    if (!FloatEquals(d.cpuTemperature, p.cpuTemperature))
-        emit CpuTempChangedInternal(d.cpuTemperature, d.cpuTemperatureMin, d.cpuTemperatureMax);
-    if (!FloatEquals(d.cpuVoltage, p.cpuVoltage))
-        emit CpuVoltsChangedInternal(d.cpuVoltage, d.cpuVoltageMin, d.cpuVoltageMax);
-    if (d.fan1Rpm != p.fan1Rpm)
-        emit FanRPM1ChangedInternal(int(d.fan1Rpm));
-    if (d.fan2Rpm != p.fan2Rpm)
-        emit FanRPM2ChangedInternal(int(d.fan2Rpm));
-    if (!FloatEquals(d.fan1Drive, p.fan1Drive))
-        emit FanPWM1ChangedInternal(d.fan1Drive * 100.0f);
-    if (!FloatEquals(d.fan2Drive, p.fan2Drive))
-        emit FanPWM2ChangedInternal(d.fan2Drive * 100.0f);
-    if (std::memcmp(d.macAddress1, p.macAddress1, sizeof d.macAddress1) != 0)
-        emit MacAddress1ChangedInternal(MacText(d.macAddress1));
-    if (std::memcmp(d.macAddress2, p.macAddress2, sizeof d.macAddress2) != 0)
-        emit MacAddress2ChangedInternal(MacText(d.macAddress2));
-    if (std::memcmp(d.hostIpAddress, p.hostIpAddress, sizeof d.hostIpAddress) != 0)
-        emit HostIPAddressChangedIntenal(IpText(d.hostIpAddress));
-    if (d.deviceDna != p.deviceDna)
-        emit DnaChangedInternal(DnaText(d.deviceDna));
-    if (d.deviceDnaValid != p.deviceDnaValid)
-        emit DnaValidChangedInternal(d.deviceDnaValid != 0);
-
+    emit BlockInternal(d, mPrevious);
     mPrevious = d;
 }
 
-void cQtDiagnosticsDriver::CPUTempChangedInternalSlot(float current, float min, float max)
+void cQtDiagnosticsDriver::BlockInternalSlot(const sDiagnostics& d, const sDiagnostics& p)
 {
-    mCurrentCPUTemp = current;
-    mMinCPUTemp = min;
-    mMaxCPUTemp = max;
-    emit cpuTempChanged();
-}
+    // Every value first, then the notifications: a binding that reads two
+    // of them sees both from this block.
+    const bool cpuTemp = !FloatEquals(d.cpuTemperature, p.cpuTemperature);
+    const bool cpuVolts = !FloatEquals(d.cpuVoltage, p.cpuVoltage);
+    const bool fan1Rpm = d.fan1Rpm != p.fan1Rpm;
+    const bool fan2Rpm = d.fan2Rpm != p.fan2Rpm;
+    const bool fan1Drive = !FloatEquals(d.fan1Drive, p.fan1Drive);
+    const bool fan2Drive = !FloatEquals(d.fan2Drive, p.fan2Drive);
+    const bool mac1 = std::memcmp(d.macAddress1, p.macAddress1, sizeof d.macAddress1) != 0;
+    const bool mac2 = std::memcmp(d.macAddress2, p.macAddress2, sizeof d.macAddress2) != 0;
+    const bool ip = std::memcmp(d.hostIpAddress, p.hostIpAddress, sizeof d.hostIpAddress) != 0;
+    const bool dna = d.deviceDna != p.deviceDna;
+    const bool dnaValid = d.deviceDnaValid != p.deviceDnaValid;
+    if (cpuTemp)
+    {
+        mCurrentCPUTemp = d.cpuTemperature;
+        mMinCPUTemp = d.cpuTemperatureMin;
+        mMaxCPUTemp = d.cpuTemperatureMax;
+    }
+    if (cpuVolts)
+    {
+        mCurrentCPUVolts = d.cpuVoltage;
+        mMinCPUVolts = d.cpuVoltageMin;
+        mMaxCPUVolts = d.cpuVoltageMax;
+    }
+    if (fan1Rpm)
+        mFanRPM1 = int(d.fan1Rpm);
+    if (fan2Rpm)
+        mFanRPM2 = int(d.fan2Rpm);
+    if (fan1Drive)
+        mFanPWM1 = d.fan1Drive * 100.0f;
+    if (fan2Drive)
+        mFanPWM2 = d.fan2Drive * 100.0f;
+    if (mac1)
+        mMacAddress1 = MacText(d.macAddress1);
+    if (mac2)
+        mMacAddress2 = MacText(d.macAddress2);
+    if (ip)
+        mHostIPAddress = IpText(d.hostIpAddress);
+    if (dna)
+        mDna = DnaText(d.deviceDna);
+    if (dnaValid)
+        mDnaValid = d.deviceDnaValid != 0;
 
-void cQtDiagnosticsDriver::CPUVoltsChangedInternalSlot(float current, float min, float max)
-{
-    mCurrentCPUVolts = current;
-    mMinCPUVolts = min;
-    mMaxCPUVolts = max;
-    emit cpuVoltsChanged();
-}
-
-void cQtDiagnosticsDriver::FXTempChangedInternalSlot(float current, float min, float max)
-{
-    mCurrentFXTemp = current;
-    mMinFXTemp = min;
-    mMaxFXTemp = max;
-    emit fxTempChanged();
-}
-
-void cQtDiagnosticsDriver::MacAddress1ChangedInternalSlot(QString address)
-{
-    mMacAddress1 = address;
-    emit macAddress1Changed();
-}
-
-void cQtDiagnosticsDriver::MacAddress2ChangedInternalSlot(QString address)
-{
-    mMacAddress2 = address;
-    emit macAddress2Changed();
-}
-
-void cQtDiagnosticsDriver::HostIPAddressChangedIntenalSlot(QString address)
-{
-    mHostIPAddress = address;
-    emit hostIPAddressChanged();
-}
-
-void cQtDiagnosticsDriver::FanRPM1ChangedInternalSlot(int rpm)
-{
-    mFanRPM1 = rpm;
-    emit fanRPM1Changed();
-}
-
-void cQtDiagnosticsDriver::FanRPM2ChangedInternalSlot(int rpm)
-{
-    mFanRPM2 = rpm;
-    emit fanRPM2Changed();
-}
-
-void cQtDiagnosticsDriver::FanPWM1ChangedInternalSlot(float percent)
-{
-    mFanPWM1 = percent;
-    emit fanPWM1Changed();
-}
-
-void cQtDiagnosticsDriver::FanPWM2ChangedInternalSlot(float percent)
-{
-    mFanPWM2 = percent;
-    emit fanPWM2Changed();
-}
-
-void cQtDiagnosticsDriver::TftPWMChangedInternalSlot(float percent)
-{
-    mTftPWM = percent;
-    emit tftPWMChanged();
-}
-
-void cQtDiagnosticsDriver::DnaChangedInternalSlot(QString dna)
-{
-    mDna = dna;
-    emit dnaChanged();
-}
-
-void cQtDiagnosticsDriver::DnaValidChangedInternalSlot(bool valid)
-{
-    mDnaValid = valid;
-    emit dnaValidChanged();
+    if (cpuTemp)
+        emit cpuTempChanged();
+    if (cpuVolts)
+        emit cpuVoltsChanged();
+    if (fan1Rpm)
+        emit fanRPM1Changed();
+    if (fan2Rpm)
+        emit fanRPM2Changed();
+    if (fan1Drive)
+        emit fanPWM1Changed();
+    if (fan2Drive)
+        emit fanPWM2Changed();
+    if (mac1)
+        emit macAddress1Changed();
+    if (mac2)
+        emit macAddress2Changed();
+    if (ip)
+        emit hostIPAddressChanged();
+    if (dna)
+        emit dnaChanged();
+    if (dnaValid)
+        emit dnaValidChanged();
 }

@@ -4,10 +4,11 @@
 // block the console sends on its own (DEST_DIAGNOSTICS parameter 12).  The
 // driver only listens; offline every property keeps its initial value.
 //
-// Threads: the block is decoded and compared with the previous one on the
-// dispatch thread (the previous block lives only there); each change goes
-// out as an internal signal, queued to its slot on the GUI thread, where
-// the property values live.
+// Threads: the block is decoded on the dispatch thread and goes out whole,
+// with the previous block (which lives only there), in one internal signal
+// queued to the GUI thread, where the property values live.  There every
+// value of the block is taken before any notify signal goes out, so a
+// binding never sees half of one block.
 #pragma once
 
 #include <QObject>
@@ -47,8 +48,9 @@ public:
     // A type-8 message of DEST_DIAGNOSTICS carrying the whole block goes to
     // UpdateDiagnostics; a shorter one, like any other message, is ignored.
     void EntrypointMessage(cCMNetMessage& msg) override;
-    // Decodes the block at message byte 7 and signals what differs from the
-    // previous block, which it then replaces.
+    // Decodes the block at message byte 7 and hands it, with the previous
+    // block it then replaces, to the driver's thread, which signals what
+    // differs.
     void UpdateDiagnostics(const cCMNetMessage& msg);
 
     // Relative equality to one part in 100000 (0 equals only 0).
@@ -75,47 +77,23 @@ public:
     bool dnaValid() const { return mDnaValid; }
 
 signals:
-    void CpuTempChangedInternal(float current, float min, float max);
+    void BlockInternal(const sDiagnostics& block, const sDiagnostics& previous);
     void cpuTempChanged();
-    void CpuVoltsChangedInternal(float current, float min, float max);
     void cpuVoltsChanged();
-    void FXTempChangedInternal(float current, float min, float max);
     void fxTempChanged();
-    void MacAddress1ChangedInternal(QString address);
     void macAddress1Changed();
-    void MacAddress2ChangedInternal(QString address);
     void macAddress2Changed();
-    void HostIPAddressChangedIntenal(QString address);
     void hostIPAddressChanged();
-    void FanRPM1ChangedInternal(int rpm);
     void fanRPM1Changed();
-    void FanRPM2ChangedInternal(int rpm);
     void fanRPM2Changed();
-    void FanPWM1ChangedInternal(float percent);
     void fanPWM1Changed();
-    void FanPWM2ChangedInternal(float percent);
     void fanPWM2Changed();
-    void TftPWMChangedInternal(float percent);
     void tftPWMChanged();
-    void DnaChangedInternal(QString dna);
     void dnaChanged();
-    void DnaValidChangedInternal(bool valid);
     void dnaValidChanged();
 
 protected slots:
-    void CPUTempChangedInternalSlot(float current, float min, float max);
-    void CPUVoltsChangedInternalSlot(float current, float min, float max);
-    void FXTempChangedInternalSlot(float current, float min, float max);
-    void MacAddress1ChangedInternalSlot(QString address);
-    void MacAddress2ChangedInternalSlot(QString address);
-    void HostIPAddressChangedIntenalSlot(QString address);
-    void FanRPM1ChangedInternalSlot(int rpm);
-    void FanRPM2ChangedInternalSlot(int rpm);
-    void FanPWM1ChangedInternalSlot(float percent);
-    void FanPWM2ChangedInternalSlot(float percent);
-    void TftPWMChangedInternalSlot(float percent);
-    void DnaChangedInternalSlot(QString dna);
-    void DnaValidChangedInternalSlot(bool valid);
+    void BlockInternalSlot(const sDiagnostics& block, const sDiagnostics& previous);
 
 private:
     sDiagnostics mPrevious;  // dispatch thread only

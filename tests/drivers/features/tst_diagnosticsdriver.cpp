@@ -304,6 +304,26 @@ private slots:
         QCOMPARE(driver->fanPWM1(), 50.0f);
         f->StopThreads();
     }
+
+    void aBlockArrivesWhole()
+    {
+        // The first notification of a block from the dispatch thread finds
+        // every other value of it already in place: a panel bound to two
+        // readings never shows one from the new block beside one from the
+        // old.
+        QStringList seen;
+        connect(driver, &cQtDiagnosticsDriver::cpuTempChanged, this,
+                [&]
+                {
+                    seen << driver->macAddress1() << driver->macAddress2() << driver->dna()
+                         << QString::number(driver->fanRPM2()) << (driver->dnaValid() ? "valid" : "not valid");
+                });
+        f->StartThreads();
+        QVERIFY(PostMessageToSystem(Sample().Message()));
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 5, 5000);
+        QCOMPARE(seen, (QStringList{"00:1a:2b:3c:4d:5e", "01:02:03:04:05:06", "1234-5678-9ABC-DE", "1800", "valid"}));
+        f->StopThreads();
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_diagnosticsdriver)

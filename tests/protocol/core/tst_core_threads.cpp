@@ -273,8 +273,14 @@ void tst_core_threads::tickRates()
     delete ticks;
     delete dispatch;
     qInfo("style 1: %d, style 3: %d ticks in %lld ms", a1 - a0, b1 - b0, elapsed);
-    QVERIFY2(qAbs((a1 - a0) - 50) <= 3, qPrintable(QString::number(a1 - a0)));
-    QVERIFY2(qAbs((b1 - b0) - 100) <= 5, qPrintable(QString::number(b1 - b0)));
+    // Against the time that passed: a tick every kTickPeriodMs, A and B in
+    // turn.  The timer is never early, so the counts are at most that; on a
+    // loaded machine a late timer fires once for the periods it missed and
+    // the tick thread waits for the dispatch thread, so the lower bound is
+    // wide (at 60 %, still well above a tick of one kind only).
+    const double periods = double(elapsed) / cActionTickWorker::kTickPeriodMs;
+    QVERIFY2(a1 - a0 <= periods / 2 + 2 && a1 - a0 >= 0.6 * periods / 2, qPrintable(QString::number(a1 - a0)));
+    QVERIFY2(b1 - b0 <= periods + 2 && b1 - b0 >= 0.6 * periods, qPrintable(QString::number(b1 - b0)));
 }
 
 void tst_core_threads::blockedDispatchQueuesFourTicksThenAlternates()

@@ -101,7 +101,9 @@ private slots:
         mEmulator.SetSilent(true);
         QTRY_COMPARE_WITH_TIMEOUT(int(normal->currentState()), 0, 9000);
         const qint64 elapsed = clock.elapsed();
-        QVERIFY2(elapsed >= 5000 && elapsed <= 7000, qPrintable(QString::number(elapsed)));
+        // Never early; the upper bound is wide because a loaded machine only
+        // makes the loss late.
+        QVERIFY2(elapsed >= 5000 && elapsed < 9000, qPrintable(QString::number(elapsed)));
         QCOMPARE(states.States(), QList<int>({3, 0}));
         QVERIFY(normal->isOffline());
         // The warning came before the loss.

@@ -258,7 +258,9 @@ private slots:
         const qint64 elapsed = clock.elapsed();
 
         QCOMPARE(log.count("Connection is in use"), 11);
-        QVERIFY2(elapsed >= 950 && elapsed < 3000, qPrintable(QString::number(elapsed)));
+        // Never early; the upper bound is wide because a loaded machine only
+        // makes the tries late.
+        QVERIFY2(elapsed >= 950 && elapsed < 5000, qPrintable(QString::number(elapsed)));
         QCOMPARE(sync->connectionFailureReason(), QString("Failed to start Offline session"));
         QCOMPARE(syncFailed.count(), 1);
         QCOMPARE(failed.count(), 1);

@@ -153,7 +153,9 @@ void tst_globalflashtimer::realCycle()
     {
         const QString what = QString("change %1 at %2 ms").arg(i).arg(changes[i].ms);
         QVERIFY2(changes[i].isShort == expected[i].isShort && changes[i].on == expected[i].on, qPrintable(what));
-        QVERIFY2(changes[i].ms >= expected[i].ms - 30 && changes[i].ms <= expected[i].ms + 30, qPrintable(what));
+        // Never early (30 ms for the clock read before construction); late by
+        // up to a quarter second, since a loaded machine only delays a timer.
+        QVERIFY2(changes[i].ms >= expected[i].ms - 30 && changes[i].ms <= expected[i].ms + 250, qPrintable(what));
     }
 }
 

@@ -763,7 +763,11 @@ private slots:
                     ++walks;
                 }
             });
-        for (int round = 0; round < 200; ++round)
+        // On a loaded machine the reader may start late: the rounds begin once
+        // it walks, and go on until it has walked a few times beside them.
+        QTRY_VERIFY_WITH_TIMEOUT(walks.load() > 0, 10000);
+        const int before = walks.load();
+        for (int round = 0; round < 200 || walks.load() < before + 10; ++round)
         {
             cCMNetMessage ready = Status(PARAM_KXD_HOST_DRIVE_STATUS, 0x04, 0, 7);
             Deliver(ready);
@@ -779,7 +783,7 @@ private slots:
         stop = true;
         reader.join();
         QVERIFY(!torn.load());
-        QVERIFY(walks.load() > 0);
+        QVERIFY(walks.load() >= before + 10);
         QCOMPARE(CountValid(stereo->mRecordings), 0);
     }
 };
