@@ -173,7 +173,7 @@ private slots:
         QSignalSpy eula(s->eulaAccepted(), &cPersistentSetting::valueChanged);
         QVERIFY(s->upgradeSettingsFromVersion(k154));
         QCOMPARE(reset.size(), 1);
-        QCOMPARE(eula.size(), 2);  // true for the cleared store, false from the import
+        QCOMPARE(eula.size(), 0);  // written once: never a passing true
     }
 
     void conversions_data()
