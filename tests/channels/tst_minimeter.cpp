@@ -5,12 +5,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
 #include <memory>
 
 #include "channelfixture.h"
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/channelmanager.h"
 #include "metering/render/minimetergroupitem.h"
+#include "support/logcapture.h"
 
 namespace
 {
@@ -172,6 +174,31 @@ private slots:
         QCOMPARE(item.values().mid(4), QList<float>(4, -1.0f));
         item.setChannels(mManager->inputChannels(), 60, 8);
         QCOMPARE(item.values(), QList<float>(8, -1.0f));
+    }
+
+    // A start near the end of int and a count past any page: no overflow,
+    // the count is cut down with a log.
+    void hostileRange_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("logs");
+        QTest::newRow("start INT_MAX") << std::numeric_limits<int>::max() << 8 << 8 << 0;
+        QTest::newRow("start INT_MAX - 1, count INT_MAX")
+            << std::numeric_limits<int>::max() - 1 << std::numeric_limits<int>::max() << 64 << 1;
+        QTest::newRow("start INT_MIN") << std::numeric_limits<int>::min() << 8 << 8 << 0;
+        QTest::newRow("count INT_MIN") << 0 << std::numeric_limits<int>::min() << 0 << 1;
+    }
+    void hostileRange()
+    {
+        QFETCH(int, start);
+        QFETCH(int, count);
+        tMiniMeter item;
+        LogCapture log;
+        item.setChannels(mManager->inputChannels(), start, count);
+        QTEST(int(item.values().size()), "columns");
+        QTEST(log.count(QStringLiteral("Column count")), "logs");
     }
 
     void deletedDriverEmptiesItsColumn()

@@ -87,8 +87,14 @@ bool cLayerManagerBase::LoadCustomStrip(int index, cCustomStripType* strip)
     QList<cChannel*> channels;
     for (const auto& [type, channelIndex] : pairs)
     {
+        // The preferences file is outside input: a type no strip has is skipped.
+        if (type < 0 || type >= cChannel::NUMBER_OF_UI_CHANNEL_TYPES)
+        {
+            LOG_ERROR("Custom strip %d: channel type %d refused", index, int(type));
+            continue;
+        }
         cChannel* channel = nullptr;
-        if (mChannelManager && type >= 0)
+        if (mChannelManager)
             channel = mChannelManager->GetChannel(channelIndex, cChannel::eUIChannelType(type));
         if (AllowChannelInCustomStrip(channel))
             channels.append(channel);

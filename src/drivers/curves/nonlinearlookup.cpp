@@ -9,7 +9,6 @@ void cNonLinearLookup::Diagnose() const
     for (unsigned i = 0; i < mCount; ++i)
     {
         if (mTable[i] >= mTable[i + 1])
-            LogError("Common/Misc/NonLinearLookup", __LINE__, __PRETTY_FUNCTION__,
-                     "Index: %d >= %d  --  Value: %d >= %d", int(i), int(i + 1), int(mTable[i]), int(mTable[i + 1]));
+            LOG_ERROR("Index: %d >= %d  --  Value: %d >= %d", int(i), int(i + 1), int(mTable[i]), int(mTable[i + 1]));
     }
 }

@@ -11,7 +11,9 @@ void cQmlFloatTranslator::updateInternalFloatValue()
     cParamDriver* driver = mDriver.data();
     if (!driver || mMax == mMin)
         return;
-    const float f = float(int(driver->value()) - mMin) / float(mMax - mMin);
+    // Any int range is valid; the differences are taken in 64 bits so bounds
+    // near the ends of int cannot overflow.
+    const float f = float(qint64(driver->value()) - mMin) / float(Span());
     if (f != mFloatValue || std::isnan(f) || std::isnan(mFloatValue))
     {
         mFloatValue = f;
@@ -28,7 +30,7 @@ void cQmlFloatTranslator::setFloatValue(float Value)
     mFloatValue = Value;
     if (cParamDriver* driver = mDriver.data())
     {
-        const float raw = std::trunc(Value * float(mMax - mMin) + float(mMin));
+        const float raw = std::trunc(Value * float(Span()) + float(mMin));
         // A position far outside 0..1 (or not a number) must not make the
         // conversion undefined: outside the int range it writes nothing.
         if (raw >= -2147483648.0f && raw < 2147483648.0f)

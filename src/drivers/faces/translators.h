@@ -68,6 +68,8 @@ private slots:
     void driverDestroyed();
 
 private:
+    qint64 Span() const { return qint64(mMax) - mMin; }
+
     QPointer<cParamDriver> mDriver;
     int mMin = 0;
     int mMax = 100;

@@ -234,7 +234,8 @@ bool cLibraryManagerResponder::StoreLibraryFromChannel(cLibrary* library, ULONG 
     if (!live || !name)
         return false;
     // A name that cannot be stored fails the store before anything, the live
-    // FX record included, is touched.
+    // FX record included, is touched: we check the length first on purpose
+    // rather than copy and then find the name too long.
     const size_t nameLength = std::strlen(name);
     if (nameLength > kMaxLibraryName)
         return false;

@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr const char* kSource = "Common/Shared/Drivers/LayerConfigDriverBase";
 
 bool FlagBit(UBYTE flag) { return (flag & 1) != 0; }
 
@@ -68,13 +67,15 @@ void cLayerConfigDriverBase::SetLayerConfig(UBYTE layer, UBYTE stripCount, const
 {
     if (layer >= kNumSurfaceLayers)
     {
-        LogError(kSource, __LINE__, __func__, "%s Invalid layer %d", "SetLayerConfig", int(layer));
+        LOG_ERROR("%s Invalid layer %d", "SetLayerConfig", int(layer));
         return;
     }
     {
         cDriverMutexLocker lock(mMutex);
         // A layer not already waiting starts from the current table, so an
-        // entry emptied by the record leaves with the index byte it had.
+        // entry emptied by the record leaves with the index byte it had. We
+        // rebuild from the current table on purpose rather than keep the last
+        // requested one: a request the console answered differently is stale.
         const ULONG bit = ULONG(1) << layer;
         if ((mPendingLayers & bit) == 0)
             mRequested[layer] = mCurrent[layer];
@@ -153,7 +154,7 @@ void cLayerConfigDriverBase::EntrypointMessage(cCMNetMessage& msg)
     }
     else
     {
-        LogError(kSource, __LINE__, __func__, "Unexpected destination:%d", int(dest));
+        LOG_ERROR("Unexpected destination:%d", int(dest));
     }
 }
 

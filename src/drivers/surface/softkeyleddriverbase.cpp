@@ -7,7 +7,6 @@
 
 namespace
 {
-constexpr const char* kSource = "Common/Shared/Drivers/SoftKeyLedDriverBase";
 constexpr UBYTE kIndicatorStateType = 9;
 }  // namespace
 
@@ -24,8 +23,7 @@ void cSoftKeyLedDriverBase::EntrypointMessage(cCMNetMessage& msg)
         return;
     if (msg.GetLength() < kMessageLength)
     {
-        LogError(kSource, __LINE__, __func__, "%s Indicator state too short: %u bytes", "EntrypointMessage",
-                 unsigned(msg.GetLength()));
+        LOG_ERROR("%s Indicator state too short: %u bytes", "EntrypointMessage", unsigned(msg.GetLength()));
         return;
     }
     const UBYTE* m = msg.GetData();
@@ -59,16 +57,15 @@ void cSoftKeyLedDriverBase::EntrypointMessage(cCMNetMessage& msg)
 
 void cSoftKeyLedDriverBase::DcaPaflChanged(ULONG bits)
 {
-    LogError(kSource, __LINE__, __func__, "%s(0x%04X) Override Me!", "DcaPaflChanged", unsigned(bits));
+    LOG_ERROR("%s(0x%04X) Override Me!", "DcaPaflChanged", unsigned(bits));
 }
 
 void cSoftKeyLedDriverBase::PaflElementChanged(UBYTE byteIndex, UBYTE first, UBYTE second)
 {
-    LogError(kSource, __LINE__, __func__, "%s(0x%02X, 0x%02X, %d) Override Me!", "PaflElementChanged", first, second,
-             byteIndex);
+    LOG_ERROR("%s(0x%02X, 0x%02X, %d) Override Me!", "PaflElementChanged", first, second, byteIndex);
 }
 
 void cSoftKeyLedDriverBase::SoftKeyChanged(UBYTE key, UBYTE lampCode)
 {
-    LogError(kSource, __LINE__, __func__, "%s(0x%02X, %d) Override Me!", "SoftKeyChanged", lampCode, key);
+    LOG_ERROR("%s(0x%02X, %d) Override Me!", "SoftKeyChanged", lampCode, key);
 }

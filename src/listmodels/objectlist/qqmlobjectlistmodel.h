@@ -4,8 +4,10 @@
 // meta-properties into roles: 256 "qtObject" is the item itself, 257 + i the
 // i-th property of T's meta-object.  A notify signal of an item becomes
 // dataChanged for its row and role.  QML only ever sees the meta-object of
-// QQmlObjectListModelBase, which carries the count and the slots; the
-// template implements them for T and adds the typed operations for owners.
+// QQmlObjectListModelBase, which carries the count and the read-only slots;
+// its mutators are plain functions, so QML cannot change the rows of a list
+// the code indexes.  The template implements them for T and adds the typed
+// operations for owners.
 //
 // Ownership: an item without parent becomes the model's child when it enters
 // the list and is deleted (deleteLater) when it leaves; an item with another
@@ -46,6 +48,15 @@ public slots:
     virtual int indexOf(QObject* item) const = 0;
     virtual int lastIndexOf(QObject* item) const = 0;
     virtual int roleForName(const QByteArray& name) const = 0;
+    virtual QObject* get(int idx) const = 0;
+    virtual QObject* get(const QString& uid) const = 0;
+    virtual QObject* getFirst() const = 0;
+    virtual QObject* getLast() const = 0;
+    virtual QVariantList toVarArray() const = 0;
+
+public:
+    // The mutators are for the owners in C++ only: the code indexes these
+    // lists, so QML reads them and never changes their rows.
     virtual void clear() = 0;
     virtual void append(QObject* item) = 0;
     virtual void prepend(QObject* item) = 0;
@@ -53,11 +64,6 @@ public slots:
     virtual void move(int idx, int pos) = 0;
     virtual void remove(QObject* item) = 0;
     virtual void remove(int idx) = 0;
-    virtual QObject* get(int idx) const = 0;
-    virtual QObject* get(const QString& uid) const = 0;
-    virtual QObject* getFirst() const = 0;
-    virtual QObject* getLast() const = 0;
-    virtual QVariantList toVarArray() const = 0;
 
 protected slots:
     virtual void onItemPropertyChanged() = 0;

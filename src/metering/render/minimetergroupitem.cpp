@@ -2,6 +2,7 @@
 
 #include <QSGGeometryNode>
 #include <QSGVertexColorMaterial>
+#include <algorithm>
 #include <cmath>
 
 #include "listmodels/objectlist/qqmlobjectlistmodel.h"
@@ -52,7 +53,10 @@ void cMiniMeterGroupItem::setChannels(QQmlObjectListModelBase* AllChannels, int 
             << connect(mModel, &QAbstractItemModel::rowsMoved, this, &cMiniMeterGroupItem::AllChannelsDataChanged);
     }
     mStartIndex = StartIndex;
-    mCount = Count;
+    // The page shows eight columns; a count beyond any page is cut down.
+    mCount = std::clamp(Count, 0, kMaxColumns);
+    if (mCount != Count)
+        LOG_ERROR("Column count %d clamped to %d", Count, mCount);
     AllChannelsDataChanged();
 }
 
@@ -76,7 +80,7 @@ void cMiniMeterGroupItem::AllChannelsDataChanged()
     mValues.clear();
     if (mModel != nullptr && mStartIndex >= 0 && mStartIndex < mModel->count())
     {
-        const int end = std::min(mModel->count(), mStartIndex + std::max(mCount, 0));
+        const int end = int(std::min<qint64>(mModel->count(), qint64(mStartIndex) + mCount));
         for (int row = mStartIndex; row < end; ++row)
         {
             const int column = int(mDrivers.size());

@@ -32,6 +32,7 @@ class cMiniMeterGroupItem : public QQuickItem
 public:
     static constexpr int kRows = 10;
     static constexpr int kVerticesPerColumn = kRows * 6;
+    static constexpr int kMaxColumns = 64;
 
     explicit cMiniMeterGroupItem(QQuickItem* parent = nullptr);
     ~cMiniMeterGroupItem() override;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "metering/rtagraph/rtagraphitem.h"
+#include "protocol/wire/log.h"
 #include "services/update/globalupdate.h"
 
 namespace
@@ -135,6 +136,12 @@ void cRTABarsItem::setBandOffset(int value)
 {
     if (value == mBandOffset)
         return;
+    // Dominant bands run 0 ... 255; a larger shift points at no band at all.
+    if (value < -kMaxBandOffset || value > kMaxBandOffset)
+    {
+        LOG_ERROR("Band offset %d refused (-%d ... %d)", value, kMaxBandOffset, kMaxBandOffset);
+        return;
+    }
     mBandOffset = value;
     emit bandOffsetChanged();
     Repaint();

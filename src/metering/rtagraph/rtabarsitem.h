@@ -59,6 +59,7 @@ public:
     // Bands per side beyond this are not drawn (the graph items have 61 at
     // most).
     static constexpr int kMaxBands = 64;
+    static constexpr int kMaxBandOffset = 256;
     // Vertices of one band: background, track, four frame edges, bar, peak.
     static constexpr int kBandVertices = 8 * 6;
     // Vertices of one line segment: two quads, fading out on either side.

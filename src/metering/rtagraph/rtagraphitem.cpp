@@ -6,6 +6,7 @@
 
 #include "metering/indicators/indicatormanager.h"
 #include "protocol/wire/codes.h"
+#include "protocol/wire/log.h"
 
 namespace
 {
@@ -115,9 +116,22 @@ void cRTAGraphItem::setBackgroundColor(const QColor& color)
     SetGeometryDirty();
 }
 
+namespace
+{
+// Levels are 16-bit values in 1/256 dB; a range bound outside them is refused,
+// so the differences taken when normalising cannot overflow.
+bool AcceptedDbBound(int value, const char* which)
+{
+    if (value >= -32768 && value <= 32767)
+        return true;
+    LOG_ERROR("%s %d refused (-32768 ... 32767)", which, value);
+    return false;
+}
+}  // namespace
+
 void cRTAGraphItem::setMinDb(int value)
 {
-    if (value == mMinDb)
+    if (value == mMinDb || !AcceptedDbBound(value, "minDb"))
         return;
     mMinDb = value;
     emit minDbChanged();
@@ -125,7 +139,7 @@ void cRTAGraphItem::setMinDb(int value)
 
 void cRTAGraphItem::setMaxDb(int value)
 {
-    if (value == mMaxDb)
+    if (value == mMaxDb || !AcceptedDbBound(value, "maxDb"))
         return;
     mMaxDb = value;
     emit maxDbChanged();
@@ -239,9 +253,12 @@ void cRTAGraphItem::BuildVertices()
     mMaxPointList->SetPoints(mMaxPoints);
     mPointListR->SetPoints(mPointsR);
     mMaxPointListR->SetPoints(mMaxPointsR);
-    if (d && d->ShownDominantBand(cRtaMeterDriver::SET_MONO) != mDominantBand)
+    // The graphic EQ shows its dominant band on one of its faders: the mapping
+    // keeps it on the page's range.
+    const int dominant = d ? MapDominantBand(d->ShownDominantBand(cRtaMeterDriver::SET_MONO)) : mDominantBand;
+    if (dominant != mDominantBand)
     {
-        mDominantBand = d->ShownDominantBand(cRtaMeterDriver::SET_MONO);
+        mDominantBand = dominant;
         emit dominantBandChanged();
     }
     emit pointListChanged();

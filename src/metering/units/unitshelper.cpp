@@ -39,7 +39,7 @@ double GainDb(int value)
 }
 
 // The FX engine's step: 16 per unit, truncated toward zero.
-int FxStep(int value) { return (value - 32768) / 16; }
+int FxStep(int value) { return int((qint64(value) - 32768) / 16); }
 
 double RoundDown(double x, int e)
 {
@@ -162,14 +162,16 @@ QString cUnitsHelper::getStringForValue(int Value, eUnit Unit, int Exponent) con
         }
         case DISTANCE_FEET: return QStringLiteral("%1 ft").arg(Number(RoundDown(Value / kSampleRate * e * 3.28, 2), 2));
         case DISTANCE_METERS: return QStringLiteral("%1 m").arg(Number(RoundDown(Value / kSampleRate * e, 2), 2));
-        case TEMP_CELCIUS: return QString::fromUtf8("%1\u00b0C").arg(Number(std::floor((Value - 32768) / 256.0), 1));
+        case TEMP_CELCIUS:
+            return QString::fromUtf8("%1\u00b0C").arg(Number(std::floor((double(Value) - 32768) / 256.0), 1));
         case TEMP_FARENHEIT:
-            return QString::fromUtf8("%1\u00b0F").arg(Number(std::floor((Value - 32768) / 256.0 * 1.8 + 32), 1));
+            return QString::fromUtf8("%1\u00b0F")
+                .arg(Number(std::floor((double(Value) - 32768) / 256.0 * 1.8 + 32), 1));
         case STRING_ARRAY: return {};
         case FX_LINEAR_OFFSET:
             if (e == 0)
                 return QString::number(FxStep(Value));
-            return Number(RoundDown(float(Value - 32768) * 0.0625f, e), e);
+            return Number(RoundDown(float(double(Value) - 32768) * 0.0625f, e), e);
         case FX_LINEAR_OFFSET_HALFDB:
             if (e == 0)
                 return QString::number(FxStep(Value) / 2);

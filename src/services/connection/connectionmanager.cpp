@@ -176,7 +176,8 @@ void cConnectionStatus::endSyncAndGoToEditor()
 
 bool cConnectionStatus::isHostAvailable(QString host)
 {
-    // The fixed rows carry no address: an empty host is never listed.
+    // The fixed rows carry no address, so an empty host would match one of
+    // them; it deliberately counts as not available: there is nothing to reach.
     return !host.isEmpty() && mUnitFinderModel->model()->IndexForSubtext(host) >= 0;
 }
 

@@ -1,5 +1,6 @@
 #include "services/files/fileio.h"
 
+#include "platform/rename/exchange.h"
 #include "platform/volumes/volumemonitor.h"
 #include "protocol/wire/log.h"
 
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 cFileIO::cFileIO(QObject* parent) : QObject(parent), mVolumeMonitor(new cMacVolumeMonitor(this))
 {
@@ -188,23 +190,109 @@ bool cFileIO::CompareDirectories(QString a, QString b, bool compareFiles)
     return true;
 }
 
-bool cFileIO::CopyDirectory(QString source, QString destination, int verifyMode)
+namespace
 {
-    if (source.isEmpty() || destination.isEmpty() || !QFileInfo(source).isDir())
-        return false;
-    if (!QFileInfo::exists(destination) && !QDir().mkpath(destination))
-        return false;
+
+bool CopyFiles(const QString& source, const QString& destination, int verifyMode)
+{
     const QStringList files = QDir(source).entryList(QDir::Files, QDir::Unsorted);
     for (const QString& name : files)
     {
-        if (!IsPlainEntryName(name) || !QFile::copy(source + '/' + name, destination + '/' + name))
+        if (!cFileIO::IsPlainEntryName(name) || !QFile::copy(source + '/' + name, destination + '/' + name))
             return false;
     }
     switch (verifyMode)
     {
-        case 1: return CompareDirectories(source, destination, false);
-        case 2: return CompareDirectories(source, destination, true);
+        case 1: return cFileIO::CompareDirectories(source, destination, false);
+        case 2: return cFileIO::CompareDirectories(source, destination, true);
         default: return true;
+    }
+}
+
+// A hidden folder beside target whose name starts with the prefix; "" when
+// none can be made.
+QString MakeStaging(const QString& prefix)
+{
+    QTemporaryDir staging(prefix + QStringLiteral("XXXXXX"));
+    if (!staging.isValid())
+        return QString();
+    staging.setAutoRemove(false);
+    return staging.path();
+}
+
+}  // namespace
+
+QString cFileIO::StagingPrefix(const QString& target, const QString& kind)
+{
+    const QFileInfo info(target);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + '-' + kind + '-';
+}
+
+bool cFileIO::CopyDirectory(QString source, QString destination, int verifyMode)
+{
+    if (source.isEmpty() || destination.isEmpty() || !QFileInfo(source).isDir())
+        return false;
+    // Copying into a folder that is there already adds to it.
+    if (QFileInfo::exists(destination))
+        return CopyFiles(source, destination, verifyMode);
+    if (!QDir().mkpath(QFileInfo(destination).absolutePath()))
+        return false;
+    RecoverDirectory(destination);
+    const QString staging = MakeStaging(StagingPrefix(destination, QStringLiteral("copy")));
+    if (staging.isEmpty())
+        return false;
+    if (CopyFiles(source, staging, verifyMode) && QDir().rename(staging, destination))
+        return true;
+    QDir(staging).removeRecursively();
+    return false;
+}
+
+bool cFileIO::ReplaceDirectory(const QString& staged, const QString& target)
+{
+    if (!QFileInfo::exists(target))
+        return QDir().rename(staged, target);
+    switch (ExchangePaths(staged, target))
+    {
+        case eExchange::Done:
+            // staged now holds the earlier target.
+            RemoveDirectory(staged);
+            return true;
+        case eExchange::Failed: return false;
+        case eExchange::Unsupported: break;
+    }
+    // Two renames: a start after a kill between them finds the target in the
+    // retired folder and brings it back (RecoverDirectory).
+    const QString retired = MakeStaging(StagingPrefix(target, QStringLiteral("old")));
+    if (retired.isEmpty() || !QDir().rmdir(retired) || !QDir().rename(target, retired))
+        return false;
+    if (!QDir().rename(staged, target))
+    {
+        QDir().rename(retired, target);
+        return false;
+    }
+    RemoveDirectory(retired);
+    return true;
+}
+
+void cFileIO::RecoverDirectory(const QString& target)
+{
+    const QFileInfo info(target);
+    const QDir parent(info.absolutePath());
+    const QString hidden = QStringLiteral(".") + info.fileName() + '-';
+    const QStringList leftovers =
+        parent.entryList({hidden + QStringLiteral("*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : leftovers)
+    {
+        const QString path = parent.filePath(name);
+        // A target moved aside whose replacement never arrived comes back.
+        if (name.startsWith(hidden + QStringLiteral("old-")) && !QFileInfo::exists(target) &&
+            QDir().rename(path, target))
+        {
+            LOG_INFO("Restored %s from an interrupted replacement", qPrintable(target));
+            continue;
+        }
+        LOG_INFO("Removing %s, left by an interrupted copy", qPrintable(path));
+        RemoveDirectory(path);
     }
 }
 

@@ -64,8 +64,21 @@ public:
     static bool CompareDirectories(QString a, QString b, bool compareFiles);
     // Copies the files (not the sub-folders) of source into destination; an
     // existing file of the same name fails the copy.  verifyMode 1 compares
-    // the entries afterwards, 2 also the contents.
+    // the entries afterwards, 2 also the contents.  A destination that does
+    // not exist yet is built in a hidden folder beside it and renamed into
+    // place once whole, so a copy cut short leaves no partial destination.
     static bool CopyDirectory(QString source, QString destination, int verifyMode);
+    // Puts the whole folder staged in the place of target, in one step where
+    // the file system can swap two names; the earlier target goes.  false
+    // leaves target as it was (staged may remain for the caller to remove).
+    static bool ReplaceDirectory(const QString& staged, const QString& target);
+    // At start: undoes what an interrupted ReplaceDirectory or CopyDirectory
+    // left beside target.  A target moved aside comes back; hidden staging
+    // and retired folders go.
+    static void RecoverDirectory(const QString& target);
+    // The hidden folder name beside target that a staging of the given kind
+    // starts with (".CurrentShow-import-" for "CurrentShow" and "import").
+    static QString StagingPrefix(const QString& target, const QString& kind);
     static QString GetCurrentShowDirectory();
     static QString GetAppLocalDataPath();
     static QString GetTempAppDirectory();

@@ -4,11 +4,27 @@
 #include <QMutexLocker>
 #include <QtMath>
 
+#include <cmath>
+
+#include "protocol/wire/log.h"
+
 namespace
 {
 
 QMutex gGuiSettingsMutex;
 cGuiSettings* gGuiSettings = nullptr;
+
+// The factors are window size over design size. Anything outside this range
+// comes from a broken caller and would overflow the derived pixel sizes.
+constexpr double kMaxScalingFactor = 100.0;
+
+bool AcceptedFactor(double factor, const char* which)
+{
+    if (std::isfinite(factor) && factor >= 0.0 && factor <= kMaxScalingFactor)
+        return true;
+    LOG_ERROR("%s scaling factor %g refused (0 ... %g)", which, factor, kMaxScalingFactor);
+    return false;
+}
 
 // Truncated toward zero, as the font sizes are.
 int Truncated(int base, double factor) { return int(base * factor); }
@@ -105,7 +121,7 @@ int cGuiSettings::Scaled(int base, double factor)
 
 void cGuiSettings::setWidthScalingFactor(double factor)
 {
-    if (factor == mWidthScalingFactor)
+    if (factor == mWidthScalingFactor || !AcceptedFactor(factor, "Width"))
         return;
     mWidthScalingFactor = factor;
     emit widthScalingFactorChanged();
@@ -122,7 +138,7 @@ void cGuiSettings::setWidthScalingFactor(double factor)
 
 void cGuiSettings::setHeightScalingFactor(double factor)
 {
-    if (factor == mHeightScalingFactor)
+    if (factor == mHeightScalingFactor || !AcceptedFactor(factor, "Height"))
         return;
     mHeightScalingFactor = factor;
     emit heightScalingFactorChanged();

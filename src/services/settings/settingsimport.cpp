@@ -80,6 +80,9 @@ void cPersistentLocalSettings::FillAvailableSettings()
 
 void cPersistentLocalSettings::ImportPreviousVersionSettings()
 {
+    // A working copy swap cut short by a kill is undone first.
+    if (const QString data = cFileIO::GetAppLocalDataPath(); !data.isEmpty())
+        cFileIO::RecoverDirectory(data + QStringLiteral("/CurrentShow"));
     if (QSettings().value(QStringLiteral("EULAAccepted"), false).toBool())
         return;
     QString best;
@@ -113,28 +116,35 @@ bool cPersistentLocalSettings::upgradeSettingsFromVersion(QString SettingsString
         return true;
     }
 
-    {
-        QSettings().clear();
-    }
-    m_eulaAccepted->setValue(true);
-
+    // The whole new store is built first and written in one commit, after the
+    // working copy: a start after a kill at any point finds either the import
+    // complete or the store untouched, and then imports again.
+    QVariantMap store{{QStringLiteral("EULAAccepted"), true}};
     const int start = PersistentLocalSettingsStartRow(ParseVersion(SettingsString));
     const QList<sPersistentLocalSettingsUpdaterRow>& table = PersistentLocalSettingsUpdaterTable();
     {
         const QSettings old(OrganizationName(), SettingsString);
-        QSettings current;
         for (const QString& key : old.allKeys())
         {
             QVariant value = old.value(key);
             if (start < 0)
-                value = PersistentLocalSettingsNullUpdater().transform(key, value);
+                value = PersistentLocalSettingsNullUpdater().transform(key, value, store);
             for (int row = start; row >= 0; --row)
-                value = table[row].updater->transform(key, value);
-            current.setValue(key, value);
+                value = table[row].updater->transform(key, value, store);
+            store.insert(key, value);
         }
     }
 
     ImportWorkingCopy(SettingsString);
+    {
+        QSettings current;
+        current.clear();
+        for (auto it = store.cbegin(); it != store.cend(); ++it)
+            current.setValue(it.key(), it.value());
+        current.sync();
+        if (current.status() != QSettings::NoError)
+            LOG_ERROR("%s: the imported preferences could not be written", "upgradeSettingsFromVersion");
+    }
     ReloadAll();
     return true;
 }
@@ -169,23 +179,9 @@ void cPersistentLocalSettings::ImportWorkingCopy(const QString& SettingsString)
     // whole: a failed copy leaves the working copy as it was.
     const QString target = data + QStringLiteral("/CurrentShow");
     QDir().mkpath(data);
-    QTemporaryDir staging(data + QStringLiteral("/.CurrentShow-import-XXXXXX"));
-    QTemporaryDir retired(data + QStringLiteral("/.CurrentShow-old-XXXXXX"));
-    bool done = staging.isValid() && retired.isValid() && cFileIO::CopyDirectory(source, staging.path(), 2);
-    if (done)
-    {
-        const bool hadTarget = QFileInfo::exists(target);
-        // QTemporaryDir made the folder; the rename needs the name free.
-        QDir().rmdir(retired.path());
-        if (hadTarget && !QDir().rename(target, retired.path()))
-            done = false;
-        else if (!QDir().rename(staging.path(), target))
-        {
-            if (hadTarget)
-                QDir().rename(retired.path(), target);
-            done = false;
-        }
-    }
+    QTemporaryDir staging(cFileIO::StagingPrefix(target, QStringLiteral("import")) + QStringLiteral("XXXXXX"));
+    const bool done = staging.isValid() && cFileIO::CopyDirectory(source, staging.path(), 2) &&
+                      cFileIO::ReplaceDirectory(staging.path(), target);
     if (!done)
     {
         LOG_ERROR("Error copying previous version show data, Directory exists but failed to copy");

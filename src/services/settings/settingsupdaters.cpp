@@ -2,23 +2,21 @@
 
 #include "services/settings/persistentlocalsettings.h"
 
-#include <QSettings>
-
-QVariant cPersistentLocalSettingsNullUpdater::transform(const QString& key, const QVariant& value) const
+QVariant cPersistentLocalSettingsNullUpdater::transform(const QString& key, const QVariant& value, QVariantMap&) const
 {
     if (key == QLatin1String("EULAAccepted"))
         return false;
     return value;
 }
 
-QVariant cPersistentLocalSettingsUpdateKXNorvik1_3_0::transform(const QString& key, const QVariant& value) const
+QVariant cPersistentLocalSettingsUpdateKXNorvik1_3_0::transform(const QString& key, const QVariant& value,
+                                                                QVariantMap& added) const
 {
     if (key == QLatin1String("LastConnectedIndex"))
     {
         const int index = value.toInt();
-        QSettings store;
-        store.setValue(QStringLiteral("LastSessionWasOffline"), index == 0);
-        store.setValue(QStringLiteral("LastSessionWasOther"), index == 1);
+        added.insert(QStringLiteral("LastSessionWasOffline"), index == 0);
+        added.insert(QStringLiteral("LastSessionWasOther"), index == 1);
         return value;
     }
     if (key == QLatin1String("EULAAccepted"))
@@ -26,7 +24,8 @@ QVariant cPersistentLocalSettingsUpdateKXNorvik1_3_0::transform(const QString& k
     return value;
 }
 
-QVariant cPersistentLocalSettingsUpdateKXNorvik1_4_3::transform(const QString& key, const QVariant& value) const
+QVariant cPersistentLocalSettingsUpdateKXNorvik1_4_3::transform(const QString& key, const QVariant& value,
+                                                                QVariantMap&) const
 {
     if (key == QLatin1String("WorkingShowDir"))
         return QString();

@@ -5,34 +5,37 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 class cPersistentLocalSettingsUpdaterBase
 {
 public:
     virtual ~cPersistentLocalSettingsUpdaterBase() = default;
-    virtual QVariant transform(const QString& key, const QVariant& value) const = 0;
+    // The value key takes in the new store; keys the conversion adds go into
+    // added (the new store, built before it is written).
+    virtual QVariant transform(const QString& key, const QVariant& value, QVariantMap& added) const = 0;
 };
 
 // "EULAAccepted" becomes false: the agreement must be accepted again.
 class cPersistentLocalSettingsNullUpdater : public cPersistentLocalSettingsUpdaterBase
 {
 public:
-    QVariant transform(const QString& key, const QVariant& value) const override;
+    QVariant transform(const QString& key, const QVariant& value, QVariantMap& added) const override;
 };
 
 // "LastConnectedIndex" (0 offline, 1 another console) also sets
-// "LastSessionWasOffline" and "LastSessionWasOther" in the current store.
+// "LastSessionWasOffline" and "LastSessionWasOther" in the new store.
 class cPersistentLocalSettingsUpdateKXNorvik1_3_0 : public cPersistentLocalSettingsUpdaterBase
 {
 public:
-    QVariant transform(const QString& key, const QVariant& value) const override;
+    QVariant transform(const QString& key, const QVariant& value, QVariantMap& added) const override;
 };
 
 // "WorkingShowDir" is emptied.
 class cPersistentLocalSettingsUpdateKXNorvik1_4_3 : public cPersistentLocalSettingsUpdaterBase
 {
 public:
-    QVariant transform(const QString& key, const QVariant& value) const override;
+    QVariant transform(const QString& key, const QVariant& value, QVariantMap& added) const override;
 };
 
 struct sPersistentLocalSettingsUpdaterRow

@@ -47,7 +47,8 @@ void cQtWorkingFSManager::setWorkingDirUrl(const QUrl& url)
         mWorkingDirUrl = url;
         emit workingDirUrlChanged();
 
-        // Every watch of the old folder goes, whichever of them existed.
+        // Every watch of the old folder goes, whichever of them existed: each
+        // is removed on its own, so one that fails does not keep the others.
         QFileSystemWatcher* watcher = mFileIO->fileSystemWatcher();
         if (!mWorkingDirString.isEmpty())
             for (const QString& path : {mShowsPath, mLibraryPath, mScenesPath})

@@ -122,6 +122,10 @@ private slots:
             << QVariant("Band") << 0 << 6 << QList<QList<int>>{{0, 5}, {0, 64}, {-1, 3}, {7, 99}, {13, 40}, {1, 91}}
             << ""
             << "Band" << QStringList{"0:5", "1:91"};
+        QTest::newRow("a channel type no strip has")
+            << QVariant("Band") << 0 << 3 << QList<QList<int>>{{100, 1}, {0, 5}, {18, 0}}
+            << "Custom strip 1: channel type 100 refused"
+            << "Band" << QStringList{"0:5"};
     }
 
     void storedEntries()

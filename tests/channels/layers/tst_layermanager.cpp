@@ -6,6 +6,8 @@
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/selectionmanager.h"
 
+#include <QJSEngine>
+
 using namespace layers;
 
 namespace
@@ -392,6 +394,35 @@ private slots:
         // The layer no longer followed changes nothing here.
         m->clearLayer(0, false);
         QCOMPARE(Rows(routing), (QStringList{"1:91", "1:91"}));
+    }
+
+    // QML reads the bank lists and cannot change their rows; the next recall
+    // still finds every bank.
+    void banksAreReadOnlyForQml_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("clear") << "clear()";
+        QTest::newRow("remove") << "remove(0)";
+        QTest::newRow("insert") << "insert(0, null)";
+        QTest::newRow("move") << "move(0, 6)";
+        QTest::newRow("append") << "append(layerManager)";
+    }
+    void banksAreReadOnlyForQml()
+    {
+        QFETCH(QString, call);
+        Bench b;
+        cQtLayerManager* m = b.Build();
+        QJSEngine engine;
+        QJSEngine::setObjectOwnership(m, QJSEngine::CppOwnership);
+        engine.globalObject().setProperty("layerManager", engine.newQObject(m));
+        const QJSValue result = engine.evaluate("layerManager.channelBankTypeList." + call);
+        QVERIFY(result.isError());
+        QCOMPARE(Names(m->channelBankTypeList()),
+                 (QStringList{"Inputs", "Mix", "FX", "DCAs", "MIDI", "Mute Groups", "Soft Keys"}));
+        QCOMPARE(engine.evaluate("layerManager.channelBankTypeList.count").toInt(), 7);
+        b.Model(BOX_TYPE_ZE6);
+        b.Announce(DEST_SCENEMANAGER, PARAM_BASE_SHOW_RECALL, 0);
+        QCOMPARE(m->channelBankTypeList()->items().at(0)->channelList(), b.channels->configuredInputChannels());
     }
 };
 

@@ -220,7 +220,7 @@ private slots:
         for (int i = 0; i < lines.size(); ++i)
         {
             QVERIFY2(got[i].contains(lines[i]), qPrintable(got[i]));
-            QVERIFY(got[i].contains(QStringLiteral("Common/Misc/NonLinearLookup")));
+            QVERIFY(got[i].contains(QStringLiteral("nonlinearlookup.cpp")));
         }
         QCOMPARE(t, std::vector<UWORD>(table.begin(), table.end()));
     }

@@ -1,6 +1,7 @@
 // The float translator, the value translator and the driver proxy; and the
 // guarded driver pointers: a driver its owner deleted is never touched.
 #include <QtTest>
+#include <limits>
 
 #include <QSignalSpy>
 #include <thread>
@@ -164,6 +165,34 @@ private slots:
         t.setMin(100);
         QCOMPARE(minChanged.count(), 1);
         QCOMPARE(changed.count(), 2);
+    }
+
+    // Bounds at the ends of int are a valid range: the position is computed
+    // without overflow, and a write that lands outside int writes nothing.
+    void extremeRange_data()
+    {
+        QTest::addColumn<int>("min");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<float>("position");
+        QTest::newRow("INT_MIN ... INT_MAX")
+            << std::numeric_limits<int>::min() << std::numeric_limits<int>::max() << 0.5f;
+        QTest::newRow("INT_MIN ... 50") << std::numeric_limits<int>::min() << 50 << 1.0f;
+        QTest::newRow("INT_MAX ... INT_MIN")
+            << std::numeric_limits<int>::max() << std::numeric_limits<int>::min() << 0.5f;
+    }
+    void extremeRange()
+    {
+        QFETCH(int, min);
+        QFETCH(int, max);
+        sFaceHub h;
+        std::unique_ptr<cParamDriver> d(h.Face(50));
+        cQmlFloatTranslator t;
+        t.setDriver(d.get());
+        t.setMin(min);
+        t.setMax(max);
+        QTEST(t.floatValue(), "position");
+        t.setFloatValue(1e30f);
+        QCOMPARE(d->value(), UWORD(50));
     }
 
     void sameDriverAndNull()

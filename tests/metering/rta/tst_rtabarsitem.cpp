@@ -4,6 +4,7 @@
 // band count and the drawing flags.
 #include <QSignalSpy>
 #include <QtTest>
+#include <limits>
 #include <memory>
 
 #include "metering/drivers/meterfixture.h"
@@ -11,6 +12,7 @@
 #include "metering/rtagraph/rtabarsitem.h"
 #include "metering/rtagraph/rtagraphitem.h"
 #include "protocol/wire/codes.h"
+#include "support/logcapture.h"
 
 namespace
 {
@@ -118,6 +120,29 @@ private slots:
         // 9 - 2 = 7: right band 3 again.
         QCOMPARE(int(b.V(31 * 12 + 3 * 12).g), 0);
         QCOMPARE(int(b.V(31 * 12 + 4 * 12).g), 168);
+    }
+
+    // An offset past every band is refused with a log; the last good one stays.
+    void hostileBandOffsetIsRefused_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::newRow("INT_MAX") << std::numeric_limits<int>::max();
+        QTest::newRow("INT_MIN") << std::numeric_limits<int>::min();
+        QTest::newRow("257") << 257;
+        QTest::newRow("-257") << -257;
+    }
+    void hostileBandOffsetIsRefused()
+    {
+        QFETCH(int, offset);
+        sBench b;
+        b.Feed(-2816, 4608, 9);
+        b.bars.setBandOffset(-2);
+        LogCapture log;
+        b.bars.setBandOffset(offset);
+        QCOMPARE(b.bars.bandOffset(), -2);
+        QCOMPARE(log.count(QStringLiteral("Band offset")), 1);
+        b.bars.BuildVertices();
+        QCOMPARE(int(b.V(31 * 12 + 3 * 12).g), 0);
     }
 
     // Bars below the range and peaks at no signal draw nothing, and the

@@ -3,12 +3,14 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "metering/drivers/meterfixture.h"
 #include "metering/indicators/indicatormanager.h"
 #include "metering/rtagraph/rtagraphitem.h"
 #include "protocol/wire/codes.h"
+#include "support/logcapture.h"
 
 namespace
 {
@@ -300,6 +302,54 @@ private slots:
         QCOMPARE(item->dominantBand(), 17);
         item->BuildVertices();
         QCOMPARE(dominant.count(), 1);
+    }
+
+    // The graphic EQ page shows the dominant band on faders 2 ... 29.
+    void geqShowsTheMappedDominantBand_data()
+    {
+        QTest::addColumn<int>("received");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("0") << 0 << 2;
+        QTest::newRow("1") << 1 << 2;
+        QTest::newRow("30") << 30 << 29;
+        QTest::newRow("31") << 31 << 29;
+        QTest::newRow("none") << 255 << 255;
+    }
+    void geqShowsTheMappedDominantBand()
+    {
+        QFETCH(int, received);
+        sBench b;
+        auto geq = MakeItem<cRTAGraphItemGEQ>();
+        b.Feed(meter::UniformAnalyserPayload(Code(0), Code(0), UBYTE(received)), b.indicators->rtaGEQMeterDriver());
+        geq->BuildVertices();
+        QTEST(geq->dominantBand(), "shown");
+    }
+
+    // Range bounds outside the 16-bit levels are refused with a log.
+    void hostileRangeIsRefused_data()
+    {
+        QTest::addColumn<int>("bound");
+        QTest::newRow("INT_MIN") << std::numeric_limits<int>::min();
+        QTest::newRow("INT_MAX") << std::numeric_limits<int>::max();
+        QTest::newRow("just below") << -32769;
+        QTest::newRow("just above") << 32768;
+    }
+    void hostileRangeIsRefused()
+    {
+        QFETCH(int, bound);
+        sBench b;
+        auto item = MakeItem<cRTAGraphItemSTD>();
+        LogCapture log;
+        item->setMinDb(bound);
+        item->setMaxDb(bound);
+        QCOMPARE(item->minDb(), -10240);
+        QCOMPARE(item->maxDb(), 4608);
+        QCOMPARE(log.count(QStringLiteral("refused")), 2);
+        item->setMinDb(-32768);
+        item->setMaxDb(32767);
+        b.Feed(meter::UniformAnalyserPayload(Code(0), Code(0)), b.indicators->rtaSTDMeterDriver());
+        item->BuildVertices();
+        QCOMPARE(float(item->pointList()->y().at(0)), 32768.0f / 65535.0f);
     }
 
     // Driver updates wait for the 80 ms timer; a hidden item never rebuilds.

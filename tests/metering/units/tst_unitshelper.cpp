@@ -1,5 +1,6 @@
 // The value texts of every unit and the value conversions.
 #include <QTest>
+#include <limits>
 
 #include "metering/units/unitshelper.h"
 #include "support/logcapture.h"
@@ -77,6 +78,9 @@ private slots:
         row("ratio 53", 32768 + 16 * 53, U::FX_MULTI_B_COMP_RATIO, 0, "");
         row("ratio truncates to 0", 32767, U::FX_MULTI_B_COMP_RATIO, 0, "1 :1");
         row("scene crossfade", 2500, U::SCENE_XFADE_TIME, 1, "2.5 s");
+        // Values from QML at the ends of int: no overflow.
+        row("FX step of INT_MIN", std::numeric_limits<int>::min(), U::FX_LINEAR_OFFSET, 0, "-134219776");
+        row("FX half step of INT_MAX", std::numeric_limits<int>::max(), U::FX_LINEAR_OFFSET_HALFDB, 0, "67107839");
     }
     void texts()
     {

@@ -2,6 +2,7 @@
 #include "services/support/testfiles.h"
 #include "support/fakemounttable.h"
 #include "support/logcapture.h"
+#include "support/renamekill.h"
 #include "support/urlrecorder.h"
 
 #include "services/files/errorroute.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -265,6 +267,48 @@ private slots:
         QCOMPARE(cFileIO::CopyDirectory(Root() + "/src", Root() + "/dst", verifyMode), expected);
         if (existing.startsWith("SHOW.DAT"))
             QCOMPARE(Read(Root() + "/dst/SHOW.DAT"), QByteArray("old"));
+    }
+
+    // A copy killed half way through a file or at its last step, the rename
+    // into place, leaves no destination; the next copy cleans up beside it
+    // and succeeds.
+    void killedCopyLeavesNoDestination_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::newRow("half way through a file") << "NORVIK_FILE_SIZE_LIMIT";
+        QTest::newRow("at the rename into place") << "NORVIK_KILL_AT_RENAME";
+    }
+    void killedCopyLeavesNoDestination()
+    {
+        NORVIK_SCENARIO();
+        const QString destination = Root() + "/SHOWS/SHOW0001";
+        if (qEnvironmentVariableIsSet("NORVIK_KILLED_COPY"))
+        {
+            // Writing past the limit ends the process (SIGXFSZ) as a kill would.
+            const rlimit limit{1024, 1024};
+            if (qEnvironmentVariableIsSet("NORVIK_FILE_SIZE_LIMIT"))
+                QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+            cFileIO::CopyDirectory(Root() + "/src", destination, 2);
+            return;
+        }
+        QFETCH(QString, variable);
+        Write(Root() + "/src/SHOW.DAT", Pattern(512, 8));
+        Write(Root() + "/src/NVDATA.DAT", Pattern(4096, 9));
+        QDir().mkpath(Root() + "/SHOWS");
+        QProcess killed;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("NORVIK_KILLED_COPY", "1");
+        env.insert(variable, "1");
+        killed.setProcessEnvironment(env);
+        killed.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(QTest::currentTestFunction()) + ':' +
+                                                               QString::fromLatin1(QTest::currentDataTag())});
+        QVERIFY(killed.waitForFinished(30000));
+        QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+        QVERIFY(!QFileInfo::exists(destination));
+        QVERIFY(cFileIO::CopyDirectory(Root() + "/src", destination, 2));
+        QCOMPARE(QDir(Root() + "/SHOWS").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"SHOW0001"});
+        QCOMPARE(Read(destination + "/NVDATA.DAT"), Pattern(4096, 9));
     }
 
     void parentDirectory()

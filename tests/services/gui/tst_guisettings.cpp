@@ -1,7 +1,9 @@
 #include "services/gui/guisettings.h"
+#include "support/logcapture.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <limits>
 
 class tst_guisettings : public QObject
 {
@@ -76,6 +78,34 @@ private slots:
                                  f->largeWidthCentricPixelSize(),   f->smallHeightCentricPixelSize(),
                                  f->normalHeightCentricPixelSize(), f->largeHeightCentricPixelSize()};
         QTEST(centric, "centric");
+    }
+
+    // A factor that is not a number or outside 0 ... 100 is refused with a
+    // log: the sizes stay those of the last good factor.
+    void hostileFactorIsRefused_data()
+    {
+        QTest::addColumn<double>("factor");
+        QTest::newRow("1.8e11") << 1.8e11;
+        QTest::newRow("negative") << -0.5;
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+        QTest::newRow("just above 100") << 100.01;
+    }
+    void hostileFactorIsRefused()
+    {
+        QFETCH(double, factor);
+        cGuiSettings gui;
+        gui.setWidthScalingFactor(1.5);
+        LogCapture log;
+        gui.setWidthScalingFactor(factor);
+        gui.setHeightScalingFactor(factor);
+        QCOMPARE(log.count(QStringLiteral("scaling factor")), 2);
+        QCOMPARE(gui.widthScalingFactor(), 1.5);
+        QCOMPARE(gui.heightScalingFactor(), 1.0);
+        QCOMPARE(gui.buttonWidth(), 300);
+        QCOMPARE(gui.fontSettings()->largeWidthCentricPixelSize(), 54);
+        gui.setWidthScalingFactor(100.0);
+        QCOMPARE(gui.buttonWidth(), 20000);
     }
 
     void widthFactorSignalsInOrder()

@@ -2,12 +2,14 @@
 #include "services/support/scenario.h"
 #include "services/support/testfiles.h"
 #include "support/logcapture.h"
+#include "support/renamekill.h"
 
 #include "services/settings/persistentlocalsettings.h"
 #include "services/settings/settingsupdaters.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -173,7 +175,7 @@ private slots:
         QSignalSpy eula(s->eulaAccepted(), &cPersistentSetting::valueChanged);
         QVERIFY(s->upgradeSettingsFromVersion(k154));
         QCOMPARE(reset.size(), 1);
-        QCOMPARE(eula.size(), 2);  // true for the cleared store, false from the import
+        QCOMPARE(eula.size(), 0);  // written once: never a passing true
     }
 
     void conversions_data()
@@ -267,6 +269,72 @@ private slots:
         QCOMPARE(QDir(DataFolder(kOurs)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"CurrentShow"});
         QCOMPARE(cPersistentLocalSettings::Instance()->mixLock()->value(), true);
+    }
+
+    // A start killed at any rename of the import (the swap of the working
+    // copy, the commit of the store) leaves the earlier store untouched, and
+    // the next start finds the import complete or runs it again, with no
+    // hidden folder left beside the working copy.
+    void killedImport_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<int>("rename");
+        QTest::addColumn<bool>("exchange");
+        // With a swap in one step: the swap, the store's commit; without:
+        // the working copy aside, the import in its place, the commit.
+        for (const bool exchange : {true, false})
+            for (int n = 1; n <= (exchange ? 2 : 3); ++n)
+                for (const char* when : {"AT", "AFTER"})
+                    QTest::addRow("%s rename %d%s", when, n, exchange ? "" : ", no exchange")
+                        << QStringLiteral("NORVIK_KILL_%1_RENAME").arg(QLatin1String(when)) << n << exchange;
+    }
+    void killedImport()
+    {
+        NORVIK_SCENARIO();
+        if (qEnvironmentVariableIsSet("NORVIK_KILLED_START"))
+        {
+            sApplicationFixture app;
+            cPersistentLocalSettings::Instance();
+            return;
+        }
+        QFETCH(QString, variable);
+        QFETCH(int, rename);
+        QFETCH(bool, exchange);
+        MakeStore(k154, {{"EULAAccepted", true}, {"NumChannelsInTray", 16}});
+        Write(DataFolder(k154) + "/CurrentShow/NVDATA.DAT", "the earlier working copy");
+        Write(DataFolder(kOurs) + "/CurrentShow/OLD.DAT", "our working copy");
+        const QByteArray before = Read(ConfigFolder() + "/" + k154 + ".conf");
+
+        QProcess killed;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("NORVIK_KILLED_START", "1");
+        env.insert(variable, QString::number(rename));
+        if (!exchange)
+            env.insert("NORVIK_NO_RENAME_EXCHANGE", "1");
+        killed.setProcessEnvironment(env);
+        killed.setProcessChannelMode(QProcess::ForwardedChannels);
+        killed.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(QTest::currentTestFunction()) + ':' +
+                                                               QString::fromLatin1(QTest::currentDataTag())});
+        QVERIFY(killed.waitForFinished(30000));
+        QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(Read(ConfigFolder() + "/" + k154 + ".conf"), before);
+        // The working copy is gone only between the two renames of a swap
+        // without exchange; otherwise it is whole, the old or the new.
+        const QStringList files = QDir(DataFolder(kOurs) + "/CurrentShow").entryList(QDir::Files);
+        QVERIFY2(files == QStringList{"OLD.DAT"} || files == QStringList{"NVDATA.DAT"} ||
+                     (!exchange && rename == (variable.contains("AFTER") ? 1 : 2) && files.isEmpty()),
+                 qPrintable(files.join(',')));
+
+        // The next start.
+        sApplicationFixture app;
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        QCOMPARE(s->numberOfChannelsInTray()->value(), 16);
+        QCOMPARE(QSettings().value("EULAAccepted").toBool(), false);
+        QCOMPARE(Read(DataFolder(kOurs) + "/CurrentShow/NVDATA.DAT"), QByteArray("the earlier working copy"));
+        QCOMPARE(QDir(DataFolder(kOurs)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"CurrentShow"});
+        QCOMPARE(Read(ConfigFolder() + "/" + k154 + ".conf"), before);
+        QCOMPARE(app.Errors(), QStringList());
     }
 
     void thisAndNewerReleasesAreRefused_data()
