@@ -7,12 +7,16 @@
 // gate and compressor gain reduction of the selected channel.
 // it as the channel the processing tabs edit.  With a layer manager the bank
 // selector above the strip area picks what the strip area shows instead: a
-// standard bank, one of the console's layers or a custom strip.
+// standard bank, one of the console's layers or a custom strip.  Above it
+// all, the processing editor of the selected channel shares the page with
+// the strips at the menu's bar position: "top" the strips only, "middle"
+// half each (the group selector folded), "bottom" the editor only.
 import QtQuick
 import TDQml 1.0
 import controls
 import channels
 import metering
+import processing
 
 Rectangle {
     id: page
@@ -21,6 +25,9 @@ Rectangle {
     // The console is not connected: no gain reduction to show.
     property bool offline: false
     property QtObject layerManager: null
+    // The page menu: processing tabs and bar position.
+    property var menu: null
+    readonly property string barPosition: menu ? menu.barPosition : "top"
     // The strip type the strip area shows; null: the inputs, then the FX
     // strips.
     property QtObject shownBank: null
@@ -31,6 +38,8 @@ Rectangle {
     readonly property QtObject mixButtons: channelManager ? channelManager.mixButtonChannels : null
     readonly property QtObject masterChannel: selection ? selection.mix : null
     readonly property int stripWidth: 168
+    // The least height a strip keeps; below it the strip area scrolls.
+    readonly property int stripMinHeight: 260
     // Bumped on every mixer-configuration rebuild, so the group labels read
     // the lists again even when a count stays the same.
     property int revision: 0
@@ -70,6 +79,50 @@ Rectangle {
     }
 
     color: Theme.background
+    clip: true
+
+    // The processing editor and the bar that moves the split, over the
+    // strips when the editor takes the whole page.
+    ProcessingEditor {
+        id: editor
+        objectName: "processingEditor"
+        z: 1
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        // In the middle at least what the input section needs.
+        height: page.barPosition === "bottom" ? page.height - splitBar.height
+                : page.barPosition === "middle" ? Math.max(360, Math.round((page.height - splitBar.height) / 2)) : 0
+        visible: height > 0
+        menu: page.menu
+        selection: page.selection
+    }
+    Rectangle {
+        id: splitBar
+        objectName: "splitBar"
+        z: 1
+        anchors { left: parent.left; right: parent.right; top: editor.bottom }
+        height: page.menu ? Theme.touch : 0
+        visible: page.menu !== null
+        color: Theme.panel
+        border.color: Theme.outline
+        Row {
+            anchors.centerIn: parent
+            spacing: Theme.spacing
+            TextButton {
+                objectName: "barUp"
+                height: splitBar.height - 8
+                text: "▲ Strips"
+                enabled: page.barPosition !== "top"
+                onClicked: page.menu.barPosition = page.barPosition === "bottom" ? "middle" : "top"
+            }
+            TextButton {
+                objectName: "barDown"
+                height: splitBar.height - 8
+                text: "▼ Editor"
+                enabled: page.barPosition !== "bottom"
+                onClicked: page.menu.barPosition = page.barPosition === "top" ? "middle" : "bottom"
+            }
+        }
+    }
 
     // "Ip 41-48" for strips of one type (a stereo input counts its pair),
     // "Aux5-Mtx3" across types.
@@ -106,8 +159,10 @@ Rectangle {
     Row {
         id: selector
         objectName: "stripSelector"
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.spacing / 2 }
-        height: 88
+        anchors { left: parent.left; right: parent.right; top: splitBar.bottom; margins: Theme.spacing / 2 }
+        // Folded while the editor shares the page, so the strips keep room.
+        height: page.barPosition === "middle" ? 0 : 88
+        visible: height > 0
         spacing: 6
         Repeater {
             id: groupRepeater
@@ -196,8 +251,10 @@ Rectangle {
         objectName: "masterStrip"
         anchors { right: mixGrid.left; top: selector.bottom; bottom: parent.bottom; margins: Theme.spacing / 2 }
         width: page.stripWidth
+        clip: true
         Strip {
-            anchors.fill: parent
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+            height: Math.max(parent.height, page.stripMinHeight)
             channel: page.masterChannel
         }
         MouseArea {
@@ -242,13 +299,13 @@ Rectangle {
                   margins: Theme.spacing / 2 }
         clip: true
         contentWidth: strips.width
-        contentHeight: height
-        flickableDirection: Flickable.HorizontalFlick
+        contentHeight: strips.height
+        flickableDirection: Flickable.AutoFlickIfNeeded
         boundsBehavior: Flickable.StopAtBounds
 
         Row {
             id: strips
-            height: stripArea.height
+            height: Math.max(stripArea.height, page.stripMinHeight)
             spacing: 4
             Repeater {
                 id: inputRepeater
@@ -280,6 +337,7 @@ Rectangle {
                 channel: parent.spacer ? null : qtObject
             }
             MouseArea {
+                objectName: "selectArea"
                 anchors { left: parent.left; right: parent.right; top: parent.top }
                 height: 66
                 enabled: !parent.spacer

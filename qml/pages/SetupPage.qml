@@ -1,7 +1,7 @@
 // Setup: the offline console model (Apply, Cancel), the working folder, the
 // import of an earlier release's settings, the tips, the layers and custom
-// strips, the soft keys and the soft rotaries (each its own page, opened over
-// this one).
+// strips, the soft keys, the soft rotaries and the console's surface (each
+// its own page, opened over this one).
 import QtQuick
 import QtQuick.Dialogs
 import PersistentLocalSettingsSingleton 1.0
@@ -213,6 +213,19 @@ Rectangle {
                 enabled: page.root !== null && page.root.softRotaryManager !== null
                 onClicked: softRotaries.visible = true
             }
+
+            Text {
+                text: "Surface"
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontLarge
+            }
+            TextButton {
+                objectName: "surfaceButton"
+                text: "Surface brightness..."
+                enabled: page.root !== null && page.root.surfaceOptionsDriver !== null
+                onClicked: surfacePage.visible = true
+            }
         }
     }
 
@@ -305,6 +318,21 @@ Rectangle {
             anchors { left: parent.left; bottom: parent.bottom; margins: 2 * Theme.spacing }
             text: "Done"
             onClicked: gangingPage.visible = false
+        }
+    }
+
+    SurfacePage {
+        id: surfacePage
+        objectName: "surfacePage"
+        anchors.fill: parent
+        visible: false
+        holder: page.root ? page.root.surfaceOptionsDriver : null
+
+        TextButton {
+            objectName: "surfaceDone"
+            anchors { left: parent.left; bottom: parent.bottom; margins: 2 * Theme.spacing }
+            text: "Done"
+            onClicked: surfacePage.visible = false
         }
     }
 

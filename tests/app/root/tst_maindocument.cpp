@@ -159,6 +159,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("homePage"), 10000);
         QTRY_VERIFY(mWorld->Shown("processingPage"));
         QVERIFY(!mWorld->Shown("placeholder"));
+        // The strips over the whole page, the editor folded away.
+        QVERIFY(mWorld->Press("barUp"));
+        QTRY_VERIFY(!mWorld->Shown("processingEditor"));
         cChannelManager* channels = cConnectionInterface::Instance()->channelManager();
         QObject* group = mWorld->Find("group_Ip 1-8");
         QVERIFY(group);
@@ -180,6 +183,31 @@ private slots:
         QVERIFY(!mWorld->Shown("processingPage"));
         QTest::qWait(100);
         Shot(window, "root_meters");
+        QVERIFY(mWorld->Press("logoutButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
+    }
+
+    // A new user edits a channel: offline home, Processing, the name of
+    // input 1's strip, its Preamp tab (the socket that feeds it and its gain).
+    void offlineInputPreampTab()
+    {
+        QSettings().setValue("EULAAccepted", true);
+        QQuickWindow* window = mWorld->Load();
+        QVERIFY(window);
+        QTRY_VERIFY(mWorld->Shown("loginPage"));
+        QVERIFY(mWorld->Press("connectButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("homePage"), 10000);
+        QVERIFY(mWorld->Press("pageButton_Processing"));
+        QTRY_VERIFY(mWorld->Shown("processingPage"));
+        cChannelManager* channels = cConnectionInterface::Instance()->channelManager();
+        QVERIFY(mWorld->Press("strip_Ip1/selectArea"));
+        QTRY_COMPARE(channels->selected()->channel(), channels->inputChannels()->items().at(0));
+        QVERIFY(mWorld->Press("tab_Preamp"));
+        QTRY_VERIFY(mWorld->Shown("preampTab"));
+        QCOMPARE(mWorld->Find("sourceName")->property("text").toString(), QString("Local 1"));
+        QVERIFY(mWorld->Shown("preampPanel"));
+        QTest::qWait(0);
+        Shot(window, "root_processing_preamp");
         QVERIFY(mWorld->Press("logoutButton"));
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
     }
