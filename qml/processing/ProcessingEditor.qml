@@ -22,7 +22,7 @@ Rectangle {
                                       && channel !== null && channel.hasPreamp
     readonly property bool geqTab: currentType !== null && currentType.typeId === ProcessingType.GEQ
 
-    color: Theme.background
+    color: "transparent"
 
     // Nothing reaches the strips below.
     MouseArea {

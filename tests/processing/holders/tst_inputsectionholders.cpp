@@ -58,6 +58,8 @@ private slots:
         QCOMPARE(Preamp()->preampLMeterDriver(), meter);
         QCOMPARE(RoutingWord(Source()->Sink()), RoutingWord(sink));
         QCOMPARE(source.count(), 0);
+        // The graphic EQ follows every audio channel.
+        QCOMPARE(mBench->Holder()->geqDriverHolder()->typeDriver()->GetChannel(), UBYTE(64));
     }
 
     // Input 1 is patched from Local socket 0 in the template: a gain
