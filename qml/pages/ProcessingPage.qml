@@ -41,7 +41,7 @@ Rectangle {
     readonly property QtObject masterChannel: selection ? selection.mix : null
     readonly property int stripWidth: 168
     // The least height a strip keeps; below it the strip area scrolls.
-    readonly property int stripMinHeight: 260
+    readonly property int stripMinHeight: 420
     // Bumped on every mixer-configuration rebuild, so the group labels read
     // the lists again even when a count stays the same.
     property int revision: 0

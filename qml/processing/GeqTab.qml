@@ -18,9 +18,10 @@ Item {
         "8k", "10k", "12k", "16k", "20k"]
     readonly property int pitch: 76
 
-    Row {
+    // Wraps onto a second row in a narrow window.
+    Flow {
         id: controlsRow
-        anchors { left: parent.left; top: parent.top }
+        anchors { left: parent.left; right: parent.right; top: parent.top }
         spacing: Theme.spacing
         Repeater {
             model: tab.typeNames
@@ -45,6 +46,14 @@ Item {
             text: "Flatten"
             enabled: tab.holder !== null
             onClicked: tab.holder.flatten()
+        }
+        Text {
+            height: Theme.touch
+            verticalAlignment: Text.AlignVCenter
+            text: "Band gain in dB, band centre in Hz"
+            color: Theme.textDim
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSmall
         }
     }
 
