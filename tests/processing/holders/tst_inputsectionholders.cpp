@@ -165,6 +165,9 @@ private slots:
     // source goes to both at one tick.
     void setRouteOnAPairSendsBothSinks()
     {
+        // Nothing followed yet: refused, nothing sent.
+        cChannelSourceDriverHolder fresh;
+        QVERIFY(!fresh.SetRoute(RoutingOf(4, ROUTING_TYPE_SOURCE_USB)));
         cChannelSourceDriverHolder source;
         source.SetStereoSource(RoutingOf(0, 40), RoutingOf(0, 41), nullptr);
         QVERIFY(source.gainDriver() != nullptr);
