@@ -148,6 +148,7 @@ Rectangle {
                 channelManager: page.root ? page.root.channelManager : null
                 offline: page.root ? page.root.connectionManager.offlineMode : true
                 layerManager: page.root ? page.root.layerManager : null
+                menu: page.menu
             }
         }
         PageLoader {

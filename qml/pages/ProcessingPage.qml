@@ -7,12 +7,16 @@
 // gate and compressor gain reduction of the selected channel.
 // it as the channel the processing tabs edit.  With a layer manager the bank
 // selector above the strip area picks what the strip area shows instead: a
-// standard bank, one of the console's layers or a custom strip.
+// standard bank, one of the console's layers or a custom strip.  Above it
+// all, the processing editor of the selected channel shares the page with
+// the strips at the menu's bar position: "top" the strips only, "middle"
+// half each (the group selector folded), "bottom" the editor only.
 import QtQuick
 import TDQml 1.0
 import controls
 import channels
 import metering
+import processing
 
 Rectangle {
     id: page
@@ -21,6 +25,11 @@ Rectangle {
     // The console is not connected: no gain reduction to show.
     property bool offline: false
     property QtObject layerManager: null
+    // The page menu: processing tabs and bar position.
+    property var menu: null
+    readonly property string barPosition: menu ? menu.barPosition : "top"
+    // The strips and mix buttons are drawn unless the editor takes the page.
+    readonly property bool mixingShown: barPosition !== "bottom"
     // The strip type the strip area shows; null: the inputs, then the FX
     // strips.
     property QtObject shownBank: null
@@ -31,6 +40,8 @@ Rectangle {
     readonly property QtObject mixButtons: channelManager ? channelManager.mixButtonChannels : null
     readonly property QtObject masterChannel: selection ? selection.mix : null
     readonly property int stripWidth: 168
+    // The least height a strip keeps; below it the strip area scrolls.
+    readonly property int stripMinHeight: 420
     // Bumped on every mixer-configuration rebuild, so the group labels read
     // the lists again even when a count stays the same.
     property int revision: 0
@@ -70,6 +81,50 @@ Rectangle {
     }
 
     color: Theme.background
+    clip: true
+
+    // The processing editor and the bar that moves the split, over the
+    // strips when the editor takes the whole page.
+    ProcessingEditor {
+        id: editor
+        objectName: "processingEditor"
+        z: 1
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        // In the middle at least what the input section needs.
+        height: page.barPosition === "bottom" ? page.height - splitBar.height
+                : page.barPosition === "middle" ? Math.max(360, Math.round((page.height - splitBar.height) / 2)) : 0
+        visible: height > 0
+        menu: page.menu
+        selection: page.selection
+    }
+    Rectangle {
+        id: splitBar
+        objectName: "splitBar"
+        z: 1
+        anchors { left: parent.left; right: parent.right; top: editor.bottom }
+        height: page.menu ? Theme.touch : 0
+        visible: page.menu !== null
+        color: Theme.panel
+        border.color: Theme.outline
+        Row {
+            anchors.centerIn: parent
+            spacing: Theme.spacing
+            TextButton {
+                objectName: "barUp"
+                height: splitBar.height - 8
+                text: "▲ Strips"
+                enabled: page.barPosition !== "top"
+                onClicked: page.menu.barPosition = page.barPosition === "bottom" ? "middle" : "top"
+            }
+            TextButton {
+                objectName: "barDown"
+                height: splitBar.height - 8
+                text: "▼ Editor"
+                enabled: page.barPosition !== "bottom"
+                onClicked: page.menu.barPosition = page.barPosition === "top" ? "middle" : "bottom"
+            }
+        }
+    }
 
     // "Ip 41-48" for strips of one type (a stereo input counts its pair),
     // "Aux5-Mtx3" across types.
@@ -106,8 +161,10 @@ Rectangle {
     Row {
         id: selector
         objectName: "stripSelector"
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 4 }
-        height: 56
+        anchors { left: parent.left; right: parent.right; top: splitBar.bottom; margins: 4 }
+        // Folded while the editor shares the page, so the strips keep room.
+        height: page.barPosition === "top" ? 56 : 0
+        visible: height > 0
         spacing: 6
         Repeater {
             id: groupRepeater
@@ -129,7 +186,7 @@ Rectangle {
                     // Ten rows of blocks, three pixels apart.
                     height: 32
                     blockWidth: width / 8 - 3
-                    enabled: page.visible
+                    enabled: page.visible && selector.visible
                     Component.onCompleted: setChannels(modelData.list, modelData.start, 8)
                 }
                 Text {
@@ -155,6 +212,7 @@ Rectangle {
     Flickable {
         id: mixColumn
         objectName: "mixColumn"
+        visible: page.mixingShown
         anchors { right: parent.right; top: selector.bottom; bottom: dynamics.top; margins: 4 }
         width: mixGrid.width
         contentWidth: mixGrid.width
@@ -195,6 +253,7 @@ Rectangle {
     DynamicsPanel {
         id: dynamics
         objectName: "dynamicsPanel"
+        visible: page.mixingShown
         anchors { right: parent.right; bottom: parent.bottom; margins: 4 }
         width: mixGrid.width
         channel: page.selection ? page.selection.channel : null
@@ -206,10 +265,13 @@ Rectangle {
     Item {
         id: master
         objectName: "masterStrip"
+        visible: page.mixingShown
         anchors { right: mixColumn.left; top: selector.bottom; bottom: parent.bottom; margins: 4 }
         width: page.stripWidth
+        clip: true
         Strip {
-            anchors.fill: parent
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+            height: Math.max(parent.height, page.stripMinHeight)
             channel: page.masterChannel
         }
         MouseArea {
@@ -225,7 +287,7 @@ Rectangle {
         objectName: "bankSelector"
         anchors { left: parent.left; right: master.left; top: selector.bottom; margins: 4 }
         height: page.layerManager ? Theme.touch - 16 : 0
-        visible: page.layerManager !== null
+        visible: page.layerManager !== null && page.mixingShown
         orientation: ListView.Horizontal
         spacing: 6
         clip: true
@@ -250,17 +312,18 @@ Rectangle {
     Flickable {
         id: stripArea
         objectName: "stripArea"
+        visible: page.mixingShown
         anchors { left: parent.left; right: master.left; top: bankBar.bottom; bottom: parent.bottom
                   margins: 4 }
         clip: true
         contentWidth: strips.width
-        contentHeight: height
-        flickableDirection: Flickable.HorizontalFlick
+        contentHeight: strips.height
+        flickableDirection: Flickable.AutoFlickIfNeeded
         boundsBehavior: Flickable.StopAtBounds
 
         Row {
             id: strips
-            height: stripArea.height
+            height: Math.max(stripArea.height, page.stripMinHeight)
             spacing: 4
             Repeater {
                 id: inputRepeater
@@ -292,6 +355,7 @@ Rectangle {
                 channel: parent.spacer ? null : qtObject
             }
             MouseArea {
+                objectName: "selectArea"
                 anchors { left: parent.left; right: parent.right; top: parent.top }
                 height: Theme.touch + 2
                 enabled: !parent.spacer

@@ -1,8 +1,8 @@
 // Setup: the offline console model (Apply, Cancel), the working folder, the
 // import of an earlier release's settings, the tips, the layers and custom
-// strips, the soft keys, the mixer configuration, the ganging and the soft
-// rotaries (each its own page, built when first opened and shown in place of
-// this one).
+// strips, the soft keys, the mixer configuration, the ganging, the soft
+// rotaries and the console's surface (each its own page, built when first
+// opened and shown in place of this one).
 import QtQuick
 import QtQuick.Dialogs
 import PersistentLocalSettingsSingleton 1.0
@@ -48,7 +48,7 @@ Rectangle {
     color: Theme.background
 
     readonly property bool subpageShown: softRotaries.shown || layersPage.shown || softKeysPage.shown
-                                         || mixerConfigPage.shown || gangingPage.shown
+                                         || mixerConfigPage.shown || gangingPage.shown || surfacePage.shown
 
     Flickable {
         anchors.fill: parent
@@ -218,6 +218,19 @@ Rectangle {
                 enabled: page.root !== null && page.root.softRotaryManager !== null
                 onClicked: softRotaries.shown = true
             }
+
+            Text {
+                text: "Surface"
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontLarge
+            }
+            TextButton {
+                objectName: "surfaceButton"
+                text: "Surface brightness..."
+                enabled: page.root !== null && page.root.surfaceOptionsDriver !== null
+                onClicked: surfacePage.shown = true
+            }
         }
     }
 
@@ -317,6 +330,22 @@ Rectangle {
                 anchors { left: parent.left; bottom: parent.bottom; margins: 2 * Theme.spacing }
                 text: "Done"
                 onClicked: gangingPage.shown = false
+            }
+        }
+    }
+
+    PageLoader {
+        id: surfacePage
+        anchors.fill: parent
+        sourceComponent: SurfacePage {
+            objectName: "surfacePage"
+            holder: page.root ? page.root.surfaceOptionsDriver : null
+
+            TextButton {
+                objectName: "surfaceDone"
+                anchors { left: parent.left; bottom: parent.bottom; margins: 2 * Theme.spacing }
+                text: "Done"
+                onClicked: surfacePage.shown = false
             }
         }
     }

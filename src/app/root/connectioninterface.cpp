@@ -9,6 +9,7 @@
 #include "channels/mixsetup/channelmanagersources.h"
 #include "channels/strips/audiochannel.h"
 #include "drivers/surface/utcdriver.h"
+#include "processing/holders/selectedaudiochannelholder.h"
 #include "protocol/core/endpoint.h"
 #include "protocol/core/system.h"
 #include "protocol/net/networkconnection.h"
@@ -49,7 +50,9 @@ cConnectionInterfaceBase::cConnectionInterfaceBase(cNetworkConnection* network) 
 
     mUserPermissionManager = new cQtUserPermissionManager(this);
     mUnitsHelper = new cUnitsHelper(this);
-    mChannelManager = new cChannelManager(mBoxInfo, this);
+    sChannelHolderMakers makers;
+    makers.selectedChannel = &cSelectedAudioChannelDriverHolder::Make;
+    mChannelManager = new cChannelManager(mBoxInfo, this, std::move(makers));
     mConnectionManager = new cConnectionManager(network, mBoxInfo, this);
     connect(mChannelManager, &cChannelManager::recalledSignal, this,
             &cConnectionInterfaceBase::ChannelManagerReadySlot);
@@ -177,8 +180,10 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
     {
         cCMNetLocker lock;
         mTimeDriver = new cQtUTCDriver();
-        // Not yet built, in this order: cUSBConfigManager(channels, mBoxInfo)
-        // (root as parent); cSurfaceOptionsDriverHolder; cQtKXUSBDriveDriver.
+        // Not yet built: cUSBConfigManager(channels, mBoxInfo) (root as
+        // parent).
+        mSurfaceOptionsDriver = new cSurfaceOptionsDriverHolder(nullptr);
+        // Not yet built: cQtKXUSBDriveDriver.
         mDiagnosticsDriver = new cQtDiagnosticsDriver();
         mCopyPasteResetDriver = new cCopyPasteResetDriver();
         // Not yet built, in this order: cQtMonitorFaderModeDriver(connections);
@@ -220,7 +225,9 @@ cConnectionInterface::~cConnectionInterface()
         // Not yet built: the reset-mix driver, the scene-filter manager.
         delete mDiagnosticsDriver;
         mDiagnosticsDriver = nullptr;
-        // Not yet built: the USB recorder driver, the surface-options holder.
+        // Not yet built: the USB recorder driver.
+        delete mSurfaceOptionsDriver;
+        mSurfaceOptionsDriver = nullptr;
         delete mRtaManager;
         mRtaManager = nullptr;
         delete mRtaPEQManager;

@@ -31,6 +31,7 @@
 #include "drivers/features/diagnosticsdriver.h"
 #include "metering/indicators/indicatormanager.h"
 #include "metering/units/unitshelper.h"
+#include "processing/holders/surfaceoptionsholder.h"
 #include "protocol/wire/types.h"
 #include "scenes/manager/scenemanager.h"
 #include "services/connection/connectionmanager.h"
@@ -143,8 +144,8 @@ class cConnectionInterface : public cConnectionInterfaceBase
     Q_PROPERTY(cIndicatorManager* indicators READ indicators CONSTANT)
     // Not yet built: sceneFilterManager.
     Q_PROPERTY(cQtDiagnosticsDriver* diagnostics READ diagnostics CONSTANT)
-    // Not yet built, in this order: kxdrivedriver, usbConfigManager,
-    // surfaceOptionsDriver.
+    // Not yet built, in this order: kxdrivedriver, usbConfigManager.
+    Q_PROPERTY(cSurfaceOptionsDriverHolder* surfaceOptionsDriver READ surfaceOptionsDriver CONSTANT)
     Q_PROPERTY(cCopyPasteResetDriver* copyPasteResetDriver READ copyPasteResetDriver NOTIFY copyPasteResetDriverChanged)
     // Not yet built: monitorFaderModeDriver (monitorFaderModeDriverChanged).
     Q_PROPERTY(cQtGangManager* gangManager READ gangManager NOTIFY gangManagerChanged)
@@ -187,6 +188,7 @@ public:
     cRTAManager* rtaManager() const { return mRtaManager; }
     cRTAManager* rtaPEQManager() const { return mRtaPEQManager; }
     cQtUTCDriver* TimeDriver() const { return mTimeDriver; }
+    cSurfaceOptionsDriverHolder* surfaceOptionsDriver() const { return mSurfaceOptionsDriver; }
 
     // The local host name.
     Q_INVOKABLE QString deviceName() const;
@@ -228,8 +230,9 @@ private:
     cQtWorkingFSManager* mWorkingFSManager = nullptr;
     cSceneManager* mSceneManager = nullptr;
     // Not yet built: cLibraryManager* mLibraryManager, cQtUSBConfigManager*
-    // mUsbConfigManager, cSurfaceOptionsDriverHolder* mSurfaceOptionsDriver,
-    // cQtKXUSBDriveDriver* mKXDriveDriver.
+    // mUsbConfigManager.
+    cSurfaceOptionsDriverHolder* mSurfaceOptionsDriver = nullptr;  // owned, no parent
+    // Not yet built: cQtKXUSBDriveDriver* mKXDriveDriver.
     cQtDiagnosticsDriver* mDiagnosticsDriver = nullptr;
     cCopyPasteResetDriver* mCopyPasteResetDriver = nullptr;
     // Not yet built: cQtMonitorFaderModeDriver* mMonitorFaderModeDriver,

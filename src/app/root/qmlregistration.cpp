@@ -47,6 +47,12 @@
 #include "metering/surface/surfaceoptionsdriver.h"
 #include "metering/units/unitshelper.h"
 #include "mirror/recipients/drive/kxdriverecipients.h"
+#include "processing/holders/channelsourceholder.h"
+#include "processing/holders/geqholder.h"
+#include "processing/holders/preampholder.h"
+#include "processing/holders/preampmodelholder.h"
+#include "processing/holders/selectedaudiochannelholder.h"
+#include "processing/holders/surfaceoptionsholder.h"
 #include "protocol/wire/types.h"
 #include "scenes/manager/scenemanager.h"
 #include "services/connection/connectionmanager.h"
@@ -121,20 +127,24 @@ void RegisterCommonQmlTypes()
     // Not yet built: "QtPEQWidthSliderTranslator".
     QmlRegisterUncreatable<cQtDriverValueTranslator>("QtDriverValueTranslator");
     QmlRegisterUncreatable<cQtDiagnosticsDriver>("QtDiagnosticsDriver");
-    // Not yet built: "QtKXUSBDriveDriver", "SurfaceOptionsDriverHolder".
+    // Not yet built: "QtKXUSBDriveDriver".
+    QmlRegisterUncreatable<cSurfaceOptionsDriverHolder>("SurfaceOptionsDriverHolder");
     QmlRegisterUncreatable<cQtSurfaceOptionsDriver>("QtSurfaceOptionsDriver");
-    // Not yet built: "SurfaceOptionsDriverHolder" (the same class a second
-    // time).
+    // The same class a second time, as the landed order has it.
+    QmlRegisterUncreatable<cSurfaceOptionsDriverHolder>("SurfaceOptionsDriverHolder");
 
     qmlRegisterUncreatableMetaObject(KXDriveGlobal::staticMetaObject, "KXDriveGlobal", 1, 0, "KXDriveGlobal",
                                      QStringLiteral("Error: only enums"));
     qRegisterMetaType<KXDriveGlobal::eUsbAudioState>("eUsbAudioState");
 
-    // Not yet built, in this order: "StereoUSBDriver", "MultiUSBDriver",
-    // "SelectedAudioChannelDriverHolder", "CompDriverHolder",
-    // "GateDriverHolder", "GEQDriverHolder", "PEQDriverHolder",
-    // "HPFDriverHolder", "AMMSideChainDriverHolder", "PreampDriverHolder",
-    // "ChannelSourceDriverHolder".
+    // Not yet built, in this order: "StereoUSBDriver", "MultiUSBDriver".
+    QmlRegisterUncreatable<cSelectedAudioChannelDriverHolder>("SelectedAudioChannelDriverHolder");
+    // Not yet built, in this order: "CompDriverHolder", "GateDriverHolder".
+    QmlRegisterUncreatable<cGEQDriverHolder>("GEQDriverHolder");
+    // Not yet built, in this order: "PEQDriverHolder", "HPFDriverHolder",
+    // "AMMSideChainDriverHolder".
+    QmlRegisterUncreatable<cPreampDriverHolder>("PreampDriverHolder");
+    QmlRegisterUncreatable<cChannelSourceDriverHolder>("ChannelSourceDriverHolder");
     QmlRegisterUncreatable<cRTAManager>("RTAManager");
     // Not yet built: "QtInsertDriver".
     QmlRegisterUncreatable<cUnitsHelper>("UnitsHelper");
@@ -207,8 +217,9 @@ void RegisterQmlTypes()
     // "QtSceneFilterDriver", "SceneFilterDriverHolder".
     QmlRegisterUncreatable<cQtSoftKeyRecallDriver>("QtSoftKeyRecallDriver");
     // Not yet built, in this order: "RoutingSettingsDriverHolder",
-    // "FXDriverHolder", "PreampModelDriverHolder", "DynEQDriverHolder",
-    // "MBCDriverHolder".
+    // "FXDriverHolder".
+    QmlRegisterUncreatable<cPreampModelDriverHolder>("PreampModelDriverHolder");
+    // Not yet built, in this order: "DynEQDriverHolder", "MBCDriverHolder".
     QmlRegisterUncreatable<cChannelDragWrapper>("ChannelDragWrapper");
     qRegisterMetaType<QQmlObjectListModel<cChannelDragWrapper>*>("QQmlObjectListModel<cChannelDragWrapper>*");
     // Not yet built, in this order: "USBConfigManager",

@@ -91,7 +91,8 @@ void cQtMuteAssertBitField::SetBit(int index, bool on)
 
 // ---------------------------------------------------------------------------
 
-cChannelManager::cChannelManager(cBoxInfo* boxInfo, QObject* parent) : QObject(parent), mBoxInfo(boxInfo)
+cChannelManager::cChannelManager(cBoxInfo* boxInfo, QObject* parent, sChannelHolderMakers makers)
+    : QObject(parent), mBoxInfo(boxInfo)
 {
     const UWORD fxReturns = MaxModel().mFxReturns;
     {
@@ -114,7 +115,7 @@ cChannelManager::cChannelManager(cBoxInfo* boxInfo, QObject* parent) : QObject(p
     CreateSendsAndSources();
     connect(mConfigDriver, &cChannelConfigDriver::ConfigChanged, this, &cChannelManager::ConfigureChannels);
     connect(mConfigDriver, &cChannelConfigDriver::NoConfigChange, this, &cChannelManager::NoConfigChangeSlot);
-    mSelectionManager = new cSelectionManager(this, this);
+    mSelectionManager = new cSelectionManager(this, this, std::move(makers));
     mSelectionManager->SelectMainLR();
 }
 

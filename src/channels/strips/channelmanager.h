@@ -19,6 +19,7 @@
 #include <QObject>
 
 #include "channels/strips/channel.h"
+#include "channels/strips/channelholdermakers.h"
 #include "channels/strips/selectionmanager.h"
 #include "drivers/strips/nameandcolorhelper.h"
 #include "listmodels/objectlist/qqmlobjectlistmodel.h"
@@ -111,8 +112,9 @@ class cChannelManager : public QObject
 public:
     using tChannelList = QQmlObjectListModel<cChannel>;
 
-    // Builds every strip (global lock taken) and selects Main LR.
-    explicit cChannelManager(cBoxInfo* boxInfo, QObject* parent = nullptr);
+    // Builds every strip (global lock taken) and selects Main LR.  The
+    // makers give the selection manager its processing holder.
+    explicit cChannelManager(cBoxInfo* boxInfo, QObject* parent = nullptr, sChannelHolderMakers makers = {});
     ~cChannelManager() override;
 
     // The opaque RGB colour of a strip colour index (the dim table when

@@ -2,6 +2,7 @@
 
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/channelmanager.h"
+#include "drivers/ownership/driverholder.h"
 #include "drivers/surface/followseldriver.h"
 #include "protocol/core/endpoint.h"
 #include "protocol/wire/log.h"
@@ -10,11 +11,18 @@
 namespace
 {
 bool IsAudio(const cChannel* channel) { return channel != nullptr && channel->isAudioChannel(); }
+
+// The strips whose processing the holder binds: inputs, mixes, FX and Main LR.
+bool HasProcessing(const cChannel* channel)
+{
+    return channel != nullptr && channel->uiChannelType() >= cChannel::INPUT &&
+           channel->uiChannelType() <= cChannel::MAIN_LR;
+}
 }  // namespace
 
-cSelectionManager::cSelectionManager(cChannelManager* channelManager, QObject* parent)
+cSelectionManager::cSelectionManager(cChannelManager* channelManager, QObject* parent, sChannelHolderMakers makers)
     : QObject(parent), mConsoleChannel(channelManager->mainLRChannel()), mConsoleMix(channelManager->mainLRChannel()),
-      mChannelManager(channelManager)
+      mChannelManager(channelManager), mMakers(std::move(makers))
 {
     {
         cCMNetLocker lock;
@@ -69,14 +77,25 @@ void cSelectionManager::setChannel(cChannel* channel)
     emit channelChanged();
 }
 
+QObject* cSelectionManager::channelDrivers() const { return mChannelDrivers; }
+
 void cSelectionManager::UpdateChannelDrivers()
 {
-    if (!IsAudio(mChannel))
+    if (!HasProcessing(mChannel))
         return;
-    // The holder of the selected channel's processing drivers is created
-    // here at the first audio selection (with the channel manager as parent)
-    // and retargeted with UpdateDrivers afterwards, under the global lock;
-    // it comes with the processing pages.
+    cCMNetLocker lock;
+    if (mChannelDrivers != nullptr)
+    {
+        mChannelDrivers->UpdateDrivers(mChannel);
+        return;
+    }
+    if (!mMakers.selectedChannel)
+        return;
+    // Owned here, not by a QObject parent: it goes in the destructor, under
+    // the global lock.
+    mChannelDrivers = mMakers.selectedChannel(mChannel, mChannelManager);
+    if (mChannelDrivers != nullptr)
+        emit channelDriversChanged();
 }
 
 void cSelectionManager::setMix(cChannel* mix)

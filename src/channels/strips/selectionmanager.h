@@ -11,11 +11,13 @@
 
 #include <QObject>
 
+#include "channels/strips/channelholdermakers.h"
 #include "drivers/surface/followseldriver.h"
 #include "protocol/wire/types.h"
 
 class cChannel;
 class cChannelManager;
+class cDriverHolder;
 
 class cSelectionManager : public QObject
 {
@@ -26,14 +28,16 @@ class cSelectionManager : public QObject
     Q_PROPERTY(cQtFollowSelDriver* followSelectDriver READ followSelectDriver NOTIFY followSelectDriverChanged)
 
 public:
-    cSelectionManager(cChannelManager* channelManager, QObject* parent = nullptr);
+    cSelectionManager(cChannelManager* channelManager, QObject* parent = nullptr, sChannelHolderMakers makers = {});
     ~cSelectionManager() override;
 
     cChannel* channel() const { return mChannel; }
     cChannel* mix() const { return mMix; }
-    // The processing drivers of the selected audio channel (made by the
-    // processing pages' holder; null until then).
-    QObject* channelDrivers() const { return mChannelDrivers; }
+    // The processing drivers of the selected audio channel: made by the
+    // holder maker at the first selection of an input, mix, FX or Main LR
+    // strip and retargeted at every later one; null until then.
+    QObject* channelDrivers() const;
+    cDriverHolder* ChannelDriverHolder() const { return mChannelDrivers; }
     cQtFollowSelDriver* followSelectDriver() const { return mFollowSelectDriver; }
     bool onMasterStrip() const { return mOnMasterStrip; }
 
@@ -69,7 +73,8 @@ private:
     cChannel* mConsoleChannel;
     cChannel* mConsoleMix;
     cChannelManager* mChannelManager;  // not owned
-    QObject* mChannelDrivers = nullptr;
+    cDriverHolder* mChannelDrivers = nullptr;
+    sChannelHolderMakers mMakers;
     cQtFollowSelDriver* mFollowSelectDriver = nullptr;
     bool mConsoleOnMasterStrip = true;
     bool mOnMasterStrip = true;

@@ -15,6 +15,7 @@
 #include "channels/mixsetup/channelmanagersources.h"
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/softchannels.h"
+#include "processing/holders/selectedaudiochannelholder.h"
 #include "services/connection/connectionworld.h"
 #include "support/logcapture.h"
 
@@ -468,6 +469,28 @@ private slots:
         QVERIFY(readNull);
         QVERIFY(aliveWhenAnnounced);
         QVERIFY(gang.isNull());
+    }
+
+    // Main LR, selected while the channel manager is built, gets the
+    // selected-channel holder there, parentless and owned by the selection;
+    // the surface options holder is the root's, without a parent, and goes
+    // with it.
+    void processingHoldersOfTheRoot()
+    {
+        cConnectionInterface* root = new cConnectionInterface(mWorld->Network());
+        auto* holder =
+            qobject_cast<cSelectedAudioChannelDriverHolder*>(root->channelManager()->selected()->channelDrivers());
+        QVERIFY(holder != nullptr);
+        QCOMPARE(holder->parent(), nullptr);
+        QCOMPARE(holder->preampDriverHolder()->delayDriver()->GetChannel(), UBYTE(104));
+        QPointer<cSurfaceOptionsDriverHolder> surface = root->surfaceOptionsDriver();
+        QVERIFY(surface);
+        QCOMPARE(surface->parent(), nullptr);
+        QCOMPARE(root->property("surfaceOptionsDriver").value<QObject*>(), surface.data());
+        QPointer<cQtSurfaceOptionsDriver> led = surface->ledBrightness();
+        delete root;
+        QVERIFY(surface.isNull());
+        QVERIFY(led.isNull());
     }
 
 private:

@@ -161,9 +161,9 @@ private slots:
         QTRY_COMPARE(root->menu()->selectedPage(), cMenuManager::Processing);
     }
 
-    // Offline on the RO-7 template with synthetic meters: the mixing page
-    // with its strips, master strip, mix buttons and mini meters, and the
-    // meter bridge.
+    // Offline on the RO-7 template with synthetic meters: input 1's Preamp
+    // tab reached from its strip, the mixing page with its strips, master
+    // strip, mix buttons and mini meters, and the meter bridge.
     void offlineMixingAndMetersPages()
     {
         QSettings().setValue("EULAAccepted", true);
@@ -176,6 +176,19 @@ private slots:
         QTRY_VERIFY(mWorld->Shown("processingPage"));
         QVERIFY(!mWorld->Shown("placeholder"));
         cChannelManager* channels = cConnectionInterface::Instance()->channelManager();
+        // The name of input 1's strip, then its Preamp tab: the socket that
+        // feeds it and its gain.
+        QVERIFY(mWorld->Press("strip_Ip1/selectArea"));
+        QTRY_COMPARE(channels->selected()->channel(), channels->inputChannels()->items().at(0));
+        QVERIFY(mWorld->Press("tab_Preamp"));
+        QTRY_VERIFY(mWorld->Shown("preampTab"));
+        QCOMPARE(mWorld->Find("sourceName")->property("text").toString(), QString("Local 1"));
+        QVERIFY(mWorld->Shown("preampPanel"));
+        QTest::qWait(0);
+        Shot(window, "root_processing_preamp");
+        // The strips over the whole page, the editor folded away.
+        QVERIFY(mWorld->Press("barUp"));
+        QTRY_VERIFY(!mWorld->Shown("processingEditor"));
         QObject* group = mWorld->Find("group_Ip 1-8");
         QVERIFY(group);
         // Synthetic input meters reach the first mini meter group.
@@ -274,7 +287,8 @@ private slots:
                           {"softKeysButton", "softKeysPage", "softKeysDone", "root_softkeys"},
                           {"softRotariesButton", "softRotaryPage", "softRotariesBack", "root_softrotaries"},
                           {"mixerConfigButton", "mixerConfigPage", "mixerConfigDone", "root_mixerconfig"},
-                          {"gangingButton", "gangingPage", "gangingDone", "root_ganging"}};
+                          {"gangingButton", "gangingPage", "gangingDone", "root_ganging"},
+                          {"surfaceButton", "surfacePage", "surfaceDone", "root_surface"}};
         for (const auto& p : setupPages)
         {
             QQuickItem* open = mWorld->Item(p.open);

@@ -112,12 +112,18 @@ private slots:
                                  "MBCPointList",
                                  "QtDevDriver",
                                  "RTACoreDriver",
-                                 "QSGRenderBaseItem"})
+                                 "QSGRenderBaseItem",
+                                 "SelectedAudioChannelDriverHolder",
+                                 "GEQDriverHolder",
+                                 "PreampDriverHolder",
+                                 "ChannelSourceDriverHolder",
+                                 "PreampModelDriverHolder"})
             QTest::newRow(name) << name << kInstantiate.arg(QLatin1String(name));
         QTest::newRow("QtUserPermissionManager") << "QtUserPermissionManager" << userDriver;
         QTest::newRow("QtUser") << "QtUser" << userDriver;
         QTest::newRow("QtDiagnosticsDriver") << "QtDiagnosticsDriver" << notDirectly;
         QTest::newRow("QtSurfaceOptionsDriver") << "QtSurfaceOptionsDriver" << notDirectly;
+        QTest::newRow("SurfaceOptionsDriverHolder") << "SurfaceOptionsDriverHolder" << notDirectly;
         QTest::newRow("FontSettings") << "FontSettings"
                                       << "Cannot instantiate FontSetting objects from qml";
         QTest::newRow("MenuItemInterfaceModel") << "MenuItemInterfaceModel"

@@ -1,0 +1,139 @@
+// The graphic EQ of the selected channel: its type and in switch, Flatten,
+// the meters after it, and 31 band faders (-12 dB to +12 dB) with the
+// analyser of the graphic EQ drawn translucent over them, band by band.
+import QtQuick
+import TDQml 1.0
+import controls
+import metering
+
+Item {
+    id: tab
+
+    property QtObject holder: null
+    readonly property QtObject bands: holder ? holder.bandGainDrivers : null
+    readonly property var typeNames: ["Constant Q", "Non-Constant Q", "WYSIWYG", "Hybrid"]
+    // The centre frequency of each band, as the band's label.
+    readonly property var bandLabels: ["20", "25", "31", "40", "50", "63", "80", "100", "125", "160", "200",
+        "250", "315", "400", "500", "630", "800", "1k", "1.2k", "1.6k", "2k", "2.5k", "3.1k", "4k", "5k", "6.3k",
+        "8k", "10k", "12k", "16k", "20k"]
+    readonly property int pitch: 76
+
+    // Wraps onto a second row in a narrow window.
+    Flow {
+        id: controlsRow
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        spacing: Theme.spacing
+        Repeater {
+            model: tab.typeNames
+            TextButton {
+                required property string modelData
+                required property int index
+                objectName: "geqType_" + index
+                width: Math.max(3 * Theme.touch, implicitWidth)
+                text: modelData
+                highlighted: tab.holder !== null && tab.holder.typeDriver.value === index
+                onClicked: tab.holder.typeDriver.value = index
+            }
+        }
+        ValueButton {
+            objectName: "geqInButton"
+            width: 120
+            text: "In"
+            driver: tab.holder ? tab.holder.inDriver : null
+        }
+        TextButton {
+            objectName: "flattenButton"
+            text: "Flatten"
+            enabled: tab.holder !== null
+            onClicked: tab.holder.flatten()
+        }
+        Text {
+            height: Theme.touch
+            verticalAlignment: Text.AlignVCenter
+            text: "Band gain in dB, band centre in Hz"
+            color: Theme.textDim
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSmall
+        }
+    }
+
+    Row {
+        id: meters
+        objectName: "geqMeters"
+        anchors { right: parent.right; top: controlsRow.bottom; bottom: parent.bottom; topMargin: Theme.spacing }
+        spacing: 6
+        Meter {
+            objectName: "geqLMeter"
+            width: 18
+            height: parent.height
+            driver: tab.holder ? tab.holder.geqLMeterDriver : null
+        }
+        Meter {
+            objectName: "geqRMeter"
+            width: 18
+            height: parent.height
+            visible: driver !== null
+            driver: tab.holder ? tab.holder.geqRMeterDriver : null
+        }
+    }
+
+    Flickable {
+        id: bandArea
+        objectName: "geqBands"
+        anchors { left: parent.left; right: meters.left; top: controlsRow.bottom; bottom: parent.bottom
+                  topMargin: Theme.spacing; rightMargin: Theme.spacing }
+        contentWidth: faders.width
+        contentHeight: height
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        // Drawn once into a layer and only again when a fader changes, so the
+        // analyser moving over it costs one textured quad per frame.
+        Row {
+            id: faders
+            height: bandArea.height
+            spacing: 4
+            layer.enabled: true
+            Repeater {
+                model: tab.bands
+                Fader {
+                    required property QtObject qtObject
+                    required property int index
+                    objectName: "geqBand_" + index
+                    width: tab.pitch - 4
+                    height: faders.height
+                    label: tab.bandLabels[index]
+                    driver: qtObject
+                    valueText: {
+                        const db = -12 + qtObject.floatValue * 24;
+                        return (db > 0.05 ? "+" : "") + db.toFixed(1);
+                    }
+                }
+            }
+        }
+        // The analyser over the faders, translucent and taking no touch:
+        // band k of the item stands on fader k - 2, one fader pitch apart.
+        Item {
+            id: analyser
+            x: tab.pitch / 2 - (0.0115 + 2 * 0.035988) * width - graph.bandWidth / 2
+            width: tab.pitch / 0.035988
+            height: bandArea.height
+            opacity: 0.45
+            RTAGraphItemGEQ {
+                id: graph
+                objectName: "geqGraph"
+                anchors.fill: parent
+                bandWidth: tab.pitch - 24
+                bandHeight: height - 8
+                leftBase: height - 4
+                rightBase: height - 4
+            }
+            RTACanvas {
+                anchors.fill: parent
+                graphItem: graph
+                bandOffset: -2
+            }
+        }
+    }
+}

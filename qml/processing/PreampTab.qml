@@ -1,0 +1,209 @@
+// The input section of the selected input or mix ("Preamp" / "Mix Ext In"):
+// the socket that feeds it, its gain, pad and phantom power when the socket
+// has a preamp (else the channel's digital trim), the sample-rate-converter
+// bypass of a digital socket, polarity, delay with its in switch, the stereo
+// mode and width of an input pair (on its odd-numbered input), the preamp
+// meters and, on inputs, the valve preamp model.
+import QtQuick
+import TDQml 1.0
+import controls
+import metering
+
+Item {
+    id: tab
+
+    property QtObject channel: null
+    property QtObject holder: null
+    property QtObject modelHolder: null
+    readonly property QtObject source: holder ? holder.preampControls : null
+    readonly property bool pairInput: channel !== null && channel.uiChannelType === Channel.INPUT
+                                      && channel.channelIndex % 2 === 0
+    // The socket, e.g. "Local 1" or "USB 5/6".
+    readonly property string sourceText: {
+        if (!source)
+            return "";
+        const name = source.shortRoutingNameForRoutingType(source.sourceType);
+        if (!source.indexVisibleForRoutingType(source.sourceType))
+            return name;
+        return name + " " + source.stringFromSocketIndex(source.sourceIndex, source.sourceType,
+                                                         channel !== null && channel.isStereo);
+    }
+
+    function gainText(code) {
+        const db = (code - 0x8000) / 256;
+        return (db > 0 ? "+" : "") + db.toFixed(1) + " dB";
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentWidth: row.width
+        contentHeight: height
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Row {
+            id: row
+            height: parent.height
+            spacing: Theme.spacing
+
+            Panel {
+                objectName: "sourcePanel"
+                title: tab.source && tab.channel ? tab.source.stringFromUIChannelType(tab.channel.uiChannelType) : ""
+                width: 200
+                Column {
+                    anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.spacing }
+                    anchors.topMargin: 44
+                    spacing: Theme.spacing
+                    Text {
+                        objectName: "sourceName"
+                        width: parent.width
+                        text: tab.sourceText.length > 0 ? tab.sourceText : "Unassigned"
+                        color: Theme.text
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontLarge
+                        elide: Text.ElideRight
+                    }
+                    ValueButton {
+                        objectName: "srcBypassButton"
+                        width: parent.width
+                        visible: tab.source !== null && tab.source.showSrcBypass
+                        text: "SRC Bypass"
+                        driver: tab.source ? tab.source.digitalSrcBypassDriver : null
+                    }
+                    ValueButton {
+                        objectName: "polarityButton"
+                        width: parent.width
+                        text: "Ø Polarity"
+                        driver: tab.holder ? tab.holder.polDriver : null
+                        litColor: Theme.warning
+                    }
+                }
+            }
+
+            PreampPanel {
+                objectName: "preampPanel"
+                width: 240
+                height: row.height
+                visible: tab.source !== null && tab.source.showPreampControls
+                gainDriver: tab.source ? tab.source.gainDriver : null
+                padDriver: tab.source ? tab.source.padDriver : null
+                phantomDriver: tab.source ? tab.source.phantomPwrDriver : null
+            }
+
+            Panel {
+                objectName: "trimPanel"
+                title: "Trim"
+                width: 160
+                visible: tab.source !== null && !tab.source.showPreampControls
+                Rotary {
+                    objectName: "trimRotary"
+                    anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 44 }
+                    driver: tab.holder ? tab.holder.trimDriver : null
+                    // Gain codes, -24 dB to +24 dB.
+                    min: 0x6800
+                    max: 0x9800
+                    valueText: driver ? tab.gainText(driver.value) : ""
+                }
+            }
+
+            Panel {
+                objectName: "delayPanel"
+                title: "Delay"
+                width: 160
+                Column {
+                    anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 44 }
+                    spacing: Theme.spacing
+                    Rotary {
+                        objectName: "delayRotary"
+                        driver: tab.holder ? tab.holder.delayDriver : null
+                        // Samples at 48 kHz, up to the channel's longest delay.
+                        min: 0
+                        max: tab.channel ? Math.round(tab.channel.delayMax * 48000) : 0
+                        valueText: driver ? (driver.value / 48).toFixed(1) + " ms" : ""
+                    }
+                    ValueButton {
+                        objectName: "delayInButton"
+                        width: 120
+                        text: "In"
+                        driver: tab.holder ? tab.holder.delayInDriver : null
+                    }
+                }
+            }
+
+            Panel {
+                objectName: "stereoPanel"
+                title: "Stereo"
+                width: 264
+                visible: tab.pairInput && tab.holder !== null && tab.holder.stereoModeDriver !== null
+                Row {
+                    anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 44 }
+                    spacing: Theme.spacing
+                    Rotary {
+                        objectName: "stereoModeRotary"
+                        label: "Mode"
+                        driver: tab.holder ? tab.holder.stereoModeDriver : null
+                        // The mode byte as the console keeps it.
+                        min: 0
+                        max: 255
+                    }
+                    Rotary {
+                        objectName: "stereoWidthRotary"
+                        label: "Width"
+                        driver: tab.holder ? tab.holder.stereoWidthDriver : null
+                        min: 0
+                        max: 100
+                        valueText: driver ? driver.value + " %" : ""
+                    }
+                }
+            }
+
+            Panel {
+                objectName: "preampMeters"
+                title: "Level"
+                width: 80
+                Row {
+                    anchors { top: parent.top; bottom: parent.bottom; horizontalCenter: parent.horizontalCenter
+                              topMargin: 44; bottomMargin: Theme.spacing }
+                    spacing: 6
+                    Meter {
+                        objectName: "preampLMeter"
+                        width: 18
+                        height: parent.height
+                        driver: tab.holder ? tab.holder.preampLMeterDriver : null
+                    }
+                    Meter {
+                        objectName: "preampRMeter"
+                        width: 18
+                        height: parent.height
+                        visible: driver !== null
+                        driver: tab.holder ? tab.holder.preampRMeterDriver : null
+                    }
+                }
+            }
+
+            PreampModelPanel {
+                objectName: "preampModelPanel"
+                height: row.height
+                visible: tab.channel !== null && tab.channel.canPreampModel
+                holder: visible ? tab.modelHolder : null
+            }
+        }
+    }
+
+    component Panel: Rectangle {
+        property string title
+        height: row.height
+        radius: Theme.radius
+        color: Theme.panel
+        border.color: Theme.outline
+        Text {
+            anchors { left: parent.left; top: parent.top; margins: Theme.spacing }
+            text: parent.title
+            color: Theme.textDim
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormal
+            font.bold: true
+        }
+    }
+}

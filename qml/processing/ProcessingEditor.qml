@@ -1,0 +1,83 @@
+// The processing editor of the selected channel: a row of tabs over the
+// page menu's processing types (the menu remembers the tab per family of
+// strips) and the page of the tab chosen.  The channel tab of an input or
+// mix edits its input section, the GEQ tab the graphic EQ; the other tabs
+// show their name until their blocks come.
+import QtQuick
+import TDQml 1.0
+import controls
+
+Rectangle {
+    id: editor
+
+    property var menu: null
+    property QtObject selection: null
+    readonly property QtObject channel: selection ? selection.channel : null
+    readonly property QtObject drivers: selection ? selection.channelDrivers : null
+    readonly property QtObject types: menu ? menu.processingTypeList : null
+    readonly property int currentIndex: menu ? menu.selectedProcessingIndex : -1
+    readonly property QtObject currentType: types && currentIndex >= 0 && currentIndex < types.count
+                                            ? types.get(currentIndex) : null
+    readonly property bool preampTab: currentType !== null && currentType.typeId === ProcessingType.CHANNEL
+                                      && channel !== null && channel.hasPreamp
+    readonly property bool geqTab: currentType !== null && currentType.typeId === ProcessingType.GEQ
+
+    color: "transparent"
+
+    // Nothing reaches the strips below.
+    MouseArea {
+        anchors.fill: parent
+    }
+
+    ListView {
+        id: tabs
+        objectName: "processingTabs"
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.spacing / 2 }
+        height: Theme.touch
+        orientation: ListView.Horizontal
+        spacing: 6
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: editor.types
+        delegate: TextButton {
+            required property QtObject qtObject
+            required property int index
+            objectName: "tab_" + qtObject.buttonText
+            width: Math.max(140, implicitWidth)
+            height: tabs.height
+            text: qtObject.buttonText
+            highlighted: index === editor.currentIndex
+            onClicked: editor.menu.selectedProcessingIndex = index
+        }
+    }
+
+    Item {
+        id: pageArea
+        anchors { left: parent.left; right: parent.right; top: tabs.bottom; bottom: parent.bottom
+                  margins: Theme.spacing / 2 }
+
+        PreampTab {
+            objectName: "preampTab"
+            anchors.fill: parent
+            visible: editor.preampTab
+            channel: editor.preampTab ? editor.channel : null
+            holder: editor.preampTab && editor.drivers ? editor.drivers.preampDriverHolder : null
+            modelHolder: editor.preampTab && editor.drivers ? editor.drivers.preampModelDriverHolder : null
+        }
+        GeqTab {
+            objectName: "geqTab"
+            anchors.fill: parent
+            visible: editor.geqTab
+            holder: editor.geqTab && editor.drivers ? editor.drivers.geqDriverHolder : null
+        }
+        Text {
+            objectName: "tabName"
+            anchors.centerIn: parent
+            visible: !editor.preampTab && !editor.geqTab
+            text: editor.currentType ? editor.currentType.buttonText : ""
+            color: Theme.textDim
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontLarge
+        }
+    }
+}

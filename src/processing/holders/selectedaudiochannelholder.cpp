@@ -1,0 +1,49 @@
+#include "processing/holders/selectedaudiochannelholder.h"
+
+#include "processing/holders/holderparts.h"
+#include "protocol/core/endpoint.h"
+
+cSelectedAudioChannelDriverHolder::cSelectedAudioChannelDriverHolder(cChannel* channel, cChannelManager* owner,
+                                                                     QObject* parent)
+    : cDriverHolder(owner, parent), mCleaner(new cPropertyCleaner(this))
+{
+    UpdateDrivers(channel);
+}
+
+cSelectedAudioChannelDriverHolder::~cSelectedAudioChannelDriverHolder()
+{
+    cCMNetLocker lock;
+    mCleaner->Clean();
+}
+
+cDriverHolder* cSelectedAudioChannelDriverHolder::Make(cChannel* channel, cChannelManager* owner)
+{
+    return new cSelectedAudioChannelDriverHolder(channel, owner, nullptr);
+}
+
+template <class H>
+void cSelectedAudioChannelDriverHolder::UpdateBlock(H** slot, void (cSelectedAudioChannelDriverHolder::*notify)(),
+                                                    cChannel* channel)
+{
+    if (*slot != nullptr)
+    {
+        (*slot)->UpdateDrivers(channel);
+        return;
+    }
+    *slot = new H(channel, mChannelManager, this);
+    mCleaner->Register(slot);
+    (this->*notify)();
+}
+
+void cSelectedAudioChannelDriverHolder::UpdateDrivers(cChannel* channel)
+{
+    if (!holders::IsProcessingChannel(channel))
+        return;
+    UpdateBlock(&mPreampDriverHolder, &cSelectedAudioChannelDriverHolder::preampDriverHolderChanged, channel);
+    // Not yet built, in this order: the compressor and gate holders.
+    UpdateBlock(&mGeqDriverHolder, &cSelectedAudioChannelDriverHolder::geqDriverHolderChanged, channel);
+    // Not yet built, in this order: the PEQ, high-pass, insert and FX holders.
+    UpdateBlock(&mPreampModelDriverHolder, &cSelectedAudioChannelDriverHolder::preampModelDriverHolderChanged, channel);
+    // Not yet built, in this order: the AMM side-chain and routing settings
+    // holders.
+}

@@ -1,0 +1,86 @@
+// The processing drivers of the selected audio channel: one holder per
+// processing block, each made at the first selection and retargeted at
+// every later one, so that the pages stay bound to the same objects while
+// only the values change.  The selection manager owns the one instance.
+//
+// The blocks whose holders are not in the tree yet keep their property
+// (typed QObject* until their class comes) and stay null.
+//
+// GUI thread.  The owner holds the global lock around construction and
+// UpdateDrivers; the destructor takes it and releases every block holder in
+// declaration order, each property null when its notify signal fires.
+#pragma once
+
+#include "drivers/ownership/driverholder.h"
+#include "drivers/ownership/propertycleaner.h"
+#include "processing/holders/geqholder.h"
+#include "processing/holders/preampholder.h"
+#include "processing/holders/preampmodelholder.h"
+
+class cSelectedAudioChannelDriverHolder : public cDriverHolder
+{
+    Q_OBJECT
+    Q_PROPERTY(cPreampDriverHolder* preampDriverHolder READ preampDriverHolder NOTIFY preampDriverHolderChanged)
+    Q_PROPERTY(QObject* compDriverHolder READ compDriverHolder NOTIFY compDriverHolderChanged)
+    Q_PROPERTY(QObject* gateDriverHolder READ gateDriverHolder NOTIFY gateDriverHolderChanged)
+    Q_PROPERTY(cGEQDriverHolder* geqDriverHolder READ geqDriverHolder NOTIFY geqDriverHolderChanged)
+    Q_PROPERTY(QObject* peqDriverHolder READ peqDriverHolder NOTIFY peqDriverHolderChanged)
+    Q_PROPERTY(QObject* hpfDriverHolder READ hpfDriverHolder NOTIFY hpfDriverHolderChanged)
+    Q_PROPERTY(QObject* ammSideChainDriverHolder READ ammSideChainDriverHolder NOTIFY ammSideChainDriverHolderChanged)
+    Q_PROPERTY(QObject* insertDriverHolder READ insertDriverHolder NOTIFY insertDriverHolderChanged)
+    Q_PROPERTY(QObject* fxDriverHolder READ fxDriverHolder NOTIFY fxDriverHolderChanged)
+    Q_PROPERTY(cPreampModelDriverHolder* preampModelDriverHolder READ preampModelDriverHolder NOTIFY
+                   preampModelDriverHolderChanged)
+    Q_PROPERTY(
+        QObject* routingSettingsDriverHolder READ routingSettingsDriverHolder NOTIFY routingSettingsDriverHolderChanged)
+
+public:
+    // No parent: the selection manager owns it.
+    cSelectedAudioChannelDriverHolder(cChannel* channel, cChannelManager* owner, QObject* parent = nullptr);
+    ~cSelectedAudioChannelDriverHolder() override;
+
+    // For an input, mix, FX or Main LR strip: each block holder in the order
+    // preamp, comp, gate, geq, peq, hpf, insert, fx, preampModel,
+    // ammSideChain, routingSettings is retargeted, or made (and announced)
+    // the first time.  Any other channel, or none, changes nothing.
+    void UpdateDrivers(cChannel* channel) override;
+
+    // The maker the composition root hands to the channel model.
+    static cDriverHolder* Make(cChannel* channel, cChannelManager* owner);
+
+    cPreampDriverHolder* preampDriverHolder() const { return mPreampDriverHolder; }
+    QObject* compDriverHolder() const { return nullptr; }
+    QObject* gateDriverHolder() const { return nullptr; }
+    cGEQDriverHolder* geqDriverHolder() const { return mGeqDriverHolder; }
+    QObject* peqDriverHolder() const { return nullptr; }
+    QObject* hpfDriverHolder() const { return nullptr; }
+    QObject* ammSideChainDriverHolder() const { return nullptr; }
+    QObject* insertDriverHolder() const { return nullptr; }
+    QObject* fxDriverHolder() const { return nullptr; }
+    cPreampModelDriverHolder* preampModelDriverHolder() const { return mPreampModelDriverHolder; }
+    QObject* routingSettingsDriverHolder() const { return nullptr; }
+
+signals:
+    void preampDriverHolderChanged();
+    void compDriverHolderChanged();
+    void gateDriverHolderChanged();
+    void geqDriverHolderChanged();
+    void peqDriverHolderChanged();
+    void hpfDriverHolderChanged();
+    void ammSideChainDriverHolderChanged();
+    void insertDriverHolderChanged();
+    void fxDriverHolderChanged();
+    void preampModelDriverHolderChanged();
+    void routingSettingsDriverHolderChanged();
+
+private:
+    // Retargets the block holder in *slot, or makes it, registers it and
+    // emits `notify`.
+    template <class H>
+    void UpdateBlock(H** slot, void (cSelectedAudioChannelDriverHolder::*notify)(), cChannel* channel);
+
+    cPropertyCleaner* mCleaner;
+    cPreampDriverHolder* mPreampDriverHolder = nullptr;
+    cGEQDriverHolder* mGeqDriverHolder = nullptr;
+    cPreampModelDriverHolder* mPreampModelDriverHolder = nullptr;
+};

@@ -1,0 +1,111 @@
+import QtQuick
+import QtTest
+import TDQml 1.0
+import "../../../qml/pages"
+
+// The Processing page's editor both ways: the console moves the Preamp tab's
+// controls, a reselection rebinds them to the same drivers, a GEQ fader
+// sends its band at tick A, and the Surface page sends what it sets.
+Item {
+    id: world
+    width: 1280
+    height: 800
+
+    ProcessingPage {
+        id: processing
+        anchors.fill: parent
+        channelManager: manager
+        menu: pageMenu
+    }
+
+    SurfacePage {
+        id: surfacePage
+        anchors.fill: parent
+        visible: false
+        holder: surface
+    }
+
+    TestCase {
+        name: "ProcessingEditor"
+        when: windowShown
+
+        function select(type, n) {
+            const lists = { "input": manager.inputChannels, "aux": manager.mixChannels }
+            manager.selected.setChannelWithStrip(lists[type].get(n - 1), false)
+        }
+        function openTab(typeId) {
+            pageMenu.selectedProcessingIndex = pageMenu.getProcessingTypeIndex(typeId)
+        }
+        function drivers() { return manager.selected.channelDrivers }
+
+        function init() {
+            pageMenu.barPosition = "bottom"
+            surfacePage.visible = false
+            hub.tickA()
+            hub.clearFrames()
+        }
+
+        function test_consoleDelayMovesItsControl() {
+            select("input", 1)
+            openTab(ProcessingType.CHANNEL)
+            const tab = findChild(processing, "preampTab")
+            verify(tab.visible)
+            const rotary = findChild(tab, "delayRotary")
+            verify(rotary.driver !== null)
+            hub.deliver("14 14 0D 00 00 00 00")
+            const rest = rotary.position
+            hub.deliver("14 14 0D 00 00 E0 01")  // 480 samples
+            verify(rotary.position > rest)
+            compare(rotary.driver.value, 480)
+            compare(rotary.valueText, "10.0 ms")
+            hub.deliver("14 14 0D 01 00 C0 03")  // input 2's delay: not shown
+            compare(rotary.valueText, "10.0 ms")
+        }
+
+        function test_selectingInput2RebindsWithoutANewDriver() {
+            select("input", 1)
+            openTab(ProcessingType.CHANNEL)
+            const delay = drivers().preampDriverHolder.delayDriver
+            hub.deliver("14 14 0D 01 00 60 00")  // input 2: 96 samples
+            select("input", 2)
+            const rotary = findChild(processing, "delayRotary")
+            compare(drivers().preampDriverHolder.delayDriver, delay)
+            compare(rotary.driver, delay)
+            compare(rotary.valueText, "2.0 ms")
+        }
+
+        function test_geqFaderSendsItsBandAtTickA() {
+            select("aux", 1)
+            openTab(ProcessingType.GEQ)
+            const tab = findChild(processing, "geqTab")
+            verify(tab.visible)
+            const fader = findChild(tab, "geqBand_5")
+            verify(fader)
+            compare(fader.label, "63")
+            fader.moveTo(0.75)
+            compare(hub.frames(), [])
+            hub.tickA()
+            compare(hub.frames(), ["F7 12 12 0E 58 05 00 86"])
+            compare(fader.valueText, "+6.0")
+        }
+
+        function test_laterTabsShowTheirName() {
+            select("input", 1)
+            openTab(ProcessingType.PEQ)
+            const name = findChild(processing, "tabName")
+            verify(name.visible)
+            compare(name.text, "PEQ")
+        }
+
+        function test_surfaceSliderSendsItsOption() {
+            surfacePage.visible = true
+            const balance = findChild(surfacePage, "barBalance")
+            const area = findChild(balance, "sliderArea")
+            mouseClick(area, area.width / 2, area.height / 2)
+            compare(surface.barBalance.value, 0.5)
+            hub.tickA()
+            compare(hub.frames(), ["F7 24 24 10 FF 7F 00 00"])
+            compare(findChild(balance, "readout").text, "50 %")
+        }
+    }
+}
