@@ -140,6 +140,8 @@ Rectangle {
             channelManager: page.root ? page.root.channelManager : null
             offline: page.root ? page.root.connectionManager.offlineMode : true
             layerManager: page.root ? page.root.layerManager : null
+            menu: page.menu
+            libraryManager: page.root ? page.root.libraryManager : null
         }
         MetersPage {
             objectName: "metersPage"

@@ -21,6 +21,10 @@ Rectangle {
     // The console is not connected: no gain reduction to show.
     property bool offline: false
     property QtObject layerManager: null
+    // The page menu (the processing type chosen) and the library manager
+    // behind the "Library" button.
+    property QtObject menu: null
+    property QtObject libraryManager: null
     // The strip type the strip area shows; null: the inputs, then the FX
     // strips.
     property QtObject shownBank: null
@@ -106,7 +110,7 @@ Rectangle {
     Row {
         id: selector
         objectName: "stripSelector"
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.spacing / 2 }
+        anchors { left: parent.left; right: libraryButton.left; top: parent.top; margins: Theme.spacing / 2 }
         height: 88
         spacing: 6
         Repeater {
@@ -286,5 +290,31 @@ Rectangle {
                 onClicked: if (page.selection) page.selection.setChannelWithStrip(qtObject, false)
             }
         }
+    }
+
+    // The libraries of the selected channel's chosen processing block.
+    TextButton {
+        id: libraryButton
+        objectName: "libraryButton"
+        anchors { right: parent.right; top: parent.top; margins: Theme.spacing / 2 }
+        width: 2 * Theme.touch + Theme.spacing
+        height: selector.height
+        text: "Library"
+        enabled: page.libraryManager !== null && page.menu !== null
+        onClicked: {
+            var types = page.menu.processingTypeList
+            var row = page.menu.selectedProcessingIndex
+            var type = row >= 0 && row < types.count ? types.get(row).typeId : 0
+            libraryPopup.open(MenuManager.Processing, type, page.selection ? page.selection.channel : null, false)
+        }
+    }
+    LibraryPopup {
+        id: libraryPopup
+        objectName: "libraryPopup"
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, parent.width - 2 * Theme.spacing)
+        height: Math.min(implicitHeight, parent.height - 2 * Theme.spacing)
+        z: 10
+        manager: page.libraryManager
     }
 }

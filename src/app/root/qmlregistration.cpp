@@ -49,6 +49,7 @@
 #include "mirror/recipients/drive/kxdriverecipients.h"
 #include "protocol/wire/types.h"
 #include "scenes/manager/scenemanager.h"
+#include "shows/libraries/librarymanager.h"
 #include "services/connection/connectionmanager.h"
 #include "services/connection/unitfindermodel.h"
 #include "services/files/fileio.h"
@@ -190,8 +191,11 @@ void RegisterQmlTypes()
     // Not yet built, in this order: "ShowManager", "SyncManager".
     QmlRegisterUncreatable<cFileIO>("FileIO");
     QmlRegisterUncreatable<cQtWorkingFSManager>("QtWorkingFSManager");
-    // Not yet built, in this order: "KXLibraryQmlHelper", "LibSelection",
-    // "LibraryManager", "LibraryFxModel", "QtFXPresetNameDriver".
+    QmlRegisterUncreatable<cKXLibraryQmlHelper>("KXLibraryQmlHelper");
+    QmlRegisterUncreatable<cLibSelection>("LibSelection");
+    QmlRegisterUncreatable<cLibraryManager>("LibraryManager");
+    QmlRegisterUncreatable<cLibraryFxModel>("LibraryFxModel");
+    // Not yet built: "QtFXPresetNameDriver".
     QmlRegisterUncreatable<cInputChannel>("InputChannel");
     QmlRegisterUncreatable<cMixChannel>("MixChannel");
     QmlRegisterUncreatable<cMidiChannel>("MidiChannel");
