@@ -55,17 +55,19 @@ Rectangle {
                 required property QtObject qtObject
                 required property int index
                 readonly property bool selected: list.menuModel !== null && list.menuModel.currentIndex === index
-                objectName: "row_" + qtObject.buttonText
+                // A row on its way out has no item any more.
+                readonly property bool usable: qtObject !== null && qtObject.enabled
+                objectName: "row_" + (qtObject ? qtObject.buttonText : "")
                 width: ListView.view.width
                 height: Theme.touch
                 radius: Theme.radius
                 color: selected ? Theme.accent : tap.pressed ? Theme.panelRaised : "transparent"
-                opacity: qtObject.enabled ? 1.0 : 0.4
+                opacity: usable ? 1.0 : 0.4
                 Text {
                     id: typeTag
                     anchors { left: parent.left; leftMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
                     width: 90
-                    text: page.manager ? page.manager.substringForFileType(row.qtObject.type) : ""
+                    text: page.manager && row.qtObject ? page.manager.substringForFileType(row.qtObject.type) : ""
                     color: row.selected ? Theme.track : Theme.active
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontSmall
@@ -74,7 +76,7 @@ Rectangle {
                 Text {
                     anchors { left: typeTag.right; right: number.left; margins: Theme.spacing
                               verticalCenter: parent.verticalCenter }
-                    text: row.qtObject.buttonText
+                    text: row.qtObject ? row.qtObject.buttonText : ""
                     elide: Text.ElideRight
                     color: row.selected ? Theme.track : Theme.text
                     font.family: Theme.fontFamily
@@ -83,7 +85,7 @@ Rectangle {
                 Text {
                     id: number
                     anchors { right: parent.right; rightMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
-                    text: ("00" + row.qtObject.value).slice(-3)
+                    text: row.qtObject ? ("00" + row.qtObject.value).slice(-3) + (row.usable ? "" : "  damaged") : ""
                     color: row.selected ? Theme.track : Theme.textDim
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontSmall
@@ -91,7 +93,7 @@ Rectangle {
                 MouseArea {
                     id: tap
                     anchors.fill: parent
-                    enabled: row.qtObject.enabled
+                    enabled: row.usable
                     onClicked: list.menuModel.currentIndex = row.index
                 }
             }

@@ -28,6 +28,7 @@ Rectangle {
     property int fxCategory: -1
     // "store" or "rename" while the name field is open.
     property string nameMode: ""
+    property alias nameText: nameInput.text
 
     signal closed()
 
@@ -67,7 +68,8 @@ Rectangle {
     readonly property QtObject picked: showsLibraries && listModel.currentIndex >= 0
                                        && listModel.currentIndex < listModel.items.count
                                        ? listModel.items.get(listModel.currentIndex) : null
-    readonly property string title: isFx ? "FX Library" : (typeModel ? typeModel.modelName : "Library")
+    readonly property string title: isFx ? "FX Library" + (fxCategoryModel ? " \u203a " + fxCategoryModel.modelName : "")
+                                         : (typeModel ? typeModel.modelName : "Library")
 
     // The last library picked, when it is of this list's type.
     function restoreSelection() {
@@ -255,13 +257,12 @@ Rectangle {
                           { "text": "Recall Colour", "driver": popup.manager.optionColourDriver }]
                        : popup.filter === KXLibraryQmlHelper.LFPEQFilter
                          ? [{ "text": "Recall HPF", "driver": popup.manager.optionHpfDriver }] : []
-                TextButton {
+                ValueButton {
                     required property var modelData
                     objectName: "option_" + modelData.text
                     width: 200
                     text: modelData.text
-                    highlighted: modelData.driver !== null && modelData.driver.value !== 0
-                    onClicked: modelData.driver.value = modelData.driver.value !== 0 ? 0 : 1
+                    driver: modelData.driver
                 }
             }
         }
@@ -271,12 +272,14 @@ Rectangle {
         TextButton {
             objectName: "recallButton"
             width: parent.width
+            visible: popup.nameMode === ""
             text: "Recall"
             enabled: popup.picked !== null && popup.channel !== null
             onClicked: popup.recall()
         }
         Row {
             spacing: Theme.spacing
+            visible: popup.nameMode === ""
             TextButton {
                 objectName: "storeButton"
                 width: (actions.width - Theme.spacing) / 2
@@ -294,6 +297,7 @@ Rectangle {
         }
         Row {
             spacing: Theme.spacing
+            visible: popup.nameMode === ""
             TextButton {
                 objectName: "renameButton"
                 width: (actions.width - Theme.spacing) / 2

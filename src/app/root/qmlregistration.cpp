@@ -49,7 +49,6 @@
 #include "mirror/recipients/drive/kxdriverecipients.h"
 #include "protocol/wire/types.h"
 #include "scenes/manager/scenemanager.h"
-#include "shows/libraries/librarymanager.h"
 #include "services/connection/connectionmanager.h"
 #include "services/connection/unitfindermodel.h"
 #include "services/files/fileio.h"
@@ -66,6 +65,7 @@
 #include "services/users/user.h"
 #include "services/users/userpermissionmanager.h"
 #include "services/workingfolder/workingfsmanager.h"
+#include "shows/libraries/librarymanager.h"
 
 namespace
 {

@@ -24,7 +24,10 @@ const QRegularExpression& LibraryFilePattern()
     return pattern;
 }
 
-QString DamagedText(const QString& path) { return QStringLiteral("Library file damaged: ") + QFileInfo(path).fileName(); }
+QString DamagedText(const QString& path)
+{
+    return QStringLiteral("Library file damaged: ") + QFileInfo(path).fileName();
+}
 
 QByteArray ImageOf(const cLibrary& library)
 {

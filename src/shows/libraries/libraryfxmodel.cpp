@@ -12,8 +12,8 @@
 namespace
 {
 constexpr const char* kCategoryNames[cLibraryFxModel::kCategoryCount] = {
-    "Reverbs",    "Delays",     "Modulators",        "Gated Verb",        "Sub Harmonics",
-    "De-Esser",   "Dynamic EQ", "Mulit Band Comp 4", "Multi Band Comp 3", "Empty Rack",
+    "Reverbs",  "Delays",     "Modulators",        "Gated Verb",        "Sub Harmonics",
+    "De-Esser", "Dynamic EQ", "Mulit Band Comp 4", "Multi Band Comp 3", "Empty Rack",
 };
 constexpr int kEmptyRackCategory = 9;
 
@@ -66,8 +66,7 @@ void cLibraryFxModel::AddLibraryItem(const cLibrary& slot, tCategoryLists& lists
     int category = GetFXCategoryFromProgType(data.data.fx.progType);
     if (category < 0 || category >= kCategoryCount)
         category = kEmptyRackCategory;
-    const QString text =
-        useLibraryName ? FixedText(data.name, sizeof data.name) : FXRecordName(data.data.fx);
+    const QString text = useLibraryName ? FixedText(data.name, sizeof data.name) : FXRecordName(data.data.fx);
     lists[category].append(new cMenuItem(text, QString(), LIB_TYPE_FX, value, CategoryModel(category)->items()));
 }
 

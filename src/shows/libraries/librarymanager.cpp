@@ -21,10 +21,14 @@ struct sTypeModel
     const char* name;
 };
 constexpr sTypeModel kTypeModels[] = {
-    {LIB_TYPE_INPUT_CHANNEL, "Input Channel"},     {LIB_TYPE_MIX_CHANNEL, "Mix Channel"},
-    {LIB_TYPE_PREAMP_MODEL, "Preamp Model"},       {LIB_TYPE_GATE, "Gate"},
-    {LIB_TYPE_PEQ, "Parametric EQ"},               {LIB_TYPE_GEQ, "Graphic EQ"},
-    {LIB_TYPE_COMPRESSOR, "Compressor"},           {LIB_TYPE_USER_PERMISSIONS, "User Permissions"},
+    {LIB_TYPE_INPUT_CHANNEL, "Input Channel"},
+    {LIB_TYPE_MIX_CHANNEL, "Mix Channel"},
+    {LIB_TYPE_PREAMP_MODEL, "Preamp Model"},
+    {LIB_TYPE_GATE, "Gate"},
+    {LIB_TYPE_PEQ, "Parametric EQ"},
+    {LIB_TYPE_GEQ, "Graphic EQ"},
+    {LIB_TYPE_COMPRESSOR, "Compressor"},
+    {LIB_TYPE_USER_PERMISSIONS, "User Permissions"},
     {LIB_TYPE_INPUT_PATCH, "Input Channel Patch"},
 };
 

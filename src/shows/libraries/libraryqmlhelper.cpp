@@ -118,7 +118,7 @@ bool cKXLibraryQmlHelper::hasChannelInputOption(int Page, cChannel* Channel)
 }
 
 int cKXLibraryQmlHelper::libraryTypeFromProcessingType(int ProcType, int Page, cChannel* Channel, bool IOPatchEn,
-                                                        bool bAltOption)
+                                                       bool bAltOption)
 {
     if (IsIOPatchPage(Page) && IOPatchEn)
         return LIB_TYPE_INPUT_PATCH;

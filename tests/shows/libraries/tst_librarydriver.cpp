@@ -68,11 +68,11 @@ private slots:
             << tRequest([](auto& d) { d.SendLibraryStore(5, LIB_TYPE_PEQ, QString::fromUtf8("Caf\u00e9")); })
             << "7F 08 18 00 00 00 04 04 19 05 05 00 00 43 61 66 2E " + Zeros(13);
         QTest::newRow("outside Latin-1 as ?, cut to 16")
-            << tRequest([](auto& d) { d.SendLibraryStore(0, LIB_TYPE_GATE, QString::fromUtf8("\u0416ABCDEFGHIJKLMNOPQ")); })
+            << tRequest([](auto& d)
+                        { d.SendLibraryStore(0, LIB_TYPE_GATE, QString::fromUtf8("\u0416ABCDEFGHIJKLMNOPQ")); })
             << "7F 08 18 00 00 00 04 04 19 00 04 00 00 3F 41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 00";
-        QTest::newRow("rename 7")
-            << tRequest([](auto& d) { d.SendLibraryRename(7, "Kick\tIn"); })
-            << "7F 08 18 00 00 00 04 04 18 00 01 07 00 4B 69 63 6B 2E 49 6E " + Zeros(10);
+        QTest::newRow("rename 7") << tRequest([](auto& d) { d.SendLibraryRename(7, "Kick\tIn"); })
+                                  << "7F 08 18 00 00 00 04 04 18 00 01 07 00 4B 69 63 6B 2E 49 6E " + Zeros(10);
         QTest::newRow("overwrite 7 from channel 5")
             << tRequest([](auto& d) { d.SendLibraryOverwrite(7, 5); }) << "F7 04 04 1B 05 01 07 00";
         QTest::newRow("delete 7") << tRequest([](auto& d) { d.SendLibraryDelete(7); }) << "F7 04 04 1D 00 01 07 00";
@@ -110,17 +110,19 @@ private slots:
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QString>("signal");
         QTest::addColumn<QVariantList>("arguments");
-        QTest::newRow("recall status 0") << "04 04 21 00 00 00 00" << "LibraryRecallStatusSignal" << QVariantList{true};
-        QTest::newRow("recall status 1") << "04 04 21 01 00 00 00" << "LibraryRecallStatusSignal"
-                                         << QVariantList{false};
-        QTest::newRow("recall status high byte") << "04 04 21 00 00 00 80" << "LibraryRecallStatusSignal"
-                                                 << QVariantList{false};
-        QTest::newRow("cleared 9") << "04 04 1E 00 01 09 00" << "LibraryClearSignal"
-                                   << QVariantList{QVariant::fromValue(UWORD(9)), true};
-        QTest::newRow("cleared failed") << "04 04 1E 00 00 09 00" << "LibraryClearSignal"
-                                        << QVariantList{QVariant::fromValue(UWORD(9)), false};
-        QTest::newRow("stored above 511") << "04 04 1F 00 01 00 02" << "LibraryStoreDoneSignal"
-                                          << QVariantList{QVariant::fromValue(UWORD(512)), true, QString()};
+        QTest::newRow("recall status 0") << "04 04 21 00 00 00 00"
+                                         << "LibraryRecallStatusSignal" << QVariantList{true};
+        QTest::newRow("recall status 1") << "04 04 21 01 00 00 00"
+                                         << "LibraryRecallStatusSignal" << QVariantList{false};
+        QTest::newRow("recall status high byte") << "04 04 21 00 00 00 80"
+                                                 << "LibraryRecallStatusSignal" << QVariantList{false};
+        QTest::newRow("cleared 9") << "04 04 1E 00 01 09 00"
+                                   << "LibraryClearSignal" << QVariantList{QVariant::fromValue(UWORD(9)), true};
+        QTest::newRow("cleared failed") << "04 04 1E 00 00 09 00"
+                                        << "LibraryClearSignal" << QVariantList{QVariant::fromValue(UWORD(9)), false};
+        QTest::newRow("stored above 511")
+            << "04 04 1F 00 01 00 02"
+            << "LibraryStoreDoneSignal" << QVariantList{QVariant::fromValue(UWORD(512)), true, QString()};
     }
     void replies()
     {

@@ -35,9 +35,8 @@ private slots:
         user()->Rebuild();
         const cMenuModel* top = user()->model();
         QCOMPARE(top->modelName(), QString("FX Library"));
-        QCOMPARE(Texts(top), (QStringList{"Reverbs", "Delays", "Modulators", "Gated Verb", "Sub Harmonics",
-                                          "De-Esser", "Dynamic EQ", "Mulit Band Comp 4", "Multi Band Comp 3",
-                                          "Empty Rack"}));
+        QCOMPARE(Texts(top), (QStringList{"Reverbs", "Delays", "Modulators", "Gated Verb", "Sub Harmonics", "De-Esser",
+                                          "Dynamic EQ", "Mulit Band Comp 4", "Multi Band Comp 3", "Empty Rack"}));
         for (int row = 0; row < 10; ++row)
         {
             const iQtMenuItemInterface* item = top->ItemAt(row);
@@ -98,10 +97,10 @@ private slots:
     {
         factory()->Rebuild();
         const cMenuModel* delays = factory()->CategoryModel(1);
-        QCOMPARE(Texts(delays), (QStringList{"BBD Lofi Stutter", "BBD Long Delay", "BBD Thick Guitar", "BBD Vocal",
-                                             "Echo Evolving", "Echo Slapback", "Echo Wall", "Stereo Tap Basic",
-                                             "Stereo Tap Kraft", "Stereo Tap Long", "Stereo Tap Shimmer",
-                                             "Stereo Tap Slap", "Stereo Tap Vocal", "Stereo Tap Wide"}));
+        QCOMPARE(Texts(delays),
+                 (QStringList{"BBD Lofi Stutter", "BBD Long Delay", "BBD Thick Guitar", "BBD Vocal", "Echo Evolving",
+                              "Echo Slapback", "Echo Wall", "Stereo Tap Basic", "Stereo Tap Kraft", "Stereo Tap Long",
+                              "Stereo Tap Shimmer", "Stereo Tap Slap", "Stereo Tap Vocal", "Stereo Tap Wide"}));
         QCOMPARE(delays->ItemAt(0)->value(), 7);
         int total = 0;
         for (int c = 0; c < 10; ++c)

@@ -119,7 +119,7 @@ private slots:
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("text");
-        const char* texts[] = {"LIB_NULL", "IpCh", "MixCh", "PreMod", "Gate", "PEQ",
+        const char* texts[] = {"LIB_NULL", "IpCh", "MixCh", "PreMod", "Gate",    "PEQ",
                                "GEQ",      "Comp", "FX",    "User",   "IpPatch", "LIB_NULL"};
         for (int t = 0; t < 12; ++t)
             QTest::newRow(texts[t]) << t << texts[t];
@@ -318,9 +318,8 @@ private slots:
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(f->slot(0).Image()), 512), LibraryFixture::File(before));
         m()->copyWorkingToLocal(0);
         QVERIFY(!f->slot(1).IsValid());
-        QCOMPARE(LibraryFixture::Reports(),
-                 (QStringList{"Library Overwrite Local|Library file damaged: LIB007.DAT",
-                              "Library Copy Local|Library file damaged: LIB007.DAT"}));
+        QCOMPARE(LibraryFixture::Reports(), (QStringList{"Library Overwrite Local|Library file damaged: LIB007.DAT",
+                                                         "Library Copy Local|Library file damaged: LIB007.DAT"}));
         QCOMPARE(QDir(Local()).entryList(QDir::Files), QStringList());
     }
 

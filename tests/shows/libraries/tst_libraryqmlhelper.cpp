@@ -44,15 +44,15 @@ class tst_libraryqmlhelper : public QObject
             int index, number;
         };
         static const std::map<int, sStrip> strips = {
-            {cChannel::INPUT, {2, 3}},  {cChannel::FX_RETURN, {66, 3}}, {cChannel::AUX, {89, 2}},
-            {cChannel::GROUP, {72, 1}}, {cChannel::MATRIX, {115, 1}},   {cChannel::MAIN_LR, {104, 1}},
+            {cChannel::INPUT, {2, 3}},     {cChannel::FX_RETURN, {66, 3}}, {cChannel::AUX, {89, 2}},
+            {cChannel::GROUP, {72, 1}},    {cChannel::MATRIX, {115, 1}},   {cChannel::MAIN_LR, {104, 1}},
             {cChannel::FX_SEND, {109, 3}}, {cChannel::DCA, {0, 1}},
         };
         if (kind == kNone)
             return nullptr;
         const sStrip s = strips.at(kind);
-        mChannels.push_back(std::make_unique<cChannel>(nullptr, s.index, s.number, cChannel::eUIChannelType(kind),
-                                                       "Ch", QColor(), QColor()));
+        mChannels.push_back(std::make_unique<cChannel>(nullptr, s.index, s.number, cChannel::eUIChannelType(kind), "Ch",
+                                                       QColor(), QColor()));
         return mChannels.back().get();
     }
 

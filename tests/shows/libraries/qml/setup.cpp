@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 
+#include "channels/strips/audiochannel.h"
 #include "channels/strips/channelmanager.h"
 #include "drivers/responders/responderhub.h"
 #include "mirror/recipients/library/librarymanagerrecipient.h"
@@ -74,6 +75,7 @@ public:
         }
         mManager->RebuildUserLibModelsSlot();
     }
+    Q_INVOKABLE void clearUserLibraries() { mManager->ClearUserLibraries(); }
     Q_INVOKABLE bool slotValid(int slot) const
     {
         auto* recipient = dynamic_cast<cLibraryManagerRecipient*>(gCMNetSystem->mRecipients[DEST_LIBRARYMANAGER]);
@@ -109,8 +111,8 @@ void QmlTestSetup(QQmlEngine& engine)
     manager->SetQmlHelper(new cKXLibraryQmlHelper(manager));
     manager->RebuildStorageLibModelAtPath(working->libraryPath());
     engine.rootContext()->setContextProperty("libraries", manager);
-    engine.rootContext()->setContextProperty("input3", channels->GetAudioChannelByIndex(2));
-    engine.rootContext()->setContextProperty("fxReturn2", channels->GetAudioChannelByIndex(65));
+    engine.rootContext()->setContextProperty("input3", static_cast<cChannel*>(channels->GetAudioChannelByIndex(2)));
+    engine.rootContext()->setContextProperty("fxReturn2", static_cast<cChannel*>(channels->GetAudioChannelByIndex(65)));
     engine.rootContext()->setContextProperty("bench", new cLibraryBench(manager, &engine));
     hub->AtTeardown(
         [=]

@@ -59,16 +59,18 @@ Item {
 
         function test_3_overwriteBothWays() {
             bench.userLibrary(4, 7, "Bus Comp")
-            mouseClick(row("localList", "Bus Comp"))
-            mouseClick(row("workingList", "Big Hall"))
+            var local = libraries.userLibModel
+            var working = libraries.storageUserLibModel
+            local.currentIndex = rowTexts(local).indexOf("Bus Comp")
+            working.currentIndex = working.indexForValue(1)  // "Big Hall"
             mouseClick(findChild(page, "overwriteWorkingButton"))
-            compare(rowTexts(libraries.storageUserLibModel), ["Snare Gate", "Lead Vox", "Bus Comp"])
+            compare(rowTexts(working), ["Snare Gate", "Lead Vox", "Bus Comp"])
+            compare(working.currentIndex, 2)
 
-            mouseClick(row("workingList", "Lead Vox"))
-            mouseClick(row("localList", "Bus Comp"))
+            working.currentIndex = working.indexForValue(0)  // "Lead Vox"
+            local.currentIndex = rowTexts(local).indexOf("Bus Comp")
             mouseClick(findChild(page, "overwriteLocalButton"))
-            verify(rowTexts(libraries.userLibModel).indexOf("Lead Vox") >= 0)
-            verify(rowTexts(libraries.userLibModel).indexOf("Bus Comp") < 0)
+            compare(rowTexts(local), ["Lead Vox", "Lead Vox"])
         }
     }
 }

@@ -29,6 +29,7 @@ Item {
         }
 
         function init() {
+            bench.clearUserLibraries()
             libraries.qmlHelper.ResetSlot()
             popup.open(MenuManager.Processing, ProcessingType.PEQ, input3, false)
             hub.clearFrames()
@@ -58,7 +59,7 @@ Item {
             compare(hub.frames()[0], "7F 08 18 00 00 00 04 04 19 02 05 00 00 56 6F 78 "
                     + "00 00 00 00 00 00 00 00 00 00 00 00 00 00")
             tryCompare(list(), "count", 1)
-            compare(list().rowAt(0).text, "Vox")
+            tryVerify(function () { return list().rowAt(0) !== null && list().rowAt(0).text === "Vox" })
             verify(bench.slotValid(0))
 
             pick(0)
@@ -88,7 +89,7 @@ Item {
             popup.open(MenuManager.Processing, ProcessingType.CHANNEL, fxReturn2, false)
             compare(popup.title, "FX Library")
             compare(list().count, 10)
-            compare(list().rowAt(7).text, "Mulit Band Comp 4")
+            compare(popup.listModel.items.get(7).buttonText, "Mulit Band Comp 4")
             verify(!button("recallButton").enabled)
             pick(0)  // Reverbs
             verify(button("categoriesButton").visible)
@@ -112,13 +113,14 @@ Item {
             compare(list().count, 18)
             var preamp = findChild(popup, "option_Recall Preamp")
             verify(preamp !== null)
-            verify(!preamp.highlighted)
+            verify(!preamp.on)
+            waitForItemPolished(preamp.parent)
             mouseClick(preamp)
-            verify(preamp.highlighted)
+            verify(preamp.on)
             hub.tickA()
             compare(hub.frames(), ["F7 04 04 20 01 00 00 00"])
             hub.deliver("04 04 20 00 00 00 00")
-            tryCompare(preamp, "highlighted", false)
+            tryCompare(preamp, "on", false)
             pick(2)  // "Vocal"
             mouseClick(button("recallButton"))
             hub.clearFrames()
