@@ -16,6 +16,8 @@ Rectangle {
     property var menuModel: null
     // False: a tap only reports `picked`; the owner moves the light.
     property bool selectOnTap: true
+    // How a subtext too long for its row is cut (a path: in the middle).
+    property int subtextElide: Text.ElideRight
     readonly property int currentIndex: menuModel ? menuModel.currentIndex : -1
     readonly property alias count: list.count
     // The row delegate at a row (null while it is not created).
@@ -97,7 +99,7 @@ Rectangle {
                     color: row.selected ? Theme.track : Theme.textDim
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontSmall
-                    elide: Text.ElideRight
+                    elide: picker.subtextElide
                 }
             }
 

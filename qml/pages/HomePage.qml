@@ -127,6 +127,7 @@ Rectangle {
                      && page.menu.selectedPage !== MenuManager.Processing
                      && page.menu.selectedPage !== MenuManager.Meters
                      && page.menu.selectedPage !== MenuManager.Utility
+                     && page.menu.selectedPage !== MenuManager.Scenes
             text: page.menu ? page.pageList.filter(function (p) { return p.page === page.menu.selectedPage })
                               .map(function (p) { return p.text })[0] || "" : ""
             color: Theme.textDim
@@ -153,12 +154,19 @@ Rectangle {
             resizing: page.root ? page.root.guiResizing : false
             layerManager: page.root ? page.root.layerManager : null
         }
-        AmmPage {
-            objectName: "utilityAmmPage"
+        ScenesPage {
+            objectName: "scenesPage"
+            anchors.fill: parent
+            visible: page.menu !== null && page.menu.selectedPage === MenuManager.Scenes
+            manager: page.root ? page.root.sceneManager : null
+            unitsHelper: page.root ? page.root.unitsHelper : null
+            online: page.connection !== null && !page.connection.isOffline
+        }
+        UtilityPage {
+            objectName: "utilityPage"
             anchors.fill: parent
             visible: page.menu !== null && page.menu.selectedPage === MenuManager.Utility
-            manager: page.root ? page.root.ammManager : null
-            channels: page.root ? page.root.channelManager : null
+            root: page.root
         }
         SetupPage {
             objectName: "setupPage"

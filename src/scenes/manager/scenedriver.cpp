@@ -100,14 +100,20 @@ void cQtSceneDriver::DeleteScene(UWORD index)
     QueueShort(PARAM_SCENEMANAGER_DELETE, SceneWord(index, kSceneWordDone), 0);
 }
 
-void cQtSceneDriver::RenameScene(UWORD index, const QString& name)
+cCMNetMessage cQtSceneDriver::TypedRequest(UBYTE param, ULONG length)
 {
-    cCMNetMessage msg(kRenameLength, TD_MT_PARAM);
+    cCMNetMessage msg(length, TD_MT_PARAM);
     msg.Clear();
     msg.SetFramingFlag(kFramingTyped);
     msg[0] = DEST_SCENEMANAGER;
     msg[1] = DEST_SCENEMANAGER;
-    msg[2] = PARAM_SCENEMANAGER_RENAME;
+    msg[2] = param;
+    return msg;
+}
+
+void cQtSceneDriver::RenameScene(UWORD index, const QString& name)
+{
+    cCMNetMessage msg = TypedRequest(PARAM_SCENEMANAGER_RENAME, kRenameLength);
     WriteLE16(msg.GetData() + 3, SceneWord(index, kSceneWordRename));
     const QByteArray latin1 = name.left(kRenameNameLength).toLatin1();
     std::copy_n(latin1.constData(), std::min<qsizetype>(latin1.size(), kRenameNameLength),
@@ -134,12 +140,7 @@ void cQtSceneDriver::MoveCueDown(UWORD cue) { QueueShort(PARAM_SCENEMANAGER_CUEL
 
 void cQtSceneDriver::RenumberCues(UWORD firstCue, UWORD lastCue, ULONG firstNumber, ULONG step)
 {
-    cCMNetMessage msg(kRenumberLength, TD_MT_PARAM);
-    msg.Clear();
-    msg.SetFramingFlag(kFramingTyped);
-    msg[0] = DEST_SCENEMANAGER;
-    msg[1] = DEST_SCENEMANAGER;
-    msg[2] = PARAM_SCENEMANAGER_CUELIST_RENUMBER;
+    cCMNetMessage msg = TypedRequest(PARAM_SCENEMANAGER_CUELIST_RENUMBER, kRenumberLength);
     WriteLE16(msg.GetData() + 3, firstCue);
     WriteLE16(msg.GetData() + 5, lastCue);
     WriteLE32(msg.GetData() + 7, firstNumber);

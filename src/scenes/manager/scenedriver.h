@@ -66,6 +66,11 @@ public:
     UWORD NextScene() const { return mNextScene.load(); }
     UWORD NextCue() const { return mNextCue.load(); }
 
+    // A typed DEST_SCENEMANAGER message of `length` bytes, all zero but the
+    // destination twice and the parameter (the form of the long requests
+    // and of the console's long replies).
+    static cCMNetMessage TypedRequest(UBYTE param, ULONG length);
+
     // The local whole-state update (DEST_REGISTRY 19) with no sender: every
     // driver re-reads the mirror.
     void SendLocalInitFromNv(UBYTE NVUpdateType);

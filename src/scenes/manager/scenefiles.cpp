@@ -229,6 +229,7 @@ void cSceneManager::ClearLocalScenes()
     for (iQtMenuItemInterface* element : mSceneModel->items()->items())
     {
         element->setButtonText(QString());
+        element->setSubtext(QString());
         element->setType(EMPTY);
         element->setImageSource(QString());
     }

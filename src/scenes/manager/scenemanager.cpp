@@ -89,21 +89,18 @@ cSceneManager::~cSceneManager()
     }
     emit sceneManagerWillDestruct();
     // The filtered models share their elements with the full models, which
-    // own them.
-    cMenuModel* filteredScenes = mFilteredSceneModel;
-    filteredScenes->items()->clear();
-    mFilteredSceneModel = nullptr;
-    emit filteredSceneMenuModelChanged();
-    delete filteredScenes;
-    cMenuModel* filteredCues = mFilteredCueModel;
-    filteredCues->items()->clear();
-    mFilteredCueModel = nullptr;
-    emit filteredCueMenuModelChanged();
-    delete filteredCues;
-    cMenuModel* scenes = mSceneModel;
-    mSceneModel = nullptr;
-    emit fullSceneMenuModelChanged();
-    delete scenes;
+    // own them.  QML reads null in the change signal, before a model goes.
+    auto release = [this](cMenuModel*& model, void (cSceneManager::*changed)())
+    {
+        cMenuModel* gone = model;
+        gone->items()->clear();
+        model = nullptr;
+        emit(this->*changed)();
+        delete gone;
+    };
+    release(mFilteredSceneModel, &cSceneManager::filteredSceneMenuModelChanged);
+    release(mFilteredCueModel, &cSceneManager::filteredCueMenuModelChanged);
+    release(mSceneModel, &cSceneManager::fullSceneMenuModelChanged);
     delete mCueModel;
     mCueModel = nullptr;
 }
@@ -689,26 +686,26 @@ void cSceneManager::setNextActiveIndex(int SceneIndex)
 // ---------------------------------------------------------------------------
 // Cue commands (rows of the filtered cue list)
 
+const cSceneMenuItem* cSceneManager::CueAtRow(UWORD row, const char* function, bool spaced) const
+{
+    const cSceneMenuItem* cue = AsScene(mFilteredCueModel->ItemAt(row));
+    if (!cue && spaced)
+        LOG_ERROR("cSceneManager::%s() - Index out of range: %d", function, int(row));
+    else if (!cue)
+        LOG_ERROR("cSceneManager::%s() - Index out of range:%d", function, int(row));
+    return cue;
+}
+
 void cSceneManager::moveCueUp(UWORD CurrentListIndex)
 {
-    const cSceneMenuItem* cue = AsScene(mFilteredCueModel->ItemAt(CurrentListIndex));
-    if (!cue)
-    {
-        LOG_ERROR("cSceneManager::%s() - Index out of range:%d", "moveCueUp", int(CurrentListIndex));
-        return;
-    }
-    mDriver->MoveCueUp(UWORD(cue->cueIndex()));
+    if (const cSceneMenuItem* cue = CueAtRow(CurrentListIndex, "moveCueUp", false))
+        mDriver->MoveCueUp(UWORD(cue->cueIndex()));
 }
 
 void cSceneManager::moveCueDown(UWORD CurrentListIndex)
 {
-    const cSceneMenuItem* cue = AsScene(mFilteredCueModel->ItemAt(CurrentListIndex));
-    if (!cue)
-    {
-        LOG_ERROR("cSceneManager::%s() - Index out of range: %d", "moveCueDown", int(CurrentListIndex));
-        return;
-    }
-    mDriver->MoveCueDown(UWORD(cue->cueIndex()));
+    if (const cSceneMenuItem* cue = CueAtRow(CurrentListIndex, "moveCueDown", true))
+        mDriver->MoveCueDown(UWORD(cue->cueIndex()));
 }
 
 void cSceneManager::addCue(UWORD CurrentListIndex)
@@ -719,12 +716,9 @@ void cSceneManager::addCue(UWORD CurrentListIndex)
 
 void cSceneManager::removeCue(UWORD CurrentListindex)
 {
-    const cSceneMenuItem* cue = AsScene(mFilteredCueModel->ItemAt(CurrentListindex));
+    const cSceneMenuItem* cue = CueAtRow(CurrentListindex, "removeCue", false);
     if (!cue)
-    {
-        LOG_ERROR("cSceneManager::%s() - Index out of range:%d", "removeCue", int(CurrentListindex));
         return;
-    }
     const UWORD index = UWORD(cue->cueIndex());
     mDriver->RemoveCue(index);
     CueListRemovedSlot(index);

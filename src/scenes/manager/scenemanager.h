@@ -225,6 +225,9 @@ private:
     // The filtered cue model's elements naming `scene`.
     QList<cSceneMenuItem*> FilteredCuesOfScene(int scene) const;
     int FilteredCueRow(int cue) const;
+    // The filtered cue list's element at a row; null (logged with the
+    // function name and the row, after ": " when spaced) outside it.
+    const cSceneMenuItem* CueAtRow(UWORD row, const char* function, bool spaced) const;
     void SetCueEditorCueToRowOf(int cue);
     void CachePullCompleteSlot(bool IsOnlineIgnoreSceneData);
     void ConnectDriver();

@@ -180,6 +180,22 @@ private slots:
         QVERIFY(!mWorld->Shown("processingPage"));
         QTest::qWait(100);
         Shot(window, "root_meters");
+
+        // The scenes and, under Utility, the scene files.
+        QVERIFY(mWorld->Press("pageButton_Scenes"));
+        QTRY_VERIFY(mWorld->Shown("scenesPage"));
+        QVERIFY(!mWorld->Shown("placeholder"));
+        QVERIFY(mWorld->Shown("scenesPage/sceneRow_0"));
+        Shot(window, "root_scenes");
+        QVERIFY(mWorld->Press("pageButton_Utility"));
+        QTRY_VERIFY(mWorld->Shown("utilityPage/sceneFilesPage"));
+        QVERIFY(!mWorld->Shown("scenesPage"));
+        QVERIFY(mWorld->Press("utilityTab_AMM"));
+        QTRY_VERIFY(mWorld->Shown("utilityPage/utilityAmmPage"));
+        Shot(window, "root_utility_amm");
+        QVERIFY(mWorld->Press("utilityTab_Scenes"));
+        QTRY_VERIFY(mWorld->Shown("utilityPage/sceneFilesPage"));
+        Shot(window, "root_utility_scenes");
         QVERIFY(mWorld->Press("logoutButton"));
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
     }

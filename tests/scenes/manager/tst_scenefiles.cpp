@@ -165,8 +165,11 @@ private slots:
         else
             badName = damage;
         QVERIFY(WriteAll(Scenes() + "/" + badName, bad));
-        // Scene 3 was stored before the import; the import empties it.
+        // Scene 3 was stored (with its local file) before the import; the
+        // import empties it.
         Store(*NamedScene("Old"), 3);
+        m()->SaveLocalSceneFile(3);
+        QVERIFY(!m()->fullSceneMenuModel()->ItemAt(3)->subtext().isEmpty());
         QSignalSpy count(m(), &cSceneManager::lastImportFailureCountChanged);
         {
             LogCapture log;
@@ -177,6 +180,7 @@ private slots:
         QCOMPARE(m()->fullSceneMenuModel()->ItemAt(5)->buttonText(), QString("Five"));
         QCOMPARE(m()->fullSceneMenuModel()->ItemAt(5)->type(), int(cSceneManager::STORED));
         QCOMPARE(m()->fullSceneMenuModel()->ItemAt(5)->subtext(), Scenes() + "/SCENE005.DAT");
+        QCOMPARE(m()->fullSceneMenuModel()->ItemAt(3)->subtext(), QString());
         for (int slot = 0; slot < 300; ++slot)
             if (slot != 5)
                 QVERIFY2(!f->scenes()->IsSceneValid(UWORD(slot)), qPrintable(QString::number(slot)));

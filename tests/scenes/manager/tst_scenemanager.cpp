@@ -203,6 +203,8 @@ private slots:
         m()->moveCueUp(1);
         m()->moveCueDown(2);
         m()->addCue(9);
+        // The scene of a row of the user's scenes (from 10): scene 13.
+        m()->SceneRangeChangedSlot(10, 20);
         m()->insertCue(3, 0);
         {
             LogCapture log;
@@ -212,7 +214,7 @@ private slots:
         f->hub.TickA();
         QCOMPARE(f->takeFrames(), (QStringList{"7F 08 0F 00 00 00 02 02 2F 05 00 08 00 00 00 01 00 00 05 00 00",
                                                "F7 02 02 2C 06 00 00 00", "F7 02 02 2D 07 00 00 00",
-                                               "F7 02 02 28 FF FF 00 00", "F7 02 02 27 03 00 05 00"}));
+                                               "F7 02 02 28 FF FF 00 00", "F7 02 02 27 0D 00 05 00"}));
     }
 
     void nextActiveIndexFollowsTheList()

@@ -1,0 +1,196 @@
+// Scene files: the local scenes (the current show's 300 slots) beside the
+// scene files of the working folder's "SCENES".  Copy a local scene into a
+// new file or a file into the first free local slot, overwrite either side
+// with the other (asked first), delete a file, share a scene file.  A file
+// that is damaged is listed greyed and cannot be picked.
+import QtQuick
+import TDQml 1.0
+import controls
+
+Rectangle {
+    id: page
+
+    // cSceneManager and cQtWorkingFSManager.
+    property var manager: null
+    property var workingFolder: null
+
+    readonly property var localModel: manager ? manager.fullSceneMenuModel : null
+    readonly property var fileModel: manager ? manager.storageSceneMenuModel : null
+    readonly property bool folderValid: workingFolder !== null && workingFolder.workingDirIsValid
+    // The local slot picked, -1 for none.
+    property int localRow: -1
+    readonly property var localItem: localModel && localRow >= 0 ? localModel.items.get(localRow) : null
+    readonly property bool localStored: localItem !== null && localItem.type === SceneManager.STORED
+    readonly property int fileRow: fileModel ? fileModel.currentIndex : -1
+    readonly property var fileItem: fileModel && fileRow >= 0 ? fileModel.items.get(fileRow) : null
+
+    function localLabel(item) {
+        return item ? ("00" + (item.value + 1)).slice(-3) + " " + (item.buttonText !== "" ? item.buttonText : "(empty)")
+                    : ""
+    }
+
+    color: Theme.background
+
+    component Heading: Text {
+        color: Theme.text
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontLarge
+        height: Theme.touch
+        verticalAlignment: Text.AlignVCenter
+    }
+    component Action: TextButton {
+        width: actions.width
+    }
+
+    // Local scenes.
+    Heading {
+        id: localHeading
+        anchors { left: parent.left; top: parent.top; leftMargin: Theme.spacing; topMargin: Theme.spacing / 2 }
+        text: "Local Scenes"
+    }
+    Rectangle {
+        id: localFrame
+        anchors { left: parent.left; top: localHeading.bottom; bottom: parent.bottom; margins: Theme.spacing }
+        anchors.topMargin: 0
+        width: (parent.width - actions.width - 4 * Theme.spacing) / 2
+        color: Theme.panel
+        radius: Theme.radius
+        border.color: Theme.outline
+
+        ListView {
+            id: localList
+            objectName: "localList"
+            anchors.fill: parent
+            anchors.margins: 6
+            clip: true
+            spacing: 2
+            boundsBehavior: Flickable.StopAtBounds
+            model: page.localModel ? page.localModel.items : null
+            delegate: Rectangle {
+                id: localRow
+                required property int index
+                required property QtObject qtObject
+                readonly property bool lit: index === page.localRow
+                readonly property bool stored: qtObject.type === SceneManager.STORED
+                objectName: "localRow_" + index
+                width: ListView.view.width
+                height: Theme.touch
+                radius: Theme.radius
+                color: lit ? Theme.accent : localTap.pressed ? Theme.panelRaised : "transparent"
+                Text {
+                    anchors { left: parent.left; right: parent.right; margins: Theme.spacing; verticalCenter: parent.verticalCenter }
+                    text: page.localLabel(localRow.qtObject)
+                    color: localRow.lit ? Theme.track : localRow.stored ? Theme.text : Theme.textDim
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormal
+                    font.bold: localRow.lit
+                    elide: Text.ElideRight
+                }
+                MouseArea {
+                    id: localTap
+                    anchors.fill: parent
+                    onClicked: page.localRow = localRow.index
+                }
+            }
+        }
+    }
+
+    // The commands between the two lists.
+    Column {
+        id: actions
+        objectName: "fileActions"
+        anchors { horizontalCenter: parent.horizontalCenter; top: localFrame.top }
+        width: 3 * Theme.touch + Theme.spacing
+        spacing: Theme.spacing / 2
+
+        Action {
+            objectName: "copyToWorking"
+            text: "Copy \u2192"
+            enabled: page.folderValid && page.localStored
+            onClicked: page.manager.copyLocalToWorking(page.localRow)
+        }
+        Action {
+            objectName: "copyToLocal"
+            text: "\u2190 Copy"
+            enabled: page.fileItem !== null && page.fileItem.enabled
+            onClicked: page.manager.copyWorkingToLocal(page.fileRow)
+        }
+        Action {
+            objectName: "overwriteWorking"
+            text: "Overwrite \u2192"
+            enabled: page.localStored && page.fileItem !== null
+            onClicked: {
+                var file = page.fileRow, local = page.localRow
+                confirm.ask("Overwrite " + page.fileItem.buttonText + " with " + page.localLabel(page.localItem) + "?",
+                            function () { page.manager.overwriteWorking(file, local) }, null)
+            }
+        }
+        Action {
+            objectName: "overwriteLocal"
+            text: "\u2190 Overwrite"
+            enabled: page.localItem !== null && page.fileItem !== null && page.fileItem.enabled
+            onClicked: {
+                var file = page.fileRow, local = page.localRow
+                confirm.ask("Overwrite " + page.localLabel(page.localItem) + " with " + page.fileItem.buttonText + "?",
+                            function () { page.manager.overwriteLocal(local, file) }, null)
+            }
+        }
+        Action {
+            objectName: "deleteFile"
+            text: "Delete File"
+            enabled: page.fileItem !== null
+            onClicked: {
+                var file = page.fileRow
+                confirm.ask("Delete " + page.fileItem.buttonText + " from the working folder?",
+                            function () { page.manager.deleteWorking(file) }, null)
+            }
+        }
+        Action {
+            objectName: "shareFile"
+            text: "Share File"
+            enabled: page.fileItem !== null
+            onClicked: page.manager.shareSceneFromFile("file://" + page.fileItem.subtext)
+        }
+        Action {
+            objectName: "shareLocal"
+            text: "Share Local"
+            enabled: page.localItem !== null && page.localItem.subtext !== ""
+            onClicked: page.manager.shareSceneFromIndex(page.localRow)
+        }
+    }
+
+    // The working folder's scene files.
+    Heading {
+        id: fileHeading
+        anchors { left: fileList.left; top: parent.top; topMargin: Theme.spacing / 2 }
+        text: "Working Folder"
+    }
+    Picker {
+        id: fileList
+        objectName: "fileList"
+        anchors { right: parent.right; top: fileHeading.bottom; bottom: parent.bottom; margins: Theme.spacing }
+        anchors.topMargin: 0
+        width: localFrame.width
+        visible: page.folderValid
+        menuModel: page.fileModel
+        subtextElide: Text.ElideMiddle
+    }
+    Text {
+        objectName: "noWorkingFolder"
+        anchors.centerIn: fileList
+        width: fileList.width - 2 * Theme.spacing
+        visible: !page.folderValid
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        text: "No working folder: choose one in Setup"
+        color: Theme.textDim
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormal
+    }
+
+    ConfirmPanel {
+        id: confirm
+        objectName: "confirm"
+        anchors.fill: parent
+    }
+}

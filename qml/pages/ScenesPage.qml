@@ -1,0 +1,394 @@
+// The scenes: the user's scenes, or, online with the cue list active, the
+// cue list, one touch-height row each (number, name, crossfade, the filter
+// mark of a scene with a recall filter).  The lit row is the next scene (or
+// cue); a tap makes a row the next one.  Beside the list: the current and
+// next scene, store (asking before it overwrites), recall, rename, delete,
+// the crossfade of the lit row, auto increment, the cue list switch and the
+// cue editor.  Cues of scenes outside the user's range are greyed.
+import QtQuick
+import TDQml 1.0
+import controls
+
+Rectangle {
+    id: page
+
+    // cSceneManager and cUnitsHelper.
+    property var manager: null
+    property var unitsHelper: null
+    // The cue list is the console's: offered only online.
+    property bool online: false
+
+    readonly property bool cueView: manager !== null && manager.cueListActive && online
+    readonly property var listModel: manager ? (cueView ? manager.filteredCueMenuModel : manager.filteredSceneMenuModel)
+                                             : null
+    // The lit row, following the next scene (or cue).
+    property int selectedRow: -1
+    readonly property var selectedItem: listModel && selectedRow >= 0 && selectedRow < list.count
+                                        ? listModel.items.get(selectedRow) : null
+    readonly property int selectedScene: selectedItem ? selectedItem.value : -1
+    readonly property bool selectedStored: selectedItem !== null && selectedItem.type === SceneManager.STORED
+    // Crossfade steps of half a second, up to a minute.
+    readonly property int fadeStep: 500
+    readonly property int fadeMax: 60000
+
+    function refreshSelection() {
+        selectedRow = manager ? manager.listIndexFromActiveIndex(manager.nextActiveIndex) : -1
+    }
+    function pick(row) {
+        manager.setNextActiveIndex(manager.typeIndexFromListIndex(row))
+        refreshSelection()
+    }
+    function sceneLabel(item) {
+        return item ? (item.buttonText !== "" ? item.buttonText : "Scene " + (item.value + 1)) : ""
+    }
+    function fadeText(ms) {
+        return unitsHelper ? unitsHelper.getStringForValue(ms, UnitsHelper.SCENE_XFADE_TIME, 1) : ""
+    }
+    function store() {
+        var scene = selectedScene
+        if (manager.storeScene(scene, "", false) === SceneManager.EXISTS)
+            confirm.ask("Overwrite " + sceneLabel(selectedItem) + " with the current mix?",
+                        function () { page.manager.storeScene(scene, "", true) }, null)
+    }
+    function stepFade(steps) {
+        var fade = Math.max(0, Math.min(fadeMax, selectedItem.crossFade + steps * fadeStep))
+        manager.setCrossFade(selectedRow, fade)
+    }
+    function inRange(scene) {
+        return manager === null || (scene >= manager.sceneFrom && scene <= manager.sceneTo)
+    }
+
+    color: Theme.background
+    onListModelChanged: refreshSelection()
+    Component.onCompleted: refreshSelection()
+
+    Connections {
+        target: page.manager
+        function onNextActiveIndexChanged() { page.refreshSelection() }
+        function onSceneMenuModelChanged() { page.refreshSelection() }
+    }
+
+    component Label: Text {
+        color: Theme.text
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormal
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    // Current and next scene.
+    Row {
+        id: status
+        anchors { left: parent.left; top: parent.top; margins: Theme.spacing }
+        height: Theme.touch
+        spacing: 2 * Theme.spacing
+        Label { text: "Current"; color: Theme.textDim; height: parent.height }
+        Label {
+            objectName: "currentScene"
+            width: 260
+            height: parent.height
+            text: page.manager ? page.manager.currentScene : ""
+            font.bold: true
+        }
+        Label { text: "Next"; color: Theme.textDim; height: parent.height }
+        Label {
+            objectName: "nextScene"
+            width: 260
+            height: parent.height
+            text: page.manager && page.manager.nextScene !== "" ? page.manager.nextScene
+                  : page.selectedStored ? page.selectedItem.buttonText
+                  : page.selectedItem ? ("00" + (page.selectedItem.value + 1)).slice(-3) + " (empty)" : ""
+            color: Theme.active
+            font.bold: true
+        }
+    }
+
+    Rectangle {
+        id: frame
+        anchors { left: parent.left; top: status.bottom; bottom: parent.bottom; right: controls.left; margins: Theme.spacing }
+        color: Theme.panel
+        radius: Theme.radius
+        border.color: Theme.outline
+
+        ListView {
+            id: list
+            objectName: "sceneList"
+            anchors.fill: parent
+            anchors.margins: 6
+            clip: true
+            spacing: 2
+            boundsBehavior: Flickable.StopAtBounds
+            model: page.listModel ? page.listModel.items : null
+            currentIndex: page.selectedRow
+            highlightFollowsCurrentItem: false
+            // Only once the list has its size: a list not yet sized would
+            // scroll the lit row to its top.
+            function reveal() {
+                if (currentIndex >= 0 && height >= Theme.touch)
+                    positionViewAtIndex(currentIndex, ListView.Contain)
+            }
+            onCurrentIndexChanged: reveal()
+            onHeightChanged: reveal()
+
+            delegate: Rectangle {
+                id: row
+                required property int index
+                required property QtObject qtObject
+                readonly property bool lit: index === page.selectedRow
+                readonly property bool stored: qtObject.type === SceneManager.STORED
+                objectName: "sceneRow_" + index
+                width: ListView.view.width
+                height: Theme.touch
+                radius: Theme.radius
+                color: lit ? Theme.accent : tap.pressed ? Theme.panelRaised : "transparent"
+                opacity: page.inRange(qtObject.value) ? 1.0 : 0.4
+
+                Label {
+                    id: number
+                    anchors { left: parent.left; leftMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
+                    width: 110
+                    text: page.cueView ? row.qtObject.cueNum : ("00" + (row.qtObject.value + 1)).slice(-3)
+                    color: row.lit ? Theme.track : Theme.textDim
+                }
+                Label {
+                    objectName: "name"
+                    anchors { left: number.right; right: fade.left; rightMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
+                    text: row.stored ? row.qtObject.buttonText : "(empty)"
+                    color: row.lit ? Theme.track : row.stored ? Theme.text : Theme.textDim
+                    font.bold: row.lit
+                }
+                Label {
+                    id: fade
+                    objectName: "fade"
+                    anchors { right: mark.left; rightMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
+                    width: 110
+                    horizontalAlignment: Text.AlignRight
+                    text: row.stored ? page.fadeText(row.qtObject.crossFade) : ""
+                    color: row.lit ? Theme.track : Theme.textDim
+                }
+                Image {
+                    id: mark
+                    objectName: "filterMark"
+                    anchors { right: parent.right; rightMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
+                    width: Theme.touch - 2 * Theme.spacing
+                    height: width
+                    sourceSize.width: width
+                    sourceSize.height: height
+                    source: row.qtObject.imageSource
+                    visible: source != ""
+                }
+                MouseArea {
+                    id: tap
+                    anchors.fill: parent
+                    onClicked: page.pick(row.index)
+                }
+            }
+        }
+    }
+
+    Grid {
+        id: controls
+        objectName: "sceneControls"
+        anchors { right: parent.right; top: status.bottom; margins: Theme.spacing }
+        columns: 2
+        spacing: Theme.spacing / 2
+        readonly property int buttonWidth: 3 * Theme.touch
+
+        TextButton {
+            objectName: "storeButton"
+            width: controls.buttonWidth
+            text: "Store"
+            enabled: page.selectedScene >= 0
+            onClicked: page.store()
+        }
+        TextButton {
+            objectName: "recallButton"
+            width: controls.buttonWidth
+            text: "Recall"
+            enabled: page.selectedStored
+            onClicked: page.manager.recallScene(page.selectedScene)
+        }
+        TextButton {
+            objectName: "renameButton"
+            width: controls.buttonWidth
+            text: "Rename"
+            enabled: page.selectedStored
+            onClicked: renamePanel.open(page.selectedItem.buttonText)
+        }
+        TextButton {
+            objectName: "deleteButton"
+            width: controls.buttonWidth
+            text: "Delete"
+            enabled: page.selectedStored
+            onClicked: {
+                var scene = page.selectedScene
+                confirm.ask("Delete " + page.sceneLabel(page.selectedItem) + "?",
+                            function () { page.manager.deleteScene(scene) }, null)
+            }
+        }
+        TextButton {
+            objectName: "fadeDown"
+            width: controls.buttonWidth
+            text: "Fade \u2212"
+            enabled: page.selectedStored && page.selectedItem.crossFade > 0
+            onClicked: page.stepFade(-1)
+        }
+        TextButton {
+            objectName: "fadeUp"
+            width: controls.buttonWidth
+            text: "Fade +"
+            enabled: page.selectedStored && page.selectedItem.crossFade < page.fadeMax
+            onClicked: page.stepFade(1)
+        }
+        TextButton {
+            objectName: "autoIncrementButton"
+            width: controls.buttonWidth
+            text: "Auto Next"
+            highlighted: page.manager !== null && page.manager.autoIncrement
+            onClicked: page.manager.autoIncrement = !page.manager.autoIncrement
+        }
+        TextButton {
+            objectName: "cueListButton"
+            width: controls.buttonWidth
+            text: "Cue List"
+            visible: page.online
+            highlighted: page.cueView
+            onClicked: page.manager.cueListActive = !page.manager.cueListActive
+        }
+        // The cue editor (online).
+        TextButton {
+            objectName: "insertCueButton"
+            width: controls.buttonWidth
+            text: "To Cue List"
+            visible: page.online && !page.cueView
+            enabled: page.selectedStored
+            onClicked: page.manager.insertCue(page.selectedRow, page.manager.cueEditorCueIndex)
+        }
+        TextButton {
+            objectName: "addCueButton"
+            width: controls.buttonWidth
+            text: "Add Cue"
+            visible: page.cueView
+            onClicked: page.manager.addCue(page.selectedRow < 0 ? 0xFFFF : page.selectedRow)
+        }
+        TextButton {
+            objectName: "removeCueButton"
+            width: controls.buttonWidth
+            text: "Remove Cue"
+            visible: page.cueView
+            enabled: page.selectedRow >= 0
+            onClicked: page.manager.removeCue(page.selectedRow)
+        }
+        TextButton {
+            objectName: "cueUpButton"
+            width: controls.buttonWidth
+            text: "Cue Up"
+            visible: page.cueView
+            enabled: page.selectedRow > 0
+            onClicked: page.manager.moveCueUp(page.selectedRow)
+        }
+        TextButton {
+            objectName: "cueDownButton"
+            width: controls.buttonWidth
+            text: "Cue Down"
+            visible: page.cueView
+            enabled: page.selectedRow >= 0 && page.selectedRow < list.count - 1
+            onClicked: page.manager.moveCueDown(page.selectedRow)
+        }
+        TextButton {
+            objectName: "renumberButton"
+            width: controls.buttonWidth
+            text: "Renumber"
+            visible: page.cueView
+            enabled: list.count > 0
+            // 1.00, 2.00, ... over the whole list.
+            onClicked: page.manager.renumberCueRange(0, list.count - 1, 100, 100)
+        }
+        TextButton {
+            objectName: "removeAllCuesButton"
+            width: controls.buttonWidth
+            text: "Clear Cues"
+            visible: page.cueView
+            enabled: list.count > 0
+            onClicked: confirm.ask("Remove every cue from the cue list?", function () { page.manager.removeAllCues() },
+                                   null)
+        }
+    }
+
+    // Crossfade of the lit row.
+    Label {
+        objectName: "fadeValue"
+        anchors { left: controls.left; right: controls.right; top: controls.bottom; topMargin: Theme.spacing }
+        horizontalAlignment: Text.AlignHCenter
+        text: page.selectedStored ? "Crossfade " + page.fadeText(page.selectedItem.crossFade) : ""
+        color: Theme.textDim
+    }
+
+    // The new name of the lit scene (at most 16 characters).
+    Rectangle {
+        id: renamePanel
+        objectName: "renamePanel"
+        property int scene: -1
+        function open(name) {
+            scene = page.selectedScene
+            nameInput.text = name
+            visible = true
+            nameInput.forceActiveFocus()
+        }
+        function accept() {
+            visible = false
+            page.manager.renameScene(nameInput.text, scene)
+        }
+        visible: false
+        anchors.fill: parent
+        color: "#b0000000"
+        MouseArea { anchors.fill: parent }
+
+        Rectangle {
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 2 * Theme.touch, 560)
+            height: renameColumn.implicitHeight + 2 * Theme.spacing
+            color: Theme.panel
+            radius: Theme.radius
+            border.color: Theme.outline
+            Column {
+                id: renameColumn
+                anchors.fill: parent
+                anchors.margins: Theme.spacing
+                spacing: Theme.spacing
+                Label { text: "Scene name"; width: parent.width }
+                Rectangle {
+                    width: parent.width
+                    height: Theme.touch
+                    radius: Theme.radius
+                    color: Theme.track
+                    border.color: Theme.accent
+                    TextInput {
+                        id: nameInput
+                        objectName: "nameInput"
+                        anchors.fill: parent
+                        anchors.margins: Theme.spacing
+                        verticalAlignment: TextInput.AlignVCenter
+                        maximumLength: 16
+                        color: Theme.text
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontNormal
+                        onAccepted: renamePanel.accept()
+                    }
+                }
+                Row {
+                    anchors.right: parent.right
+                    spacing: Theme.spacing
+                    TextButton { objectName: "renameCancel"; text: "Cancel"; onClicked: renamePanel.visible = false }
+                    TextButton { objectName: "renameOk"; text: "Rename"; highlighted: true; onClicked: renamePanel.accept() }
+                }
+            }
+        }
+    }
+
+    ConfirmPanel {
+        id: confirm
+        objectName: "confirm"
+        anchors.fill: parent
+    }
+}

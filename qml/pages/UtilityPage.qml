@@ -1,0 +1,58 @@
+// Utility: one tab per utility page built so far ("Scenes", the scene
+// files; "AMM", the automatic mic mixers), over MenuManager.Utility_*.
+import QtQuick
+import TDQml 1.0
+import controls
+
+Rectangle {
+    id: page
+
+    // The composition root.
+    property var root: null
+    // The tab shown (a MenuManager.Utility_* value).
+    property int tab: MenuManager.Utility_Scenes
+
+    readonly property var tabs: [
+        { "text": "Scenes", "page": MenuManager.Utility_Scenes },
+        { "text": "AMM", "page": MenuManager.Utility_AMM }
+    ]
+
+    color: Theme.background
+
+    Row {
+        id: tabBar
+        objectName: "utilityTabs"
+        anchors { left: parent.left; top: parent.top; margins: Theme.spacing / 2 }
+        spacing: Theme.spacing / 2
+        Repeater {
+            model: page.tabs
+            TextButton {
+                required property var modelData
+                objectName: "utilityTab_" + modelData.text
+                height: Theme.touch
+                text: modelData.text
+                highlighted: page.tab === modelData.page
+                onClicked: page.tab = modelData.page
+            }
+        }
+    }
+
+    Item {
+        anchors { left: parent.left; right: parent.right; top: tabBar.bottom; bottom: parent.bottom; topMargin: Theme.spacing / 2 }
+
+        SceneFilesPage {
+            objectName: "sceneFilesPage"
+            anchors.fill: parent
+            visible: page.tab === MenuManager.Utility_Scenes
+            manager: page.root ? page.root.sceneManager : null
+            workingFolder: page.root ? page.root.workingFSManager : null
+        }
+        AmmPage {
+            objectName: "utilityAmmPage"
+            anchors.fill: parent
+            visible: page.tab === MenuManager.Utility_AMM
+            manager: page.root ? page.root.ammManager : null
+            channels: page.root ? page.root.channelManager : null
+        }
+    }
+}

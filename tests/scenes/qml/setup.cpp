@@ -1,0 +1,145 @@
+// The scene pages' bench: the application's QML registration, the offline
+// family hub (as "hub", with the local responders), and over it the users,
+// a working folder of the bench's own, the scene manager ("sceneManager"),
+// the units helper ("units") and "bench", which fills scenes, a cue
+// list and scene files the way a show and the console would.
+#include <QDir>
+#include <QFile>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "drivers/responders/responderhub.h"
+#include "metering/units/unitshelper.h"
+#include "mirror/recipients/scenes/scenemanagerrecipient.h"
+#include "mirror/state/scene.h"
+#include "scenes/manager/scenemanager.h"
+#include "services/files/fileio.h"
+#include "services/users/userpermissionmanager.h"
+#include "services/workingfolder/workingfsmanager.h"
+#include "support/fakemounttable.h"
+#include "support/qmlapplication.h"
+#include "support/qmlfixture.h"
+#include "support/qmltest.h"
+
+namespace
+{
+const char* const kNames[] = {"Walk In", "Preset", "Welcome", "Speech", "Band Intro", "Song 1",
+                              "Song 2",  "Ballad", "Song 4",  "Duet",   "Interval",   "Act 2 Open",
+                              "Choir",   "Solo",   "Finale",  "Encore", "Bows",       "Walk Out"};
+
+class cSceneBench : public QObject
+{
+    Q_OBJECT
+
+public:
+    cSceneBench(cQmlHubFixture* hub, cSceneManager* manager, cQtWorkingFSManager* working, QObject* parent)
+        : QObject(parent), mHub(hub), mManager(manager), mWorking(working)
+    {
+    }
+
+    // `count` stored scenes from slot 0, named, some with a crossfade and a
+    // recall filter, and a cue list over every second one.
+    Q_INVOKABLE void fill(int count)
+    {
+        {
+            cCMNetLocker lock;
+            sNVData& live = mHub->Fixture().Live();
+            for (int i = 0; i < count; ++i)
+            {
+                cScene* slot = Scenes()->GetScene(UWORD(i));
+                *slot = DriverFixture::Template();
+                slot->SetValid(true);
+                const QByteArray name =
+                    i < int(std::size(kNames)) ? QByteArray(kNames[i]) : "Cue " + QByteArray::number(i + 1);
+                slot->SetName(name.constData());
+                if (i % 4 == 1)
+                    slot->Data().sceneFilter.globalBits = 1;
+                slot->FilterIsSet();
+                live.crossfadeTimes[i] = UWORD((i % 5) * 1500);
+            }
+            for (int c = 0; c < NV_NUM_CUES; ++c)
+                live.cues[c] = sNVCueEntry{0, 0, 0, kNoScene};
+            for (int c = 0; c * 2 < count; ++c)
+                live.cues[c] = sNVCueEntry{0, UBYTE(c % 2 ? 5 : 0), UWORD(c + 1), UWORD(c * 2)};
+        }
+        mManager->RefreshSceneMenuModelFromSceneArray();
+        mManager->RefreshCueMenuModelFromSceneArray();
+    }
+    // Renames a slot in the mirror, as the console's copy of it would be.
+    Q_INVOKABLE void renameSlot(int index, const QString& name)
+    {
+        cCMNetLocker lock;
+        Scenes()->GetScene(UWORD(index))->SetName(name.toLatin1().constData());
+    }
+    // Scene files in the working folder: `count` valid ones and one damaged.
+    Q_INVOKABLE void makeFiles(int count)
+    {
+        const QString scenes = mFolder.path() + "/SCENES";
+        cFileIO::CreateWorkingFolder(mFolder.path());
+        for (int i = 0; i < count; ++i)
+        {
+            auto scene = std::make_unique<cScene>(DriverFixture::Template());
+            const QByteArray name = i < int(std::size(kNames)) ? QByteArray(kNames[std::size(kNames) - 1 - i])
+                                                               : "File " + QByteArray::number(i);
+            scene->Rename(name.constData());
+            QByteArray bytes(reinterpret_cast<const char*>(scene->Image()), int(NV_IMAGE_SIZE));
+            bytes[0] = char(0xA1);
+            QFile file(scenes + "/" + cSceneManager::SceneFileName(i));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(bytes);
+        }
+        QFile damaged(scenes + "/" + cSceneManager::SceneFileName(count));
+        if (damaged.open(QIODevice::WriteOnly))
+            damaged.write(QByteArray(1000, 'x'));
+        damaged.close();
+        mWorking->setWorkingDirUrl(QUrl::fromLocalFile(mFolder.path()));
+        mManager->RebuildStorageSceneModelAtPath(scenes);
+    }
+
+private:
+    cSceneManagerRecipient* Scenes() const
+    {
+        return dynamic_cast<cSceneManagerRecipient*>(mHub->Hub().mRecipients[DEST_SCENEMANAGER]);
+    }
+
+    cQmlHubFixture* mHub;
+    cSceneManager* mManager;
+    cQtWorkingFSManager* mWorking;
+    QTemporaryDir mFolder;
+};
+}  // namespace
+
+void QmlTestSetup(QQmlEngine& engine)
+{
+    UseApplicationTypes("NorvikScenesTest", "tst_qml_scenes");
+    static QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", (data.path() + "/data").toUtf8());
+    QDir().mkpath(data.path() + "/tmp");
+    qputenv("TMPDIR", (data.path() + "/tmp").toUtf8());
+    cQmlHubFixture* hub = cQmlHubFixture::Install(engine);
+    CreateLocalResponders(hub->Hub());
+    auto* io = new cFileIO(new cFakeMountTable(), nullptr);
+    auto* working = new cQtWorkingFSManager(io);
+    working->setWorkingDirUrl(QUrl());
+    auto* users = new cQtUserPermissionManager();
+    auto* manager = new cSceneManager(working, users);
+    auto* units = new cUnitsHelper();
+    auto* bench = new cSceneBench(hub, manager, working, &engine);
+    engine.rootContext()->setContextProperty("sceneManager", manager);
+    engine.rootContext()->setContextProperty("workingFolder", working);
+    engine.rootContext()->setContextProperty("units", units);
+    engine.rootContext()->setContextProperty("bench", bench);
+    hub->AtTeardown(
+        [=]
+        {
+            delete manager;
+            delete users;
+            delete units;
+            delete working;
+            delete io;
+        });
+}
+
+#include "setup.moc"

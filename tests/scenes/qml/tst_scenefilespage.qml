@@ -1,0 +1,65 @@
+import QtQuick
+import QtTest
+import TDQml 1.0
+import "../../../qml/pages"
+
+Item {
+    width: 1280
+    height: 676
+
+    UtilityPage {
+        id: utility
+        anchors.fill: parent
+        root: ({ "sceneManager": sceneManager, "workingFSManager": workingFolder,
+                 "ammManager": null, "channelManager": null })
+    }
+
+    TestCase {
+        name: "SceneFilesPage"
+        when: windowShown
+
+        function page() { return findChild(utility, "sceneFilesPage") }
+
+        function test_1_tabs() {
+            verify(page().visible)
+            mouseClick(findChild(utility, "utilityTab_AMM"))
+            verify(!page().visible)
+            verify(findChild(utility, "utilityAmmPage").visible)
+            mouseClick(findChild(utility, "utilityTab_Scenes"))
+            verify(page().visible)
+        }
+
+        function test_2_noWorkingFolder() {
+            verify(findChild(page(), "noWorkingFolder").visible)
+            verify(!findChild(page(), "fileList").visible)
+        }
+
+        // Files beside the local scenes; a damaged file is greyed and cannot
+        // be picked; a good one copies into the first free slot.
+        function test_3_copyAFileToLocal() {
+            bench.makeFiles(3)
+            var files = findChild(page(), "fileList")
+            verify(files.visible)
+            compare(files.count, 4)
+            tryVerify(function () { return files.rowAt(3) !== null })
+            var damaged = files.rowAt(0)
+            compare(damaged.text, "SCENE003.DAT")
+            compare(damaged.opacity, 0.4)
+            mouseClick(damaged)
+            compare(sceneManager.storageSceneMenuModel.currentIndex, -1)
+            mouseClick(files.rowAt(1))
+            compare(files.rowAt(1).text, "Bows")
+            mouseClick(findChild(page(), "copyToLocal"))
+            tryCompare(findChild(page(), "localRow_0").children[0], "text", "001 Bows")
+        }
+
+        // A local scene to a new file, named by the next free number.
+        function test_4_copyLocalToAFile() {
+            mouseClick(findChild(page(), "localRow_0"))
+            mouseClick(findChild(page(), "copyToWorking"))
+            var files = findChild(page(), "fileList")
+            compare(sceneManager.storageSceneMenuModel.currentIndex, 4)
+            tryVerify(function () { return files.count === 5 && files.rowAt(2).text === "Bows" })
+        }
+    }
+}

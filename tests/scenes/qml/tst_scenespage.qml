@@ -1,0 +1,136 @@
+import QtQuick
+import QtTest
+import TDQml 1.0
+import "../../../qml/pages"
+
+Item {
+    width: 1280
+    height: 676
+
+    ScenesPage {
+        id: scenes
+        anchors.fill: parent
+        manager: sceneManager
+        unitsHelper: units
+    }
+
+    TestCase {
+        name: "ScenesPage"
+        when: windowShown
+
+        function row(i) { return findChild(scenes, "sceneRow_" + i) }
+        function nameOf(i) { return findChild(row(i), "name").text }
+        function press(name) {
+            var item = findChild(scenes, name)
+            verify(item, name)
+            verify(item.visible && item.enabled, name)
+            mouseClick(item)
+        }
+
+        function init() { hub.clearFrames() }
+
+        // A store pressed leaves at the next tick; offline the responder
+        // stores and the row takes the name.
+        function test_1_storePressedIsSent() {
+            compare(scenes.selectedRow, 0)
+            compare(nameOf(0), "(empty)")
+            press("storeButton")
+            hub.tickA()
+            compare(hub.frames(), ["F7 02 02 0C 00 20 00 00"])
+            compare(nameOf(0), "Scene 1")
+            compare(findChild(row(0), "fade").text, "0.0 s")
+            verify(!findChild(row(0), "filterMark").visible)
+        }
+
+        // Over a stored scene the page asks first.
+        function test_2_storeOverAStoredSceneAsks() {
+            press("storeButton")
+            hub.tickA()
+            compare(hub.frames(), [])
+            var confirm = findChild(scenes, "confirm")
+            verify(confirm.visible)
+            mouseClick(findChild(confirm, "yes"))
+            hub.tickA()
+            compare(hub.frames(), ["F7 02 02 0C 00 20 00 00"])
+        }
+
+        // A tap makes the row the next scene.
+        function test_3_tapMakesTheNextScene() {
+            mouseClick(row(5))
+            compare(scenes.selectedRow, 5)
+            hub.tickA()
+            compare(hub.frames(), ["F7 02 02 1B 05 00 00 00"])
+            mouseClick(row(0))
+            hub.tickA()
+            compare(scenes.selectedRow, 0)
+        }
+
+        // The console's stored notice with the rename flag, through the real
+        // dispatch thread: the row takes the new name.
+        function test_4_noticeRenamesTheRow() {
+            hub.startDispatch()
+            bench.renameSlot(0, "Overture")
+            verify(hub.post("02 02 19 00 60 00 00"))
+            tryCompare(findChild(row(0), "name"), "text", "Overture")
+        }
+
+        // Rename through the panel: the name goes to the console.
+        function test_5_renamePanel() {
+            press("renameButton")
+            var input = findChild(scenes, "nameInput")
+            verify(input.activeFocus)
+            input.text = "Act 1"
+            mouseClick(findChild(scenes, "renameOk"))
+            hub.tickA()
+            compare(hub.frames(), ["7F 08 18 00 00 00 02 02 18 00 40 00 00 41 63 74 20 31 00 00 00 00 00 00 00 00 00 00 00 00"])
+            compare(nameOf(0), "Act 1")
+        }
+
+        // Crossfade steps of half a second on the lit row.
+        function test_6_crossfade() {
+            press("fadeUp")
+            hub.tickA()
+            compare(hub.frames(), ["F7 02 02 31 00 40 F4 01"])
+            compare(findChild(row(0), "fade").text, "0.5 s")
+            compare(findChild(scenes, "fadeValue").text, "Crossfade 0.5 s")
+        }
+
+        // The user's range: only its scenes are listed.
+        function test_7_rangeListsTheUsersScenes() {
+            sceneManager.SceneRangeChangedSlot(10, 19)
+            compare(findChild(scenes, "sceneList").count, 10)
+            compare(findChild(row(0), "name").text, "(empty)")
+            sceneManager.SceneRangeChangedSlot(0, 299)
+            compare(findChild(scenes, "sceneList").count, 300)
+        }
+
+        // Offline there is no cue list switch; online it shows the cue list.
+        function test_8_cueListOnlyOnline() {
+            verify(!findChild(scenes, "cueListButton").visible)
+            bench.fill(30)
+            scenes.online = true
+            waitForRendering(scenes)
+            press("cueListButton")
+            hub.tickA()
+            compare(hub.frames(), ["F7 02 02 26 01 00 00 00"])
+            verify(scenes.cueView)
+            compare(findChild(scenes, "sceneList").count, 15)
+            compare(findChild(row(1), "name").text, "Welcome")
+            verify(findChild(scenes, "removeCueButton").visible)
+            waitForRendering(scenes)
+            press("cueListButton")
+            scenes.online = false
+            verify(!scenes.cueView)
+        }
+
+        // Delete asks, then goes to the console; offline the row empties.
+        function test_9_delete() {
+            mouseClick(row(0))
+            press("deleteButton")
+            mouseClick(findChild(findChild(scenes, "confirm"), "yes"))
+            hub.tickA()
+            compare(hub.frames()[hub.frames().length - 1], "F7 02 02 17 00 20 00 00")
+            compare(nameOf(0), "(empty)")
+        }
+    }
+}
