@@ -142,7 +142,7 @@ Rectangle {
             offline: page.root ? page.root.connectionManager.offlineMode : true
             layerManager: page.root ? page.root.layerManager : null
             menu: page.menu
-            libraryManager: page.root ? page.root.libraryManager : null
+            libraryManager: page.root && page.root.libraryManager ? page.root.libraryManager : null
         }
         MetersPage {
             objectName: "metersPage"
