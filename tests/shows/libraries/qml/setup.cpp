@@ -17,45 +17,12 @@
 #include "mirror/recipients/library/librarymanagerrecipient.h"
 #include "services/files/fileio.h"
 #include "services/workingfolder/workingfsmanager.h"
+#include "shows/libraries/libraryfixture.h"
 #include "shows/libraries/librarymanager.h"
 #include "support/fakemounttable.h"
 #include "support/qmlapplication.h"
 #include "support/qmlfixture.h"
 #include "support/qmltest.h"
-
-namespace
-{
-cLibrary Record(eLibraryType type, const char* name, UBYTE fxProgram = 0)
-{
-    cLibrary library;
-    sLibrary& data = library.Data();
-    data.major = 1;
-    data.minor = 6;
-    data.format = NV_FORMAT_WORD;
-    data.type = type;
-    std::strncpy(data.name, name, 16);
-    if (type == LIB_TYPE_FX)
-    {
-        data.data.fx.progType = fxProgram;
-        std::strncpy(data.data.fx.name, name, 16);
-    }
-    library.UpdateImage();
-    library.SetValid(true);
-    return library;
-}
-
-void WriteFile(const QString& path, QByteArray bytes)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-}
-
-QByteArray FileOf(const cLibrary& library)
-{
-    return QByteArray(reinterpret_cast<const char*>(library.Image()), int(NV_LIBRARY_SIZE));
-}
-}  // namespace
 
 class cLibraryBench : public QObject
 {
@@ -71,7 +38,8 @@ public:
         auto* recipient = dynamic_cast<cLibraryManagerRecipient*>(gCMNetSystem->mRecipients[DEST_LIBRARYMANAGER]);
         {
             cCMNetLocker lock;
-            recipient->mSlots[size_t(slot)] = Record(eLibraryType(type), name.toLatin1().constData(), UBYTE(fxProgram));
+            recipient->mSlots[size_t(slot)] =
+                LibraryFixture::Record(eLibraryType(type), name.toLatin1().constData(), UBYTE(fxProgram));
         }
         mManager->RebuildUserLibModelsSlot();
     }
@@ -95,11 +63,12 @@ void QmlTestSetup(QQmlEngine& engine)
     const QString work = data.path() + "/work";
     QDir(work).removeRecursively();
     cFileIO::CreateWorkingFolder(work);
-    WriteFile(work + "/LIBRARY/LIB000.DAT", FileOf(Record(LIB_TYPE_PEQ, "Lead Vox")));
-    WriteFile(work + "/LIBRARY/LIB001.DAT", FileOf(Record(LIB_TYPE_FX, "Big Hall", 3)));
-    QByteArray damaged = FileOf(Record(LIB_TYPE_GATE, "Snare Gate"));
-    damaged[100] = char(damaged[100] ^ 0x5A);
-    WriteFile(work + "/LIBRARY/LIB002.DAT", damaged);
+    LibraryFixture::Write(work + "/LIBRARY/LIB000.DAT",
+                          LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_PEQ, "Lead Vox")));
+    LibraryFixture::Write(work + "/LIBRARY/LIB001.DAT",
+                          LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_FX, "Big Hall", 3)));
+    LibraryFixture::Write(work + "/LIBRARY/LIB002.DAT",
+                          LibraryFixture::Damaged(LibraryFixture::Record(LIB_TYPE_GATE, "Snare Gate")));
 
     cQmlHubFixture* hub = cQmlHubFixture::Install(engine);
     CreateLocalResponders(hub->Hub());
