@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "mirror/channels/channeltable.h"
 #include "mirror/family/kxcmnet2system.h"
@@ -55,8 +56,11 @@ struct sOfflineHub
     }
 };
 
-// Takes the global lock over and over on its own thread; the longest wait
-// is the longest hold of anybody else.
+// Takes the global lock over and over on its own thread (spinning, so that
+// it is waiting whenever the lock is taken); a wait is a hold of somebody
+// else.  The longest wait also counts any time the holder was preempted
+// while holding, so on a loaded machine the median of the contended waits
+// (above 1 us) is the steadier figure of one hold.
 class cLockProbe
 {
 public:
@@ -70,27 +74,41 @@ public:
                       {
                           cCMNetLocker lock;
                       }
-                      const auto waited = tClock::now() - before;
-                      mLongest = std::max(mLongest, waited);
-                      std::this_thread::yield();
+                      const double waited = std::chrono::duration<double, std::micro>(tClock::now() - before).count();
+                      if (waited > 1.0 && mWaits.size() < mWaits.capacity())
+                          mWaits.push_back(waited);
                   }
               })
     {
     }
     ~cLockProbe() { Stop(); }
-    double Stop()
+    // Stops the probe; writes the longest and the median contended wait.
+    void Stop(benchmark::State& state)
+    {
+        Stop();
+        std::sort(mWaits.begin(), mWaits.end());
+        state.counters["lock_hold_longest_us"] = mWaits.empty() ? 0.0 : mWaits.back();
+        state.counters["lock_hold_median_us"] = mWaits.empty() ? 0.0 : mWaits[mWaits.size() / 2];
+        state.counters["lock_holds_seen"] = double(mWaits.size());
+    }
+
+private:
+    void Stop()
     {
         if (mThread.joinable())
         {
             mStop = true;
             mThread.join();
         }
-        return std::chrono::duration<double, std::micro>(mLongest).count();
     }
 
-private:
     std::atomic<bool> mStop{false};
-    tClock::duration mLongest{};
+    std::vector<double> mWaits = []
+    {
+        std::vector<double> v;
+        v.reserve(1 << 20);
+        return v;
+    }();
     std::thread mThread;
 };
 
@@ -132,9 +150,9 @@ void BM_RebuildUserLibModels512(benchmark::State& state)
         manager.RebuildUserLibModelsSlot();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    state.counters["longest_lock_hold_us"] = probe.Stop();
+    probe.Stop(state);
 }
-BENCHMARK(BM_RebuildUserLibModels512)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildUserLibModels512)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_LoadLibrariesFromPath512(benchmark::State& state)
 {
@@ -157,9 +175,9 @@ void BM_LoadLibrariesFromPath512(benchmark::State& state)
     }
     if (manager.lastImportFailureCount() != 0)
         state.SkipWithError("damaged files");
-    state.counters["longest_lock_hold_us"] = probe.Stop();
+    probe.Stop(state);
 }
-BENCHMARK(BM_LoadLibrariesFromPath512)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLibrariesFromPath512)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 
 int main(int argc, char** argv)

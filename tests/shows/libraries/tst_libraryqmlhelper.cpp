@@ -142,6 +142,10 @@ private slots:
                  QString("Input Channel Patch"));
         QCOMPARE(h->filterTypeForTypePageAndChannel(0, page, Channel(cChannel::INPUT), true, false),
                  int(cKXLibraryQmlHelper::LFNullFilter));
+        // Without the page and channel-type tests: a DCA's gate has the Gate model.
+        QCOMPARE(h->modelForProcessingTypeAndChannel(cProcessingType::GATE, Channel(cChannel::DCA), false, true),
+                 f->manager->ModelForLibType(4, true));
+        QVERIFY(!h->modelForProcessingTypeAndChannel(cProcessingType::GATE, nullptr, false));
         QVERIFY(h->isLibTypePEQ(5));
         QVERIFY(!h->isLibTypePEQ(4));
     }
