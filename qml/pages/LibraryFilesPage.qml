@@ -44,6 +44,7 @@ Rectangle {
         }
         ListView {
             id: view
+            objectName: "view"
             anchors { left: parent.left; right: parent.right; top: heading.bottom; bottom: parent.bottom
                       margins: Theme.spacing / 2 }
             clip: true

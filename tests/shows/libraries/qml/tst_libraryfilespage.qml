@@ -19,10 +19,18 @@ Item {
         name: "LibraryFilesPage"
         when: windowShown
 
+        // The shown row of that text (a row on its way out is skipped).
         function row(list, text) {
-            var item = null
-            tryVerify(function () { item = findChild(findChild(page, list), "row_" + text); return item !== null })
-            return item
+            var view = findChild(findChild(page, list), "view")
+            var found = null
+            tryVerify(function () {
+                var rows = view.contentItem.children
+                for (var i = 0; i < rows.length; ++i)
+                    if (rows[i].objectName === "row_" + text && rows[i].visible && rows[i].qtObject)
+                        found = rows[i]
+                return found !== null
+            })
+            return found
         }
         function rowTexts(model) {
             var out = []
