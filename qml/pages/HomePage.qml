@@ -149,6 +149,7 @@ Rectangle {
                 offline: page.root ? page.root.connectionManager.offlineMode : true
                 layerManager: page.root ? page.root.layerManager : null
                 menu: page.menu
+                libraryManager: page.root && page.root.libraryManager ? page.root.libraryManager : null
             }
         }
         PageLoader {

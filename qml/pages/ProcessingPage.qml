@@ -25,8 +25,10 @@ Rectangle {
     // The console is not connected: no gain reduction to show.
     property bool offline: false
     property QtObject layerManager: null
-    // The page menu: processing tabs and bar position.
+    // The page menu: processing tabs and bar position; the library manager
+    // behind the "Library" button.
     property var menu: null
+    property QtObject libraryManager: null
     readonly property string barPosition: menu ? menu.barPosition : "top"
     // The strips and mix buttons are drawn unless the editor takes the page.
     readonly property bool mixingShown: barPosition !== "bottom"
@@ -122,6 +124,21 @@ Rectangle {
                 text: "▼ Editor"
                 enabled: page.barPosition !== "bottom"
                 onClicked: page.menu.barPosition = page.barPosition === "top" ? "middle" : "bottom"
+            }
+        }
+        TextButton {
+            id: libraryButton
+            objectName: "libraryButton"
+            anchors { right: parent.right; verticalCenter: parent.verticalCenter; rightMargin: Theme.spacing }
+            width: 2 * Theme.touch + Theme.spacing
+            height: splitBar.height - 8
+            text: "Library"
+            enabled: page.libraryManager !== null && page.menu !== null
+            onClicked: {
+                var types = page.menu.processingTypeList
+                var row = page.menu.selectedProcessingIndex
+                var type = row >= 0 && row < types.count ? types.get(row).typeId : 0
+                libraryPopup.open(MenuManager.Processing, type, page.selection ? page.selection.channel : null, false)
             }
         }
     }
@@ -362,5 +379,16 @@ Rectangle {
                 onClicked: if (page.selection) page.selection.setChannelWithStrip(qtObject, false)
             }
         }
+    }
+
+    // The libraries of the selected channel's chosen processing block.
+    LibraryPopup {
+        id: libraryPopup
+        objectName: "libraryPopup"
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, parent.width - 2 * Theme.spacing)
+        height: Math.min(implicitHeight, parent.height - 2 * Theme.spacing)
+        z: 10
+        manager: page.libraryManager
     }
 }

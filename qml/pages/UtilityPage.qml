@@ -1,5 +1,6 @@
 // Utility: one tab per utility page built so far ("Scenes", the scene
-// files; "AMM", the automatic mic mixers), over MenuManager.Utility_*.
+// files; "Libraries", the library files; "AMM", the automatic mic mixers),
+// over MenuManager.Utility_*.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -14,6 +15,7 @@ Rectangle {
 
     readonly property var tabs: [
         { "text": "Scenes", "page": MenuManager.Utility_Scenes },
+        { "text": "Libraries", "page": MenuManager.Utility_Libraries },
         { "text": "AMM", "page": MenuManager.Utility_AMM }
     ]
 
@@ -46,6 +48,13 @@ Rectangle {
             visible: page.tab === MenuManager.Utility_Scenes
             manager: page.root ? page.root.sceneManager : null
             workingFolder: page.root ? page.root.workingFSManager : null
+        }
+        LibraryFilesPage {
+            objectName: "libraryFilesPage"
+            anchors.fill: parent
+            visible: page.tab === MenuManager.Utility_Libraries
+            // A root without libraries (a test bench) gives none.
+            manager: page.root && page.root.libraryManager ? page.root.libraryManager : null
         }
         AmmPage {
             objectName: "utilityAmmPage"

@@ -147,9 +147,11 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
     mFileIO = new cFileIO(this);
     mWorkingFSManager = new cQtWorkingFSManager(mFileIO, this);
     mSceneManager = new cSceneManager(mWorkingFSManager, mUserPermissionManager, this);
+    mLibraryManager = new cLibraryManager(mWorkingFSManager, this);
+    auto* libraryHelper = new cKXLibraryQmlHelper(mLibraryManager);
+    mLibraryManager->SetQmlHelper(libraryHelper);
+    connect(mConnectionManager, &cConnectionManager::cleanupSignal, libraryHelper, &cKXLibraryQmlHelper::ResetSlot);
     // Not yet built, in this order (each with the root as parent):
-    // cLibraryManager(mWorkingFSManager) with its cKXLibraryQmlHelper
-    //   (qmlHelperChanged emitted; cleanupSignal -> helper ResetSlot);
     // cShowManager(scene, library, working folder) (cleanupSignal ->
     //   ResetBusySlot).
     mLayerManager = new cQtLayerManager(mChannelManager, mBoxInfo, this);

@@ -41,6 +41,7 @@
 #include "services/host/onlinesession.h"
 #include "services/users/userpermissionmanager.h"
 #include "services/workingfolder/workingfsmanager.h"
+#include "shows/libraries/librarymanager.h"
 
 class QJSEngine;
 class QQmlEngine;
@@ -151,7 +152,7 @@ class cConnectionInterface : public cConnectionInterfaceBase
     Q_PROPERTY(cQtGangManager* gangManager READ gangManager NOTIFY gangManagerChanged)
     Q_PROPERTY(QString debugText READ debugText NOTIFY debugTextChanged)
     Q_PROPERTY(cFileIO* fileIO READ fileIO CONSTANT)
-    // Not yet built: libraryManager.
+    Q_PROPERTY(cLibraryManager* libraryManager READ libraryManager CONSTANT)
     Q_PROPERTY(cRTAManager* rtaPEQManager READ rtaPEQManager CONSTANT)
     Q_PROPERTY(cRTAManager* rtaManager READ rtaManager CONSTANT)
     Q_PROPERTY(cQtDevDriver* devDriver READ devDriver CONSTANT)
@@ -172,6 +173,7 @@ public:
     cSoftKeyManager* softKeyManager() const { return mSoftKeyManager; }
     cQtWorkingFSManager* workingFSManager() const { return mWorkingFSManager; }
     cSceneManager* sceneManager() const { return mSceneManager; }
+    cLibraryManager* libraryManager() const { return mLibraryManager; }
     cApplication* application() const { return cApplication::Instance(); }
     cMenuManager* menu() const { return mMenuManager; }
     cIndicatorManager* indicators() const { return mIndicatorManager; }
@@ -229,8 +231,8 @@ private:
     cQtAmmManager* mAmmManager = nullptr;
     cQtWorkingFSManager* mWorkingFSManager = nullptr;
     cSceneManager* mSceneManager = nullptr;
-    // Not yet built: cLibraryManager* mLibraryManager, cQtUSBConfigManager*
-    // mUsbConfigManager.
+    cLibraryManager* mLibraryManager = nullptr;
+    // Not yet built: cQtUSBConfigManager* mUsbConfigManager.
     cSurfaceOptionsDriverHolder* mSurfaceOptionsDriver = nullptr;  // owned, no parent
     // Not yet built: cQtKXUSBDriveDriver* mKXDriveDriver.
     cQtDiagnosticsDriver* mDiagnosticsDriver = nullptr;

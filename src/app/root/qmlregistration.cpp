@@ -72,6 +72,7 @@
 #include "services/users/user.h"
 #include "services/users/userpermissionmanager.h"
 #include "services/workingfolder/workingfsmanager.h"
+#include "shows/libraries/librarymanager.h"
 
 namespace
 {
@@ -201,8 +202,11 @@ void RegisterQmlTypes()
     // Not yet built, in this order: "ShowManager", "SyncManager".
     QmlRegisterUncreatable<cFileIO>("FileIO");
     QmlRegisterUncreatable<cQtWorkingFSManager>("QtWorkingFSManager");
-    // Not yet built, in this order: "KXLibraryQmlHelper", "LibSelection",
-    // "LibraryManager", "LibraryFxModel", "QtFXPresetNameDriver".
+    QmlRegisterUncreatable<cKXLibraryQmlHelper>("KXLibraryQmlHelper");
+    QmlRegisterUncreatable<cLibSelection>("LibSelection");
+    QmlRegisterUncreatable<cLibraryManager>("LibraryManager");
+    QmlRegisterUncreatable<cLibraryFxModel>("LibraryFxModel");
+    // Not yet built: "QtFXPresetNameDriver".
     QmlRegisterUncreatable<cInputChannel>("InputChannel");
     QmlRegisterUncreatable<cMixChannel>("MixChannel");
     QmlRegisterUncreatable<cMidiChannel>("MidiChannel");

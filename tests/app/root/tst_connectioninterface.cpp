@@ -114,6 +114,25 @@ private slots:
         QVERIFY(iOnlineSession::Installed() == nullptr);
     }
 
+    // The library manager comes right after the scene manager, with its
+    // helper; a connection clean-up forgets the pop-up's last selection.
+    void libraryManagerAfterTheSceneManager()
+    {
+        MakeRoot();
+        cLibraryManager* libraries = mRoot->libraryManager();
+        QVERIFY(libraries);
+        QCOMPARE(mRoot->property("libraryManager").value<QObject*>(), libraries);
+        const QObjectList children = mRoot->children();
+        QCOMPARE(children.indexOf(libraries), children.indexOf(mRoot->sceneManager()) + 1);
+        cKXLibraryQmlHelper* helper = libraries->qmlHelper();
+        QVERIFY(helper);
+        QCOMPARE(helper->parent(), static_cast<QObject*>(libraries));
+        helper->setlastSelectedLib(true, 8, 2, 5);
+        emit mRoot->connectionManager()->cleanupSignal();
+        QVERIFY(!helper->lastSelectedLibIsUser());
+        QCOMPARE(helper->lastUserLibSelection()->index(), -1);
+    }
+
     void softRotaryEditorOverTheChannelManager()
     {
         MakeRoot();

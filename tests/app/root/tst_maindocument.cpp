@@ -203,6 +203,12 @@ private slots:
         Shot(window, "root_processing");
         QVERIFY(mWorld->Press("mixButton_MainLR"));
         QTRY_COMPARE(channels->selected()->mix(), static_cast<cChannel*>(channels->mainLRChannel()));
+        // The library pop-up of the selected channel.
+        QVERIFY(mWorld->Press("processingPage/libraryButton"));
+        QTRY_VERIFY(mWorld->Shown("processingPage/libraryPopup"));
+        Shot(window, "root_library_popup");
+        QVERIFY(mWorld->Press("libraryPopup/closeButton"));
+        QTRY_VERIFY(!mWorld->Shown("processingPage/libraryPopup"));
 
         QVERIFY(mWorld->Press("pageButton_Meters"));
         QTRY_VERIFY(mWorld->Shown("metersPage"));
@@ -219,6 +225,9 @@ private slots:
         QVERIFY(mWorld->Press("pageButton_Utility"));
         QTRY_VERIFY(mWorld->Shown("utilityPage/sceneFilesPage"));
         QVERIFY(!mWorld->Shown("scenesPage"));
+        QVERIFY(mWorld->Press("utilityTab_Libraries"));
+        QTRY_VERIFY(mWorld->Shown("utilityPage/libraryFilesPage"));
+        Shot(window, "root_utility_libraries");
         QVERIFY(mWorld->Press("utilityTab_AMM"));
         QTRY_VERIFY(mWorld->Shown("utilityPage/utilityAmmPage"));
         Shot(window, "root_utility_amm");

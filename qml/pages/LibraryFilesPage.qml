@@ -1,0 +1,187 @@
+// The Utility page's "Libraries" tab: the user libraries of the current
+// show (left) beside the library files of the working folder's LIBRARY
+// (right), each row with its library type; a damaged file is listed dimmed
+// and cannot be picked.  Libraries are copied or overwritten either way, and
+// a working file is deleted.
+import QtQuick
+import TDQml 1.0
+import controls
+
+Rectangle {
+    id: page
+
+    // The library manager.
+    property QtObject manager: null
+    readonly property QtObject local: manager ? manager.userLibModel : null
+    readonly property QtObject working: manager ? manager.storageUserLibModel : null
+    readonly property int localRow: local ? local.currentIndex : -1
+    readonly property int workingRow: working ? working.currentIndex : -1
+    readonly property bool hasLocal: local !== null && localRow >= 0 && localRow < local.items.count
+    readonly property bool hasWorking: working !== null && workingRow >= 0 && workingRow < working.items.count
+    // The outcome of the last copy to the working folder.
+    property string status: ""
+
+    color: Theme.background
+
+    component LibraryList: Rectangle {
+        id: list
+        property string title: ""
+        property QtObject menuModel: null
+        property string emptyText: ""
+        readonly property alias count: view.count
+        color: Theme.panel
+        radius: Theme.radius
+        border.color: Theme.outline
+
+        Text {
+            id: heading
+            anchors { left: parent.left; top: parent.top; margins: Theme.spacing }
+            text: list.title
+            color: Theme.text
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormal
+            font.bold: true
+        }
+        ListView {
+            id: view
+            objectName: "view"
+            anchors { left: parent.left; right: parent.right; top: heading.bottom; bottom: parent.bottom
+                      margins: Theme.spacing / 2 }
+            clip: true
+            spacing: 2
+            boundsBehavior: Flickable.StopAtBounds
+            model: list.menuModel ? list.menuModel.items : null
+            delegate: Rectangle {
+                id: row
+                required property QtObject qtObject
+                required property int index
+                readonly property bool selected: list.menuModel !== null && list.menuModel.currentIndex === index
+                // A row on its way out has no item any more.
+                readonly property bool usable: qtObject !== null && qtObject.enabled
+                objectName: "row_" + (qtObject ? qtObject.buttonText : "")
+                width: ListView.view.width
+                height: Theme.touch
+                radius: Theme.radius
+                color: selected ? Theme.accent : tap.pressed ? Theme.panelRaised : "transparent"
+                opacity: usable ? 1.0 : 0.4
+                Text {
+                    id: typeTag
+                    anchors { left: parent.left; leftMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
+                    width: 90
+                    text: page.manager && row.qtObject ? page.manager.substringForFileType(row.qtObject.type) : ""
+                    color: row.selected ? Theme.track : Theme.active
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSmall
+                    font.bold: true
+                }
+                Text {
+                    anchors { left: typeTag.right; right: number.left; margins: Theme.spacing
+                              verticalCenter: parent.verticalCenter }
+                    text: row.qtObject ? row.qtObject.buttonText : ""
+                    elide: Text.ElideRight
+                    color: row.selected ? Theme.track : Theme.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormal
+                }
+                Text {
+                    id: number
+                    anchors { right: parent.right; rightMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
+                    text: row.qtObject ? ("00" + row.qtObject.value).slice(-3) + (row.usable ? "" : "  damaged") : ""
+                    color: row.selected ? Theme.track : Theme.textDim
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSmall
+                }
+                MouseArea {
+                    id: tap
+                    anchors.fill: parent
+                    enabled: row.usable
+                    onClicked: list.menuModel.currentIndex = row.index
+                }
+            }
+        }
+        Text {
+            anchors.centerIn: view
+            visible: view.count === 0
+            text: list.emptyText
+            color: Theme.textDim
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormal
+        }
+    }
+
+    LibraryList {
+        id: localList
+        objectName: "localList"
+        anchors { left: parent.left; top: parent.top; bottom: statusText.top; margins: Theme.spacing }
+        width: (parent.width - buttons.width - 4 * Theme.spacing) / 2
+        title: "Show libraries"
+        menuModel: page.local
+        emptyText: "No user libraries"
+    }
+
+    Column {
+        id: buttons
+        anchors { left: localList.right; top: parent.top; margins: Theme.spacing; topMargin: 3 * Theme.spacing }
+        width: 250
+        spacing: Theme.spacing
+        TextButton {
+            objectName: "copyToWorkingButton"
+            width: parent.width
+            text: "Copy \u203a"
+            enabled: page.hasLocal
+            onClicked: page.status = page.manager.copyLocalToWorking(page.localRow)
+                                     ? "Copied to the working folder" : "Copy to the working folder failed"
+        }
+        TextButton {
+            objectName: "overwriteWorkingButton"
+            width: parent.width
+            text: "Overwrite \u203a"
+            enabled: page.hasLocal && page.hasWorking
+            onClicked: page.manager.overwriteWorking(page.workingRow, page.localRow)
+        }
+        Item { width: 1; height: Theme.spacing }
+        TextButton {
+            objectName: "copyToLocalButton"
+            width: parent.width
+            text: "\u2039 Copy"
+            enabled: page.hasWorking
+            onClicked: page.manager.copyWorkingToLocal(page.workingRow)
+        }
+        TextButton {
+            objectName: "overwriteLocalButton"
+            width: parent.width
+            text: "\u2039 Overwrite"
+            enabled: page.hasLocal && page.hasWorking
+            onClicked: page.manager.overwriteLocal(page.localRow, page.workingRow)
+        }
+        Item { width: 1; height: Theme.spacing }
+        TextButton {
+            objectName: "deleteWorkingButton"
+            width: parent.width
+            text: "Delete file"
+            enabled: page.hasWorking
+            onClicked: page.manager.deleteWorking(page.workingRow)
+        }
+    }
+
+    LibraryList {
+        id: workingList
+        objectName: "workingList"
+        anchors { left: buttons.right; right: parent.right; top: parent.top; bottom: statusText.top
+                  margins: Theme.spacing }
+        title: "Working folder"
+        menuModel: page.working
+        emptyText: "No library files"
+    }
+
+    Text {
+        id: statusText
+        objectName: "statusText"
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Theme.spacing }
+        height: Theme.touch / 2
+        text: page.status
+        color: Theme.textDim
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontSmall
+    }
+}

@@ -1,0 +1,406 @@
+// The library files of cLibraryManager: names and listing, reading (at most
+// 512 bytes, checked before anything reaches a slot) and writing (atomic, in
+// the folder, never through a link), loading and saving the user slots of a
+// show, and the copy commands between the user slots and the working
+// folder's LIBRARY.
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <map>
+
+#include "mirror/recipients/library/librarymanagerrecipient.h"
+#include "protocol/core/endpoint.h"
+#include "protocol/wire/log.h"
+#include "services/files/errorroute.h"
+#include "services/files/fileio.h"
+#include "shows/libraries/librarymanager.h"
+
+namespace
+{
+const QRegularExpression& LibraryFilePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^LIB\\d{3}\\.DAT$"));
+    return pattern;
+}
+
+QString DamagedText(const QString& path)
+{
+    return QStringLiteral("Library file damaged: ") + QFileInfo(path).fileName();
+}
+
+QByteArray ImageOf(const cLibrary& library)
+{
+    return QByteArray(reinterpret_cast<const char*>(library.Image()), qsizetype(NV_LIBRARY_SIZE));
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Names, listing, reading
+
+QString cLibraryManager::LibraryFileName(int number)
+{
+    return QStringLiteral("LIB%1.DAT").arg(number, 3, 10, QLatin1Char('0'));
+}
+
+bool cLibraryManager::IsLibraryFileName(const QString& name) { return LibraryFilePattern().match(name).hasMatch(); }
+
+QStringList cLibraryManager::ListLibraryFiles(const QString& folder)
+{
+    if (folder.isEmpty())
+        return {};
+    QStringList names =
+        QDir(folder).entryList({QStringLiteral("LIB???.DAT")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
+    names.removeIf([](const QString& name) { return !IsLibraryFileName(name); });
+    return names;
+}
+
+int cLibraryManager::FirstFreeLibraryNumber(const QString& folder)
+{
+    QSet<int> taken;
+    for (const QString& name : ListLibraryFiles(folder))
+        taken.insert(cQtWorkingFSManager::NumberFromName(name));
+    for (int number = 0; number < kWorkingNumbers; ++number)
+        if (!taken.contains(number))
+            return number;
+    return -1;
+}
+
+bool cLibraryManager::InitLibraryFromPath(cLibrary* library, const QString& path)
+{
+    *library = cLibrary();
+    QByteArray bytes;
+    // Never more than one record: the bytes of a longer file go nowhere.
+    if (cFileIO::LoadFromFile(bytes, path, kLibraryFileSize) != 0)
+    {
+        LOG_ERROR("%s(Scene,%s) FAILED", "InitLibraryFromPath", path.toLatin1().constData());
+        return false;
+    }
+    if (bytes.size() < kLibraryFileSize)
+    {
+        LOG_ERROR("%s(%s) Short file:%d", "InitLibraryFromPath", path.toLatin1().constData(), int(bytes.size()));
+        return true;  // read, but no library
+    }
+    library->Load(reinterpret_cast<const UBYTE*>(bytes.constData()), size_t(bytes.size()), true);
+    return true;
+}
+
+cQtWorkingFSManager::sWorkingFSEntry cLibraryManager::GetLibraryFileInfo(const QString& path)
+{
+    cQtWorkingFSManager::sWorkingFSEntry entry;
+    entry.fileName = QFileInfo(path).fileName();
+    cLibrary library;
+    if (!InitLibraryFromPath(&library, path))
+        return entry;
+    // The parser takes name and type before its checks: a damaged file still
+    // shows them.
+    const sLibrary& data = library.Data();
+    entry.name = QString::fromLatin1(data.name, qsizetype(strnlen(data.name, sizeof data.name)));
+    entry.type = UBYTE(data.type);
+    entry.valid = library.IsValid();
+    return entry;
+}
+
+void cLibraryManager::GetLibDirsAndNames(const QString& folder, QList<cQtWorkingFSManager::sWorkingFSEntry>& entries)
+{
+    entries.clear();
+    for (const QString& name : ListLibraryFiles(folder))
+    {
+        const QString path = QDir(folder).filePath(name);
+        const cQtWorkingFSManager::sWorkingFSEntry entry = GetLibraryFileInfo(path);
+        if (!entry.valid)
+            LOG_ERROR("Invalid library found at path:%s", path.toLatin1().constData());
+        entries.append(entry);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Writing and deleting
+
+bool cLibraryManager::SaveLibraryToPath(const cLibrary& library, const QString& folder, const QString& name)
+{
+    QByteArray bytes = ImageOf(library);
+    if (cFileIO::SaveToFileInFolder(bytes, folder, name) != 0)
+    {
+        LOG_ERROR("cLibraryManager::%s ERROR Failed to save Library File: %s", "SaveLibraryToPath",
+                  QDir(folder).filePath(name).toLatin1().constData());
+        return false;
+    }
+    return true;
+}
+
+void cLibraryManager::DeleteAllLibrariesAtPath(const QString& folder)
+{
+    for (const QString& name : ListLibraryFiles(folder))
+    {
+        const QString path = QDir(folder).filePath(name);
+        if (cFileIO::DeleteFile(path) != 0)
+            LOG_ERROR("Delete %s FAILED!", path.toLatin1().constData());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The user slots of a show
+
+void cLibraryManager::LoadLibrariesFromPath(const QString& folder, bool load)
+{
+    std::map<int, cLibrary> collected;
+    int failures = 0;
+    if (load)
+    {
+        for (const QString& name : ListLibraryFiles(folder))
+        {
+            cLibrary library;
+            const bool read = InitLibraryFromPath(&library, QDir(folder).filePath(name));
+            if (!library.IsValid())
+            {
+                ++failures;
+                continue;
+            }
+            if (read)
+                collected.try_emplace(cQtWorkingFSManager::NumberFromName(name), library);
+        }
+    }
+    if (mRecipient)
+    {
+        cCMNetLocker lock;
+        for (int i = 0; i < kUserSlots; ++i)
+        {
+            const auto it = collected.find(i);
+            if (it != collected.end())
+                mRecipient->mSlots[size_t(i)] = it->second;
+            else
+                mRecipient->mSlots[size_t(i)].SetValid(false);
+        }
+    }
+    if (failures != mLastImportFailureCount)
+    {
+        mLastImportFailureCount = failures;
+        emit lastImportFailureCountChanged();
+    }
+    RebuildUserLibModelsSlot();
+}
+
+void cLibraryManager::LoadOfflineLibrariesFromPath(const QString& folder, bool load)
+{
+    LoadLibrariesFromPath(folder, load);
+    if (mRecipient)
+    {
+        cCMNetLocker lock;
+        mRecipient->InitOfflineFactoryPresets();
+    }
+    RebuildFactoryLibModelsSlot();
+}
+
+void cLibraryManager::SaveLibrariesToPath(const QString& folder)
+{
+    std::map<int, cLibrary> valid;
+    if (mRecipient)
+    {
+        cCMNetLocker lock;
+        for (int i = 0; i < kUserSlots; ++i)
+            if (mRecipient->mSlots[size_t(i)].IsValid())
+                valid.emplace(i, mRecipient->mSlots[size_t(i)]);
+    }
+    // Every new file first, then the files of the other numbers go: a show's
+    // libraries are never all missing at once, and a slot whose write failed
+    // keeps its old file.
+    for (const auto& [slot, library] : valid)
+        SaveLibraryToPath(library, folder, LibraryFileName(slot));
+    for (const QString& name : ListLibraryFiles(folder))
+    {
+        if (valid.count(cQtWorkingFSManager::NumberFromName(name)))
+            continue;
+        const QString path = QDir(folder).filePath(name);
+        if (cFileIO::DeleteFile(path) != 0)
+            LOG_ERROR("Delete %s FAILED!", path.toLatin1().constData());
+    }
+}
+
+void cLibraryManager::ClearUserLibraries()
+{
+    if (mRecipient)
+    {
+        cCMNetLocker lock;
+        for (size_t i = 0; i < cLibraryManagerRecipient::kUserSlots; ++i)
+            mRecipient->mSlots[i].SetValid(false);
+    }
+    RebuildUserLibModelsSlot();
+}
+
+// ---------------------------------------------------------------------------
+// The working folder's library files
+
+QString cLibraryManager::WorkingLibraryFolder() const
+{
+    return mWorkingFSManager ? mWorkingFSManager->libraryPath() : QString();
+}
+
+iQtMenuItemInterface* cLibraryManager::StorageElement(int row) const
+{
+    return row >= 0 ? mStorageUserLibModel->ItemAt(row) : nullptr;
+}
+
+int cLibraryManager::LocalSlotOfRow(int row) const
+{
+    const iQtMenuItemInterface* element = row >= 0 ? mUserLibModel->ItemAt(row) : nullptr;
+    return element ? element->value() : -1;
+}
+
+bool cLibraryManager::CopyValidSlot(int slot, cLibrary& out, const char* what) const
+{
+    bool valid = false;
+    if (mRecipient && slot >= 0 && slot < kUserSlots)
+    {
+        cCMNetLocker lock;
+        out = mRecipient->mSlots[size_t(slot)];
+        valid = out.IsValid();
+    }
+    if (!valid)
+        LOG_ERROR("%s local Library number:%d invalid", what, slot);
+    return valid;
+}
+
+bool cLibraryManager::ReadWorkingLibrary(const iQtMenuItemInterface* element, cLibrary& out, const QString& title) const
+{
+    const QString path = element->subtext();
+    InitLibraryFromPath(&out, path);
+    if (out.IsValid())
+        return true;
+    ErrorRoute::Report(title, DamagedText(path));
+    return false;
+}
+
+void cLibraryManager::PlaceLocal(const cLibrary& library, int slot)
+{
+    {
+        cCMNetLocker lock;
+        mRecipient->mSlots[size_t(slot)] = library;
+    }
+    SaveLibraryToPath(library, cFileIO::GetCurrentShowDirectory(), LibraryFileName(slot));
+    RebuildUserLibModelsSlot();
+}
+
+void cLibraryManager::RebuildStorageLibModelAtPath(QString WorkingLibPath, bool bClear)
+{
+    mStorageUserLibModel->items()->clear();
+    if (!mWorkingFSManager || !mWorkingFSManager->evaluateWorkingDirIsValid())
+        return;
+    if (bClear || !cFileIO::IsWritableDirectory(WorkingLibPath))
+        return;
+    QList<cQtWorkingFSManager::sWorkingFSEntry> entries;
+    GetLibDirsAndNames(WorkingLibPath, entries);
+    std::map<int, QList<iQtMenuItemInterface*>> lists;
+    for (const auto& entry : entries)
+        lists[entry.type].append(new cMenuItem(entry.name.isEmpty() ? entry.fileName : entry.name,
+                                               QDir(WorkingLibPath).filePath(entry.fileName), QString(), entry.type,
+                                               cQtWorkingFSManager::NumberFromName(entry.fileName), entry.valid,
+                                               mStorageUserLibModel->items()));
+    QList<iQtMenuItemInterface*> items;
+    for (auto& [type, list] : lists)
+    {
+        std::stable_sort(list.begin(), list.end(), &cMenuItemCompare::Compare);
+        items.append(list);
+    }
+    mStorageUserLibModel->AppendItems(items);
+}
+
+void cLibraryManager::copyWorkingToLocal(int WorkingIndex)
+{
+    const iQtMenuItemInterface* element = StorageElement(WorkingIndex);
+    if (!element || !mRecipient)
+        return;
+    cLibrary library;
+    if (!ReadWorkingLibrary(element, library, QStringLiteral("Library Copy Local")))
+        return;
+    int slot = -1;
+    {
+        cCMNetLocker lock;
+        for (int i = 0; i < kUserSlots && slot < 0; ++i)
+            if (!mRecipient->mSlots[size_t(i)].IsValid())
+                slot = i;
+    }
+    if (slot < 0)
+        return;  // all 512 in use: nothing changes
+    PlaceLocal(library, slot);
+}
+
+void cLibraryManager::overwriteLocal(int DestLocalIndex, int SourceWorkingIndex)
+{
+    const iQtMenuItemInterface* element = StorageElement(SourceWorkingIndex);
+    if (!element)
+    {
+        LOG_ERROR("%s Invalid working list index:%d", "overwriteLocal", SourceWorkingIndex);
+        return;
+    }
+    const int slot = LocalSlotOfRow(DestLocalIndex);
+    if (slot < 0 || slot >= kUserSlots || !mRecipient)
+    {
+        LOG_ERROR("%s local Library number:%d invalid", "overwriteLocal", slot);
+        return;
+    }
+    // Checked in a temporary: a damaged file never touches the library in
+    // the slot.
+    cLibrary library;
+    if (!ReadWorkingLibrary(element, library, QStringLiteral("Library Overwrite Local")))
+        return;
+    PlaceLocal(library, slot);
+    mUserLibModel->setCurrentIndex(DestLocalIndex);
+}
+
+bool cLibraryManager::copyLocalToWorking(int LocalIndex)
+{
+    const int slot = LocalSlotOfRow(LocalIndex);
+    if (slot < 0)
+    {
+        LOG_ERROR("%s No local library found at index:%d", "copyLocalToWorking", LocalIndex);
+        return false;
+    }
+    cLibrary library;
+    if (!CopyValidSlot(slot, library, "copyLocalToWorking"))
+        return false;
+    const QString folder = WorkingLibraryFolder();
+    const int number = FirstFreeLibraryNumber(folder);
+    if (number < 0 || folder.isEmpty())
+        return false;
+    const bool saved = SaveLibraryToPath(library, folder, LibraryFileName(number));
+    RebuildStorageLibModelAtPath(folder, false);
+    return saved;
+}
+
+void cLibraryManager::overwriteWorking(int DestWorkingIndex, int SourceLocalIndex)
+{
+    const iQtMenuItemInterface* element = StorageElement(DestWorkingIndex);
+    if (!element)
+    {
+        LOG_ERROR("%s Invalid working list index:%d", "overwriteWorking", DestWorkingIndex);
+        return;
+    }
+    const int slot = LocalSlotOfRow(SourceLocalIndex);
+    if (slot < 0)
+    {
+        LOG_ERROR("%s No local library found at source index:%d", "overwriteWorking", SourceLocalIndex);
+        return;
+    }
+    cLibrary library;
+    if (!CopyValidSlot(slot, library, "overwriteWorking"))
+        return;
+    const int number = element->value();
+    const QString folder = WorkingLibraryFolder();
+    SaveLibraryToPath(library, folder, LibraryFileName(number));
+    RebuildStorageLibModelAtPath(folder, false);
+    mStorageUserLibModel->setCurrentIndex(mStorageUserLibModel->indexForValue(number));
+}
+
+void cLibraryManager::deleteWorking(int WorkingIndex)
+{
+    const iQtMenuItemInterface* element = StorageElement(WorkingIndex);
+    if (!element)
+    {
+        LOG_ERROR("%s Invalid working list index:%d", "deleteWorking", WorkingIndex);
+        return;
+    }
+    const QString folder = WorkingLibraryFolder();
+    if (cFileIO::DeleteFile(QDir(folder).filePath(LibraryFileName(element->value()))) == 0)
+        RebuildStorageLibModelAtPath(folder, false);
+}

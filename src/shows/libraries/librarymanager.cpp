@@ -1,0 +1,246 @@
+#include "shows/libraries/librarymanager.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "drivers/ownership/propertycleaner.h"
+#include "mirror/recipients/library/librarymanagerrecipient.h"
+#include "protocol/core/endpoint.h"
+#include "protocol/core/system.h"
+#include "protocol/wire/destinations.h"
+#include "protocol/wire/log.h"
+#include "shows/libraries/librarydriver.h"
+
+namespace
+{
+// The type models, in type order, with the name the factory and the user
+// model share.
+struct sTypeModel
+{
+    int type;
+    const char* name;
+};
+constexpr sTypeModel kTypeModels[] = {
+    {LIB_TYPE_INPUT_CHANNEL, "Input Channel"},
+    {LIB_TYPE_MIX_CHANNEL, "Mix Channel"},
+    {LIB_TYPE_PREAMP_MODEL, "Preamp Model"},
+    {LIB_TYPE_GATE, "Gate"},
+    {LIB_TYPE_PEQ, "Parametric EQ"},
+    {LIB_TYPE_GEQ, "Graphic EQ"},
+    {LIB_TYPE_COMPRESSOR, "Compressor"},
+    {LIB_TYPE_USER_PERMISSIONS, "User Permissions"},
+    {LIB_TYPE_INPUT_PATCH, "Input Channel Patch"},
+};
+
+QString LibraryName(const sLibrary& data)
+{
+    return QString::fromLatin1(data.name, qsizetype(strnlen(data.name, sizeof data.name)));
+}
+
+using tTypeLists = std::map<int, QList<iQtMenuItemInterface*>>;
+}  // namespace
+
+cLibraryManager::cLibraryManager(cQtWorkingFSManager* workingFSManager, QObject* parent)
+    : QObject(parent), mWorkingFSManager(workingFSManager)
+{
+    mCleaner = new cDriverCleaner(this);
+    if (gCMNetSystem)
+        mRecipient = dynamic_cast<cLibraryManagerRecipient*>(gCMNetSystem->mRecipients[DEST_LIBRARYMANAGER]);
+    for (int i = 0; i < kUserSlots; ++i)
+        mUserItems[size_t(i)] = new cMenuItem(QString(), QString(), 0, i, this);
+
+    {
+        cCMNetLocker lock;
+        mOptionHpfDriver =
+            new cParamDriver(PARAM_LIBRARYMANAGER_OPTION_HPF, DEST_LIBRARYMANAGER, CMNET_OBJ_SCAN_ON_DEMAND);
+        mOptionPreampDriver =
+            new cParamDriver(PARAM_LIBRARYMANAGER_OPTION_PREAMP, DEST_LIBRARYMANAGER, CMNET_OBJ_SCAN_ON_DEMAND);
+        mOptionNameDriver =
+            new cParamDriver(PARAM_LIBRARYMANAGER_OPTION_NAME, DEST_LIBRARYMANAGER, CMNET_OBJ_SCAN_ON_DEMAND);
+        mOptionColourDriver =
+            new cParamDriver(PARAM_LIBRARYMANAGER_OPTION_COLOUR, DEST_LIBRARYMANAGER, CMNET_OBJ_SCAN_ON_DEMAND);
+        mDriver = new cQtLibraryManagerDriver();
+        connect(mDriver, &cQtLibraryManagerDriver::LibraryStoreDoneSignal, this,
+                &cLibraryManager::LibraryStoreDoneSlot);
+        connect(mDriver, &cQtLibraryManagerDriver::LibraryClearSignal, this, &cLibraryManager::LibraryClearSlot);
+        connect(mDriver, &cQtLibraryManagerDriver::LibraryCachePullReplySignal, this,
+                &cLibraryManager::LibraryCachePullReplySlot);
+        connect(mDriver, &cQtLibraryManagerDriver::FactoryLibraryCachePullReplySignal, this,
+                &cLibraryManager::RebuildFactoryLibModelsSlot);
+        connect(mDriver, &cQtLibraryManagerDriver::LibraryRecallStatusSignal, this,
+                &cLibraryManager::libraryRecallStatusSignal);
+    }
+    mCleaner->Register(&mOptionHpfDriver);
+    mCleaner->Register(&mOptionPreampDriver);
+    mCleaner->Register(&mOptionNameDriver);
+    mCleaner->Register(&mOptionColourDriver);
+    mCleaner->Register(&mDriver);
+
+    for (const sTypeModel& t : kTypeModels)
+    {
+        mUserTypeModels[t.type] = new cMenuModel(QString::fromLatin1(t.name), this);
+        mFactoryTypeModels[t.type] = new cMenuModel(QString::fromLatin1(t.name), this);
+    }
+    mUserLibModel = new cMenuModel(QStringLiteral("UserLib"), this);
+    mStorageUserLibModel = new cMenuModel(QStringLiteral("StorageUserLib"), this);
+    mFactoryLibraryFxModel = new cFactoryLibraryFxModel(this);
+    mUserLibraryFxModel = new cUserLibraryFxModel(this);
+
+    if (mWorkingFSManager)
+        connect(mWorkingFSManager, &cQtWorkingFSManager::RebuildLibsAtPath, this,
+                &cLibraryManager::RebuildStorageLibModelAtPath);
+
+    RebuildFactoryLibModelsSlot();
+    RebuildStorageLibModelAtPath(WorkingLibraryFolder(), false);
+}
+
+cLibraryManager::~cLibraryManager()
+{
+    {
+        cCMNetLocker lock;
+        mCleaner->Clean();
+    }
+    mUserLibModel->items()->clear();
+    cMenuModel* userLibModel = mUserLibModel;
+    mUserLibModel = nullptr;
+    emit userLibModelChanged();
+    for (auto& [type, model] : mUserTypeModels)
+        model->items()->clear();
+    delete userLibModel;
+}
+
+void cLibraryManager::SetQmlHelper(cKXLibraryQmlHelper* helper)
+{
+    if (mQmlHelper == helper)
+        return;
+    mQmlHelper = helper;
+    emit qmlHelperChanged();
+}
+
+cMenuModel* cLibraryManager::ModelForLibType(int type, bool user) const
+{
+    const auto& models = user ? mUserTypeModels : mFactoryTypeModels;
+    const auto it = models.find(type);
+    return it != models.end() ? it->second : nullptr;
+}
+
+QString cLibraryManager::substringForFileType(UBYTE LibType)
+{
+    static const char* const kSubstrings[] = {"LIB_NULL", "IpCh", "MixCh", "PreMod", "Gate",   "PEQ",
+                                              "GEQ",      "Comp", "FX",    "User",   "IpPatch"};
+    return QString::fromLatin1(LibType < std::size(kSubstrings) ? kSubstrings[LibType] : kSubstrings[0]);
+}
+
+// ---------------------------------------------------------------------------
+// Requests
+
+void cLibraryManager::recallLibrary(int presetIndex, int libType, int channelIndex, bool UserLib)
+{
+    mDriver->SendLibraryRecall(UWORD(presetIndex), UWORD(channelIndex), eLibraryType(libType), UserLib);
+}
+
+bool cLibraryManager::StoreLibrary(UWORD channel, int type, const QString& name)
+{
+    mDriver->SendLibraryStore(channel, eLibraryType(type), name);
+    return true;
+}
+
+bool cLibraryManager::OverwriteLibrary(UWORD index, UWORD channel)
+{
+    mDriver->SendLibraryOverwrite(index, channel);
+    return true;
+}
+
+bool cLibraryManager::RenameLibrary(UWORD index, const QString& name)
+{
+    mDriver->SendLibraryRename(index, name);
+    return true;
+}
+
+bool cLibraryManager::DeleteLibrary(UWORD index)
+{
+    mDriver->SendLibraryDelete(index);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Rebuilds
+
+void cLibraryManager::RebuildUserLibModelsSlot()
+{
+    tTypeLists lists;
+    if (mRecipient)
+    {
+        cCMNetLocker lock;
+        for (int i = 0; i < kUserSlots; ++i)
+        {
+            const cLibrary& slot = mRecipient->mSlots[size_t(i)];
+            if (!slot.IsValid())
+                continue;
+            cMenuItem* item = mUserItems[size_t(i)];
+            item->setButtonText(LibraryName(slot.Data()));
+            item->setSubtext(QString());
+            item->setType(int(slot.Data().type));
+            item->setValue(i);
+            lists[int(slot.Data().type)].append(item);
+        }
+    }
+    for (auto& [type, model] : mUserTypeModels)
+        model->items()->clear();
+    QList<iQtMenuItemInterface*> combined;
+    for (auto& [type, items] : lists)
+    {
+        std::stable_sort(items.begin(), items.end(), &cMenuItemCompare::Compare);
+        if (cMenuModel* model = ModelForLibType(type, true))
+            model->AppendItems(items);
+        combined.append(items);
+    }
+    mUserLibModel->items()->clear();
+    mUserLibModel->AppendItems(combined);
+    mUserLibraryFxModel->Rebuild();
+}
+
+void cLibraryManager::RebuildFactoryLibModelsSlot()
+{
+    tTypeLists lists;
+    if (mRecipient)
+    {
+        cCMNetLocker lock;
+        for (size_t i = 0; i < cLibraryManagerRecipient::kFactoryPresetSlots; ++i)
+        {
+            const cLibrary& slot = mRecipient->mSlots[cLibraryManagerRecipient::kFirstFactoryPresetSlot + i];
+            if (!slot.IsValid())
+                continue;
+            const int type = int(slot.Data().type);
+            cMenuModel* model = ModelForLibType(type, false);
+            if (type < int(LIB_TYPE_INPUT_CHANNEL) || type > int(LIB_TYPE_INPUT_PATCH) || !model)
+            {
+                LOG_ERROR("%s Invalid Type:%d", "RebuildFactoryLibModelsSlot", type);
+                continue;
+            }
+            lists[type].append(new cMenuItem(LibraryName(slot.Data()), QString(), type, int(i), model->items()));
+        }
+    }
+    // A type without presets keeps what it had.
+    for (auto& [type, items] : lists)
+    {
+        cMenuModel* model = ModelForLibType(type, false);
+        model->items()->clear();
+        model->AppendItems(items);
+    }
+    mFactoryLibraryFxModel->Rebuild();
+}
+
+void cLibraryManager::LibraryStoreDoneSlot(UWORD Index, bool Success, QString Name)
+{
+    RebuildUserLibModelsSlot();
+    emit libraryStoreDoneSignal(Index, Success, Name);
+}
+
+void cLibraryManager::LibraryClearSlot(UWORD Index, bool Success)
+{
+    RebuildUserLibModelsSlot();
+    emit libraryClearSignal(Index, Success);
+}
+
+void cLibraryManager::LibraryCachePullReplySlot() { RebuildUserLibModelsSlot(); }

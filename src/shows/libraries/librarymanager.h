@@ -1,0 +1,185 @@
+// cLibraryManager: the owner of everything about libraries behind the
+// library pages.  It turns the library slots of the library manager
+// recipient into menu models (per type, factory and user; "UserLib", every
+// user library grouped by type; the FX library menus), moves library records
+// between the 512 user slots ("local") and the library files of the working
+// folder's LIBRARY ("working", listed in "StorageUserLib"), loads and saves
+// the library files of a show folder, owns the library driver through which
+// recalls and stores reach the console, and offers the four recall-option
+// drivers.
+//
+// Library files (libraryfiles.cpp): "LIBnnn.DAT", exactly that form (upper
+// case, three digits), each one 512-byte library record.  In the working
+// LIBRARY folder the numbers run 000-299 and a new file takes the first free
+// one; in a show folder and the working copy the number is the user slot.
+// Only a record that passed every check reaches a slot, a file is read up to
+// its 512th byte only, and every write is atomic and stays in its folder
+// (never through a link).
+//
+// GUI thread only; the slots are read and written under the global lock,
+// which is released before the menu models change.  The driver's signals
+// arrive queued.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <map>
+
+#include "drivers/faces/paramdriverfaces.h"
+#include "listmodels/menus/menumodel.h"
+#include "mirror/state/library.h"
+#include "protocol/wire/types.h"
+#include "services/workingfolder/workingfsmanager.h"
+#include "shows/libraries/libraryfxmodel.h"
+#include "shows/libraries/libraryqmlhelper.h"
+
+class cDriverCleaner;
+class cLibraryManagerRecipient;
+class cQtLibraryManagerDriver;
+
+class cLibraryManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(cMenuModel* userLibModel READ userLibModel NOTIFY userLibModelChanged)
+    Q_PROPERTY(cMenuModel* storageUserLibModel READ storageUserLibModel CONSTANT)
+    Q_PROPERTY(cLibraryFxModel* factoryLibraryFxModel READ factoryLibraryFxModel CONSTANT)
+    Q_PROPERTY(cLibraryFxModel* userLibraryFxModel READ userLibraryFxModel CONSTANT)
+    Q_PROPERTY(cKXLibraryQmlHelper* qmlHelper READ qmlHelper NOTIFY qmlHelperChanged)
+    Q_PROPERTY(cParamDriver* optionHpfDriver READ optionHpfDriver NOTIFY optionHpfDriverChanged)
+    Q_PROPERTY(cParamDriver* optionPreampDriver READ optionPreampDriver NOTIFY optionPreampDriverChanged)
+    Q_PROPERTY(cParamDriver* optionNameDriver READ optionNameDriver NOTIFY optionNameDriverChanged)
+    Q_PROPERTY(cParamDriver* optionColourDriver READ optionColourDriver NOTIFY optionColourDriverChanged)
+    Q_PROPERTY(int lastImportFailureCount READ lastImportFailureCount NOTIFY lastImportFailureCountChanged)
+
+public:
+    static constexpr int kUserSlots = 512;
+    static constexpr int kWorkingNumbers = 300;  // LIB000-LIB299 in the working folder
+    static constexpr int kLibraryFileSize = int(NV_LIBRARY_SIZE);
+
+    // Builds the drivers (under the global lock) and the models, fills the
+    // factory models and lists the working folder's library files.
+    explicit cLibraryManager(cQtWorkingFSManager* workingFSManager, QObject* parent = nullptr);
+    ~cLibraryManager() override;
+
+    cMenuModel* userLibModel() const { return mUserLibModel; }
+    cMenuModel* storageUserLibModel() const { return mStorageUserLibModel; }
+    cLibraryFxModel* factoryLibraryFxModel() const { return mFactoryLibraryFxModel; }
+    cLibraryFxModel* userLibraryFxModel() const { return mUserLibraryFxModel; }
+    cKXLibraryQmlHelper* qmlHelper() const { return mQmlHelper; }
+    // Stores the helper the composition root made (announced on change).
+    void SetQmlHelper(cKXLibraryQmlHelper* helper);
+    cParamDriver* optionHpfDriver() const { return mOptionHpfDriver; }
+    cParamDriver* optionPreampDriver() const { return mOptionPreampDriver; }
+    cParamDriver* optionNameDriver() const { return mOptionNameDriver; }
+    cParamDriver* optionColourDriver() const { return mOptionColourDriver; }
+    int lastImportFailureCount() const { return mLastImportFailureCount; }
+    cQtLibraryManagerDriver* Driver() const { return mDriver; }
+
+    // The user or factory model of a library type; null for 0, 8 and
+    // anything without one.
+    cMenuModel* ModelForLibType(int type, bool user) const;
+
+    // For the QML helper: forwarded to the driver; true.
+    bool StoreLibrary(UWORD channel, int type, const QString& name);
+    bool OverwriteLibrary(UWORD index, UWORD channel);
+    bool RenameLibrary(UWORD index, const QString& name);
+    bool DeleteLibrary(UWORD index);
+
+    // --- library files (libraryfiles.cpp) -----------------------------------
+    // "LIB%1.DAT", three digits.
+    static QString LibraryFileName(int number);
+    // True for a library file name: "LIB", three digits, ".DAT".
+    static bool IsLibraryFileName(const QString& name);
+    // The folder's library files, by name.
+    static QStringList ListLibraryFiles(const QString& folder);
+    // The first number 0-299 no file has; -1 when all are taken; 0 for an
+    // empty folder.
+    static int FirstFreeLibraryNumber(const QString& folder);
+    // Reads at most 512 bytes and parses them with the checksum test into
+    // the library (cleared first).  False (logged) when the file cannot be
+    // read; then, or for a short or damaged file, the library is not valid.
+    static bool InitLibraryFromPath(cLibrary* library, const QString& path);
+    // The name, type and valid flag of a library file.
+    static cQtWorkingFSManager::sWorkingFSEntry GetLibraryFileInfo(const QString& path);
+    static void GetLibDirsAndNames(const QString& folder, QList<cQtWorkingFSManager::sWorkingFSEntry>& entries);
+    // Writes the library's 512-byte image as folder/name atomically; false
+    // (logged) when the write failed or was refused.
+    static bool SaveLibraryToPath(const cLibrary& library, const QString& folder, const QString& name);
+    static void DeleteAllLibrariesAtPath(const QString& folder);
+
+    // Fills the user slots from the folder's library files (with load false
+    // only clears them) and sets lastImportFailureCount.
+    void LoadLibrariesFromPath(const QString& folder, bool load);
+    // The same, then the factory slots from the built-in tables.
+    void LoadOfflineLibrariesFromPath(const QString& folder, bool load);
+    // One file per valid user slot; then the folder's library files of the
+    // other numbers go.  A file is replaced only by a whole new one.
+    void SaveLibrariesToPath(const QString& folder);
+    void ClearUserLibraries();
+
+    Q_INVOKABLE QString substringForFileType(UBYTE LibType);
+    Q_INVOKABLE void recallLibrary(int presetIndex, int libType, int channelIndex, bool UserLib = false);
+    Q_INVOKABLE void copyWorkingToLocal(int WorkingIndex);
+    Q_INVOKABLE bool copyLocalToWorking(int LocalIndex);
+    Q_INVOKABLE void overwriteLocal(int DestLocalIndex, int SourceWorkingIndex);
+    Q_INVOKABLE void overwriteWorking(int DestWorkingIndex, int SourceLocalIndex);
+    Q_INVOKABLE void deleteWorking(int WorkingIndex);
+
+public slots:
+    void RebuildUserLibModelsSlot();
+    void RebuildStorageLibModelAtPath(QString WorkingLibPath, bool bClear = false);
+    void RebuildFactoryLibModelsSlot();
+    void LibraryStoreDoneSlot(UWORD Index, bool Success, QString Name);
+    void LibraryClearSlot(UWORD Index, bool Success);
+    void LibraryCachePullReplySlot();
+
+signals:
+    void lastImportFailureCountChanged();
+    void userLibModelChanged();
+    void qmlHelperChanged();
+    void optionHpfDriverChanged();
+    void optionPreampDriverChanged();
+    void optionNameDriverChanged();
+    void optionColourDriverChanged();
+    void libraryRecallStatusSignal(bool Success);
+    void libraryStoreDoneSignal(UWORD index, bool success, QString name);
+    void libraryClearSignal(UWORD index, bool success);
+
+private:
+    // The working folder's LIBRARY (no trailing separator).
+    QString WorkingLibraryFolder() const;
+    iQtMenuItemInterface* StorageElement(int row) const;
+    // The user slot of a "UserLib" row, -1 when there is none.
+    int LocalSlotOfRow(int row) const;
+    // A copy of a valid user slot (under the global lock); false (logged
+    // with `what`) for a slot outside 0-511 or not valid.
+    bool CopyValidSlot(int slot, cLibrary& out, const char* what) const;
+    // Reads the library file of a "StorageUserLib" row into a temporary:
+    // true when it gave a valid library; otherwise the damage is reported
+    // under `title`.
+    bool ReadWorkingLibrary(const iQtMenuItemInterface* element, cLibrary& out, const QString& title) const;
+    // Copies a checked library into a user slot and writes its file into the
+    // working copy of the current show.
+    void PlaceLocal(const cLibrary& library, int slot);
+
+    cQtWorkingFSManager* mWorkingFSManager = nullptr;
+    std::map<int, cMenuModel*> mFactoryTypeModels;
+    std::map<int, cMenuModel*> mUserTypeModels;
+    cMenuModel* mUserLibModel = nullptr;
+    cMenuModel* mStorageUserLibModel = nullptr;
+    cFactoryLibraryFxModel* mFactoryLibraryFxModel = nullptr;
+    cUserLibraryFxModel* mUserLibraryFxModel = nullptr;
+    cQtLibraryManagerDriver* mDriver = nullptr;
+    cKXLibraryQmlHelper* mQmlHelper = nullptr;
+    cDriverCleaner* mCleaner = nullptr;
+    cParamDriver* mOptionHpfDriver = nullptr;
+    cParamDriver* mOptionPreampDriver = nullptr;
+    cParamDriver* mOptionNameDriver = nullptr;
+    cParamDriver* mOptionColourDriver = nullptr;
+    std::array<cMenuItem*, kUserSlots> mUserItems{};
+    cLibraryManagerRecipient* mRecipient = nullptr;
+    int mLastImportFailureCount = 0;
+};

@@ -1,0 +1,95 @@
+// The library pages' bench: the application's QML registration, the offline
+// family hub (as "hub", with the local responders), the channel manager
+// over it, a working folder of the test's own whose LIBRARY holds two
+// library files and a damaged one, the library manager with its helper (as
+// "libraries"), input 3 and FX return 2 ("input3", "fxReturn2"), and
+// "bench", which stores a user library as if the console had.
+#include <QDir>
+#include <QFile>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <cstring>
+
+#include "channels/strips/audiochannel.h"
+#include "channels/strips/channelmanager.h"
+#include "drivers/responders/responderhub.h"
+#include "mirror/recipients/library/librarymanagerrecipient.h"
+#include "services/files/fileio.h"
+#include "services/workingfolder/workingfsmanager.h"
+#include "shows/libraries/libraryfixture.h"
+#include "shows/libraries/librarymanager.h"
+#include "support/fakemounttable.h"
+#include "support/qmlapplication.h"
+#include "support/qmlfixture.h"
+#include "support/qmltest.h"
+
+class cLibraryBench : public QObject
+{
+    Q_OBJECT
+
+public:
+    cLibraryBench(cLibraryManager* manager, QObject* parent) : QObject(parent), mManager(manager) {}
+
+    // A user library of that type and name in slot `slot`, and the user
+    // models rebuilt (as after the console's cache).
+    Q_INVOKABLE void userLibrary(int slot, int type, const QString& name, int fxProgram = 0)
+    {
+        auto* recipient = dynamic_cast<cLibraryManagerRecipient*>(gCMNetSystem->mRecipients[DEST_LIBRARYMANAGER]);
+        {
+            cCMNetLocker lock;
+            recipient->mSlots[size_t(slot)] =
+                LibraryFixture::Record(eLibraryType(type), name.toLatin1().constData(), UBYTE(fxProgram));
+        }
+        mManager->RebuildUserLibModelsSlot();
+    }
+    Q_INVOKABLE void clearUserLibraries() { mManager->ClearUserLibraries(); }
+    Q_INVOKABLE bool slotValid(int slot) const
+    {
+        auto* recipient = dynamic_cast<cLibraryManagerRecipient*>(gCMNetSystem->mRecipients[DEST_LIBRARYMANAGER]);
+        cCMNetLocker lock;
+        return recipient->mSlots[size_t(slot)].IsValid();
+    }
+
+private:
+    cLibraryManager* mManager;
+};
+
+void QmlTestSetup(QQmlEngine& engine)
+{
+    UseApplicationTypes("NorvikLibraryTest", "tst_qml_libraries");
+    static QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", (data.path() + "/data").toLocal8Bit());
+    const QString work = data.path() + "/work";
+    QDir(work).removeRecursively();
+    cFileIO::CreateWorkingFolder(work);
+    LibraryFixture::Write(work + "/LIBRARY/LIB000.DAT",
+                          LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_PEQ, "Lead Vox")));
+    LibraryFixture::Write(work + "/LIBRARY/LIB001.DAT",
+                          LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_FX, "Big Hall", 3)));
+    LibraryFixture::Write(work + "/LIBRARY/LIB002.DAT",
+                          LibraryFixture::Damaged(LibraryFixture::Record(LIB_TYPE_GATE, "Snare Gate")));
+
+    cQmlHubFixture* hub = cQmlHubFixture::Install(engine);
+    CreateLocalResponders(hub->Hub());
+    auto* io = new cFileIO(new cFakeMountTable(), nullptr);
+    auto* working = new cQtWorkingFSManager(io, io);
+    working->setWorkingDirUrl(QUrl::fromLocalFile(work));
+    auto* channels = new cChannelManager(&hub->Hub().BoxInfo());
+    auto* manager = new cLibraryManager(working);
+    manager->SetQmlHelper(new cKXLibraryQmlHelper(manager));
+    manager->RebuildStorageLibModelAtPath(working->libraryPath());
+    engine.rootContext()->setContextProperty("libraries", manager);
+    engine.rootContext()->setContextProperty("input3", static_cast<cChannel*>(channels->GetAudioChannelByIndex(2)));
+    engine.rootContext()->setContextProperty("fxReturn2", static_cast<cChannel*>(channels->GetAudioChannelByIndex(65)));
+    engine.rootContext()->setContextProperty("bench", new cLibraryBench(manager, &engine));
+    hub->AtTeardown(
+        [=]
+        {
+            delete manager;
+            delete channels;
+            delete io;
+        });
+}
+
+#include "setup.moc"

@@ -1,0 +1,84 @@
+import QtQuick
+import QtTest
+import TDQml 1.0
+import controls
+import "../../../../qml/pages"
+
+Item {
+    id: world
+    width: 1280
+    height: 800
+
+    LibraryFilesPage {
+        id: page
+        anchors.fill: parent
+        manager: libraries
+    }
+
+    TestCase {
+        name: "LibraryFilesPage"
+        when: windowShown
+
+        // The shown row of that text (a row on its way out is skipped).
+        function row(list, text) {
+            var view = findChild(findChild(page, list), "view")
+            var found = null
+            tryVerify(function () {
+                var rows = view.contentItem.children
+                for (var i = 0; i < rows.length; ++i)
+                    if (rows[i].objectName === "row_" + text && rows[i].visible && rows[i].qtObject)
+                        found = rows[i]
+                return found !== null
+            })
+            return found
+        }
+        function rowTexts(model) {
+            var out = []
+            for (var i = 0; i < model.items.count; ++i)
+                out.push(model.items.get(i).buttonText)
+            return out
+        }
+
+        function test_1_rowsWithTheirTypesAndDamagedDisabled() {
+            compare(rowTexts(libraries.storageUserLibModel), ["Snare Gate", "Lead Vox", "Big Hall"])
+            var damaged = row("workingList", "Snare Gate")
+            verify(damaged.opacity < 1)
+            mouseClick(damaged)
+            compare(libraries.storageUserLibModel.currentIndex, -1)
+            verify(!findChild(page, "copyToLocalButton").enabled)
+            compare(libraries.substringForFileType(libraries.storageUserLibModel.items.get(2).type), "FX")
+        }
+
+        function test_2_copyBothWaysAndDelete() {
+            mouseClick(row("workingList", "Lead Vox"))
+            mouseClick(findChild(page, "copyToLocalButton"))
+            compare(rowTexts(libraries.userLibModel), ["Lead Vox"])
+            verify(bench.slotValid(0))
+
+            mouseClick(row("localList", "Lead Vox"))
+            mouseClick(findChild(page, "copyToWorkingButton"))
+            compare(findChild(page, "statusText").text, "Copied to the working folder")
+            compare(rowTexts(libraries.storageUserLibModel), ["Snare Gate", "Lead Vox", "Lead Vox", "Big Hall"])
+
+            libraries.storageUserLibModel.currentIndex = libraries.storageUserLibModel.indexForValue(3)
+            mouseClick(findChild(page, "deleteWorkingButton"))
+            compare(rowTexts(libraries.storageUserLibModel), ["Snare Gate", "Lead Vox", "Big Hall"])
+        }
+
+        function test_3_overwriteBothWays() {
+            bench.userLibrary(4, 7, "Bus Comp")
+            var local = libraries.userLibModel
+            var working = libraries.storageUserLibModel
+            local.currentIndex = rowTexts(local).indexOf("Bus Comp")
+            working.currentIndex = working.indexForValue(1)  // "Big Hall"
+            mouseClick(findChild(page, "overwriteWorkingButton"))
+            compare(rowTexts(working), ["Snare Gate", "Lead Vox", "Bus Comp"])
+            compare(working.currentIndex, 2)
+
+            working.currentIndex = working.indexForValue(0)  // "Lead Vox"
+            local.currentIndex = rowTexts(local).indexOf("Bus Comp")
+            mouseClick(findChild(page, "overwriteLocalButton"))
+            compare(rowTexts(local), ["Lead Vox", "Lead Vox"])
+        }
+    }
+}

@@ -1,0 +1,136 @@
+import QtQuick
+import QtTest
+import TDQml 1.0
+import controls
+import "../../../../qml/pages"
+
+Item {
+    id: world
+    width: 1280
+    height: 800
+
+    LibraryPopup {
+        id: popup
+        anchors.centerIn: parent
+        width: implicitWidth
+        height: implicitHeight
+        manager: libraries
+    }
+
+    TestCase {
+        name: "LibraryPopup"
+        when: windowShown
+
+        function list() { return findChild(popup, "libraryList") }
+        function button(name) { return findChild(popup, name) }
+        function pick(row) {
+            tryVerify(function () { return list().rowAt(row) !== null })
+            mouseClick(list().rowAt(row))
+        }
+
+        function init() {
+            bench.clearUserLibraries()
+            libraries.qmlHelper.ResetSlot()
+            popup.open(MenuManager.Processing, ProcessingType.PEQ, input3, false)
+            hub.clearFrames()
+        }
+
+        function test_factoryRecallIsItsFrame() {
+            compare(popup.title, "Parametric EQ")
+            compare(list().count, 22)
+            pick(0)
+            compare(popup.picked.buttonText, "Kick Drum 1")
+            mouseClick(button("recallButton"))
+            compare(hub.frameCount(), 0)
+            hub.tickA()
+            compare(hub.frames()[0], "F7 04 04 0C 02 01 06 00")
+        }
+
+        function test_storedReplyAddsTheRowAndDeleteRemovesIt() {
+            mouseClick(button("userButton"))
+            compare(list().count, 0)
+            verify(!button("deleteButton").enabled)
+            mouseClick(button("storeButton"))
+            verify(button("namePanel").visible)
+            findChild(popup, "nameInput").text = "Vox"
+            mouseClick(button("nameOkButton"))
+            compare(list().count, 0)  // the console (here the responder) answers first
+            hub.tickA()
+            compare(hub.frames()[0], "7F 08 18 00 00 00 04 04 19 02 05 00 00 56 6F 78 "
+                    + "00 00 00 00 00 00 00 00 00 00 00 00 00 00")
+            tryCompare(list(), "count", 1)
+            tryVerify(function () { return list().rowAt(0) !== null && list().rowAt(0).text === "Vox" })
+            verify(bench.slotValid(0))
+
+            pick(0)
+            hub.clearFrames()
+            mouseClick(button("deleteButton"))
+            hub.tickA()
+            compare(hub.frames()[0], "F7 04 04 1D 00 01 00 00")
+            tryCompare(list(), "count", 0)
+            verify(!bench.slotValid(0))
+        }
+
+        function test_lastSelectionKeptOnReopening() {
+            bench.userLibrary(7, 5, "Snare Top")
+            mouseClick(button("userButton"))
+            pick(0)
+            popup.close()
+            popup.listModel.currentIndex = -1
+            popup.showUser(false)
+            popup.open(MenuManager.Processing, ProcessingType.PEQ, input3, false)
+            verify(popup.userLib)
+            compare(popup.picked.buttonText, "Snare Top")
+            compare(libraries.qmlHelper.lastUserLibSelection.index, 7)
+            compare(libraries.qmlHelper.lastUserLibSelection.type, 5)
+        }
+
+        function test_fxCategoriesThenLibraries() {
+            popup.open(MenuManager.Processing, ProcessingType.CHANNEL, fxReturn2, false)
+            compare(popup.title, "FX Library")
+            compare(list().count, 10)
+            compare(popup.listModel.items.get(7).buttonText, "Mulit Band Comp 4")
+            verify(!button("recallButton").enabled)
+            pick(0)  // Reverbs
+            verify(button("categoriesButton").visible)
+            compare(list().rowAt(0).text, "Arena 1")
+            pick(0)
+            mouseClick(button("recallButton"))
+            hub.tickA()
+            compare(hub.frames()[0], "F7 04 04 0F 01 01 04 00")
+            compare(libraries.qmlHelper.lastFactoryLibSelection.subType, 0)
+            mouseClick(button("categoriesButton"))
+            compare(list().count, 10)
+        }
+
+        function test_tabsAndRecallOptions() {
+            popup.open(MenuManager.Processing, ProcessingType.GATE, input3, false)
+            compare(findChild(popup, "tab_0").text, "Input Channel")
+            compare(findChild(popup, "tab_1").text, "Gate")
+            verify(findChild(popup, "option_Recall Preamp") === null)
+            mouseClick(findChild(popup, "tab_0"))
+            compare(popup.title, "Input Channel")
+            compare(list().count, 18)
+            var preamp = findChild(popup, "option_Recall Preamp")
+            verify(preamp !== null)
+            verify(!preamp.on)
+            waitForItemPolished(preamp.parent)
+            mouseClick(preamp)
+            verify(preamp.on)
+            hub.tickA()
+            compare(hub.frames(), ["F7 04 04 20 01 00 00 00"])
+            hub.deliver("04 04 20 00 00 00 00")
+            tryCompare(preamp, "on", false)
+            pick(2)  // "Vocal"
+            mouseClick(button("recallButton"))
+            hub.clearFrames()
+            hub.tickA()
+            compare(hub.frames()[0], "F7 04 04 0C 02 01 31 00")
+        }
+
+        function test_peqOffersTheHpfOption() {
+            verify(findChild(popup, "option_Recall HPF") !== null)
+            verify(findChild(popup, "option_Recall Name") === null)
+        }
+    }
+}

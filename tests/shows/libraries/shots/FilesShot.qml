@@ -1,0 +1,23 @@
+// The library files page: two show libraries beside the working folder's
+// files, a damaged one dimmed, one file picked.
+import QtQuick
+import TDQml 1.0
+import controls
+import "../../../../qml/pages"
+
+Rectangle {
+    width: 1280
+    height: 800
+    color: Theme.background
+
+    LibraryFilesPage {
+        anchors.fill: parent
+        manager: libraries
+        Component.onCompleted: {
+            bench.userLibrary(0, 1, "Kick In")
+            bench.userLibrary(5, 7, "Bus Comp")
+            libraries.storageUserLibModel.currentIndex = 1
+            status = "Copied to the working folder"
+        }
+    }
+}

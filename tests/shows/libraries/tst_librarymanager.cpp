@@ -1,0 +1,439 @@
+// The library manager: its type models, the user models grouped by type in
+// natural order, the factory models, the working folder's library files
+// (names, first free number, listing with damaged files disabled), show
+// folders loaded and saved, the copy commands both ways with damaged files
+// refused and reported, links never written through, and a child killed
+// mid-save.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "libraryfixture.h"
+#include "support/crashsave.h"
+
+namespace
+{
+QStringList Texts(const cMenuModel* model)
+{
+    QStringList out;
+    for (iQtMenuItemInterface* item : model->items()->items())
+        out << item->buttonText();
+    return out;
+}
+
+// Standard CRC-32 (reflected, 0xEDB88320), written out here.
+ULONG Crc32(const char* data, int length)
+{
+    ULONG crc = 0xFFFFFFFFu;
+    for (int i = 0; i < length; ++i)
+    {
+        crc ^= UBYTE(data[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+}  // namespace
+
+class tst_librarymanager : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<LibraryFixture> f;
+    QTemporaryDir mWork;
+
+    cLibraryManager* m() { return f->manager.get(); }
+    QString Library() const { return mWork.path() + "/LIBRARY"; }
+    QString Local() const { return cFileIO::GetCurrentShowDirectory(); }
+    void WriteLibrary(const QString& name, const QByteArray& bytes)
+    {
+        QVERIFY(LibraryFixture::Write(Library() + '/' + name, bytes));
+    }
+    void Relist() { m()->RebuildStorageLibModelAtPath(Library(), false); }
+    int StorageRow(const QString& fileName) const
+    {
+        return f->manager->storageUserLibModel()->IndexForSubtext(Library() + '/' + fileName);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        LibraryFixture::UsePrivateFolders();
+        QVERIFY(cFileIO::CreateWorkingFolder(mWork.path()));
+    }
+    void init()
+    {
+        QDir(Local()).removeRecursively();
+        QDir(Library()).removeRecursively();
+        QDir().mkpath(Library());
+        f = std::make_unique<LibraryFixture>();
+        f->working.setWorkingDirUrl(QUrl::fromLocalFile(mWork.path()));
+        Relist();
+    }
+    void cleanup() { f.reset(); }
+
+    void typeModels_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("factoryCount");
+        QTest::newRow("1") << 1 << "Input Channel" << 18;
+        QTest::newRow("2") << 2 << "Mix Channel" << 0;
+        QTest::newRow("3") << 3 << "Preamp Model" << 2;
+        QTest::newRow("4") << 4 << "Gate" << 4;
+        QTest::newRow("5") << 5 << "Parametric EQ" << 22;
+        QTest::newRow("6") << 6 << "Graphic EQ" << 4;
+        QTest::newRow("7") << 7 << "Compressor" << 15;
+        QTest::newRow("9") << 9 << "User Permissions" << 5;
+        QTest::newRow("10") << 10 << "Input Channel Patch" << 4;
+    }
+    void typeModels()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, name);
+        QFETCH(int, factoryCount);
+        QCOMPARE(m()->ModelForLibType(type, true)->modelName(), name);
+        QCOMPARE(m()->ModelForLibType(type, false)->modelName(), name);
+        QCOMPARE(m()->ModelForLibType(type, false)->items()->count(), factoryCount);
+        for (int none : {0, 8, 11})
+            QVERIFY(!m()->ModelForLibType(none, false) && !m()->ModelForLibType(none, true));
+    }
+
+    void factoryModelsInTableOrder()
+    {
+        const cMenuModel* patch = m()->ModelForLibType(10, false);
+        QCOMPARE(Texts(patch), (QStringList{"Local", "Tovel", "USB", "I/O Port"}));
+        QCOMPARE(patch->ItemAt(2)->value(), 72);
+        // A rebuild without any Mix Channel preset leaves that model as it was.
+        m()->ModelForLibType(2, false)->AddItem("kept", 2, 0);
+        m()->RebuildFactoryLibModelsSlot();
+        QCOMPARE(Texts(m()->ModelForLibType(2, false)), QStringList{"kept"});
+        QCOMPARE(m()->ModelForLibType(10, false)->items()->count(), 4);
+    }
+
+    void substrings_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("text");
+        const char* texts[] = {"LIB_NULL", "IpCh", "MixCh", "PreMod", "Gate",    "PEQ",
+                               "GEQ",      "Comp", "FX",    "User",   "IpPatch", "LIB_NULL"};
+        for (int t = 0; t < 12; ++t)
+            QTest::newRow(texts[t]) << t << texts[t];
+        QTest::newRow("255") << 255 << "LIB_NULL";
+    }
+    void substrings()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, text);
+        QCOMPARE(m()->substringForFileType(UBYTE(type)), text);
+    }
+
+    void userModelsGroupedAndNatural()
+    {
+        f->place(3, LibraryFixture::Record(LIB_TYPE_PEQ, "x 10"));
+        f->place(1, LibraryFixture::Record(LIB_TYPE_PEQ, "X 9"));
+        f->place(7, LibraryFixture::Record(LIB_TYPE_GATE, "Snare"));
+        f->place(9, LibraryFixture::Record(LIB_TYPE_FX, "Verb", 3));
+        QSignalSpy changed(m(), &cLibraryManager::userLibModelChanged);
+        m()->RebuildUserLibModelsSlot();
+        QCOMPARE(Texts(m()->ModelForLibType(LIB_TYPE_PEQ, true)), (QStringList{"X 9", "x 10"}));
+        QCOMPARE(Texts(m()->userLibModel()), (QStringList{"Snare", "X 9", "x 10", "Verb"}));
+        QCOMPARE(m()->userLibModel()->ItemAt(1)->value(), 1);
+        QCOMPARE(m()->userLibModel()->ItemAt(1)->type(), 5);
+        QCOMPARE(Texts(m()->userLibraryFxModel()->CategoryModel(0)), QStringList{"Verb"});
+        m()->ClearUserLibraries();
+        QCOMPARE(m()->userLibModel()->items()->count(), 0);
+        QCOMPARE(changed.count(), 0);
+    }
+
+    void firstFreeNumber_data()
+    {
+        QTest::addColumn<QList<int>>("numbers");
+        QTest::addColumn<int>("first");
+        QList<int> all;
+        for (int i = 0; i < 300; ++i)
+            all << i;
+        QTest::newRow("000, 001, 003") << QList<int>{0, 1, 3} << 2;
+        QTest::newRow("none") << QList<int>{} << 0;
+        QTest::newRow("000 to 299") << all << -1;
+        QTest::newRow("000 to 299 and 350") << (QList<int>(all) << 350) << -1;
+        QTest::newRow("350 only") << QList<int>{350} << 0;
+    }
+    void firstFreeNumber()
+    {
+        QFETCH(QList<int>, numbers);
+        QFETCH(int, first);
+        for (int n : numbers)
+            WriteLibrary(cLibraryManager::LibraryFileName(n), "x");
+        QCOMPARE(cLibraryManager::FirstFreeLibraryNumber(Library()), first);
+        if (first == -1)
+        {
+            f->place(0, LibraryFixture::Record(LIB_TYPE_GATE, "G"));
+            m()->RebuildUserLibModelsSlot();
+            QVERIFY(!m()->copyLocalToWorking(0));
+        }
+    }
+
+    void onlyStrictNamesAreListed()
+    {
+        const QByteArray a = LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_GATE, "Strict"));
+        const QByteArray b = LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_GATE, "Other"));
+        WriteLibrary("LIB005.DAT", a);
+        WriteLibrary("LIBx05.DAT", b);
+        WriteLibrary("lib005.dat", b);
+        WriteLibrary("LIB0005.DAT", b);
+        QCOMPARE(cLibraryManager::ListLibraryFiles(Library()), QStringList{"LIB005.DAT"});
+        Relist();
+        QCOMPARE(Texts(m()->storageUserLibModel()), QStringList{"Strict"});
+        m()->deleteWorking(0);
+        QVERIFY(!QFileInfo::exists(Library() + "/LIB005.DAT"));
+        for (const char* name : {"LIBx05.DAT", "lib005.dat", "LIB0005.DAT"})
+            QCOMPARE(LibraryFixture::Read(Library() + '/' + name), b);
+        QCOMPARE(m()->storageUserLibModel()->items()->count(), 0);
+    }
+
+    void storageRows()
+    {
+        WriteLibrary("LIB002.DAT", LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_PEQ, "b 10")));
+        WriteLibrary("LIB000.DAT", LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_PEQ, "B 9")));
+        WriteLibrary("LIB001.DAT", LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_GATE, "Gate")));
+        WriteLibrary("LIB007.DAT", LibraryFixture::Damaged(LibraryFixture::Record(LIB_TYPE_GATE, "Broken")));
+        WriteLibrary("LIB008.DAT", QByteArray(100, 'x'));
+        Relist();
+        const cMenuModel* storage = m()->storageUserLibModel();
+        QCOMPARE(Texts(storage), (QStringList{"LIB008.DAT", "Broken", "Gate", "B 9", "b 10"}));
+        QCOMPARE(storage->ItemAt(1)->subtext(), Library() + "/LIB007.DAT");
+        QCOMPARE(storage->ItemAt(1)->value(), 7);
+        QCOMPARE(storage->ItemAt(1)->type(), 4);
+        const QList<bool> enabled = {false, false, true, true, true};
+        for (int row = 0; row < 5; ++row)
+            QCOMPARE(storage->ItemAt(row)->enabled(), enabled[row]);
+        m()->RebuildStorageLibModelAtPath(Library(), true);
+        QCOMPARE(storage->items()->count(), 0);
+    }
+
+    void showFolderLoad()
+    {
+        QTemporaryDir show;
+        QVERIFY(LibraryFixture::Write(show.path() + "/LIB005.DAT",
+                                      LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_PEQ, "Five"))));
+        QVERIFY(LibraryFixture::Write(show.path() + "/LIB007.DAT",
+                                      LibraryFixture::Damaged(LibraryFixture::Record(LIB_TYPE_PEQ, "Seven"))));
+        QVERIFY(LibraryFixture::Write(show.path() + "/LIB600.DAT",
+                                      LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_PEQ, "Six Hundred"))));
+        f->place(7, LibraryFixture::Record(LIB_TYPE_GATE, "Before"));
+        f->place(100, LibraryFixture::Record(LIB_TYPE_GATE, "Before"));
+        QSignalSpy count(m(), &cLibraryManager::lastImportFailureCountChanged);
+        m()->LoadLibrariesFromPath(show.path(), true);
+        QVERIFY(f->slot(5).IsValid());
+        QCOMPARE(QString(f->slot(5).Data().name), QString("Five"));
+        QVERIFY(!f->slot(7).IsValid());
+        QVERIFY(!f->slot(100).IsValid());
+        QCOMPARE(m()->lastImportFailureCount(), 1);
+        QCOMPARE(count.count(), 1);
+        QCOMPARE(Texts(m()->userLibModel()), QStringList{"Five"});
+
+        // A short file counts too; a load without `load` only clears.
+        QVERIFY(LibraryFixture::Write(show.path() + "/LIB008.DAT", QByteArray(511, '\0')));
+        m()->LoadLibrariesFromPath(show.path(), true);
+        QCOMPARE(m()->lastImportFailureCount(), 2);
+        m()->LoadOfflineLibrariesFromPath(show.path(), false);
+        QCOMPARE(m()->lastImportFailureCount(), 0);
+        QVERIFY(!f->slot(5).IsValid());
+        QCOMPARE(m()->ModelForLibType(10, false)->items()->count(), 4);
+    }
+
+    void showFolderSave()
+    {
+        QTemporaryDir show;
+        const QString folder = show.path() + '/';
+        QVERIFY(LibraryFixture::Write(folder + "LIB009.DAT", "stale"));
+        QVERIFY(LibraryFixture::Write(folder + "LIB0009.DAT", "not ours"));
+        for (int slot : {0, 2, 511})
+            f->place(slot, LibraryFixture::Record(LIB_TYPE_COMPRESSOR, "Comp"));
+        m()->SaveLibrariesToPath(folder);
+        QCOMPARE(cLibraryManager::ListLibraryFiles(folder), (QStringList{"LIB000.DAT", "LIB002.DAT", "LIB511.DAT"}));
+        QVERIFY(QFileInfo::exists(folder + "LIB0009.DAT"));
+        for (const QString& name : cLibraryManager::ListLibraryFiles(folder))
+        {
+            const QByteArray bytes = LibraryFixture::Read(folder + name);
+            QCOMPARE(bytes.size(), 512);
+            QCOMPARE(ReadLE32(reinterpret_cast<const UBYTE*>(bytes.constData()) + 508),
+                     Crc32(bytes.constData() + 20, 488));
+        }
+    }
+
+    void copyWorkingToLocal()
+    {
+        // A longer file: only its record reaches the slot and the working copy.
+        WriteLibrary("LIB004.DAT", LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_GEQ, "Long")) + "tail");
+        f->place(0, LibraryFixture::Record(LIB_TYPE_GATE, "Taken"));
+        Relist();
+        m()->copyWorkingToLocal(0);
+        QVERIFY(f->slot(1).IsValid());
+        QCOMPARE(QString(f->slot(1).Data().name), QString("Long"));
+        QCOMPARE(LibraryFixture::Read(Local() + "/LIB001.DAT"),
+                 LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_GEQ, "Long")));
+        QCOMPARE(Texts(m()->userLibModel()), (QStringList{"Taken", "Long"}));
+        m()->copyWorkingToLocal(5);  // no such row
+        QCOMPARE(LibraryFixture::Reports(), QStringList());
+    }
+
+    void copyWorkingToLocalWithEverySlotTaken()
+    {
+        WriteLibrary("LIB000.DAT", LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_GEQ, "New")));
+        const cLibrary full = LibraryFixture::Record(LIB_TYPE_GATE, "Full");
+        for (int i = 0; i < 512; ++i)
+            f->place(i, full);
+        Relist();
+        m()->copyWorkingToLocal(0);
+        for (int i = 0; i < 512; ++i)
+            QCOMPARE(QString(f->slot(i).Data().name), QString("Full"));
+        QCOMPARE(QDir(Local()).entryList(QDir::Files), QStringList());
+    }
+
+    void damagedFilesNeverReachASlot_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("damaged") << LibraryFixture::Damaged(LibraryFixture::Record(LIB_TYPE_PEQ, "Bad"));
+        QTest::newRow("short") << LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_PEQ, "Bad")).left(300);
+        QTest::newRow("empty") << QByteArray();
+    }
+    void damagedFilesNeverReachASlot()
+    {
+        QFETCH(QByteArray, bytes);
+        WriteLibrary("LIB007.DAT", bytes);
+        const cLibrary before = LibraryFixture::Record(LIB_TYPE_GATE, "Keep");
+        f->place(0, before);
+        m()->RebuildUserLibModelsSlot();
+        Relist();
+        QVERIFY(!m()->storageUserLibModel()->ItemAt(0)->enabled());
+
+        m()->overwriteLocal(0, 0);
+        QVERIFY(f->slot(0).IsValid());
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(f->slot(0).Image()), 512), LibraryFixture::File(before));
+        m()->copyWorkingToLocal(0);
+        QVERIFY(!f->slot(1).IsValid());
+        QCOMPARE(LibraryFixture::Reports(), (QStringList{"Library Overwrite Local|Library file damaged: LIB007.DAT",
+                                                         "Library Copy Local|Library file damaged: LIB007.DAT"}));
+        QCOMPARE(QDir(Local()).entryList(QDir::Files), QStringList());
+    }
+
+    void overwriteLocal()
+    {
+        WriteLibrary("LIB003.DAT", LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_PEQ, "Fresh")));
+        f->place(6, LibraryFixture::Record(LIB_TYPE_GATE, "Old"));
+        m()->RebuildUserLibModelsSlot();
+        Relist();
+        m()->overwriteLocal(0, 0);
+        QCOMPARE(QString(f->slot(6).Data().name), QString("Fresh"));
+        QCOMPARE(LibraryFixture::Read(Local() + "/LIB006.DAT"),
+                 LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_PEQ, "Fresh")));
+        QCOMPARE(m()->userLibModel()->currentIndex(), 0);
+        m()->overwriteLocal(3, 0);  // no such local row: nothing
+        m()->overwriteLocal(0, 9);  // no such working row: nothing
+        QCOMPARE(QString(f->slot(6).Data().name), QString("Fresh"));
+    }
+
+    void copyAndOverwriteWorking()
+    {
+        WriteLibrary("LIB000.DAT", LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_PEQ, "Zero")));
+        f->place(4, LibraryFixture::Record(LIB_TYPE_GATE, "Four"));
+        f->place(5, LibraryFixture::Record(LIB_TYPE_GATE, "Five"));
+        m()->RebuildUserLibModelsSlot();
+        Relist();
+        QVERIFY(m()->copyLocalToWorking(0));  // "Five"
+        QCOMPARE(LibraryFixture::Read(Library() + "/LIB001.DAT"), LibraryFixture::File(f->slot(5)));
+        QCOMPARE(Texts(m()->storageUserLibModel()), (QStringList{"Five", "Zero"}));
+        QVERIFY(!m()->copyLocalToWorking(2));
+        QVERIFY(!m()->copyLocalToWorking(-1));
+
+        m()->overwriteWorking(StorageRow("LIB000.DAT"), 1);  // "Four" over LIB000
+        QCOMPARE(LibraryFixture::Read(Library() + "/LIB000.DAT"), LibraryFixture::File(f->slot(4)));
+        QCOMPARE(m()->storageUserLibModel()->currentIndex(), StorageRow("LIB000.DAT"));
+        QCOMPARE(Texts(m()->storageUserLibModel()), (QStringList{"Five", "Four"}));
+    }
+
+    void linksAreNeverWrittenThrough()
+    {
+        QTemporaryDir outside;
+        const QString target = outside.path() + "/victim";
+        QVERIFY(LibraryFixture::Write(target, "victim"));
+        QVERIFY(QFile::link(target, Library() + "/LIB000.DAT"));
+        f->place(0, LibraryFixture::Record(LIB_TYPE_GATE, "Gate"));
+        m()->RebuildUserLibModelsSlot();
+        Relist();
+        QCOMPARE(m()->storageUserLibModel()->items()->count(), 1);
+        m()->overwriteWorking(0, 0);
+        QCOMPARE(LibraryFixture::Read(target), QByteArray("victim"));
+        QVERIFY(QFileInfo(Library() + "/LIB000.DAT").isSymLink());
+
+        QTemporaryDir show;
+        QVERIFY(QFile::link(target, show.path() + "/LIB000.DAT"));
+        m()->SaveLibrariesToPath(show.path() + '/');
+        QCOMPARE(LibraryFixture::Read(target), QByteArray("victim"));
+    }
+
+    void killedMidSaveLeavesWholeFiles()
+    {
+        const cLibrary a = LibraryFixture::Record(LIB_TYPE_PEQ, "Alpha");
+        const cLibrary b = LibraryFixture::Record(LIB_TYPE_GATE, "Bravo");
+        const cLibrary x = LibraryFixture::Record(LIB_TYPE_GEQ, "Xray");
+        const cLibrary y = LibraryFixture::Record(LIB_TYPE_COMPRESSOR, "Yankee");
+        if (CrashSave::InChild())
+        {
+            const QString one = CrashSave::Folder() + "/one";
+            const QString set = CrashSave::Folder() + "/set/";
+            auto round = [&]
+            {
+                cLibraryManager::SaveLibraryToPath(a, one, "LIB007.DAT");
+                cLibraryManager::SaveLibraryToPath(b, one, "LIB007.DAT");
+                m()->ClearUserLibraries();
+                for (int i = 0; i < 20; ++i)
+                    f->place(i, x);
+                m()->SaveLibrariesToPath(set);
+                m()->ClearUserLibraries();
+                for (int i = 10; i < 30; ++i)
+                    f->place(i, y);
+                m()->SaveLibrariesToPath(set);
+            };
+            round();
+            CrashSave::Ready();
+            for (;;)
+                round();
+        }
+        QTemporaryDir folder;
+        QDir().mkpath(folder.path() + "/one");
+        QDir().mkpath(folder.path() + "/set");
+        const QByteArray fileA = LibraryFixture::File(a), fileB = LibraryFixture::File(b);
+        const QByteArray fileX = LibraryFixture::File(x), fileY = LibraryFixture::File(y);
+        const int kills = CrashSave::KillRepeatedly(
+            folder.path(), 12, 20261214, 300,
+            [&]
+            {
+                const QByteArray seven = LibraryFixture::Read(folder.path() + "/one/LIB007.DAT");
+                QVERIFY(seven == fileA || seven == fileB);
+                for (int i = 0; i < 30; ++i)
+                {
+                    const QString path = folder.path() + "/set/" + cLibraryManager::LibraryFileName(i);
+                    if ((i < 10 || i >= 20) && !QFileInfo::exists(path))
+                        continue;
+                    const QByteArray bytes = LibraryFixture::Read(path);
+                    QVERIFY2(bytes == fileX || bytes == fileY, qPrintable(path));
+                }
+            });
+        QCOMPARE(kills, 12);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    tst_librarymanager test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_librarymanager.moc"
