@@ -53,13 +53,19 @@ Item {
         border.color: Theme.outline
     }
 
+    FontMetrics {
+        id: titleMetrics
+        font: title.font
+    }
     // No label: no line for it, the travel gets the room.
     Text {
         id: title
         anchors { top: parent.top; topMargin: root.label.length > 0 ? Theme.spacing / 2 : 0
                   horizontalCenter: parent.horizontalCenter }
         width: parent.width - Theme.spacing
-        height: root.label.length > 0 ? implicitHeight : 0
+        // From the font, not the text's implicit height, which an elided
+        // text works out from its own height.
+        height: root.label.length > 0 ? Math.ceil(titleMetrics.height) : 0
         visible: root.label.length > 0
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideRight

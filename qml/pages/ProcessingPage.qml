@@ -99,23 +99,30 @@ Rectangle {
         menu: page.menu
         selection: page.selection
     }
+    // The bar that moves the split.  With the strips over the whole page it
+    // folds into the end of the strip selector's row.
     Rectangle {
         id: splitBar
         objectName: "splitBar"
+        readonly property bool folded: page.barPosition === "top"
         z: 1
-        anchors { left: parent.left; right: parent.right; top: editor.bottom }
+        x: folded ? page.width - width : 0
+        y: editor.height
+        width: folded ? barButtons.width + libraryButton.width + 3 * Theme.spacing : page.width
         height: page.menu ? Theme.touch : 0
         visible: page.menu !== null
         color: Theme.panel
         border.color: Theme.outline
         Row {
-            anchors.centerIn: parent
+            id: barButtons
+            x: splitBar.folded ? Theme.spacing : (splitBar.width - width) / 2
+            anchors.verticalCenter: parent.verticalCenter
             spacing: Theme.spacing
             TextButton {
                 objectName: "barUp"
+                visible: !splitBar.folded
                 height: splitBar.height - 8
                 text: "▲ Strips"
-                enabled: page.barPosition !== "top"
                 onClicked: page.menu.barPosition = page.barPosition === "bottom" ? "middle" : "top"
             }
             TextButton {
@@ -178,7 +185,8 @@ Rectangle {
     Row {
         id: selector
         objectName: "stripSelector"
-        anchors { left: parent.left; right: parent.right; top: splitBar.bottom; margins: 4 }
+        anchors { left: parent.left; right: splitBar.folded ? splitBar.left : parent.right
+                  top: splitBar.folded ? parent.top : splitBar.bottom; margins: 4 }
         // Folded while the editor shares the page, so the strips keep room.
         height: page.barPosition === "top" ? 56 : 0
         visible: height > 0
@@ -278,21 +286,27 @@ Rectangle {
     }
 
     // The master strip: the selected mix; tapping it selects it on the
-    // master strip.
-    Item {
+    // master strip.  It scrolls with the strips' minimum height where the
+    // editor leaves it less.
+    Flickable {
         id: master
         objectName: "masterStrip"
         visible: page.mixingShown
         anchors { right: mixColumn.left; top: selector.bottom; bottom: parent.bottom; margins: 4 }
         width: page.stripWidth
         clip: true
+        contentWidth: width
+        contentHeight: masterStrip.height
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.StopAtBounds
         Strip {
-            anchors { left: parent.left; right: parent.right; top: parent.top }
-            height: Math.max(parent.height, page.stripMinHeight)
+            id: masterStrip
+            width: master.width
+            height: Math.max(master.height, page.stripMinHeight)
             channel: page.masterChannel
         }
         MouseArea {
-            anchors { left: parent.left; right: parent.right; top: parent.top }
+            width: master.width
             height: Theme.touch + 2
             onClicked: if (page.selection) page.selection.setChannelWithStrip(page.masterChannel, true)
         }

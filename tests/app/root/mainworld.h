@@ -91,12 +91,37 @@ public:
         QQuickItem* item = Item(name);
         if (!item || !item->isVisible() || !item->isEnabled())
             return false;
+        ScrollIntoView(item);
         const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(mWindow, Qt::LeftButton, Qt::NoModifier, middle.toPoint());
         return true;
     }
 
 private:
+    // As a user scrolls a control into view before tapping it: every
+    // Flickable around the item moves its content just far enough.
+    static void ScrollIntoView(QQuickItem* item)
+    {
+        for (QQuickItem* view = item->parentItem(); view; view = view->parentItem())
+        {
+            auto* content =
+                view->inherits("QQuickFlickable") ? view->property("contentItem").value<QQuickItem*>() : nullptr;
+            if (!content)
+                continue;
+            const QRectF r = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+            const qreal x = view->property("contentX").toReal();
+            const qreal y = view->property("contentY").toReal();
+            if (r.top() < y)
+                view->setProperty("contentY", r.top());
+            else if (r.bottom() > y + view->height())
+                view->setProperty("contentY", r.bottom() - view->height());
+            if (r.left() < x)
+                view->setProperty("contentX", r.left());
+            else if (r.right() > x + view->width())
+                view->setProperty("contentX", r.right() - view->width());
+        }
+    }
+
     // Depth first over the QObject children and, for items, the child items
     // (delegates of a repeater are only the latter).
     static QObject* FindIn(QObject* parent, const QString& name)

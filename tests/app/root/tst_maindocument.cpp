@@ -250,9 +250,14 @@ private slots:
         Look(window, "root_login");
         QVERIFY(mWorld->Press("connectButton"));
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("processingPage"), 10000);
+        // The home page opens with the editor sharing the page with the strips.
         Look(window, "root_home");
-        // The mixing page: the fader's track at least 40 % of the window's
-        // height; a larger window shows more strips of the same width.
+        // The mixing page, the strips over the whole page: the fader's track
+        // at least 40 % of the window's height; a larger window shows more
+        // strips of the same width.
+        QVERIFY(mWorld->Press("barUp"));
+        QTRY_VERIFY(!mWorld->Shown("processingEditor"));
+        Look(window, "root_mixing");
         QList<int> inView;
         for (const QSize& size : layoutcheck::StandardSizes())
         {

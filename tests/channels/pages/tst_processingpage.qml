@@ -45,7 +45,7 @@ Item {
             verify(aux3)
             mouseClick(aux3)
             compare(processing.selection.mix.shortDesignator, "Aux3")
-            compare(findChild(processing, "masterStrip").children[0].channel.shortDesignator, "Aux3")
+            compare(findChild(processing, "masterStrip").contentItem.children[0].channel.shortDesignator, "Aux3")
             var all = strips()
             compare(all.length, manager.configuredInputChannels.count)
             verify(all.length > 40)
