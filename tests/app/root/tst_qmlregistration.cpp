@@ -116,13 +116,20 @@ private slots:
                                  "GEQDriverHolder",
                                  "PreampDriverHolder",
                                  "ChannelSourceDriverHolder",
-                                 "PreampModelDriverHolder"})
+                                 "PreampModelDriverHolder",
+                                 "PEQDriverHolder",
+                                 "HPFDriverHolder",
+                                 "AMMSideChainDriverHolder",
+                                 "QtPEQWidthSliderTranslator"})
             QTest::newRow(name) << name << kInstantiate.arg(QLatin1String(name));
         QTest::newRow("QtUserPermissionManager") << "QtUserPermissionManager" << userDriver;
         QTest::newRow("QtUser") << "QtUser" << userDriver;
         QTest::newRow("QtDiagnosticsDriver") << "QtDiagnosticsDriver" << notDirectly;
         QTest::newRow("QtSurfaceOptionsDriver") << "QtSurfaceOptionsDriver" << notDirectly;
         QTest::newRow("SurfaceOptionsDriverHolder") << "SurfaceOptionsDriverHolder" << notDirectly;
+        QTest::newRow("PEQScaleText") << "PEQScaleText" << notDirectly;
+        QTest::newRow("PEQQmlBandBase") << "PEQQmlBandBase"
+                                        << "Cannot instantiate base class";
         QTest::newRow("FontSettings") << "FontSettings"
                                       << "Cannot instantiate FontSetting objects from qml";
         QTest::newRow("MenuItemInterfaceModel") << "MenuItemInterfaceModel"
@@ -159,6 +166,8 @@ private slots:
         QTest::newRow("RTAGraphItemPEQ") << QByteArray("import TDQml 1.0\nRTAGraphItemPEQ {}\n");
         QTest::newRow("RTAGraphItemGEQ") << QByteArray("import TDQml 1.0\nRTAGraphItemGEQ {}\n");
         QTest::newRow("RTABars") << QByteArray("import TDQml 1.0\nRTABars {}\n");
+        QTest::newRow("PEQQmlBackEnd") << QByteArray(
+            "import TDQml 1.0\nPEQQmlBackEnd { bandList: [PEQQmlBand {}, DynEqBand {}, HPFQmlBand {}] }\n");
         QTest::newRow("IOSWebView") << QByteArray("import IOSWebView 1.0\nIOSWebView {}\n");
     }
     void creatableTypesInstantiate()
@@ -255,7 +264,9 @@ private slots:
                                  "QQmlObjectListModel<cChannelDragWrapper>*",
                                  "QQmlObjectListModel<cProcessingType>*",
                                  "cProcessingType::eProcessingTypeId",
-                                 "QQmlObjectListModel<cRtaHighestDriver>*"})
+                                 "QQmlObjectListModel<cRtaHighestDriver>*",
+                                 "cPEQDriverInterfacePtr",
+                                 "QQmlObjectListModel<cPEQScaleText>*"})
             QTest::newRow(name) << QByteArray(name);
     }
     void typeNamesResolve()
