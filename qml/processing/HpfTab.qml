@@ -14,27 +14,36 @@ Item {
         return hz >= 1000 ? (hz / 1000).toFixed(2) + " kHz" : Math.round(hz) + " Hz"
     }
 
-    Column {
+    Row {
         id: controls
         anchors { right: parent.right; top: parent.top }
-        width: 360
         spacing: Theme.spacing
-        Text {
-            text: "Slope"
-            color: Theme.textDim
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontSmall
+        Column {
+            width: 300
+            spacing: 6
+            Text {
+                text: "Slope"
+                color: Theme.textDim
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontSmall
+            }
+            Picker {
+                id: slopes
+                objectName: "hpfSlopePicker"
+                width: parent.width
+                menuModel: tab.holder ? tab.holder.slopeModel : null
+                selectOnTap: false
+                onPicked: row => tab.holder.hpfTypeDriver.value = menuModel.items.get(row).value
+            }
         }
-        Picker {
-            id: slopes
-            objectName: "hpfSlopePicker"
-            width: parent.width
-            menuModel: tab.holder ? tab.holder.slopeModel : null
-            selectOnTap: false
-            onPicked: row => tab.holder.hpfTypeDriver.value = menuModel.items.get(row).value
-        }
-        Row {
+        Column {
             spacing: Theme.spacing
+            ValueButton {
+                objectName: "hpfInButton"
+                width: 120
+                text: "In"
+                driver: tab.holder ? tab.holder.hpfInDriver : null
+            }
             Rotary {
                 objectName: "hpfFreqRotary"
                 label: "Frequency"
@@ -42,12 +51,6 @@ Item {
                 min: tab.holder ? tab.holder.getHpfFreqMin() : 0
                 max: tab.holder ? tab.holder.getHpfFreqMax() : 1
                 valueText: driver ? tab.freqText(driver.value) : ""
-            }
-            ValueButton {
-                objectName: "hpfInButton"
-                width: 120
-                text: "In"
-                driver: tab.holder ? tab.holder.hpfInDriver : null
             }
         }
     }

@@ -1,7 +1,9 @@
 // The parametric EQ of the selected channel: the graph of its four bands
 // and high-pass filter over the analyser, and per band its type, gain,
 // frequency and width; the EQ's in switch, Flat, the high-pass filter's in
-// switch and frequency, and the meters after the EQ.
+// switch and frequency, and the meters after the EQ.  Where the panels of
+// all bands do not fit under the graph (a small window, the editor at half
+// height) one band's controls stand beside it, the band picked above.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -27,13 +29,100 @@ Item {
         return (db > 0.05 ? "+" : "") + db.toFixed(1) + " dB"
     }
 
+    // Every band's panel under the graph needs this much room.
+    readonly property bool compact: height < 600 || width < 1230
+    // The band whose controls the compact layout shows (4: high pass).
+    property int chosenBand: 0
+
+    component TypeButtons: Row {
+        id: types
+        property int band: 0
+        property int buttonWidth: 78
+        readonly property QtObject typeModel: !tab.holder ? null
+                                               : band === 0 ? tab.holder.inTypeModel
+                                               : band === 3 ? tab.holder.outTypeModel : null
+        spacing: 6
+        height: Theme.touch
+        Repeater {
+            model: types.typeModel ? types.typeModel.items : null
+            TextButton {
+                required property QtObject qtObject
+                required property int index
+                objectName: "type_" + index
+                width: types.buttonWidth
+                height: Theme.touch
+                text: tab.typeNames[qtObject.buttonText]
+                highlighted: types.typeModel.currentIndex === index
+                onClicked: tab.holder.setType(types.band, qtObject.value)
+            }
+        }
+    }
+
+    // Gain and frequency knobs over the width of one band.
+    component BandKnobs: Column {
+        id: knobs
+        property int band: 0
+        property int knobHeight: 170
+        readonly property QtObject widthDriver: tab.holder ? tab.holder.getSliderWidthDriver(band) : null
+        spacing: 6
+        Row {
+            spacing: 6
+            Rotary {
+                objectName: "gainRotary"
+                height: knobs.knobHeight
+                label: "Gain"
+                driver: tab.holder ? tab.holder.gainDrivers.get(knobs.band) : null
+                min: tab.holder ? tab.holder.getGainMin(knobs.band) : 0
+                max: tab.holder ? tab.holder.getGainMax(knobs.band) : 1
+                valueText: driver ? tab.gainText(driver.value) : ""
+            }
+            Rotary {
+                objectName: "freqRotary"
+                height: knobs.knobHeight
+                label: "Frequency"
+                driver: tab.holder ? tab.holder.freqDrivers.get(knobs.band) : null
+                min: tab.holder ? tab.holder.getFreqMin(knobs.band) : 0
+                max: tab.holder ? tab.holder.getFreqMax(knobs.band) : 1
+                valueText: driver ? tab.freqText(driver.value) : ""
+            }
+        }
+        Stepper {
+            objectName: "widthStepper"
+            width: 246
+            driver: knobs.widthDriver
+            min: tab.holder ? tab.holder.getSliderWidthValueMin(knobs.band) : 1
+            max: tab.holder ? tab.holder.getSliderWidthValueMax(knobs.band) : 25
+            valueText: driver && tab.holder ? "Width " + tab.holder.widthStrings[driver.value] : ""
+        }
+    }
+
+    component HpfKnobs: Column {
+        property int knobHeight: 170
+        spacing: 6
+        ValueButton {
+            objectName: "hpfInButton"
+            width: 120
+            text: "In"
+            driver: tab.holder ? tab.holder.hpfInDriver : null
+        }
+        Rotary {
+            objectName: "hpfFreqRotary"
+            height: parent.knobHeight
+            label: "Frequency"
+            driver: tab.holder ? tab.holder.hpfFreqDriver : null
+            min: tab.holder ? tab.holder.getHpfFreqMin() : 0
+            max: tab.holder ? tab.holder.getHpfFreqMax() : 1
+            valueText: driver ? tab.freqText(driver.value) : ""
+        }
+    }
+
     Row {
         id: topRow
         anchors { left: parent.left; top: parent.top }
         spacing: Theme.spacing
         TextButton {
             objectName: "peqInButton"
-            width: 120
+            width: 100
             text: "In"
             highlighted: tab.holder !== null && tab.holder.in
             enabled: tab.holder !== null
@@ -41,10 +130,31 @@ Item {
         }
         TextButton {
             objectName: "peqFlatButton"
-            width: 120
+            width: 100
             text: "Flat"
             enabled: tab.holder !== null
             onClicked: tab.holder.flat()
+        }
+        Row {
+            objectName: "bandChooser"
+            visible: tab.compact
+            spacing: 6
+            Repeater {
+                model: tab.holder && tab.holder.hasHPF ? 5 : 4
+                TextButton {
+                    required property int index
+                    objectName: "chooseBand_" + index
+                    width: 72
+                    text: index < 4 ? tab.bandNames[index] : "HPF"
+                    highlighted: tab.chosenBand === index
+                    onClicked: tab.chosenBand = index
+                }
+            }
+        }
+        TypeButtons {
+            visible: tab.compact
+            band: tab.chosenBand
+            buttonWidth: 90
         }
     }
 
@@ -71,8 +181,10 @@ Item {
     PEQ {
         id: graph
         objectName: "peqGraphView"
-        anchors { left: parent.left; right: meters.left; top: topRow.bottom; bottom: bands.top
-                  topMargin: Theme.spacing; bottomMargin: Theme.spacing; rightMargin: Theme.spacing }
+        anchors { left: parent.left; top: topRow.bottom; topMargin: Theme.spacing; rightMargin: Theme.spacing
+                  right: tab.compact ? chosen.left : meters.left
+                  bottom: tab.compact ? parent.bottom : bands.top
+                  bottomMargin: tab.compact ? 0 : Theme.spacing }
         driver: tab.holder
         bandList: [
             PEQQmlBand { bandLineColor: tab.bandColors[0]; bandFillColor: tab.bandFills[0] },
@@ -81,6 +193,26 @@ Item {
             PEQQmlBand { bandLineColor: tab.bandColors[3]; bandFillColor: tab.bandFills[3] },
             HPFQmlBand { addToCombined: false; bandLineColor: "#d0d4dc"; bandFillColor: "#33d0d4dc" }
         ]
+    }
+
+    // The compact layout: the chosen band beside the graph.
+    Item {
+        id: chosen
+        objectName: "chosenBand"
+        visible: tab.compact
+        anchors { right: meters.left; top: topRow.bottom; bottom: parent.bottom; topMargin: Theme.spacing
+                  rightMargin: Theme.spacing }
+        width: visible ? 246 : 0
+        readonly property int knobHeight: Math.max(130, Math.min(170, height - Theme.touch - 6))
+        BandKnobs {
+            visible: tab.chosenBand < 4
+            band: Math.min(tab.chosenBand, 3)
+            knobHeight: chosen.knobHeight
+        }
+        HpfKnobs {
+            visible: tab.chosenBand === 4
+            knobHeight: chosen.knobHeight
+        }
     }
 
     component Stepper: Rectangle {
@@ -123,8 +255,11 @@ Item {
         }
     }
 
+    // The full layout: every band's panel under the graph.
     Row {
         id: bands
+        objectName: "bandPanels"
+        visible: !tab.compact
         anchors { left: parent.left; bottom: parent.bottom }
         spacing: Theme.spacing
         Repeater {
@@ -132,12 +267,8 @@ Item {
             Rectangle {
                 id: band
                 required property int index
-                readonly property QtObject typeModel: !tab.holder ? null
-                                                       : index === 0 ? tab.holder.inTypeModel
-                                                       : index === 3 ? tab.holder.outTypeModel : null
-                readonly property QtObject widthDriver: tab.holder ? tab.holder.getSliderWidthDriver(index) : null
                 objectName: "peqBand_" + index
-                width: 2 * 120 + 3 * 6
+                width: 246 + 12
                 height: column.height + 12
                 radius: Theme.radius
                 color: Theme.panel
@@ -148,7 +279,7 @@ Item {
                     y: 6
                     spacing: 6
                     Text {
-                        width: 240
+                        width: 246
                         horizontalAlignment: Text.AlignHCenter
                         text: tab.bandNames[band.index]
                         color: tab.bandColors[band.index]
@@ -156,26 +287,15 @@ Item {
                         font.pixelSize: Theme.fontNormal
                         font.bold: true
                     }
-                    Row {
-                        spacing: 6
+                    Item {
+                        width: 246
                         height: Theme.touch
-                        Repeater {
-                            model: band.typeModel ? band.typeModel.items : null
-                            TextButton {
-                                required property QtObject qtObject
-                                required property int index
-                                objectName: "type_" + index
-                                width: 76
-                                height: Theme.touch
-                                text: tab.typeNames[qtObject.buttonText]
-                                highlighted: band.typeModel.currentIndex === index
-                                onClicked: tab.holder.setType(band.index, qtObject.value)
-                            }
+                        TypeButtons {
+                            band: band.index
                         }
                         Text {
-                            visible: band.typeModel === null
-                            width: 240
-                            height: Theme.touch
+                            visible: band.index === 1 || band.index === 2
+                            anchors.fill: parent
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                             text: "Bell"
@@ -184,32 +304,8 @@ Item {
                             font.pixelSize: Theme.fontNormal
                         }
                     }
-                    Row {
-                        spacing: 6
-                        Rotary {
-                            objectName: "gainRotary"
-                            label: "Gain"
-                            driver: tab.holder ? tab.holder.gainDrivers.get(band.index) : null
-                            min: tab.holder ? tab.holder.getGainMin(band.index) : 0
-                            max: tab.holder ? tab.holder.getGainMax(band.index) : 1
-                            valueText: driver ? tab.gainText(driver.value) : ""
-                        }
-                        Rotary {
-                            objectName: "freqRotary"
-                            label: "Frequency"
-                            driver: tab.holder ? tab.holder.freqDrivers.get(band.index) : null
-                            min: tab.holder ? tab.holder.getFreqMin(band.index) : 0
-                            max: tab.holder ? tab.holder.getFreqMax(band.index) : 1
-                            valueText: driver ? tab.freqText(driver.value) : ""
-                        }
-                    }
-                    Stepper {
-                        objectName: "widthStepper"
-                        width: 240
-                        driver: band.widthDriver
-                        min: tab.holder ? tab.holder.getSliderWidthValueMin(band.index) : 1
-                        max: tab.holder ? tab.holder.getSliderWidthValueMax(band.index) : 25
-                        valueText: driver && tab.holder ? "Width " + tab.holder.widthStrings[driver.value] : ""
+                    BandKnobs {
+                        band: band.index
                     }
                 }
             }
@@ -236,20 +332,7 @@ Item {
                     font.pixelSize: Theme.fontNormal
                     font.bold: true
                 }
-                ValueButton {
-                    objectName: "hpfInButton"
-                    width: 120
-                    text: "In"
-                    driver: tab.holder ? tab.holder.hpfInDriver : null
-                }
-                Rotary {
-                    objectName: "hpfFreqRotary"
-                    label: "Frequency"
-                    driver: tab.holder ? tab.holder.hpfFreqDriver : null
-                    min: tab.holder ? tab.holder.getHpfFreqMin() : 0
-                    max: tab.holder ? tab.holder.getHpfFreqMax() : 1
-                    valueText: driver ? tab.freqText(driver.value) : ""
-                }
+                HpfKnobs {}
             }
         }
     }

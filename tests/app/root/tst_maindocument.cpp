@@ -9,6 +9,7 @@
 // login and home pages of the real window are saved there.
 #include <QDir>
 #include <QGuiApplication>
+#include <QQmlListReference>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -208,6 +209,14 @@ private slots:
         QVERIFY(mWorld->Shown("preampPanel"));
         QTest::qWait(0);
         Shot(window, "root_processing_preamp");
+        // Its PEQ tab: the graph with its five bands.
+        QVERIFY(mWorld->Press("tab_PEQ"));
+        QTRY_VERIFY(mWorld->Shown("peqTab"));
+        QVERIFY(mWorld->Shown("peqTab/peqGraphView"));
+        QVERIFY(mWorld->Item("peqTab/peqGraphView")->height() > 150);
+        QVERIFY(mWorld->Shown("peqTab/chosenBand"));
+        QCOMPARE(QQmlListReference(mWorld->Find("peqTab/peqGraph"), "bandList").count(), 5);
+        Shot(window, "root_processing_peq");
         QVERIFY(mWorld->Press("logoutButton"));
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
     }
