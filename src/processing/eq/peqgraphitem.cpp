@@ -2,6 +2,7 @@
 
 #include <QSGGeometryNode>
 #include <QSGVertexColorMaterial>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -586,10 +587,16 @@ QSGNode* cPEQQmlBackEnd::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* 
     if (!mVerticesDirty)
         return node;
     mVerticesDirty = false;
+    // Never fewer than three vertices: a geometry once drawn with none is
+    // not drawn again after it grows.  Zero vertices draw nothing.
     QSGGeometry* geometry = node->geometry();
-    geometry->allocate(int(mVertices.size()));
+    const int count = std::max(3, int(mVertices.size()));
+    if (geometry->vertexCount() != count)
+        geometry->allocate(count);
+    tVertex* out = geometry->vertexDataAsColoredPoint2D();
+    std::memset(static_cast<void*>(out), 0, size_t(count) * sizeof(tVertex));
     if (!mVertices.empty())
-        std::memcpy(geometry->vertexDataAsColoredPoint2D(), mVertices.data(), mVertices.size() * sizeof(tVertex));
+        std::memcpy(static_cast<void*>(out), mVertices.data(), mVertices.size() * sizeof(tVertex));
     node->markDirty(QSGNode::DirtyGeometry);
     return node;
 }
