@@ -28,6 +28,8 @@ Rectangle {
     // The page menu: processing tabs and bar position.
     property var menu: null
     readonly property string barPosition: menu ? menu.barPosition : "top"
+    // The strips and mix buttons are drawn unless the editor takes the page.
+    readonly property bool mixingShown: barPosition !== "bottom"
     // The strip type the strip area shows; null: the inputs, then the FX
     // strips.
     property QtObject shownBank: null
@@ -39,7 +41,7 @@ Rectangle {
     readonly property QtObject masterChannel: selection ? selection.mix : null
     readonly property int stripWidth: 168
     // The least height a strip keeps; below it the strip area scrolls.
-    readonly property int stripMinHeight: 260
+    readonly property int stripMinHeight: 420
     // Bumped on every mixer-configuration rebuild, so the group labels read
     // the lists again even when a count stays the same.
     property int revision: 0
@@ -161,7 +163,7 @@ Rectangle {
         objectName: "stripSelector"
         anchors { left: parent.left; right: parent.right; top: splitBar.bottom; margins: Theme.spacing / 2 }
         // Folded while the editor shares the page, so the strips keep room.
-        height: page.barPosition === "middle" ? 0 : 88
+        height: page.barPosition === "top" ? 88 : 0
         visible: height > 0
         spacing: 6
         Repeater {
@@ -183,7 +185,7 @@ Rectangle {
                     anchors { left: parent.left; right: parent.right; top: parent.top; margins: 4 }
                     height: 50
                     blockWidth: width / 8 - 3
-                    enabled: page.visible
+                    enabled: page.visible && selector.visible
                     Component.onCompleted: setChannels(modelData.list, modelData.start, 8)
                 }
                 Text {
@@ -208,6 +210,7 @@ Rectangle {
     Grid {
         id: mixGrid
         objectName: "mixButtons"
+        visible: page.mixingShown
         anchors { right: parent.right; top: selector.bottom; bottom: dynamics.top; margins: Theme.spacing / 2 }
         columns: 2
         spacing: 6
@@ -238,6 +241,7 @@ Rectangle {
     DynamicsPanel {
         id: dynamics
         objectName: "dynamicsPanel"
+        visible: page.mixingShown
         anchors { right: parent.right; bottom: parent.bottom; margins: Theme.spacing / 2 }
         width: mixGrid.width
         channel: page.selection ? page.selection.channel : null
@@ -249,6 +253,7 @@ Rectangle {
     Item {
         id: master
         objectName: "masterStrip"
+        visible: page.mixingShown
         anchors { right: mixGrid.left; top: selector.bottom; bottom: parent.bottom; margins: Theme.spacing / 2 }
         width: page.stripWidth
         clip: true
@@ -270,7 +275,7 @@ Rectangle {
         objectName: "bankSelector"
         anchors { left: parent.left; right: master.left; top: selector.bottom; margins: Theme.spacing / 2 }
         height: page.layerManager ? Theme.touch - 8 : 0
-        visible: page.layerManager !== null
+        visible: page.layerManager !== null && page.mixingShown
         orientation: ListView.Horizontal
         spacing: 6
         clip: true
@@ -295,6 +300,7 @@ Rectangle {
     Flickable {
         id: stripArea
         objectName: "stripArea"
+        visible: page.mixingShown
         anchors { left: parent.left; right: master.left; top: bankBar.bottom; bottom: parent.bottom
                   margins: Theme.spacing / 2 }
         clip: true

@@ -1,6 +1,6 @@
 // The graphic EQ of the selected channel: its type and in switch, Flatten,
-// the meters after it, and 31 band faders (-12 dB to +12 dB) over the
-// analyser of the graphic EQ, whose bars stand behind the faders.
+// the meters after it, and 31 band faders (-12 dB to +12 dB) with the
+// analyser of the graphic EQ drawn translucent over them, band by band.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -18,9 +18,10 @@ Item {
         "8k", "10k", "12k", "16k", "20k"]
     readonly property int pitch: 76
 
-    Row {
+    // Wraps onto a second row in a narrow window.
+    Flow {
         id: controlsRow
-        anchors { left: parent.left; top: parent.top }
+        anchors { left: parent.left; right: parent.right; top: parent.top }
         spacing: Theme.spacing
         Repeater {
             model: tab.typeNames
@@ -45,6 +46,14 @@ Item {
             text: "Flatten"
             enabled: tab.holder !== null
             onClicked: tab.holder.flatten()
+        }
+        Text {
+            height: Theme.touch
+            verticalAlignment: Text.AlignVCenter
+            text: "Band gain in dB, band centre in Hz"
+            color: Theme.textDim
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSmall
         }
     }
 
@@ -79,34 +88,13 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 
-        // The analyser behind the faders: band k of the item stands behind
-        // fader k - 2, one fader pitch apart.
-        Item {
-            id: analyser
-            x: tab.pitch / 2 - (0.0115 + 2 * 0.035988) * width - graph.bandWidth / 2
-            width: tab.pitch / 0.035988
-            height: bandArea.height
-            RTAGraphItemGEQ {
-                id: graph
-                objectName: "geqGraph"
-                anchors.fill: parent
-                bandWidth: tab.pitch - 24
-                bandHeight: height - 8
-                leftBase: height - 4
-                rightBase: height - 4
-                opacity: 0.5
-            }
-            RTACanvas {
-                anchors.fill: parent
-                graphItem: graph
-                bandOffset: -2
-            }
-        }
-
+        // Drawn once into a layer and only again when a fader changes, so the
+        // analyser moving over it costs one textured quad per frame.
         Row {
             id: faders
             height: bandArea.height
             spacing: 4
+            layer.enabled: true
             Repeater {
                 model: tab.bands
                 Fader {
@@ -122,6 +110,29 @@ Item {
                         return (db > 0.05 ? "+" : "") + db.toFixed(1);
                     }
                 }
+            }
+        }
+        // The analyser over the faders, translucent and taking no touch:
+        // band k of the item stands on fader k - 2, one fader pitch apart.
+        Item {
+            id: analyser
+            x: tab.pitch / 2 - (0.0115 + 2 * 0.035988) * width - graph.bandWidth / 2
+            width: tab.pitch / 0.035988
+            height: bandArea.height
+            opacity: 0.45
+            RTAGraphItemGEQ {
+                id: graph
+                objectName: "geqGraph"
+                anchors.fill: parent
+                bandWidth: tab.pitch - 24
+                bandHeight: height - 8
+                leftBase: height - 4
+                rightBase: height - 4
+            }
+            RTACanvas {
+                anchors.fill: parent
+                graphItem: graph
+                bandOffset: -2
             }
         }
     }

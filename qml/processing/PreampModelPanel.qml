@@ -20,7 +20,7 @@ Rectangle {
             typeDriver.value = Math.max(0, Math.min(valveCount - 1, typeDriver.value + delta));
     }
 
-    width: 500
+    width: 598
     radius: Theme.radius
     color: Theme.panel
     border.color: Theme.outline
@@ -94,7 +94,8 @@ Rectangle {
         opacity: panel.tubeStage ? 1 : 0.4
         Fader {
             objectName: "valveDriveFader"
-            width: 104
+            // Wide enough for the longest caption, "COMPRESSION".
+            width: 186
             height: parent.height
             enabled: panel.tubeStage
             label: panel.holder ? panel.holder.fineAdjString : ""
@@ -103,7 +104,7 @@ Rectangle {
         }
         Fader {
             objectName: "valveTrimFader"
-            width: 104
+            width: 120
             height: parent.height
             enabled: panel.tubeStage
             label: "Trim"
@@ -112,7 +113,7 @@ Rectangle {
                 if (!driver)
                     return "";
                 const db = -24 + driver.floatValue * 36;
-                return (db > 0.05 ? "+" : "") + db.toFixed(1);
+                return (db > 0.05 ? "+" : "") + db.toFixed(1) + " dB";
             }
         }
         Meter {

@@ -100,6 +100,9 @@ Item {
                     objectName: "trimRotary"
                     anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 44 }
                     driver: tab.holder ? tab.holder.trimDriver : null
+                    // Gain codes, -24 dB to +24 dB.
+                    min: 0x6800
+                    max: 0x9800
                     valueText: driver ? tab.gainText(driver.value) : ""
                 }
             }
@@ -114,7 +117,9 @@ Item {
                     Rotary {
                         objectName: "delayRotary"
                         driver: tab.holder ? tab.holder.delayDriver : null
-                        // Samples at 48 kHz.
+                        // Samples at 48 kHz, up to the channel's longest delay.
+                        min: 0
+                        max: tab.channel ? Math.round(tab.channel.delayMax * 48000) : 0
                         valueText: driver ? (driver.value / 48).toFixed(1) + " ms" : ""
                     }
                     ValueButton {
@@ -138,11 +143,16 @@ Item {
                         objectName: "stereoModeRotary"
                         label: "Mode"
                         driver: tab.holder ? tab.holder.stereoModeDriver : null
+                        // The mode byte as the console keeps it.
+                        min: 0
+                        max: 255
                     }
                     Rotary {
                         objectName: "stereoWidthRotary"
                         label: "Width"
                         driver: tab.holder ? tab.holder.stereoWidthDriver : null
+                        min: 0
+                        max: 100
                         valueText: driver ? driver.value + " %" : ""
                     }
                 }

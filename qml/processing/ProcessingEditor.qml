@@ -26,7 +26,7 @@ Rectangle {
     readonly property bool peqTab: currentType !== null && currentType.typeId === ProcessingType.PEQ
     readonly property bool hpfTab: currentType !== null && currentType.typeId === ProcessingType.HPF
 
-    color: Theme.background
+    color: "transparent"
 
     // Nothing reaches the strips below.
     MouseArea {

@@ -146,9 +146,9 @@ private slots:
         QTRY_COMPARE(root->menu()->selectedPage(), cMenuManager::Processing);
     }
 
-    // Offline on the RO-7 template with synthetic meters: the mixing page
-    // with its strips, master strip, mix buttons and mini meters, and the
-    // meter bridge.
+    // Offline on the RO-7 template with synthetic meters: input 1's Preamp
+    // tab reached from its strip, the mixing page with its strips, master
+    // strip, mix buttons and mini meters, and the meter bridge.
     void offlineMixingAndMetersPages()
     {
         QSettings().setValue("EULAAccepted", true);
@@ -160,10 +160,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("homePage"), 10000);
         QTRY_VERIFY(mWorld->Shown("processingPage"));
         QVERIFY(!mWorld->Shown("placeholder"));
+        cChannelManager* channels = cConnectionInterface::Instance()->channelManager();
+        // The name of input 1's strip, then its Preamp tab: the socket that
+        // feeds it and its gain.
+        QVERIFY(mWorld->Press("strip_Ip1/selectArea"));
+        QTRY_COMPARE(channels->selected()->channel(), channels->inputChannels()->items().at(0));
+        QVERIFY(mWorld->Press("tab_Preamp"));
+        QTRY_VERIFY(mWorld->Shown("preampTab"));
+        QCOMPARE(mWorld->Find("sourceName")->property("text").toString(), QString("Local 1"));
+        QVERIFY(mWorld->Shown("preampPanel"));
+        QTest::qWait(0);
+        Shot(window, "root_processing_preamp");
+        // Its PEQ tab: the graph with its five bands.
+        QVERIFY(mWorld->Press("tab_PEQ"));
+        QTRY_VERIFY(mWorld->Shown("peqTab"));
+        QVERIFY(mWorld->Shown("peqTab/peqGraphView"));
+        QVERIFY(mWorld->Item("peqTab/peqGraphView")->height() > 150);
+        QVERIFY(mWorld->Shown("peqTab/chosenBand"));
+        QCOMPARE(QQmlListReference(mWorld->Find("peqTab/peqGraph"), "bandList").count(), 5);
+        Shot(window, "root_processing_peq");
         // The strips over the whole page, the editor folded away.
         QVERIFY(mWorld->Press("barUp"));
         QTRY_VERIFY(!mWorld->Shown("processingEditor"));
-        cChannelManager* channels = cConnectionInterface::Instance()->channelManager();
         QObject* group = mWorld->Find("group_Ip 1-8");
         QVERIFY(group);
         // Synthetic input meters reach the first mini meter group.
@@ -184,39 +202,6 @@ private slots:
         QVERIFY(!mWorld->Shown("processingPage"));
         QTest::qWait(100);
         Shot(window, "root_meters");
-        QVERIFY(mWorld->Press("logoutButton"));
-        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
-    }
-
-    // A new user edits a channel: offline home, Processing, the name of
-    // input 1's strip, its Preamp tab (the socket that feeds it and its gain).
-    void offlineInputPreampTab()
-    {
-        QSettings().setValue("EULAAccepted", true);
-        QQuickWindow* window = mWorld->Load();
-        QVERIFY(window);
-        QTRY_VERIFY(mWorld->Shown("loginPage"));
-        QVERIFY(mWorld->Press("connectButton"));
-        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("homePage"), 10000);
-        QVERIFY(mWorld->Press("pageButton_Processing"));
-        QTRY_VERIFY(mWorld->Shown("processingPage"));
-        cChannelManager* channels = cConnectionInterface::Instance()->channelManager();
-        QVERIFY(mWorld->Press("strip_Ip1/selectArea"));
-        QTRY_COMPARE(channels->selected()->channel(), channels->inputChannels()->items().at(0));
-        QVERIFY(mWorld->Press("tab_Preamp"));
-        QTRY_VERIFY(mWorld->Shown("preampTab"));
-        QCOMPARE(mWorld->Find("sourceName")->property("text").toString(), QString("Local 1"));
-        QVERIFY(mWorld->Shown("preampPanel"));
-        QTest::qWait(0);
-        Shot(window, "root_processing_preamp");
-        // Its PEQ tab: the graph with its five bands.
-        QVERIFY(mWorld->Press("tab_PEQ"));
-        QTRY_VERIFY(mWorld->Shown("peqTab"));
-        QVERIFY(mWorld->Shown("peqTab/peqGraphView"));
-        QVERIFY(mWorld->Item("peqTab/peqGraphView")->height() > 150);
-        QVERIFY(mWorld->Shown("peqTab/chosenBand"));
-        QCOMPARE(QQmlListReference(mWorld->Find("peqTab/peqGraph"), "bandList").count(), 5);
-        Shot(window, "root_processing_peq");
         QVERIFY(mWorld->Press("logoutButton"));
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
     }

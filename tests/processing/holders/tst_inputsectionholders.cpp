@@ -58,6 +58,8 @@ private slots:
         QCOMPARE(Preamp()->preampLMeterDriver(), meter);
         QCOMPARE(RoutingWord(Source()->Sink()), RoutingWord(sink));
         QCOMPARE(source.count(), 0);
+        // The graphic EQ follows every audio channel.
+        QCOMPARE(mBench->Holder()->geqDriverHolder()->typeDriver()->GetChannel(), UBYTE(64));
     }
 
     // Input 1 is patched from Local socket 0 in the template: a gain
@@ -180,7 +182,14 @@ private slots:
         mBench->Select(mBench->Audio(cChannel::AUX, 1));
         QCOMPARE(model->modeDriver(), nullptr);
         QCOMPARE(model->tubeStageTypeString(), QString());
+        // Texts bound before the drivers exist hear of them when they come.
+        QSignalSpy typeText(model, &cPreampModelDriverHolder::tubeStageTypeStringChanged);
+        QSignalSpy fineText(model, &cPreampModelDriverHolder::fineAdjStringChanged);
+        QSignalSpy valve(model, &cPreampModelDriverHolder::showTubeStageValveChanged);
         mBench->Select(mBench->Audio(cChannel::INPUT, 4));
+        QCOMPARE(typeText.count(), 1);
+        QCOMPARE(fineText.count(), 1);
+        QCOMPARE(valve.count(), 1);
         const UBYTE params[] = {22, 20, 21, 12, 13};
         const QObject* drivers[] = {model->tubeStageValveDriveDriver(), model->tubeStageValveTrimDriver(),
                                     model->tubeStageValveTypeDriver(), model->tubeStageValveInDriver(),

@@ -52,7 +52,10 @@ Item {
             verify(tab.visible)
             const rotary = findChild(tab, "delayRotary")
             verify(rotary.driver !== null)
+            hub.deliver("14 14 0D 00 00 00 00")
+            const rest = rotary.position
             hub.deliver("14 14 0D 00 00 E0 01")  // 480 samples
+            verify(rotary.position > rest)
             compare(rotary.driver.value, 480)
             compare(rotary.valueText, "10.0 ms")
             hub.deliver("14 14 0D 01 00 C0 03")  // input 2's delay: not shown

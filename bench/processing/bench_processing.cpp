@@ -1,0 +1,167 @@
+// The selected-channel holder over the family hub (RO-7 template) with
+// every strip of the channel manager: a selection change through the
+// selection manager (Selection/...), alternating between two strips of the
+// named kinds, with a receiver on every notify signal of the holders and of
+// their drivers as the pages would have; and the part of it that holds the
+// global lock, the holder's UpdateDrivers under the lock (Locked/...).
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QMetaProperty>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "../../tests/support/driverfixture.h"
+#include "channels/strips/audiochannel.h"
+#include "channels/strips/channelmanager.h"
+#include "processing/holders/selectedaudiochannelholder.h"
+#include "protocol/core/endpoint.h"
+
+namespace
+{
+
+// Counts the notify signals it is connected to.
+class cReceiver : public QObject
+{
+    Q_OBJECT
+public:
+    long hits = 0;
+public slots:
+    void Hit() { ++hits; }
+};
+
+struct sWorld
+{
+    std::unique_ptr<DriverFixture> hub = std::make_unique<DriverFixture>();
+    std::unique_ptr<cChannelManager> manager;
+    cReceiver receiver;
+
+    sWorld()
+    {
+        sChannelHolderMakers makers;
+        makers.selectedChannel = &cSelectedAudioChannelDriverHolder::Make;
+        manager = std::make_unique<cChannelManager>(&hub->Hub().BoxInfo(), nullptr, std::move(makers));
+        // Every block made and every stereo and model driver bound.
+        manager->selected()->setChannel(manager->inputChannels()->items().at(0));
+        Listen(Holder());
+    }
+    ~sWorld()
+    {
+        manager.reset();
+        hub.reset();
+    }
+    cSelectedAudioChannelDriverHolder* Holder() const
+    {
+        return qobject_cast<cSelectedAudioChannelDriverHolder*>(manager->selected()->channelDrivers());
+    }
+    // The receiver on every notify signal of the object and of the objects
+    // its properties hold, and of the rows of its driver lists.
+    void Listen(QObject* object)
+    {
+        if (object == nullptr)
+            return;
+        const QMetaMethod hit = receiver.metaObject()->method(receiver.metaObject()->indexOfSlot("Hit()"));
+        const QMetaObject* meta = object->metaObject();
+        for (int i = 0; i < meta->propertyCount(); ++i)
+        {
+            const QMetaProperty p = meta->property(i);
+            if (p.hasNotifySignal())
+                QObject::connect(object, p.notifySignal(), &receiver, hit);
+            if (i >= QObject::staticMetaObject.propertyCount() && (p.metaType().flags() & QMetaType::PointerToQObject))
+            {
+                QObject* held = *static_cast<QObject* const*>(p.read(object).constData());
+                if (auto* list = qobject_cast<QQmlObjectListModelBase*>(held))
+                {
+                    for (int row = 0; row < list->count(); ++row)
+                        Listen(list->get(row));
+                }
+                else if (held != nullptr && held->parent() != nullptr && held->parent() == object)
+                {
+                    Listen(held);  // a block holder or the routed source
+                }
+                else if (held != nullptr)
+                {
+                    const QMetaObject* hm = held->metaObject();
+                    for (int j = 0; j < hm->propertyCount(); ++j)
+                        if (hm->property(j).hasNotifySignal())
+                            QObject::connect(held, hm->property(j).notifySignal(), &receiver, hit);
+                }
+            }
+        }
+    }
+};
+
+sWorld& World()
+{
+    static sWorld world;
+    return world;
+}
+
+cChannel* Strip(int kind, int n)
+{
+    cChannelManager* m = World().manager.get();
+    switch (kind)
+    {
+        case 0: return m->inputChannels()->items().at(n);
+        case 1: return m->mixChannels()->items().at(n);
+        default: return m->fxReturns()->items().at(n);
+    }
+}
+
+// kinds: 0 input, 1 aux, 2 FX return; the change alternates between the
+// first strip of `from` and the second of `to`.
+void BM_Selection(benchmark::State& state, int from, int to)
+{
+    sWorld& w = World();
+    cChannel* strips[] = {Strip(from, 0), Strip(to, 1)};
+    const long hitsBefore = w.receiver.hits;
+    size_t i = 0;
+    for (auto _ : state)
+        w.manager->selected()->setChannel(strips[i++ % 2]);
+    state.counters["notifies_per_change"] =
+        benchmark::Counter(double(w.receiver.hits - hitsBefore) / double(state.iterations()));
+}
+
+void BM_Locked(benchmark::State& state, int from, int to)
+{
+    sWorld& w = World();
+    cChannel* strips[] = {Strip(from, 0), Strip(to, 1)};
+    cSelectedAudioChannelDriverHolder* holder = w.Holder();
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        cCMNetLocker lock;
+        holder->UpdateDrivers(strips[i++ % 2]);
+    }
+}
+
+BENCHMARK_CAPTURE(BM_Selection, input_to_input, 0, 0)->Name("Selection/input_to_input")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Selection, input_to_aux, 0, 1)->Name("Selection/input_to_aux")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Selection, fxreturn_to_fxreturn, 2, 2)
+    ->Name("Selection/fxreturn_to_fxreturn")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Locked, input_to_input, 0, 0)->Name("Locked/input_to_input")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Locked, input_to_aux, 0, 1)->Name("Locked/input_to_aux")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Locked, fxreturn_to_fxreturn, 2, 2)
+    ->Name("Locked/fxreturn_to_fxreturn")
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir store;
+    qputenv("XDG_CONFIG_HOME", store.path().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("NorvikBench"));
+    QCoreApplication::setApplicationName(QStringLiteral("bench_processing"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+#include "bench_processing.moc"

@@ -1,0 +1,166 @@
+// bench_processingpage: the Processing page on the tab its argument names
+// ("geq": aux 1's graphic EQ with its analyser; "preamp": input 1's input
+// section) in a 1280 x 800 window (Mesa's software OpenGL under xvfb-run),
+// the editor over the whole page (the strips folded away), while type-6,
+// type-7 and
+// type-22 messages arrive at 25 per second each through the console family
+// hub's ring and dispatch thread (no network).  It first measures an empty
+// window of the same size redrawn 25 times a second (the floor), then the
+// page, each after a 3 s settle, in the same run, and prints the process CPU
+// of both as a share of one core, their frames per second and the ratio.
+// Not pass/fail.
+//
+//   xvfb-run -a -s '-screen 0 1920x1200x24' bench_processingpage geq [seconds=20]
+//
+// NORVIK_BENCH_SHOT=file.png saves the page's last frame; NORVIK_BENCH_BAR=
+// middle shares the page with the strips (top: the strips only).
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+
+#include "../../tests/support/driverfixture.h"
+#include "app/root/qmlregistration.h"
+#include "channels/strips/channelmanager.h"
+#include "drivers/responders/responderhub.h"
+#include "meterfeed.h"
+#include "metering/imagefx/imagefx.h"
+#include "metering/indicators/indicatormanager.h"
+#include "processing/holders/selectedaudiochannelholder.h"
+#include "services/gui/menumanager.h"
+
+namespace
+{
+struct sFigures
+{
+    double cpu = 0;  // share of one core, in percent
+    double fps = 0;
+};
+
+// Shows the document in the view for a settle and `seconds`, measuring the
+// second part.
+sFigures Measure(QGuiApplication& app, QQuickView& view, const QString& document, int seconds, const QString& shot)
+{
+    view.setSource(QUrl::fromLocalFile(document));
+    if (view.status() != QQuickView::Ready)
+    {
+        for (const QQmlError& e : view.errors())
+            std::fprintf(stderr, "%s\n", qPrintable(e.toString()));
+        std::exit(1);
+    }
+    view.resize(1280, 800);
+    view.show();
+    long frames = 0;
+    const QMetaObject::Connection counting = QObject::connect(&view, &QQuickWindow::frameSwapped, [&] { ++frames; });
+    double cpuStart = 0.0;
+    long framesStart = 0;
+    QElapsedTimer clock;
+    QTimer::singleShot(3000,
+                       [&]
+                       {
+                           cpuStart = meterfeed::CpuSeconds();
+                           framesStart = frames;
+                           clock.start();
+                           QTimer::singleShot(seconds * 1000, &app,
+                                              [&]
+                                              {
+                                                  if (!shot.isEmpty())
+                                                      view.grabWindow().save(shot);
+                                                  app.quit();
+                                              });
+                       });
+    app.exec();
+    QObject::disconnect(counting);
+    const double wall = double(clock.elapsed()) / 1000.0;
+    return {100.0 * (meterfeed::CpuSeconds() - cpuStart) / wall, double(frames - framesStart) / wall};
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QSG_RHI_BACKEND", "opengl");
+    if (qEnvironmentVariableIsEmpty("LIBGL_ALWAYS_SOFTWARE"))
+        qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
+    QTemporaryDir store;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(store.path()));
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("NorvikBench"));
+    QCoreApplication::setApplicationName(QStringLiteral("bench_processingpage"));
+    const char* tab = argc > 1 ? argv[1] : "geq";
+    const bool geq = std::strcmp(tab, "geq") == 0;
+    if (!geq && std::strcmp(tab, "preamp") != 0)
+    {
+        std::fprintf(stderr, "usage: %s geq|preamp [seconds]\n", argv[0]);
+        return 2;
+    }
+    const int seconds = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
+
+    RegisterQmlTypes();
+    auto fixture = std::make_unique<DriverFixture>();
+    CreateLocalResponders(fixture->Hub());
+    cIndicatorManager* indicators = nullptr;
+    cChannelManager* channels = nullptr;
+    {
+        cCMNetLocker lock;
+        indicators = new cIndicatorManager(nullptr);
+        sChannelHolderMakers makers;
+        makers.selectedChannel = &cSelectedAudioChannelDriverHolder::Make;
+        channels = new cChannelManager(&fixture->Hub().BoxInfo(), nullptr, std::move(makers));
+    }
+    cMenuManager menu(nullptr);
+    channels->selected()->setChannel(geq ? channels->mixChannels()->items().at(0)
+                                         : channels->inputChannels()->items().at(0));
+    menu.UpdateProcessingTypeList(channels->selected()->channel(), true);
+    menu.setSelectedProcessingIndex(menu.getProcessingTypeIndex(geq ? cProcessingType::GEQ : cProcessingType::CHANNEL));
+    const QString bar = qEnvironmentVariableIsSet("NORVIK_BENCH_BAR") ? qEnvironmentVariable("NORVIK_BENCH_BAR")
+                                                                      : QStringLiteral("bottom");
+    menu.setBarPosition(bar);
+
+    auto view = std::make_unique<QQuickView>();
+    AddImageFXProvider(*view->engine());
+    view->engine()->addImportPath(QStringLiteral(NORVIK_QML_DIR));
+    view->rootContext()->setContextProperty("manager", channels);
+    view->rootContext()->setContextProperty("pageMenu", &menu);
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+
+    fixture->StartThreads();
+    cCMNetMessage inputs(1056, 6), mixes(1352, 7), analyser(1168, 22);
+    for (cCMNetMessage* m : {&inputs, &mixes, &analyser})
+        m->SetFramingFlag(1);
+    int step = 0;
+    QTimer feed;
+    QObject::connect(&feed, &QTimer::timeout,
+                     [&]
+                     {
+                         for (cCMNetMessage* m : {&inputs, &mixes, &analyser})
+                         {
+                             meterfeed::Fill(*m, step);
+                             fixture->Hub().PostMessage(*m);
+                         }
+                         ++step;
+                     });
+    feed.start(40);
+
+    const sFigures empty = Measure(app, *view, QStringLiteral(NORVIK_BENCH_EMPTY_PAGE), seconds, QString());
+    const sFigures page =
+        Measure(app, *view, QStringLiteral(NORVIK_BENCH_PAGE), seconds, qEnvironmentVariable("NORVIK_BENCH_SHOT"));
+    std::printf("bench_processingpage %s (bar %s): 1280 x 800, %d messages/s each of types 6, 7, 22, %d s each, "
+                "renderer %s\n",
+                tab, qPrintable(bar), 25, seconds, qPrintable(qEnvironmentVariable("QSG_RHI_BACKEND")));
+    std::printf("  empty window: process CPU %.2f %% of one core, %.1f frames/s\n", empty.cpu, empty.fps);
+    std::printf("  page:         process CPU %.2f %% of one core, %.1f frames/s\n", page.cpu, page.fps);
+    std::printf("  ratio page / empty: %.2f\n", empty.cpu > 0 ? page.cpu / empty.cpu : 0.0);
+
+    feed.stop();
+    fixture->StopThreads();
+    view.reset();
+    cCMNetLocker lock;
+    delete channels;
+    delete indicators;
+    return 0;
+}
