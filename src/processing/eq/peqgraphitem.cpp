@@ -121,7 +121,10 @@ void cPEQQmlBackEnd::InternalActionTick()
     for (const cPEQQmlBandBase* band : std::as_const(mBands))
         dirty = dirty || band->Dirty();
     if (dirty)
+    {
+        ++mFrameRequests;
         polish();
+    }
     if (mScaleDue)
     {
         mScaleDue = false;

@@ -146,6 +146,8 @@ public:
     bool RepaintPending() const { return mRepaint; }
     bool Started() const { return mTimer != nullptr; }
     int ScaleBuilds() const { return mScaleBuilds; }
+    // Ticks that asked for a frame since creation.
+    int FrameRequests() const { return mFrameRequests; }
     // The polish step's work: recomputes the dirty bands (announcing their
     // handles), the combined curve, and the vertices.
     void BuildFrame();
@@ -254,6 +256,7 @@ private:
     bool mDrawCombinedCurve = true;
     int mFrames = 0;
     int mScaleBuilds = 0;
+    int mFrameRequests = 0;
     eqgeometry::tStrip mVertices;
     bool mVerticesDirty = false;
 };

@@ -149,12 +149,13 @@ private slots:
         graph->BuildFrame();
         QVERIFY(!graph->Bands().at(0)->Dirty());
         QVERIFY(!graph->RepaintPending());
-        // Without a window polish() does nothing visible; the frame count
-        // shows that nothing was rebuilt.
-        const int frames = graph->frames();
+        const int requests = graph->FrameRequests();
         for (int i = 0; i < 100; ++i)
             graph->InternalActionTick();
-        QCOMPARE(graph->frames(), frames);
+        QCOMPARE(graph->FrameRequests(), requests);
+        graph->Bands().at(0)->SetGain(256);
+        graph->InternalActionTick();
+        QCOMPARE(graph->FrameRequests(), requests + 1);
     }
 
     void oneColumnWithoutWidth()
