@@ -33,15 +33,11 @@ public:
 
     void UpdateDrivers(cChannel* channel) override;
 
-    GAIN GetMeter(uint) override { return 0; }
-    GAIN GetGain(uint) override { return 0; }
     UWORD GetFreq(uint band) override;
-    UWORD GetWidth(uint) override { return 0; }
     UWORD getFreqMin(uint band) override;
     UWORD getFreqMax(uint band) override;
     UBYTE GetType(uint band) override;
     bool GetBypassed(uint band) override;
-    bool GetFullyBypassed() override { return false; }
     Q_INVOKABLE int getHpfFreqMin() const;
     Q_INVOKABLE int getHpfFreqMax() const;
 
@@ -58,13 +54,8 @@ signals:
     void hasHPFChanged();
 
 public slots:
-    void SetBandMeter(uint, GAIN) override {}
-    void SetBandGain(uint, GAIN) override {}
     void SetBandFreq(uint BandIndex, UWORD Freq) override;
-    void SetBandWidth(uint, UWORD) override {}
-    void SetBandFreqRange(uint, UWORD, UWORD) override {}
     void SetBandType(uint BandIndex, UBYTE Type) override;
-    void SetBandBypassed(uint, bool) override {}
 
 private slots:
     virtual void privateFreqChanged();
@@ -92,16 +83,11 @@ public:
 
     void UpdateDrivers(cChannel* channel) override;
 
-    GAIN GetMeter(uint) override { return 0; }
-    GAIN GetGain(uint) override { return 0; }
     UWORD GetFreq(uint band) override;
-    UWORD GetWidth(uint) override { return 0; }
     UWORD getFreqMin(uint band) override;
     UWORD getFreqMax(uint band) override;
     // HPF_BESSEL_18_DB for band 0, LPASS for band 1.
     UBYTE GetType(uint band) override;
-    bool GetBypassed(uint) override { return false; }
-    bool GetFullyBypassed() override { return false; }
 
     cParamDriver* hpfFreqDriver() const { return mHpfFreqDriver; }
     cParamDriver* lpfFreqDriver() const { return mLpfFreqDriver; }
@@ -111,13 +97,7 @@ signals:
     void lpfFreqDriverChanged();
 
 public slots:
-    void SetBandMeter(uint, GAIN) override {}
-    void SetBandGain(uint, GAIN) override {}
     void SetBandFreq(uint BandIndex, UWORD Freq) override;
-    void SetBandWidth(uint, UWORD) override {}
-    void SetBandFreqRange(uint, UWORD, UWORD) override {}
-    void SetBandType(uint, UBYTE) override {}
-    void SetBandBypassed(uint, bool) override {}
 
 private slots:
     void privateHpfFreqChanged();

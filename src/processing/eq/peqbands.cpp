@@ -145,38 +145,36 @@ void cPEQQmlBandBase::setBypassed(bool value)
 double cPEQQmlBandBase::frequencyRangeMin() const { return FreqCodeToHz(mFreqRangeMin); }
 double cPEQQmlBandBase::frequencyRangeMax() const { return FreqCodeToHz(mFreqRangeMax); }
 
+template <class T>
+void cPEQQmlBandBase::StoreRange(T& field, T value, void (cPEQQmlBandBase::*changed)())
+{
+    if (value == field)
+        return;
+    field = value;
+    emit(this->*changed)();
+}
+
 void cPEQQmlBandBase::setFrequencyRangeMin(double hz)
 {
-    const UWORD code = HzToFreqCode(hz);
-    if (code == mFreqRangeMin)
-        return;
-    mFreqRangeMin = code;
-    emit frequencyRangeMinChanged();
+    StoreRange(mFreqRangeMin, HzToFreqCode(hz), &cPEQQmlBandBase::frequencyRangeMinChanged);
 }
 
 void cPEQQmlBandBase::setFrequencyRangeMax(double hz)
 {
-    const UWORD code = HzToFreqCode(hz);
-    if (code == mFreqRangeMax)
-        return;
-    mFreqRangeMax = code;
-    emit frequencyRangeMaxChanged();
+    StoreRange(mFreqRangeMax, HzToFreqCode(hz), &cPEQQmlBandBase::frequencyRangeMaxChanged);
 }
 
+// A value that is not a whole number of 1/256 dB is stored truncated.
 void cPEQQmlBandBase::setGainRangeMin(double dB)
 {
-    if (dB * 256 == mGainRangeMin)
-        return;
-    mGainRangeMin = ToGain(dB * 256);
-    emit gainRangeMinChanged();
+    if (dB * 256 != mGainRangeMin)
+        StoreRange(mGainRangeMin, ToGain(dB * 256), &cPEQQmlBandBase::gainRangeMinChanged);
 }
 
 void cPEQQmlBandBase::setGainRangeMax(double dB)
 {
-    if (dB * 256 == mGainRangeMax)
-        return;
-    mGainRangeMax = ToGain(dB * 256);
-    emit gainRangeMaxChanged();
+    if (dB * 256 != mGainRangeMax)
+        StoreRange(mGainRangeMax, ToGain(dB * 256), &cPEQQmlBandBase::gainRangeMaxChanged);
 }
 
 void cPEQQmlBandBase::setBandLineColor(const QColor& colour)
@@ -207,37 +205,19 @@ void cPEQQmlBandBase::setBandSelected(bool value)
     emit bandSelectedChanged();
 }
 
-void cPEQQmlBandBase::SetFrequency(UWORD Frequency)
+template <class T>
+void cPEQQmlBandBase::StoreValue(T& field, T value)
 {
-    if (Frequency == mFrequency)
+    if (value == field)
         return;
-    mFrequency = Frequency;
+    field = value;
     mDirty = true;
 }
 
-void cPEQQmlBandBase::SetWidth(UWORD Width)
-{
-    if (Width == mWidth)
-        return;
-    mWidth = Width;
-    mDirty = true;
-}
-
-void cPEQQmlBandBase::SetGain(UWORD Gain)
-{
-    if (GAIN(Gain) == mGain)
-        return;
-    mGain = GAIN(Gain);
-    mDirty = true;
-}
-
-void cPEQQmlBandBase::SetMeter(GAIN Meter)
-{
-    if (Meter == mMeter)
-        return;
-    mMeter = Meter;
-    mDirty = true;
-}
+void cPEQQmlBandBase::SetFrequency(UWORD Frequency) { StoreValue(mFrequency, Frequency); }
+void cPEQQmlBandBase::SetWidth(UWORD Width) { StoreValue(mWidth, Width); }
+void cPEQQmlBandBase::SetGain(UWORD Gain) { StoreValue(mGain, GAIN(Gain)); }
+void cPEQQmlBandBase::SetMeter(GAIN Meter) { StoreValue(mMeter, Meter); }
 
 void cPEQQmlBandBase::SetFrequencyRangeMinMax(UWORD FrequencyRangeMin, UWORD FrequencyRangeMax)
 {

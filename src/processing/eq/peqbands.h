@@ -159,6 +159,12 @@ protected:
     void FillResponse(Magnitude magnitude);
     eqgeometry::tPolyline Points(const std::vector<double>& dB) const;
     void GainDrag(int y);
+    // Stores a console value; dirty when it changed.
+    template <class T>
+    void StoreValue(T& field, T value);
+    // Stores a range limit; signals when it changed.
+    template <class T>
+    void StoreRange(T& field, T value, void (cPEQQmlBandBase::*changed)());
 
     UWORD mFrequency = 10699;
     UWORD mWidth = 0;

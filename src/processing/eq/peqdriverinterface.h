@@ -77,13 +77,27 @@ struct sPEQScale
 };
 
 // A driver interface whose scale is a fixed table: the scale getters answer
-// from it (an index beyond it gives 0 and an empty text).
+// from it (an index beyond it gives 0 and an empty text).  The band values a
+// block does not have read 0 (not bypassed), and their setters do nothing,
+// until a holder overrides them.
 class cPEQScaledDriverInterface : public cPEQDriverInterface
 {
     Q_OBJECT
 
 public:
     cPEQScaledDriverInterface(const sPEQScale& scale, QObject* parent) : cPEQDriverInterface(parent), mScale(scale) {}
+
+    GAIN GetMeter(uint) override { return 0; }
+    GAIN GetGain(uint) override { return 0; }
+    UWORD GetWidth(uint) override { return 0; }
+    bool GetBypassed(uint) override { return false; }
+    bool GetFullyBypassed() override { return false; }
+    void SetBandMeter(uint, GAIN) override {}
+    void SetBandGain(uint, GAIN) override {}
+    void SetBandWidth(uint, UWORD) override {}
+    void SetBandFreqRange(uint, UWORD, UWORD) override {}
+    void SetBandType(uint, UBYTE) override {}
+    void SetBandBypassed(uint, bool) override {}
 
     UWORD GetNumberOfFreqScaleTexts() override { return mScale.freqCount; }
     float GetFreqScaleHz(UWORD n) override { return n < mScale.freqCount ? mScale.freqHz[n] : 0.0f; }

@@ -8,6 +8,7 @@
 
 #include "protocol/wire/codes.h"
 #include "protocol/wire/log.h"
+#include "services/update/globalupdate.h"
 
 using namespace eqgeometry;
 
@@ -92,8 +93,9 @@ cPEQQmlBandBase* cPEQQmlBackEnd::Band(uint index) const
 
 void cPEQQmlBackEnd::setQMLPEQObjectAndStart(QQuickItem* QMLPEQ)
 {
-    if (mTimer != nullptr)
+    if (mStarted)
         return;
+    mStarted = true;
     mQmlItem = QMLPEQ;
     UpdatePixelsPerDb();
     for (cPEQQmlBandBase* band : std::as_const(mBands))
@@ -110,9 +112,7 @@ void cPEQQmlBackEnd::setQMLPEQObjectAndStart(QQuickItem* QMLPEQ)
         connect(band, &cPEQQmlBandBase::GainChanged, this, [this, i] { BandGainChanged(i); });
         connect(band, &cPEQQmlBandBase::WidthChanged, this, [this, i] { BandWidthChanged(i); });
     }
-    mTimer = new QTimer(this);
-    connect(mTimer, &QTimer::timeout, this, &cPEQQmlBackEnd::InternalActionTick);
-    mTimer->start(kTickMs);
+    connect(cGlobalUpdate::Instance(), &cGlobalUpdate::Update, this, &cPEQQmlBackEnd::InternalActionTick);
 }
 
 void cPEQQmlBackEnd::InternalActionTick()

@@ -7,12 +7,14 @@
 // triangle-strip mode.  The user's drags and pinches move the bands, whose
 // new values it sends through the interface.
 //
-// Frames: a 20 ms tick asks for a frame when a band is dirty or the picture
-// must be redrawn; the dirty bands are recomputed, their handles announced
-// (graphDragPointChanged) and the vertices built in the polish step of that
-// frame, on the GUI thread; updatePaintNode, on the render thread, only
-// copies the vertices.  Tests drive the tick by hand (InternalActionTick)
-// and build without a window (BuildFrame).
+// Frames: the application's 40 ms update tick (on which the meters and the
+// analyser move too, so that one frame serves them all) asks for a frame
+// when a band is dirty or the picture must be redrawn; the dirty bands are
+// recomputed, their handles announced (graphDragPointChanged) and the
+// vertices built in the polish step of that frame, on the GUI thread;
+// updatePaintNode, on the render thread, only copies the vertices.  Tests
+// drive the tick by hand (InternalActionTick) and build without a window
+// (BuildFrame).
 #pragma once
 
 #include <QColor>
@@ -20,7 +22,6 @@
 #include <QQmlListProperty>
 #include <QQuickItem>
 #include <QString>
-#include <QTimer>
 
 #include "listmodels/objectlist/qqmlobjectlistmodel.h"
 #include "processing/eq/eqgeometry.h"
@@ -82,13 +83,11 @@ class cPEQQmlBackEnd : public QQuickItem
     Q_PROPERTY(int frames READ frames NOTIFY framesChanged)
 
 public:
-    static constexpr int kTickMs = 20;
-
     explicit cPEQQmlBackEnd(QQuickItem* parent = nullptr);
     ~cPEQQmlBackEnd() override;
 
     // Starts the graph once: scale, band columns, band connections, the
-    // 20 ms tick.  A second call does nothing (it would connect every band
+    // tick.  A second call does nothing (it would connect every band
     // twice and send each drag twice).
     Q_INVOKABLE void setQMLPEQObjectAndStart(QQuickItem* QMLPEQ);
     // Passes a pinch (finger distance change in mm) to the selected bands.
@@ -144,7 +143,7 @@ public:
     void AppendBand(cPEQQmlBandBase* band);
     const eqgeometry::tPolyline& CombinedCurve() const { return mCombinedCurve; }
     bool RepaintPending() const { return mRepaint; }
-    bool Started() const { return mTimer != nullptr; }
+    bool Started() const { return mStarted; }
     int ScaleBuilds() const { return mScaleBuilds; }
     // Ticks that asked for a frame since creation.
     int FrameRequests() const { return mFrameRequests; }
@@ -201,7 +200,7 @@ public slots:
     void BandWidthChanged(int BandIndex);
     void BandFreqRangeChanged(int BandIndex);
     void BandTypeChanged(int BandIndex);
-    // The 20 ms tick.
+    // The update tick.
     void InternalActionTick();
     void qmlSizeChanged();
 
@@ -223,7 +222,7 @@ private:
     void BuildVertices();
 
     QPointer<cPEQDriverInterface> mDriver;
-    QTimer* mTimer = nullptr;
+    bool mStarted = false;
     QQuickItem* mQmlItem = nullptr;
     bool mAllowSizeChanges = false;
     eqgeometry::tPolyline mCombinedCurve;

@@ -119,7 +119,7 @@ private slots:
         // Idle ticks: no frame is built and the picture stays.
         const int frames = graph->frames();
         const int calls = handlerCalls;
-        QTest::qWait(5 * cPEQQmlBackEnd::kTickMs);
+        QTest::qWait(200);  // five update ticks
         QCOMPARE(graph->frames(), frames);
         QCOMPARE(handlerCalls, calls);
         QSignalSpy swapped(&view, &QQuickWindow::frameSwapped);
