@@ -47,8 +47,12 @@ sRgba Premultiplied(const QColor& colour)
 
 sRgba Scaled(sRgba colour, double factor)
 {
+    // A factor that is not a number scales to nothing.
     const auto scale = [factor](unsigned char byte)
-    { return static_cast<unsigned char>(std::clamp(double(byte) * factor, 0.0, 255.0)); };
+    {
+        const double v = double(byte) * factor;
+        return static_cast<unsigned char>(v > 0 ? std::min(v, 255.0) : 0.0);
+    };
     return {scale(colour.r), scale(colour.g), scale(colour.b), scale(colour.a)};
 }
 

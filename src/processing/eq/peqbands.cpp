@@ -96,7 +96,7 @@ void cPEQQmlBandBase::SetPointCount(int count)
 
 int cPEQQmlBandBase::HandleColumn() const
 {
-    const float x = mOwner->FreqToXPixel(mFrequency);
+    const float x = std::clamp(mOwner->FreqToXPixel(mFrequency), -1e6f, 1e6f);
     return int(x + (x < 0 ? -0.49999997f : 0.49999997f));
 }
 
@@ -281,7 +281,7 @@ void cPEQQmlBand::setDragPos(int XPos, int YPos)
 
 void cPEQQmlBand::setPinchDelta(double PinchDelta)
 {
-    if (!Computable())
+    if (!Computable() || !std::isfinite(PinchDelta))
         return;
     const double w = mWidth + (double(mWidthRangeMin) - double(mWidthRangeMax)) / 50.0 * PinchDelta;
     if (w > mWidthRangeMax)
@@ -422,7 +422,7 @@ QPointF cDynEqBand::graphDragPoint() const
     const int x = HandleColumn();
     if (x < 0 || size_t(x) >= mResponse.size())
         return {0, 0};
-    const float y = mOwner->DbToYPixel(mResponse[size_t(x)]);
+    const float y = std::clamp(mOwner->DbToYPixel(mResponse[size_t(x)]), -1e6f, 1e6f);
     return {double(x), double(int(y + (y < 0 ? -0.49999997f : 0.49999997f)))};
 }
 
@@ -440,7 +440,7 @@ void cDynEqBand::setDragPos(int XPos, int /*YPos*/)
 
 void cDynEqBand::setPinchDelta(double PinchDelta)
 {
-    if (!Computable())
+    if (!Computable() || !std::isfinite(PinchDelta))
         return;
     const double step = (double(mWidthRangeMax) - double(mWidthRangeMin)) / 50.0 * PinchDelta;
     const double w = double(mWidth) - std::trunc(std::clamp(step, -1e6, 1e6));

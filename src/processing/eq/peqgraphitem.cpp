@@ -174,6 +174,8 @@ void cPEQQmlBackEnd::UpdateScale()
     const sPEQGraphMapping& m = mMapping;
     const double span = double(int(m.cMax) - int(m.cMin));
     const auto column = [&](double hz) { return span == 0 ? 0.0f : float((HzToFreqCode(hz) - m.cMin) * m.W / span); };
+    // A pixel column as the paths take it: truncated to 16 bits.
+    const auto pixel = [](float x) { return int(UWORD(std::clamp(x, 0.0f, 65535.0f))); };
     mSvgMajor.clear();
     mSvgMinor.clear();
     const int bottom = int(float(m.H) - mXScaleMargin);
@@ -181,7 +183,7 @@ void cPEQQmlBackEnd::UpdateScale()
     for (float f = float(mFreqRangeMinHz); float(mFreqRangeMaxHz) > f && f > 0;)
     {
         const float step = std::pow(10.0f, std::floor(std::log10(f)));
-        const int x = int(UWORD(column(double(f))));
+        const int x = pixel(column(double(f)));
         if (x >= left)
             (f == step ? mSvgMajor : mSvgMinor) += LinePath(x + 0.5, 0, x + 0.5, bottom);
         f += step;
@@ -421,9 +423,10 @@ void cPEQQmlBackEnd::setAllowSizeChanges(bool value)
         qmlSizeChanged();
 }
 
+// Margins beyond the 16-bit pixel range, or not numbers, are refused.
 void cPEQQmlBackEnd::setXScaleMargin(float margin)
 {
-    if (margin == mXScaleMargin)
+    if (margin == mXScaleMargin || !(margin >= 0 && margin <= 65535))
         return;
     mXScaleMargin = margin;
     emit xScaleMarginChanged();
@@ -432,7 +435,7 @@ void cPEQQmlBackEnd::setXScaleMargin(float margin)
 
 void cPEQQmlBackEnd::setYScaleMargin(float margin)
 {
-    if (margin == mYScaleMargin)
+    if (margin == mYScaleMargin || !(margin >= 0 && margin <= 65535))
         return;
     mYScaleMargin = margin;
     emit yScaleMarginChanged();

@@ -3,6 +3,7 @@
 // combined curve and the vertex counts of what a frame draws.
 #include <QSignalSpy>
 #include <QtTest>
+#include <limits>
 #include <memory>
 
 #include "fakepeqdriver.h"
@@ -141,6 +142,26 @@ private slots:
         graph->BuildFrame();
         for (const auto& v : graph->Vertices())
             QVERIFY(std::isfinite(v.x) && std::isfinite(v.y));
+    }
+
+    // Values QML may write that are not numbers or far out of range change
+    // nothing that turns into an integer.
+    void outlandishWritesFromQml()
+    {
+        auto graph = Graph(1000, 325, 2);
+        const int builds = graph->ScaleBuilds();
+        graph->setXScaleMargin(std::numeric_limits<float>::quiet_NaN());
+        graph->setYScaleMargin(1e30f);
+        QCOMPARE(graph->ScaleBuilds(), builds);
+        graph->setOpacityFalloff(std::numeric_limits<float>::quiet_NaN());
+        graph->Bands().at(0)->setBandSelected(true);
+        graph->setPinchDelta(std::numeric_limits<double>::quiet_NaN());
+        graph->Bands().at(1)->setDragPos(-1000000, 1000000);
+        graph->Bands().at(1)->SetFrequencyRangeMinMax(0, 65535);
+        graph->Bands().at(1)->SetFrequency(65535);
+        graph->BuildFrame();
+        QCOMPARE(graph->GetBandWidth(0), UWORD(0));
+        QVERIFY(!graph->Vertices().empty());
     }
 
     void idleTicksAskForNoFrame()
