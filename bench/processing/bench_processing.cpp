@@ -4,6 +4,13 @@
 // named kinds, with a receiver on every notify signal of the holders and of
 // their drivers as the pages would have; and the part of it that holds the
 // global lock, the holder's UpdateDrivers under the lock (Locked/...).
+//
+// EqCurves/...: the PEQ page's graph without a window (four bells with
+// gain and the high-pass filter, 325 rows): one frame's work (recalculation
+// of the dirty bands, combined curve, thinning, vertices) with all five
+// bands dirty at 1000 and 1920 columns, with one band dirty as during a
+// drag, and 100 idle ticks (frames_asked counts the ticks that asked for a
+// frame).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -14,6 +21,7 @@
 #include "../../tests/support/driverfixture.h"
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/channelmanager.h"
+#include "processing/eq/peqgraphitem.h"
 #include "processing/holders/selectedaudiochannelholder.h"
 #include "protocol/core/endpoint.h"
 
@@ -145,6 +153,75 @@ BENCHMARK_CAPTURE(BM_Locked, input_to_aux, 0, 1)->Name("Locked/input_to_aux")->U
 BENCHMARK_CAPTURE(BM_Locked, fxreturn_to_fxreturn, 2, 2)
     ->Name("Locked/fxreturn_to_fxreturn")
     ->Unit(benchmark::kMicrosecond);
+
+// The PEQ page's five bands on a started graph of `columns` x 325.
+struct sEqGraph
+{
+    cPEQQmlBackEnd graph;
+    explicit sEqGraph(int columns)
+    {
+        const UWORD freqs[] = {18327, 26641, 42798, 52016};
+        const GAIN gains[] = {6 * 256, -3 * 256, 4 * 256, -6 * 256};
+        graph.setAllowSizeChanges(true);
+        for (int band = 0; band < 4; ++band)
+        {
+            auto* b = new cPEQQmlBand(&graph);
+            b->SetFrequency(freqs[band]);
+            b->SetGain(UWORD(gains[band]));
+            b->SetWidth(10 << 8);
+            graph.AppendBand(b);
+        }
+        auto* hpf = new cHPFQmlBand(&graph);
+        hpf->SetFrequency(20000);
+        hpf->setAddToCombined(false);
+        graph.AppendBand(hpf);
+        graph.setSize(QSizeF(columns, 325));
+        graph.setQMLPEQObjectAndStart(nullptr);
+        graph.BuildFrame();
+    }
+};
+
+void BM_EqAllDirty(benchmark::State& state)
+{
+    sEqGraph eq(int(state.range(0)));
+    for (auto _ : state)
+    {
+        for (cPEQQmlBandBase* band : eq.graph.Bands())
+            band->SetDirty(true);
+        eq.graph.BuildFrame();
+    }
+    state.counters["vertices"] = double(eq.graph.Vertices().size());
+    state.counters["combined_points"] = double(eq.graph.CombinedCurve().size());
+}
+
+void BM_EqOneDirty(benchmark::State& state)
+{
+    sEqGraph eq(int(state.range(0)));
+    cPEQQmlBandBase* dragged = eq.graph.Bands().at(2);
+    int x = 0;
+    for (auto _ : state)
+    {
+        dragged->setDragPos(300 + (x++ % 200), 120);
+        eq.graph.BuildFrame();
+    }
+    state.counters["vertices"] = double(eq.graph.Vertices().size());
+}
+
+void BM_EqIdleTicks(benchmark::State& state)
+{
+    sEqGraph eq(1000);
+    const int requests = eq.graph.FrameRequests();
+    long ticks = 0;
+    for (auto _ : state)
+        for (int i = 0; i < 100; ++i, ++ticks)
+            eq.graph.InternalActionTick();
+    state.counters["frames_asked"] = double(eq.graph.FrameRequests() - requests);
+    state.counters["ticks"] = double(ticks);
+}
+
+BENCHMARK(BM_EqAllDirty)->Name("EqCurves/all_dirty")->Arg(1000)->Arg(1920)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EqOneDirty)->Name("EqCurves/one_dirty")->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EqIdleTicks)->Name("EqCurves/idle_100_ticks")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

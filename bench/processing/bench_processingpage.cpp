@@ -1,6 +1,8 @@
 // bench_processingpage: the Processing page on the tab its argument names
 // ("geq": aux 1's graphic EQ with its analyser; "preamp": input 1's input
-// section) in a 1280 x 800 window (Mesa's software OpenGL under xvfb-run),
+// section; "peq": input 1's parametric EQ with its graph, analyser and
+// meters; "peqdrag": the same with band 2 dragged on the graph, its
+// frequency moved every 40 ms) in a 1280 x 800 window (Mesa's software OpenGL under xvfb-run),
 // the editor over the whole page (the strips folded away), while type-6,
 // type-7 and
 // type-22 messages arrive at 25 per second each through the console family
@@ -31,6 +33,7 @@
 #include "meterfeed.h"
 #include "metering/imagefx/imagefx.h"
 #include "metering/indicators/indicatormanager.h"
+#include "processing/eq/peqgraphitem.h"
 #include "processing/holders/selectedaudiochannelholder.h"
 #include "services/gui/menumanager.h"
 
@@ -93,9 +96,11 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("bench_processingpage"));
     const char* tab = argc > 1 ? argv[1] : "geq";
     const bool geq = std::strcmp(tab, "geq") == 0;
-    if (!geq && std::strcmp(tab, "preamp") != 0)
+    const bool drag = std::strcmp(tab, "peqdrag") == 0;
+    const bool peq = drag || std::strcmp(tab, "peq") == 0;
+    if (!geq && !peq && std::strcmp(tab, "preamp") != 0)
     {
-        std::fprintf(stderr, "usage: %s geq|preamp [seconds]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s geq|preamp|peq|peqdrag [seconds]\n", argv[0]);
         return 2;
     }
     const int seconds = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
@@ -116,7 +121,9 @@ int main(int argc, char** argv)
     channels->selected()->setChannel(geq ? channels->mixChannels()->items().at(0)
                                          : channels->inputChannels()->items().at(0));
     menu.UpdateProcessingTypeList(channels->selected()->channel(), true);
-    menu.setSelectedProcessingIndex(menu.getProcessingTypeIndex(geq ? cProcessingType::GEQ : cProcessingType::CHANNEL));
+    menu.setSelectedProcessingIndex(menu.getProcessingTypeIndex(geq   ? cProcessingType::GEQ
+                                                                : peq ? cProcessingType::PEQ
+                                                                      : cProcessingType::CHANNEL));
     const QString bar = qEnvironmentVariableIsSet("NORVIK_BENCH_BAR") ? qEnvironmentVariable("NORVIK_BENCH_BAR")
                                                                       : QStringLiteral("bottom");
     menu.setBarPosition(bar);
@@ -146,6 +153,26 @@ int main(int argc, char** argv)
                      });
     feed.start(40);
 
+    // Band 2 of the PEQ tab's graph swept across the middle of the graph.
+    QTimer dragTimer;
+    int dragStep = 0;
+    QObject::connect(&dragTimer, &QTimer::timeout,
+                     [&]
+                     {
+                         QQuickItem* root = view->rootObject();
+                         if (root == nullptr)
+                             return;
+                         for (cPEQQmlBackEnd* graph : root->findChildren<cPEQQmlBackEnd*>())
+                             if (graph->isVisible() && !graph->overviewMode() && graph->Bands().size() == 5)
+                             {
+                                 const int w = int(graph->width());
+                                 const int x = w / 4 + (dragStep++ % 50) * w / 100;
+                                 graph->Bands().at(2)->setDragPos(x, int(graph->zeroYPos()) - 30);
+                             }
+                     });
+    if (drag)
+        dragTimer.start(40);
+
     const sFigures empty = Measure(app, *view, QStringLiteral(NORVIK_BENCH_EMPTY_PAGE), seconds, QString());
     const sFigures page =
         Measure(app, *view, QStringLiteral(NORVIK_BENCH_PAGE), seconds, qEnvironmentVariable("NORVIK_BENCH_SHOT"));
@@ -157,6 +184,7 @@ int main(int argc, char** argv)
     std::printf("  ratio page / empty: %.2f\n", empty.cpu > 0 ? page.cpu / empty.cpu : 0.0);
 
     feed.stop();
+    dragTimer.stop();
     fixture->StopThreads();
     view.reset();
     cCMNetLocker lock;

@@ -4,9 +4,13 @@
 // and then the position.  Inputs already on an AMM, and stereo inputs, which
 // the console refuses, stay where they are.  Each assigned position has its
 // priority, its active switch and a remove button.  Bypass per AMM,
-// follow-fader for both.
+// follow-fader for both.  "Side chain" shows, in place of the lists, the
+// filters the AMMs analyse their inputs through: a high pass and a low pass
+// on a graph, dragged there or turned on their knobs.
 import QtQuick
+import TDQml 1.0
 import controls
+import processing
 
 Rectangle {
     id: page
@@ -23,6 +27,14 @@ Rectangle {
 
     readonly property int ammCount: manager ? manager.ammCount : 1
     readonly property var inputs: channels ? channels.configuredInputChannels : null
+    readonly property var sideChain: channels && channels.selected.channelDrivers
+                                     ? channels.selected.channelDrivers.ammSideChainDriverHolder : null
+    property bool showSideChain: false
+
+    function freqText(code) {
+        const hz = 4 * Math.pow(2, code / 4608)
+        return hz >= 1000 ? (hz / 1000).toFixed(2) + " kHz" : Math.round(hz) + " Hz"
+    }
 
     function stepPriority(amm, steps) {
         var level = Math.min(priorityMax, Math.max(priorityMin, amm.priorityLevel + 256 * steps))
@@ -200,11 +212,59 @@ Rectangle {
             text: "Follow fader"
             driver: page.manager ? page.manager.ammFollowFaderDriver : null
         }
+        TextButton {
+            objectName: "sideChainButton"
+            text: "Side chain"
+            highlighted: page.showSideChain
+            onClicked: page.showSideChain = !page.showSideChain
+        }
+    }
+
+    Item {
+        id: sideChainPanel
+        objectName: "sideChainPanel"
+        visible: page.showSideChain
+        anchors { left: parent.left; right: parent.right; top: top.bottom; bottom: inputList.top
+                  margins: 2 * Theme.spacing }
+        PEQ {
+            id: sideChainGraph
+            objectName: "sideChainGraph"
+            anchors { left: parent.left; top: parent.top; bottom: parent.bottom; right: knobs.left
+                      rightMargin: Theme.spacing }
+            driver: page.sideChain
+            rtaGraphVisible: false
+            bandList: [
+                HPFQmlBand { bandLineColor: "#3fa7ff"; bandFillColor: "#403fa7ff" },
+                PEQQmlBand { bandLineColor: "#ffb23f"; bandFillColor: "#40ffb23f" }
+            ]
+        }
+        Column {
+            id: knobs
+            anchors { right: parent.right; top: parent.top }
+            spacing: Theme.spacing
+            Rotary {
+                objectName: "sideChainHpf"
+                label: "High pass"
+                driver: page.sideChain ? page.sideChain.hpfFreqDriver : null
+                min: page.sideChain ? page.sideChain.getFreqMin(0) : 0
+                max: page.sideChain ? page.sideChain.getFreqMax(0) : 1
+                valueText: driver ? page.freqText(driver.value) : ""
+            }
+            Rotary {
+                objectName: "sideChainLpf"
+                label: "Low pass"
+                driver: page.sideChain ? page.sideChain.lpfFreqDriver : null
+                min: page.sideChain ? page.sideChain.getFreqMin(1) : 0
+                max: page.sideChain ? page.sideChain.getFreqMax(1) : 1
+                valueText: driver ? page.freqText(driver.value) : ""
+            }
+        }
     }
 
     // Two lists side by side scroll sideways where the window is narrower.
     Flickable {
         objectName: "ammLists"
+        visible: !page.showSideChain
         anchors { left: parent.left; right: parent.right; top: top.bottom; margins: 2 * Theme.spacing }
         height: lists.height
         contentWidth: lists.width

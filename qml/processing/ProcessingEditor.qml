@@ -1,8 +1,10 @@
 // The processing editor of the selected channel: a row of tabs over the
 // page menu's processing types (the menu remembers the tab per family of
 // strips) and the page of the tab chosen.  The channel tab of an input or
-// mix edits its input section, the GEQ tab the graphic EQ; the other tabs
-// show their name until their blocks come.
+// mix edits its input section, the GEQ tab the graphic EQ, the PEQ tab the
+// parametric EQ and the HPF tab the high-pass filter; the other tabs show
+// their name until their blocks come.  Beside the tabs a small picture of
+// the channel's parametric EQ.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -21,6 +23,8 @@ Rectangle {
     readonly property bool preampTab: currentType !== null && currentType.typeId === ProcessingType.CHANNEL
                                       && channel !== null && channel.hasPreamp
     readonly property bool geqTab: currentType !== null && currentType.typeId === ProcessingType.GEQ
+    readonly property bool peqTab: currentType !== null && currentType.typeId === ProcessingType.PEQ
+    readonly property bool hpfTab: currentType !== null && currentType.typeId === ProcessingType.HPF
 
     color: "transparent"
 
@@ -32,7 +36,7 @@ Rectangle {
     ListView {
         id: tabs
         objectName: "processingTabs"
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.spacing / 2 }
+        anchors { left: parent.left; right: overview.left; top: parent.top; margins: Theme.spacing / 2 }
         height: Theme.touch
         orientation: ListView.Horizontal
         spacing: 6
@@ -49,6 +53,19 @@ Rectangle {
             highlighted: index === editor.currentIndex
             onClicked: editor.menu.selectedProcessingIndex = index
         }
+    }
+
+    PEQ {
+        id: overview
+        objectName: "peqOverview"
+        anchors { right: parent.right; top: parent.top; margins: Theme.spacing / 2 }
+        width: visible ? 200 : 0
+        height: Theme.touch
+        visible: editor.channel !== null && editor.channel.hasPEQ && !editor.peqTab
+        overviewMode: true
+        rtaGraphVisible: false
+        driver: editor.drivers ? editor.drivers.peqDriverHolder : null
+        bandList: [ PEQQmlBand {}, PEQQmlBand {}, PEQQmlBand {}, PEQQmlBand {}, HPFQmlBand { addToCombined: false } ]
     }
 
     Item {
@@ -70,10 +87,22 @@ Rectangle {
             visible: editor.geqTab
             holder: editor.geqTab && editor.drivers ? editor.drivers.geqDriverHolder : null
         }
+        PeqTab {
+            objectName: "peqTab"
+            anchors.fill: parent
+            visible: editor.peqTab
+            holder: editor.peqTab && editor.drivers ? editor.drivers.peqDriverHolder : null
+        }
+        HpfTab {
+            objectName: "hpfTab"
+            anchors.fill: parent
+            visible: editor.hpfTab
+            holder: editor.hpfTab && editor.drivers ? editor.drivers.hpfDriverHolder : null
+        }
         Text {
             objectName: "tabName"
             anchors.centerIn: parent
-            visible: !editor.preampTab && !editor.geqTab
+            visible: !editor.preampTab && !editor.geqTab && !editor.peqTab && !editor.hpfTab
             text: editor.currentType ? editor.currentType.buttonText : ""
             color: Theme.textDim
             font.family: Theme.fontFamily

@@ -47,6 +47,11 @@
 #include "metering/surface/surfaceoptionsdriver.h"
 #include "metering/units/unitshelper.h"
 #include "mirror/recipients/drive/kxdriverecipients.h"
+#include "processing/eq/hpfholders.h"
+#include "processing/eq/peqbands.h"
+#include "processing/eq/peqdriverinterface.h"
+#include "processing/eq/peqgraphitem.h"
+#include "processing/eq/peqholder.h"
 #include "processing/holders/channelsourceholder.h"
 #include "processing/holders/geqholder.h"
 #include "processing/holders/preampholder.h"
@@ -125,7 +130,7 @@ void RegisterCommonQmlTypes()
     QmlRegisterUncreatable<cMeteringDriver>("MeteringDriver");
     QmlRegisterUncreatable<cQtMuteGroupBfAssignDriver>("QtMuteGroupBfAssignDriver");
     QmlRegisterUncreatable<cQtMuteAssertBitField>("QtMuteAssertBitField");
-    // Not yet built: "QtPEQWidthSliderTranslator".
+    QmlRegisterUncreatable<cQtPEQWidthSliderTranslator>("QtPEQWidthSliderTranslator");
     QmlRegisterUncreatable<cQtDriverValueTranslator>("QtDriverValueTranslator");
     QmlRegisterUncreatable<cQtDiagnosticsDriver>("QtDiagnosticsDriver");
     // Not yet built: "QtKXUSBDriveDriver".
@@ -142,8 +147,9 @@ void RegisterCommonQmlTypes()
     QmlRegisterUncreatable<cSelectedAudioChannelDriverHolder>("SelectedAudioChannelDriverHolder");
     // Not yet built, in this order: "CompDriverHolder", "GateDriverHolder".
     QmlRegisterUncreatable<cGEQDriverHolder>("GEQDriverHolder");
-    // Not yet built, in this order: "PEQDriverHolder", "HPFDriverHolder",
-    // "AMMSideChainDriverHolder".
+    QmlRegisterUncreatable<cPEQDriverHolder>("PEQDriverHolder");
+    QmlRegisterUncreatable<cHPFDriverHolder>("HPFDriverHolder");
+    QmlRegisterUncreatable<cAMMSideChainDriverHolder>("AMMSideChainDriverHolder");
     QmlRegisterUncreatable<cPreampDriverHolder>("PreampDriverHolder");
     QmlRegisterUncreatable<cChannelSourceDriverHolder>("ChannelSourceDriverHolder");
     QmlRegisterUncreatable<cRTAManager>("RTAManager");
@@ -159,7 +165,7 @@ void RegisterCommonQmlTypes()
     QmlRegisterUncreatable<cPersistentSettingInt>("PersistentSettingInt");
     QmlRegisterUncreatable<cPersistentSettingString>("PersistentSettingString");
 
-    // Not yet built: "cPEQDriverInterfacePtr".
+    qRegisterMetaType<cPEQDriverInterface*>("cPEQDriverInterfacePtr");
     qRegisterMetaType<QQmlObjectListModel<cChannel>*>("QQmlObjectListModel<cChannel>*");
     qRegisterMetaType<QQmlObjectListModel<cDCAChannel>*>("QQmlObjectListModel<cDCAChannel>*");
     qRegisterMetaType<QQmlObjectListModel<cMuteGroupChannel>*>("QQmlObjectListModel<cMuteGroupChannel>*");
@@ -173,17 +179,21 @@ void RegisterCommonQmlTypes()
     qRegisterMetaType<QQmlObjectListModel<cCCDriver>*>("QQmlObjectListModel<cCCDriver>*");
 
     // Not yet built, in this order: the creatable "MBCLogGraph",
-    // "MBCBackEnd", "MBCQmlBand", "PEQQmlBackEnd", the uncreatable
-    // "PEQQmlBandBase", the creatable "PEQQmlBand", "DynEqBand", "HPFQmlBand".
+    // "MBCBackEnd", "MBCQmlBand".
+    QmlRegisterCreatable<cPEQQmlBackEnd>("PEQQmlBackEnd");
+    QmlRegisterUncreatable<cPEQQmlBandBase>("PEQQmlBandBase");
+    QmlRegisterCreatable<cPEQQmlBand>("PEQQmlBand");
+    QmlRegisterCreatable<cDynEqBand>("DynEqBand");
+    QmlRegisterCreatable<cHPFQmlBand>("HPFQmlBand");
     QmlRegisterCreatable<cQmlFloatTranslator>("QmlFloatTranslator");
-    // Not yet built, in this order: the uncreatable "PEQScaleText"; the
-    // creatable "CompQmlBackEnd".
+    QmlRegisterUncreatable<cPEQScaleText>("PEQScaleText");
+    // Not yet built: the creatable "CompQmlBackEnd".
     QmlRegisterCreatable<cMeterClipItem>("MeterClipItem");
     QmlRegisterCreatable<cFaderMeterClipItem>("FaderMeterClipItem");
     qRegisterMetaType<QQmlObjectListModel<cCustomStripType>*>("QQmlObjectListModel<cCustomStripType>*");
     QmlRegisterUncreatable<cCustomStripType>("CustomStripType");
     qRegisterMetaType<cCustomStripType::eCustomStripTypeId>("cCustomStripType::eCustomStripTypeId");
-    // Not yet built: the name "QQmlObjectListModel<cPEQScaleText>*".
+    qRegisterMetaType<QQmlObjectListModel<cPEQScaleText>*>("QQmlObjectListModel<cPEQScaleText>*");
     qRegisterMetaType<QQmlObjectListModel<cMenuItem>*>("QQmlObjectListModel<cMenuItem>*");
     qRegisterMetaType<QQmlObjectListModel<iQtMenuItemInterface>*>("QQmlObjectListModel<iQtMenuItemInterface>*");
     QmlRegisterCreatable<cQmlUserPermission>("QmlUserPermission");

@@ -42,8 +42,11 @@ void cSelectedAudioChannelDriverHolder::UpdateDrivers(cChannel* channel)
     UpdateBlock(&mPreampDriverHolder, &cSelectedAudioChannelDriverHolder::preampDriverHolderChanged, channel);
     // Not yet built, in this order: the compressor and gate holders.
     UpdateBlock(&mGeqDriverHolder, &cSelectedAudioChannelDriverHolder::geqDriverHolderChanged, channel);
-    // Not yet built, in this order: the PEQ, high-pass, insert and FX holders.
+    UpdateBlock(&mPeqDriverHolder, &cSelectedAudioChannelDriverHolder::peqDriverHolderChanged, channel);
+    UpdateBlock(&mHpfDriverHolder, &cSelectedAudioChannelDriverHolder::hpfDriverHolderChanged, channel);
+    // Not yet built, in this order: the insert and FX holders.
     UpdateBlock(&mPreampModelDriverHolder, &cSelectedAudioChannelDriverHolder::preampModelDriverHolderChanged, channel);
-    // Not yet built, in this order: the AMM side-chain and routing settings
-    // holders.
+    UpdateBlock(&mAmmSideChainDriverHolder, &cSelectedAudioChannelDriverHolder::ammSideChainDriverHolderChanged,
+                channel);
+    // Not yet built: the routing settings holder.
 }

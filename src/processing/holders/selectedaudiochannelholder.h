@@ -13,6 +13,8 @@
 
 #include "drivers/ownership/driverholder.h"
 #include "drivers/ownership/propertycleaner.h"
+#include "processing/eq/hpfholders.h"
+#include "processing/eq/peqholder.h"
 #include "processing/holders/geqholder.h"
 #include "processing/holders/preampholder.h"
 #include "processing/holders/preampmodelholder.h"
@@ -24,9 +26,10 @@ class cSelectedAudioChannelDriverHolder : public cDriverHolder
     Q_PROPERTY(QObject* compDriverHolder READ compDriverHolder NOTIFY compDriverHolderChanged)
     Q_PROPERTY(QObject* gateDriverHolder READ gateDriverHolder NOTIFY gateDriverHolderChanged)
     Q_PROPERTY(cGEQDriverHolder* geqDriverHolder READ geqDriverHolder NOTIFY geqDriverHolderChanged)
-    Q_PROPERTY(QObject* peqDriverHolder READ peqDriverHolder NOTIFY peqDriverHolderChanged)
-    Q_PROPERTY(QObject* hpfDriverHolder READ hpfDriverHolder NOTIFY hpfDriverHolderChanged)
-    Q_PROPERTY(QObject* ammSideChainDriverHolder READ ammSideChainDriverHolder NOTIFY ammSideChainDriverHolderChanged)
+    Q_PROPERTY(cPEQDriverHolder* peqDriverHolder READ peqDriverHolder NOTIFY peqDriverHolderChanged)
+    Q_PROPERTY(cHPFDriverHolder* hpfDriverHolder READ hpfDriverHolder NOTIFY hpfDriverHolderChanged)
+    Q_PROPERTY(cAMMSideChainDriverHolder* ammSideChainDriverHolder READ ammSideChainDriverHolder NOTIFY
+                   ammSideChainDriverHolderChanged)
     Q_PROPERTY(QObject* insertDriverHolder READ insertDriverHolder NOTIFY insertDriverHolderChanged)
     Q_PROPERTY(QObject* fxDriverHolder READ fxDriverHolder NOTIFY fxDriverHolderChanged)
     Q_PROPERTY(cPreampModelDriverHolder* preampModelDriverHolder READ preampModelDriverHolder NOTIFY
@@ -52,9 +55,9 @@ public:
     QObject* compDriverHolder() const { return nullptr; }
     QObject* gateDriverHolder() const { return nullptr; }
     cGEQDriverHolder* geqDriverHolder() const { return mGeqDriverHolder; }
-    QObject* peqDriverHolder() const { return nullptr; }
-    QObject* hpfDriverHolder() const { return nullptr; }
-    QObject* ammSideChainDriverHolder() const { return nullptr; }
+    cPEQDriverHolder* peqDriverHolder() const { return mPeqDriverHolder; }
+    cHPFDriverHolder* hpfDriverHolder() const { return mHpfDriverHolder; }
+    cAMMSideChainDriverHolder* ammSideChainDriverHolder() const { return mAmmSideChainDriverHolder; }
     QObject* insertDriverHolder() const { return nullptr; }
     QObject* fxDriverHolder() const { return nullptr; }
     cPreampModelDriverHolder* preampModelDriverHolder() const { return mPreampModelDriverHolder; }
@@ -82,5 +85,8 @@ private:
     cPropertyCleaner* mCleaner;
     cPreampDriverHolder* mPreampDriverHolder = nullptr;
     cGEQDriverHolder* mGeqDriverHolder = nullptr;
+    cPEQDriverHolder* mPeqDriverHolder = nullptr;
+    cHPFDriverHolder* mHpfDriverHolder = nullptr;
     cPreampModelDriverHolder* mPreampModelDriverHolder = nullptr;
+    cAMMSideChainDriverHolder* mAmmSideChainDriverHolder = nullptr;
 };

@@ -10,6 +10,7 @@
 // shot_root_* runs under Xvfb) the pages of the real window are saved there.
 #include <QDir>
 #include <QGuiApplication>
+#include <QQmlListReference>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -186,6 +187,14 @@ private slots:
         QVERIFY(mWorld->Shown("preampPanel"));
         QTest::qWait(0);
         Shot(window, "root_processing_preamp");
+        // Its PEQ tab: the graph with its five bands.
+        QVERIFY(mWorld->Press("tab_PEQ"));
+        QTRY_VERIFY(mWorld->Shown("peqTab"));
+        QVERIFY(mWorld->Shown("peqTab/peqGraphView"));
+        QVERIFY(mWorld->Item("peqTab/peqGraphView")->height() > 150);
+        QVERIFY(mWorld->Shown("peqTab/chosenBand"));
+        QCOMPARE(QQmlListReference(mWorld->Find("peqTab/peqGraph"), "bandList").count(), 5);
+        Shot(window, "root_processing_peq");
         // The strips over the whole page, the editor folded away.
         QVERIFY(mWorld->Press("barUp"));
         QTRY_VERIFY(!mWorld->Shown("processingEditor"));

@@ -121,13 +121,20 @@ private slots:
                                  "GEQDriverHolder",
                                  "PreampDriverHolder",
                                  "ChannelSourceDriverHolder",
-                                 "PreampModelDriverHolder"})
+                                 "PreampModelDriverHolder",
+                                 "PEQDriverHolder",
+                                 "HPFDriverHolder",
+                                 "AMMSideChainDriverHolder",
+                                 "QtPEQWidthSliderTranslator"})
             QTest::newRow(name) << name << kInstantiate.arg(QLatin1String(name));
         QTest::newRow("QtUserPermissionManager") << "QtUserPermissionManager" << userDriver;
         QTest::newRow("QtUser") << "QtUser" << userDriver;
         QTest::newRow("QtDiagnosticsDriver") << "QtDiagnosticsDriver" << notDirectly;
         QTest::newRow("QtSurfaceOptionsDriver") << "QtSurfaceOptionsDriver" << notDirectly;
         QTest::newRow("SurfaceOptionsDriverHolder") << "SurfaceOptionsDriverHolder" << notDirectly;
+        QTest::newRow("PEQScaleText") << "PEQScaleText" << notDirectly;
+        QTest::newRow("PEQQmlBandBase") << "PEQQmlBandBase"
+                                        << "Cannot instantiate base class";
         QTest::newRow("FontSettings") << "FontSettings"
                                       << "Cannot instantiate FontSetting objects from qml";
         QTest::newRow("MenuItemInterfaceModel") << "MenuItemInterfaceModel"
@@ -166,6 +173,8 @@ private slots:
         QTest::newRow("RTABars") << QByteArray("import TDQml 1.0\nRTABars {}\n");
         QTest::newRow("UInt32Calculator") << QByteArray("import TDQml 1.0\nUInt32Calculator {}\n");
         QTest::newRow("UInt32") << QByteArray("import TDQml 1.0\nUInt32 {}\n");
+        QTest::newRow("PEQQmlBackEnd") << QByteArray(
+            "import TDQml 1.0\nPEQQmlBackEnd { bandList: [PEQQmlBand {}, DynEqBand {}, HPFQmlBand {}] }\n");
         QTest::newRow("IOSWebView") << QByteArray("import IOSWebView 1.0\nIOSWebView {}\n");
     }
     void creatableTypesInstantiate()
@@ -284,7 +293,9 @@ private slots:
                                  "QQmlObjectListModel<cChannelDragWrapper>*",
                                  "QQmlObjectListModel<cProcessingType>*",
                                  "cProcessingType::eProcessingTypeId",
-                                 "QQmlObjectListModel<cRtaHighestDriver>*"})
+                                 "QQmlObjectListModel<cRtaHighestDriver>*",
+                                 "cPEQDriverInterfacePtr",
+                                 "QQmlObjectListModel<cPEQScaleText>*"})
             QTest::newRow(name) << QByteArray(name);
     }
     void typeNamesResolve()

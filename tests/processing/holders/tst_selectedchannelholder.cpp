@@ -126,9 +126,8 @@ private slots:
                               "peqDriverHolder", "hpfDriverHolder", "ammSideChainDriverHolder", "insertDriverHolder",
                               "fxDriverHolder", "preampModelDriverHolder", "routingSettingsDriverHolder"}));
         cSelectedAudioChannelDriverHolder* holder = mBench->Holder();
-        for (const char* later :
-             {"compDriverHolder", "gateDriverHolder", "peqDriverHolder", "hpfDriverHolder", "ammSideChainDriverHolder",
-              "insertDriverHolder", "fxDriverHolder", "routingSettingsDriverHolder"})
+        for (const char* later : {"compDriverHolder", "gateDriverHolder", "insertDriverHolder", "fxDriverHolder",
+                                  "routingSettingsDriverHolder"})
             QCOMPARE(holder->property(later).value<QObject*>(), nullptr);
         for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
         {
@@ -268,7 +267,8 @@ private slots:
                         order << (null ? name : name + " still set");
                     });
         mBench->channels.reset();
-        QCOMPARE(order, QStringList({"preampDriverHolder", "geqDriverHolder", "preampModelDriverHolder"}));
+        QCOMPARE(order, QStringList({"preampDriverHolder", "geqDriverHolder", "peqDriverHolder", "hpfDriverHolder",
+                                     "ammSideChainDriverHolder", "preampModelDriverHolder"}));
     }
 };
 

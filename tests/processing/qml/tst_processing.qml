@@ -91,10 +91,10 @@ Item {
 
         function test_laterTabsShowTheirName() {
             select("input", 1)
-            openTab(ProcessingType.PEQ)
+            openTab(ProcessingType.GATE)
             const name = findChild(processing, "tabName")
             verify(name.visible)
-            compare(name.text, "PEQ")
+            compare(name.text, "Gate")
         }
 
         function test_surfaceSliderSendsItsOption() {

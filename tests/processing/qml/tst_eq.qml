@@ -1,0 +1,87 @@
+import QtQuick
+import QtTest
+import TDQml 1.0
+import "../../../qml/pages"
+
+// The EQ tabs of the Processing page both ways: a drag of a band's handle
+// sends its frequency and gain at tick A, the console's values move the
+// handles and the slope picker.
+Item {
+    id: world
+    width: 1280
+    height: 800
+
+    ProcessingPage {
+        id: processing
+        anchors.fill: parent
+        channelManager: manager
+        menu: pageMenu
+    }
+
+    TestCase {
+        name: "EqTabs"
+        when: windowShown
+
+        function openTab(typeId) {
+            pageMenu.selectedProcessingIndex = pageMenu.getProcessingTypeIndex(typeId)
+        }
+        function framesOf(prefix) {
+            return hub.frames().filter(f => f.startsWith(prefix))
+        }
+
+        function init() {
+            manager.selected.setChannelWithStrip(manager.inputChannels.get(0), false)
+            pageMenu.barPosition = "bottom"
+            hub.tickA()
+            hub.clearFrames()
+        }
+
+        function test_dragOfTheLMHandleSendsFrequencyAndGain() {
+            openTab(ProcessingType.PEQ)
+            const tab = findChild(processing, "peqTab")
+            verify(tab.visible)
+            const handle = findChild(tab, "bandHandle_1")
+            verify(handle !== null)
+            tryVerify(() => handle.band.graphDragPoint.x > 0)
+            const cx = handle.width / 2, cy = handle.height / 2
+            mousePress(handle, cx, cy)
+            mouseMove(handle, cx + 60, cy - 40)
+            mouseRelease(handle, cx + 60, cy - 40)
+            verify(handle.band.bandSelected)
+            hub.tickA()
+            const frames = hub.frames()
+            compare(framesOf("F7 11 11 11 00 00").length, 1, frames)
+            compare(framesOf("F7 11 11 10 00 00").length, 1, frames)
+            compare(frames.length, 2, frames)
+            // The band moved up: its gain is above 0 dB.
+            const gain = manager.selected.channelDrivers.peqDriverHolder.gainDrivers.get(1).value
+            verify(gain > 0x8000, gain)
+        }
+
+        function test_consoleGainMovesTheHandle() {
+            openTab(ProcessingType.PEQ)
+            const tab = findChild(processing, "peqTab")
+            const handle = findChild(tab, "bandHandle_0")
+            const graph = findChild(tab, "peqGraph")
+            hub.deliver("11 11 0C 00 00 00 80")
+            tryCompare(handle.band.graphDragPoint, "y", graph.zeroYPos, 2000)
+            hub.deliver("11 11 0C 00 00 00 86")  // +6 dB
+            tryVerify(() => handle.band.graphDragPoint.y < graph.zeroYPos - 20, 2000)
+            // The handle follows when the frame announces the band's new place.
+            tryCompare(handle, "y", graph.y + handle.band.graphDragPoint.y - handle.height / 2, 2000)
+        }
+
+        function test_consoleSlopeMovesThePicker() {
+            openTab(ProcessingType.HPF)
+            const tab = findChild(processing, "hpfTab")
+            verify(tab.visible)
+            const picker = findChild(tab, "hpfSlopePicker")
+            hub.deliver("0E 0E 0E 00 00 02 00")
+            compare(picker.currentIndex, 1)
+            hub.deliver("0E 0E 0E 00 00 00 00")
+            compare(picker.currentIndex, -1)
+            hub.deliver("0E 0E 0E 00 00 03 00")
+            compare(picker.currentIndex, 2)
+        }
+    }
+}
