@@ -13,12 +13,8 @@ trap 'rm -rf "$dir"' EXIT
 mkdir -m 700 "$dir/runtime"
 export XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" XDG_CACHE_HOME="$dir/cache"
 export XDG_RUNTIME_DIR="$dir/runtime" QT_QPA_PLATFORM=xcb
-# Mesa's software driver stays loaded to the end, so that the leak report can
-# name it (tests/support/lsan.supp).
-preload=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
-[ -e "$preload" ] || preload=
 xvfb-run -a -s '-screen 0 1280x800x24' sh -c '
-    LD_PRELOAD="$3" "$1" >"$2/out.log" 2>&1 &
+    "$1" >"$2/out.log" 2>&1 &
     pid=$!
     tries=0
     until grep -q "Booted in" "$2/out.log"; do
@@ -36,4 +32,4 @@ xvfb-run -a -s '-screen 0 1280x800x24' sh -c '
     status=$?
     cat "$2/out.log"
     echo "norvik exited with $status"
-    exit $status' sh "$program" "$dir" "$preload"
+    exit $status' sh "$program" "$dir"
