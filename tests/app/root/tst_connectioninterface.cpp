@@ -16,6 +16,7 @@
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/softchannels.h"
 #include "processing/holders/selectedaudiochannelholder.h"
+#include "protocol/core/endpoint.h"
 #include "services/connection/connectionworld.h"
 #include "support/logcapture.h"
 
@@ -397,6 +398,12 @@ private slots:
         MakeRoot();
         QVERIFY(WaitForMachines());
         SetCMNetRunning(false);  // the request stays pending: no tick sends it
+        // Ticks posted before that are still dispatched: wait until none is
+        // queued, then for the one in hand (dispatched under the global lock).
+        QTRY_COMPARE(int(NumberOfMessagesInBuffer()), 0);
+        {
+            cCMNetLocker drained;
+        }
         cCopyPasteResetDriver* driver = mRoot->copyPasteResetDriver();
         driver->copy(1, 3);
         QVERIFY(driver->IsPending());
