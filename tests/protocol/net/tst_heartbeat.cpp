@@ -170,13 +170,15 @@ private slots:
     void threadedReceiverKeptAliveByMessages()
     {
         // A burst of messages raises at most one pending reset at a time, and
-        // messages keep the time to live up.
-        cLostCommsReceiverController controller(30);
+        // messages keep the time to live up.  A log needs two periods without
+        // a message: the period is long enough that a loaded machine's stall
+        // of this thread does not look like silence.
+        cLostCommsReceiverController controller(250);
         QSignalSpy log(&controller, &cLostCommsReceiverController::LostCommsLog);
         emit controller.NewUDPConnectionSignal();
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 400)
+        while (clock.elapsed() < 1000)
         {
             for (int i = 0; i < 1000; ++i)
                 controller.NoteMessageReceived();
