@@ -295,18 +295,24 @@ void tst_core_threads::blockedDispatchQueuesFourTicksThenAlternates()
     dispatch->Start();
     ticks->Start();
     SetCMNetRunning(true);
-    QThread::msleep(100);  // on purpose, as below: ticks run for set periods
+    QThread::msleep(100);  // on purpose: ticks run for a while first
     LockCMNet();           // the dispatch thread blocks on its next message
-    QThread::msleep(300);
-    QCOMPARE(int(NumberOfMessagesInBuffer()), 4);
-    QThread::msleep(200);
+    // Ticks pile up to four and no further, however long the wait (on a
+    // loaded machine the four take longer to come).
+    QTRY_COMPARE_WITH_TIMEOUT(int(NumberOfMessagesInBuffer()), 4, 5000);
+    QThread::msleep(200);  // on purpose: time for a fifth that must not come
     QCOMPARE(int(NumberOfMessagesInBuffer()), 4);
     {
         QMutexLocker lock(&traceMutex);
         trace.clear();
     }
     UnlockCMNet();
-    QThread::msleep(400);
+    const auto traced = [&]
+    {
+        QMutexLocker lock(&traceMutex);
+        return trace.size();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(traced() >= 15, 5000);
     SetCMNetRunning(false);
     delete ticks;
     delete dispatch;
