@@ -57,6 +57,11 @@ void cMenuManager::setSelectedProcessingIndex(int index)
 
 void cMenuManager::setSelectedPage(ePageType page)
 {
+    if (page < Processing || page > DevPage)
+    {
+        LOG_ERROR("%s page %d refused", "setSelectedPage", int(page));
+        return;
+    }
     if (page == mSelectedPage)
         return;
     mSelectedPage = page;

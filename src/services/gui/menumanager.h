@@ -28,7 +28,9 @@ class cProcessingType : public QObject
 {
     Q_OBJECT
 public:
-    enum eProcessingTypeId
+    // Enumerations QML writes carry a fixed type, so that any number it
+    // passes is a value of the type, checked where it is taken.
+    enum eProcessingTypeId : int
     {
         CHANNEL = 0,
         GATE = 1,
@@ -173,7 +175,7 @@ class cMenuManager : public QObject
 {
     Q_OBJECT
 public:
-    enum ePageType
+    enum ePageType : int
     {
         Processing = 0,
         Routing = 1,
@@ -185,7 +187,7 @@ public:
         DevPage = 7,
     };
     Q_ENUM(ePageType)
-    enum eUtilityPageType
+    enum eUtilityPageType : int
     {
         Utility_Shows = 0,
         Utility_Scenes = 1,

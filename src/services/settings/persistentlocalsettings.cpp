@@ -253,8 +253,14 @@ void cPersistentLocalSettings::restoreWindowState()
     mRestoring = false;
 }
 
-void cPersistentLocalSettings::WindowStateChanged(Qt::WindowState WindowState)
+void cPersistentLocalSettings::WindowStateChanged(int WindowState)
 {
+    constexpr int kStates = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowActive;
+    if ((WindowState & ~kStates) != 0)
+    {
+        LOG_ERROR("%s window state %d refused", "WindowStateChanged", WindowState);
+        return;
+    }
     if (mRestoring)
         return;
     mWindowState = WindowState;

@@ -121,7 +121,9 @@ public:
     static QStringList FindPreviousVersionStores();
 
 public slots:
-    void WindowStateChanged(Qt::WindowState WindowState);
+    // The window's state as QWindow reports it; a value that is no window
+    // state is refused.
+    void WindowStateChanged(int WindowState);
     void SetWindowX(int X);
     void SetWindowY(int Y);
     void SetWindowWidth(int Width);

@@ -2,10 +2,12 @@
 
 #include "channels/strips/channel.h"
 #include "services/gui/menumanager.h"
+#include "support/logcapture.h"
 
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <limits>
 
 static_assert(ProcessingChannel<cChannel>, "the page menu reads cChannel's type and capabilities");
 
@@ -323,6 +325,27 @@ private slots:
         QCOMPARE(index.count(), 1);
         QCOMPARE(int(cMenuManager::DevPage), 7);
         QCOMPARE(int(cMenuManager::Utility_KXDrive), 5);
+    }
+
+    // QML may write any number to the page or pass it as a tab type: a
+    // value no page has is refused, and asks nothing undefined of the type.
+    void numbersNoPageHasAreRefused()
+    {
+        NORVIK_SCENARIO();
+        LogCapture log;
+        cMenuManager menu(nullptr);
+        menu.setSelectedPage(cMenuManager::Meters);
+        for (int number : {8, -1, 1000, std::numeric_limits<int>::min()})
+        {
+            QVERIFY(menu.setProperty("selectedPage", number));
+            QCOMPARE(int(menu.selectedPage()), int(cMenuManager::Meters));
+            int row = 0;
+            QVERIFY(QMetaObject::invokeMethod(
+                &menu, "getProcessingTypeIndex", Q_RETURN_ARG(int, row),
+                Q_ARG(cProcessingType::eProcessingTypeId, cProcessingType::eProcessingTypeId(number))));
+            QCOMPARE(row, -1);
+        }
+        QCOMPARE(log.count("refused"), 4);
     }
 };
 
