@@ -32,6 +32,7 @@
 #include "metering/indicators/indicatormanager.h"
 #include "metering/units/unitshelper.h"
 #include "protocol/wire/types.h"
+#include "scenes/filters/scenefilterholder.h"
 #include "scenes/manager/scenemanager.h"
 #include "services/connection/connectionmanager.h"
 #include "services/files/fileio.h"
@@ -141,7 +142,7 @@ class cConnectionInterface : public cConnectionInterfaceBase
     Q_PROPERTY(cApplication* application READ application CONSTANT)
     Q_PROPERTY(cMenuManager* menu READ menu CONSTANT)
     Q_PROPERTY(cIndicatorManager* indicators READ indicators CONSTANT)
-    // Not yet built: sceneFilterManager.
+    Q_PROPERTY(cQtSceneFilterManager* sceneFilterManager READ sceneFilterManager CONSTANT)
     Q_PROPERTY(cQtDiagnosticsDriver* diagnostics READ diagnostics CONSTANT)
     // Not yet built, in this order: kxdrivedriver, usbConfigManager,
     // surfaceOptionsDriver.
@@ -171,6 +172,7 @@ public:
     cSoftKeyManager* softKeyManager() const { return mSoftKeyManager; }
     cQtWorkingFSManager* workingFSManager() const { return mWorkingFSManager; }
     cSceneManager* sceneManager() const { return mSceneManager; }
+    cQtSceneFilterManager* sceneFilterManager() const { return mSceneFilterManager; }
     cApplication* application() const { return cApplication::Instance(); }
     cMenuManager* menu() const { return mMenuManager; }
     cIndicatorManager* indicators() const { return mIndicatorManager; }
@@ -237,7 +239,7 @@ private:
     cQtGangManager* mGangManager = nullptr;
     // Not yet built: cSetupDriverModels* mSetupDriverModels.
     cSoftRotaryManager* mSoftRotaryManager = nullptr;
-    // Not yet built: cQtSceneFilterManager* mSceneFilterManager.
+    cQtSceneFilterManager* mSceneFilterManager = nullptr;
     cRTAManager* mRtaManager = nullptr;
     cRTAManager* mRtaPEQManager = nullptr;
     // Not yet built: cUSBConfigManager* mUsbConfigManager.

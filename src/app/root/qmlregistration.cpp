@@ -48,6 +48,7 @@
 #include "metering/units/unitshelper.h"
 #include "mirror/recipients/drive/kxdriverecipients.h"
 #include "protocol/wire/types.h"
+#include "scenes/filters/scenefilterholder.h"
 #include "scenes/manager/scenemanager.h"
 #include "services/connection/connectionmanager.h"
 #include "services/connection/unitfindermodel.h"
@@ -203,8 +204,9 @@ void RegisterQmlTypes()
     // Not yet built, in this order: "QtPaflSoftKeyLedDriver",
     // "QtIOPatchDriver", "QtFxBackPanelDriver".
     QmlRegisterUncreatable<cCopyPasteResetDriver>("CopyPasteResetDriver");
-    // Not yet built, in this order: "QtMonitorFaderModeDriver",
-    // "QtSceneFilterDriver", "SceneFilterDriverHolder".
+    // Not yet built: "QtMonitorFaderModeDriver".
+    QmlRegisterUncreatable<cQtSceneFilterDriverBase>("QtSceneFilterDriver");
+    QmlRegisterUncreatable<cSceneFilterDriverHolder>("SceneFilterDriverHolder");
     QmlRegisterUncreatable<cQtSoftKeyRecallDriver>("QtSoftKeyRecallDriver");
     // Not yet built, in this order: "RoutingSettingsDriverHolder",
     // "FXDriverHolder", "PreampModelDriverHolder", "DynEQDriverHolder",
@@ -219,7 +221,8 @@ void RegisterQmlTypes()
     // "SetupDriverModels", "SigGenDriverModel", "PaflSetupDriverModel".
     QmlRegisterUncreatable<cEditorSettings>("EditorSettings");
     // Not yet built, in this order: "SideChainDriverPackage",
-    // "ParallelPathDriverPackage", "QtSceneFilterManager".
+    // "ParallelPathDriverPackage".
+    QmlRegisterUncreatable<cQtSceneFilterManager>("QtSceneFilterManager");
     QmlRegisterUncreatable<cQMLPointList>("MBCPointList");
     // Not yet built: the name "QQmlObjectListModel<QPointF>*".
     QmlRegisterCreatable<cHistoryGraphItem>("HistoryGraphItem");
