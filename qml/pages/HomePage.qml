@@ -173,6 +173,8 @@ Rectangle {
                 manager: page.root ? page.root.sceneManager : null
                 unitsHelper: page.root ? page.root.unitsHelper : null
                 online: page.connection !== null && !page.connection.isOffline
+                filterManager: page.root ? page.root.sceneFilterManager : null
+                channelManager: page.root ? page.root.channelManager : null
             }
         }
         PageLoader {

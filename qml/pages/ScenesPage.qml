@@ -4,7 +4,9 @@
 // cue); a tap makes a row the next one.  Beside the list: the current and
 // next scene, store (asking before it overwrites), recall, rename, delete,
 // the crossfade of the lit row, auto increment, the cue list switch and the
-// cue editor.  Cues of scenes outside the user's range are greyed.
+// cue editor.  Cues of scenes outside the user's range are greyed.  A stored
+// scene's "Filter" button opens its recall filter; "Global Filter" and
+// "Safes" open the global filter and the channel safes over the page.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -27,9 +29,16 @@ Rectangle {
                                         ? listModel.items.get(selectedRow) : null
     readonly property int selectedScene: selectedItem ? selectedItem.value : -1
     readonly property bool selectedStored: selectedItem !== null && selectedItem.type === SceneManager.STORED
+    // cQtSceneFilterManager and cChannelManager: the recall filters and the
+    // safes.
+    property var filterManager: null
+    property var channelManager: null
     // Crossfade steps of half a second, up to a minute.
     readonly property int fadeStep: 500
     readonly property int fadeMax: 60000
+
+    // The recall filter, the global filter or the safes cover the page.
+    readonly property bool covered: recallFilter.visible || globalFilter.visible || safes.visible
 
     function refreshSelection() {
         selectedRow = manager ? manager.listIndexFromActiveIndex(manager.nextActiveIndex) : -1
@@ -82,6 +91,7 @@ Rectangle {
         anchors { left: parent.left; top: parent.top; margins: Theme.spacing }
         height: Theme.touch
         spacing: 2 * Theme.spacing
+        visible: !page.covered
         Label { text: "Current"; color: Theme.textDim; height: parent.height }
         Label {
             objectName: "currentScene"
@@ -109,6 +119,7 @@ Rectangle {
         color: Theme.panel
         radius: Theme.radius
         border.color: Theme.outline
+        visible: !page.covered
 
         ListView {
             id: list
@@ -160,11 +171,21 @@ Rectangle {
                 Label {
                     id: fade
                     objectName: "fade"
-                    anchors { right: mark.left; rightMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
+                    anchors { right: filterButton.left; rightMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
                     width: 110
                     horizontalAlignment: Text.AlignRight
                     text: row.stored ? page.fadeText(row.qtObject.crossFade) : ""
                     color: row.lit ? Theme.track : Theme.textDim
+                }
+                // The scene's own recall filter.
+                TextButton {
+                    id: filterButton
+                    objectName: "filterButton"
+                    anchors { right: mark.left; rightMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
+                    width: 2 * Theme.touch
+                    text: "Filter"
+                    visible: row.stored && !page.cueView && page.filterManager !== null
+                    onClicked: recallFilter.open(row.qtObject.value, page.sceneLabel(row.qtObject))
                 }
                 Image {
                     id: mark
@@ -179,7 +200,8 @@ Rectangle {
                 }
                 MouseArea {
                     id: tap
-                    anchors.fill: parent
+                    anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+                    anchors.right: filterButton.visible ? filterButton.left : parent.right
                     onClicked: page.pick(row.index)
                 }
             }
@@ -192,6 +214,7 @@ Rectangle {
         anchors { right: parent.right; top: status.bottom; margins: Theme.spacing }
         columns: 2
         spacing: Theme.spacing / 2
+        visible: !page.covered
         readonly property int buttonWidth: 3 * Theme.touch
 
         TextButton {
@@ -313,6 +336,20 @@ Rectangle {
             onClicked: confirm.ask("Remove every cue from the cue list?", function () { page.manager.removeAllCues() },
                                    null)
         }
+        TextButton {
+            objectName: "globalFilterButton"
+            width: controls.buttonWidth
+            text: "Global Filter"
+            visible: page.filterManager !== null
+            onClicked: globalFilter.visible = true
+        }
+        TextButton {
+            objectName: "safesButton"
+            width: controls.buttonWidth
+            text: "Safes"
+            visible: page.channelManager !== null
+            onClicked: safes.visible = true
+        }
     }
 
     // Crossfade of the lit row.
@@ -321,6 +358,7 @@ Rectangle {
         anchors { left: controls.left; right: controls.right; top: controls.bottom; topMargin: Theme.spacing }
         horizontalAlignment: Text.AlignHCenter
         text: page.selectedStored ? "Crossfade " + page.fadeText(page.selectedItem.crossFade) : ""
+        visible: !page.covered
         color: Theme.textDim
     }
 
@@ -384,6 +422,29 @@ Rectangle {
                 }
             }
         }
+    }
+
+    RecallFilterPopup {
+        id: recallFilter
+        objectName: "recallFilterPopup"
+        anchors.fill: parent
+        holder: page.filterManager ? page.filterManager.sceneFilterDrivers : null
+    }
+    GlobalFilterPage {
+        id: globalFilter
+        objectName: "globalFilterPage"
+        anchors.fill: parent
+        visible: false
+        holder: page.filterManager ? page.filterManager.globalFilterDrivers : null
+        onClosed: visible = false
+    }
+    SafesPage {
+        id: safes
+        objectName: "safesPage"
+        anchors.fill: parent
+        visible: false
+        channelManager: page.channelManager
+        onClosed: visible = false
     }
 
     ConfirmPanel {

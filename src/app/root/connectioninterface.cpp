@@ -163,7 +163,7 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
     mMixerConfigManager = new cMixerConfigManager(MixChannelSourceOf(*mChannelManager), this);
     connect(mChannelManager, &cChannelManager::mixerConfigChanged, mMixerConfigManager,
             &cMixerConfigManager::BuildMixStereoModel);
-    // Not yet built: cQtSceneFilterManager(channels) (no parent).
+    mSceneFilterManager = new cQtSceneFilterManager(mChannelManager);
     mMenuManager = new cMenuManager(this);
     UpdateProcessingTypes();
     connect(mChannelManager->selected(), &cSelectionManager::channelChanged, this,
@@ -224,7 +224,9 @@ cConnectionInterface::~cConnectionInterface()
         mGangManager = nullptr;
         emit gangManagerChanged();
         delete gangManager;
-        // Not yet built: the reset-mix driver, the scene-filter manager.
+        // Not yet built: the reset-mix driver.
+        delete mSceneFilterManager;
+        mSceneFilterManager = nullptr;
         delete mDiagnosticsDriver;
         mDiagnosticsDriver = nullptr;
         // Not yet built: the USB recorder driver.

@@ -33,6 +33,7 @@
 #include "metering/units/unitshelper.h"
 #include "processing/holders/surfaceoptionsholder.h"
 #include "protocol/wire/types.h"
+#include "scenes/filters/scenefilterholder.h"
 #include "scenes/manager/scenemanager.h"
 #include "services/connection/connectionmanager.h"
 #include "services/files/fileio.h"
@@ -143,7 +144,7 @@ class cConnectionInterface : public cConnectionInterfaceBase
     Q_PROPERTY(cApplication* application READ application CONSTANT)
     Q_PROPERTY(cMenuManager* menu READ menu CONSTANT)
     Q_PROPERTY(cIndicatorManager* indicators READ indicators CONSTANT)
-    // Not yet built: sceneFilterManager.
+    Q_PROPERTY(cQtSceneFilterManager* sceneFilterManager READ sceneFilterManager CONSTANT)
     Q_PROPERTY(cQtDiagnosticsDriver* diagnostics READ diagnostics CONSTANT)
     // Not yet built, in this order: kxdrivedriver, usbConfigManager.
     Q_PROPERTY(cSurfaceOptionsDriverHolder* surfaceOptionsDriver READ surfaceOptionsDriver CONSTANT)
@@ -174,6 +175,7 @@ public:
     cQtWorkingFSManager* workingFSManager() const { return mWorkingFSManager; }
     cSceneManager* sceneManager() const { return mSceneManager; }
     cLibraryManager* libraryManager() const { return mLibraryManager; }
+    cQtSceneFilterManager* sceneFilterManager() const { return mSceneFilterManager; }
     cApplication* application() const { return cApplication::Instance(); }
     cMenuManager* menu() const { return mMenuManager; }
     cIndicatorManager* indicators() const { return mIndicatorManager; }
@@ -242,7 +244,7 @@ private:
     cQtGangManager* mGangManager = nullptr;
     // Not yet built: cSetupDriverModels* mSetupDriverModels.
     cSoftRotaryManager* mSoftRotaryManager = nullptr;
-    // Not yet built: cQtSceneFilterManager* mSceneFilterManager.
+    cQtSceneFilterManager* mSceneFilterManager = nullptr;
     cRTAManager* mRtaManager = nullptr;
     cRTAManager* mRtaPEQManager = nullptr;
     // Not yet built: cUSBConfigManager* mUsbConfigManager.

@@ -59,6 +59,7 @@
 #include "processing/holders/selectedaudiochannelholder.h"
 #include "processing/holders/surfaceoptionsholder.h"
 #include "protocol/wire/types.h"
+#include "scenes/filters/scenefilterholder.h"
 #include "scenes/manager/scenemanager.h"
 #include "services/connection/connectionmanager.h"
 #include "services/connection/unitfindermodel.h"
@@ -227,8 +228,9 @@ void RegisterQmlTypes()
     // Not yet built, in this order: "QtPaflSoftKeyLedDriver",
     // "QtIOPatchDriver", "QtFxBackPanelDriver".
     QmlRegisterUncreatable<cCopyPasteResetDriver>("CopyPasteResetDriver");
-    // Not yet built, in this order: "QtMonitorFaderModeDriver",
-    // "QtSceneFilterDriver", "SceneFilterDriverHolder".
+    // Not yet built: "QtMonitorFaderModeDriver".
+    QmlRegisterUncreatable<cQtSceneFilterDriverBase>("QtSceneFilterDriver");
+    QmlRegisterUncreatable<cSceneFilterDriverHolder>("SceneFilterDriverHolder");
     QmlRegisterUncreatable<cQtSoftKeyRecallDriver>("QtSoftKeyRecallDriver");
     // Not yet built, in this order: "RoutingSettingsDriverHolder",
     // "FXDriverHolder".
@@ -244,7 +246,8 @@ void RegisterQmlTypes()
     // "SetupDriverModels", "SigGenDriverModel", "PaflSetupDriverModel".
     QmlRegisterUncreatable<cEditorSettings>("EditorSettings");
     // Not yet built, in this order: "SideChainDriverPackage",
-    // "ParallelPathDriverPackage", "QtSceneFilterManager".
+    // "ParallelPathDriverPackage".
+    QmlRegisterUncreatable<cQtSceneFilterManager>("QtSceneFilterManager");
     QmlRegisterUncreatable<cQMLPointList>("MBCPointList");
     // Not yet built: the name "QQmlObjectListModel<QPointF>*".
     QmlRegisterCreatable<cHistoryGraphItem>("HistoryGraphItem");

@@ -322,6 +322,35 @@ private slots:
             QVERIFY2(mWorld->Press(p.close), p.close);
             QTRY_VERIFY(!mWorld->Shown(p.page));
         }
+
+        // Over the Scenes page: a stored scene's recall filter, the global
+        // filter and the safes.
+        QVERIFY(layoutcheck::Resize(window, QSize(1280, 800)));
+        QVERIFY(mWorld->Press("pageButton_Scenes"));
+        QTRY_VERIFY(mWorld->Shown("scenesPage"));
+        if (!mWorld->Shown("scenesPage/sceneRow_0/filterButton"))
+            QVERIFY(mWorld->Press("scenesPage/storeButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("scenesPage/sceneRow_0/filterButton"), 5000);
+        const struct
+        {
+            const char* open;
+            const char* page;
+            const char* close;
+            const char* shot;
+        } scenePages[] = {
+            {"scenesPage/sceneRow_0/filterButton", "scenesPage/recallFilterPopup/filterGrid", "filterClose",
+             "root_recallfilter"},
+            {"scenesPage/globalFilterButton", "scenesPage/globalFilterPage", "globalFilterClose", "root_globalfilter"},
+            {"scenesPage/safesButton", "scenesPage/safesPage", "safesClose", "root_safes"}};
+        for (const auto& p : scenePages)
+        {
+            QVERIFY2(mWorld->Press(p.open), p.open);
+            QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown(p.page), 5000);
+            Look(window, p.shot);
+            QVERIFY(layoutcheck::Resize(window, QSize(1280, 800)));
+            QVERIFY2(mWorld->Press(p.close), p.close);
+            QTRY_VERIFY(!mWorld->Shown(p.page));
+        }
     }
 
     // Nothing answers at 127.0.0.1: the failure page with its reason.
