@@ -108,6 +108,14 @@ private slots:
         QVERIFY(children.indexOf(scenes) < children.indexOf(mRoot->softKeyManager()));
         QVERIFY(!log.contains("Scene Manager is dead!"));
         QCOMPARE(scenes->fullSceneMenuModel()->items()->count(), 300);
+        // The soft key editor hears the real scene manager's two signals: the
+        // last words take its scene list away, a later list change finds none.
+        cSoftKeyManager* softKeys = mRoot->softKeyManager();
+        QVERIFY(softKeys->storedSceneValueModel());
+        emit scenes->sceneManagerWillDestruct();
+        QVERIFY(!softKeys->storedSceneValueModel());
+        emit scenes->sceneMenuModelChanged();
+        QVERIFY(log.contains("mStoredSceneValueModel is dead!"));
         // The root answers whether the application works online: not yet.
         QCOMPARE(iOnlineSession::Installed(), static_cast<const iOnlineSession*>(mRoot.get()));
         QVERIFY(!iOnlineSession::IsOnline());
