@@ -177,8 +177,9 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
     {
         cCMNetLocker lock;
         mTimeDriver = new cQtUTCDriver();
-        // Not yet built, in this order: cUSBConfigManager(channels, mBoxInfo)
-        // (root as parent); cSurfaceOptionsDriverHolder; cQtKXUSBDriveDriver.
+        mUsbConfigManager = new cUSBConfigManager(mChannelManager, this);
+        // Not yet built: cSurfaceOptionsDriverHolder.
+        mKXDriveDriver = new cQtKXUSBDriveDriver();
         mDiagnosticsDriver = new cQtDiagnosticsDriver();
         mCopyPasteResetDriver = new cCopyPasteResetDriver();
         // Not yet built, in this order: cQtMonitorFaderModeDriver(connections);
@@ -220,7 +221,11 @@ cConnectionInterface::~cConnectionInterface()
         // Not yet built: the reset-mix driver, the scene-filter manager.
         delete mDiagnosticsDriver;
         mDiagnosticsDriver = nullptr;
-        // Not yet built: the USB recorder driver, the surface-options holder.
+        delete mKXDriveDriver;
+        mKXDriveDriver = nullptr;
+        delete mUsbConfigManager;
+        mUsbConfigManager = nullptr;
+        // Not yet built: the surface-options holder.
         delete mRtaManager;
         mRtaManager = nullptr;
         delete mRtaPEQManager;

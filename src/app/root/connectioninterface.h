@@ -40,6 +40,8 @@
 #include "services/host/onlinesession.h"
 #include "services/users/userpermissionmanager.h"
 #include "services/workingfolder/workingfsmanager.h"
+#include "usb/recorder/kxusbdrivedriver.h"
+#include "usb/recorder/usbconfigmanager.h"
 
 class QJSEngine;
 class QQmlEngine;
@@ -143,8 +145,9 @@ class cConnectionInterface : public cConnectionInterfaceBase
     Q_PROPERTY(cIndicatorManager* indicators READ indicators CONSTANT)
     // Not yet built: sceneFilterManager.
     Q_PROPERTY(cQtDiagnosticsDriver* diagnostics READ diagnostics CONSTANT)
-    // Not yet built, in this order: kxdrivedriver, usbConfigManager,
-    // surfaceOptionsDriver.
+    Q_PROPERTY(cQtKXUSBDriveDriver* kxdrivedriver READ kxdrivedriver CONSTANT)
+    Q_PROPERTY(cUSBConfigManager* usbConfigManager READ usbConfigManager CONSTANT)
+    // Not yet built: surfaceOptionsDriver.
     Q_PROPERTY(cCopyPasteResetDriver* copyPasteResetDriver READ copyPasteResetDriver NOTIFY copyPasteResetDriverChanged)
     // Not yet built: monitorFaderModeDriver (monitorFaderModeDriverChanged).
     Q_PROPERTY(cQtGangManager* gangManager READ gangManager NOTIFY gangManagerChanged)
@@ -187,6 +190,8 @@ public:
     cRTAManager* rtaManager() const { return mRtaManager; }
     cRTAManager* rtaPEQManager() const { return mRtaPEQManager; }
     cQtUTCDriver* TimeDriver() const { return mTimeDriver; }
+    cQtKXUSBDriveDriver* kxdrivedriver() const { return mKXDriveDriver; }
+    cUSBConfigManager* usbConfigManager() const { return mUsbConfigManager; }
 
     // The local host name.
     Q_INVOKABLE QString deviceName() const;
@@ -227,9 +232,9 @@ private:
     cQtAmmManager* mAmmManager = nullptr;
     cQtWorkingFSManager* mWorkingFSManager = nullptr;
     cSceneManager* mSceneManager = nullptr;
-    // Not yet built: cLibraryManager* mLibraryManager, cQtUSBConfigManager*
-    // mUsbConfigManager, cSurfaceOptionsDriverHolder* mSurfaceOptionsDriver,
-    // cQtKXUSBDriveDriver* mKXDriveDriver.
+    // Not yet built: cLibraryManager* mLibraryManager,
+    // cSurfaceOptionsDriverHolder* mSurfaceOptionsDriver.
+    cQtKXUSBDriveDriver* mKXDriveDriver = nullptr;
     cQtDiagnosticsDriver* mDiagnosticsDriver = nullptr;
     cCopyPasteResetDriver* mCopyPasteResetDriver = nullptr;
     // Not yet built: cQtMonitorFaderModeDriver* mMonitorFaderModeDriver,
@@ -240,7 +245,7 @@ private:
     // Not yet built: cQtSceneFilterManager* mSceneFilterManager.
     cRTAManager* mRtaManager = nullptr;
     cRTAManager* mRtaPEQManager = nullptr;
-    // Not yet built: cUSBConfigManager* mUsbConfigManager.
+    cUSBConfigManager* mUsbConfigManager = nullptr;  // child; deleted under the global lock
     cQtUTCDriver* mTimeDriver = nullptr;
     QString mDebugText;
     cMenuManager* mMenuManager = nullptr;

@@ -66,6 +66,8 @@
 #include "services/users/user.h"
 #include "services/users/userpermissionmanager.h"
 #include "services/workingfolder/workingfsmanager.h"
+#include "usb/recorder/kxusbdrivedriver.h"
+#include "usb/recorder/usbconfigmanager.h"
 
 namespace
 {
@@ -121,7 +123,8 @@ void RegisterCommonQmlTypes()
     // Not yet built: "QtPEQWidthSliderTranslator".
     QmlRegisterUncreatable<cQtDriverValueTranslator>("QtDriverValueTranslator");
     QmlRegisterUncreatable<cQtDiagnosticsDriver>("QtDiagnosticsDriver");
-    // Not yet built: "QtKXUSBDriveDriver", "SurfaceOptionsDriverHolder".
+    QmlRegisterUncreatable<cQtKXUSBDriveDriver>("QtKXUSBDriveDriver");
+    // Not yet built: "SurfaceOptionsDriverHolder".
     QmlRegisterUncreatable<cQtSurfaceOptionsDriver>("QtSurfaceOptionsDriver");
     // Not yet built: "SurfaceOptionsDriverHolder" (the same class a second
     // time).
@@ -130,8 +133,9 @@ void RegisterCommonQmlTypes()
                                      QStringLiteral("Error: only enums"));
     qRegisterMetaType<KXDriveGlobal::eUsbAudioState>("eUsbAudioState");
 
-    // Not yet built, in this order: "StereoUSBDriver", "MultiUSBDriver",
-    // "SelectedAudioChannelDriverHolder", "CompDriverHolder",
+    QmlRegisterUncreatable<cQtStereoUSBDriver>("StereoUSBDriver");
+    QmlRegisterUncreatable<cQtMultiUSBDriver>("MultiUSBDriver");
+    // Not yet built, in this order: "SelectedAudioChannelDriverHolder", "CompDriverHolder",
     // "GateDriverHolder", "GEQDriverHolder", "PEQDriverHolder",
     // "HPFDriverHolder", "AMMSideChainDriverHolder", "PreampDriverHolder",
     // "ChannelSourceDriverHolder".
@@ -211,8 +215,8 @@ void RegisterQmlTypes()
     // "MBCDriverHolder".
     QmlRegisterUncreatable<cChannelDragWrapper>("ChannelDragWrapper");
     qRegisterMetaType<QQmlObjectListModel<cChannelDragWrapper>*>("QQmlObjectListModel<cChannelDragWrapper>*");
-    // Not yet built, in this order: "USBConfigManager",
-    // "InsertDriverHolder".
+    QmlRegisterUncreatable<cUSBConfigManager>("USBConfigManager");
+    // Not yet built: "InsertDriverHolder".
     QmlRegisterUncreatable<cQtLayerManager>("QtLayerManager");
     QmlRegisterUncreatable<cQtAmmManager>("QtAmmManager");
     // Not yet built, in this order: "IOPatchManager", "IOPatchModel",

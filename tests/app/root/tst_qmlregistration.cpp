@@ -112,12 +112,16 @@ private slots:
                                  "MBCPointList",
                                  "QtDevDriver",
                                  "RTACoreDriver",
+                                 "USBConfigManager",
                                  "QSGRenderBaseItem"})
             QTest::newRow(name) << name << kInstantiate.arg(QLatin1String(name));
         QTest::newRow("QtUserPermissionManager") << "QtUserPermissionManager" << userDriver;
         QTest::newRow("QtUser") << "QtUser" << userDriver;
         QTest::newRow("QtDiagnosticsDriver") << "QtDiagnosticsDriver" << notDirectly;
         QTest::newRow("QtSurfaceOptionsDriver") << "QtSurfaceOptionsDriver" << notDirectly;
+        QTest::newRow("QtKXUSBDriveDriver") << "QtKXUSBDriveDriver" << notDirectly;
+        QTest::newRow("StereoUSBDriver") << "StereoUSBDriver" << notDirectly;
+        QTest::newRow("MultiUSBDriver") << "MultiUSBDriver" << notDirectly;
         QTest::newRow("FontSettings") << "FontSettings"
                                       << "Cannot instantiate FontSetting objects from qml";
         QTest::newRow("MenuItemInterfaceModel") << "MenuItemInterfaceModel"
