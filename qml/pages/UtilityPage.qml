@@ -1,5 +1,6 @@
 // Utility: one tab per utility page built so far ("Scenes", the scene
-// files; "AMM", the automatic mic mixers), over MenuManager.Utility_*.
+// files; "AMM", the automatic mic mixers; "KX Drive", the USB recorder),
+// over MenuManager.Utility_*.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -14,7 +15,8 @@ Rectangle {
 
     readonly property var tabs: [
         { "text": "Scenes", "page": MenuManager.Utility_Scenes },
-        { "text": "AMM", "page": MenuManager.Utility_AMM }
+        { "text": "AMM", "page": MenuManager.Utility_AMM },
+        { "text": "KX Drive", "page": MenuManager.Utility_KXDrive }
     ]
 
     color: Theme.background
@@ -53,6 +55,16 @@ Rectangle {
             visible: page.tab === MenuManager.Utility_AMM
             manager: page.root ? page.root.ammManager : null
             channels: page.root ? page.root.channelManager : null
+        }
+        Loader {
+            objectName: "recorderPageLoader"
+            anchors.fill: parent
+            active: page.tab === MenuManager.Utility_KXDrive
+            visible: active
+            sourceComponent: RecorderPage {
+                objectName: "recorderPage"
+                manager: page.root ? page.root.usbConfigManager : null
+            }
         }
     }
 }
