@@ -37,6 +37,9 @@ private:
     ErrorRoute::tHandler mPrevious = nullptr;
 };
 
+// Bytes from hex text ("F7 19 19 ...").
+inline QByteArray Bytes(const char* hex) { return QByteArray::fromHex(hex); }
+
 // A status report of host param 18, 19, 23 or 24: the state in byte 3, the
 // 276-byte record from byte 7; `length` cuts the message short.
 inline QByteArray StatusReport(UBYTE param, UBYTE state, ULONG file, ULONG total, ULONG current, UWORD errors,
