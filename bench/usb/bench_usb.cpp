@@ -7,7 +7,9 @@
 //    driver's list signal asks for.
 // Beside the time per operation ("GUI" time), a probe thread takes the
 // recordings cache's mutex over and over (one short scan each) and reports
-// the longest it waited: the longest hold any other thread sees.
+// the longest it waited: the longest hold any other thread sees (with the
+// scheduler's delays on a loaded machine); BM_CacheWalkHold times the
+// rebuild's walk under the mutex alone.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -135,6 +137,32 @@ void BM_RebuildFullList(benchmark::State& state)
     state.counters["max_hold_us"] = probe.Stop();
 }
 
+// The rebuild's own hold: the walk that copies the valid names out under the
+// cache's mutex, as the rebuild does it, timed alone.
+void BM_CacheWalkHold(benchmark::State& state)
+{
+    sBench& b = Bench();
+    for (int i = 0; i < kNames; ++i)
+    {
+        QByteArray record = Name(i);
+        record.resize(256, '\0');
+        b.Recordings().SetItem(record.constData(), 256, i);
+    }
+    for (auto _ : state)
+    {
+        std::vector<std::pair<int, std::string>> out;
+        int slot = 0;
+        b.Recordings().ForEach(
+            [&](const cKXDriveLongFile& item)
+            {
+                if (item.IsValid())
+                    out.emplace_back(slot, item.Name());
+                ++slot;
+            });
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
 void BM_ChunkedArrival(benchmark::State& state)
 {
     sBench& b = Bench();
@@ -166,6 +194,7 @@ void BM_ChunkedArrival(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_RebuildFullList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CacheWalkHold)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChunkedArrival)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

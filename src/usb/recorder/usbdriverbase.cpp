@@ -117,6 +117,21 @@ bool IsParamMessage(const cCMNetMessage& msg)
 }
 }  // namespace
 
+bool cUSBDriverBase::HandleSharedHostMessage(const cCMNetMessage& msg)
+{
+    sUsbAudioStatistics statistics;
+    switch (msg.GetData()[2])
+    {
+        case PARAM_KXD_HOST_DRIVE_STATUS:
+        case PARAM_KXD_HOST_STATUS_REPLY: NotifyUSBKey(KXDriveIsReady()); return true;
+        case PARAM_KXD_HOST_STATISTICS:
+            if (ReadStatistics(msg, statistics))
+                NotifyUSBStatistics(statistics);
+            return true;
+        default: return false;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Stereo
 
@@ -172,15 +187,12 @@ void cStereoUSBDriverBase::EntrypointMessage(cCMNetMessage& msg)
         }
         return;
     }
-    if (dest != DEST_KXUDRIVE_HOST)
+    if (dest != DEST_KXUDRIVE_HOST || HandleSharedHostMessage(msg))
         return;
     UBYTE state = 0;
     sUsbAudioStatus status;
-    sUsbAudioStatistics statistics;
     switch (param)
     {
-        case PARAM_KXD_HOST_DRIVE_STATUS:
-        case PARAM_KXD_HOST_STATUS_REPLY: NotifyUSBKey(KXDriveIsReady()); break;
         case PARAM_KXD_HOST_STEREO_PLAY_LIST: PlaylistChanged(); break;
         case PARAM_KXD_HOST_STEREO_REC_LIST: RecordingsChanged(); break;
         case PARAM_KXD_HOST_STEREO_PLAY_STATUS:
@@ -208,10 +220,6 @@ void cStereoUSBDriverBase::EntrypointMessage(cCMNetMessage& msg)
             break;
         case PARAM_KXD_HOST_STEREO_PLAYBACK_MODE:
             NotifyStereoPlaybackMode(eKXuDrivePlaybackMode(msg.GetData()[3]));
-            break;
-        case PARAM_KXD_HOST_STATISTICS:
-            if (ReadStatistics(msg, statistics))
-                NotifyUSBStatistics(statistics);
             break;
         default: break;  // (26, 20): taken, not shown
     }
@@ -268,15 +276,12 @@ void cMultiUSBDriverBase::EntrypointMessage(cCMNetMessage& msg)
         }
         return;
     }
-    if (dest != DEST_KXUDRIVE_HOST)
+    if (dest != DEST_KXUDRIVE_HOST || HandleSharedHostMessage(msg))
         return;
     UBYTE state = 0;
     sUsbAudioStatus status;
-    sUsbAudioStatistics statistics;
     switch (param)
     {
-        case PARAM_KXD_HOST_DRIVE_STATUS:
-        case PARAM_KXD_HOST_STATUS_REPLY: NotifyUSBKey(KXDriveIsReady()); break;
         case PARAM_KXD_HOST_MULTI_PLAY_LIST: RecordingsChanged(); break;
         case PARAM_KXD_HOST_MULTI_PLAY_STATUS:
         {
@@ -304,10 +309,6 @@ void cMultiUSBDriverBase::EntrypointMessage(cCMNetMessage& msg)
             break;
         case PARAM_KXD_HOST_MULTI_PLAYBACK_MODE:
             NotifyMultiPlaybackMode(eKXuDrivePlaybackMode(msg.GetData()[3]));
-            break;
-        case PARAM_KXD_HOST_STATISTICS:
-            if (ReadStatistics(msg, statistics))
-                NotifyUSBStatistics(statistics);
             break;
         default: break;
     }

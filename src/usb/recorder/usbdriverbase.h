@@ -88,6 +88,9 @@ protected:
     // The combined report (29, 37) or (30, 34): mode, play and record state
     // from bytes 7 to 9; false when the message is shorter.
     static bool ReadModes(const cCMNetMessage& msg, UBYTE& mode, UBYTE& play, UBYTE& record);
+    // The host messages both sides take alike: the drive's status (the key)
+    // and the statistics.  True when msg was one of them.
+    bool HandleSharedHostMessage(const cCMNetMessage& msg);
     // The record-side callbacks of a status report, in their order.
     void NotifyRecordReport(const sUsbAudioStatus& status);
 
