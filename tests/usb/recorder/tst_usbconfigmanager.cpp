@@ -214,15 +214,17 @@ private slots:
     void inputNamesRefreshOnlyTheInputList()
     {
         // (26, 29): count 2, then 13-byte fields.
-        QByteArray message = QByteArray::fromHex("1A1A1D02000000") + Record("Vox", 13) + Record("Gtr", 13);
+        QByteArray message =
+            QByteArray::fromHex("1A1A1D03000000") + Record("Vox", 13) + Record("Gtr", 13) + Record("S\xC3\xA4nger", 13);
         f->fromConsole(message);
         cUSBMeterModel* meters = manager->meterDriverHolder();
-        QCOMPARE(Texts(meters->inputRoutedNames()).mid(0, 3), (QStringList{"Vox", "Gtr", ""}));
+        QCOMPARE(Texts(meters->inputRoutedNames()).mid(0, 4),
+                 (QStringList{"Vox", "Gtr", QString::fromUtf8("Sänger"), ""}));
         QCOMPARE(Texts(meters->outputRoutedNames()), QStringList(48, QString()));
         message = QByteArray::fromHex("1A1A1C01000000") + Record("Main L", 13);
         f->fromConsole(message);
         QCOMPARE(Texts(meters->outputRoutedNames()).first(), QString("Main L"));
-        QCOMPARE(Texts(meters->inputRoutedNames()).mid(0, 2), (QStringList{"Vox", "Gtr"}));
+        QCOMPARE(Texts(meters->inputRoutedNames()).mid(0, 3), (QStringList{"Vox", "Gtr", QString::fromUtf8("Sänger")}));
     }
 
     void stripNames_data()
