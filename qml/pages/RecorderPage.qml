@@ -165,7 +165,7 @@ Rectangle {
                 color: index === fileList.chosen ? Theme.accent : rowTap.pressed ? Theme.panelRaised : "transparent"
                 Label {
                     anchors { fill: parent; leftMargin: Theme.spacing; rightMargin: Theme.spacing }
-                    text: qtObject.buttonText
+                    text: qtObject ? qtObject.buttonText : ""
                 }
                 MouseArea { id: rowTap; anchors.fill: parent; onClicked: fileList.chosen = index }
             }
@@ -380,7 +380,7 @@ Rectangle {
                                     required property int index
                                     required property QtObject qtObject
                                     objectName: "dataRate_" + index
-                                    text: qtObject.buttonText
+                                    text: qtObject ? qtObject.buttonText : ""
                                     highlighted: page.manager.sampleRateModel.currentIndex === index
                                     onClicked: page.manager.setSampleRateIndex(index)
                                 }

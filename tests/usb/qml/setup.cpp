@@ -26,6 +26,8 @@ public:
     {
     }
 
+    // The hub's dispatch thread runs (hub.startDispatch()): it drains the ring.
+    Q_INVOKABLE void dispatching(bool on) { mDispatching = on; }
     // The drive's status: ready or not.
     Q_INVOKABLE void ready(bool ready) { Send({26, 26, 13, UBYTE(ready ? 0x04 : 0x00), 0, 0, 0}); }
     // The whole recordings list: `count` names (typed, 256-byte records).
@@ -132,15 +134,22 @@ private:
     {
         Send(QByteArray(reinterpret_cast<const char*>(bytes.begin()), int(bytes.size())));
     }
+    // Into the hub's ring; drained here, or, once the test has started the
+    // hub's dispatch thread (dispatching(true)), left to it and waited for.
     void Send(const QByteArray& bytes, bool typed = false)
     {
         cCMNetMessage msg(reinterpret_cast<const UBYTE*>(bytes.constData()), ULONG(bytes.size()), TD_MT_PARAM,
                           typed ? 1 : 0);
-        mHub->Fixture().FromConsole(msg);
+        mHub->Hub().PostMessage(msg);
+        if (mDispatching)
+            mHub->waitDispatched();
+        else
+            mHub->Hub().DrainMessageBuffer();
     }
 
     cQmlHubFixture* mHub;
     cUSBConfigManager* mManager;
+    bool mDispatching = false;
 };
 }  // namespace
 

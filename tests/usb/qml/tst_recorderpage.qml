@@ -82,6 +82,7 @@ Item {
         // then an open sends the chosen file's slot.
         function test_4_reportsMoveThePage() {
             hub.startDispatch()
+            bench.dispatching(true)
             bench.ready(true)
             bench.recordings(3)
             tryCompare(item("stereoRecordings"), "count", 3)
