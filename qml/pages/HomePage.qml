@@ -1,5 +1,6 @@
 // The home page: the status bar (console or "Offline" with the model, the
-// console's firmware online, the user, logout), the page bar on
+// console's firmware online, the USB recorder's transport states, the user,
+// logout), the page bar on
 // menu.selectedPage and the page chosen.
 import QtQuick
 import TDQml 1.0
@@ -75,6 +76,44 @@ Rectangle {
             anchors.rightMargin: Theme.spacing / 2
             anchors.verticalCenter: parent.verticalCenter
             spacing: Theme.spacing
+            // The USB recorder's four transport states (the compact driver).
+            Row {
+                objectName: "usbTransport"
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                visible: page.root !== null && page.root.kxdrivedriver !== undefined && page.root.kxdrivedriver !== null
+                Repeater {
+                    model: [
+                        { "text": "Play", "state": "stereoPlayState", "lit": Theme.accent },
+                        { "text": "Rec", "state": "stereoRecordState", "lit": Theme.warning },
+                        { "text": "MT Play", "state": "multiPlayState", "lit": Theme.accent },
+                        { "text": "MT Rec", "state": "multiRecordState", "lit": Theme.warning }
+                    ]
+                    Rectangle {
+                        required property var modelData
+                        // 2 armed, 3 active, 4 paused (KXDriveGlobal).
+                        readonly property int usbState: page.root && page.root.kxdrivedriver
+                                                        ? page.root.kxdrivedriver[modelData.state] : 1
+                        objectName: "usbState_" + modelData.text.replace(" ", "")
+                        width: chipText.implicitWidth + Theme.spacing
+                        height: Theme.touch * 0.6
+                        radius: height / 2
+                        color: usbState === 3 ? modelData.lit : "transparent"
+                        border.color: usbState === 2 ? Theme.active : usbState === 4 ? modelData.lit : Theme.outline
+                        border.width: usbState === 2 || usbState === 4 ? 2 : 1
+                        Text {
+                            id: chipText
+                            anchors.centerIn: parent
+                            text: parent.modelData.text
+                            color: parent.usbState === 3 ? Theme.background
+                                                         : parent.usbState >= 2 ? Theme.text : Theme.textDim
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.fontSmall
+                            font.bold: parent.usbState === 3
+                        }
+                    }
+                }
+            }
             Text {
                 objectName: "userText"
                 anchors.verticalCenter: parent.verticalCenter

@@ -1,5 +1,6 @@
 // Utility: one tab per utility page built so far ("Scenes", the scene
-// files; "Libraries", the library files; "AMM", the automatic mic mixers),
+// files; "Libraries", the library files; "AMM", the automatic mic mixers;
+// "KX Drive", the USB recorder),
 // over MenuManager.Utility_*.
 import QtQuick
 import TDQml 1.0
@@ -16,7 +17,8 @@ Rectangle {
     readonly property var tabs: [
         { "text": "Scenes", "page": MenuManager.Utility_Scenes },
         { "text": "Libraries", "page": MenuManager.Utility_Libraries },
-        { "text": "AMM", "page": MenuManager.Utility_AMM }
+        { "text": "AMM", "page": MenuManager.Utility_AMM },
+        { "text": "KX Drive", "page": MenuManager.Utility_KXDrive }
     ]
 
     color: Theme.background
@@ -62,6 +64,16 @@ Rectangle {
             visible: page.tab === MenuManager.Utility_AMM
             manager: page.root ? page.root.ammManager : null
             channels: page.root ? page.root.channelManager : null
+        }
+        Loader {
+            objectName: "recorderPageLoader"
+            anchors.fill: parent
+            active: page.tab === MenuManager.Utility_KXDrive
+            visible: active
+            sourceComponent: RecorderPage {
+                objectName: "recorderPage"
+                manager: page.root ? page.root.usbConfigManager : null
+            }
         }
     }
 }

@@ -283,7 +283,15 @@ private:
     {
         const eSyncRequest request = SyncRequestOf(frame);
         if (request == SYNC_NONE)
+        {
+            const QByteArray answer = mOwner->mSilent ? QByteArray() : TransportReply(frame, mOwner->Sync());
+            if (!answer.isEmpty())
+            {
+                client->write(answer);
+                mOwner->mLastSentNs = cConsoleEmulator::NowNs();
+            }
             return;
+        }
         sEmulatorSync sync;
         const int number = mOwner->RecordSyncRequest(frame, sync);
         if (!sync.mAnswer || mOwner->mSilent || number == sync.mWithhold)

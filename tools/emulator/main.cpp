@@ -46,8 +46,17 @@ int main(int argc, char** argv)
                                       QStringLiteral("Do not answer sync request n (1 = discovery, 2 = users, ...)."),
                                       QStringLiteral("n"), QStringLiteral("0"));
     const QCommandLineOption noSync(QStringLiteral("no-sync"), QStringLiteral("Answer no sync request."));
-    parser.addOptions({address, udpPort, heartbeat, name, discovery, echo, quiet, silent, boxId, hardware, feature,
-                       maintenance, svn, busy, refuseMode, withhold, noSync});
+    // The USB drive.
+    const QCommandLineOption driveReady(QStringLiteral("drive-ready"), QStringLiteral("The USB drive is ready."));
+    const QCommandLineOption recording(QStringLiteral("recording"),
+                                       QStringLiteral("A stereo recording on the drive (repeat for more)."),
+                                       QStringLiteral("name"));
+    const QCommandLineOption multitrack(QStringLiteral("multitrack"),
+                                        QStringLiteral("A multitrack recording on the drive (repeat for more)."),
+                                        QStringLiteral("name"));
+    parser.addOptions({address,    udpPort,  heartbeat, name,       discovery,   echo,      quiet,
+                       silent,     boxId,    hardware,  feature,    maintenance, svn,       busy,
+                       refuseMode, withhold, noSync,    driveReady, recording,   multitrack});
     parser.process(app);
 
     cConsoleEmulator::sConfig config;
@@ -67,6 +76,9 @@ int main(int argc, char** argv)
     config.mSync.mBusy = parser.isSet(busy);
     config.mSync.mRefuseMode = parser.isSet(refuseMode);
     config.mSync.mWithhold = parser.value(withhold).toInt();
+    config.mSync.mDriveReady = parser.isSet(driveReady);
+    config.mSync.mStereoRecordings = parser.values(recording);
+    config.mSync.mMultiFiles = parser.values(multitrack);
     if (config.mAddress.isNull())
     {
         std::fprintf(stderr, "kx-emulator: not an address: %s\n", qPrintable(parser.value(address)));

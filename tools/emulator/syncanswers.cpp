@@ -32,6 +32,28 @@ bool IsPull(const sEmulatorFrame& frame, uint8_t dest, uint8_t param)
     return frame.mType == 8 && p.size() >= 7 && uint8_t(p[0]) == dest && uint8_t(p[1]) == dest &&
            uint8_t(p[2]) == param;
 }
+
+QByteArray LittleEndian32(uint32_t value)
+{
+    QByteArray out;
+    for (int shift = 0; shift < 32; shift += 8)
+        out.append(char((value >> shift) & 0xFF));
+    return out;
+}
+
+// A whole-list reply: the count, then one NUL-padded record per name (at
+// most size - 1 bytes of it).
+QByteArray NameList(uint8_t dest, uint8_t param, const QStringList& names, int size)
+{
+    QByteArray records;
+    for (const QString& name : names)
+    {
+        QByteArray record = name.toUtf8().left(size - 1);
+        record.resize(size, '\0');
+        records.append(record);
+    }
+    return ParamReply(dest, param, LittleEndian32(uint32_t(names.size())), records);
+}
 }  // namespace
 
 eSyncRequest SyncRequestOf(const sEmulatorFrame& frame)
@@ -137,10 +159,11 @@ QByteArray SyncReply(eSyncRequest request, const sEmulatorFrame& frame, const sE
         case SYNC_LIBRARY_CACHE: return ParamReply(4, 38, QByteArray(), QByteArray(512 * 20, '\0'));  // 10247
         case SYNC_FACTORY_PROC_LIBRARY: return ParamReply(4, 40, QByteArray(), QByteArray(74 * 20, '\0'));  // 1487
         case SYNC_FACTORY_FX_LIBRARY: return ParamReply(4, 42, QByteArray(), QByteArray(110 * 20, '\0'));   // 2207
-        case SYNC_DRIVE_INFO: return ParamReply(26, 39, QByteArray(), QByteArray(16, '\0'));                // 23
+        case SYNC_DRIVE_INFO:  // 23 bytes; status 0x04 when ready
+            return ParamReply(26, 39, QByteArray(1, char(sync.mDriveReady ? 0x04 : 0x00)), QByteArray(16, '\0'));
         case SYNC_USB_HOST: return QByteArray("\xF7\x1A\x1A\x1C\x00\x00\x00\x00", 8);  // no routed names
-        case SYNC_STEREO_LIST: return ParamReply(29, 36, QByteArray(), QByteArray());  // no recordings
-        case SYNC_MULTI_LIST: return ParamReply(30, 33, QByteArray(), QByteArray());
+        case SYNC_STEREO_LIST: return NameList(29, 36, sync.mStereoRecordings, 256);
+        case SYNC_MULTI_LIST: return NameList(30, 33, sync.mMultiFiles, 12);
         case SYNC_SCENE_STATUS:  // scene 0, cue 0, no next scene or cue
             return ParamReply(2, 37, QByteArray(), QByteArray("\x00\x00\x00\x00\xFF\xFF\xFF\xFF", 8));  // 15
         case SYNC_STATE: return QByteArray("\x7F\x04\x00\x00\x02\x00", 6) + ModelStateImage(sync.mBoxId);
@@ -148,4 +171,25 @@ QByteArray SyncReply(eSyncRequest request, const sEmulatorFrame& frame, const sE
         case SYNC_NONE: break;
     }
     return QByteArray();
+}
+
+QByteArray TransportReply(const sEmulatorFrame& frame, const sEmulatorSync& sync)
+{
+    if (!IsPull(frame, 25, 14))
+        return QByteArray();
+    const auto* p = reinterpret_cast<const unsigned char*>(frame.mPayload.constData());
+    int slot = 0;
+    if (p[3] == 5)
+        slot = p[4] | (p[5] << 8);
+    else if (p[3] != 2)
+        return QByteArray();
+    if (slot >= sync.mStereoRecordings.size())
+        return QByteArray();
+    constexpr uint32_t kTotalSeconds = 180;
+    QByteArray record = LittleEndian32(0) + LittleEndian32(uint32_t(slot)) + LittleEndian32(kTotalSeconds) +
+                        LittleEndian32(0) + QByteArray(4, '\0');
+    QByteArray name = sync.mStereoRecordings.at(slot).toUtf8().left(255);
+    name.resize(256, '\0');
+    record.append(name);
+    return ParamReply(26, 18, QByteArray(1, char(3)), record);  // 283 bytes; state UAS_ACTIVE
 }

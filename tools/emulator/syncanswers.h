@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -24,6 +25,11 @@ struct sEmulatorSync
     bool mBusy = false;        // the discovery reply says busy
     bool mRefuseMode = false;  // the connection-mode reply starts with 0
     int mWithhold = 0;         // no reply to sync request n (1-based, in arrival order); 0 none
+    // The USB drive: ready (status byte 0x04 in the drive-information
+    // reply), its stereo recordings and multitrack recordings, in slot order.
+    bool mDriveReady = false;
+    QStringList mStereoRecordings;
+    QStringList mMultiFiles;
 };
 
 // The kinds of sync request, in the order of the sequence.
@@ -54,6 +60,12 @@ eSyncRequest SyncRequestOf(const sEmulatorFrame& frame);
 // SYNC_NONE.  The feature-set reply echoes the requested mode, or 0 when the
 // mode is refused.
 QByteArray SyncReply(eSyncRequest request, const sEmulatorFrame& frame, const sEmulatorSync& sync);
+// The answer to a stereo player command (DEST_KXUDRIVE_USB param 14): an
+// open (command 5; bytes 4-5 the slot) or a play/pause (command 2, slot 0)
+// of a stereo recording is answered with the stereo play report (host
+// param 18): state active, the file's number, name and times (3 minutes,
+// at 0).  Empty for anything else, or a slot without a recording.
+QByteArray TransportReply(const sEmulatorFrame& frame, const sEmulatorSync& sync);
 // The 131072-byte state image of a box's model template (model 3 for an
 // unknown box).
 QByteArray ModelStateImage(uint8_t boxId);

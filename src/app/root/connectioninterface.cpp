@@ -182,10 +182,9 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
     {
         cCMNetLocker lock;
         mTimeDriver = new cQtUTCDriver();
-        // Not yet built: cUSBConfigManager(channels, mBoxInfo) (root as
-        // parent).
+        mUsbConfigManager = new cUSBConfigManager(mChannelManager, this);
         mSurfaceOptionsDriver = new cSurfaceOptionsDriverHolder(nullptr);
-        // Not yet built: cQtKXUSBDriveDriver.
+        mKXDriveDriver = new cQtKXUSBDriveDriver();
         mDiagnosticsDriver = new cQtDiagnosticsDriver();
         mCopyPasteResetDriver = new cCopyPasteResetDriver();
         // Not yet built, in this order: cQtMonitorFaderModeDriver(connections);
@@ -229,7 +228,10 @@ cConnectionInterface::~cConnectionInterface()
         mSceneFilterManager = nullptr;
         delete mDiagnosticsDriver;
         mDiagnosticsDriver = nullptr;
-        // Not yet built: the USB recorder driver.
+        delete mKXDriveDriver;
+        mKXDriveDriver = nullptr;
+        delete mUsbConfigManager;
+        mUsbConfigManager = nullptr;
         delete mSurfaceOptionsDriver;
         mSurfaceOptionsDriver = nullptr;
         delete mRtaManager;

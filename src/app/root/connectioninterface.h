@@ -43,6 +43,8 @@
 #include "services/users/userpermissionmanager.h"
 #include "services/workingfolder/workingfsmanager.h"
 #include "shows/libraries/librarymanager.h"
+#include "usb/recorder/kxusbdrivedriver.h"
+#include "usb/recorder/usbconfigmanager.h"
 
 class QJSEngine;
 class QQmlEngine;
@@ -146,7 +148,8 @@ class cConnectionInterface : public cConnectionInterfaceBase
     Q_PROPERTY(cIndicatorManager* indicators READ indicators CONSTANT)
     Q_PROPERTY(cQtSceneFilterManager* sceneFilterManager READ sceneFilterManager CONSTANT)
     Q_PROPERTY(cQtDiagnosticsDriver* diagnostics READ diagnostics CONSTANT)
-    // Not yet built, in this order: kxdrivedriver, usbConfigManager.
+    Q_PROPERTY(cQtKXUSBDriveDriver* kxdrivedriver READ kxdrivedriver CONSTANT)
+    Q_PROPERTY(cUSBConfigManager* usbConfigManager READ usbConfigManager CONSTANT)
     Q_PROPERTY(cSurfaceOptionsDriverHolder* surfaceOptionsDriver READ surfaceOptionsDriver CONSTANT)
     Q_PROPERTY(cCopyPasteResetDriver* copyPasteResetDriver READ copyPasteResetDriver NOTIFY copyPasteResetDriverChanged)
     // Not yet built: monitorFaderModeDriver (monitorFaderModeDriverChanged).
@@ -193,6 +196,8 @@ public:
     cRTAManager* rtaPEQManager() const { return mRtaPEQManager; }
     cQtUTCDriver* TimeDriver() const { return mTimeDriver; }
     cSurfaceOptionsDriverHolder* surfaceOptionsDriver() const { return mSurfaceOptionsDriver; }
+    cQtKXUSBDriveDriver* kxdrivedriver() const { return mKXDriveDriver; }
+    cUSBConfigManager* usbConfigManager() const { return mUsbConfigManager; }
 
     // The local host name.
     Q_INVOKABLE QString deviceName() const;
@@ -234,9 +239,8 @@ private:
     cQtWorkingFSManager* mWorkingFSManager = nullptr;
     cSceneManager* mSceneManager = nullptr;
     cLibraryManager* mLibraryManager = nullptr;
-    // Not yet built: cQtUSBConfigManager* mUsbConfigManager.
     cSurfaceOptionsDriverHolder* mSurfaceOptionsDriver = nullptr;  // owned, no parent
-    // Not yet built: cQtKXUSBDriveDriver* mKXDriveDriver.
+    cQtKXUSBDriveDriver* mKXDriveDriver = nullptr;
     cQtDiagnosticsDriver* mDiagnosticsDriver = nullptr;
     cCopyPasteResetDriver* mCopyPasteResetDriver = nullptr;
     // Not yet built: cQtMonitorFaderModeDriver* mMonitorFaderModeDriver,
@@ -247,7 +251,7 @@ private:
     cQtSceneFilterManager* mSceneFilterManager = nullptr;
     cRTAManager* mRtaManager = nullptr;
     cRTAManager* mRtaPEQManager = nullptr;
-    // Not yet built: cUSBConfigManager* mUsbConfigManager.
+    cUSBConfigManager* mUsbConfigManager = nullptr;  // child; deleted under the global lock
     cQtUTCDriver* mTimeDriver = nullptr;
     QString mDebugText;
     cMenuManager* mMenuManager = nullptr;

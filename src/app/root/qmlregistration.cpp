@@ -79,6 +79,8 @@
 #include "services/users/userpermissionmanager.h"
 #include "services/workingfolder/workingfsmanager.h"
 #include "shows/libraries/librarymanager.h"
+#include "usb/recorder/kxusbdrivedriver.h"
+#include "usb/recorder/usbconfigmanager.h"
 
 namespace
 {
@@ -134,7 +136,7 @@ void RegisterCommonQmlTypes()
     QmlRegisterUncreatable<cQtPEQWidthSliderTranslator>("QtPEQWidthSliderTranslator");
     QmlRegisterUncreatable<cQtDriverValueTranslator>("QtDriverValueTranslator");
     QmlRegisterUncreatable<cQtDiagnosticsDriver>("QtDiagnosticsDriver");
-    // Not yet built: "QtKXUSBDriveDriver".
+    QmlRegisterUncreatable<cQtKXUSBDriveDriver>("QtKXUSBDriveDriver");
     QmlRegisterUncreatable<cSurfaceOptionsDriverHolder>("SurfaceOptionsDriverHolder");
     QmlRegisterUncreatable<cQtSurfaceOptionsDriver>("QtSurfaceOptionsDriver");
     // The same class a second time, as the landed order has it.
@@ -144,7 +146,8 @@ void RegisterCommonQmlTypes()
                                      QStringLiteral("Error: only enums"));
     qRegisterMetaType<KXDriveGlobal::eUsbAudioState>("eUsbAudioState");
 
-    // Not yet built, in this order: "StereoUSBDriver", "MultiUSBDriver".
+    QmlRegisterUncreatable<cQtStereoUSBDriver>("StereoUSBDriver");
+    QmlRegisterUncreatable<cQtMultiUSBDriver>("MultiUSBDriver");
     QmlRegisterUncreatable<cSelectedAudioChannelDriverHolder>("SelectedAudioChannelDriverHolder");
     // Not yet built, in this order: "CompDriverHolder", "GateDriverHolder".
     QmlRegisterUncreatable<cGEQDriverHolder>("GEQDriverHolder");
@@ -238,8 +241,8 @@ void RegisterQmlTypes()
     // Not yet built, in this order: "DynEQDriverHolder", "MBCDriverHolder".
     QmlRegisterUncreatable<cChannelDragWrapper>("ChannelDragWrapper");
     qRegisterMetaType<QQmlObjectListModel<cChannelDragWrapper>*>("QQmlObjectListModel<cChannelDragWrapper>*");
-    // Not yet built, in this order: "USBConfigManager",
-    // "InsertDriverHolder".
+    QmlRegisterUncreatable<cUSBConfigManager>("USBConfigManager");
+    // Not yet built: "InsertDriverHolder".
     QmlRegisterUncreatable<cQtLayerManager>("QtLayerManager");
     QmlRegisterUncreatable<cQtAmmManager>("QtAmmManager");
     // Not yet built, in this order: "IOPatchManager", "IOPatchModel",

@@ -455,6 +455,22 @@ private slots:
         QVERIFY(diagnostics.isNull());
     }
 
+    // The recorder's objects are offered to QML and go with the root.
+    void usbRecorderObjectsGoWithTheRoot()
+    {
+        cConnectionInterface* root = new cConnectionInterface(mWorld->Network());
+        QPointer<cUSBConfigManager> usb = root->usbConfigManager();
+        QPointer<cQtKXUSBDriveDriver> transport = root->kxdrivedriver();
+        QVERIFY(usb && transport);
+        QCOMPARE(usb->parent(), root);
+        QVERIFY(transport->parent() == nullptr);
+        QCOMPARE(root->property("usbConfigManager").value<QObject*>(), usb.data());
+        QCOMPARE(root->property("kxdrivedriver").value<QObject*>(), transport.data());
+        delete root;
+        QVERIFY(usb.isNull());
+        QVERIFY(transport.isNull());
+    }
+
     // The three setup managers over the root's channel manager: the AMM
     // channels find their inputs there, the mix list is its groups, auxes
     // and matrices, the gang editor lists its configured inputs.

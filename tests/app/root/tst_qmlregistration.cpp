@@ -119,6 +119,7 @@ private slots:
                                  "MBCPointList",
                                  "QtDevDriver",
                                  "RTACoreDriver",
+                                 "USBConfigManager",
                                  "QSGRenderBaseItem",
                                  "SelectedAudioChannelDriverHolder",
                                  "GEQDriverHolder",
@@ -134,6 +135,9 @@ private slots:
         QTest::newRow("QtUser") << "QtUser" << userDriver;
         QTest::newRow("QtDiagnosticsDriver") << "QtDiagnosticsDriver" << notDirectly;
         QTest::newRow("QtSurfaceOptionsDriver") << "QtSurfaceOptionsDriver" << notDirectly;
+        QTest::newRow("QtKXUSBDriveDriver") << "QtKXUSBDriveDriver" << notDirectly;
+        QTest::newRow("StereoUSBDriver") << "StereoUSBDriver" << notDirectly;
+        QTest::newRow("MultiUSBDriver") << "MultiUSBDriver" << notDirectly;
         QTest::newRow("SurfaceOptionsDriverHolder") << "SurfaceOptionsDriverHolder" << notDirectly;
         QTest::newRow("PEQScaleText") << "PEQScaleText" << notDirectly;
         QTest::newRow("PEQQmlBandBase") << "PEQQmlBandBase"

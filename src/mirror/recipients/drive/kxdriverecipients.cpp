@@ -360,7 +360,8 @@ void cKXDriveHost::FillNameTable(const cCMNetMessage& msg, std::array<QString, k
     for (u64 i = 0; i < entries; ++i)
     {
         const char* field = reinterpret_cast<const char*>(msg.GetData() + kParamMessageLength + kNameFieldSize * i);
-        table[size_t(i)] = QString::fromLatin1(field, qsizetype(BoundedNameLength(field, kNameFieldSize - 1)));
+        // The console writes the names as UTF-8.
+        table[size_t(i)] = QString::fromUtf8(field, qsizetype(BoundedNameLength(field, kNameFieldSize - 1)));
     }
 }
 
