@@ -33,6 +33,7 @@
 #include "metering/units/unitshelper.h"
 #include "processing/holders/surfaceoptionsholder.h"
 #include "protocol/wire/types.h"
+#include "routing/sends/mixswitches.h"
 #include "services/connection/connectionmanager.h"
 #include "services/files/fileio.h"
 #include "services/gui/devdriver.h"
@@ -144,7 +145,8 @@ class cConnectionInterface : public cConnectionInterfaceBase
     // Not yet built, in this order: kxdrivedriver, usbConfigManager.
     Q_PROPERTY(cSurfaceOptionsDriverHolder* surfaceOptionsDriver READ surfaceOptionsDriver CONSTANT)
     Q_PROPERTY(cCopyPasteResetDriver* copyPasteResetDriver READ copyPasteResetDriver NOTIFY copyPasteResetDriverChanged)
-    // Not yet built: monitorFaderModeDriver (monitorFaderModeDriverChanged).
+    Q_PROPERTY(cQtMonitorFaderModeDriver* monitorFaderModeDriver READ monitorFaderModeDriver NOTIFY
+                   monitorFaderModeDriverChanged)
     Q_PROPERTY(cQtGangManager* gangManager READ gangManager NOTIFY gangManagerChanged)
     Q_PROPERTY(QString debugText READ debugText NOTIFY debugTextChanged)
     Q_PROPERTY(cFileIO* fileIO READ fileIO CONSTANT)
@@ -185,11 +187,12 @@ public:
     cRTAManager* rtaPEQManager() const { return mRtaPEQManager; }
     cQtUTCDriver* TimeDriver() const { return mTimeDriver; }
     cSurfaceOptionsDriverHolder* surfaceOptionsDriver() const { return mSurfaceOptionsDriver; }
+    cQtMonitorFaderModeDriver* monitorFaderModeDriver() const { return mMonitorFaderModeDriver; }
 
     // The local host name.
     Q_INVOKABLE QString deviceName() const;
-    // Not yet built: the reset-mix driver (cQtResetMixSettingsDriver::Reset);
-    // nothing happens without it.
+    // Forwards to cQtResetMixSettingsDriver::Reset (type 0 standard, 1
+    // monitor role; box id 1, 2, 3 or 7).
     Q_INVOKABLE void resetMixSettings(UBYTE Type, UBYTE BoxId);
 
     // Saves the live state to the working copy of the current show.  Not yet
@@ -231,8 +234,8 @@ private:
     // Not yet built: cQtKXUSBDriveDriver* mKXDriveDriver.
     cQtDiagnosticsDriver* mDiagnosticsDriver = nullptr;
     cCopyPasteResetDriver* mCopyPasteResetDriver = nullptr;
-    // Not yet built: cQtMonitorFaderModeDriver* mMonitorFaderModeDriver,
-    // cQtResetMixSettingsDriver* mResetMixSettingsDriver.
+    cQtMonitorFaderModeDriver* mMonitorFaderModeDriver = nullptr;  // owned, no parent
+    cQtResetMixSettingsDriver* mResetMixSettingsDriver = nullptr;  // owned, no parent
     cQtGangManager* mGangManager = nullptr;
     // Not yet built: cSetupDriverModels* mSetupDriverModels.
     cSoftRotaryManager* mSoftRotaryManager = nullptr;

@@ -54,6 +54,8 @@
 #include "processing/holders/selectedaudiochannelholder.h"
 #include "processing/holders/surfaceoptionsholder.h"
 #include "protocol/wire/types.h"
+#include "routing/sends/routingholders.h"
+#include "routing/sends/sendpackages.h"
 #include "services/connection/connectionmanager.h"
 #include "services/connection/unitfindermodel.h"
 #include "services/files/fileio.h"
@@ -144,7 +146,7 @@ void RegisterCommonQmlTypes()
     QmlRegisterUncreatable<cPreampDriverHolder>("PreampDriverHolder");
     QmlRegisterUncreatable<cChannelSourceDriverHolder>("ChannelSourceDriverHolder");
     QmlRegisterUncreatable<cRTAManager>("RTAManager");
-    // Not yet built: "QtInsertDriver".
+    QmlRegisterUncreatable<cQtInsertDriver>("QtInsertDriver");
     QmlRegisterUncreatable<cUnitsHelper>("UnitsHelper");
     QmlRegisterUncreatable<cChannelManager>("ChannelManager");
     QmlRegisterUncreatable<cFontSettings>("FontSettings");
@@ -211,17 +213,18 @@ void RegisterQmlTypes()
     // Not yet built, in this order: "QtPaflSoftKeyLedDriver",
     // "QtIOPatchDriver", "QtFxBackPanelDriver".
     QmlRegisterUncreatable<cCopyPasteResetDriver>("CopyPasteResetDriver");
-    // Not yet built, in this order: "QtMonitorFaderModeDriver",
-    // "QtSceneFilterDriver", "SceneFilterDriverHolder".
+    QmlRegisterUncreatable<cQtMonitorFaderModeDriver>("QtMonitorFaderModeDriver");
+    // Not yet built, in this order: "QtSceneFilterDriver",
+    // "SceneFilterDriverHolder".
     QmlRegisterUncreatable<cQtSoftKeyRecallDriver>("QtSoftKeyRecallDriver");
-    // Not yet built, in this order: "RoutingSettingsDriverHolder",
-    // "FXDriverHolder".
+    QmlRegisterUncreatable<cRoutingSettingsDriverHolder>("RoutingSettingsDriverHolder");
+    // Not yet built: "FXDriverHolder".
     QmlRegisterUncreatable<cPreampModelDriverHolder>("PreampModelDriverHolder");
     // Not yet built, in this order: "DynEQDriverHolder", "MBCDriverHolder".
     QmlRegisterUncreatable<cChannelDragWrapper>("ChannelDragWrapper");
     qRegisterMetaType<QQmlObjectListModel<cChannelDragWrapper>*>("QQmlObjectListModel<cChannelDragWrapper>*");
-    // Not yet built, in this order: "USBConfigManager",
-    // "InsertDriverHolder".
+    // Not yet built: "USBConfigManager".
+    QmlRegisterUncreatable<cInsertDriverHolder>("InsertDriverHolder");
     QmlRegisterUncreatable<cQtLayerManager>("QtLayerManager");
     QmlRegisterUncreatable<cQtAmmManager>("QtAmmManager");
     // Not yet built, in this order: "IOPatchManager", "IOPatchModel",
@@ -236,13 +239,13 @@ void RegisterQmlTypes()
     qRegisterMetaType<QQmlObjectListModel<cProcessingType>*>("QQmlObjectListModel<cProcessingType>*");
     QmlRegisterUncreatable<cProcessingType>("ProcessingType");
     qRegisterMetaType<cProcessingType::eProcessingTypeId>("cProcessingType::eProcessingTypeId");
-    // Not yet built, in this order: "RoutingDriverPackage",
-    // "MatrixSourceDriverHolder", "RoutingChannelSendDriverHolder".
+    QmlRegisterUncreatable<cRoutingDriverPackage>("RoutingDriverPackage");
+    QmlRegisterUncreatable<cMatrixSourceDriverHolder>("MatrixSourceDriverHolder");
+    QmlRegisterUncreatable<cRoutingChannelSendDriverHolder>("RoutingChannelSendDriverHolder");
     QmlRegisterUncreatable<cHistoryMeteringDriver>("HistoryMeteringDriver");
     qRegisterMetaType<QQmlObjectListModel<cRtaHighestDriver>*>("QQmlObjectListModel<cRtaHighestDriver>*");
-    // Not yet built, in this order: the names
-    // "QQmlObjectListModel<cIOPatchModelElement>*",
-    // "QQmlObjectListModel<cRoutingDriverPackage>*".
+    // Not yet built: the name "QQmlObjectListModel<cIOPatchModelElement>*".
+    qRegisterMetaType<QQmlObjectListModel<cRoutingDriverPackage>*>("QQmlObjectListModel<cRoutingDriverPackage>*");
     QmlRegisterUncreatable<cSoftKeyManager>("SoftKeyManager");
     // Not yet built: "SoftRotaryManager".
     QmlRegisterUncreatable<cSoftRotaryManager>("SoftRotaryManager");

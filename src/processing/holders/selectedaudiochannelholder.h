@@ -11,11 +11,22 @@
 // declaration order, each property null when its notify signal fires.
 #pragma once
 
+#include <functional>
+
 #include "drivers/ownership/driverholder.h"
 #include "drivers/ownership/propertycleaner.h"
 #include "processing/holders/geqholder.h"
 #include "processing/holders/preampholder.h"
 #include "processing/holders/preampmodelholder.h"
+
+// The makers of the block holders whose classes live in the routing layer
+// above: each is called with (channel, channel manager as owner, parent)
+// under the global lock.  A maker left empty leaves its block null.
+struct sRoutingBlockMakers
+{
+    std::function<cDriverHolder*(cChannel*, cChannelManager*, QObject*)> insertHolder;
+    std::function<cDriverHolder*(cChannel*, cChannelManager*, QObject*)> routingSettingsHolder;
+};
 
 class cSelectedAudioChannelDriverHolder : public cDriverHolder
 {
@@ -36,7 +47,8 @@ class cSelectedAudioChannelDriverHolder : public cDriverHolder
 
 public:
     // No parent: the selection manager owns it.
-    cSelectedAudioChannelDriverHolder(cChannel* channel, cChannelManager* owner, QObject* parent = nullptr);
+    cSelectedAudioChannelDriverHolder(cChannel* channel, cChannelManager* owner, QObject* parent = nullptr,
+                                      sRoutingBlockMakers routingMakers = {});
     ~cSelectedAudioChannelDriverHolder() override;
 
     // For an input, mix, FX or Main LR strip: each block holder in the order
@@ -55,10 +67,10 @@ public:
     QObject* peqDriverHolder() const { return nullptr; }
     QObject* hpfDriverHolder() const { return nullptr; }
     QObject* ammSideChainDriverHolder() const { return nullptr; }
-    QObject* insertDriverHolder() const { return nullptr; }
+    QObject* insertDriverHolder() const { return mInsertDriverHolder; }
     QObject* fxDriverHolder() const { return nullptr; }
     cPreampModelDriverHolder* preampModelDriverHolder() const { return mPreampModelDriverHolder; }
-    QObject* routingSettingsDriverHolder() const { return nullptr; }
+    QObject* routingSettingsDriverHolder() const { return mRoutingSettingsDriverHolder; }
 
 signals:
     void preampDriverHolderChanged();
@@ -78,9 +90,16 @@ private:
     // emits `notify`.
     template <class H>
     void UpdateBlock(H** slot, void (cSelectedAudioChannelDriverHolder::*notify)(), cChannel* channel);
+    // The same for a block made through a routing maker.
+    void UpdateRoutingBlock(cDriverHolder** slot, void (cSelectedAudioChannelDriverHolder::*notify)(),
+                            const std::function<cDriverHolder*(cChannel*, cChannelManager*, QObject*)>& make,
+                            cChannel* channel);
 
     cPropertyCleaner* mCleaner;
     cPreampDriverHolder* mPreampDriverHolder = nullptr;
     cGEQDriverHolder* mGeqDriverHolder = nullptr;
     cPreampModelDriverHolder* mPreampModelDriverHolder = nullptr;
+    cDriverHolder* mInsertDriverHolder = nullptr;
+    cDriverHolder* mRoutingSettingsDriverHolder = nullptr;
+    sRoutingBlockMakers mRoutingMakers;
 };

@@ -116,7 +116,14 @@ private slots:
                                  "GEQDriverHolder",
                                  "PreampDriverHolder",
                                  "ChannelSourceDriverHolder",
-                                 "PreampModelDriverHolder"})
+                                 "PreampModelDriverHolder",
+                                 "QtInsertDriver",
+                                 "InsertDriverHolder",
+                                 "RoutingSettingsDriverHolder",
+                                 "RoutingDriverPackage",
+                                 "MatrixSourceDriverHolder",
+                                 "RoutingChannelSendDriverHolder",
+                                 "QtMonitorFaderModeDriver"})
             QTest::newRow(name) << name << kInstantiate.arg(QLatin1String(name));
         QTest::newRow("QtUserPermissionManager") << "QtUserPermissionManager" << userDriver;
         QTest::newRow("QtUser") << "QtUser" << userDriver;
@@ -254,6 +261,7 @@ private slots:
                                  "QQmlObjectListModel<iQtMenuItemInterface>*",
                                  "QQmlObjectListModel<cChannelDragWrapper>*",
                                  "QQmlObjectListModel<cProcessingType>*",
+                                 "QQmlObjectListModel<cRoutingDriverPackage>*",
                                  "cProcessingType::eProcessingTypeId",
                                  "QQmlObjectListModel<cRtaHighestDriver>*"})
             QTest::newRow(name) << QByteArray(name);
