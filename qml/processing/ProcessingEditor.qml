@@ -1,7 +1,8 @@
 // The processing editor of the selected channel: a row of tabs over the
 // page menu's processing types (the menu remembers the tab per family of
 // strips) and the page of the tab chosen.  The channel tab of an input or
-// mix edits its input section, the GEQ tab the graphic EQ; the other tabs
+// mix edits its input section, the GEQ tab the graphic EQ, the Insert tab
+// the insert; the other tabs
 // show their name until their blocks come.
 import QtQuick
 import TDQml 1.0
@@ -21,6 +22,7 @@ Rectangle {
     readonly property bool preampTab: currentType !== null && currentType.typeId === ProcessingType.CHANNEL
                                       && channel !== null && channel.hasPreamp
     readonly property bool geqTab: currentType !== null && currentType.typeId === ProcessingType.GEQ
+    readonly property bool insertTab: currentType !== null && currentType.typeId === ProcessingType.INSERT
 
     color: "transparent"
 
@@ -70,10 +72,16 @@ Rectangle {
             visible: editor.geqTab
             holder: editor.geqTab && editor.drivers ? editor.drivers.geqDriverHolder : null
         }
+        InsertTab {
+            objectName: "insertTab"
+            anchors.fill: parent
+            visible: editor.insertTab
+            holder: editor.insertTab && editor.drivers ? editor.drivers.insertDriverHolder : null
+        }
         Text {
             objectName: "tabName"
             anchors.centerIn: parent
-            visible: !editor.preampTab && !editor.geqTab
+            visible: !editor.preampTab && !editor.geqTab && !editor.insertTab
             text: editor.currentType ? editor.currentType.buttonText : ""
             color: Theme.textDim
             font.family: Theme.fontFamily
