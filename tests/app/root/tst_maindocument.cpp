@@ -147,7 +147,7 @@ private slots:
 
     // Offline on the RO-7 template with synthetic meters: input 1's Preamp
     // tab reached from its strip, the mixing page with its strips, master
-    // strip, mix buttons and mini meters, and the meter bridge.
+    // strip, mix buttons and mini meters, the Routing page and the meter bridge.
     void offlineMixingAndMetersPages()
     {
         QSettings().setValue("EULAAccepted", true);
@@ -187,6 +187,14 @@ private slots:
         Shot(window, "root_processing");
         QVERIFY(mWorld->Press("mixButton_MainLR"));
         QTRY_COMPARE(channels->selected()->mix(), static_cast<cChannel*>(channels->mainLRChannel()));
+
+        // The Routing page of input 1: its sends, Main LR first.
+        QVERIFY(mWorld->Press("pageButton_Routing"));
+        QTRY_VERIFY(mWorld->Shown("routingPage"));
+        QVERIFY(!mWorld->Shown("placeholder"));
+        QCOMPARE(mWorld->Find("routingTitle")->property("text").toString(), QString("Ip1 - sends"));
+        QTest::qWait(0);
+        Shot(window, "root_routing");
 
         QVERIFY(mWorld->Press("pageButton_Meters"));
         QTRY_VERIFY(mWorld->Shown("metersPage"));
