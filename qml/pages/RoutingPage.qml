@@ -127,73 +127,82 @@ Rectangle {
         }
     }
 
-    Column {
+    // Scrolls when the window is too low for it.
+    Flickable {
         id: side
         objectName: "routingSettings"
-        anchors { right: parent.right; top: parent.top; margins: Theme.spacing }
+        anchors { right: parent.right; top: parent.top; bottom: parent.bottom; margins: Theme.spacing }
         visible: page.sources === null
         width: 300
-        spacing: 6
-        Label {
-            visible: page.settings !== null && page.settings.sourceMenuModel !== null
-            text: page.settings && page.settings.sourceMenuModel ? page.settings.sourceMenuModel.modelName : ""
-        }
-        // The picker shows the driver's value; a tap writes it.
-        Binding {
-            target: page.settings ? page.settings.sourceMenuModel : null
-            property: "currentIndex"
-            when: page.settings !== null && page.settings.sourceMenuModel !== null
-                  && page.settings.sourceMenuDriver !== null
-            value: page.settings && page.settings.sourceMenuModel && page.settings.sourceMenuDriver
-                   ? page.settings.sourceMenuModel.indexForValue(page.settings.sourceMenuDriver.value) : -1
-        }
-        Picker {
-            objectName: "sourcePicker"
-            width: parent.width
-            visible: menuModel !== null
-            menuModel: page.settings ? page.settings.sourceMenuModel : null
-            selectOnTap: false
-            onPicked: function (row) {
-                page.settings.sourceMenuDriver.value = page.settings.sourceMenuModel.items.get(row).value
-            }
-        }
-        Repeater {
-            model: page.channel !== null && page.channel.uiChannelType === 0 && page.settings ? [
-                { "text": "Direct out follows mute", "driver": page.settings.directOutFollowMuteDriver },
-                { "text": "Direct out follows fader", "driver": page.settings.directOutFollowFaderDriver },
-                { "text": "Follows DCA mute", "driver": page.settings.directOutFollowDcaMuteDriver },
-                { "text": "Follows DCA fader", "driver": page.settings.directOutFollowDcaFaderDriver },
-                { "text": "Follows mute group", "driver": page.settings.directOutFollowMuteGroupMuteDriver }
-            ] : []
-            ValueButton {
-                required property var modelData
-                width: side.width
-                height: Theme.touch
-                text: modelData.text
-                driver: modelData.driver
-            }
-        }
-        Grid {
-            columns: 2
+        contentHeight: sideColumn.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: sideColumn
+            width: side.width
             spacing: 6
-            visible: page.isMix && page.settings !== null
+            Label {
+                visible: page.settings !== null && page.settings.sourceMenuModel !== null
+                text: page.settings && page.settings.sourceMenuModel ? page.settings.sourceMenuModel.modelName : ""
+            }
+            // The picker shows the driver's value; a tap writes it.
+            Binding {
+                target: page.settings ? page.settings.sourceMenuModel : null
+                property: "currentIndex"
+                when: page.settings !== null && page.settings.sourceMenuModel !== null
+                      && page.settings.sourceMenuDriver !== null
+                value: page.settings && page.settings.sourceMenuModel && page.settings.sourceMenuDriver
+                       ? page.settings.sourceMenuModel.indexForValue(page.settings.sourceMenuDriver.value) : -1
+            }
+            Picker {
+                objectName: "sourcePicker"
+                width: parent.width
+                visible: menuModel !== null
+                menuModel: page.settings ? page.settings.sourceMenuModel : null
+                selectOnTap: false
+                onPicked: function (row) {
+                    page.settings.sourceMenuDriver.value = page.settings.sourceMenuModel.items.get(row).value
+                }
+            }
             Repeater {
-                model: page.settings ? [
-                    { "text": "All on", "driver": page.settings.allOnDriver },
-                    { "text": "All off", "driver": page.settings.allOffDriver },
-                    { "text": "All pre", "driver": page.settings.allPreDriver },
-                    { "text": "All post", "driver": page.settings.allPostDriver }
+                model: page.channel !== null && page.channel.uiChannelType === 0 && page.settings ? [
+                    { "text": "Direct out follows mute", "driver": page.settings.directOutFollowMuteDriver },
+                    { "text": "Direct out follows fader", "driver": page.settings.directOutFollowFaderDriver },
+                    { "text": "Follows DCA mute", "driver": page.settings.directOutFollowDcaMuteDriver },
+                    { "text": "Follows DCA fader", "driver": page.settings.directOutFollowDcaFaderDriver },
+                    { "text": "Follows mute group", "driver": page.settings.directOutFollowMuteGroupMuteDriver }
                 ] : []
                 ValueButton {
                     required property var modelData
-                    width: (side.width - 6) / 2
+                    width: sideColumn.width
                     height: Theme.touch
-                    visible: modelData.driver !== null
-                             && (page.channel.uiChannelType !== 2 || modelData.text.indexOf("All p") !== 0)
                     text: modelData.text
                     driver: modelData.driver
-                    latching: false
-                    lit: driver !== null && driver.value === 1
+                }
+            }
+            Grid {
+                columns: 2
+                spacing: 6
+                visible: page.isMix && page.settings !== null
+                Repeater {
+                    model: page.settings ? [
+                        { "text": "All on", "driver": page.settings.allOnDriver },
+                        { "text": "All off", "driver": page.settings.allOffDriver },
+                        { "text": "All pre", "driver": page.settings.allPreDriver },
+                        { "text": "All post", "driver": page.settings.allPostDriver }
+                    ] : []
+                    ValueButton {
+                        required property var modelData
+                        width: (sideColumn.width - 6) / 2
+                        height: Theme.touch
+                        visible: modelData.driver !== null
+                                 && (page.channel.uiChannelType !== 2 || modelData.text.indexOf("All p") !== 0)
+                        text: modelData.text
+                        driver: modelData.driver
+                        latching: false
+                        lit: driver !== null && driver.value === 1
+                    }
                 }
             }
         }
