@@ -24,6 +24,7 @@
 #include "processing/eq/peqgraphitem.h"
 #include "processing/holders/selectedaudiochannelholder.h"
 #include "protocol/core/endpoint.h"
+#include "routing/sends/routingmakers.h"
 
 namespace
 {
@@ -46,9 +47,9 @@ struct sWorld
 
     sWorld()
     {
-        sChannelHolderMakers makers;
-        makers.selectedChannel = &cSelectedAudioChannelDriverHolder::Make;
-        manager = std::make_unique<cChannelManager>(&hub->Hub().BoxInfo(), nullptr, std::move(makers));
+        // The application's makers: the insert and routing-settings blocks
+        // too, and every channel's sends.
+        manager = std::make_unique<cChannelManager>(&hub->Hub().BoxInfo(), nullptr, RoutingChannelHolderMakers());
         // Every block made and every stereo and model driver bound.
         manager->selected()->setChannel(manager->inputChannels()->items().at(0));
         Listen(Holder());

@@ -162,8 +162,6 @@ Rectangle {
 
         // Pages that later work fills in: what they will hold.
         readonly property var comingPages: ({
-            [MenuManager.Routing]: "Routing\n\nThe console's routing: which inputs feed each channel and where\n"
-                                   + "every mix and output is sent. It will be edited here.",
             [MenuManager.IOPatch]: "I/O Patch\n\nThe patch of the console's sockets and stage boxes to its\n"
                                    + "inputs and outputs. It will be set here."
         })
@@ -189,6 +187,14 @@ Rectangle {
                 layerManager: page.root ? page.root.layerManager : null
                 menu: page.menu
                 libraryManager: page.root && page.root.libraryManager ? page.root.libraryManager : null
+            }
+        }
+        PageLoader {
+            anchors.fill: parent
+            shown: page.shownPage === MenuManager.Routing
+            sourceComponent: RoutingPage {
+                objectName: "routingPage"
+                channelManager: page.root ? page.root.channelManager : null
             }
         }
         PageLoader {

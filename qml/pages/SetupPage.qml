@@ -2,7 +2,8 @@
 // import of an earlier release's settings, the tips, the layers and custom
 // strips, the soft keys, the mixer configuration, the ganging, the soft
 // rotaries and the console's surface (each its own page, built when first
-// opened and shown in place of this one).
+// opened and shown in place of this one), the master fader's listen mode and
+// the reset of the whole mix to a role's defaults.
 import QtQuick
 import QtQuick.Dialogs
 import PersistentLocalSettingsSingleton 1.0
@@ -230,6 +231,50 @@ Rectangle {
                 text: "Surface brightness..."
                 enabled: page.root !== null && page.root.surfaceOptionsDriver !== null
                 onClicked: surfacePage.shown = true
+            }
+
+            Text {
+                text: "Master fader"
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontLarge
+            }
+            TextButton {
+                objectName: "masterFaderButton"
+                readonly property var mode: page.root ? page.root.monitorFaderModeDriver : null
+                width: Math.max(6 * Theme.touch, implicitWidth)
+                text: mode && mode.modeIsListenLevel ? "Master fader: listen level" : "Master fader: Main LR"
+                highlighted: mode !== null && mode.modeIsListenLevel
+                enabled: mode !== null
+                onClicked: mode.modeIsListenLevel = !mode.modeIsListenLevel
+            }
+
+            Text {
+                text: "Reset mix..."
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontLarge
+            }
+            Row {
+                spacing: Theme.spacing
+                Repeater {
+                    // The role's reset type, and the console model: the
+                    // offline model's box id offline, else 1.
+                    model: [{ "text": "STANDARD", "type": 0 }, { "text": "MONITOR", "type": 1 }]
+                    TextButton {
+                        required property var modelData
+                        objectName: "resetMix_" + modelData.text
+                        width: Math.max(4 * Theme.touch, implicitWidth)
+                        text: modelData.text
+                        enabled: page.root !== null
+                        onClicked: confirm.ask("Reset the whole mix to the " + modelData.text + " defaults?",
+                                               function () {
+                                                   const offline = page.root.connectionManager.offlineMode
+                                                   page.root.resetMixSettings(modelData.type,
+                                                       offline ? PersistentLocalSettingsSingleton.offlineBoxID : 1)
+                                               }, null)
+                    }
+                }
             }
         }
     }

@@ -2,9 +2,9 @@
 // page menu's processing types (the menu remembers the tab per family of
 // strips) and the page of the tab chosen.  The channel tab of an input or
 // mix edits its input section, the GEQ tab the graphic EQ, the PEQ tab the
-// parametric EQ and the HPF tab the high-pass filter; the other tabs show
-// their name until their blocks come.  Beside the tabs a small picture of
-// the channel's parametric EQ.
+// parametric EQ, the HPF tab the high-pass filter and the Insert tab the
+// insert; the other tabs show their name until their blocks come.  Beside the
+// tabs a small picture of the channel's parametric EQ.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -25,6 +25,7 @@ Rectangle {
     readonly property bool geqTab: currentType !== null && currentType.typeId === ProcessingType.GEQ
     readonly property bool peqTab: currentType !== null && currentType.typeId === ProcessingType.PEQ
     readonly property bool hpfTab: currentType !== null && currentType.typeId === ProcessingType.HPF
+    readonly property bool insertTab: currentType !== null && currentType.typeId === ProcessingType.INSERT
 
     color: "transparent"
 
@@ -99,10 +100,16 @@ Rectangle {
             visible: editor.hpfTab
             holder: editor.hpfTab && editor.drivers ? editor.drivers.hpfDriverHolder : null
         }
+        InsertTab {
+            objectName: "insertTab"
+            anchors.fill: parent
+            visible: editor.insertTab
+            holder: editor.insertTab && editor.drivers ? editor.drivers.insertDriverHolder : null
+        }
         Text {
             objectName: "tabName"
             anchors.centerIn: parent
-            visible: !editor.preampTab && !editor.geqTab && !editor.peqTab && !editor.hpfTab
+            visible: !editor.preampTab && !editor.geqTab && !editor.peqTab && !editor.hpfTab && !editor.insertTab
             text: editor.currentType ? editor.currentType.buttonText : ""
             color: Theme.textDim
             font.family: Theme.fontFamily

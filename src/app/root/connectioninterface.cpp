@@ -9,12 +9,13 @@
 #include "channels/mixsetup/channelmanagersources.h"
 #include "channels/strips/audiochannel.h"
 #include "drivers/surface/utcdriver.h"
-#include "processing/holders/selectedaudiochannelholder.h"
 #include "protocol/core/endpoint.h"
 #include "protocol/core/system.h"
 #include "protocol/net/networkconnection.h"
 #include "protocol/wire/destinations.h"
 #include "protocol/wire/log.h"
+#include "routing/sends/mixswitches.h"
+#include "routing/sends/routingmakers.h"
 
 QMutex cConnectionInterfaceBase::sInstanceMutex;
 cConnectionInterfaceBase* cConnectionInterfaceBase::sInstance = nullptr;
@@ -50,9 +51,7 @@ cConnectionInterfaceBase::cConnectionInterfaceBase(cNetworkConnection* network) 
 
     mUserPermissionManager = new cQtUserPermissionManager(this);
     mUnitsHelper = new cUnitsHelper(this);
-    sChannelHolderMakers makers;
-    makers.selectedChannel = &cSelectedAudioChannelDriverHolder::Make;
-    mChannelManager = new cChannelManager(mBoxInfo, this, std::move(makers));
+    mChannelManager = new cChannelManager(mBoxInfo, this, RoutingChannelHolderMakers());
     mConnectionManager = new cConnectionManager(network, mBoxInfo, this);
     connect(mChannelManager, &cChannelManager::recalledSignal, this,
             &cConnectionInterfaceBase::ChannelManagerReadySlot);
@@ -187,8 +186,8 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
         mKXDriveDriver = new cQtKXUSBDriveDriver();
         mDiagnosticsDriver = new cQtDiagnosticsDriver();
         mCopyPasteResetDriver = new cCopyPasteResetDriver();
-        // Not yet built, in this order: cQtMonitorFaderModeDriver(connections);
-        // cQtResetMixSettingsDriver.
+        mMonitorFaderModeDriver = new cQtMonitorFaderModeDriver(mConnectionManager);
+        mResetMixSettingsDriver = new cQtResetMixSettingsDriver();
         mGangManager = new cQtGangManager(GangChannelSourceOf(*mChannelManager), CMNET_OBJ_SCAN_ON_DEMAND);
         connect(mChannelManager, &cChannelManager::configuredInputChannelsChanged, mGangManager,
                 &cQtGangManager::UpdateInputChannelsSlot);
@@ -217,13 +216,16 @@ cConnectionInterface::~cConnectionInterface()
         mCopyPasteResetDriver = nullptr;
         emit copyPasteResetDriverChanged();
         delete copyPasteResetDriver;
-        // Not yet built: the monitor-fader-mode driver
-        // (monitorFaderModeDriverChanged), the same way.
+        cQtMonitorFaderModeDriver* monitorFaderModeDriver = mMonitorFaderModeDriver;
+        mMonitorFaderModeDriver = nullptr;
+        emit monitorFaderModeDriverChanged();
+        delete monitorFaderModeDriver;
         cQtGangManager* gangManager = mGangManager;
         mGangManager = nullptr;
         emit gangManagerChanged();
         delete gangManager;
-        // Not yet built: the reset-mix driver.
+        delete mResetMixSettingsDriver;
+        mResetMixSettingsDriver = nullptr;
         delete mSceneFilterManager;
         mSceneFilterManager = nullptr;
         delete mDiagnosticsDriver;
@@ -248,10 +250,10 @@ cConnectionInterface::~cConnectionInterface()
 
 QString cConnectionInterface::deviceName() const { return QHostInfo::localHostName(); }
 
-void cConnectionInterface::resetMixSettings(UBYTE, UBYTE)
+void cConnectionInterface::resetMixSettings(UBYTE Type, UBYTE BoxId)
 {
-    // Not yet built: when the reset-mix driver exists,
-    // cQtResetMixSettingsDriver::Reset(Type, BoxId).
+    if (mResetMixSettingsDriver != nullptr)
+        mResetMixSettingsDriver->Reset(Type, BoxId);
 }
 
 void cConnectionInterface::ArchiveCurrentState()

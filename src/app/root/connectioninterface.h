@@ -33,6 +33,7 @@
 #include "metering/units/unitshelper.h"
 #include "processing/holders/surfaceoptionsholder.h"
 #include "protocol/wire/types.h"
+#include "routing/sends/mixswitches.h"
 #include "scenes/filters/scenefilterholder.h"
 #include "scenes/manager/scenemanager.h"
 #include "services/connection/connectionmanager.h"
@@ -152,7 +153,8 @@ class cConnectionInterface : public cConnectionInterfaceBase
     Q_PROPERTY(cUSBConfigManager* usbConfigManager READ usbConfigManager CONSTANT)
     Q_PROPERTY(cSurfaceOptionsDriverHolder* surfaceOptionsDriver READ surfaceOptionsDriver CONSTANT)
     Q_PROPERTY(cCopyPasteResetDriver* copyPasteResetDriver READ copyPasteResetDriver NOTIFY copyPasteResetDriverChanged)
-    // Not yet built: monitorFaderModeDriver (monitorFaderModeDriverChanged).
+    Q_PROPERTY(cQtMonitorFaderModeDriver* monitorFaderModeDriver READ monitorFaderModeDriver NOTIFY
+                   monitorFaderModeDriverChanged)
     Q_PROPERTY(cQtGangManager* gangManager READ gangManager NOTIFY gangManagerChanged)
     Q_PROPERTY(QString debugText READ debugText NOTIFY debugTextChanged)
     Q_PROPERTY(cFileIO* fileIO READ fileIO CONSTANT)
@@ -198,11 +200,12 @@ public:
     cSurfaceOptionsDriverHolder* surfaceOptionsDriver() const { return mSurfaceOptionsDriver; }
     cQtKXUSBDriveDriver* kxdrivedriver() const { return mKXDriveDriver; }
     cUSBConfigManager* usbConfigManager() const { return mUsbConfigManager; }
+    cQtMonitorFaderModeDriver* monitorFaderModeDriver() const { return mMonitorFaderModeDriver; }
 
     // The local host name.
     Q_INVOKABLE QString deviceName() const;
-    // Not yet built: the reset-mix driver (cQtResetMixSettingsDriver::Reset);
-    // nothing happens without it.
+    // Forwards to cQtResetMixSettingsDriver::Reset (type 0 standard, 1
+    // monitor role; box id 1, 2, 3 or 7).
     Q_INVOKABLE void resetMixSettings(UBYTE Type, UBYTE BoxId);
 
     // Saves the live state to the working copy of the current show.  Not yet
@@ -243,8 +246,8 @@ private:
     cQtKXUSBDriveDriver* mKXDriveDriver = nullptr;
     cQtDiagnosticsDriver* mDiagnosticsDriver = nullptr;
     cCopyPasteResetDriver* mCopyPasteResetDriver = nullptr;
-    // Not yet built: cQtMonitorFaderModeDriver* mMonitorFaderModeDriver,
-    // cQtResetMixSettingsDriver* mResetMixSettingsDriver.
+    cQtMonitorFaderModeDriver* mMonitorFaderModeDriver = nullptr;  // owned, no parent
+    cQtResetMixSettingsDriver* mResetMixSettingsDriver = nullptr;  // owned, no parent
     cQtGangManager* mGangManager = nullptr;
     // Not yet built: cSetupDriverModels* mSetupDriverModels.
     cSoftRotaryManager* mSoftRotaryManager = nullptr;

@@ -59,6 +59,8 @@
 #include "processing/holders/selectedaudiochannelholder.h"
 #include "processing/holders/surfaceoptionsholder.h"
 #include "protocol/wire/types.h"
+#include "routing/sends/routingholders.h"
+#include "routing/sends/sendpackages.h"
 #include "scenes/filters/scenefilterholder.h"
 #include "scenes/manager/scenemanager.h"
 #include "services/connection/connectionmanager.h"
@@ -157,7 +159,7 @@ void RegisterCommonQmlTypes()
     QmlRegisterUncreatable<cPreampDriverHolder>("PreampDriverHolder");
     QmlRegisterUncreatable<cChannelSourceDriverHolder>("ChannelSourceDriverHolder");
     QmlRegisterUncreatable<cRTAManager>("RTAManager");
-    // Not yet built: "QtInsertDriver".
+    QmlRegisterUncreatable<cQtInsertDriver>("QtInsertDriver");
     QmlRegisterUncreatable<cUnitsHelper>("UnitsHelper");
     QmlRegisterUncreatable<cChannelManager>("ChannelManager");
     QmlRegisterUncreatable<cFontSettings>("FontSettings");
@@ -231,18 +233,18 @@ void RegisterQmlTypes()
     // Not yet built, in this order: "QtPaflSoftKeyLedDriver",
     // "QtIOPatchDriver", "QtFxBackPanelDriver".
     QmlRegisterUncreatable<cCopyPasteResetDriver>("CopyPasteResetDriver");
-    // Not yet built: "QtMonitorFaderModeDriver".
+    QmlRegisterUncreatable<cQtMonitorFaderModeDriver>("QtMonitorFaderModeDriver");
     QmlRegisterUncreatable<cQtSceneFilterDriverBase>("QtSceneFilterDriver");
     QmlRegisterUncreatable<cSceneFilterDriverHolder>("SceneFilterDriverHolder");
     QmlRegisterUncreatable<cQtSoftKeyRecallDriver>("QtSoftKeyRecallDriver");
-    // Not yet built, in this order: "RoutingSettingsDriverHolder",
-    // "FXDriverHolder".
+    QmlRegisterUncreatable<cRoutingSettingsDriverHolder>("RoutingSettingsDriverHolder");
+    // Not yet built: "FXDriverHolder".
     QmlRegisterUncreatable<cPreampModelDriverHolder>("PreampModelDriverHolder");
     // Not yet built, in this order: "DynEQDriverHolder", "MBCDriverHolder".
     QmlRegisterUncreatable<cChannelDragWrapper>("ChannelDragWrapper");
     qRegisterMetaType<QQmlObjectListModel<cChannelDragWrapper>*>("QQmlObjectListModel<cChannelDragWrapper>*");
     QmlRegisterUncreatable<cUSBConfigManager>("USBConfigManager");
-    // Not yet built: "InsertDriverHolder".
+    QmlRegisterUncreatable<cInsertDriverHolder>("InsertDriverHolder");
     QmlRegisterUncreatable<cQtLayerManager>("QtLayerManager");
     QmlRegisterUncreatable<cQtAmmManager>("QtAmmManager");
     // Not yet built, in this order: "IOPatchManager", "IOPatchModel",
@@ -258,13 +260,13 @@ void RegisterQmlTypes()
     qRegisterMetaType<QQmlObjectListModel<cProcessingType>*>("QQmlObjectListModel<cProcessingType>*");
     QmlRegisterUncreatable<cProcessingType>("ProcessingType");
     qRegisterMetaType<cProcessingType::eProcessingTypeId>("cProcessingType::eProcessingTypeId");
-    // Not yet built, in this order: "RoutingDriverPackage",
-    // "MatrixSourceDriverHolder", "RoutingChannelSendDriverHolder".
+    QmlRegisterUncreatable<cRoutingDriverPackage>("RoutingDriverPackage");
+    QmlRegisterUncreatable<cMatrixSourceDriverHolder>("MatrixSourceDriverHolder");
+    QmlRegisterUncreatable<cRoutingChannelSendDriverHolder>("RoutingChannelSendDriverHolder");
     QmlRegisterUncreatable<cHistoryMeteringDriver>("HistoryMeteringDriver");
     qRegisterMetaType<QQmlObjectListModel<cRtaHighestDriver>*>("QQmlObjectListModel<cRtaHighestDriver>*");
-    // Not yet built, in this order: the names
-    // "QQmlObjectListModel<cIOPatchModelElement>*",
-    // "QQmlObjectListModel<cRoutingDriverPackage>*".
+    // Not yet built: the name "QQmlObjectListModel<cIOPatchModelElement>*".
+    qRegisterMetaType<QQmlObjectListModel<cRoutingDriverPackage>*>("QQmlObjectListModel<cRoutingDriverPackage>*");
     QmlRegisterUncreatable<cSoftKeyManager>("SoftKeyManager");
     QmlRegisterUncreatable<cSoftRotaryManager>("SoftRotaryManager");
     QmlRegisterUncreatable<cQtSoftKeyDriver>("SoftKeyDriver");

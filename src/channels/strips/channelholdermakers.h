@@ -16,4 +16,10 @@ struct sChannelHolderMakers
     // and no parent; the selection manager owns it.  Called with the global
     // lock held.
     std::function<cDriverHolder*(cChannel*, cChannelManager*)> selectedChannel;
+    // The send holder of an audio channel (input, aux, group, FX return,
+    // Main LR) and the source holder of a matrix, each made with (channel,
+    // channel manager as owner) and the channel as parent; the channel keeps
+    // it in `sends` or `sources`.  Called with the global lock held.
+    std::function<cDriverHolder*(cChannel*, cChannelManager*)> sends;
+    std::function<cDriverHolder*(cChannel*, cChannelManager*)> sources;
 };

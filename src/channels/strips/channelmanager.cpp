@@ -7,6 +7,7 @@
 #include "channels/strips/controlchannels.h"
 #include "channels/strips/selectionmanager.h"
 #include "channels/strips/softchannels.h"
+#include "drivers/ownership/driverholder.h"
 #include "drivers/routing/routingtypedriver.h"
 #include "mirror/sockets/boxinfo.h"
 #include "protocol/core/endpoint.h"
@@ -94,6 +95,7 @@ void cQtMuteAssertBitField::SetBit(int index, bool on)
 cChannelManager::cChannelManager(cBoxInfo* boxInfo, QObject* parent, sChannelHolderMakers makers)
     : QObject(parent), mBoxInfo(boxInfo)
 {
+    mMakers = makers;
     const UWORD fxReturns = MaxModel().mFxReturns;
     {
         cCMNetLocker lock;
@@ -417,9 +419,19 @@ void cChannelManager::ConfigureSoftRotaries()
 void cChannelManager::CreateSendsAndSources()
 {
     // The send holders of inputs, aux mixes, groups, FX returns and Main LR
-    // (cAudioChannel::SetSends) and the source holders of the matrices
-    // (cMatrixChannel::SetSources) are made here, under the global lock, by
-    // the routing editors.  Until they exist `sends` and `sources` stay null.
+    // and the source holders of the matrices, through the makers; without a
+    // maker `sends` and `sources` stay null.
+    cCMNetLocker lock;
+    if (mMakers.sends)
+    {
+        for (tChannelList* list : {m_inputChannels, m_mixChannels, m_groupChannels, m_fxReturns})
+            for (cChannel* channel : list->items())
+                static_cast<cAudioChannel*>(channel)->SetSends(mMakers.sends(channel, this));
+        mMainLRChannel->SetSends(mMakers.sends(mMainLRChannel, this));
+    }
+    if (mMakers.sources)
+        for (cChannel* channel : m_matrixChannels->items())
+            static_cast<cMatrixChannel*>(channel)->SetSources(mMakers.sources(channel, this));
 }
 
 void cChannelManager::UpdateFxRtnStripVisible(sNVRouting Src, sNVRouting Dst)

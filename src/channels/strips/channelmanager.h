@@ -237,6 +237,7 @@ private:
     cQtRoutingTypeDriver* mFxRtnRoutingDriver = nullptr;
     cQtRoutingTypeDriver* mFxSndRoutingDriver = nullptr;
 
+    sChannelHolderMakers mMakers;  // the sends and sources makers are used here
     tChannelList* m_configuredInputChannels = nullptr;
     tChannelList* m_configuredMixChannels = nullptr;
     tChannelList* m_configuredAuxChannels = nullptr;

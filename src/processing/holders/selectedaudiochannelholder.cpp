@@ -4,8 +4,8 @@
 #include "protocol/core/endpoint.h"
 
 cSelectedAudioChannelDriverHolder::cSelectedAudioChannelDriverHolder(cChannel* channel, cChannelManager* owner,
-                                                                     QObject* parent)
-    : cDriverHolder(owner, parent), mCleaner(new cPropertyCleaner(this))
+                                                                     QObject* parent, sRoutingBlockMakers routingMakers)
+    : cDriverHolder(owner, parent), mCleaner(new cPropertyCleaner(this)), mRoutingMakers(std::move(routingMakers))
 {
     UpdateDrivers(channel);
 }
@@ -35,6 +35,24 @@ void cSelectedAudioChannelDriverHolder::UpdateBlock(H** slot, void (cSelectedAud
     (this->*notify)();
 }
 
+void cSelectedAudioChannelDriverHolder::UpdateRoutingBlock(
+    cDriverHolder** slot, void (cSelectedAudioChannelDriverHolder::*notify)(),
+    const std::function<cDriverHolder*(cChannel*, cChannelManager*, QObject*)>& make, cChannel* channel)
+{
+    if (*slot != nullptr)
+    {
+        (*slot)->UpdateDrivers(channel);
+        return;
+    }
+    if (!make)
+        return;
+    *slot = make(channel, mChannelManager, this);
+    if (*slot == nullptr)
+        return;
+    mCleaner->Register(slot);
+    (this->*notify)();
+}
+
 void cSelectedAudioChannelDriverHolder::UpdateDrivers(cChannel* channel)
 {
     if (!holders::IsProcessingChannel(channel))
@@ -44,9 +62,13 @@ void cSelectedAudioChannelDriverHolder::UpdateDrivers(cChannel* channel)
     UpdateBlock(&mGeqDriverHolder, &cSelectedAudioChannelDriverHolder::geqDriverHolderChanged, channel);
     UpdateBlock(&mPeqDriverHolder, &cSelectedAudioChannelDriverHolder::peqDriverHolderChanged, channel);
     UpdateBlock(&mHpfDriverHolder, &cSelectedAudioChannelDriverHolder::hpfDriverHolderChanged, channel);
-    // Not yet built, in this order: the insert and FX holders.
+    UpdateRoutingBlock(&mInsertDriverHolder, &cSelectedAudioChannelDriverHolder::insertDriverHolderChanged,
+                       mRoutingMakers.insertHolder, channel);
+    // Not yet built: the FX holder.
     UpdateBlock(&mPreampModelDriverHolder, &cSelectedAudioChannelDriverHolder::preampModelDriverHolderChanged, channel);
     UpdateBlock(&mAmmSideChainDriverHolder, &cSelectedAudioChannelDriverHolder::ammSideChainDriverHolderChanged,
                 channel);
-    // Not yet built: the routing settings holder.
+    UpdateRoutingBlock(&mRoutingSettingsDriverHolder,
+                       &cSelectedAudioChannelDriverHolder::routingSettingsDriverHolderChanged,
+                       mRoutingMakers.routingSettingsHolder, channel);
 }

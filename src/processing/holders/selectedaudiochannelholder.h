@@ -11,6 +11,8 @@
 // declaration order, each property null when its notify signal fires.
 #pragma once
 
+#include <functional>
+
 #include "drivers/ownership/driverholder.h"
 #include "drivers/ownership/propertycleaner.h"
 #include "processing/eq/hpfholders.h"
@@ -18,6 +20,15 @@
 #include "processing/holders/geqholder.h"
 #include "processing/holders/preampholder.h"
 #include "processing/holders/preampmodelholder.h"
+
+// The makers of the block holders whose classes live in the routing layer
+// above: each is called with (channel, channel manager as owner, parent)
+// under the global lock.  A maker left empty leaves its block null.
+struct sRoutingBlockMakers
+{
+    std::function<cDriverHolder*(cChannel*, cChannelManager*, QObject*)> insertHolder;
+    std::function<cDriverHolder*(cChannel*, cChannelManager*, QObject*)> routingSettingsHolder;
+};
 
 class cSelectedAudioChannelDriverHolder : public cDriverHolder
 {
@@ -39,7 +50,8 @@ class cSelectedAudioChannelDriverHolder : public cDriverHolder
 
 public:
     // No parent: the selection manager owns it.
-    cSelectedAudioChannelDriverHolder(cChannel* channel, cChannelManager* owner, QObject* parent = nullptr);
+    cSelectedAudioChannelDriverHolder(cChannel* channel, cChannelManager* owner, QObject* parent = nullptr,
+                                      sRoutingBlockMakers routingMakers = {});
     ~cSelectedAudioChannelDriverHolder() override;
 
     // For an input, mix, FX or Main LR strip: each block holder in the order
@@ -58,10 +70,10 @@ public:
     cPEQDriverHolder* peqDriverHolder() const { return mPeqDriverHolder; }
     cHPFDriverHolder* hpfDriverHolder() const { return mHpfDriverHolder; }
     cAMMSideChainDriverHolder* ammSideChainDriverHolder() const { return mAmmSideChainDriverHolder; }
-    QObject* insertDriverHolder() const { return nullptr; }
+    QObject* insertDriverHolder() const { return mInsertDriverHolder; }
     QObject* fxDriverHolder() const { return nullptr; }
     cPreampModelDriverHolder* preampModelDriverHolder() const { return mPreampModelDriverHolder; }
-    QObject* routingSettingsDriverHolder() const { return nullptr; }
+    QObject* routingSettingsDriverHolder() const { return mRoutingSettingsDriverHolder; }
 
 signals:
     void preampDriverHolderChanged();
@@ -81,6 +93,10 @@ private:
     // emits `notify`.
     template <class H>
     void UpdateBlock(H** slot, void (cSelectedAudioChannelDriverHolder::*notify)(), cChannel* channel);
+    // The same for a block made through a routing maker.
+    void UpdateRoutingBlock(cDriverHolder** slot, void (cSelectedAudioChannelDriverHolder::*notify)(),
+                            const std::function<cDriverHolder*(cChannel*, cChannelManager*, QObject*)>& make,
+                            cChannel* channel);
 
     cPropertyCleaner* mCleaner;
     cPreampDriverHolder* mPreampDriverHolder = nullptr;
@@ -89,4 +105,7 @@ private:
     cHPFDriverHolder* mHpfDriverHolder = nullptr;
     cPreampModelDriverHolder* mPreampModelDriverHolder = nullptr;
     cAMMSideChainDriverHolder* mAmmSideChainDriverHolder = nullptr;
+    cDriverHolder* mInsertDriverHolder = nullptr;
+    cDriverHolder* mRoutingSettingsDriverHolder = nullptr;
+    sRoutingBlockMakers mRoutingMakers;
 };

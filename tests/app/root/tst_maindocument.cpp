@@ -164,7 +164,7 @@ private slots:
 
     // Offline on the RO-7 template with synthetic meters: input 1's Preamp
     // tab reached from its strip, the mixing page with its strips, master
-    // strip, mix buttons and mini meters, and the meter bridge.
+    // strip, mix buttons and mini meters, the Routing page and the meter bridge.
     void offlineMixingAndMetersPages()
     {
         QSettings().setValue("EULAAccepted", true);
@@ -218,6 +218,14 @@ private slots:
         Shot(window, "root_library_popup");
         QVERIFY(mWorld->Press("libraryPopup/closeButton"));
         QTRY_VERIFY(!mWorld->Shown("processingPage/libraryPopup"));
+
+        // The Routing page of input 1: its sends, Main LR first.
+        QVERIFY(mWorld->Press("pageButton_Routing"));
+        QTRY_VERIFY(mWorld->Shown("routingPage"));
+        QVERIFY(!mWorld->Shown("placeholder"));
+        QCOMPARE(mWorld->Find("routingTitle")->property("text").toString(), QString("Ip1 - sends"));
+        QTest::qWait(0);
+        Shot(window, "root_routing");
 
         QVERIFY(mWorld->Press("pageButton_Meters"));
         QTRY_VERIFY(mWorld->Shown("metersPage"));
@@ -287,7 +295,7 @@ private slots:
             const char* page;
             const char* shot;
         } pages[] = {{"pageButton_Meters", "metersPage", "root_meters"},
-                     {"pageButton_Routing", "placeholder", "root_routing"},
+                     {"pageButton_Routing", "routingPage", "root_routing"},
                      {"pageButton_Scenes", "scenesPage", "root_scenes"},
                      {"pageButton_IOPatch", "placeholder", "root_iopatch"},
                      {"pageButton_Utility", "utilityPage/sceneFilesPage", "root_utility"},

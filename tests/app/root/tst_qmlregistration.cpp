@@ -129,7 +129,14 @@ private slots:
                                  "PEQDriverHolder",
                                  "HPFDriverHolder",
                                  "AMMSideChainDriverHolder",
-                                 "QtPEQWidthSliderTranslator"})
+                                 "QtPEQWidthSliderTranslator",
+                                 "QtInsertDriver",
+                                 "InsertDriverHolder",
+                                 "RoutingSettingsDriverHolder",
+                                 "RoutingDriverPackage",
+                                 "MatrixSourceDriverHolder",
+                                 "RoutingChannelSendDriverHolder",
+                                 "QtMonitorFaderModeDriver"})
             QTest::newRow(name) << name << kInstantiate.arg(QLatin1String(name));
         QTest::newRow("QtUserPermissionManager") << "QtUserPermissionManager" << userDriver;
         QTest::newRow("QtUser") << "QtUser" << userDriver;
@@ -299,6 +306,7 @@ private slots:
                                  "QQmlObjectListModel<iQtMenuItemInterface>*",
                                  "QQmlObjectListModel<cChannelDragWrapper>*",
                                  "QQmlObjectListModel<cProcessingType>*",
+                                 "QQmlObjectListModel<cRoutingDriverPackage>*",
                                  "cProcessingType::eProcessingTypeId",
                                  "QQmlObjectListModel<cRtaHighestDriver>*",
                                  "cPEQDriverInterfacePtr",

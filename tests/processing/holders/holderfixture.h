@@ -18,15 +18,16 @@
 class HolderBench
 {
 public:
-    explicit HolderBench(const QTemporaryDir& store, const char* name)
+    // `makers` empty: the processing layer's own selected-channel maker.
+    explicit HolderBench(const QTemporaryDir& store, const char* name, sChannelHolderMakers makers = {})
     {
         qputenv("XDG_CONFIG_HOME", store.path().toLocal8Bit());
         QCoreApplication::setOrganizationName(QStringLiteral("NorvikHoldersTest"));
         QCoreApplication::setApplicationName(QString::fromLatin1(name));
         hub = std::make_unique<DriverFixture>();
         hub->Hub().SetBoxInfo(DriverFixture::kBoxKX7, 1, 6, 0, 0, 0);
-        sChannelHolderMakers makers;
-        makers.selectedChannel = &cSelectedAudioChannelDriverHolder::Make;
+        if (!makers.selectedChannel)
+            makers.selectedChannel = &cSelectedAudioChannelDriverHolder::Make;
         channels = std::make_unique<cChannelManager>(&hub->Hub().BoxInfo(), nullptr, std::move(makers));
     }
     ~HolderBench()

@@ -1,0 +1,210 @@
+// Where the selected channel goes besides its own output: its sends (Main
+// LR, aux mixes and groups, FX sends, matrices), or for a matrix the sends
+// that feed it, each with the controls the pair has (level, on, pre, pan);
+// and the channel's routing settings: the tap point of its source, the
+// follow switches of the direct outputs and all sends of the mix at once.
+import QtQuick
+import TDQml 1.0
+import controls
+
+Rectangle {
+    id: page
+
+    property QtObject channelManager: null
+    readonly property QtObject channel: channelManager ? channelManager.selected.channel : null
+    readonly property QtObject drivers: channelManager ? channelManager.selected.channelDrivers : null
+    readonly property QtObject settings: drivers ? drivers.routingSettingsDriverHolder : null
+    readonly property QtObject sends: channel && channel.sends !== undefined ? channel.sends : null
+    readonly property QtObject sources: channel && channel.sources !== undefined ? channel.sources : null
+    readonly property bool isMix: channel !== null && (channel.uiChannelType === 1 || channel.uiChannelType === 2
+                                                       || channel.uiChannelType === 4)
+
+    color: Theme.background
+
+    component Label: Text {
+        color: Theme.text
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormal
+        elide: Text.ElideRight
+    }
+
+    // One send: the mix (or, for a matrix, the source) by name and its
+    // controls.
+    component SendStrip: Rectangle {
+        id: strip
+        property QtObject pkg: null
+        property QtObject named: null
+        width: 150
+        height: sendList.height
+        radius: Theme.radius
+        color: Theme.panel
+        border.color: Theme.outline
+        Label {
+            id: name
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 6 }
+            horizontalAlignment: Text.AlignHCenter
+            text: strip.named ? strip.named.displayName : ""
+        }
+        Column {
+            id: buttons
+            anchors { left: parent.left; right: parent.right; top: name.bottom; margins: 6 }
+            spacing: 6
+            ValueButton {
+                objectName: "sendOn"
+                width: parent.width
+                height: Theme.touch
+                visible: strip.pkg !== null && strip.pkg.hasAssign
+                text: "On"
+                driver: strip.pkg ? strip.pkg.assignDriver : null
+            }
+            ValueButton {
+                objectName: "sendPre"
+                width: parent.width
+                height: Theme.touch
+                visible: strip.pkg !== null && strip.pkg.hasPrePost
+                text: "Pre"
+                driver: strip.pkg ? strip.pkg.preDriver : null
+            }
+            Rotary {
+                objectName: "sendPan"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 90
+                height: 90
+                visible: strip.pkg !== null && strip.pkg.hasLevel
+                label: "Pan"
+                driver: strip.pkg ? strip.pkg.panDriver : null
+                // 0 to 74, 37 the centre.
+                valueText: !driver ? "" : driver.value === 37 ? "C"
+                                          : driver.value < 37 ? "L" + (37 - driver.value) : "R" + (driver.value - 37)
+            }
+        }
+        Fader {
+            objectName: "sendFader"
+            anchors { left: parent.left; right: parent.right; top: buttons.bottom; bottom: parent.bottom
+                      margins: 6 }
+            visible: strip.pkg !== null && strip.pkg.hasLevel
+            driver: strip.pkg ? strip.pkg.levelCCDriver : null
+        }
+    }
+
+    Label {
+        id: title
+        objectName: "routingTitle"
+        anchors { left: parent.left; top: parent.top; margins: Theme.spacing }
+        font.pixelSize: Theme.fontLarge
+        text: page.channel ? page.channel.displayName + (page.sources ? " - sources" : " - sends") : ""
+    }
+
+    // A matrix's Main LR source stands before the others.
+    SendStrip {
+        id: mainSource
+        objectName: "send_main"
+        anchors { left: parent.left; top: title.bottom; margins: Theme.spacing }
+        height: sendList.height
+        visible: page.sources !== null
+        width: visible ? 150 : 0
+        pkg: page.sources ? page.sources.matrixMainLR : null
+        named: pkg ? pkg.channel : null
+    }
+
+    ListView {
+        id: sendList
+        objectName: "sendList"
+        anchors { left: mainSource.right; right: side.visible ? side.left : parent.right; top: title.bottom
+                  bottom: parent.bottom; margins: Theme.spacing }
+        anchors.leftMargin: page.sources ? 6 : 0
+        orientation: ListView.Horizontal
+        spacing: 6
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: page.sources ? page.sources.matrixSourceList : (page.sends ? page.sends.allSendList : null)
+        delegate: SendStrip {
+            required property QtObject qtObject
+            objectName: "send_" + index
+            required property int index
+            pkg: qtObject
+            named: page.sources ? qtObject.channel : qtObject.mix
+        }
+    }
+
+    // Scrolls when the window is too low for it.
+    Flickable {
+        id: side
+        objectName: "routingSettings"
+        anchors { right: parent.right; top: parent.top; bottom: parent.bottom; margins: Theme.spacing }
+        visible: page.sources === null
+        width: 300
+        contentHeight: sideColumn.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: sideColumn
+            width: side.width
+            spacing: 6
+            Label {
+                visible: page.settings !== null && page.settings.sourceMenuModel !== null
+                text: page.settings && page.settings.sourceMenuModel ? page.settings.sourceMenuModel.modelName : ""
+            }
+            // The picker shows the driver's value; a tap writes it.
+            Binding {
+                target: page.settings ? page.settings.sourceMenuModel : null
+                property: "currentIndex"
+                when: page.settings !== null && page.settings.sourceMenuModel !== null
+                      && page.settings.sourceMenuDriver !== null
+                value: page.settings && page.settings.sourceMenuModel && page.settings.sourceMenuDriver
+                       ? page.settings.sourceMenuModel.indexForValue(page.settings.sourceMenuDriver.value) : -1
+            }
+            Picker {
+                objectName: "sourcePicker"
+                width: parent.width
+                visible: menuModel !== null
+                menuModel: page.settings ? page.settings.sourceMenuModel : null
+                selectOnTap: false
+                onPicked: function (row) {
+                    page.settings.sourceMenuDriver.value = page.settings.sourceMenuModel.items.get(row).value
+                }
+            }
+            Repeater {
+                model: page.channel !== null && page.channel.uiChannelType === 0 && page.settings ? [
+                    { "text": "Direct out follows mute", "driver": page.settings.directOutFollowMuteDriver },
+                    { "text": "Direct out follows fader", "driver": page.settings.directOutFollowFaderDriver },
+                    { "text": "Follows DCA mute", "driver": page.settings.directOutFollowDcaMuteDriver },
+                    { "text": "Follows DCA fader", "driver": page.settings.directOutFollowDcaFaderDriver },
+                    { "text": "Follows mute group", "driver": page.settings.directOutFollowMuteGroupMuteDriver }
+                ] : []
+                ValueButton {
+                    required property var modelData
+                    width: sideColumn.width
+                    height: Theme.touch
+                    text: modelData.text
+                    driver: modelData.driver
+                }
+            }
+            Grid {
+                columns: 2
+                spacing: 6
+                visible: page.isMix && page.settings !== null
+                Repeater {
+                    model: page.settings ? [
+                        { "text": "All on", "driver": page.settings.allOnDriver },
+                        { "text": "All off", "driver": page.settings.allOffDriver },
+                        { "text": "All pre", "driver": page.settings.allPreDriver },
+                        { "text": "All post", "driver": page.settings.allPostDriver }
+                    ] : []
+                    ValueButton {
+                        required property var modelData
+                        width: (sideColumn.width - 6) / 2
+                        height: Theme.touch
+                        visible: modelData.driver !== null
+                                 && (page.channel.uiChannelType !== 2 || modelData.text.indexOf("All p") !== 0)
+                        text: modelData.text
+                        driver: modelData.driver
+                        latching: false
+                        lit: driver !== null && driver.value === 1
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,144 @@
+// The insert of the selected channel: send (left, right), return and level
+// prepared in pickers and sent only with Apply; Cancel goes back to the
+// insert in force, Unassign clears it.  Beside each picker: what the insert
+// in force uses and what else already uses the chosen socket.
+import QtQuick
+import TDQml 1.0
+import controls
+
+Item {
+    id: tab
+
+    property QtObject holder: null
+    readonly property QtObject insert: holder ? holder.insertDriver : null
+
+    component Caption: Text {
+        color: Theme.textDim
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontSmall
+        elide: Text.ElideRight
+    }
+    component Column2: Column {
+        property string title: ""
+        property var typeModel: null
+        property var indexModel: null
+        property string current: ""
+        property string usage: ""
+        width: (tab.width - 4 * Theme.spacing) / 4
+        spacing: 6
+        Text {
+            text: parent.title
+            color: Theme.text
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormal
+        }
+        Picker {
+            objectName: parent.objectName + "Type"
+            width: parent.width
+            menuModel: parent.typeModel
+        }
+        Picker {
+            objectName: parent.objectName + "Socket"
+            width: parent.width
+            menuModel: parent.indexModel
+            visible: menuModel !== null && menuModel.items.count > 0
+        }
+        Caption { width: parent.width; text: "In force: " + parent.current }
+        Caption { width: parent.width; text: "Socket used by: " + parent.usage }
+    }
+
+    Flickable {
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: buttons.top
+                  bottomMargin: Theme.spacing }
+        contentHeight: row.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Row {
+            id: row
+            spacing: Theme.spacing
+            Column2 {
+                objectName: "insertSendL"
+                title: "Send (left)"
+                typeModel: tab.insert ? tab.insert.sendLTypeModel : null
+                indexModel: tab.insert ? tab.insert.sendLIndexModel : null
+                current: tab.insert ? tab.insert.currentLeftSend : ""
+                usage: tab.insert ? tab.insert.leftSendAssignment : ""
+            }
+            Column2 {
+                objectName: "insertSendR"
+                title: "Send (right)"
+                typeModel: tab.insert ? tab.insert.sendRTypeModel : null
+                indexModel: tab.insert ? tab.insert.sendRIndexModel : null
+                current: tab.insert ? tab.insert.currentRightSend : ""
+                usage: tab.insert ? tab.insert.rightSendAssignment : ""
+            }
+            Column2 {
+                objectName: "insertReturn"
+                title: "Return"
+                typeModel: tab.insert ? tab.insert.returnTypeModel : null
+                indexModel: tab.insert ? tab.insert.returnIndexModel : null
+                current: tab.insert ? tab.insert.currentReturn : ""
+                usage: tab.insert ? tab.insert.returnAssignment : ""
+            }
+            Column {
+                width: (tab.width - 4 * Theme.spacing) / 4
+                spacing: 6
+                Text {
+                    text: "Insert level"
+                    color: Theme.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormal
+                }
+                Picker {
+                    objectName: "insertLevel"
+                    width: parent.width
+                    menuModel: tab.insert ? tab.insert.insertLevelModel : null
+                }
+                ValueButton {
+                    objectName: "insertInButton"
+                    width: parent.width
+                    height: Theme.touch
+                    text: "Insert in"
+                    driver: tab.holder ? tab.holder.insertInDriver : null
+                }
+                Caption {
+                    width: parent.width
+                    visible: tab.insert !== null && tab.insert.insertBroken
+                    text: "Insert incomplete"
+                    color: Theme.warning
+                }
+            }
+        }
+    }
+
+    Row {
+        id: buttons
+        anchors { left: parent.left; bottom: parent.bottom }
+        spacing: Theme.spacing
+        TextButton {
+            objectName: "insertApply"
+            width: 3 * Theme.touch
+            text: "Apply"
+            enabled: tab.insert !== null && tab.insert.applyEnabled
+            opacity: enabled ? 1 : 0.4
+            onClicked: tab.insert.apply()
+        }
+        TextButton {
+            objectName: "insertCancel"
+            width: 3 * Theme.touch
+            text: "Cancel"
+            enabled: tab.insert !== null && tab.insert.isDirty
+            opacity: enabled ? 1 : 0.4
+            onClicked: tab.insert.cancel()
+        }
+        TextButton {
+            objectName: "insertUnassign"
+            width: 3 * Theme.touch
+            text: "Unassign"
+            enabled: tab.insert !== null && !tab.insert.unassigned
+            opacity: enabled ? 1 : 0.4
+            onClicked: tab.insert.unassign()
+        }
+    }
+}

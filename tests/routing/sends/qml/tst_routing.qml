@@ -1,0 +1,88 @@
+import QtQuick
+import QtTest
+import TDQml 1.0
+import "../../../../qml/pages"
+
+// The Routing page and the Insert tab both ways: a tap on "Post PEQ" sends
+// the direct-out source, a console send level moves its fader, and Apply on
+// the Insert tab sends the whole insert.
+Item {
+    id: world
+    width: 1280
+    height: 800
+
+    ProcessingPage {
+        id: processing
+        anchors.fill: parent
+        channelManager: manager
+        menu: pageMenu
+    }
+
+    RoutingPage {
+        id: routing
+        anchors.fill: parent
+        visible: false
+        channelManager: manager
+    }
+
+    TestCase {
+        name: "Routing"
+        when: windowShown
+
+        function selectInput(n) { manager.selected.setChannelWithStrip(manager.inputChannels.get(n - 1), false) }
+
+        function init() {
+            routing.visible = false
+            processing.visible = true
+            pageMenu.barPosition = "bottom"
+            hub.tickA()
+            hub.clearFrames()
+        }
+
+        function test_directOutSourceSendsAtTickA() {
+            selectInput(1)
+            processing.visible = false
+            routing.visible = true
+            const picker = findChild(routing, "sourcePicker")
+            verify(picker.visible)
+            tryVerify(function () { return picker.rowAt(4) !== null })
+            mouseClick(picker.rowAt(4))
+            hub.tickA()
+            compare(hub.frames(), ["F7 07 07 13 04 00 00 00"])
+        }
+
+        function test_consoleSendLevelMovesItsFader() {
+            selectInput(1)
+            processing.visible = false
+            routing.visible = true
+            const list = findChild(routing, "sendList")
+            // Main LR first, then aux 1 (mix 16).
+            tryVerify(function () { return list.itemAtIndex(1) !== null })
+            const fader = findChild(list.itemAtIndex(1), "sendFader")
+            verify(fader.visible)
+            hub.deliver("07 07 0E 00 10 00 26")
+            const low = fader.position
+            hub.deliver("07 07 0E 00 10 00 80")
+            tryVerify(function () { return fader.position > low })
+        }
+
+        function test_applyOnTheInsertTabSendsTheInsert() {
+            selectInput(3)
+            pageMenu.selectedProcessingIndex = pageMenu.getProcessingTypeIndex(ProcessingType.INSERT)
+            const tab = findChild(processing, "insertTab")
+            verify(tab.visible)
+            const insert = manager.selected.channelDrivers.insertDriverHolder.insertDriver
+            insert.sendLTypeModel.currentIndex = insert.sendLTypeModel.indexForValue(26)
+            insert.returnTypeModel.currentIndex = insert.returnTypeModel.indexForValue(1)
+            const apply = findChild(tab, "insertApply")
+            verify(apply.enabled)
+            mouseClick(apply)
+            hub.tickA()
+            // Channel 2, send left Local socket 0 (26), no right send, return
+            // Local socket 0 (1); insert in 0: the new insert can be bypassed
+            // and the one before it could not; level "Digital".
+            compare(hub.frames(), ["7F 08 17 00 00 00 10 10 0D 02 00 00 00 00 00 1A 00 00 00 00 00 "
+                                   + "00 00 01 00 00 00 00 00"])
+        }
+    }
+}
