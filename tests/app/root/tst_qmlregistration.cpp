@@ -120,6 +120,10 @@ private slots:
                                  "PEQDriverHolder",
                                  "HPFDriverHolder",
                                  "AMMSideChainDriverHolder",
+                                 "CompDriverHolder",
+                                 "GateDriverHolder",
+                                 "SideChainDriverPackage",
+                                 "ParallelPathDriverPackage",
                                  "QtPEQWidthSliderTranslator"})
             QTest::newRow(name) << name << kInstantiate.arg(QLatin1String(name));
         QTest::newRow("QtUserPermissionManager") << "QtUserPermissionManager" << userDriver;
@@ -168,6 +172,8 @@ private slots:
         QTest::newRow("RTABars") << QByteArray("import TDQml 1.0\nRTABars {}\n");
         QTest::newRow("PEQQmlBackEnd") << QByteArray(
             "import TDQml 1.0\nPEQQmlBackEnd { bandList: [PEQQmlBand {}, DynEqBand {}, HPFQmlBand {}] }\n");
+        QTest::newRow("CompQmlBackEnd") << QByteArray("import TDQml 1.0\nCompQmlBackEnd {}\n");
+        QTest::newRow("CompCurveItem") << QByteArray("import TDQml 1.0\nCompCurveItem {}\n");
         QTest::newRow("IOSWebView") << QByteArray("import IOSWebView 1.0\nIOSWebView {}\n");
     }
     void creatableTypesInstantiate()
