@@ -2,7 +2,8 @@
 // page menu's processing types (the menu remembers the tab per family of
 // strips) and the page of the tab chosen.  The channel tab of an input or
 // mix edits its input section, the GEQ tab the graphic EQ, the PEQ tab the
-// parametric EQ and the HPF tab the high-pass filter; the other tabs show
+// parametric EQ, the HPF tab the high-pass filter, the Gate and Compressor
+// tabs the dynamics with their side chains; the other tabs show
 // their name until their blocks come.  Beside the tabs a small picture of
 // the channel's parametric EQ.
 import QtQuick
@@ -25,6 +26,8 @@ Rectangle {
     readonly property bool geqTab: currentType !== null && currentType.typeId === ProcessingType.GEQ
     readonly property bool peqTab: currentType !== null && currentType.typeId === ProcessingType.PEQ
     readonly property bool hpfTab: currentType !== null && currentType.typeId === ProcessingType.HPF
+    readonly property bool gateTab: currentType !== null && currentType.typeId === ProcessingType.GATE
+    readonly property bool compTab: currentType !== null && currentType.typeId === ProcessingType.COMPRESSOR
 
     color: "transparent"
 
@@ -99,10 +102,23 @@ Rectangle {
             visible: editor.hpfTab
             holder: editor.hpfTab && editor.drivers ? editor.drivers.hpfDriverHolder : null
         }
+        GateTab {
+            objectName: "gateTab"
+            anchors.fill: parent
+            visible: editor.gateTab
+            holder: editor.gateTab && editor.drivers ? editor.drivers.gateDriverHolder : null
+        }
+        CompTab {
+            objectName: "compTab"
+            anchors.fill: parent
+            visible: editor.compTab
+            holder: editor.compTab && editor.drivers ? editor.drivers.compDriverHolder : null
+        }
         Text {
             objectName: "tabName"
             anchors.centerIn: parent
-            visible: !editor.preampTab && !editor.geqTab && !editor.peqTab && !editor.hpfTab
+            visible: !editor.preampTab && !editor.geqTab && !editor.peqTab && !editor.hpfTab && !editor.gateTab
+                     && !editor.compTab
             text: editor.currentType ? editor.currentType.buttonText : ""
             color: Theme.textDim
             font.family: Theme.fontFamily

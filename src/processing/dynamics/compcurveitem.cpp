@@ -1,8 +1,6 @@
 #include "processing/dynamics/compcurveitem.h"
 
-#include <QSGGeometryNode>
-#include <QSGVertexColorMaterial>
-#include <cstring>
+#include "processing/eq/vertexnode.h"
 
 using namespace eqgeometry;
 
@@ -99,30 +97,13 @@ QSGNode* cCompCurveItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* 
     auto* node = static_cast<QSGGeometryNode*>(oldNode);
     if (node == nullptr)
     {
-        node = new QSGGeometryNode;
-        auto* geometry =
-            new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 3, 0, QSGGeometry::UnsignedShortType);
-        geometry->setDrawingMode(QSGGeometry::DrawTriangleStrip);
-        node->setGeometry(geometry);
-        node->setFlag(QSGNode::OwnsGeometry);
-        auto* material = new QSGVertexColorMaterial;
-        material->setFlag(QSGMaterial::Blending);
-        node->setMaterial(material);
-        node->setFlag(QSGNode::OwnsMaterial);
+        node = NewVertexNode();
         mVerticesDirty = true;
     }
-    if (!mVerticesDirty)
-        return node;
-    mVerticesDirty = false;
-    // At least three vertices, all zero when there is nothing to draw.
-    QSGGeometry* geometry = node->geometry();
-    const int count = std::max(3, int(mVertices.size()));
-    if (geometry->vertexCount() != count)
-        geometry->allocate(count);
-    tVertex* out = geometry->vertexDataAsColoredPoint2D();
-    std::memset(static_cast<void*>(out), 0, size_t(count) * sizeof(tVertex));
-    if (!mVertices.empty())
-        std::memcpy(static_cast<void*>(out), mVertices.data(), mVertices.size() * sizeof(tVertex));
-    node->markDirty(QSGNode::DirtyGeometry);
+    if (mVerticesDirty)
+    {
+        mVerticesDirty = false;
+        UploadVertices(node, mVertices);
+    }
     return node;
 }
