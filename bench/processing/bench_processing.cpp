@@ -11,6 +11,12 @@
 // bands dirty at 1000 and 1920 columns, with one band dirty as during a
 // drag, and 100 idle ticks (frames_asked counts the ticks that asked for a
 // frame).
+//
+// CompCurve/...: the compressor's transfer curve without a window at 1000
+// x 400 with the soft knee and the 41 ratios: one calculation
+// (UpdateLineCalculation), a threshold drag step (one new value each
+// iteration; calculations counts the curves computed per step) and a
+// write of the unchanged value (no calculation).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -21,6 +27,7 @@
 #include "../../tests/support/driverfixture.h"
 #include "channels/strips/audiochannel.h"
 #include "channels/strips/channelmanager.h"
+#include "processing/dynamics/compcurve.h"
 #include "processing/eq/peqgraphitem.h"
 #include "processing/holders/selectedaudiochannelholder.h"
 #include "protocol/core/endpoint.h"
@@ -243,3 +250,56 @@ int main(int argc, char** argv)
 }
 
 #include "bench_processing.moc"
+
+namespace
+{
+struct sCompCurve
+{
+    cCompQmlBackEnd curve;
+    sCompCurve()
+    {
+        QList<double> ratios;
+        for (const sCompRatio& row : gCompRatios)
+            ratios << row.ratio;
+        curve.setRatios(ratios);
+        curve.setWidthInPixels(1000);
+        curve.setHeightInPixels(400);
+        curve.setThreshold(-20);
+        curve.setRatioIndex(24);
+        curve.setSoftKnee(true);
+    }
+};
+
+void BM_CompCalculation(benchmark::State& state)
+{
+    sCompCurve comp;
+    for (auto _ : state)
+        comp.curve.UpdateLineCalculation();
+    state.counters["points"] = double(comp.curve.getXPixelCoords().size());
+}
+
+void BM_CompThresholdStep(benchmark::State& state)
+{
+    sCompCurve comp;
+    long calculations = 0;
+    QObject::connect(&comp.curve, &cCompQmlBackEnd::yPixelCoordsChanged, [&calculations] { ++calculations; });
+    long steps = 0;
+    for (auto _ : state)
+        comp.curve.setThreshold(-40.0f + float(steps++ % 40));
+    state.counters["calculations_per_step"] = double(calculations) / double(steps);
+}
+
+void BM_CompUnchanged(benchmark::State& state)
+{
+    sCompCurve comp;
+    long calculations = 0;
+    QObject::connect(&comp.curve, &cCompQmlBackEnd::yPixelCoordsChanged, [&calculations] { ++calculations; });
+    for (auto _ : state)
+        comp.curve.setThreshold(-20.0f);
+    state.counters["calculations"] = double(calculations);
+}
+}  // namespace
+
+BENCHMARK(BM_CompCalculation)->Name("CompCurve/calculation_1000_soft")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompThresholdStep)->Name("CompCurve/threshold_step")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompUnchanged)->Name("CompCurve/unchanged_threshold")->Unit(benchmark::kMicrosecond);

@@ -2,9 +2,10 @@
 // page menu's processing types (the menu remembers the tab per family of
 // strips) and the page of the tab chosen.  The channel tab of an input or
 // mix edits its input section, the GEQ tab the graphic EQ, the PEQ tab the
-// parametric EQ, the HPF tab the high-pass filter and the Insert tab the
-// insert; the other tabs show their name until their blocks come.  Beside the
-// tabs a small picture of the channel's parametric EQ.
+// parametric EQ, the HPF tab the high-pass filter, the Gate and Compressor
+// tabs the dynamics with their side chains and the Insert tab the insert; the
+// other tabs show their name until their blocks come.  Beside the tabs a
+// small picture of the channel's parametric EQ.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -26,6 +27,8 @@ Rectangle {
     readonly property bool peqTab: currentType !== null && currentType.typeId === ProcessingType.PEQ
     readonly property bool hpfTab: currentType !== null && currentType.typeId === ProcessingType.HPF
     readonly property bool insertTab: currentType !== null && currentType.typeId === ProcessingType.INSERT
+    readonly property bool gateTab: currentType !== null && currentType.typeId === ProcessingType.GATE
+    readonly property bool compTab: currentType !== null && currentType.typeId === ProcessingType.COMPRESSOR
 
     color: "transparent"
 
@@ -106,10 +109,23 @@ Rectangle {
             visible: editor.insertTab
             holder: editor.insertTab && editor.drivers ? editor.drivers.insertDriverHolder : null
         }
+        GateTab {
+            objectName: "gateTab"
+            anchors.fill: parent
+            visible: editor.gateTab
+            holder: editor.gateTab && editor.drivers ? editor.drivers.gateDriverHolder : null
+        }
+        CompTab {
+            objectName: "compTab"
+            anchors.fill: parent
+            visible: editor.compTab
+            holder: editor.compTab && editor.drivers ? editor.drivers.compDriverHolder : null
+        }
         Text {
             objectName: "tabName"
             anchors.centerIn: parent
-            visible: !editor.preampTab && !editor.geqTab && !editor.peqTab && !editor.hpfTab && !editor.insertTab
+            visible: !editor.preampTab && !editor.geqTab && !editor.peqTab && !editor.hpfTab && !editor.gateTab
+                     && !editor.compTab && !editor.insertTab
             text: editor.currentType ? editor.currentType.buttonText : ""
             color: Theme.textDim
             font.family: Theme.fontFamily

@@ -47,6 +47,11 @@
 #include "metering/surface/surfaceoptionsdriver.h"
 #include "metering/units/unitshelper.h"
 #include "mirror/recipients/drive/kxdriverecipients.h"
+#include "processing/dynamics/compcurve.h"
+#include "processing/dynamics/compcurveitem.h"
+#include "processing/dynamics/compholder.h"
+#include "processing/dynamics/gateholder.h"
+#include "processing/dynamics/sidechain.h"
 #include "processing/eq/hpfholders.h"
 #include "processing/eq/peqbands.h"
 #include "processing/eq/peqdriverinterface.h"
@@ -151,7 +156,8 @@ void RegisterCommonQmlTypes()
     QmlRegisterUncreatable<cQtStereoUSBDriver>("StereoUSBDriver");
     QmlRegisterUncreatable<cQtMultiUSBDriver>("MultiUSBDriver");
     QmlRegisterUncreatable<cSelectedAudioChannelDriverHolder>("SelectedAudioChannelDriverHolder");
-    // Not yet built, in this order: "CompDriverHolder", "GateDriverHolder".
+    QmlRegisterUncreatable<cCompDriverHolder>("CompDriverHolder");
+    QmlRegisterUncreatable<cGateDriverHolder>("GateDriverHolder");
     QmlRegisterUncreatable<cGEQDriverHolder>("GEQDriverHolder");
     QmlRegisterUncreatable<cPEQDriverHolder>("PEQDriverHolder");
     QmlRegisterUncreatable<cHPFDriverHolder>("HPFDriverHolder");
@@ -193,7 +199,8 @@ void RegisterCommonQmlTypes()
     QmlRegisterCreatable<cHPFQmlBand>("HPFQmlBand");
     QmlRegisterCreatable<cQmlFloatTranslator>("QmlFloatTranslator");
     QmlRegisterUncreatable<cPEQScaleText>("PEQScaleText");
-    // Not yet built: the creatable "CompQmlBackEnd".
+    QmlRegisterCreatable<cCompQmlBackEnd>("CompQmlBackEnd");
+    QmlRegisterCreatable<cCompCurveItem>("CompCurveItem");
     QmlRegisterCreatable<cMeterClipItem>("MeterClipItem");
     QmlRegisterCreatable<cFaderMeterClipItem>("FaderMeterClipItem");
     qRegisterMetaType<QQmlObjectListModel<cCustomStripType>*>("QQmlObjectListModel<cCustomStripType>*");
@@ -250,8 +257,8 @@ void RegisterQmlTypes()
     // Not yet built, in this order: "IOPatchManager", "IOPatchModel",
     // "SetupDriverModels", "SigGenDriverModel", "PaflSetupDriverModel".
     QmlRegisterUncreatable<cEditorSettings>("EditorSettings");
-    // Not yet built, in this order: "SideChainDriverPackage",
-    // "ParallelPathDriverPackage".
+    QmlRegisterUncreatable<cSideChainDriverPackage>("SideChainDriverPackage");
+    QmlRegisterUncreatable<cParallelPathDriverPackage>("ParallelPathDriverPackage");
     QmlRegisterUncreatable<cQtSceneFilterManager>("QtSceneFilterManager");
     QmlRegisterUncreatable<cQMLPointList>("MBCPointList");
     // Not yet built: the name "QQmlObjectListModel<QPointF>*".

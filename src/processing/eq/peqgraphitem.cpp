@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "processing/eq/vertexnode.h"
 #include "protocol/wire/codes.h"
 #include "protocol/wire/log.h"
 #include "services/update/globalupdate.h"
@@ -568,17 +569,7 @@ QSGNode* cPEQQmlBackEnd::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* 
     QSGGeometryNode* node = nullptr;
     if (oldNode == nullptr)
     {
-        node = new QSGGeometryNode;
-        auto* geometry =
-            new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 3, 0, QSGGeometry::UnsignedShortType);
-        geometry->setLineWidth(1.0f);
-        geometry->setDrawingMode(QSGGeometry::DrawTriangleStrip);
-        node->setGeometry(geometry);
-        node->setFlag(QSGNode::OwnsGeometry);
-        auto* material = new QSGVertexColorMaterial;
-        material->setFlag(QSGMaterial::Blending);
-        node->setMaterial(material);
-        node->setFlag(QSGNode::OwnsMaterial);
+        node = NewVertexNode();
         mVerticesDirty = true;
     }
     else
@@ -593,16 +584,6 @@ QSGNode* cPEQQmlBackEnd::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* 
     if (!mVerticesDirty)
         return node;
     mVerticesDirty = false;
-    // Never fewer than three vertices: a geometry once drawn with none is
-    // not drawn again after it grows.  Zero vertices draw nothing.
-    QSGGeometry* geometry = node->geometry();
-    const int count = std::max(3, int(mVertices.size()));
-    if (geometry->vertexCount() != count)
-        geometry->allocate(count);
-    tVertex* out = geometry->vertexDataAsColoredPoint2D();
-    std::memset(static_cast<void*>(out), 0, size_t(count) * sizeof(tVertex));
-    if (!mVertices.empty())
-        std::memcpy(static_cast<void*>(out), mVertices.data(), mVertices.size() * sizeof(tVertex));
-    node->markDirty(QSGNode::DirtyGeometry);
+    UploadVertices(node, mVertices);
     return node;
 }

@@ -58,7 +58,8 @@ void cSelectedAudioChannelDriverHolder::UpdateDrivers(cChannel* channel)
     if (!holders::IsProcessingChannel(channel))
         return;
     UpdateBlock(&mPreampDriverHolder, &cSelectedAudioChannelDriverHolder::preampDriverHolderChanged, channel);
-    // Not yet built, in this order: the compressor and gate holders.
+    UpdateBlock(&mCompDriverHolder, &cSelectedAudioChannelDriverHolder::compDriverHolderChanged, channel);
+    UpdateBlock(&mGateDriverHolder, &cSelectedAudioChannelDriverHolder::gateDriverHolderChanged, channel);
     UpdateBlock(&mGeqDriverHolder, &cSelectedAudioChannelDriverHolder::geqDriverHolderChanged, channel);
     UpdateBlock(&mPeqDriverHolder, &cSelectedAudioChannelDriverHolder::peqDriverHolderChanged, channel);
     UpdateBlock(&mHpfDriverHolder, &cSelectedAudioChannelDriverHolder::hpfDriverHolderChanged, channel);

@@ -15,6 +15,8 @@
 
 #include "drivers/ownership/driverholder.h"
 #include "drivers/ownership/propertycleaner.h"
+#include "processing/dynamics/compholder.h"
+#include "processing/dynamics/gateholder.h"
 #include "processing/eq/hpfholders.h"
 #include "processing/eq/peqholder.h"
 #include "processing/holders/geqholder.h"
@@ -34,8 +36,8 @@ class cSelectedAudioChannelDriverHolder : public cDriverHolder
 {
     Q_OBJECT
     Q_PROPERTY(cPreampDriverHolder* preampDriverHolder READ preampDriverHolder NOTIFY preampDriverHolderChanged)
-    Q_PROPERTY(QObject* compDriverHolder READ compDriverHolder NOTIFY compDriverHolderChanged)
-    Q_PROPERTY(QObject* gateDriverHolder READ gateDriverHolder NOTIFY gateDriverHolderChanged)
+    Q_PROPERTY(cCompDriverHolder* compDriverHolder READ compDriverHolder NOTIFY compDriverHolderChanged)
+    Q_PROPERTY(cGateDriverHolder* gateDriverHolder READ gateDriverHolder NOTIFY gateDriverHolderChanged)
     Q_PROPERTY(cGEQDriverHolder* geqDriverHolder READ geqDriverHolder NOTIFY geqDriverHolderChanged)
     Q_PROPERTY(cPEQDriverHolder* peqDriverHolder READ peqDriverHolder NOTIFY peqDriverHolderChanged)
     Q_PROPERTY(cHPFDriverHolder* hpfDriverHolder READ hpfDriverHolder NOTIFY hpfDriverHolderChanged)
@@ -64,8 +66,8 @@ public:
     static cDriverHolder* Make(cChannel* channel, cChannelManager* owner);
 
     cPreampDriverHolder* preampDriverHolder() const { return mPreampDriverHolder; }
-    QObject* compDriverHolder() const { return nullptr; }
-    QObject* gateDriverHolder() const { return nullptr; }
+    cCompDriverHolder* compDriverHolder() const { return mCompDriverHolder; }
+    cGateDriverHolder* gateDriverHolder() const { return mGateDriverHolder; }
     cGEQDriverHolder* geqDriverHolder() const { return mGeqDriverHolder; }
     cPEQDriverHolder* peqDriverHolder() const { return mPeqDriverHolder; }
     cHPFDriverHolder* hpfDriverHolder() const { return mHpfDriverHolder; }
@@ -100,6 +102,8 @@ private:
 
     cPropertyCleaner* mCleaner;
     cPreampDriverHolder* mPreampDriverHolder = nullptr;
+    cCompDriverHolder* mCompDriverHolder = nullptr;
+    cGateDriverHolder* mGateDriverHolder = nullptr;
     cGEQDriverHolder* mGeqDriverHolder = nullptr;
     cPEQDriverHolder* mPeqDriverHolder = nullptr;
     cHPFDriverHolder* mHpfDriverHolder = nullptr;

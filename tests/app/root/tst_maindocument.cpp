@@ -195,6 +195,12 @@ private slots:
         QVERIFY(mWorld->Shown("peqTab/chosenBand"));
         QCOMPARE(QQmlListReference(mWorld->Find("peqTab/peqGraph"), "bandList").count(), 5);
         Shot(window, "root_processing_peq");
+        // Its Compressor tab: the model buttons and the model's controls.
+        QVERIFY(mWorld->Press("tab_Compressor"));
+        QTRY_VERIFY(mWorld->Shown("compTab"));
+        QVERIFY(mWorld->Shown("compTab/compModels"));
+        QVERIFY(mWorld->Shown("compTab/compControls"));
+        Shot(window, "root_processing_comp");
         // The strips over the whole page, the editor folded away.
         QVERIFY(mWorld->Press("barUp"));
         QTRY_VERIFY(!mWorld->Shown("processingEditor"));

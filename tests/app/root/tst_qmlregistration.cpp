@@ -129,6 +129,10 @@ private slots:
                                  "PEQDriverHolder",
                                  "HPFDriverHolder",
                                  "AMMSideChainDriverHolder",
+                                 "CompDriverHolder",
+                                 "GateDriverHolder",
+                                 "SideChainDriverPackage",
+                                 "ParallelPathDriverPackage",
                                  "QtPEQWidthSliderTranslator",
                                  "QtInsertDriver",
                                  "InsertDriverHolder",
@@ -189,6 +193,8 @@ private slots:
         QTest::newRow("UInt32") << QByteArray("import TDQml 1.0\nUInt32 {}\n");
         QTest::newRow("PEQQmlBackEnd") << QByteArray(
             "import TDQml 1.0\nPEQQmlBackEnd { bandList: [PEQQmlBand {}, DynEqBand {}, HPFQmlBand {}] }\n");
+        QTest::newRow("CompQmlBackEnd") << QByteArray("import TDQml 1.0\nCompQmlBackEnd {}\n");
+        QTest::newRow("CompCurveItem") << QByteArray("import TDQml 1.0\nCompCurveItem {}\n");
         QTest::newRow("IOSWebView") << QByteArray("import IOSWebView 1.0\nIOSWebView {}\n");
     }
     void creatableTypesInstantiate()

@@ -126,8 +126,7 @@ private slots:
                               "peqDriverHolder", "hpfDriverHolder", "ammSideChainDriverHolder", "insertDriverHolder",
                               "fxDriverHolder", "preampModelDriverHolder", "routingSettingsDriverHolder"}));
         cSelectedAudioChannelDriverHolder* holder = mBench->Holder();
-        for (const char* later : {"compDriverHolder", "gateDriverHolder", "insertDriverHolder", "fxDriverHolder",
-                                  "routingSettingsDriverHolder"})
+        for (const char* later : {"insertDriverHolder", "fxDriverHolder", "routingSettingsDriverHolder"})
             QCOMPARE(holder->property(later).value<QObject*>(), nullptr);
         for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
         {
@@ -267,8 +266,9 @@ private slots:
                         order << (null ? name : name + " still set");
                     });
         mBench->channels.reset();
-        QCOMPARE(order, QStringList({"preampDriverHolder", "geqDriverHolder", "peqDriverHolder", "hpfDriverHolder",
-                                     "ammSideChainDriverHolder", "preampModelDriverHolder"}));
+        QCOMPARE(order, QStringList({"preampDriverHolder", "compDriverHolder", "gateDriverHolder", "geqDriverHolder",
+                                     "peqDriverHolder", "hpfDriverHolder", "ammSideChainDriverHolder",
+                                     "preampModelDriverHolder"}));
     }
 };
 

@@ -91,10 +91,10 @@ Item {
 
         function test_laterTabsShowTheirName() {
             select("input", 1)
-            openTab(ProcessingType.GATE)
+            openTab(ProcessingType.INSERT)
             const name = findChild(processing, "tabName")
             verify(name.visible)
-            compare(name.text, "Gate")
+            compare(name.text, "Insert")
         }
 
         function test_surfaceSliderSendsItsOption() {

@@ -1,0 +1,177 @@
+// The compressor of the selected channel: the model, the chosen model's
+// controls, the transfer curve with its ratio, the parallel path (dry and
+// wet), the side chain and the model's meters.
+import QtQuick
+import TDQml 1.0
+import controls
+import metering
+
+Item {
+    id: tab
+
+    property QtObject holder: null
+    readonly property int model: holder && holder.typeDriver ? holder.typeDriver.value : 0
+    // The models set by threshold and ratio draw the transfer curve.
+    readonly property bool curveModel: [0, 1, 9].indexOf(model) >= 0
+    readonly property var controls: {
+        switch (model) {
+        case CompDriverHolder.COMP_TYPE_OPTO:
+            return [["Attack", "optoAttackStateDriver"], ["Recovery", "optoRecoveryStateDriver"],
+                    ["Burn", "optoBurnDriver"], ["Transient", "optoTransientDriver"],
+                    ["Gain", "signedGainDriver", "dB"]]
+        case CompDriverHolder.COMP_TYPE_16T:
+        case CompDriverHolder.COMP_TYPE_16_VU:
+            return [["Gain", "signedGainDriver", "dB"]]
+        case CompDriverHolder.COMP_TYPE_DUCKER:
+            return [["Threshold", "duckerThresholdDriver", "dB"], ["Depth", "duckerDepthDriver", "dB"],
+                    ["Attack", "duckerAttackDriver"], ["Hold", "duckerHoldDriver"],
+                    ["Release", "duckerReleaseDriver"]]
+        case CompDriverHolder.COMP_TYPE_AMPLIFIER_76:
+            return [["Input", "inGainDriver", "dB"], ["Output", "outGainDriver", "dB"],
+                    ["Ratio", "a76RatioStateDriver"], ["A/B", "a76ABStateDriver"]]
+        case CompDriverHolder.COMP_TYPE_DYNA_COMP:
+            return [["Detector", "dynaDetectorDriver"], ["Gain", "signedGainDriver", "dB"]]
+        case CompDriverHolder.COMP_TYPE_LEVEL_AMP:
+            return [["Peak", "levelAmpPeakDriver"], ["Limit", "levelAmpLimitDriver"], ["R37", "r37Driver"]]
+        default:
+            return [["Threshold", "thresholdDriver", "dB"], ["Attack", "attackDriver"],
+                    ["Release", "releaseDriver"], ["Make-up", "makeUpGainDriver", "dB"]]
+        }
+    }
+    readonly property var modelNames: ["Manual Peak", "Manual RMS", "Opto", "16T", "16 VU", "Ducker", "Amp 76",
+                                       "Dyna", "Level Amp", "Bus"]
+
+    Flow {
+        id: models
+        objectName: "compModels"
+        anchors { left: parent.left; right: side.left; top: parent.top; rightMargin: Theme.spacing }
+        spacing: 6
+        Repeater {
+            model: tab.modelNames
+            delegate: TextButton {
+                required property string modelData
+                required property int index
+                objectName: "compModel_" + index
+                width: 140
+                height: Theme.touch
+                text: modelData
+                highlighted: tab.model === index
+                onClicked: if (tab.holder) tab.holder.typeDriver.value = index
+            }
+        }
+    }
+
+    Row {
+        id: knobs
+        objectName: "compControls"
+        anchors { left: parent.left; top: models.bottom; topMargin: Theme.spacing }
+        spacing: Theme.spacing
+        Repeater {
+            model: tab.controls
+            delegate: Rotary {
+                required property var modelData
+                objectName: "comp_" + modelData[1]
+                label: modelData[0]
+                driver: tab.holder ? tab.holder[modelData[1]] : null
+                valueText: driver ? (modelData[2] === "dB" ? ((driver.value - 0x8000) / 256).toFixed(1) + " dB"
+                                                          : String(driver.value)) : ""
+            }
+        }
+        ValueButton {
+            objectName: "compSoftKnee"
+            visible: tab.curveModel || tab.model === CompDriverHolder.COMP_TYPE_16T
+            width: 140
+            text: "Soft knee"
+            driver: tab.holder ? tab.holder.softKneeDriver : null
+        }
+    }
+
+    Text {
+        id: ratioText
+        objectName: "compRatioText"
+        anchors { left: parent.left; top: knobs.bottom; topMargin: Theme.spacing }
+        visible: tab.curveModel
+        readonly property int index: tab.holder && tab.holder.ratioDriver ? tab.holder.ratioDriver.value : -1
+        text: tab.holder && index >= 0 && index < tab.holder.ratioCount ? "Ratio " + tab.holder.ratioStrings[index] : ""
+        color: Theme.text
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormal
+    }
+
+    CompGraph {
+        id: graph
+        objectName: "compGraph"
+        anchors { left: parent.left; right: meters.left; top: ratioText.bottom; bottom: parent.bottom
+                  topMargin: 6; rightMargin: Theme.spacing }
+        visible: tab.curveModel
+        holder: tab.holder
+    }
+
+    Row {
+        id: meters
+        objectName: "compMeters"
+        anchors { right: side.left; top: ratioText.bottom; bottom: parent.bottom; topMargin: 6
+                  rightMargin: Theme.spacing }
+        spacing: 6
+        Repeater {
+            model: [{ name: "Key", driver: tab.holder ? tab.holder.compSCMeterDriver : null },
+                    { name: "L", driver: tab.holder ? tab.holder.compLMeterDriver : null },
+                    { name: "R", driver: tab.holder && tab.holder.compRMeterDriver
+                                         && tab.holder.compLMeterDriver ? tab.holder.compRMeterDriver : null },
+                    { name: "GR", driver: tab.holder && [2, 4, 6].indexOf(tab.model) >= 0
+                                          ? tab.holder.compGRVUMeterDriver : tab.holder ? tab.holder.compPeakGRMeterDriver : null }]
+            delegate: Column {
+                required property var modelData
+                visible: modelData.driver !== null
+                height: meters.height
+                spacing: 4
+                Meter {
+                    width: 22
+                    height: parent.height - caption.height - 4
+                    driver: modelData.driver
+                }
+                Text {
+                    id: caption
+                    text: modelData.name
+                    color: Theme.textDim
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSmall
+                }
+            }
+        }
+    }
+
+    Column {
+        id: side
+        anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
+        width: 380
+        spacing: Theme.spacing
+        Row {
+            objectName: "compParallel"
+            spacing: Theme.spacing
+            readonly property QtObject path: tab.holder ? tab.holder.compParallelPathDriverPackage : null
+            Fader {
+                objectName: "compDry"
+                label: "Dry"
+                height: 220
+                driver: parent.path ? parent.path.dryCCDriver : null
+            }
+            Fader {
+                objectName: "compWet"
+                label: "Wet"
+                height: 220
+                driver: parent.path ? parent.path.wetCCDriver : null
+            }
+            ValueButton {
+                objectName: "compParallelIn"
+                width: 120
+                text: "Parallel"
+                driver: parent.path ? parent.path.parallelPathDriver : null
+            }
+        }
+        SideChainPanel {
+            objectName: "compSideChain"
+            sideChain: tab.holder ? tab.holder.compSideChainDriverPackage : null
+        }
+    }
+}

@@ -1,0 +1,87 @@
+// The gate of the selected channel: threshold, depth, attack, hold and
+// release, the key and gate meters, and the side chain.
+import QtQuick
+import TDQml 1.0
+import controls
+import metering
+
+Item {
+    id: tab
+
+    property QtObject holder: null
+
+    function dbText(driver) {
+        return driver ? ((driver.value - 0x8000) / 256).toFixed(1) + " dB" : ""
+    }
+
+    Row {
+        id: knobs
+        objectName: "gateControls"
+        anchors { left: parent.left; top: parent.top }
+        spacing: Theme.spacing
+        Rotary {
+            objectName: "gateThreshold"
+            label: "Threshold"
+            driver: tab.holder ? tab.holder.thresholdDriver : null
+            valueText: tab.dbText(driver)
+        }
+        Rotary {
+            objectName: "gateDepth"
+            label: "Depth"
+            driver: tab.holder ? tab.holder.depthDriver : null
+            valueText: tab.dbText(driver)
+        }
+        Rotary {
+            objectName: "gateAttack"
+            label: "Attack"
+            driver: tab.holder ? tab.holder.attackDriver : null
+        }
+        Rotary {
+            objectName: "gateHold"
+            label: "Hold"
+            driver: tab.holder ? tab.holder.holdDriver : null
+        }
+        Rotary {
+            objectName: "gateRelease"
+            label: "Release"
+            driver: tab.holder ? tab.holder.releaseDriver : null
+        }
+    }
+
+    Row {
+        id: meters
+        objectName: "gateMeters"
+        anchors { left: parent.left; top: knobs.bottom; bottom: parent.bottom; topMargin: Theme.spacing }
+        spacing: 6
+        Repeater {
+            model: [{ name: "Key", driver: tab.holder ? tab.holder.gateSCMeterDriver : null },
+                    { name: "L", driver: tab.holder ? tab.holder.gateLMeterDriver : null },
+                    { name: "R", driver: tab.holder ? tab.holder.gateRMeterDriver : null },
+                    { name: "Out", driver: tab.holder ? tab.holder.gateHighestMeterDriver : null }]
+            delegate: Column {
+                required property var modelData
+                visible: modelData.driver !== null
+                height: meters.height
+                spacing: 4
+                Meter {
+                    width: 22
+                    height: parent.height - caption.height - 4
+                    driver: modelData.driver
+                }
+                Text {
+                    id: caption
+                    text: modelData.name
+                    color: Theme.textDim
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSmall
+                }
+            }
+        }
+    }
+
+    SideChainPanel {
+        objectName: "gateSideChain"
+        anchors { right: parent.right; top: parent.top }
+        sideChain: tab.holder ? tab.holder.gateSideChainDriverPackage : null
+    }
+}

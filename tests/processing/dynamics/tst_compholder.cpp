@@ -1,0 +1,269 @@
+// The compressor holder of the selected channel over the drivers' bench:
+// the 31 drivers of every model, the ratio texts, the meters following the
+// model and the channel, the side chain and the parallel path.
+#include <QMetaProperty>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+
+#include "../holders/holderfixture.h"
+#include "drivers/curves/compressorcurves.h"
+#include "drivers/curves/faderlaw.h"
+#include "protocol/core/endpoint.h"
+
+class tst_compholder : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir mStore;
+    std::unique_ptr<HolderBench> mBench;
+
+    cAudioChannel* Input(int n) const { return mBench->Audio(cChannel::INPUT, n); }
+    cCompDriverHolder* Comp() const { return mBench->Holder()->compDriverHolder(); }
+    QObject* Property(const char* name) const { return Comp()->property(name).value<QObject*>(); }
+    QStringList Sent() const
+    {
+        mBench->hub->TickA();
+        const QStringList frames = mBench->Frames();
+        mBench->hub->network.clear();
+        return frames;
+    }
+    static QString Meter(const cMeteringDriver* meter)
+    {
+        return meter == nullptr ? QStringLiteral("null")
+                                : QStringLiteral("%1/%2/%3")
+                                      .arg(meter->ChannelIndex())
+                                      .arg(meter->MeteringPoint())
+                                      .arg(int(meter->Side()));
+    }
+
+private slots:
+    void init()
+    {
+        mBench = std::make_unique<HolderBench>(mStore, "tst_compholder");
+        mBench->Select(Input(1));
+        mBench->hub->network.clear();
+    }
+    void cleanup() { mBench.reset(); }
+
+    void everyDriver_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<int>("param");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<const void*>("table");
+        const QList<std::tuple<const char*, int, const void*>> rows = {
+            {"typeDriver", 13, nullptr},
+            {"thresholdDriver", 14, nullptr},
+            {"ratioDriver", 15, nullptr},
+            {"makeUpGainDriver", 16, nullptr},
+            {"attackDriver", 17, nullptr},
+            {"releaseDriver", 18, nullptr},
+            {"softKneeDriver", 19, nullptr},
+            {"optoAttackStateDriver", 20, nullptr},
+            {"optoRecoveryStateDriver", 21, nullptr},
+            {"optoBurnDriver", 22, nullptr},
+            {"optoTransientDriver", 23, nullptr},
+            {"signedGainDriver", 35, nullptr},
+            {"duckerAttackDriver", 24, nullptr},
+            {"duckerReleaseDriver", 25, nullptr},
+            {"duckerThresholdDriver", 26, nullptr},
+            {"duckerDepthDriver", 27, nullptr},
+            {"duckerHoldDriver", 28, nullptr},
+            {"a76RatioStateDriver", 29, nullptr},
+            {"a76ABStateDriver", 32, nullptr},
+            {"levelAmpPeakDriver", 41, nullptr},
+            {"levelAmpLimitDriver", 40, nullptr},
+            {"r37Driver", 39, nullptr},
+            {"nonLinearA76AttackDriver", 30, &gCompA76AttackLookup},
+            {"nonLinearA76ReleaseDriver", 31, &gCompA76ReleaseLookup},
+            {"nonLinearInGainDriver", 33, &gCompInGainLookup},
+            {"nonLinearOutGainDriver", 34, &gCompOutGainLookup},
+            {"inGainDriver", 33, nullptr},
+            {"outGainDriver", 34, nullptr},
+            {"dynaDetectorDriver", 36, nullptr},
+            {"nonLinearDynaThreshDriver", 37, &gCompDynaThresholdLookup},
+            {"nonLinearDynaReleaseDriver", 38, &gCompDynaReleaseLookup},
+        };
+        QCOMPARE(rows.size(), 31);
+        for (const auto& [name, param, table] : rows)
+            QTest::newRow(name) << QString::fromLatin1(name) << param
+                                << QString::fromLatin1(table ? "cNonLinearCCDriver" : "cParamDriver") << table;
+    }
+    void everyDriver()
+    {
+        QFETCH(QString, property);
+        QFETCH(int, param);
+        QFETCH(QString, className);
+        QFETCH(const void*, table);
+        QObject* object = Property(property.toLatin1().constData());
+        QVERIFY(object != nullptr);
+        QCOMPARE(QString::fromLatin1(object->metaObject()->className()), className);
+        const cParamDriverBase* driver = table
+                                             ? static_cast<cParamDriverBase*>(qobject_cast<cNonLinearCCDriver*>(object))
+                                             : static_cast<cParamDriverBase*>(qobject_cast<cParamDriver*>(object));
+        QCOMPARE(int(driver->GetDest()), int(DEST_COMP));
+        QCOMPARE(int(driver->GetParam()), param);
+        QCOMPARE(int(driver->GetChannel()), 0);
+        if (table)
+            QCOMPARE(static_cast<const void*>(qobject_cast<cNonLinearCCDriver*>(object)->GetLookup()), table);
+        // The next selection moves the same object.
+        mBench->Select(Input(3));
+        QCOMPARE(Property(property.toLatin1().constData()), object);
+        QCOMPARE(int(driver->GetChannel()), 2);
+    }
+
+    void notifiesOnlyWhenMade()
+    {
+        std::unique_ptr<cCompDriverHolder> holder;
+        {
+            cCMNetLocker lock;
+            holder = std::make_unique<cCompDriverHolder>(nullptr, mBench->channels.get(), nullptr);
+        }
+        const QMetaObject* meta = holder->metaObject();
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+            spies.push_back(std::make_unique<QSignalSpy>(holder.get(), meta->property(i).notifySignal()));
+        const auto counts = [&]
+        {
+            QStringList out;
+            for (size_t n = 0; n < spies.size(); ++n)
+                out << QStringLiteral("%1=%2")
+                           .arg(meta->property(meta->propertyOffset() + int(n)).name())
+                           .arg(spies[n]->count());
+            return out;
+        };
+        {
+            cCMNetLocker lock;
+            holder->UpdateDrivers(Input(2));
+        }
+        QStringList once;
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+        {
+            const QString name = QString::fromLatin1(meta->property(i).name());
+            // Mono input: no right meter; not an opto model: no VU reduction meter.
+            const bool none = name == "ratioStrings" || name == "ratioCount" || name == "compRMeterDriver" ||
+                              name == "compGRVUMeterDriver";
+            once << QStringLiteral("%1=%2").arg(name).arg(none ? 0 : 1);
+        }
+        QCOMPARE(counts(), once);
+        for (auto& spy : spies)
+            spy->clear();
+        {
+            cCMNetLocker lock;
+            holder->UpdateDrivers(Input(4));
+            holder->UpdateDrivers(mBench->Audio(cChannel::AUX, 1));
+        }
+        for (const QString& entry : counts())
+            QVERIFY2(entry.endsWith(QStringLiteral("=0")), qPrintable(entry));
+        cCMNetLocker lock;
+        holder.reset();
+    }
+
+    void ratioTexts()
+    {
+        const QStringList texts = Comp()->ratioStrings();
+        QCOMPARE(Comp()->ratioCount(), 41);
+        QCOMPARE(texts.size(), 41);
+        QCOMPARE(texts.at(0), QStringLiteral("1  : 1"));
+        QCOMPARE(texts.at(1), QStringLiteral("1.03 : 1"));
+        QCOMPARE(texts.at(16), QStringLiteral("2 : 1"));
+        QCOMPARE(texts.at(17), QStringLiteral("2.3 : 1"));
+        QCOMPARE(texts.at(39), QStringLiteral("40 : 1"));
+        QCOMPARE(texts.at(40), QStringLiteral("Infinity"));
+        QCOMPARE(QString::fromLatin1(gCompRatios[0].shortText), QStringLiteral("1   :1"));
+        QCOMPARE(QString::fromLatin1(gCompRatios[40].shortText), QStringLiteral("Infnty"));
+        QCOMPARE(gCompRatios[17].ratio, 2.25);
+        QCOMPARE(gCompRatios[40].ratio, 60.0);
+    }
+
+    void metersFollowTheModel()
+    {
+        cCompDriverHolder* comp = Comp();
+        QCOMPARE(Meter(comp->compSCMeterDriver()), QStringLiteral("0/8/2"));
+        QCOMPARE(Meter(comp->compLMeterDriver()), QStringLiteral("0/9/2"));
+        QCOMPARE(Meter(comp->compHighestMeterDriver()), QStringLiteral("0/9/2"));
+        QCOMPARE(Meter(comp->compPeakLMeterDriver()), QStringLiteral("0/23/0"));
+        QCOMPARE(Meter(comp->compPeakRMeterDriver()), QStringLiteral("0/23/0"));
+        QCOMPARE(Meter(comp->compPeakSCMeterDriver()), QStringLiteral("0/24/2"));
+        QCOMPARE(Meter(comp->compPeakGRMeterDriver()), QStringLiteral("0/25/2"));
+        QCOMPARE(comp->compGRVUMeterDriver(), nullptr);
+
+        // From the console (RMS, then opto), without a selection change.
+        QSignalSpy grvu(comp, &cCompDriverHolder::compGRVUMeterDriverChanged);
+        mBench->FromConsole(DEST_COMP, 13, 0, 0, 1);
+        QCOMPARE(Meter(comp->compSCMeterDriver()), QStringLiteral("0/8/2"));
+        mBench->FromConsole(DEST_COMP, 13, 0, 0, 2);
+        QTRY_COMPARE(Meter(comp->compSCMeterDriver()), QStringLiteral("0/19/2"));
+        QCOMPARE(Meter(comp->compLMeterDriver()), QStringLiteral("0/18/2"));
+        QCOMPARE(Meter(comp->compGRVUMeterDriver()), QStringLiteral("0/20/2"));
+        QCOMPARE(grvu.count(), 1);
+
+        // From QML back to RMS: the VU meter stays on point 20.
+        comp->typeDriver()->setValue(1);
+        QCOMPARE(Meter(comp->compSCMeterDriver()), QStringLiteral("0/8/2"));
+        QCOMPARE(Meter(comp->compLMeterDriver()), QStringLiteral("0/9/2"));
+        QCOMPARE(Meter(comp->compGRVUMeterDriver()), QStringLiteral("0/20/2"));
+        QCOMPARE(Sent(), QStringList({"F7 13 13 0D 00 00 01 00"}));
+    }
+
+    void metersFollowTheChannel()
+    {
+        cCompDriverHolder* comp = Comp();
+        cAudioChannel* main = mBench->channels->mainLRChannel();
+        QVERIFY(main->isStereo());
+        mBench->Select(main);
+        cMeteringDriverBase::eMeterSource source;
+        int index = 0;
+        QVERIFY(main->GetMeterSourceParameters(source, index));
+        const QString i = QString::number(index);
+        QCOMPARE(Meter(comp->compRMeterDriver()), i + "/9/3");
+        QCOMPARE(Meter(comp->compPeakLMeterDriver()), i + "/23/2");
+        QCOMPARE(Meter(comp->compPeakRMeterDriver()), i + "/23/3");
+        QCOMPARE(Meter(comp->compHighestMeterDriver()), i + "/9/0");
+        // The opto model on a stereo strip: VU reduction on the lower side.
+        mBench->FromConsole(DEST_COMP, 13, 104, 0, 2);
+        QTRY_COMPARE(Meter(comp->compGRVUMeterDriver()), i + "/20/1");
+
+        // A mono input after it: the right meter stays on Main LR.
+        mBench->Select(Input(1));
+        QCOMPARE(Meter(comp->compRMeterDriver()), i + "/18/3");
+        QCOMPARE(Meter(comp->compLMeterDriver()), QStringLiteral("0/9/2"));
+
+        // An FX return has no compressor: drivers move, meters stay.
+        cAudioChannel* fx = mBench->Audio(cChannel::FX_RETURN, 1);
+        QVERIFY(!fx->hasComp());
+        mBench->Select(fx);
+        QCOMPARE(int(comp->thresholdDriver()->GetChannel()), fx->channelIndex());
+        QCOMPARE(int(comp->compParallelPathDriverPackage()->wetDriver()->GetChannel()), fx->channelIndex());
+        QCOMPARE(Meter(comp->compLMeterDriver()), QStringLiteral("0/9/2"));
+    }
+
+    void sideChainAndParallelPath()
+    {
+        cSideChainDriverPackage* sc = Comp()->compSideChainDriverPackage();
+        QCOMPARE(int(sc->scFilterType()->GetParam()), 44);
+        QCOMPARE(int(sc->scFilterFreq()->GetParam()), 43);
+        QCOMPARE(int(sc->scFilterIn()->GetParam()), 45);
+        QCOMPARE(int(sc->scFilterIn()->GetDest()), int(DEST_COMP));
+        sc->setRoutingIndex(sc->scRoutingModel()->indexForValue(73));
+        QCOMPARE(Sent(), QStringList({"F7 13 13 2A 00 00 49 00"}));
+        mBench->RouteFromConsole(73, 13, 0, 36);
+        QCOMPARE(sc->scRoutingModel()->CurrentValue(), 73);
+
+        cParallelPathDriverPackage* pp = Comp()->compParallelPathDriverPackage();
+        QCOMPARE(int(pp->parallelPathDriver()->GetParam()), 46);
+        QCOMPARE(int(pp->dryDriver()->GetParam()), 47);
+        QCOMPARE(int(pp->wetDriver()->GetParam()), 48);
+        QCOMPARE(int(pp->dryCCDriver()->GetParam()), 47);
+        QCOMPARE(int(pp->wetCCDriver()->GetParam()), 48);
+        QCOMPARE(pp->wetCCDriver()->GetLookup(), &gFaderLawLookupTo0dB);
+        mBench->FromConsole(DEST_COMP, 48, 0, 0, 0x8000);
+        QCOMPARE(pp->wetCCDriver()->floatValue(), 1.0f);
+        pp->dryCCDriver()->setFloatValue(1.0f);
+        QCOMPARE(Sent(), QStringList({"F7 13 13 2F 00 00 00 80"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_compholder)
+#include "tst_compholder.moc"
