@@ -30,7 +30,7 @@ Item {
         when: windowShown
 
         function select(type, n) {
-            const lists = { "input": manager.inputChannels, "aux": manager.mixChannels }
+            const lists = { "input": manager.inputChannels, "aux": manager.mixChannels, "fx": manager.fxReturns }
             manager.selected.setChannelWithStrip(lists[type].get(n - 1), false)
         }
         function openTab(typeId) {
@@ -90,11 +90,11 @@ Item {
         }
 
         function test_laterTabsShowTheirName() {
-            select("input", 1)
-            openTab(ProcessingType.INSERT)
+            select("fx", 1)
+            openTab(ProcessingType.CHANNEL)
             const name = findChild(processing, "tabName")
             verify(name.visible)
-            compare(name.text, "Insert")
+            compare(name.text, "FX Unit")
         }
 
         function test_surfaceSliderSendsItsOption() {
