@@ -15,6 +15,7 @@
 #include "protocol/net/networkconnection.h"
 #include "protocol/wire/destinations.h"
 #include "protocol/wire/log.h"
+#include "routing/iopatch/paflsoftkeyleddriver.h"
 
 QMutex cConnectionInterfaceBase::sInstanceMutex;
 cConnectionInterfaceBase* cConnectionInterfaceBase::sInstance = nullptr;
@@ -149,8 +150,7 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
     // cShowManager(scene, library, working folder) (cleanupSignal ->
     //   ResetBusySlot).
     mLayerManager = new cQtLayerManager(mChannelManager, mBoxInfo, this);
-    // Not yet built, in this order (each with the root as parent):
-    // cIOPatchManager(channels, mBoxInfo).
+    mIOPatchManager = new cIOPatchManager(mChannelManager, mBoxInfo, this);
     mAmmManager = new cQtAmmManager(AudioChannelSourceOf(*mChannelManager), this);
     // The scene manager is not yet built: the two editors go without one.
     mSoftKeyManager = new cSoftKeyManager(this, mChannelManager, nullptr, mLayerManager);
@@ -163,8 +163,8 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
     UpdateProcessingTypes();
     connect(mChannelManager->selected(), &cSelectionManager::channelChanged, this,
             &cConnectionInterface::ChannelChangeSlot);
-    // Not yet built: cSetupDriverModels(mBoxInfo).
-    mIndicatorManager = new cIndicatorManager(this);
+    mSetupDriverModels = new cSetupDriverModels(mBoxInfo, this);
+    mIndicatorManager = new cIndicatorManager(this, &cQtPaflSoftKeyLedDriver::Make);
     connect(mConnectionManager, &cConnectionManager::cleanupSignal, this, &cConnectionInterface::CleanupSlot);
     connect(mConnectionManager->normalConnection(), &cConnectionStatus::currentStateChanged, this,
             &cConnectionInterface::ConnectionStateChanged, Qt::QueuedConnection);

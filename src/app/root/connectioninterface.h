@@ -33,6 +33,8 @@
 #include "metering/units/unitshelper.h"
 #include "processing/holders/surfaceoptionsholder.h"
 #include "protocol/wire/types.h"
+#include "routing/iopatch/iopatchmanager.h"
+#include "routing/iopatch/setupdrivermodels.h"
 #include "services/connection/connectionmanager.h"
 #include "services/files/fileio.h"
 #include "services/gui/devdriver.h"
@@ -128,12 +130,12 @@ class cConnectionInterface : public cConnectionInterfaceBase
 {
     Q_OBJECT
     Q_PROPERTY(cQtLayerManager* layerManager READ layerManager CONSTANT)
-    // Not yet built: ioPatchManager.
+    Q_PROPERTY(cIOPatchManager* ioPatchManager READ ioPatchManager CONSTANT)
     Q_PROPERTY(cQtWorkingFSManager* workingFSManager READ workingFSManager CONSTANT)
     // Not yet built, in this order: sceneManager, showManager.
     Q_PROPERTY(cQtAmmManager* ammManager READ ammManager CONSTANT)
     Q_PROPERTY(cMixerConfigManager* mixerConfigManager READ mixerConfigManager CONSTANT)
-    // Not yet built: setupDriverModels.
+    Q_PROPERTY(cSetupDriverModels* setupDriverModels READ setupDriverModels CONSTANT)
     Q_PROPERTY(cSoftKeyManager* softKeyManager READ softKeyManager NOTIFY softKeyManagerChanged)
     Q_PROPERTY(cSoftRotaryManager* softRotaryManager READ softRotaryManager NOTIFY softRotaryManagerChanged)
     Q_PROPERTY(cApplication* application READ application CONSTANT)
@@ -166,6 +168,8 @@ public:
     ~cConnectionInterface() override;
 
     cQtLayerManager* layerManager() const { return mLayerManager; }
+    cIOPatchManager* ioPatchManager() const { return mIOPatchManager; }
+    cSetupDriverModels* setupDriverModels() const { return mSetupDriverModels; }
     cSoftKeyManager* softKeyManager() const { return mSoftKeyManager; }
     cQtWorkingFSManager* workingFSManager() const { return mWorkingFSManager; }
     cApplication* application() const { return cApplication::Instance(); }
@@ -221,8 +225,8 @@ private:
 
     cQtLayerManager* mLayerManager = nullptr;
     cSoftKeyManager* mSoftKeyManager = nullptr;
-    // Not yet built: cIOPatchManager* mIOPatchManager, cSceneManager* mSceneManager, cShowManager*
-    // mShowManager.
+    cIOPatchManager* mIOPatchManager = nullptr;
+    // Not yet built: cSceneManager* mSceneManager, cShowManager* mShowManager.
     cQtAmmManager* mAmmManager = nullptr;
     cQtWorkingFSManager* mWorkingFSManager = nullptr;
     // Not yet built: cLibraryManager* mLibraryManager, cQtUSBConfigManager*
@@ -234,7 +238,7 @@ private:
     // Not yet built: cQtMonitorFaderModeDriver* mMonitorFaderModeDriver,
     // cQtResetMixSettingsDriver* mResetMixSettingsDriver.
     cQtGangManager* mGangManager = nullptr;
-    // Not yet built: cSetupDriverModels* mSetupDriverModels.
+    cSetupDriverModels* mSetupDriverModels = nullptr;
     cSoftRotaryManager* mSoftRotaryManager = nullptr;
     // Not yet built: cQtSceneFilterManager* mSceneFilterManager.
     cRTAManager* mRtaManager = nullptr;

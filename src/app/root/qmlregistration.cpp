@@ -54,6 +54,9 @@
 #include "processing/holders/selectedaudiochannelholder.h"
 #include "processing/holders/surfaceoptionsholder.h"
 #include "protocol/wire/types.h"
+#include "routing/iopatch/iopatchmanager.h"
+#include "routing/iopatch/paflsoftkeyleddriver.h"
+#include "routing/iopatch/setupdrivermodels.h"
 #include "services/connection/connectionmanager.h"
 #include "services/connection/unitfindermodel.h"
 #include "services/files/fileio.h"
@@ -191,7 +194,7 @@ void RegisterQmlTypes()
 {
     RegisterCommonQmlTypes();
 
-    // Not yet built: "sSrcInfo" (sQtSrcInfo).
+    qRegisterMetaType<sQtSrcInfo>("sSrcInfo");
     QmlRegisterUncreatable<cMenuManager>("MenuManager");
     QmlRegisterUncreatable<cIndicatorManager>("IndicatorManager");
     QmlRegisterUncreatable<cMixerConfigManager>("MixerConfigManager");
@@ -208,8 +211,9 @@ void RegisterQmlTypes()
     QmlRegisterUncreatable<cSoftRotaryChannel>("SoftRotaryChannel");
     QmlRegisterUncreatable<cAmmChannel>("AmmChannel");
     QmlRegisterUncreatable<cQtTapTempoTimer>("QtTapTempoTimer");
-    // Not yet built, in this order: "QtPaflSoftKeyLedDriver",
-    // "QtIOPatchDriver", "QtFxBackPanelDriver".
+    QmlRegisterUncreatable<cQtPaflSoftKeyLedDriver>("QtPaflSoftKeyLedDriver");
+    QmlRegisterUncreatable<cQtIOPatchDriver>("QtIOPatchDriver");
+    // Not yet built: "QtFxBackPanelDriver".
     QmlRegisterUncreatable<cCopyPasteResetDriver>("CopyPasteResetDriver");
     // Not yet built, in this order: "QtMonitorFaderModeDriver",
     // "QtSceneFilterDriver", "SceneFilterDriverHolder".
@@ -224,8 +228,11 @@ void RegisterQmlTypes()
     // "InsertDriverHolder".
     QmlRegisterUncreatable<cQtLayerManager>("QtLayerManager");
     QmlRegisterUncreatable<cQtAmmManager>("QtAmmManager");
-    // Not yet built, in this order: "IOPatchManager", "IOPatchModel",
-    // "SetupDriverModels", "SigGenDriverModel", "PaflSetupDriverModel".
+    QmlRegisterUncreatable<cIOPatchManager>("IOPatchManager");
+    QmlRegisterUncreatable<cIOPatchModel>("IOPatchModel");
+    QmlRegisterUncreatable<cSetupDriverModels>("SetupDriverModels");
+    QmlRegisterUncreatable<cSigGenDriverModel>("SigGenDriverModel");
+    QmlRegisterUncreatable<cPaflSetupDriverModel>("PaflSetupDriverModel");
     QmlRegisterUncreatable<cEditorSettings>("EditorSettings");
     // Not yet built, in this order: "SideChainDriverPackage",
     // "ParallelPathDriverPackage", "QtSceneFilterManager".
@@ -240,9 +247,8 @@ void RegisterQmlTypes()
     // "MatrixSourceDriverHolder", "RoutingChannelSendDriverHolder".
     QmlRegisterUncreatable<cHistoryMeteringDriver>("HistoryMeteringDriver");
     qRegisterMetaType<QQmlObjectListModel<cRtaHighestDriver>*>("QQmlObjectListModel<cRtaHighestDriver>*");
-    // Not yet built, in this order: the names
-    // "QQmlObjectListModel<cIOPatchModelElement>*",
-    // "QQmlObjectListModel<cRoutingDriverPackage>*".
+    qRegisterMetaType<QQmlObjectListModel<cIOPatchModelElement>*>("QQmlObjectListModel<cIOPatchModelElement>*");
+    // Not yet built: the name "QQmlObjectListModel<cRoutingDriverPackage>*".
     QmlRegisterUncreatable<cSoftKeyManager>("SoftKeyManager");
     // Not yet built: "SoftRotaryManager".
     QmlRegisterUncreatable<cSoftRotaryManager>("SoftRotaryManager");

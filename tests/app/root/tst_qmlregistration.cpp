@@ -116,7 +116,14 @@ private slots:
                                  "GEQDriverHolder",
                                  "PreampDriverHolder",
                                  "ChannelSourceDriverHolder",
-                                 "PreampModelDriverHolder"})
+                                 "PreampModelDriverHolder",
+                                 "IOPatchManager",
+                                 "IOPatchModel",
+                                 "QtIOPatchDriver",
+                                 "SetupDriverModels",
+                                 "SigGenDriverModel",
+                                 "PaflSetupDriverModel",
+                                 "QtPaflSoftKeyLedDriver"})
             QTest::newRow(name) << name << kInstantiate.arg(QLatin1String(name));
         QTest::newRow("QtUserPermissionManager") << "QtUserPermissionManager" << userDriver;
         QTest::newRow("QtUser") << "QtUser" << userDriver;
@@ -255,7 +262,9 @@ private slots:
                                  "QQmlObjectListModel<cChannelDragWrapper>*",
                                  "QQmlObjectListModel<cProcessingType>*",
                                  "cProcessingType::eProcessingTypeId",
-                                 "QQmlObjectListModel<cRtaHighestDriver>*"})
+                                 "QQmlObjectListModel<cRtaHighestDriver>*",
+                                 "sSrcInfo",
+                                 "QQmlObjectListModel<cIOPatchModelElement>*"})
             QTest::newRow(name) << QByteArray(name);
     }
     void typeNamesResolve()
