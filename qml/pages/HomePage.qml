@@ -127,6 +127,7 @@ Rectangle {
                      && page.menu.selectedPage !== MenuManager.Processing
                      && page.menu.selectedPage !== MenuManager.Meters
                      && page.menu.selectedPage !== MenuManager.Utility
+                     && page.menu.selectedPage !== MenuManager.IOPatch
             text: page.menu ? page.pageList.filter(function (p) { return p.page === page.menu.selectedPage })
                               .map(function (p) { return p.text })[0] || "" : ""
             color: Theme.textDim
@@ -141,6 +142,13 @@ Rectangle {
             offline: page.root ? page.root.connectionManager.offlineMode : true
             layerManager: page.root ? page.root.layerManager : null
             menu: page.menu
+            ledDriver: page.root ? page.root.indicators.paflSoftKeyLedDriver : null
+        }
+        IOPatchPage {
+            objectName: "ioPatchPage"
+            anchors.fill: parent
+            visible: page.menu !== null && page.menu.selectedPage === MenuManager.IOPatch
+            manager: page.root ? page.root.ioPatchManager : null
         }
         MetersPage {
             objectName: "metersPage"

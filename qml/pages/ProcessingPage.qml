@@ -25,6 +25,8 @@ Rectangle {
     // The console is not connected: no gain reduction to show.
     property bool offline: false
     property QtObject layerManager: null
+    // The console's PAFL lamps for the strips (QtPaflSoftKeyLedDriver).
+    property QtObject ledDriver: null
     // The page menu: processing tabs and bar position.
     property var menu: null
     readonly property string barPosition: menu ? menu.barPosition : "top"
@@ -261,6 +263,7 @@ Rectangle {
             anchors { left: parent.left; right: parent.right; top: parent.top }
             height: Math.max(parent.height, page.stripMinHeight)
             channel: page.masterChannel
+            ledDriver: page.ledDriver
         }
         MouseArea {
             anchors { left: parent.left; right: parent.right; top: parent.top }
@@ -341,6 +344,7 @@ Rectangle {
                 anchors.fill: parent
                 visible: !parent.spacer
                 channel: parent.spacer ? null : qtObject
+                ledDriver: page.ledDriver
             }
             MouseArea {
                 objectName: "selectArea"

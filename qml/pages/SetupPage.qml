@@ -226,6 +226,28 @@ Rectangle {
                 enabled: page.root !== null && page.root.surfaceOptionsDriver !== null
                 onClicked: surfacePage.visible = true
             }
+
+            Text {
+                text: "Listen and signal generator"
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontLarge
+            }
+            Row {
+                spacing: Theme.spacing
+                TextButton {
+                    objectName: "listenButton"
+                    text: "Listen..."
+                    enabled: page.root !== null && page.root.setupDriverModels !== null
+                    onClicked: listenPage.visible = true
+                }
+                TextButton {
+                    objectName: "sigGenButton"
+                    text: "Signal generator..."
+                    enabled: page.root !== null && page.root.setupDriverModels !== null
+                    onClicked: sigGenPage.visible = true
+                }
+            }
         }
     }
 
@@ -282,6 +304,7 @@ Rectangle {
         visible: false
         manager: page.root ? page.root.softKeyManager : null
         channels: page.root ? page.root.channelManager : null
+        ledDriver: page.root ? page.root.indicators.paflSoftKeyLedDriver : null
 
         TextButton {
             objectName: "softKeysDone"
@@ -333,6 +356,36 @@ Rectangle {
             anchors { left: parent.left; bottom: parent.bottom; margins: 2 * Theme.spacing }
             text: "Done"
             onClicked: surfacePage.visible = false
+        }
+    }
+
+    ListenPage {
+        id: listenPage
+        objectName: "listenPage"
+        anchors.fill: parent
+        visible: false
+        model: page.root ? page.root.setupDriverModels.pafl : null
+
+        TextButton {
+            objectName: "listenDone"
+            anchors { right: parent.right; bottom: parent.bottom; margins: 2 * Theme.spacing }
+            text: "Done"
+            onClicked: listenPage.visible = false
+        }
+    }
+
+    SigGenPage {
+        id: sigGenPage
+        objectName: "sigGenPage"
+        anchors.fill: parent
+        visible: false
+        model: page.root ? page.root.setupDriverModels.sigGen : null
+
+        TextButton {
+            objectName: "sigGenDone"
+            anchors { right: parent.right; bottom: parent.bottom; margins: 2 * Theme.spacing }
+            text: "Done"
+            onClicked: sigGenPage.visible = false
         }
     }
 

@@ -12,6 +12,8 @@ Rectangle {
     // cSoftKeyManager and cChannelManager.
     property var manager: null
     property var channels: null
+    // The console's lamps (QtPaflSoftKeyLedDriver): each key's colour.
+    property QtObject ledDriver: null
     // The key being edited (0-31).
     property int key: 0
 
@@ -125,6 +127,8 @@ Rectangle {
                                 height: Theme.touch * 0.8
                                 text: "Press"
                                 driver: tile.channel.recallDriver
+                                colorProxy: page.ledDriver && tile.keyIndex < page.ledDriver.softKeyColorProxies.count
+                                            ? page.ledDriver.softKeyColorProxies.get(tile.keyIndex) : null
                             }
                         }
                     }

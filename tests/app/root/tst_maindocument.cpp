@@ -135,6 +135,13 @@ private slots:
         QTRY_VERIFY(mWorld->Shown("setupPage"));
         QCOMPARE(root->menu()->selectedPage(), cMenuManager::Setup);
         Shot(window, "root_setup");
+        // The I/O Patch page opens on the output patch of the RO-7's Local outputs.
+        root->menu()->setProperty("selectedPage", int(cMenuManager::IOPatch));
+        QTRY_VERIFY(mWorld->Shown("ioPatchPage"));
+        QVERIFY(!mWorld->Shown("placeholder"));
+        QTRY_COMPARE(mWorld->Find("patchGrid")->property("count").toInt(), 20);
+        QTest::qWait(0);
+        Shot(window, "root_iopatch");
         QVERIFY(mWorld->Press("pageButton_Dev"));
         QTRY_VERIFY(mWorld->Shown("devPage"));
         Shot(window, "root_dev");
