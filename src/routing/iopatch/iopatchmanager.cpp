@@ -682,17 +682,22 @@ void cIOPatchManager::InputPatch(int x, int y, int socketType, int channelType, 
                         ULONG(kChannelSourceSink) << 16 | ULONG(UWORD(channel)));
 }
 
+cIOPatchModelElement* cIOPatchManager::TappedOutputSocket(int x, int y, int socketType, const char* function) const
+{
+    if (x < 0 || y < 0)
+    {
+        LOG_ERROR("%s x:y can't be negative! %d:%d", function, x, y);
+        return nullptr;
+    }
+    cIOPatchModel* sockets = ValidSocketType(socketType) ? OutputDstModel(socketType) : nullptr;
+    return sockets != nullptr ? sockets->Element(x) : nullptr;
+}
+
 // x: the output socket's grid index; y: the row in the output-source model
 // of the channel type.
 void cIOPatchManager::OutputPatch(int x, int y, int socketType, int channelType, bool force)
 {
-    if (x < 0 || y < 0)
-    {
-        LOG_ERROR("%s x:y can't be negative! %d:%d", "setOutputPatch", x, y);
-        return;
-    }
-    cIOPatchModel* sockets = ValidSocketType(socketType) ? OutputDstModel(socketType) : nullptr;
-    cIOPatchModelElement* socket = sockets != nullptr ? sockets->Element(x) : nullptr;
+    cIOPatchModelElement* socket = TappedOutputSocket(x, y, socketType, "setOutputPatch");
     if (socket == nullptr)
         return;
     cIOPatchModel* sources = OutputSrcModel(channelType);
@@ -737,13 +742,7 @@ void cIOPatchManager::OutputPatch(int x, int y, int socketType, int channelType,
 // tie-line source model of the source socket type.
 void cIOPatchManager::TieLine(int x, int y, int dstSocketType, int srcSocketType, bool force)
 {
-    if (x < 0 || y < 0)
-    {
-        LOG_ERROR("%s x:y can't be negative! %d:%d", "setTieLine", x, y);
-        return;
-    }
-    cIOPatchModel* sockets = ValidSocketType(dstSocketType) ? OutputDstModel(dstSocketType) : nullptr;
-    cIOPatchModelElement* socket = sockets != nullptr ? sockets->Element(x) : nullptr;
+    cIOPatchModelElement* socket = TappedOutputSocket(x, y, dstSocketType, "setTieLine");
     if (socket == nullptr)
         return;
     cIOPatchModel* sources = TieLineSrcModel(srcSocketType);

@@ -155,6 +155,9 @@ private:
     void InputPatch(int x, int y, int socketType, int channelType, bool force);
     void OutputPatch(int x, int y, int socketType, int channelType, bool force);
     void TieLine(int x, int y, int dstSocketType, int srcSocketType, bool force);
+    // The output socket a tap names: null for a socket type outside 1 to 5
+    // or an x past its model, and (logged) for a negative coordinate.
+    cIOPatchModelElement* TappedOutputSocket(int x, int y, int socketType, const char* function) const;
 
     void AddChannelElements(cIOPatchModel* model, tElementList& list, cChannel* channel, tRowTable& rows,
                             const cQtIOPatchDriver::sIOPatchEntry* entry);
