@@ -19,7 +19,7 @@ cQtPaflSoftKeyLedDriver::cQtPaflSoftKeyLedDriver(UBYTE firstPaflElement, UBYTE l
     }
     QList<iQtValueDriverInterface*> pafl;
     for (int i = 0; i < kChannels; ++i)
-        pafl.append(new cQtDriverProxy(UWORD(i), {}, nullptr));
+        pafl.append(new cQtDriverProxy(UWORD(i), {}, this));
     mPaflProxies->append(pafl);
     QList<iQtValueDriverInterface*> dcas;
     for (int i = 0; i < kDcas; ++i)
@@ -27,7 +27,7 @@ cQtPaflSoftKeyLedDriver::cQtPaflSoftKeyLedDriver(UBYTE firstPaflElement, UBYTE l
     mDcaPaflProxies->append(dcas);
     QList<cQtColorProxy*> keys;
     for (int i = 0; i < kKeys; ++i)
-        keys.append(new cQtColorProxy(QColor(0, 0, 0, 0), i, {}, nullptr));
+        keys.append(new cQtColorProxy(QColor(0, 0, 0, 0), i, {}, this));
     mSoftKeyColorProxies->append(keys);
     connect(this, &cQtPaflSoftKeyLedDriver::PaflChangedSignal, this, &cQtPaflSoftKeyLedDriver::UpdatePaflSlot);
     connect(this, &cQtPaflSoftKeyLedDriver::DcaPaflChangedSignal, this, &cQtPaflSoftKeyLedDriver::UpdateDcaPaflSlot);
