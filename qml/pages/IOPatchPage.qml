@@ -178,11 +178,12 @@ Rectangle {
         clip: true
         readonly property int cell: Theme.touch
         readonly property int headerWidth: 180
-        readonly property int columns: page.sourceModel ? page.sourceModel.elements.count : 0
+        // Nothing is built while the page is hidden.
+        readonly property int columns: page.visible && page.sourceModel ? page.sourceModel.elements.count : 0
         contentWidth: headerWidth + columns * cell
         flickableDirection: Flickable.AutoFlickDirection
         boundsBehavior: Flickable.StopAtBounds
-        model: page.destinationModel ? page.destinationModel.elements : null
+        model: page.visible && page.destinationModel ? page.destinationModel.elements : null
         headerPositioning: ListView.OverlayHeader
 
         header: Rectangle {
@@ -193,7 +194,7 @@ Rectangle {
             Row {
                 x: grid.headerWidth
                 Repeater {
-                    model: page.sourceModel ? page.sourceModel.elements : null
+                    model: page.visible && page.sourceModel ? page.sourceModel.elements : null
                     Rectangle {
                         required property int index
                         required property QtObject qtObject
