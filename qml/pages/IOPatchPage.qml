@@ -141,7 +141,9 @@ Rectangle {
                     required property int index
                     required property string modelData
                     objectName: "destination" + index
-                    width: 180
+                    // All tabs in the row, up to 180 each.
+                    width: Math.min(180, (bar.width - 140 - page.destinationTabs.length * Theme.spacing / 2)
+                                    / page.destinationTabs.length)
                     text: modelData
                     highlighted: page.destinationChoice === index
                     onClicked: page.destinationChoice = index
