@@ -9,9 +9,11 @@
 //   Sends/AllOnOffline: an offline "all on" of aux 1 with the four switch
 //       drivers of the routing settings live: the command at tick A, the
 //       responder's announcements and the drivers' re-evaluation.
+//
+// The I/O patch rows are in bench_iopatch.cpp.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -152,8 +154,13 @@ int main(int argc, char** argv)
 {
     QTemporaryDir store;
     qputenv("XDG_CONFIG_HOME", store.path().toLocal8Bit());
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("NorvikBench"));
+    QCoreApplication::setApplicationName(QStringLiteral("bench_routing"));
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

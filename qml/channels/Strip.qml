@@ -15,6 +15,9 @@ Item {
 
     // The strip object (Channel and its subclasses).
     property QtObject channel: null
+    // The console's PAFL lamps (QtPaflSoftKeyLedDriver); without it the
+    // PAFL button lights while pressed.
+    property QtObject ledDriver: null
 
     readonly property bool isMidi: channel !== null && channel.uiChannelType === Channel.MIDI
     readonly property bool isMuteGroup: channel !== null && channel.uiChannelType === Channel.MUTEGROUP
@@ -28,6 +31,14 @@ Item {
     readonly property QtObject paflDriver: channel && channel.paflDriver ? channel.paflDriver : null
     readonly property QtObject leftMeterDriver: channel && channel.leftMeterDriver ? channel.leftMeterDriver : null
     readonly property QtObject rightMeterDriver: channel && channel.rightMeterDriver ? channel.rightMeterDriver : null
+    readonly property QtObject paflProxy: {
+        if (!ledDriver || !channel)
+            return null
+        const dca = channel.uiChannelType === Channel.DCA
+        const list = dca ? ledDriver.dcaPaflProxies : ledDriver.paflProxies
+        const i = dca ? channel.channelNumber - 1 : channel.channelIndex
+        return i >= 0 && i < list.count ? list.get(i) : null
+    }
     readonly property string faderText: channel && channel.faderValueString !== undefined ? channel.faderValueString : ""
     readonly property string panText: channel && channel.panValueString !== undefined ? channel.panValueString : ""
 
@@ -243,7 +254,7 @@ Item {
                     text: "PAFL"
                     latching: false
                     lit: root.isMidi ? (root.channel.paflLedDriver !== null && root.channel.paflLedDriver.value !== 0)
-                                     : pressed
+                                     : root.paflProxy !== null ? root.paflProxy.value !== 0 : pressed
                 }
             }
         }

@@ -7,6 +7,9 @@ Item {
     id: root
 
     property QtObject driver: null
+    // The key's lamp colour from the console (a QtColorProxy); transparent
+    // while the lamp is off.
+    property QtObject colorProxy: null
     property string text: ""
     readonly property bool pressed: area.pressed
 
@@ -21,6 +24,14 @@ Item {
         border.color: root.pressed ? Theme.active : Theme.outline
         border.width: 2
 
+        Rectangle {
+            objectName: "lamp"
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 4 }
+            height: 8
+            radius: 4
+            visible: root.colorProxy !== null && root.colorProxy.color.a > 0
+            color: root.colorProxy !== null ? root.colorProxy.color : "transparent"
+        }
         Text {
             anchors.fill: parent
             anchors.margins: Theme.spacing / 2

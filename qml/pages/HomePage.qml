@@ -160,23 +160,6 @@ Rectangle {
         anchors.top: statusBar.bottom
         anchors.bottom: pageBar.top
 
-        // Pages that later work fills in: what they will hold.
-        readonly property var comingPages: ({
-            [MenuManager.IOPatch]: "I/O Patch\n\nThe patch of the console's sockets and stage boxes to its\n"
-                                   + "inputs and outputs. It will be set here."
-        })
-        Text {
-            objectName: "placeholder"
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width - 2 * Theme.spacing)
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
-            visible: text.length > 0
-            text: page.menu ? content.comingPages[page.menu.selectedPage] || "" : ""
-            color: Theme.textDim
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormal
-        }
         PageLoader {
             anchors.fill: parent
             shown: page.shownPage === MenuManager.Processing
@@ -187,6 +170,15 @@ Rectangle {
                 layerManager: page.root ? page.root.layerManager : null
                 menu: page.menu
                 libraryManager: page.root && page.root.libraryManager ? page.root.libraryManager : null
+                ledDriver: page.root ? page.root.indicators.paflSoftKeyLedDriver : null
+            }
+        }
+        PageLoader {
+            anchors.fill: parent
+            shown: page.shownPage === MenuManager.IOPatch
+            sourceComponent: IOPatchPage {
+                objectName: "ioPatchPage"
+                manager: page.root ? page.root.ioPatchManager : null
             }
         }
         PageLoader {

@@ -25,6 +25,8 @@ Rectangle {
     // The console is not connected: no gain reduction to show.
     property bool offline: false
     property QtObject layerManager: null
+    // The console's PAFL lamps for the strips (QtPaflSoftKeyLedDriver).
+    property QtObject ledDriver: null
     // The page menu: processing tabs and bar position; the library manager
     // behind the "Library" button.
     property var menu: null
@@ -304,6 +306,7 @@ Rectangle {
             width: master.width
             height: Math.max(master.height, page.stripMinHeight)
             channel: page.masterChannel
+            ledDriver: page.ledDriver
         }
         MouseArea {
             width: master.width
@@ -384,6 +387,7 @@ Rectangle {
                 anchors.fill: parent
                 visible: !parent.spacer
                 channel: parent.spacer ? null : qtObject
+                ledDriver: page.ledDriver
             }
             MouseArea {
                 objectName: "selectArea"

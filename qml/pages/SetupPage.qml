@@ -50,6 +50,7 @@ Rectangle {
 
     readonly property bool subpageShown: softRotaries.shown || layersPage.shown || softKeysPage.shown
                                          || mixerConfigPage.shown || gangingPage.shown || surfacePage.shown
+                                         || listenPage.shown || sigGenPage.shown
 
     Flickable {
         anchors.fill: parent
@@ -276,6 +277,28 @@ Rectangle {
                     }
                 }
             }
+
+            Text {
+                text: "Listen and signal generator"
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontLarge
+            }
+            Row {
+                spacing: Theme.spacing
+                TextButton {
+                    objectName: "listenButton"
+                    text: "Listen..."
+                    enabled: page.root !== null && page.root.setupDriverModels !== null
+                    onClicked: listenPage.shown = true
+                }
+                TextButton {
+                    objectName: "sigGenButton"
+                    text: "Signal generator..."
+                    enabled: page.root !== null && page.root.setupDriverModels !== null
+                    onClicked: sigGenPage.shown = true
+                }
+            }
         }
     }
 
@@ -336,6 +359,7 @@ Rectangle {
             manager: page.root ? page.root.softKeyManager : null
             channels: page.root ? page.root.channelManager : null
             bottomReserve: softKeysDone.height + 2 * Theme.spacing
+            ledDriver: page.root ? page.root.indicators.paflSoftKeyLedDriver : null
 
             TextButton {
                 id: softKeysDone
@@ -391,6 +415,38 @@ Rectangle {
                 anchors { left: parent.left; bottom: parent.bottom; margins: 2 * Theme.spacing }
                 text: "Done"
                 onClicked: surfacePage.shown = false
+            }
+        }
+    }
+
+    PageLoader {
+        id: listenPage
+        anchors.fill: parent
+        sourceComponent: ListenPage {
+            objectName: "listenPage"
+            model: page.root ? page.root.setupDriverModels.pafl : null
+
+            TextButton {
+                objectName: "listenDone"
+                anchors { right: parent.right; bottom: parent.bottom; margins: 2 * Theme.spacing }
+                text: "Done"
+                onClicked: listenPage.shown = false
+            }
+        }
+    }
+
+    PageLoader {
+        id: sigGenPage
+        anchors.fill: parent
+        sourceComponent: SigGenPage {
+            objectName: "sigGenPage"
+            model: page.root ? page.root.setupDriverModels.sigGen : null
+
+            TextButton {
+                objectName: "sigGenDone"
+                anchors { right: parent.right; bottom: parent.bottom; margins: 2 * Theme.spacing }
+                text: "Done"
+                onClicked: sigGenPage.shown = false
             }
         }
     }

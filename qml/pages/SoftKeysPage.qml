@@ -14,6 +14,8 @@ Rectangle {
     property var channels: null
     // Room kept free at the bottom left (for a button laid over the page).
     property real bottomReserve: 0
+    // The console's lamps (QtPaflSoftKeyLedDriver): each key's colour.
+    property QtObject ledDriver: null
     // The key being edited (0-31).
     property int key: 0
 
@@ -130,6 +132,8 @@ Rectangle {
                                 height: Theme.touch * 0.8
                                 text: "Press"
                                 driver: tile.channel.recallDriver
+                                colorProxy: page.ledDriver && tile.keyIndex < page.ledDriver.softKeyColorProxies.count
+                                            ? page.ledDriver.softKeyColorProxies.get(tile.keyIndex) : null
                             }
                         }
                     }

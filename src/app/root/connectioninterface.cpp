@@ -14,6 +14,7 @@
 #include "protocol/net/networkconnection.h"
 #include "protocol/wire/destinations.h"
 #include "protocol/wire/log.h"
+#include "routing/iopatch/paflsoftkeyleddriver.h"
 #include "routing/sends/mixswitches.h"
 #include "routing/sends/routingmakers.h"
 
@@ -154,8 +155,7 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
     // cShowManager(scene, library, working folder) (cleanupSignal ->
     //   ResetBusySlot).
     mLayerManager = new cQtLayerManager(mChannelManager, mBoxInfo, this);
-    // Not yet built, in this order (each with the root as parent):
-    // cIOPatchManager(channels, mBoxInfo).
+    mIOPatchManager = new cIOPatchManager(mChannelManager, mBoxInfo, this);
     mAmmManager = new cQtAmmManager(AudioChannelSourceOf(*mChannelManager), this);
     mSoftKeyManager = new cSoftKeyManager(this, mChannelManager, mSceneManager, mLayerManager);
     mSoftRotaryManager = new cSoftRotaryManager(mChannelManager, mSceneManager, this);
@@ -167,8 +167,8 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
     UpdateProcessingTypes();
     connect(mChannelManager->selected(), &cSelectionManager::channelChanged, this,
             &cConnectionInterface::ChannelChangeSlot);
-    // Not yet built: cSetupDriverModels(mBoxInfo).
-    mIndicatorManager = new cIndicatorManager(this);
+    mSetupDriverModels = new cSetupDriverModels(mBoxInfo, this);
+    mIndicatorManager = new cIndicatorManager(this, &cQtPaflSoftKeyLedDriver::Make);
     connect(mConnectionManager, &cConnectionManager::cleanupSignal, this, &cConnectionInterface::CleanupSlot);
     connect(mConnectionManager->normalConnection(), &cConnectionStatus::currentStateChanged, this,
             &cConnectionInterface::ConnectionStateChanged, Qt::QueuedConnection);

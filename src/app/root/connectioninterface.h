@@ -33,6 +33,8 @@
 #include "metering/units/unitshelper.h"
 #include "processing/holders/surfaceoptionsholder.h"
 #include "protocol/wire/types.h"
+#include "routing/iopatch/iopatchmanager.h"
+#include "routing/iopatch/setupdrivermodels.h"
 #include "routing/sends/mixswitches.h"
 #include "scenes/filters/scenefilterholder.h"
 #include "scenes/manager/scenemanager.h"
@@ -135,13 +137,13 @@ class cConnectionInterface : public cConnectionInterfaceBase
 {
     Q_OBJECT
     Q_PROPERTY(cQtLayerManager* layerManager READ layerManager CONSTANT)
-    // Not yet built: ioPatchManager.
+    Q_PROPERTY(cIOPatchManager* ioPatchManager READ ioPatchManager CONSTANT)
     Q_PROPERTY(cQtWorkingFSManager* workingFSManager READ workingFSManager CONSTANT)
     Q_PROPERTY(cSceneManager* sceneManager READ sceneManager CONSTANT)
     // Not yet built: showManager.
     Q_PROPERTY(cQtAmmManager* ammManager READ ammManager CONSTANT)
     Q_PROPERTY(cMixerConfigManager* mixerConfigManager READ mixerConfigManager CONSTANT)
-    // Not yet built: setupDriverModels.
+    Q_PROPERTY(cSetupDriverModels* setupDriverModels READ setupDriverModels CONSTANT)
     Q_PROPERTY(cSoftKeyManager* softKeyManager READ softKeyManager NOTIFY softKeyManagerChanged)
     Q_PROPERTY(cSoftRotaryManager* softRotaryManager READ softRotaryManager NOTIFY softRotaryManagerChanged)
     Q_PROPERTY(cApplication* application READ application CONSTANT)
@@ -176,6 +178,8 @@ public:
     ~cConnectionInterface() override;
 
     cQtLayerManager* layerManager() const { return mLayerManager; }
+    cIOPatchManager* ioPatchManager() const { return mIOPatchManager; }
+    cSetupDriverModels* setupDriverModels() const { return mSetupDriverModels; }
     cSoftKeyManager* softKeyManager() const { return mSoftKeyManager; }
     cQtWorkingFSManager* workingFSManager() const { return mWorkingFSManager; }
     cSceneManager* sceneManager() const { return mSceneManager; }
@@ -237,7 +241,8 @@ private:
 
     cQtLayerManager* mLayerManager = nullptr;
     cSoftKeyManager* mSoftKeyManager = nullptr;
-    // Not yet built: cIOPatchManager* mIOPatchManager, cShowManager* mShowManager.
+    cIOPatchManager* mIOPatchManager = nullptr;
+    // Not yet built: cShowManager* mShowManager.
     cQtAmmManager* mAmmManager = nullptr;
     cQtWorkingFSManager* mWorkingFSManager = nullptr;
     cSceneManager* mSceneManager = nullptr;
@@ -249,7 +254,7 @@ private:
     cQtMonitorFaderModeDriver* mMonitorFaderModeDriver = nullptr;  // owned, no parent
     cQtResetMixSettingsDriver* mResetMixSettingsDriver = nullptr;  // owned, no parent
     cQtGangManager* mGangManager = nullptr;
-    // Not yet built: cSetupDriverModels* mSetupDriverModels.
+    cSetupDriverModels* mSetupDriverModels = nullptr;
     cSoftRotaryManager* mSoftRotaryManager = nullptr;
     cQtSceneFilterManager* mSceneFilterManager = nullptr;
     cRTAManager* mRtaManager = nullptr;

@@ -64,6 +64,9 @@
 #include "processing/holders/selectedaudiochannelholder.h"
 #include "processing/holders/surfaceoptionsholder.h"
 #include "protocol/wire/types.h"
+#include "routing/iopatch/iopatchmanager.h"
+#include "routing/iopatch/paflsoftkeyleddriver.h"
+#include "routing/iopatch/setupdrivermodels.h"
 #include "routing/sends/routingholders.h"
 #include "routing/sends/sendpackages.h"
 #include "scenes/filters/scenefilterholder.h"
@@ -217,7 +220,7 @@ void RegisterQmlTypes()
 {
     RegisterCommonQmlTypes();
 
-    // Not yet built: "sSrcInfo" (sQtSrcInfo).
+    qRegisterMetaType<sQtSrcInfo>("sSrcInfo");
     QmlRegisterUncreatable<cMenuManager>("MenuManager");
     QmlRegisterUncreatable<cIndicatorManager>("IndicatorManager");
     QmlRegisterUncreatable<cMixerConfigManager>("MixerConfigManager");
@@ -237,8 +240,9 @@ void RegisterQmlTypes()
     QmlRegisterUncreatable<cSoftRotaryChannel>("SoftRotaryChannel");
     QmlRegisterUncreatable<cAmmChannel>("AmmChannel");
     QmlRegisterUncreatable<cQtTapTempoTimer>("QtTapTempoTimer");
-    // Not yet built, in this order: "QtPaflSoftKeyLedDriver",
-    // "QtIOPatchDriver", "QtFxBackPanelDriver".
+    QmlRegisterUncreatable<cQtPaflSoftKeyLedDriver>("QtPaflSoftKeyLedDriver");
+    QmlRegisterUncreatable<cQtIOPatchDriver>("QtIOPatchDriver");
+    // Not yet built: "QtFxBackPanelDriver".
     QmlRegisterUncreatable<cCopyPasteResetDriver>("CopyPasteResetDriver");
     QmlRegisterUncreatable<cQtMonitorFaderModeDriver>("QtMonitorFaderModeDriver");
     QmlRegisterUncreatable<cQtSceneFilterDriverBase>("QtSceneFilterDriver");
@@ -254,8 +258,11 @@ void RegisterQmlTypes()
     QmlRegisterUncreatable<cInsertDriverHolder>("InsertDriverHolder");
     QmlRegisterUncreatable<cQtLayerManager>("QtLayerManager");
     QmlRegisterUncreatable<cQtAmmManager>("QtAmmManager");
-    // Not yet built, in this order: "IOPatchManager", "IOPatchModel",
-    // "SetupDriverModels", "SigGenDriverModel", "PaflSetupDriverModel".
+    QmlRegisterUncreatable<cIOPatchManager>("IOPatchManager");
+    QmlRegisterUncreatable<cIOPatchModel>("IOPatchModel");
+    QmlRegisterUncreatable<cSetupDriverModels>("SetupDriverModels");
+    QmlRegisterUncreatable<cSigGenDriverModel>("SigGenDriverModel");
+    QmlRegisterUncreatable<cPaflSetupDriverModel>("PaflSetupDriverModel");
     QmlRegisterUncreatable<cEditorSettings>("EditorSettings");
     QmlRegisterUncreatable<cSideChainDriverPackage>("SideChainDriverPackage");
     QmlRegisterUncreatable<cParallelPathDriverPackage>("ParallelPathDriverPackage");
@@ -272,7 +279,7 @@ void RegisterQmlTypes()
     QmlRegisterUncreatable<cRoutingChannelSendDriverHolder>("RoutingChannelSendDriverHolder");
     QmlRegisterUncreatable<cHistoryMeteringDriver>("HistoryMeteringDriver");
     qRegisterMetaType<QQmlObjectListModel<cRtaHighestDriver>*>("QQmlObjectListModel<cRtaHighestDriver>*");
-    // Not yet built: the name "QQmlObjectListModel<cIOPatchModelElement>*".
+    qRegisterMetaType<QQmlObjectListModel<cIOPatchModelElement>*>("QQmlObjectListModel<cIOPatchModelElement>*");
     qRegisterMetaType<QQmlObjectListModel<cRoutingDriverPackage>*>("QQmlObjectListModel<cRoutingDriverPackage>*");
     QmlRegisterUncreatable<cSoftKeyManager>("SoftKeyManager");
     QmlRegisterUncreatable<cSoftRotaryManager>("SoftRotaryManager");

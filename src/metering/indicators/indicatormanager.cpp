@@ -26,7 +26,8 @@ void Delete(Driver*& field)
 
 }  // namespace
 
-cIndicatorManager::cIndicatorManager(QObject* parent) : QObject(parent), mFlashTimer(new cQtGlobalFlashTimer(this))
+cIndicatorManager::cIndicatorManager(QObject* parent, tLedDriverMaker ledDriverMaker)
+    : QObject(parent), mFlashTimer(new cQtGlobalFlashTimer(this))
 {
     cCMNetLocker lock;
     mRtaPEQMeterDriver = new cRtaPEQMeterDriver();
@@ -34,6 +35,8 @@ cIndicatorManager::cIndicatorManager(QObject* parent) : QObject(parent), mFlashT
     mRtaSTDMeterDriver = new cRtaSTDMeterDriver();
     // PAFL LED DRIVER: the PAFL and soft-key LED driver over the elements
     // kFirstPaflElement to kLastPaflElement, following mFlashTimer.
+    if (ledDriverMaker)
+        mPaflSoftKeyLedDriver = ledDriverMaker(kFirstPaflElement, kLastPaflElement, mFlashTimer);
     mLeftPAFLMeter = new cMeteringDriver(cMeteringDriverBase::SOURCE_PAFL, kPaflMeterIndex, kPaflMeteringPoint,
                                          cMeteringDriverBase::SIDE_LEFT);
     mRightPAFLMeter = new cMeteringDriver(cMeteringDriverBase::SOURCE_PAFL, kPaflMeterIndex, kPaflMeteringPoint,

@@ -8,13 +8,14 @@
 // the manager is destroyed each shown driver's property reads null before
 // the driver is deleted, so no binding ever sees a deleted object.
 //
-// The LED driver is created at the marked place by the work that brings its
-// class; until then its property reads null.  The analyser items reach the
+// The LED driver's class lies above this layer: the composition root hands
+// in its maker; without one the property reads null.  The analyser items reach the
 // RTA meter drivers through C++ accessors of the live manager (Current()),
 // since the composition root that owns it sits above them.
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 #include "metering/drivers/meteringdriver.h"
 #include "metering/rta/rtameterdriver.h"
@@ -37,10 +38,16 @@ public:
     static constexpr int kFirstPaflElement = 0;
     static constexpr int kLastPaflElement = 122;
 
+    // Makes the PAFL and soft-key LED driver (a higher layer's class) over
+    // the element range, following the flash timer; called under the global
+    // lock.
+    using tLedDriverMaker = std::function<QObject*(UBYTE first, UBYTE last, cQtGlobalFlashTimer* flashTimer)>;
+
     // Starts the flash timer (it blinks at once), then, under the global
     // lock, creates the PEQ, GEQ and standard RTA meter drivers, the LED
-    // driver and the left and right PAFL meters, in this order.
-    explicit cIndicatorManager(QObject* parent);
+    // driver (when a maker is given) and the left and right PAFL meters, in
+    // this order.
+    explicit cIndicatorManager(QObject* parent, tLedDriverMaker ledDriverMaker = {});
     // Under the global lock: the LED driver, the left and the right PAFL
     // meter each taken out of its field, announced and deleted; then the
     // PEQ, standard and GEQ RTA drivers.  The flash timer goes with the

@@ -152,6 +152,12 @@ private slots:
         QTRY_VERIFY(mWorld->Shown("setupPage"));
         QCOMPARE(root->menu()->selectedPage(), cMenuManager::Setup);
         Shot(window, "root_setup");
+        // The I/O Patch page opens on the output patch of the RO-7's Local outputs.
+        root->menu()->setProperty("selectedPage", int(cMenuManager::IOPatch));
+        QTRY_VERIFY(mWorld->Shown("ioPatchPage"));
+        QTRY_COMPARE(mWorld->Find("patchGrid")->property("count").toInt(), 20);
+        QTest::qWait(0);
+        Shot(window, "root_iopatch");
         QVERIFY(mWorld->Press("pageButton_Dev"));
         QTRY_VERIFY(mWorld->Shown("devPage"));
         Shot(window, "root_dev");
@@ -175,7 +181,6 @@ private slots:
         QVERIFY(mWorld->Press("connectButton"));
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("homePage"), 10000);
         QTRY_VERIFY(mWorld->Shown("processingPage"));
-        QVERIFY(!mWorld->Shown("placeholder"));
         cChannelManager* channels = cConnectionInterface::Instance()->channelManager();
         // The name of input 1's strip, then its Preamp tab: the socket that
         // feeds it and its gain.
@@ -228,7 +233,6 @@ private slots:
         // The Routing page of input 1: its sends, Main LR first.
         QVERIFY(mWorld->Press("pageButton_Routing"));
         QTRY_VERIFY(mWorld->Shown("routingPage"));
-        QVERIFY(!mWorld->Shown("placeholder"));
         QCOMPARE(mWorld->Find("routingTitle")->property("text").toString(), QString("Ip1 - sends"));
         QTest::qWait(0);
         Shot(window, "root_routing");
@@ -242,7 +246,6 @@ private slots:
         // The scenes and, under Utility, the scene files.
         QVERIFY(mWorld->Press("pageButton_Scenes"));
         QTRY_VERIFY(mWorld->Shown("scenesPage"));
-        QVERIFY(!mWorld->Shown("placeholder"));
         QVERIFY(mWorld->Shown("scenesPage/sceneRow_0"));
         Shot(window, "root_scenes");
         QVERIFY(mWorld->Press("pageButton_Utility"));
@@ -303,7 +306,7 @@ private slots:
         } pages[] = {{"pageButton_Meters", "metersPage", "root_meters"},
                      {"pageButton_Routing", "routingPage", "root_routing"},
                      {"pageButton_Scenes", "scenesPage", "root_scenes"},
-                     {"pageButton_IOPatch", "placeholder", "root_iopatch"},
+                     {"pageButton_IOPatch", "ioPatchPage", "root_iopatch"},
                      {"pageButton_Utility", "utilityPage/sceneFilesPage", "root_utility"},
                      {"utilityTab_AMM", "utilityPage/utilityAmmPage", "root_amm"},
                      {"pageButton_Dev", "devPage", "root_dev"},
@@ -325,7 +328,9 @@ private slots:
                           {"softRotariesButton", "softRotaryPage", "softRotariesBack", "root_softrotaries"},
                           {"mixerConfigButton", "mixerConfigPage", "mixerConfigDone", "root_mixerconfig"},
                           {"gangingButton", "gangingPage", "gangingDone", "root_ganging"},
-                          {"surfaceButton", "surfacePage", "surfaceDone", "root_surface"}};
+                          {"surfaceButton", "surfacePage", "surfaceDone", "root_surface"},
+                          {"listenButton", "listenPage", "listenDone", "root_listen"},
+                          {"sigGenButton", "sigGenPage", "sigGenDone", "root_siggen"}};
         for (const auto& p : setupPages)
         {
             QQuickItem* open = mWorld->Item(p.open);

@@ -140,7 +140,14 @@ private slots:
                                  "RoutingDriverPackage",
                                  "MatrixSourceDriverHolder",
                                  "RoutingChannelSendDriverHolder",
-                                 "QtMonitorFaderModeDriver"})
+                                 "QtMonitorFaderModeDriver",
+                                 "IOPatchManager",
+                                 "IOPatchModel",
+                                 "QtIOPatchDriver",
+                                 "SetupDriverModels",
+                                 "SigGenDriverModel",
+                                 "PaflSetupDriverModel",
+                                 "QtPaflSoftKeyLedDriver"})
             QTest::newRow(name) << name << kInstantiate.arg(QLatin1String(name));
         QTest::newRow("QtUserPermissionManager") << "QtUserPermissionManager" << userDriver;
         QTest::newRow("QtUser") << "QtUser" << userDriver;
@@ -316,7 +323,9 @@ private slots:
                                  "cProcessingType::eProcessingTypeId",
                                  "QQmlObjectListModel<cRtaHighestDriver>*",
                                  "cPEQDriverInterfacePtr",
-                                 "QQmlObjectListModel<cPEQScaleText>*"})
+                                 "QQmlObjectListModel<cPEQScaleText>*",
+                                 "sSrcInfo",
+                                 "QQmlObjectListModel<cIOPatchModelElement>*"})
             QTest::newRow(name) << QByteArray(name);
     }
     void typeNamesResolve()

@@ -1,0 +1,349 @@
+// The I/O patch: three grids (input patch, output patch, tie lines), each a
+// set of destination rows against source columns.  A lit cell is the
+// destination's current source; tapping a cell patches it (or clears it when
+// it is lit).  The sockets' own settings open from the headers: gain, pad and
+// phantom power of a Local input socket, polarity of an output socket.
+import QtQuick
+import TDQml 1.0
+import controls
+
+Rectangle {
+    id: page
+    property QtObject manager: null
+
+    // 0 input, 1 output, 2 tie lines (IOPatchManager.ePatchPage).
+    property int patchPage: manager ? manager.defaultPatchPage : 1
+    property int sourceChoice: 0
+    property int destinationChoice: 0
+
+    readonly property var socketTypes: [QtIOPatchDriver.LOCAL, QtIOPatchDriver.TOVEL, QtIOPatchDriver.USB,
+                                        QtIOPatchDriver.IOPORT]
+    readonly property var outputTypes: [QtIOPatchDriver.LOCAL, QtIOPatchDriver.TOVEL, QtIOPatchDriver.LU,
+                                        QtIOPatchDriver.USB, QtIOPatchDriver.IOPORT]
+    readonly property var channelTypes: [QtIOPatchDriver.INPUT, QtIOPatchDriver.MIX, QtIOPatchDriver.FX,
+                                         QtIOPatchDriver.MONITOR]
+
+    function inputSockets() {
+        return manager ? [manager.inputPatchSrcModelLocal, manager.inputPatchSrcModelTovel,
+                          manager.inputPatchSrcModelUSB, manager.inputPatchSrcModelIOPort] : []
+    }
+    function outputSockets() {
+        return manager ? [manager.outputPatchDstSocketModelLocal, manager.outputPatchDstSocketModelTovel,
+                          manager.outputPatchDstSocketModelLu, manager.outputPatchDstSocketModelUSB,
+                          manager.outputPatchDstSocketModelIOPort] : []
+    }
+    function channelOutputs() {
+        return manager ? [manager.outputPatchSrcInputModel, manager.outputPatchSrcMixModel,
+                          manager.outputPatchSrcFxModel, manager.outputPatchSrcMonitorModel] : []
+    }
+    function tieSources() {
+        return manager ? [manager.tieLineSrcSocketModelLocal, manager.tieLineSrcSocketModelTovel,
+                          manager.tieLineSrcSocketModelUSB, manager.tieLineSrcSocketModelIOPort] : []
+    }
+    function channelInputs() {
+        return manager ? [manager.inputPatchDstInputModel, manager.inputPatchDstMixModel] : []
+    }
+
+    readonly property var sourceTabs: patchPage === 0 ? ["Local", "Tovel", "USB", "I/O Port"]
+                                    : patchPage === 1 ? ["IP Direct", "Mix Out", "Rack FX", "Monitor"]
+                                                      : ["Local", "Tovel", "USB", "I/O Port"]
+    readonly property var destinationTabs: patchPage === 0 ? ["Input Channel", "Mix Ext In"]
+                                                          : ["Local", "Tovel", "LU", "USB", "I/O Port"]
+    readonly property QtObject sourceModel: patchPage === 0 ? inputSockets()[sourceChoice] || null
+                                          : patchPage === 1 ? channelOutputs()[sourceChoice] || null
+                                                            : tieSources()[sourceChoice] || null
+    readonly property QtObject destinationModel: patchPage === 0 ? channelInputs()[destinationChoice] || null
+                                                                 : outputSockets()[destinationChoice] || null
+
+    // Whether destination `d` (its source) is fed by source column `column`.
+    function lit(d, column) {
+        if (!d || d.index !== column)
+            return false
+        if (patchPage === 0)
+            return d.socketType === socketTypes[sourceChoice]
+        if (patchPage === 1)
+            return d.socketType === 0 && d.channelType === channelTypes[sourceChoice]
+        return d.channelType === 0 && d.socketType === socketTypes[sourceChoice]
+    }
+    function tap(row, column) {
+        if (!manager)
+            return
+        if (patchPage === 0)
+            manager.setInputPatchQml(column, row, socketTypes[sourceChoice], channelTypes[destinationChoice])
+        else if (patchPage === 1)
+            manager.setOutputPatchQml(row, column, outputTypes[destinationChoice], channelTypes[sourceChoice])
+        else
+            manager.setTieLineQml(row, column, outputTypes[destinationChoice], socketTypes[sourceChoice])
+    }
+
+    onPatchPageChanged: { sourceChoice = 0; destinationChoice = 0 }
+    onDestinationChoiceChanged: if (manager) manager.hasLib = patchPage === 0 && destinationChoice === 0
+    color: Theme.background
+
+    Column {
+        id: bar
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.spacing }
+        spacing: Theme.spacing / 2
+
+        Row {
+            spacing: Theme.spacing / 2
+            Repeater {
+                model: ["Input Patch", "Output Patch", "Tie Lines"]
+                TextButton {
+                    required property int index
+                    required property string modelData
+                    objectName: "patchPage" + index
+                    width: 200
+                    text: modelData
+                    highlighted: page.patchPage === index
+                    onClicked: page.patchPage = index
+                }
+            }
+        }
+        Row {
+            spacing: Theme.spacing / 2
+            Text {
+                width: 140
+                height: Theme.touch
+                verticalAlignment: Text.AlignVCenter
+                text: page.patchPage === 0 ? "Sockets" : page.patchPage === 1 ? "Channels" : "Sockets"
+                color: Theme.textDim
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal
+            }
+            Repeater {
+                model: page.sourceTabs
+                TextButton {
+                    required property int index
+                    required property string modelData
+                    objectName: "source" + index
+                    width: 150
+                    text: modelData
+                    highlighted: page.sourceChoice === index
+                    onClicked: page.sourceChoice = index
+                }
+            }
+        }
+        Row {
+            spacing: Theme.spacing / 2
+            Text {
+                width: 140
+                height: Theme.touch
+                verticalAlignment: Text.AlignVCenter
+                text: page.patchPage === 0 ? "Channels" : "Outputs"
+                color: Theme.textDim
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal
+            }
+            Repeater {
+                model: page.destinationTabs
+                TextButton {
+                    required property int index
+                    required property string modelData
+                    objectName: "destination" + index
+                    // All tabs in the row, up to 180 each.
+                    width: Math.min(180, (bar.width - 140 - page.destinationTabs.length * Theme.spacing / 2)
+                                    / page.destinationTabs.length)
+                    text: modelData
+                    highlighted: page.destinationChoice === index
+                    onClicked: page.destinationChoice = index
+                }
+            }
+        }
+        Text {
+            objectName: "cardText"
+            visible: text.length > 0
+            text: {
+                const models = [page.sourceModel, page.destinationModel]
+                for (let m of models)
+                    if (m && m.subscriptCentre.length > 0)
+                        return m.subscriptCentre + (m.subscriptCentreOn ? "" : " (no card)")
+                if (page.destinationModel && page.patchPage !== 0 && page.destinationChoice === 2)
+                    return "LU on " + (page.destinationModel.subscriptLeftOn ? "Tovel" : "")
+                           + (page.destinationModel.subscriptRightOn ? " I/O Port" : "")
+                           + (!page.destinationModel.subscriptLeftOn && !page.destinationModel.subscriptRightOn
+                              ? "no port" : "")
+                return ""
+            }
+            color: Theme.textDim
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSmall
+        }
+    }
+
+    // Rows: destinations; columns: sources.  Both scroll; the column
+    // headers stay on top.
+    ListView {
+        id: grid
+        objectName: "patchGrid"
+        anchors { left: parent.left; right: parent.right; top: bar.bottom; bottom: parent.bottom; margins: Theme.spacing }
+        clip: true
+        readonly property int cell: Theme.touch
+        readonly property int headerWidth: 180
+        // Nothing is built while the page is hidden.
+        readonly property int columns: page.visible && page.sourceModel ? page.sourceModel.elements.count : 0
+        contentWidth: headerWidth + columns * cell
+        flickableDirection: Flickable.AutoFlickDirection
+        boundsBehavior: Flickable.StopAtBounds
+        model: page.visible && page.destinationModel ? page.destinationModel.elements : null
+        headerPositioning: ListView.OverlayHeader
+
+        header: Rectangle {
+            z: 2
+            width: grid.contentWidth
+            height: grid.cell + Theme.spacing
+            color: Theme.background
+            Row {
+                x: grid.headerWidth
+                Repeater {
+                    model: page.visible && page.sourceModel ? page.sourceModel.elements : null
+                    Rectangle {
+                        required property int index
+                        required property QtObject qtObject
+                        objectName: "column" + index
+                        width: grid.cell
+                        height: grid.cell + Theme.spacing
+                        color: Theme.panelRaised
+                        border.color: Theme.outline
+                        opacity: qtObject.enabled ? 1 : 0.4
+                        Text {
+                            anchors.fill: parent
+                            anchors.margins: 2
+                            text: qtObject.text
+                            color: Theme.text
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.fontSmall
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            wrapMode: Text.Wrap
+                            fontSizeMode: Text.Fit
+                            minimumPixelSize: 10
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            enabled: page.patchPage !== 1 && page.sourceChoice === 0 && qtObject.source.driverIndex >= 0
+                                     && qtObject.source.driverIndex < 59
+                            onClicked: socketPopup.openFor(qtObject.text, qtObject.source.driverIndex, -1)
+                        }
+                    }
+                }
+            }
+        }
+
+        delegate: Row {
+            id: line
+            required property int index
+            required property QtObject qtObject
+            readonly property int row: index
+            objectName: "row" + index
+            height: grid.cell
+            opacity: qtObject.enabled ? 1 : 0.4
+
+            Rectangle {
+                width: grid.headerWidth
+                height: grid.cell
+                color: Theme.panelRaised
+                border.color: Theme.outline
+                Text {
+                    anchors.fill: parent
+                    anchors.leftMargin: Theme.spacing / 2
+                    text: line.qtObject.text
+                    color: Theme.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormal
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    enabled: page.patchPage !== 0 && [0, 1, 4].indexOf(page.destinationChoice) >= 0
+                    onClicked: socketPopup.openFor(line.qtObject.text, -1, line.qtObject.source.driverIndex)
+                }
+            }
+            Repeater {
+                model: grid.columns
+                Rectangle {
+                    required property int index
+                    readonly property bool on: page.lit(line.qtObject.source, index)
+                    objectName: "cell" + index
+                    width: grid.cell
+                    height: grid.cell
+                    color: on ? Theme.active : Theme.panel
+                    border.color: Theme.outline
+                    MouseArea {
+                        anchors.fill: parent
+                        enabled: line.qtObject.enabled
+                        onClicked: page.tap(line.row, parent.index)
+                    }
+                }
+            }
+        }
+    }
+
+    // The socket pop-up: the preamp of a Local input socket, or the
+    // polarity of an output socket.
+    Rectangle {
+        id: socketPopup
+        objectName: "socketPopup"
+        property string title: ""
+        property int preampSocket: -1
+        property int outputSocket: -1
+        function openFor(text, preamp, output) {
+            title = text
+            preampSocket = preamp
+            outputSocket = output
+            visible = true
+        }
+        readonly property QtObject invertDriver: {
+            if (!page.manager || outputSocket < 0)
+                return null
+            const lists = [page.manager.ioInvertDrivers, page.manager.ioTovelInvertDrivers, null, null,
+                           page.manager.ioPortInvertDrivers]
+            const list = lists[page.destinationChoice]
+            return list && outputSocket < list.count ? list.get(outputSocket) : null
+        }
+        visible: false
+        anchors.centerIn: parent
+        width: 520
+        height: popupColumn.implicitHeight + 2 * Theme.spacing
+        radius: Theme.radius
+        color: Theme.panel
+        border.color: Theme.accent
+        border.width: 2
+        z: 10
+
+        Column {
+            id: popupColumn
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.spacing }
+            spacing: Theme.spacing
+            Text {
+                text: "Socket " + socketPopup.title
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontLarge
+            }
+            PreampPanel {
+                objectName: "socketPreamp"
+                visible: socketPopup.preampSocket >= 0
+                width: parent.width
+                gainDriver: page.manager && socketPopup.preampSocket >= 0 ? page.manager.ioGainDrivers.get(socketPopup.preampSocket) : null
+                padDriver: page.manager && socketPopup.preampSocket >= 0 ? page.manager.ioPadDrivers.get(socketPopup.preampSocket) : null
+                phantomDriver: page.manager && socketPopup.preampSocket >= 0 ? page.manager.ioPPDrivers.get(socketPopup.preampSocket) : null
+                title: "Local " + socketPopup.title
+            }
+            ValueButton {
+                objectName: "socketPolarity"
+                visible: socketPopup.invertDriver !== null
+                width: 240
+                height: Theme.touch
+                driver: socketPopup.invertDriver
+                text: "Polarity \u00d8"
+            }
+            TextButton {
+                objectName: "socketPopupClose"
+                text: "Close"
+                onClicked: socketPopup.visible = false
+            }
+        }
+    }
+}

@@ -1,0 +1,6 @@
+import QtQuick
+import "../../../../qml/pages"
+
+SigGenPage {
+    model: setup.sigGen
+}

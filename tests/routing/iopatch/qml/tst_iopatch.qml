@@ -1,0 +1,119 @@
+import QtQuick
+import QtTest
+import TDQml 1.0
+import "../../../qml/pages"
+import "../../../qml/channels"
+
+// The I/O Patch page both ways (a tap sends its route at tick A, a console
+// route moves the lit cell), the Listen page's external input, and a strip's
+// PAFL lamp following the console's indicator state.
+Item {
+    id: world
+    width: 1280
+    height: 800
+
+    IOPatchPage {
+        id: patchPage
+        anchors.fill: parent
+        manager: patch
+    }
+    ListenPage {
+        id: listen
+        anchors.fill: parent
+        visible: false
+        model: setup.pafl
+    }
+    Strip {
+        id: strip
+        width: 168
+        height: 760
+        visible: false
+        channel: manager.inputChannels.get(2)
+        ledDriver: leds
+    }
+
+    // An indicator-state message (type 9, 100 bytes) with the given bytes set.
+    function indicator(bytes) {
+        const all = []
+        for (let i = 0; i < 100; ++i)
+            all.push(bytes[i] !== undefined ? bytes[i] : 0)
+        return all.map(function (b) { return ("0" + b.toString(16)).slice(-2).toUpperCase() }).join(" ")
+    }
+
+    TestCase {
+        name: "Routing"
+        when: windowShown
+
+        function init() {
+            patchPage.visible = true
+            listen.visible = false
+            hub.tickA()
+            hub.clearFrames()
+        }
+
+        // The cell of the row showing destination `row` of the current grid.
+        function cell(row, column) {
+            const grid = findChild(patchPage, "patchGrid")
+            const element = patchPage.destinationModel ? patchPage.destinationModel.elements.get(row) : null
+            const rows = grid.contentItem.children
+            for (let i = 0; i < rows.length; ++i)
+                if (rows[i].objectName === "row" + row && rows[i].qtObject === element)
+                    return findChild(rows[i], "cell" + column)
+            return null
+        }
+
+        function test_inputTapSendsAndConsoleMovesTheCell() {
+            patchPage.patchPage = 0  // input patch: Local sockets against input channels
+            patchPage.sourceChoice = 2  // USB
+            // Laid out: the row header, then four cells of one touch each.
+            tryVerify(function () { return cell(0, 4) !== null && cell(0, 4).x === 180 + 4 * 56 })
+            verify(!cell(0, 4).on)
+            mouseClick(cell(0, 4))
+            compare(hub.frames(), [])
+            hub.tickA()
+            compare(hub.frames(), ["F7 0B 0B 0D 04 03 00 20"])
+            verify(cell(0, 4).on)
+            // The console patches USB 7 to input 1.
+            hub.deliver("0B 0B 0D 06 03 00 20")
+            tryVerify(function () { return cell(0, 6).on })
+            verify(!cell(0, 4).on)
+        }
+
+        function test_outputPageShowsLocalOutputs() {
+            patchPage.patchPage = 1
+            const grid = findChild(patchPage, "patchGrid")
+            tryCompare(grid, "count", 20)
+            verify(cell(0, 0).height >= 56)
+        }
+
+        function test_externalInputApply() {
+            listen.visible = true
+            patchPage.visible = false
+            compare(setup.pafl.extInSourceMenuModel.modelName, "Empty")
+            setup.pafl.extInSourceTypeMenuModel.currentIndex = 3
+            setup.pafl.extInSourceMenuModel.currentIndex = 4
+            verify(findChild(listen, "extInApply").enabled)
+            mouseClick(findChild(listen, "extInApply"))
+            hub.tickA()
+            compare(hub.frames(), ["F7 0B 0B 0D 04 03 00 28", "F7 0B 0B 0D 04 03 00 29"])
+            tryVerify(function () { return !setup.pafl.extInSourceChangesPending })
+        }
+
+        function test_paflLampBlinksWithTheShortPhase() {
+            strip.visible = true
+            const button = findChild(strip, "pafl")
+            verify(!button.lit)
+            // Input 3 (channel 2): only the second bit, state 2, blinks with
+            // the short phase (on 150 ms of every 1000 ms).
+            hub.deliver(world.indicator({ 36: 0x04 }), 9)
+            tryVerify(function () { return button.lit }, 3000)
+            verify(flash.shortFlashOn)
+            tryVerify(function () { return !button.lit }, 3000)
+            verify(!flash.shortFlashOn)
+            hub.deliver(world.indicator({ 4: 0x04 }), 9)  // steady
+            verify(button.lit)
+            hub.deliver(world.indicator({}), 9)
+            verify(!button.lit)
+        }
+    }
+}
