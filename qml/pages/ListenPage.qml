@@ -11,6 +11,8 @@ import metering
 Rectangle {
     id: page
     property QtObject model: null  // PaflSetupDriverModel
+    // Room kept free at the bottom (for a button laid over the page).
+    property real bottomReserve: 0
 
     function gainText(code) { return ((code - 0x8000) / 256).toFixed(1) + " dB" }
     function pick(menu, value) {
@@ -26,6 +28,7 @@ Rectangle {
         objectName: "listenFlick"
         anchors.fill: parent
         anchors.margins: 2 * Theme.spacing
+        anchors.bottomMargin: 2 * Theme.spacing + page.bottomReserve
         contentHeight: content.implicitHeight
         contentWidth: width
         clip: true

@@ -425,8 +425,10 @@ Rectangle {
         sourceComponent: ListenPage {
             objectName: "listenPage"
             model: page.root ? page.root.setupDriverModels.pafl : null
+            bottomReserve: listenDone.height + Theme.spacing
 
             TextButton {
+                id: listenDone
                 objectName: "listenDone"
                 anchors { right: parent.right; bottom: parent.bottom; margins: 2 * Theme.spacing }
                 text: "Done"

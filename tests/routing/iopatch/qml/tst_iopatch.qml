@@ -1,8 +1,8 @@
 import QtQuick
 import QtTest
 import TDQml 1.0
-import "../../../qml/pages"
-import "../../../qml/channels"
+import "../../../../qml/pages"
+import "../../../../qml/channels"
 
 // The I/O Patch page both ways (a tap sends its route at tick A, a console
 // route moves the lit cell), the Listen page's external input, and a strip's

@@ -1,5 +1,5 @@
 import QtQuick
-import "../../../../qml/pages"
+import "../../../../../qml/pages"
 
 // The input patch: Local sockets against the input channels, opened on the
 // gain pop-up of socket 1.

@@ -1,5 +1,5 @@
 import QtQuick
-import "../../../../qml/pages"
+import "../../../../../qml/pages"
 
 // The output patch of the Local outputs: output 3 fed by input 4's direct output.
 IOPatchPage {

@@ -1,5 +1,5 @@
 import QtQuick
-import "../../../../qml/pages"
+import "../../../../../qml/pages"
 
 // Tie lines: Local outputs fed from Local inputs, "Talk" on output 5.
 IOPatchPage {

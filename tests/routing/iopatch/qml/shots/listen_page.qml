@@ -1,5 +1,5 @@
 import QtQuick
-import "../../../../qml/pages"
+import "../../../../../qml/pages"
 
 // The Listen page with USB 5 chosen for the external input, not yet applied.
 ListenPage {

@@ -1,5 +1,5 @@
 import QtQuick
-import "../../../../qml/channels"
+import "../../../../../qml/channels"
 
 // A row of input strips, inputs 2 and 4 listened to (steady lamps).
 Rectangle {

@@ -1,5 +1,5 @@
 import QtQuick
-import "../../../../qml/pages"
+import "../../../../../qml/pages"
 
 SigGenPage {
     model: setup.sigGen
