@@ -18,6 +18,9 @@ Rectangle {
     property bool selectOnTap: true
     // How a subtext too long for its row is cut (a path: in the middle).
     property int subtextElide: Text.ElideRight
+    // True: a text too long for its row wraps onto further lines (the row
+    // grows) rather than being cut.
+    property bool wrapText: false
     readonly property int currentIndex: menuModel ? menuModel.currentIndex : -1
     readonly property alias count: list.count
     // The row delegate at a row (null while it is not created).
@@ -52,6 +55,8 @@ Rectangle {
             readonly property bool usable: model.enabled === true
             readonly property alias text: label.text
             readonly property alias subtext: sublabel.text
+            // A text of the row is cut short.
+            readonly property bool truncated: label.truncated || sublabel.truncated
 
             width: ListView.view.width
             height: Math.max(Theme.touch, texts.implicitHeight + 2 * Theme.spacing)
@@ -90,6 +95,7 @@ Rectangle {
                     font.pixelSize: Theme.fontNormal
                     font.bold: row.selected
                     elide: Text.ElideRight
+                    wrapMode: picker.wrapText ? Text.Wrap : Text.NoWrap
                 }
                 Text {
                     id: sublabel
@@ -100,6 +106,7 @@ Rectangle {
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontSmall
                     elide: picker.subtextElide
+                    wrapMode: picker.wrapText ? Text.Wrap : Text.NoWrap
                 }
             }
 

@@ -49,6 +49,23 @@ Rectangle {
     // Bumped on every mixer-configuration rebuild, so the group labels read
     // the lists again even when a count stays the same.
     property int revision: 0
+    // Bumped when a list of the strip area is reordered or reset.
+    property int listRevision: 0
+
+    // The strips of the strip area in order: the chosen bank's, or the
+    // inputs then the FX strips.
+    readonly property var stripList: {
+        page.revision;
+        page.listRevision;
+        var result = [];
+        for (const list of shownBank ? [shownBank.channelList] : [inputs, fx]) {
+            if (!list)
+                continue;
+            for (var i = 0; i < list.count; ++i)
+                result.push(list.get(i));
+        }
+        return result;
+    }
 
     // Groups of eight rows of the strip lists: {list, start, label, section}.
     readonly property var groups: {
@@ -177,10 +194,8 @@ Rectangle {
                 page.selection.mix = mix;
             return;
         }
-        var x = group.section === 0 ? group.start * (page.stripWidth + strips.spacing)
-                                    : inputRepeater.count * (page.stripWidth + strips.spacing)
-                                      + group.start * (page.stripWidth + strips.spacing);
-        stripArea.contentX = Math.max(0, Math.min(x, stripArea.contentWidth - stripArea.width));
+        var row = group.section === 0 ? group.start : (page.inputs ? page.inputs.count : 0) + group.start;
+        stripArea.positionViewAtIndex(Math.min(row, stripArea.count - 1), ListView.Beginning);
     }
 
     // The channel strip selector: mini meters over each group of eight.
@@ -315,86 +330,154 @@ Rectangle {
         }
     }
 
-    // The bank selector.
-    ListView {
-        id: bankBar
-        objectName: "bankSelector"
+    // The bank selector: as many whole tabs as the row holds, stretched to
+    // fill it; where they do not all fit, the arrows at its ends page
+    // through them and a flick stops on a whole tab, so no tab is ever cut.
+    Item {
+        id: bankRow
+        objectName: "bankRow"
         anchors { left: parent.left; right: master.left; top: selector.bottom; margins: 4 }
         height: page.layerManager ? Theme.touch - 16 : 0
         visible: page.layerManager !== null && page.mixingShown
-        orientation: ListView.Horizontal
-        spacing: 6
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        model: page.bankChoices
-        currentIndex: page.bankChoices.indexOf(page.shownBank)
-        highlightFollowsCurrentItem: false
-        onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
-        delegate: TextButton {
-            required property var modelData
-            required property int index
-            objectName: "bank_" + modelData.buttonText
-            width: 150
-            height: bankBar.height
-            text: modelData.buttonText
-            highlighted: page.shownBank === modelData
-            onClicked: page.shownBank = page.shownBank === modelData ? null : modelData
+        readonly property int count: page.bankChoices.length
+        readonly property int gap: 6
+        readonly property int arrowWidth: Theme.touch
+        readonly property bool paged: count * (150 + gap) - gap > width
+        // The room left for the tabs, and how many whole tabs it holds.
+        readonly property real room: paged ? width - 2 * (arrowWidth + gap) : width
+        readonly property int perPage: Math.max(1, Math.floor((room + gap) / (150 + gap)))
+        readonly property real tabWidth: paged ? (room - (perPage - 1) * gap) / perPage : 150
+        readonly property real step: tabWidth + gap
+
+        // The next or previous page of whole tabs.
+        function turn(direction) {
+            var first = Math.max(0, bankBar.indexAt(bankBar.contentX + step / 2, bankBar.height / 2));
+            var target = Math.max(0, Math.min(first + direction * perPage, count - perPage));
+            bankBar.positionViewAtIndex(target, ListView.Beginning);
+        }
+
+        TextButton {
+            objectName: "bankBack"
+            visible: bankRow.paged
+            width: bankRow.arrowWidth
+            height: parent.height
+            text: "◀"
+            enabled: !bankBar.atXBeginning
+            onClicked: bankRow.turn(-1)
+        }
+        ListView {
+            id: bankBar
+            objectName: "bankSelector"
+            x: bankRow.paged ? bankRow.arrowWidth + bankRow.gap : 0
+            width: bankRow.paged ? bankRow.perPage * bankRow.step - bankRow.gap : bankRow.width
+            height: parent.height
+            orientation: ListView.Horizontal
+            spacing: bankRow.gap
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            snapMode: ListView.SnapToItem
+            model: page.bankChoices
+            currentIndex: page.bankChoices.indexOf(page.shownBank)
+            highlightFollowsCurrentItem: false
+            onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
+            delegate: TextButton {
+                required property var modelData
+                required property int index
+                objectName: "bank_" + modelData.buttonText
+                width: bankRow.tabWidth
+                height: bankBar.height
+                text: modelData.buttonText
+                highlighted: page.shownBank === modelData
+                onClicked: page.shownBank = page.shownBank === modelData ? null : modelData
+            }
+        }
+        TextButton {
+            objectName: "bankForward"
+            visible: bankRow.paged
+            anchors.right: parent.right
+            width: bankRow.arrowWidth
+            height: parent.height
+            text: "▶"
+            enabled: !bankBar.atXEnd
+            onClicked: bankRow.turn(1)
         }
     }
 
-    // The strip area.
+    // The strip area: only the strips in view are built, so a console of
+    // many channels costs no more than the strips shown.  No cache beyond the
+    // view: a strip is built when it scrolls in, at once rather than in the
+    // background, so none is left half-made when the list changes.  It
+    // scrolls up and down where the page leaves less than a strip's least
+    // height.
     Flickable {
-        id: stripArea
-        objectName: "stripArea"
+        id: stripScroller
+        objectName: "stripScroller"
         visible: page.mixingShown
-        anchors { left: parent.left; right: master.left; top: bankBar.bottom; bottom: parent.bottom
+        anchors { left: parent.left; right: master.left; top: bankRow.bottom; bottom: parent.bottom
                   margins: 4 }
         clip: true
-        contentWidth: strips.width
-        contentHeight: strips.height
-        flickableDirection: Flickable.AutoFlickIfNeeded
+        contentWidth: width
+        contentHeight: stripArea.height
+        interactive: contentHeight > height
+        flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.StopAtBounds
 
-        Row {
-            id: strips
-            height: Math.max(stripArea.height, page.stripMinHeight)
-            spacing: 4
-            Repeater {
-                id: inputRepeater
-                objectName: "inputStrips"
-                model: page.shownBank ? page.shownBank.channelList : page.inputs
-                delegate: stripDelegate
-            }
-            Repeater {
-                objectName: "fxStrips"
-                model: page.shownBank ? null : page.fx
-                delegate: stripDelegate
-            }
+        ListView {
+            id: stripArea
+            objectName: "stripArea"
+            width: stripScroller.width
+            height: Math.max(stripScroller.height, page.stripMinHeight)
+            orientation: ListView.Horizontal
+            boundsBehavior: Flickable.StopAtBounds
+            cacheBuffer: 0
+            model: page.stripList
+            delegate: stripDelegate
         }
     }
 
+    // Where the list of strips changes without a change of count, the
+    // strip area reads it again.
+    Connections {
+        target: page.shownBank ? page.shownBank.channelList : page.inputs
+        function onRowsMoved() { page.listRevision++ }
+        function onModelReset() { page.listRevision++ }
+    }
+    Connections {
+        target: page.shownBank ? null : page.fx
+        function onRowsMoved() { page.listRevision++ }
+        function onModelReset() { page.listRevision++ }
+    }
+
+    // One place of the strip area: the strip with the gap after it, no room
+    // at all for a strip hidden for now.
     Component {
         id: stripDelegate
         Item {
-            required property QtObject qtObject
-            objectName: "strip_" + qtObject.shortDesignator
-            width: page.stripWidth
-            height: strips.height
-            visible: qtObject.stripIsVisible !== false
-            // A spacer of a layer keeps its place and shows nothing.
-            readonly property bool spacer: qtObject.uiChannelType === Channel.SPACER
-            Strip {
-                anchors.fill: parent
-                visible: !parent.spacer
-                channel: parent.spacer ? null : qtObject
-                ledDriver: page.ledDriver
-            }
-            MouseArea {
-                objectName: "selectArea"
-                anchors { left: parent.left; right: parent.right; top: parent.top }
-                height: Theme.touch + 2
-                enabled: !parent.spacer
-                onClicked: if (page.selection) page.selection.setChannelWithStrip(qtObject, false)
+            id: place
+            required property QtObject modelData
+            readonly property bool shown: modelData.stripIsVisible !== false
+            width: shown ? page.stripWidth + 4 : 0
+            height: ListView.view.height
+            Item {
+                objectName: "strip_" + place.modelData.shortDesignator
+                width: page.stripWidth
+                height: parent.height
+                visible: place.shown
+                // A spacer of a layer keeps its place and shows nothing.
+                readonly property bool spacer: place.modelData.uiChannelType === Channel.SPACER
+                Strip {
+                    anchors.fill: parent
+                    visible: !parent.spacer
+                    channel: parent.spacer ? null : place.modelData
+                    ledDriver: page.ledDriver
+                }
+                MouseArea {
+                    objectName: "selectArea"
+                    anchors { left: parent.left; right: parent.right; top: parent.top }
+                    height: Theme.touch + 2
+                    enabled: !parent.spacer
+                    onClicked: if (page.selection) page.selection.setChannelWithStrip(place.modelData, false)
+                }
             }
         }
     }

@@ -164,6 +164,16 @@ Rectangle {
             anchors { top: heading.bottom; topMargin: Theme.spacing; left: parent.left; right: parent.right }
             spacing: Theme.spacing
             readonly property int space: width - 2 * spacing
+            // The share of the width the columns with a menu take (type 0.42,
+            // subtype and value 0.29 each), and the room of those without.
+            readonly property var menus: page.manager ? [page.manager.softKeyTypeModel,
+                                                         page.manager.softKeySubtypeModel,
+                                                         page.manager.softKeyValueModel] : [null, null, null]
+            readonly property real menuShare: (menus[0] ? 0.42 : 0) + (menus[1] ? 0.29 : 0) + (menus[2] ? 0.29 : 0)
+            readonly property real emptyWidth: (menus[0] ? 0 : noneWidth) + (menus[1] ? 0 : noneWidth)
+                                               + (menus[2] ? 0 : noneWidth)
+            // A column without a menu: its title over "None".
+            readonly property real noneWidth: 2 * Theme.touch
 
             Repeater {
                 model: [
@@ -174,12 +184,12 @@ Rectangle {
 
                 Column {
                     id: pickerColumn
-                    readonly property var menu: !page.manager ? null
-                                              : index === 0 ? page.manager.softKeyTypeModel
-                                              : index === 1 ? page.manager.softKeySubtypeModel
-                                              : page.manager.softKeyValueModel
-                    // The type names are the longest texts.
-                    width: index === 0 ? pickers.space * 0.42 : pickers.space * 0.29
+                    readonly property var menu: pickers.menus[index]
+                    // The type names are the longest texts; a column without
+                    // a menu keeps only the width of its "None".
+                    width: menu === null ? pickers.noneWidth
+                           : (pickers.space - pickers.emptyWidth) * (index === 0 ? 0.42 : 0.29)
+                           / (pickers.menuShare > 0 ? pickers.menuShare : 1)
                     spacing: Theme.spacing / 2
 
                     Text {
@@ -196,6 +206,8 @@ Rectangle {
                                                           - Theme.touch)
                         visible: pickerColumn.menu !== null
                         menuModel: pickerColumn.menu
+                        // Narrow columns on a small window: long names wrap.
+                        wrapText: true
                         onPicked: function (row) {
                             if (index === 0)
                                 page.manager.changeTypeByMenuIndex(page.key, row)

@@ -139,8 +139,13 @@ QSGNode* cQSGRenderBaseItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeDa
 
 void cQSGRenderBaseItem::CopyVertices(QSGGeometry* geometry)
 {
+    // An item that draws no vertices of its own (an analyser curve handed
+    // to QML as points) keeps an empty geometry.
     if (!mVertices)
+    {
+        geometry->allocate(0, 0);
         return;
+    }
     mVertexCount = 0;
     if (width() <= 0 || height() <= 0)
     {

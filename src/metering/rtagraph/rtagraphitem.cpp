@@ -60,7 +60,8 @@ cRtaMeterDriver* IndicatorDriver(cRtaMeterDriver* (*pick)(const cIndicatorManage
 }  // namespace
 
 cRTAGraphItem::cRTAGraphItem(const QString& texturePath, QQuickItem* parent)
-    : cQSGRenderBaseItem(texturePath, kVertexCapacity, parent), mPointList(new cQMLPointList(this)),
+    // The curves reach QML as point lists: no vertex buffer of its own.
+    : cQSGRenderBaseItem(texturePath, 0, parent), mPointList(new cQMLPointList(this)),
       mMaxPointList(new cQMLPointList(this)), mPointListR(new cQMLPointList(this)),
       mMaxPointListR(new cQMLPointList(this)), mTimer(new QTimer(this))
 {

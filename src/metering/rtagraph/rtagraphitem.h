@@ -62,7 +62,6 @@ public:
     static constexpr int kLowestValue = -10240;   // band values are clamped to these
     static constexpr int kHighestValue = 4608;
     static constexpr int kRebuildInterval = 80;  // ms
-    static constexpr unsigned long kVertexCapacity = 65535;
 
     cRTAGraphItem(const QString& texturePath, QQuickItem* parent);
     ~cRTAGraphItem() override;

@@ -23,12 +23,11 @@ Item {
             compare(layoutCheck.atSizes(world), "")
         }
 
-        function strips() {
-            var repeater = findChild(processing, "inputStrips")
-            var result = []
-            for (var i = 0; i < repeater.count; ++i)
-                result.push(repeater.itemAt(i))
-            return result
+        // The strip at a row of the strip area (while it is built).
+        function strip(row) {
+            var place = findChild(processing, "stripArea").itemAtIndex(row)
+            verify(place !== null, "row " + row)
+            return place.children[0]
         }
         function frameFields(frame) {
             // "F7 dd dd pp ch mx vl vh"
@@ -46,11 +45,11 @@ Item {
             mouseClick(aux3)
             compare(processing.selection.mix.shortDesignator, "Aux3")
             compare(findChild(processing, "masterStrip").contentItem.children[0].channel.shortDesignator, "Aux3")
-            var all = strips()
-            compare(all.length, manager.configuredInputChannels.count)
-            verify(all.length > 40)
-            for (var i = 0; i < all.length; ++i) {
-                var channel = all[i].children[0].channel
+            compare(strip(0).children[0].channel.faderDriver, manager.configuredInputChannels.get(0).faderDriver)
+            var count = manager.configuredInputChannels.count
+            verify(count > 40)
+            for (var i = 0; i < count; ++i) {
+                var channel = manager.configuredInputChannels.get(i)
                 verify(channel.faderDriver !== null, channel.shortDesignator + " " + i)
                 hub.clearFrames()
                 channel.faderDriver.floatValue = 0.25 + (i % 3) * 0.1
@@ -64,16 +63,58 @@ Item {
             // Main LR again: the strips' own faders (mix byte 32).
             mouseClick(findChild(processing, "mixButton_MainLR"))
             hub.clearFrames()
-            all[0].children[0].channel.faderDriver.floatValue = 0.7
+            manager.configuredInputChannels.get(0).faderDriver.floatValue = 0.7
             hub.tickA()
             compare(frameFields(hub.frames()[0]).mix, 32)
         }
 
         function test_tapSelectsTheChannel() {
-            var strip = strips()[4]
-            mouseClick(strip, strip.width / 2, 20)
-            compare(processing.selection.channel, strip.children[0].channel)
-            verify(strip.children[0].channel.selected)
+            var third = strip(2)
+            compare(third.objectName, "strip_Ip3")
+            mouseClick(third, third.width / 2, 20)
+            compare(processing.selection.channel, manager.configuredInputChannels.get(2))
+            verify(third.children[0].channel.selected)
+        }
+
+        // Only the strips in view are built; scrolled
+        // to the end, the FX strips follow the last input.
+        function test_stripsBuiltInView() {
+            var area = findChild(processing, "stripArea")
+            var inputs = manager.configuredInputChannels.count
+            compare(processing.stripList.length, inputs + manager.fxChannels.count)
+            compare(strip(0).objectName, "strip_Ip1")
+            var built = 0
+            for (var i = 0; i < area.count; ++i)
+                built += area.itemAtIndex(i) !== null ? 1 : 0
+            verify(built <= 6, built + " strips built")
+            area.positionViewAtEnd()
+            waitForRendering(processing)
+            var last = manager.fxChannels.get(manager.fxChannels.count - 1)
+            compare(strip(area.count - 1).objectName, "strip_" + last.shortDesignator)
+            compare(area.itemAtIndex(0), null)
+            area.positionViewAtBeginning()
+            waitForRendering(processing)
+        }
+
+        // A group of the strip selector scrolls its first strip to the left
+        // edge of the strip area; the FX groups come after the inputs.
+        function test_groupScrollsToItsStrips_data() {
+            return [{ "tag": "inputs", "group": "group_Ip 9-16", "row": 8 },
+                    { "tag": "fx", "group": "group_FXRtn 1-8", "row": -1 }]
+        }
+        function test_groupScrollsToItsStrips(data) {
+            var area = findChild(processing, "stripArea")
+            var group = findChild(processing, data.group)
+            verify(group !== null, data.group)
+            mouseClick(group)
+            waitForRendering(processing)
+            var row = data.row >= 0 ? data.row : manager.configuredInputChannels.count
+            var first = area.indexAt(area.contentX + 2, 2)
+            // At the end of the list the view stops at its bounds instead.
+            verify(first === row || area.atXEnd, first + " " + row)
+            verify(strip(row) !== null)
+            area.positionViewAtBeginning()
+            waitForRendering(processing)
         }
 
         function test_mixerConfigurationRelaysTheRows() {
@@ -83,7 +124,7 @@ Item {
             hub.deliver("00 00 13 03 00 00 00")
             tryVerify(function () { return findChild(processing, "mixButton_Grp3") !== null })
             verify(findChild(processing, "strip_Ip2") !== null)
-            var inputs = findChild(processing, "inputStrips").count
+            var inputs = processing.stripList.length
             // The console: two groups, inputs 1 and 2 linked, then its
             // mixer-configuration update.
             hub.deliver("01 01 0C 02 00 00 00")
@@ -93,14 +134,14 @@ Item {
             verify(findChild(processing, "mixButton_Grp2") !== null)
             tryVerify(function () { return findChild(processing, "strip_Ip1/2") !== null })
             verify(findChild(processing, "strip_Ip2") === null)
-            compare(findChild(processing, "inputStrips").count, inputs - 1)
+            compare(processing.stripList.length, inputs - 1)
             verify(findChild(processing, "group_Grp1-Aux6") !== null)
             // And back.
             hub.deliver("01 01 0C 04 00 00 00")
             hub.deliver("01 01 0D 00 00 00 00")
             hub.deliver("00 00 13 03 00 00 00")
             tryVerify(function () { return findChild(processing, "mixButton_Grp3") !== null })
-            compare(findChild(processing, "inputStrips").count, inputs)
+            compare(processing.stripList.length, inputs)
         }
     }
 }

@@ -45,8 +45,8 @@ Item {
         }
 
         function test_processingShowsTheChosenBank() {
-            const strips = child(processing, "inputStrips")
-            compare(strips.count, manager.configuredInputChannels.count)
+            const all = manager.configuredInputChannels.count + manager.fxChannels.count
+            compare(processing.stripList.length, all)
             const names = []
             for (var i = 0; i < processing.bankChoices.length; ++i)
                 names.push(processing.bankChoices[i].buttonText)
@@ -57,20 +57,58 @@ Item {
             for (var c = 0; c < processing.bankChoices.length; ++c) {
                 const bank = processing.bankChoices[c]
                 processing.shownBank = bank
-                compare(strips.count, bank.channelList.count, bank.buttonText)
-                compare(child(processing, "fxStrips").count, 0)
+                compare(processing.stripList.length, bank.channelList.count, bank.buttonText)
             }
             processing.shownBank = null
             child(processing, "bankSelector").positionViewAtIndex(7, ListView.Contain)
             child(child(processing, "bankSelector"), "bank_Layer B").clicked()
             compare(processing.shownBank, layers.layerStripTypeList.get(1))
-            compare(strips.count, 3)
+            compare(processing.stripList.length, 3)
             waitForRendering(processing)
             verify(child(processing, "strip_Ip1").visible)
             // A second tap goes back to the inputs and FX strips.
             child(child(processing, "bankSelector"), "bank_Layer B").clicked()
             compare(processing.shownBank, null)
-            compare(strips.count, manager.configuredInputChannels.count)
+            compare(processing.stripList.length, all)
+        }
+
+        // Paged with the arrows, every bank tab comes into view whole, at
+        // each window width; no tab is ever shown cut.
+        function test_everyBankTabReachableAndWhole_data() {
+            return [{ "tag": "1024", "width": 1024 }, { "tag": "1280", "width": 1280 }, { "tag": "1920", "width": 1920 }]
+        }
+        function test_everyBankTabReachableAndWhole(data) {
+            world.width = data.width
+            const bar = child(processing, "bankSelector")
+            const forward = child(processing, "bankForward")
+            waitForRendering(processing)
+            bar.positionViewAtBeginning()
+            waitForRendering(processing)
+            const seen = {}
+            for (var turn = 0; turn < 20; ++turn) {
+                for (var i = 0; i < bar.count; ++i) {
+                    const tab = bar.itemAtIndex(i)
+                    if (!tab || tab.x + tab.width <= bar.contentX || tab.x >= bar.contentX + bar.width)
+                        continue
+                    verify(tab.x >= bar.contentX - 0.5 && tab.x + tab.width <= bar.contentX + bar.width + 0.5,
+                           tab.text + " cut at " + (tab.x - bar.contentX))
+                    verify(tab.width >= 150, tab.text)
+                    seen[tab.text] = true
+                }
+                if (!forward.visible || !forward.enabled)
+                    break
+                mouseClick(forward)
+                waitForRendering(processing)
+            }
+            compare(Object.keys(seen).length, 18)
+            verify(seen["Custom 6"])
+            // Back to the start with the other arrow.
+            const back = child(processing, "bankBack")
+            for (turn = 0; turn < 20 && back.enabled; ++turn)
+                mouseClick(back)
+            compare(bar.indexAt(bar.contentX + 1, 1), 0)
+            verify(!back.enabled)
+            world.width = 1280
         }
 
         function test_metersShowTheChosenBank() {

@@ -23,6 +23,28 @@ Item {
             compare(layoutCheck.atSizes(world), "")
         }
 
+        // At 1024 x 768 every row of the three pickers reads whole: long
+        // names wrap rather than being cut.
+        function test_pickerTextsWholeAt1024() {
+            world.width = 1024
+            world.height = 768
+            mouseClick(child("key1"))
+            for (const name of ["typePicker", "subtypePicker", "valuePicker"]) {
+                const picker = findChild(page, name)
+                if (!picker || !picker.visible)
+                    continue
+                const list = picker.children[0]
+                for (var row = 0; row < picker.count; ++row) {
+                    list.positionViewAtIndex(row, ListView.Contain)
+                    const delegate = picker.rowAt(row)
+                    verify(delegate !== null, name + " row " + row)
+                    verify(!delegate.truncated, name + " row " + row + ": " + delegate.text)
+                }
+            }
+            world.width = 1280
+            world.height = 800
+        }
+
         function child(name) {
             const item = findChild(page, name)
             verify(item !== null, name)
