@@ -79,7 +79,8 @@ Rectangle {
 
             Column {
                 id: texts
-                anchors.left: icon.right
+                // Without an icon the texts take its room too.
+                anchors.left: icon.visible ? icon.right : parent.left
                 anchors.leftMargin: Theme.spacing
                 anchors.right: parent.right
                 anchors.rightMargin: Theme.spacing
