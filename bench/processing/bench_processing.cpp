@@ -6,7 +6,7 @@
 // global lock, the holder's UpdateDrivers under the lock (Locked/...).
 // Between two changes the events a change posts are delivered, as the
 // event loop would (timed with the change in Selection/..., outside the lock
-// and untimed in Locked/...).
+// and untimed in Locked/..., whose time is the wall time under the lock).
 //
 // EqCurves/...: the PEQ page's graph without a window (four bells with
 // gain and the high-pass filter, 325 rows): one frame's work (recalculation
@@ -26,6 +26,7 @@
 #include <QGuiApplication>
 #include <QMetaProperty>
 #include <QTemporaryDir>
+#include <chrono>
 #include <memory>
 
 #include "../../tests/support/driverfixture.h"
@@ -166,14 +167,17 @@ void BM_Locked(benchmark::State& state, int from, int to)
     size_t i = 0;
     for (auto _ : state)
     {
+        // Timed by hand: pausing the benchmark's own clock reads the CPU time
+        // of every thread of the process, which would cost more than the
+        // change.
+        const auto start = std::chrono::steady_clock::now();
         {
             cCMNetLocker lock;
             holder->UpdateDrivers(strips[i++ % 2]);
         }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         // Outside the lock, as in the application.
-        state.PauseTiming();
         DeliverPosted();
-        state.ResumeTiming();
     }
 }
 
@@ -182,10 +186,17 @@ BENCHMARK_CAPTURE(BM_Selection, input_to_aux, 0, 1)->Name("Selection/input_to_au
 BENCHMARK_CAPTURE(BM_Selection, fxreturn_to_fxreturn, 2, 2)
     ->Name("Selection/fxreturn_to_fxreturn")
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Locked, input_to_input, 0, 0)->Name("Locked/input_to_input")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Locked, input_to_aux, 0, 1)->Name("Locked/input_to_aux")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Locked, input_to_input, 0, 0)
+    ->Name("Locked/input_to_input")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Locked, input_to_aux, 0, 1)
+    ->Name("Locked/input_to_aux")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Locked, fxreturn_to_fxreturn, 2, 2)
     ->Name("Locked/fxreturn_to_fxreturn")
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 // The PEQ page's five bands on a started graph of `columns` x 325.
