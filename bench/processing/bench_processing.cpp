@@ -167,15 +167,17 @@ void BM_Locked(benchmark::State& state, int from, int to)
     size_t i = 0;
     for (auto _ : state)
     {
-        // Timed by hand: pausing the benchmark's own clock reads the CPU time
-        // of every thread of the process, which would cost more than the
-        // change.
-        const auto start = std::chrono::steady_clock::now();
+        // Timed by hand from taking the lock to letting it go (not the wait
+        // for it): pausing the benchmark's own clock reads the CPU time of
+        // every thread of the process, which would cost more than the change.
+        double held = 0;
         {
             cCMNetLocker lock;
+            const auto start = std::chrono::steady_clock::now();
             holder->UpdateDrivers(strips[i++ % 2]);
+            held = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(held);
         // Outside the lock, as in the application.
         DeliverPosted();
     }
