@@ -4,6 +4,9 @@
 // named kinds, with a receiver on every notify signal of the holders and of
 // their drivers as the pages would have; and the part of it that holds the
 // global lock, the holder's UpdateDrivers under the lock (Locked/...).
+// Between two changes the events a change posts are delivered, as the
+// event loop would (timed with the change in Selection/..., outside the lock
+// and untimed in Locked/..., whose time is the wall time under the lock).
 //
 // EqCurves/...: the PEQ page's graph without a window (four bells with
 // gain and the high-pass filter, 325 rows): one frame's work (recalculation
@@ -19,9 +22,11 @@
 // write of the unchanged value (no calculation).
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMetaProperty>
 #include <QTemporaryDir>
+#include <chrono>
 #include <memory>
 
 #include "../../tests/support/driverfixture.h"
@@ -124,16 +129,31 @@ cChannel* Strip(int kind, int n)
     }
 }
 
+// What a change posts (queued signals, objects it lets go with
+// deleteLater), delivered as the event loop would before the next tap.
+// Left undelivered they pile up, and every later object's destruction
+// searches the whole queue: the figures would grow with the iterations.
+void DeliverPosted()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // kinds: 0 input, 1 aux, 2 FX return; the change alternates between the
-// first strip of `from` and the second of `to`.
+// first strip of `from` and the second of `to`, each timed with what it
+// posts.
 void BM_Selection(benchmark::State& state, int from, int to)
 {
     sWorld& w = World();
     cChannel* strips[] = {Strip(from, 0), Strip(to, 1)};
+    DeliverPosted();
     const long hitsBefore = w.receiver.hits;
     size_t i = 0;
     for (auto _ : state)
+    {
         w.manager->selected()->setChannel(strips[i++ % 2]);
+        DeliverPosted();
+    }
     state.counters["notifies_per_change"] =
         benchmark::Counter(double(w.receiver.hits - hitsBefore) / double(state.iterations()));
 }
@@ -143,11 +163,23 @@ void BM_Locked(benchmark::State& state, int from, int to)
     sWorld& w = World();
     cChannel* strips[] = {Strip(from, 0), Strip(to, 1)};
     cSelectedAudioChannelDriverHolder* holder = w.Holder();
+    DeliverPosted();
     size_t i = 0;
     for (auto _ : state)
     {
-        cCMNetLocker lock;
-        holder->UpdateDrivers(strips[i++ % 2]);
+        // Timed by hand from taking the lock to letting it go (not the wait
+        // for it): pausing the benchmark's own clock reads the CPU time of
+        // every thread of the process, which would cost more than the change.
+        double held = 0;
+        {
+            cCMNetLocker lock;
+            const auto start = std::chrono::steady_clock::now();
+            holder->UpdateDrivers(strips[i++ % 2]);
+            held = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        state.SetIterationTime(held);
+        // Outside the lock, as in the application.
+        DeliverPosted();
     }
 }
 
@@ -156,10 +188,17 @@ BENCHMARK_CAPTURE(BM_Selection, input_to_aux, 0, 1)->Name("Selection/input_to_au
 BENCHMARK_CAPTURE(BM_Selection, fxreturn_to_fxreturn, 2, 2)
     ->Name("Selection/fxreturn_to_fxreturn")
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Locked, input_to_input, 0, 0)->Name("Locked/input_to_input")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Locked, input_to_aux, 0, 1)->Name("Locked/input_to_aux")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Locked, input_to_input, 0, 0)
+    ->Name("Locked/input_to_input")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Locked, input_to_aux, 0, 1)
+    ->Name("Locked/input_to_aux")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Locked, fxreturn_to_fxreturn, 2, 2)
     ->Name("Locked/fxreturn_to_fxreturn")
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 // The PEQ page's five bands on a started graph of `columns` x 325.

@@ -2,7 +2,9 @@
 // ("geq": aux 1's graphic EQ with its analyser; "preamp": input 1's input
 // section; "peq": input 1's parametric EQ with its graph, analyser and
 // meters; "peqdrag": the same with band 2 dragged on the graph, its
-// frequency moved every 40 ms) in a 1280 x 800 window (Mesa's software OpenGL under xvfb-run),
+// frequency moved every 40 ms; "comp": input 1's compressor with its
+// transfer curve and meters, the threshold handle dragged, one step every
+// 40 ms) in a 1280 x 800 window (Mesa's software OpenGL under xvfb-run),
 // the editor over the whole page (the strips folded away), while type-6,
 // type-7 and
 // type-22 messages arrive at 25 per second each through the console family
@@ -14,7 +16,9 @@
 //
 //   xvfb-run -a -s '-screen 0 1920x1200x24' bench_processingpage geq [seconds=20]
 //
-// NORVIK_BENCH_SHOT=file.png saves the page's last frame; NORVIK_BENCH_BAR=
+// NORVIK_BENCH_QML_DIR loads another QML tree (a copy of the qml folder,
+// with the page document at ../bench/processing beside it) to compare
+// versions; NORVIK_BENCH_SHOT=file.png saves the page's last frame; NORVIK_BENCH_BAR=
 // middle shares the page with the strips (top: the strips only).
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -98,9 +102,10 @@ int main(int argc, char** argv)
     const bool geq = std::strcmp(tab, "geq") == 0;
     const bool drag = std::strcmp(tab, "peqdrag") == 0;
     const bool peq = drag || std::strcmp(tab, "peq") == 0;
-    if (!geq && !peq && std::strcmp(tab, "preamp") != 0)
+    const bool comp = std::strcmp(tab, "comp") == 0;
+    if (!geq && !peq && !comp && std::strcmp(tab, "preamp") != 0)
     {
-        std::fprintf(stderr, "usage: %s geq|preamp|peq|peqdrag [seconds]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s geq|preamp|peq|peqdrag|comp [seconds]\n", argv[0]);
         return 2;
     }
     const int seconds = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
@@ -121,16 +126,21 @@ int main(int argc, char** argv)
     channels->selected()->setChannel(geq ? channels->mixChannels()->items().at(0)
                                          : channels->inputChannels()->items().at(0));
     menu.UpdateProcessingTypeList(channels->selected()->channel(), true);
-    menu.setSelectedProcessingIndex(menu.getProcessingTypeIndex(geq   ? cProcessingType::GEQ
-                                                                : peq ? cProcessingType::PEQ
-                                                                      : cProcessingType::CHANNEL));
+    menu.setSelectedProcessingIndex(menu.getProcessingTypeIndex(geq    ? cProcessingType::GEQ
+                                                                : peq  ? cProcessingType::PEQ
+                                                                : comp ? cProcessingType::COMPRESSOR
+                                                                       : cProcessingType::CHANNEL));
     const QString bar = qEnvironmentVariableIsSet("NORVIK_BENCH_BAR") ? qEnvironmentVariable("NORVIK_BENCH_BAR")
                                                                       : QStringLiteral("bottom");
     menu.setBarPosition(bar);
 
     auto view = std::make_unique<QQuickView>();
     AddImageFXProvider(*view->engine());
-    view->engine()->addImportPath(QStringLiteral(NORVIK_QML_DIR));
+    const QString qmlDir = qEnvironmentVariable("NORVIK_BENCH_QML_DIR");
+    view->engine()->addImportPath(qmlDir.isEmpty() ? QStringLiteral(NORVIK_QML_DIR) : qmlDir);
+    const QString pageDocument = qmlDir.isEmpty()
+                                     ? QStringLiteral(NORVIK_BENCH_PAGE)
+                                     : qmlDir + QStringLiteral("/../bench/processing/ProcessingPageBench.qml");
     view->rootContext()->setContextProperty("manager", channels);
     view->rootContext()->setContextProperty("pageMenu", &menu);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
@@ -173,9 +183,26 @@ int main(int argc, char** argv)
     if (drag)
         dragTimer.start(40);
 
+    // The compressor's threshold handle swept across the middle of its
+    // graph, through the graph's own drag path.
+    QTimer thresholdTimer;
+    int thresholdStep = 0;
+    QObject::connect(&thresholdTimer, &QTimer::timeout,
+                     [&]
+                     {
+                         QQuickItem* root = view->rootObject();
+                         QQuickItem* graph = root ? root->findChild<QQuickItem*>(QStringLiteral("compGraph")) : nullptr;
+                         if (graph == nullptr || !graph->isVisible())
+                             return;
+                         const double w = graph->width();
+                         const double x = w / 4 + double(thresholdStep++ % 50) * w / 100;
+                         QMetaObject::invokeMethod(graph, "dragThreshold", Q_ARG(QVariant, QVariant(x)));
+                     });
+    if (comp)
+        thresholdTimer.start(40);
+
     const sFigures empty = Measure(app, *view, QStringLiteral(NORVIK_BENCH_EMPTY_PAGE), seconds, QString());
-    const sFigures page =
-        Measure(app, *view, QStringLiteral(NORVIK_BENCH_PAGE), seconds, qEnvironmentVariable("NORVIK_BENCH_SHOT"));
+    const sFigures page = Measure(app, *view, pageDocument, seconds, qEnvironmentVariable("NORVIK_BENCH_SHOT"));
     std::printf("bench_processingpage %s (bar %s): 1280 x 800, %d messages/s each of types 6, 7, 22, %d s each, "
                 "renderer %s\n",
                 tab, qPrintable(bar), 25, seconds, qPrintable(qEnvironmentVariable("QSG_RHI_BACKEND")));
@@ -185,6 +212,7 @@ int main(int argc, char** argv)
 
     feed.stop();
     dragTimer.stop();
+    thresholdTimer.stop();
     fixture->StopThreads();
     view.reset();
     cCMNetLocker lock;

@@ -130,6 +130,8 @@ Rectangle {
         width: folded ? barButtons.width + libraryButton.width + 3 * Theme.spacing : page.width
         height: page.menu ? Theme.touch : 0
         visible: page.menu !== null
+        // Drawn again only when the split moves.
+        layer.enabled: visible
         color: Theme.panel
         border.color: Theme.outline
         Row {

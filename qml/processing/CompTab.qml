@@ -46,6 +46,9 @@ Item {
         objectName: "compModels"
         anchors { left: parent.left; right: side.left; top: parent.top; rightMargin: Theme.spacing }
         spacing: 6
+        // The buttons' rounded corners are many small triangles: drawn once
+        // into a layer, again only when a model is chosen.
+        layer.enabled: true
         Repeater {
             model: tab.modelNames
             delegate: TextButton {
@@ -75,6 +78,16 @@ Item {
                 driver: tab.holder ? tab.holder[modelData[1]] : null
                 valueText: driver ? (modelData[2] === "dB" ? ((driver.value - 0x8000) / 256).toFixed(1) + " dB"
                                                           : String(driver.value)) : ""
+                // The arcs and the rounded knob are many small triangles: a
+                // layer while the value rests, drawn directly while it moves
+                // (a handle dragged on the graph, the console), since a layer
+                // drawn again on every frame costs more than the knob.
+                layer.enabled: !settling.running
+                onValueTextChanged: settling.restart()
+                Timer {
+                    id: settling
+                    interval: 500
+                }
             }
         }
         ValueButton {
@@ -141,11 +154,14 @@ Item {
         }
     }
 
+    // In a layer, as the model buttons: it changes only when one of its
+    // controls does.
     Column {
         id: side
-        anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
+        anchors { right: parent.right; top: parent.top }
         width: 380
         spacing: Theme.spacing
+        layer.enabled: true
         Row {
             objectName: "compParallel"
             spacing: Theme.spacing

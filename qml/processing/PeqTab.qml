@@ -63,6 +63,9 @@ Item {
         id: knobs
         property int band: 0
         property int knobHeight: 170
+        // A shown value changed (a knob turned, a band dragged on the graph,
+        // the console).
+        signal moved()
         readonly property QtObject widthDriver: tab.holder ? tab.holder.getSliderWidthDriver(band) : null
         spacing: 6
         Row {
@@ -75,6 +78,7 @@ Item {
                 min: tab.holder ? tab.holder.getGainMin(knobs.band) : 0
                 max: tab.holder ? tab.holder.getGainMax(knobs.band) : 1
                 valueText: driver ? tab.gainText(driver.value) : ""
+                onValueTextChanged: knobs.moved()
             }
             Rotary {
                 objectName: "freqRotary"
@@ -84,6 +88,7 @@ Item {
                 min: tab.holder ? tab.holder.getFreqMin(knobs.band) : 0
                 max: tab.holder ? tab.holder.getFreqMax(knobs.band) : 1
                 valueText: driver ? tab.freqText(driver.value) : ""
+                onValueTextChanged: knobs.moved()
             }
         }
         Stepper {
@@ -93,11 +98,14 @@ Item {
             min: tab.holder ? tab.holder.getSliderWidthValueMin(knobs.band) : 1
             max: tab.holder ? tab.holder.getSliderWidthValueMax(knobs.band) : 25
             valueText: driver && tab.holder ? "Width " + tab.holder.widthStrings[driver.value] : ""
+            onValueTextChanged: knobs.moved()
         }
     }
 
     component HpfKnobs: Column {
+        id: hpfKnobs
         property int knobHeight: 170
+        signal moved()
         spacing: 6
         ValueButton {
             objectName: "hpfInButton"
@@ -113,6 +121,7 @@ Item {
             min: tab.holder ? tab.holder.getHpfFreqMin() : 0
             max: tab.holder ? tab.holder.getHpfFreqMax() : 1
             valueText: driver ? tab.freqText(driver.value) : ""
+            onValueTextChanged: hpfKnobs.moved()
         }
     }
 
@@ -120,6 +129,7 @@ Item {
         id: topRow
         anchors { left: parent.left; top: parent.top }
         spacing: Theme.spacing
+        layer.enabled: true
         TextButton {
             objectName: "peqInButton"
             width: 100
@@ -200,6 +210,12 @@ Item {
         id: chosen
         objectName: "chosenBand"
         visible: tab.compact
+        // As a band's panel: a layer while its values rest.
+        layer.enabled: visible && !chosenSettling.running
+        Timer {
+            id: chosenSettling
+            interval: 500
+        }
         anchors { right: meters.left; top: topRow.bottom; bottom: parent.bottom; topMargin: Theme.spacing
                   rightMargin: Theme.spacing }
         width: visible ? 246 : 0
@@ -208,10 +224,29 @@ Item {
             visible: tab.chosenBand < 4
             band: Math.min(tab.chosenBand, 3)
             knobHeight: chosen.knobHeight
+            onMoved: chosenSettling.restart()
         }
         HpfKnobs {
             visible: tab.chosenBand === 4
             knobHeight: chosen.knobHeight
+            onMoved: chosenSettling.restart()
+        }
+    }
+
+    // A band's panel.  The knobs' arcs and the rounded corners are many small
+    // triangles: at rest the panel is drawn once into a layer and costs one
+    // textured quad per frame while the meters and the analyser move.  A
+    // layer drawn again on every frame costs more than the panel itself, so
+    // while its values move (a band dragged on the graph, the console) the
+    // panel is drawn directly, until they have rested for half a second.
+    component BandPanel: Rectangle {
+        layer.enabled: visible && !settling.running
+        radius: Theme.radius
+        color: Theme.panel
+        function moved() { settling.restart() }
+        Timer {
+            id: settling
+            interval: 500
         }
     }
 
@@ -264,14 +299,12 @@ Item {
         spacing: Theme.spacing
         Repeater {
             model: 4
-            Rectangle {
+            BandPanel {
                 id: band
                 required property int index
                 objectName: "peqBand_" + index
                 width: 246 + 12
                 height: column.height + 12
-                radius: Theme.radius
-                color: Theme.panel
                 border.color: tab.bandColors[index]
                 Column {
                     id: column
@@ -306,17 +339,17 @@ Item {
                     }
                     BandKnobs {
                         band: band.index
+                        onMoved: band.moved()
                     }
                 }
             }
         }
-        Rectangle {
+        BandPanel {
+            id: hpfPanel
             objectName: "peqHpf"
             visible: tab.holder !== null && tab.holder.hasHPF
             width: 132
             height: hpfColumn.height + 12
-            radius: Theme.radius
-            color: Theme.panel
             border.color: "#d0d4dc"
             Column {
                 id: hpfColumn
@@ -332,7 +365,9 @@ Item {
                     font.pixelSize: Theme.fontNormal
                     font.bold: true
                 }
-                HpfKnobs {}
+                HpfKnobs {
+                    onMoved: hpfPanel.moved()
+                }
             }
         }
     }
