@@ -182,18 +182,20 @@ Rectangle {
                 }
             }
             Grid {
+                objectName: "allSwitches"
                 columns: 2
                 spacing: 6
                 visible: page.isMix && page.settings !== null
                 Repeater {
                     model: page.settings ? [
-                        { "text": "All on", "driver": page.settings.allOnDriver },
-                        { "text": "All off", "driver": page.settings.allOffDriver },
-                        { "text": "All pre", "driver": page.settings.allPreDriver },
-                        { "text": "All post", "driver": page.settings.allPostDriver }
+                        { "name": "allOn", "text": "All on", "driver": page.settings.allOnDriver },
+                        { "name": "allOff", "text": "All off", "driver": page.settings.allOffDriver },
+                        { "name": "allPre", "text": "All pre", "driver": page.settings.allPreDriver },
+                        { "name": "allPost", "text": "All post", "driver": page.settings.allPostDriver }
                     ] : []
                     ValueButton {
                         required property var modelData
+                        objectName: modelData.name
                         width: (sideColumn.width - 6) / 2
                         height: Theme.touch
                         visible: modelData.driver !== null
