@@ -5,6 +5,7 @@ import QtQuick
 import TDQml 1.0
 import controls
 import metering
+import "units.js" as Units
 
 Item {
     id: tab
@@ -13,6 +14,9 @@ Item {
     readonly property int model: holder && holder.typeDriver ? holder.typeDriver.value : 0
     // The models set by threshold and ratio draw the transfer curve.
     readonly property bool curveModel: [0, 1, 9].indexOf(model) >= 0
+    // Each model's controls: label, holder property, unit of the value
+    // ("dB" gain code, "time" time code, "scale7" a vintage knob's 1 to 7,
+    // else the raw value).  The non-linear drivers keep their own position.
     readonly property var controls: {
         switch (model) {
         case CompDriverHolder.COMP_TYPE_OPTO:
@@ -24,18 +28,26 @@ Item {
             return [["Gain", "signedGainDriver", "dB"]]
         case CompDriverHolder.COMP_TYPE_DUCKER:
             return [["Threshold", "duckerThresholdDriver", "dB"], ["Depth", "duckerDepthDriver", "dB"],
-                    ["Attack", "duckerAttackDriver"], ["Hold", "duckerHoldDriver"],
-                    ["Release", "duckerReleaseDriver"]]
+                    ["Attack", "duckerAttackDriver", "time"], ["Hold", "duckerHoldDriver", "time"],
+                    ["Release", "duckerReleaseDriver", "time"]]
         case CompDriverHolder.COMP_TYPE_AMPLIFIER_76:
-            return [["Input", "inGainDriver", "dB"], ["Output", "outGainDriver", "dB"],
+            return [["Input", "nonLinearInGainDriver", "dB"], ["Output", "nonLinearOutGainDriver", "dB"],
+                    ["Attack", "nonLinearA76AttackDriver", "scale7"],
+                    ["Release", "nonLinearA76ReleaseDriver", "scale7"],
                     ["Ratio", "a76RatioStateDriver"], ["A/B", "a76ABStateDriver"]]
         case CompDriverHolder.COMP_TYPE_DYNA_COMP:
-            return [["Detector", "dynaDetectorDriver"], ["Gain", "signedGainDriver", "dB"]]
+            return [["Threshold", "nonLinearDynaThreshDriver", "dB"],
+                    ["Release", "nonLinearDynaReleaseDriver", "time"],
+                    ["Detector", "dynaDetectorDriver"], ["Gain", "signedGainDriver", "dB"]]
         case CompDriverHolder.COMP_TYPE_LEVEL_AMP:
             return [["Peak", "levelAmpPeakDriver"], ["Limit", "levelAmpLimitDriver"], ["R37", "r37Driver"]]
+        case CompDriverHolder.COMP_TYPE_BUS:
+            // Threshold, attack and release are steps of the model.
+            return [["Threshold", "thresholdDriver"], ["Attack", "attackDriver"], ["Release", "releaseDriver"],
+                    ["Make-up", "makeUpGainDriver", "dB"]]
         default:
-            return [["Threshold", "thresholdDriver", "dB"], ["Attack", "attackDriver"],
-                    ["Release", "releaseDriver"], ["Make-up", "makeUpGainDriver", "dB"]]
+            return [["Threshold", "thresholdDriver", "dB"], ["Attack", "attackDriver", "time"],
+                    ["Release", "releaseDriver", "time"], ["Make-up", "makeUpGainDriver", "dB"]]
         }
     }
     readonly property var modelNames: ["Manual Peak", "Manual RMS", "Opto", "16T", "16 VU", "Ducker", "Amp 76",
@@ -61,20 +73,25 @@ Item {
         }
     }
 
-    Row {
+    Flow {
         id: knobs
         objectName: "compControls"
-        anchors { left: parent.left; top: models.bottom; topMargin: Theme.spacing }
+        anchors { left: parent.left; right: side.left; top: models.bottom; topMargin: Theme.spacing
+                  rightMargin: Theme.spacing }
         spacing: Theme.spacing
         Repeater {
             model: tab.controls
             delegate: Rotary {
                 required property var modelData
+                readonly property QtObject face: tab.holder ? tab.holder[modelData[1]] : null
+                readonly property bool nonLinear: modelData[1].indexOf("nonLinear") === 0
                 objectName: "comp_" + modelData[1]
                 label: modelData[0]
-                driver: tab.holder ? tab.holder[modelData[1]] : null
-                valueText: driver ? (modelData[2] === "dB" ? ((driver.value - 0x8000) / 256).toFixed(1) + " dB"
-                                                          : String(driver.value)) : ""
+                driver: nonLinear ? null : face
+                positionDriver: nonLinear ? face : null
+                valueText: !face ? ""
+                           : Units.valueText(modelData[2], nonLinear ? face.getUWORDValueForFloatValue(face.floatValue)
+                                                                     : face.value, position)
             }
         }
         ValueButton {

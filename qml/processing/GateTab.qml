@@ -4,6 +4,7 @@ import QtQuick
 import TDQml 1.0
 import controls
 import metering
+import "units.js" as Units
 
 Item {
     id: tab
@@ -11,7 +12,10 @@ Item {
     property QtObject holder: null
 
     function dbText(driver) {
-        return driver ? ((driver.value - 0x8000) / 256).toFixed(1) + " dB" : ""
+        return driver ? Units.gainText(driver.value) : ""
+    }
+    function timeText(driver) {
+        return driver ? Units.timeText(driver.value) : ""
     }
 
     Row {
@@ -35,16 +39,19 @@ Item {
             objectName: "gateAttack"
             label: "Attack"
             driver: tab.holder ? tab.holder.attackDriver : null
+            valueText: tab.timeText(driver)
         }
         Rotary {
             objectName: "gateHold"
             label: "Hold"
             driver: tab.holder ? tab.holder.holdDriver : null
+            valueText: tab.timeText(driver)
         }
         Rotary {
             objectName: "gateRelease"
             label: "Release"
             driver: tab.holder ? tab.holder.releaseDriver : null
+            valueText: tab.timeText(driver)
         }
     }
 
