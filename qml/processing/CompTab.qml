@@ -76,7 +76,7 @@ Item {
     Flow {
         id: knobs
         objectName: "compControls"
-        anchors { left: parent.left; right: side.left; top: models.bottom; topMargin: Theme.spacing
+        anchors { left: parent.left; right: meters.left; top: models.bottom; topMargin: Theme.spacing
                   rightMargin: Theme.spacing }
         spacing: Theme.spacing
         Repeater {
@@ -127,7 +127,7 @@ Item {
     Row {
         id: meters
         objectName: "compMeters"
-        anchors { right: side.left; top: ratioText.bottom; bottom: parent.bottom; topMargin: 6
+        anchors { right: side.left; top: models.bottom; bottom: parent.bottom; topMargin: Theme.spacing
                   rightMargin: Theme.spacing }
         spacing: 6
         Repeater {
