@@ -18,10 +18,10 @@ Item {
         return driver ? Units.timeText(driver.value) : ""
     }
 
-    Row {
+    Flow {
         id: knobs
         objectName: "gateControls"
-        anchors { left: parent.left; top: parent.top }
+        anchors { left: parent.left; right: sideChain.left; top: parent.top; rightMargin: Theme.spacing }
         spacing: Theme.spacing
         Rotary {
             objectName: "gateThreshold"
@@ -87,6 +87,7 @@ Item {
     }
 
     SideChainPanel {
+        id: sideChain
         objectName: "gateSideChain"
         anchors { right: parent.right; top: parent.top }
         sideChain: tab.holder ? tab.holder.gateSideChainDriverPackage : null

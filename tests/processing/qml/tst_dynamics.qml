@@ -261,6 +261,20 @@ Item {
             compare(findChild(gate, "gateHold").valueText, "1.00 s")
         }
 
+        // Every model's controls and the Gate tab fit at each standard
+        // size: nothing overlaps, is cut off or cut short.
+        function test_layoutOfEachModel_data() {
+            const rows = [{ "tag": "gate", "gate": true, "model": 0 }]
+            for (let m = 0; m < 10; ++m)
+                rows.push({ "tag": "model " + m, "gate": false, "model": m })
+            return rows
+        }
+        function test_layoutOfEachModel(data) {
+            openTab(data.gate ? ProcessingType.GATE : ProcessingType.COMPRESSOR)
+            hub.deliver("13 13 0D 00 00 0" + data.model + " 00")
+            compare(layoutCheck.atSizes(world), "")
+        }
+
         function test_gateBothWays() {
             openTab(ProcessingType.GATE)
             const tab = findChild(processing, "gateTab")

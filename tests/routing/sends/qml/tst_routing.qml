@@ -103,6 +103,29 @@ Item {
             verify(!findChild(routing, "allPost").visible)
         }
 
+        // The Insert tab and the Routing page of each kind of channel fit
+        // at each standard size.
+        function test_layout_data() {
+            return [{ "tag": "insert tab", "list": "inputChannels", "n": 2, "insert": true },
+                    { "tag": "input", "list": "inputChannels", "n": 0, "insert": false },
+                    { "tag": "aux", "list": "configuredAuxChannels", "n": 0, "insert": false },
+                    { "tag": "group", "list": "configuredGroupChannels", "n": 0, "insert": false },
+                    { "tag": "matrix", "list": "configuredMatrixChannels", "n": 0, "insert": false }]
+        }
+        function test_layout(data) {
+            if (data.insert) {
+                manager.selected.setChannelWithStrip(manager[data.list].get(data.n), false)
+                pageMenu.selectedProcessingIndex = pageMenu.getProcessingTypeIndex(ProcessingType.INSERT)
+                const insert = manager.selected.channelDrivers.insertDriverHolder.insertDriver
+                tryVerify(() => findChild(processing, "insertTab").visible)
+                insert.sendLTypeModel.currentIndex = insert.sendLTypeModel.indexForValue(26)
+                insert.returnTypeModel.currentIndex = insert.returnTypeModel.indexForValue(1)
+            } else {
+                showRouting(manager[data.list].get(data.n))
+            }
+            compare(layoutCheck.atSizes(world), "")
+        }
+
         function test_applyOnTheInsertTabSendsTheInsert() {
             selectInput(3)
             pageMenu.selectedProcessingIndex = pageMenu.getProcessingTypeIndex(ProcessingType.INSERT)

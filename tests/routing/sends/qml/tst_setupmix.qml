@@ -5,7 +5,7 @@ import "../../../../qml/pages"
 
 // The Setup page's "Master fader" and "Reset mix..." entries over the
 // offline hub: the listen mode written into the mirror at the tick and
-// nothing sent; a reset confirmed sends the role's reset (with the offline
+// nothing sent (online kept in the local setting); a reset confirmed sends the role's reset (with the offline
 // model, or 1 online), refused sends nothing, and offline the monitor
 // role's defaults make the master fader the listen level.
 Item {
@@ -55,6 +55,26 @@ Item {
             hub.tickA()
             compare(setupRoot.masterFaderBits(), listen ? 0x10 : 0)
             compare(mode.modeIsListenLevel, listen)
+        }
+
+        // Online the choice is the local setting: nothing sent, the
+        // mirror left alone.
+        function test_masterFaderOnlinePersistsTheChoice() {
+            setupRoot.setOnline(true)
+            const button = reveal("masterFaderButton")
+            const mode = setupRoot.monitorFaderModeDriver
+            const setting = PersistentLocalSettings.masterFaderListenMode
+            const bits = setupRoot.masterFaderBits()
+            const listen = mode.modeIsListenLevel
+            compare(setting.value, listen)
+            mouseClick(button)
+            compare(mode.modeIsListenLevel, !listen)
+            compare(setting.value, !listen)
+            hub.tickA()
+            compare(hub.frames(), [])
+            compare(setupRoot.masterFaderBits(), bits)
+            mouseClick(button)
+            compare(setting.value, listen)
         }
 
         function test_resetRefusedSendsNothing() {
