@@ -226,11 +226,23 @@ Item {
             const tab = findChild(processing, "compTab")
             hub.deliver("13 13 0D 00 00 06 00")
             tryVerify(() => findChild(tab, "comp_nonLinearInGainDriver") !== null)
+            // The flow places the knobs made for the model.
+            tryVerify(() => !isPolishScheduled(findChild(tab, "compControls")))
             const input = findChild(tab, "comp_nonLinearInGainDriver")
             compare(input.positionDriver, comp().nonLinearInGainDriver)
             compare(input.driver, null)
             hub.deliver("13 13 21 00 00 00 84")
             compare(input.valueText, "4.0 dB")
+            // A finger drawn up the knob turns it up.
+            const before = input.position
+            mousePress(input, input.width / 2, input.height / 2)
+            for (let i = 1; i <= 6; ++i)
+                mouseMove(input, input.width / 2, input.height / 2 - 10 * i)
+            mouseRelease(input, input.width / 2, input.height / 2 - 60)
+            verify(input.position > before + 0.1)
+            hub.tickA()
+            compare(hub.frames().length, 1)
+            verify(hub.frames()[0].startsWith("F7 13 13 21 00 00"))
             verify(findChild(tab, "comp_nonLinearOutGainDriver") !== null)
             verify(findChild(tab, "comp_nonLinearA76AttackDriver") !== null)
             const release = findChild(tab, "comp_nonLinearA76ReleaseDriver")
