@@ -16,12 +16,13 @@ Item {
     readonly property bool curveModel: [0, 1, 9].indexOf(model) >= 0
     // Each model's controls: label, holder property, unit of the value
     // ("dB" gain code, "time" time code, "scale7" a vintage knob's 1 to 7,
-    // else the raw value).  The non-linear drivers keep their own position.
+    // "switch" an on/off button, else the raw value).  The non-linear
+    // drivers keep their own position.
     readonly property var controls: {
         switch (model) {
         case CompDriverHolder.COMP_TYPE_OPTO:
             return [["Attack", "optoAttackStateDriver"], ["Recovery", "optoRecoveryStateDriver"],
-                    ["Burn", "optoBurnDriver"], ["Transient", "optoTransientDriver"],
+                    ["Burn", "optoBurnDriver", "switch"], ["Transient", "optoTransientDriver", "switch"],
                     ["Gain", "signedGainDriver", "dB"]]
         case CompDriverHolder.COMP_TYPE_16T:
         case CompDriverHolder.COMP_TYPE_16_VU:
@@ -34,11 +35,11 @@ Item {
             return [["Input", "nonLinearInGainDriver", "dB"], ["Output", "nonLinearOutGainDriver", "dB"],
                     ["Attack", "nonLinearA76AttackDriver", "scale7"],
                     ["Release", "nonLinearA76ReleaseDriver", "scale7"],
-                    ["Ratio", "a76RatioStateDriver"], ["A/B", "a76ABStateDriver"]]
+                    ["Ratio", "a76RatioStateDriver"], ["A/B", "a76ABStateDriver", "switch"]]
         case CompDriverHolder.COMP_TYPE_DYNA_COMP:
             return [["Threshold", "nonLinearDynaThreshDriver", "dB"],
                     ["Release", "nonLinearDynaReleaseDriver", "time"],
-                    ["Detector", "dynaDetectorDriver"], ["Gain", "signedGainDriver", "dB"]]
+                    ["Detector", "dynaDetectorDriver", "switch"], ["Gain", "signedGainDriver", "dB"]]
         case CompDriverHolder.COMP_TYPE_LEVEL_AMP:
             return [["Peak", "levelAmpPeakDriver"], ["Limit", "levelAmpLimitDriver"], ["R37", "r37Driver"]]
         case CompDriverHolder.COMP_TYPE_BUS:
@@ -80,7 +81,7 @@ Item {
                   rightMargin: Theme.spacing }
         spacing: Theme.spacing
         Repeater {
-            model: tab.controls
+            model: tab.controls.filter(c => c[2] !== "switch")
             delegate: Rotary {
                 required property var modelData
                 readonly property QtObject face: tab.holder ? tab.holder[modelData[1]] : null
@@ -92,6 +93,16 @@ Item {
                 valueText: !face ? ""
                            : Units.valueText(modelData[2], nonLinear ? face.getUWORDValueForFloatValue(face.floatValue)
                                                                      : face.value, position)
+            }
+        }
+        Repeater {
+            model: tab.controls.filter(c => c[2] === "switch")
+            delegate: ValueButton {
+                required property var modelData
+                objectName: "comp_" + modelData[1]
+                width: 140
+                text: modelData[0]
+                driver: tab.holder ? tab.holder[modelData[1]] : null
             }
         }
         ValueButton {

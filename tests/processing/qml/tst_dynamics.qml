@@ -110,6 +110,12 @@ Item {
             hub.deliver("13 13 0D 00 00 02 00")
             tryVerify(() => findChild(tab, "comp_optoBurnDriver") !== null)
             verify(!findChild(tab, "compGraph").visible)
+            // The opto's burn is an on/off button.
+            tryVerify(() => !isPolishScheduled(findChild(tab, "compControls")))
+            hub.clearFrames()
+            mouseClick(findChild(tab, "comp_optoBurnDriver"))
+            hub.tickA()
+            compare(hub.frames(), ["F7 13 13 16 00 00 01 00"])
             hub.deliver("13 13 0D 00 00 01 00")
             tryVerify(() => findChild(tab, "comp_thresholdDriver") !== null)
             verify(findChild(tab, "compGraph").visible)
