@@ -162,6 +162,8 @@ Item {
         id: drag
         objectName: "compGraphArea"
         anchors.fill: parent
+        // A handle dragged up or down is not a scroll of the tab.
+        preventStealing: true
         property point pressPoint
         property point startPoint
         property bool wasSelected: false

@@ -54,152 +54,173 @@ Item {
     readonly property var modelNames: ["Manual Peak", "Manual RMS", "Opto", "16T", "16 VU", "Ducker", "Amp 76",
                                        "Dyna", "Level Amp", "Bus"]
 
-    Flow {
-        id: models
-        objectName: "compModels"
-        anchors { left: parent.left; right: side.left; top: parent.top; rightMargin: Theme.spacing }
-        spacing: 6
-        Repeater {
-            model: tab.modelNames
-            delegate: TextButton {
-                required property string modelData
-                required property int index
-                objectName: "compModel_" + index
-                width: 140
-                height: Theme.touch
-                text: modelData
-                highlighted: tab.model === index
-                onClicked: if (tab.holder) tab.holder.typeDriver.value = index
-            }
-        }
-    }
+    // Scrolls when the editor shares the page with the strips.
+    Flickable {
+        id: scroll
+        objectName: "compScroll"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, content.needed)
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
 
-    Flow {
-        id: knobs
-        objectName: "compControls"
-        anchors { left: parent.left; right: meters.left; top: models.bottom; topMargin: Theme.spacing
-                  rightMargin: Theme.spacing }
-        spacing: Theme.spacing
-        Repeater {
-            model: tab.controls.filter(c => c[2] !== "switch")
-            delegate: Rotary {
-                required property var modelData
-                readonly property QtObject face: tab.holder ? tab.holder[modelData[1]] : null
-                readonly property bool nonLinear: modelData[1].indexOf("nonLinear") === 0
-                objectName: "comp_" + modelData[1]
-                label: modelData[0]
-                driver: nonLinear ? null : face
-                positionDriver: nonLinear ? face : null
-                valueText: !face ? ""
-                           : Units.valueText(modelData[2], nonLinear ? face.getUWORDValueForFloatValue(face.floatValue)
-                                                                     : face.value, position)
-            }
-        }
-        Repeater {
-            model: tab.controls.filter(c => c[2] === "switch")
-            delegate: ValueButton {
-                required property var modelData
-                objectName: "comp_" + modelData[1]
-                width: 140
-                text: modelData[0]
-                driver: tab.holder ? tab.holder[modelData[1]] : null
-            }
-        }
-        ValueButton {
-            objectName: "compSoftKnee"
-            visible: tab.curveModel || tab.model === CompDriverHolder.COMP_TYPE_16T
-            width: 140
-            text: "Soft knee"
-            driver: tab.holder ? tab.holder.softKneeDriver : null
-        }
-    }
+        Item {
+            id: content
+            // The graph keeps room to be dragged, the meters to be read.
+            readonly property real needed: Math.max(ratioText.y + ratioText.height + 6
+                                                    + (tab.curveModel ? 240 : 160), side.implicitHeight)
+            width: scroll.width
+            height: scroll.contentHeight
 
-    Text {
-        id: ratioText
-        objectName: "compRatioText"
-        anchors { left: parent.left; top: knobs.bottom; topMargin: Theme.spacing }
-        visible: tab.curveModel
-        readonly property int index: tab.holder && tab.holder.ratioDriver ? tab.holder.ratioDriver.value : -1
-        text: tab.holder && index >= 0 && index < tab.holder.ratioCount ? "Ratio " + tab.holder.ratioStrings[index] : ""
-        color: Theme.text
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.fontNormal
-    }
-
-    CompGraph {
-        id: graph
-        objectName: "compGraph"
-        anchors { left: parent.left; right: meters.left; top: ratioText.bottom; bottom: parent.bottom
-                  topMargin: 6; rightMargin: Theme.spacing }
-        visible: tab.curveModel
-        holder: tab.holder
-    }
-
-    Row {
-        id: meters
-        objectName: "compMeters"
-        anchors { right: side.left; top: models.bottom; bottom: parent.bottom; topMargin: Theme.spacing
-                  rightMargin: Theme.spacing }
-        spacing: 6
-        Repeater {
-            model: [{ name: "Key", driver: tab.holder ? tab.holder.compSCMeterDriver : null },
-                    { name: "L", driver: tab.holder ? tab.holder.compLMeterDriver : null },
-                    { name: "R", driver: tab.holder && tab.holder.compRMeterDriver
-                                         && tab.holder.compLMeterDriver ? tab.holder.compRMeterDriver : null },
-                    { name: "GR", driver: tab.holder && [2, 4, 6].indexOf(tab.model) >= 0
-                                          ? tab.holder.compGRVUMeterDriver : tab.holder ? tab.holder.compPeakGRMeterDriver : null }]
-            delegate: Column {
-                required property var modelData
-                visible: modelData.driver !== null
-                height: meters.height
-                spacing: 4
-                Meter {
-                    width: 22
-                    height: parent.height - caption.height - 4
-                    driver: modelData.driver
-                }
-                Text {
-                    id: caption
-                    text: modelData.name
-                    color: Theme.textDim
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontSmall
+            Flow {
+                id: models
+                objectName: "compModels"
+                anchors { left: parent.left; right: side.left; top: parent.top; rightMargin: Theme.spacing }
+                spacing: 6
+                Repeater {
+                    model: tab.modelNames
+                    delegate: TextButton {
+                        required property string modelData
+                        required property int index
+                        objectName: "compModel_" + index
+                        width: 140
+                        height: Theme.touch
+                        text: modelData
+                        highlighted: tab.model === index
+                        onClicked: if (tab.holder) tab.holder.typeDriver.value = index
+                    }
                 }
             }
-        }
-    }
 
-    Column {
-        id: side
-        anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
-        width: 380
-        spacing: Theme.spacing
-        Row {
-            objectName: "compParallel"
-            spacing: Theme.spacing
-            readonly property QtObject path: tab.holder ? tab.holder.compParallelPathDriverPackage : null
-            Fader {
-                objectName: "compDry"
-                label: "Dry"
-                height: 220
-                driver: parent.path ? parent.path.dryCCDriver : null
+            Flow {
+                id: knobs
+                objectName: "compControls"
+                anchors { left: parent.left; right: meters.left; top: models.bottom; topMargin: Theme.spacing
+                          rightMargin: Theme.spacing }
+                spacing: Theme.spacing
+                Repeater {
+                    model: tab.controls.filter(c => c[2] !== "switch")
+                    delegate: Rotary {
+                        required property var modelData
+                        readonly property QtObject face: tab.holder ? tab.holder[modelData[1]] : null
+                        readonly property bool nonLinear: modelData[1].indexOf("nonLinear") === 0
+                        objectName: "comp_" + modelData[1]
+                        label: modelData[0]
+                        driver: nonLinear ? null : face
+                        positionDriver: nonLinear ? face : null
+                        valueText: !face ? ""
+                                   : Units.valueText(modelData[2], nonLinear ? face.getUWORDValueForFloatValue(face.floatValue)
+                                                                             : face.value, position)
+                    }
+                }
+                Repeater {
+                    model: tab.controls.filter(c => c[2] === "switch")
+                    delegate: ValueButton {
+                        required property var modelData
+                        objectName: "comp_" + modelData[1]
+                        width: 140
+                        text: modelData[0]
+                        driver: tab.holder ? tab.holder[modelData[1]] : null
+                    }
+                }
+                ValueButton {
+                    objectName: "compSoftKnee"
+                    visible: tab.curveModel || tab.model === CompDriverHolder.COMP_TYPE_16T
+                    width: 140
+                    text: "Soft knee"
+                    driver: tab.holder ? tab.holder.softKneeDriver : null
+                }
             }
-            Fader {
-                objectName: "compWet"
-                label: "Wet"
-                height: 220
-                driver: parent.path ? parent.path.wetCCDriver : null
+
+            Text {
+                id: ratioText
+                objectName: "compRatioText"
+                anchors { left: parent.left; top: knobs.bottom; topMargin: Theme.spacing }
+                visible: tab.curveModel
+                readonly property int index: tab.holder && tab.holder.ratioDriver ? tab.holder.ratioDriver.value : -1
+                text: tab.holder && index >= 0 && index < tab.holder.ratioCount ? "Ratio " + tab.holder.ratioStrings[index] : ""
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal
             }
-            ValueButton {
-                objectName: "compParallelIn"
-                width: 120
-                text: "Parallel"
-                driver: parent.path ? parent.path.parallelPathDriver : null
+
+            CompGraph {
+                id: graph
+                objectName: "compGraph"
+                anchors { left: parent.left; right: meters.left; top: ratioText.bottom; bottom: parent.bottom
+                          topMargin: 6; rightMargin: Theme.spacing }
+                visible: tab.curveModel
+                holder: tab.holder
             }
-        }
-        SideChainPanel {
-            objectName: "compSideChain"
-            sideChain: tab.holder ? tab.holder.compSideChainDriverPackage : null
+
+            Row {
+                id: meters
+                objectName: "compMeters"
+                anchors { right: side.left; top: models.bottom; bottom: parent.bottom; topMargin: Theme.spacing
+                          rightMargin: Theme.spacing }
+                spacing: 6
+                Repeater {
+                    model: [{ name: "Key", driver: tab.holder ? tab.holder.compSCMeterDriver : null },
+                            { name: "L", driver: tab.holder ? tab.holder.compLMeterDriver : null },
+                            { name: "R", driver: tab.holder && tab.holder.compRMeterDriver
+                                                 && tab.holder.compLMeterDriver ? tab.holder.compRMeterDriver : null },
+                            { name: "GR", driver: tab.holder && [2, 4, 6].indexOf(tab.model) >= 0
+                                                  ? tab.holder.compGRVUMeterDriver : tab.holder ? tab.holder.compPeakGRMeterDriver : null }]
+                    delegate: Column {
+                        required property var modelData
+                        visible: modelData.driver !== null
+                        height: meters.height
+                        spacing: 4
+                        Meter {
+                            width: 22
+                            height: parent.height - caption.height - 4
+                            driver: modelData.driver
+                        }
+                        Text {
+                            id: caption
+                            text: modelData.name
+                            color: Theme.textDim
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.fontSmall
+                        }
+                    }
+                }
+            }
+
+            Column {
+                id: side
+                anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
+                width: 380
+                spacing: Theme.spacing
+                Row {
+                    objectName: "compParallel"
+                    spacing: Theme.spacing
+                    readonly property QtObject path: tab.holder ? tab.holder.compParallelPathDriverPackage : null
+                    Fader {
+                        objectName: "compDry"
+                        label: "Dry"
+                        height: 220
+                        driver: parent.path ? parent.path.dryCCDriver : null
+                    }
+                    Fader {
+                        objectName: "compWet"
+                        label: "Wet"
+                        height: 220
+                        driver: parent.path ? parent.path.wetCCDriver : null
+                    }
+                    ValueButton {
+                        objectName: "compParallelIn"
+                        width: 120
+                        text: "Parallel"
+                        driver: parent.path ? parent.path.parallelPathDriver : null
+                    }
+                }
+                SideChainPanel {
+                    objectName: "compSideChain"
+                    sideChain: tab.holder ? tab.holder.compSideChainDriverPackage : null
+                }
+            }
         }
     }
 }

@@ -280,14 +280,19 @@ Item {
         }
 
         // Every model's controls and the Gate tab fit at each standard
-        // size: nothing overlaps, is cut off or cut short.
+        // size, alone and beside the strips (scrolled): nothing overlaps, is
+        // cut off or cut short.
         function test_layoutOfEachModel_data() {
-            const rows = [{ "tag": "gate", "gate": true, "model": 0 }]
+            const rows = [{ "tag": "gate", "gate": true, "model": 0, "bar": "bottom" },
+                          { "tag": "gate beside the strips", "gate": true, "model": 0, "bar": "middle" },
+                          { "tag": "model 1 beside the strips", "gate": false, "model": 1, "bar": "middle" },
+                          { "tag": "model 6 beside the strips", "gate": false, "model": 6, "bar": "middle" }]
             for (let m = 0; m < 10; ++m)
-                rows.push({ "tag": "model " + m, "gate": false, "model": m })
+                rows.push({ "tag": "model " + m, "gate": false, "model": m, "bar": "bottom" })
             return rows
         }
         function test_layoutOfEachModel(data) {
+            pageMenu.barPosition = data.bar
             openTab(data.gate ? ProcessingType.GATE : ProcessingType.COMPRESSOR)
             hub.deliver("13 13 0D 00 00 0" + data.model + " 00")
             compare(layoutCheck.atSizes(world), "")
