@@ -1,5 +1,6 @@
 // A rotary control on a parameter face (ParamDriver), through a float
-// translator over the face's range (or the range given).  Drag up to turn
+// translator over the face's range (or the range given), or on a face that
+// keeps its own position (`positionDriver`).  Drag up to turn
 // right; the arc shows the position, the top mark lights at the centre.
 import QtQuick
 import QtQuick.Shapes
@@ -9,6 +10,11 @@ Item {
     id: root
 
     property ParamDriver driver: null
+    // Instead of a parameter face, a face that keeps its own position
+    // (NonLinearCCDriver, CCDriver): the knob shows and writes its
+    // `floatValue`.  Give the text in `valueText`.
+    property QtObject positionDriver: null
+    readonly property bool bound: driver !== null || positionDriver !== null
     property string label: ""
     property int min: driver ? driver.min() : 0
     property int max: driver ? driver.max() : 100
@@ -18,12 +24,17 @@ Item {
     // Pixels of vertical drag for the whole travel.
     property real dragTravel: 240
 
-    readonly property real position: Math.max(0, Math.min(1, translator.floatValue))
+    readonly property real position: Math.max(0, Math.min(1, positionDriver ? positionDriver.floatValue
+                                                                            : translator.floatValue))
     readonly property bool centered: translator.isCentered
     readonly property bool dragging: dragArea.pressed
 
     function moveTo(p) {
-        translator.floatValue = Math.max(0, Math.min(1, p));
+        const v = Math.max(0, Math.min(1, p));
+        if (positionDriver)
+            positionDriver.floatValue = v;
+        else
+            translator.floatValue = v;
     }
 
     implicitWidth: 120
@@ -77,7 +88,7 @@ Item {
                 }
             }
             ShapePath {
-                strokeColor: root.driver ? Theme.accent : Theme.outline
+                strokeColor: root.bound ? Theme.accent : Theme.outline
                 strokeWidth: 8
                 fillColor: "transparent"
                 capStyle: ShapePath.RoundCap
@@ -133,7 +144,7 @@ Item {
         id: dragArea
         anchors.fill: parent
         preventStealing: true
-        enabled: root.driver !== null
+        enabled: root.bound
         property real startY: 0
         property real startPosition: 0
         onPressed: mouse => {

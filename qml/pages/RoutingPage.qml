@@ -67,9 +67,8 @@ Rectangle {
             }
             Rotary {
                 objectName: "sendPan"
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 90
-                height: 90
+                width: parent.width
+                height: 150
                 visible: strip.pkg !== null && strip.pkg.hasLevel
                 label: "Pan"
                 driver: strip.pkg ? strip.pkg.panDriver : null
@@ -114,6 +113,9 @@ Rectangle {
                   bottom: parent.bottom; margins: Theme.spacing }
         anchors.leftMargin: page.sources ? 6 : 0
         orientation: ListView.Horizontal
+        // Strips are made as they come into view: a strip kept ready beyond
+        // the edge was left over the first one after a resize.
+        cacheBuffer: 0
         spacing: 6
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -182,18 +184,20 @@ Rectangle {
                 }
             }
             Grid {
+                objectName: "allSwitches"
                 columns: 2
                 spacing: 6
                 visible: page.isMix && page.settings !== null
                 Repeater {
                     model: page.settings ? [
-                        { "text": "All on", "driver": page.settings.allOnDriver },
-                        { "text": "All off", "driver": page.settings.allOffDriver },
-                        { "text": "All pre", "driver": page.settings.allPreDriver },
-                        { "text": "All post", "driver": page.settings.allPostDriver }
+                        { "name": "allOn", "text": "All on", "driver": page.settings.allOnDriver },
+                        { "name": "allOff", "text": "All off", "driver": page.settings.allOffDriver },
+                        { "name": "allPre", "text": "All pre", "driver": page.settings.allPreDriver },
+                        { "name": "allPost", "text": "All post", "driver": page.settings.allPostDriver }
                     ] : []
                     ValueButton {
                         required property var modelData
+                        objectName: modelData.name
                         width: (sideColumn.width - 6) / 2
                         height: Theme.touch
                         visible: modelData.driver !== null

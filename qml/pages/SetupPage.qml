@@ -53,6 +53,7 @@ Rectangle {
                                          || listenPage.shown || sigGenPage.shown
 
     Flickable {
+        objectName: "setupScroll"
         anchors.fill: parent
         anchors.margins: 2 * Theme.spacing
         visible: !page.subpageShown
@@ -272,7 +273,7 @@ Rectangle {
                                                function () {
                                                    const offline = page.root.connectionManager.offlineMode
                                                    page.root.resetMixSettings(modelData.type,
-                                                       offline ? PersistentLocalSettingsSingleton.offlineBoxID : 1)
+                                                       offline ? PersistentLocalSettings.offlineBoxID : 1)
                                                }, null)
                     }
                 }

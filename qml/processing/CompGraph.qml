@@ -27,6 +27,9 @@ Item {
 
     signal actionDoubleClicked()
 
+    // Milliseconds for the double-click rule; tests give their own clock.
+    property var now: () => Date.now()
+
     function handlePoint(handle) {
         return handle === 0 ? backEnd.thresholdDragPoint
              : handle === 1 ? backEnd.ratioDragPoint : backEnd.makeupGainDragPoint
@@ -159,10 +162,12 @@ Item {
         id: drag
         objectName: "compGraphArea"
         anchors.fill: parent
+        // A handle dragged up or down is not a scroll of the tab.
+        preventStealing: true
         property point pressPoint
         property point startPoint
         property bool wasSelected: false
-        property double lastEmptyPress: 0
+        property double lastEmptyPress: -1000
 
         function follow(mouse) {
             const dx = mouse.x - pressPoint.x
@@ -175,22 +180,26 @@ Item {
                 graph.dragMakeUpGain(startPoint.y + dy)
         }
 
+        // A press on a handle selects it; a press elsewhere counts towards a
+        // double click and leaves the selected handle to follow the finger.
         onPressed: mouse => {
             const handle = graph.handleAt(mouse.x, mouse.y)
             pressPoint = Qt.point(mouse.x, mouse.y)
             if (handle < 0) {
-                const now = Date.now()
+                const now = graph.now()
                 if (now - lastEmptyPress < 300) {
-                    lastEmptyPress = 0
+                    lastEmptyPress = -1000
                     graph.actionDoubleClicked()
                 } else {
                     lastEmptyPress = now
                 }
-                return
+                wasSelected = graph.selectedHandle >= 0
+            } else {
+                wasSelected = graph.selectedHandle === handle
+                graph.selectedHandle = handle
             }
-            wasSelected = graph.selectedHandle === handle
-            graph.selectedHandle = handle
-            startPoint = graph.handlePoint(handle)
+            if (graph.selectedHandle >= 0)
+                startPoint = graph.handlePoint(graph.selectedHandle)
         }
         onPositionChanged: mouse => follow(mouse)
         onReleased: mouse => {

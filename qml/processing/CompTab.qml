@@ -5,6 +5,7 @@ import QtQuick
 import TDQml 1.0
 import controls
 import metering
+import "units.js" as Units
 
 Item {
     id: tab
@@ -13,181 +14,229 @@ Item {
     readonly property int model: holder && holder.typeDriver ? holder.typeDriver.value : 0
     // The models set by threshold and ratio draw the transfer curve.
     readonly property bool curveModel: [0, 1, 9].indexOf(model) >= 0
+    // Each model's controls: label, holder property, unit of the value
+    // ("dB" gain code, "time" time code, "scale7" a vintage knob's 1 to 7,
+    // "switch" an on/off button, else the raw value).  The non-linear
+    // drivers keep their own position.
     readonly property var controls: {
         switch (model) {
         case CompDriverHolder.COMP_TYPE_OPTO:
             return [["Attack", "optoAttackStateDriver"], ["Recovery", "optoRecoveryStateDriver"],
-                    ["Burn", "optoBurnDriver"], ["Transient", "optoTransientDriver"],
+                    ["Burn", "optoBurnDriver", "switch"], ["Transient", "optoTransientDriver", "switch"],
                     ["Gain", "signedGainDriver", "dB"]]
         case CompDriverHolder.COMP_TYPE_16T:
         case CompDriverHolder.COMP_TYPE_16_VU:
             return [["Gain", "signedGainDriver", "dB"]]
         case CompDriverHolder.COMP_TYPE_DUCKER:
             return [["Threshold", "duckerThresholdDriver", "dB"], ["Depth", "duckerDepthDriver", "dB"],
-                    ["Attack", "duckerAttackDriver"], ["Hold", "duckerHoldDriver"],
-                    ["Release", "duckerReleaseDriver"]]
+                    ["Attack", "duckerAttackDriver", "time"], ["Hold", "duckerHoldDriver", "time"],
+                    ["Release", "duckerReleaseDriver", "time"]]
         case CompDriverHolder.COMP_TYPE_AMPLIFIER_76:
-            return [["Input", "inGainDriver", "dB"], ["Output", "outGainDriver", "dB"],
-                    ["Ratio", "a76RatioStateDriver"], ["A/B", "a76ABStateDriver"]]
+            return [["Input", "nonLinearInGainDriver", "dB"], ["Output", "nonLinearOutGainDriver", "dB"],
+                    ["Attack", "nonLinearA76AttackDriver", "scale7"],
+                    ["Release", "nonLinearA76ReleaseDriver", "scale7"],
+                    ["Ratio", "a76RatioStateDriver"], ["A/B", "a76ABStateDriver", "switch"]]
         case CompDriverHolder.COMP_TYPE_DYNA_COMP:
-            return [["Detector", "dynaDetectorDriver"], ["Gain", "signedGainDriver", "dB"]]
+            return [["Threshold", "nonLinearDynaThreshDriver", "dB"],
+                    ["Release", "nonLinearDynaReleaseDriver", "time"],
+                    ["Detector", "dynaDetectorDriver", "switch"], ["Gain", "signedGainDriver", "dB"]]
         case CompDriverHolder.COMP_TYPE_LEVEL_AMP:
             return [["Peak", "levelAmpPeakDriver"], ["Limit", "levelAmpLimitDriver"], ["R37", "r37Driver"]]
+        case CompDriverHolder.COMP_TYPE_BUS:
+            // Threshold, attack and release are steps of the model.
+            return [["Threshold", "thresholdDriver"], ["Attack", "attackDriver"], ["Release", "releaseDriver"],
+                    ["Make-up", "makeUpGainDriver", "dB"]]
         default:
-            return [["Threshold", "thresholdDriver", "dB"], ["Attack", "attackDriver"],
-                    ["Release", "releaseDriver"], ["Make-up", "makeUpGainDriver", "dB"]]
+            return [["Threshold", "thresholdDriver", "dB"], ["Attack", "attackDriver", "time"],
+                    ["Release", "releaseDriver", "time"], ["Make-up", "makeUpGainDriver", "dB"]]
         }
     }
     readonly property var modelNames: ["Manual Peak", "Manual RMS", "Opto", "16T", "16 VU", "Ducker", "Amp 76",
                                        "Dyna", "Level Amp", "Bus"]
 
-    Flow {
-        id: models
-        objectName: "compModels"
-        anchors { left: parent.left; right: side.left; top: parent.top; rightMargin: Theme.spacing }
-        spacing: 6
-        // The buttons' rounded corners are many small triangles: drawn once
-        // into a layer, again only when a model is chosen.
-        layer.enabled: true
-        Repeater {
-            model: tab.modelNames
-            delegate: TextButton {
-                required property string modelData
-                required property int index
-                objectName: "compModel_" + index
-                width: 140
-                height: Theme.touch
-                text: modelData
-                highlighted: tab.model === index
-                onClicked: if (tab.holder) tab.holder.typeDriver.value = index
-            }
-        }
-    }
+    // Scrolls when the editor shares the page with the strips.
+    Flickable {
+        id: scroll
+        objectName: "compScroll"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, content.needed)
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
 
-    Row {
-        id: knobs
-        objectName: "compControls"
-        anchors { left: parent.left; top: models.bottom; topMargin: Theme.spacing }
-        spacing: Theme.spacing
-        Repeater {
-            model: tab.controls
-            delegate: Rotary {
-                required property var modelData
-                objectName: "comp_" + modelData[1]
-                label: modelData[0]
-                driver: tab.holder ? tab.holder[modelData[1]] : null
-                valueText: driver ? (modelData[2] === "dB" ? ((driver.value - 0x8000) / 256).toFixed(1) + " dB"
-                                                          : String(driver.value)) : ""
-                // The arcs and the rounded knob are many small triangles: a
-                // layer while the value rests, drawn directly while it moves
-                // (a handle dragged on the graph, the console), since a layer
-                // drawn again on every frame costs more than the knob.
-                layer.enabled: !settling.running
-                onValueTextChanged: settling.restart()
-                Timer {
-                    id: settling
-                    interval: 500
+        Item {
+            id: content
+            // The graph keeps room to be dragged, the meters to be read.
+            readonly property real needed: Math.max(ratioText.y + ratioText.height + 6
+                                                    + (tab.curveModel ? 240 : 160), side.implicitHeight)
+            width: scroll.width
+            height: scroll.contentHeight
+
+            Flow {
+                id: models
+                objectName: "compModels"
+                anchors { left: parent.left; right: side.left; top: parent.top; rightMargin: Theme.spacing }
+                spacing: 6
+                // The buttons' rounded corners are many small triangles: drawn once
+                // into a layer, again only when a model is chosen.
+                layer.enabled: true
+                Repeater {
+                    model: tab.modelNames
+                    delegate: TextButton {
+                        required property string modelData
+                        required property int index
+                        objectName: "compModel_" + index
+                        width: 140
+                        height: Theme.touch
+                        text: modelData
+                        highlighted: tab.model === index
+                        onClicked: if (tab.holder) tab.holder.typeDriver.value = index
+                    }
                 }
             }
-        }
-        ValueButton {
-            objectName: "compSoftKnee"
-            visible: tab.curveModel || tab.model === CompDriverHolder.COMP_TYPE_16T
-            width: 140
-            text: "Soft knee"
-            driver: tab.holder ? tab.holder.softKneeDriver : null
-        }
-    }
 
-    Text {
-        id: ratioText
-        objectName: "compRatioText"
-        anchors { left: parent.left; top: knobs.bottom; topMargin: Theme.spacing }
-        visible: tab.curveModel
-        readonly property int index: tab.holder && tab.holder.ratioDriver ? tab.holder.ratioDriver.value : -1
-        text: tab.holder && index >= 0 && index < tab.holder.ratioCount ? "Ratio " + tab.holder.ratioStrings[index] : ""
-        color: Theme.text
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.fontNormal
-    }
-
-    CompGraph {
-        id: graph
-        objectName: "compGraph"
-        anchors { left: parent.left; right: meters.left; top: ratioText.bottom; bottom: parent.bottom
-                  topMargin: 6; rightMargin: Theme.spacing }
-        visible: tab.curveModel
-        holder: tab.holder
-    }
-
-    Row {
-        id: meters
-        objectName: "compMeters"
-        anchors { right: side.left; top: ratioText.bottom; bottom: parent.bottom; topMargin: 6
-                  rightMargin: Theme.spacing }
-        spacing: 6
-        Repeater {
-            model: [{ name: "Key", driver: tab.holder ? tab.holder.compSCMeterDriver : null },
-                    { name: "L", driver: tab.holder ? tab.holder.compLMeterDriver : null },
-                    { name: "R", driver: tab.holder && tab.holder.compRMeterDriver
-                                         && tab.holder.compLMeterDriver ? tab.holder.compRMeterDriver : null },
-                    { name: "GR", driver: tab.holder && [2, 4, 6].indexOf(tab.model) >= 0
-                                          ? tab.holder.compGRVUMeterDriver : tab.holder ? tab.holder.compPeakGRMeterDriver : null }]
-            delegate: Column {
-                required property var modelData
-                visible: modelData.driver !== null
-                height: meters.height
-                spacing: 4
-                Meter {
-                    width: 22
-                    height: parent.height - caption.height - 4
-                    driver: modelData.driver
+            Flow {
+                id: knobs
+                objectName: "compControls"
+                anchors { left: parent.left; right: meters.left; top: models.bottom; topMargin: Theme.spacing
+                          rightMargin: Theme.spacing }
+                spacing: Theme.spacing
+                Repeater {
+                    model: tab.controls.filter(c => c[2] !== "switch")
+                    delegate: Rotary {
+                        required property var modelData
+                        readonly property QtObject face: tab.holder ? tab.holder[modelData[1]] : null
+                        readonly property bool nonLinear: modelData[1].indexOf("nonLinear") === 0
+                        objectName: "comp_" + modelData[1]
+                        label: modelData[0]
+                        driver: nonLinear ? null : face
+                        positionDriver: nonLinear ? face : null
+                        valueText: !face ? ""
+                                   : Units.valueText(modelData[2], nonLinear ? face.getUWORDValueForFloatValue(face.floatValue)
+                                                                             : face.value, position)
+                        // The arcs and the rounded knob are many small triangles: a
+                        // layer while the value rests, drawn directly while it moves
+                        // (a handle dragged on the graph, the console), since a layer
+                        // drawn again on every frame costs more than the knob.
+                        layer.enabled: !settling.running
+                        onValueTextChanged: settling.restart()
+                        Timer {
+                            id: settling
+                            interval: 500
+                        }
+                    }
                 }
-                Text {
-                    id: caption
-                    text: modelData.name
-                    color: Theme.textDim
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontSmall
+                Repeater {
+                    model: tab.controls.filter(c => c[2] === "switch")
+                    delegate: ValueButton {
+                        required property var modelData
+                        objectName: "comp_" + modelData[1]
+                        width: 140
+                        text: modelData[0]
+                        driver: tab.holder ? tab.holder[modelData[1]] : null
+                    }
+                }
+                ValueButton {
+                    objectName: "compSoftKnee"
+                    visible: tab.curveModel || tab.model === CompDriverHolder.COMP_TYPE_16T
+                    width: 140
+                    text: "Soft knee"
+                    driver: tab.holder ? tab.holder.softKneeDriver : null
                 }
             }
-        }
-    }
 
-    // In a layer, as the model buttons: it changes only when one of its
-    // controls does.
-    Column {
-        id: side
-        anchors { right: parent.right; top: parent.top }
-        width: 380
-        spacing: Theme.spacing
-        layer.enabled: true
-        Row {
-            objectName: "compParallel"
-            spacing: Theme.spacing
-            readonly property QtObject path: tab.holder ? tab.holder.compParallelPathDriverPackage : null
-            Fader {
-                objectName: "compDry"
-                label: "Dry"
-                height: 220
-                driver: parent.path ? parent.path.dryCCDriver : null
+            Text {
+                id: ratioText
+                objectName: "compRatioText"
+                anchors { left: parent.left; top: knobs.bottom; topMargin: Theme.spacing }
+                visible: tab.curveModel
+                readonly property int index: tab.holder && tab.holder.ratioDriver ? tab.holder.ratioDriver.value : -1
+                text: tab.holder && index >= 0 && index < tab.holder.ratioCount ? "Ratio " + tab.holder.ratioStrings[index] : ""
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal
             }
-            Fader {
-                objectName: "compWet"
-                label: "Wet"
-                height: 220
-                driver: parent.path ? parent.path.wetCCDriver : null
+
+            CompGraph {
+                id: graph
+                objectName: "compGraph"
+                anchors { left: parent.left; right: meters.left; top: ratioText.bottom; bottom: parent.bottom
+                          topMargin: 6; rightMargin: Theme.spacing }
+                visible: tab.curveModel
+                holder: tab.holder
             }
-            ValueButton {
-                objectName: "compParallelIn"
-                width: 120
-                text: "Parallel"
-                driver: parent.path ? parent.path.parallelPathDriver : null
+
+            Row {
+                id: meters
+                objectName: "compMeters"
+                anchors { right: side.left; top: models.bottom; bottom: parent.bottom; topMargin: Theme.spacing
+                          rightMargin: Theme.spacing }
+                spacing: 6
+                Repeater {
+                    model: [{ name: "Key", driver: tab.holder ? tab.holder.compSCMeterDriver : null },
+                            { name: "L", driver: tab.holder ? tab.holder.compLMeterDriver : null },
+                            { name: "R", driver: tab.holder && tab.holder.compRMeterDriver
+                                                 && tab.holder.compLMeterDriver ? tab.holder.compRMeterDriver : null },
+                            { name: "GR", driver: tab.holder && [2, 4, 6].indexOf(tab.model) >= 0
+                                                  ? tab.holder.compGRVUMeterDriver : tab.holder ? tab.holder.compPeakGRMeterDriver : null }]
+                    delegate: Column {
+                        required property var modelData
+                        visible: modelData.driver !== null
+                        height: meters.height
+                        spacing: 4
+                        Meter {
+                            width: 22
+                            height: parent.height - caption.height - 4
+                            driver: modelData.driver
+                        }
+                        Text {
+                            id: caption
+                            text: modelData.name
+                            color: Theme.textDim
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.fontSmall
+                        }
+                    }
+                }
             }
-        }
-        SideChainPanel {
-            objectName: "compSideChain"
-            sideChain: tab.holder ? tab.holder.compSideChainDriverPackage : null
+
+            // In a layer, as the model buttons: it changes only when one of its
+            // controls does.
+            Column {
+                id: side
+                anchors { right: parent.right; top: parent.top }
+                layer.enabled: true
+                width: 380
+                spacing: Theme.spacing
+                Row {
+                    objectName: "compParallel"
+                    spacing: Theme.spacing
+                    readonly property QtObject path: tab.holder ? tab.holder.compParallelPathDriverPackage : null
+                    Fader {
+                        objectName: "compDry"
+                        label: "Dry"
+                        height: 220
+                        driver: parent.path ? parent.path.dryCCDriver : null
+                    }
+                    Fader {
+                        objectName: "compWet"
+                        label: "Wet"
+                        height: 220
+                        driver: parent.path ? parent.path.wetCCDriver : null
+                    }
+                    ValueButton {
+                        objectName: "compParallelIn"
+                        width: 120
+                        text: "Parallel"
+                        driver: parent.path ? parent.path.parallelPathDriver : null
+                    }
+                }
+                SideChainPanel {
+                    objectName: "compSideChain"
+                    sideChain: tab.holder ? tab.holder.compSideChainDriverPackage : null
+                }
+            }
         }
     }
 }

@@ -4,6 +4,7 @@ import QtQuick
 import TDQml 1.0
 import controls
 import metering
+import "units.js" as Units
 
 Item {
     id: tab
@@ -11,77 +12,105 @@ Item {
     property QtObject holder: null
 
     function dbText(driver) {
-        return driver ? ((driver.value - 0x8000) / 256).toFixed(1) + " dB" : ""
+        return driver ? Units.gainText(driver.value) : ""
+    }
+    function timeText(driver) {
+        return driver ? Units.timeText(driver.value) : ""
     }
 
-    Row {
-        id: knobs
-        objectName: "gateControls"
-        anchors { left: parent.left; top: parent.top }
-        spacing: Theme.spacing
-        Rotary {
-            objectName: "gateThreshold"
-            label: "Threshold"
-            driver: tab.holder ? tab.holder.thresholdDriver : null
-            valueText: tab.dbText(driver)
-        }
-        Rotary {
-            objectName: "gateDepth"
-            label: "Depth"
-            driver: tab.holder ? tab.holder.depthDriver : null
-            valueText: tab.dbText(driver)
-        }
-        Rotary {
-            objectName: "gateAttack"
-            label: "Attack"
-            driver: tab.holder ? tab.holder.attackDriver : null
-        }
-        Rotary {
-            objectName: "gateHold"
-            label: "Hold"
-            driver: tab.holder ? tab.holder.holdDriver : null
-        }
-        Rotary {
-            objectName: "gateRelease"
-            label: "Release"
-            driver: tab.holder ? tab.holder.releaseDriver : null
-        }
-    }
+    // Scrolls when the editor shares the page with the strips.
+    Flickable {
+        id: scroll
+        objectName: "gateScroll"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, content.needed)
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
 
-    Row {
-        id: meters
-        objectName: "gateMeters"
-        anchors { left: parent.left; top: knobs.bottom; bottom: parent.bottom; topMargin: Theme.spacing }
-        spacing: 6
-        Repeater {
-            model: [{ name: "Key", driver: tab.holder ? tab.holder.gateSCMeterDriver : null },
-                    { name: "L", driver: tab.holder ? tab.holder.gateLMeterDriver : null },
-                    { name: "R", driver: tab.holder ? tab.holder.gateRMeterDriver : null },
-                    { name: "Out", driver: tab.holder ? tab.holder.gateHighestMeterDriver : null }]
-            delegate: Column {
-                required property var modelData
-                visible: modelData.driver !== null
-                height: meters.height
-                spacing: 4
-                Meter {
-                    width: 22
-                    height: parent.height - caption.height - 4
-                    driver: modelData.driver
+        Item {
+            id: content
+            // The meters keep room to be read.
+            readonly property real needed: Math.max(knobs.y + knobs.height + Theme.spacing + 160,
+                                                    sideChain.implicitHeight)
+            width: scroll.width
+            height: scroll.contentHeight
+
+            Flow {
+                id: knobs
+                objectName: "gateControls"
+                anchors { left: parent.left; right: sideChain.left; top: parent.top; rightMargin: Theme.spacing }
+                spacing: Theme.spacing
+                Rotary {
+                    objectName: "gateThreshold"
+                    label: "Threshold"
+                    driver: tab.holder ? tab.holder.thresholdDriver : null
+                    valueText: tab.dbText(driver)
                 }
-                Text {
-                    id: caption
-                    text: modelData.name
-                    color: Theme.textDim
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontSmall
+                Rotary {
+                    objectName: "gateDepth"
+                    label: "Depth"
+                    driver: tab.holder ? tab.holder.depthDriver : null
+                    valueText: tab.dbText(driver)
+                }
+                Rotary {
+                    objectName: "gateAttack"
+                    label: "Attack"
+                    driver: tab.holder ? tab.holder.attackDriver : null
+                    valueText: tab.timeText(driver)
+                }
+                Rotary {
+                    objectName: "gateHold"
+                    label: "Hold"
+                    driver: tab.holder ? tab.holder.holdDriver : null
+                    valueText: tab.timeText(driver)
+                }
+                Rotary {
+                    objectName: "gateRelease"
+                    label: "Release"
+                    driver: tab.holder ? tab.holder.releaseDriver : null
+                    valueText: tab.timeText(driver)
                 }
             }
-        }
-    }
 
-    SideChainPanel {
-        objectName: "gateSideChain"
-        anchors { right: parent.right; top: parent.top }
-        sideChain: tab.holder ? tab.holder.gateSideChainDriverPackage : null
+            Row {
+                id: meters
+                objectName: "gateMeters"
+                anchors { left: parent.left; top: knobs.bottom; bottom: parent.bottom; topMargin: Theme.spacing }
+                spacing: 6
+                Repeater {
+                    model: [{ name: "Key", driver: tab.holder ? tab.holder.gateSCMeterDriver : null },
+                            { name: "L", driver: tab.holder ? tab.holder.gateLMeterDriver : null },
+                            { name: "R", driver: tab.holder ? tab.holder.gateRMeterDriver : null },
+                            { name: "Out", driver: tab.holder ? tab.holder.gateHighestMeterDriver : null }]
+                    delegate: Column {
+                        required property var modelData
+                        visible: modelData.driver !== null
+                        height: meters.height
+                        spacing: 4
+                        Meter {
+                            width: 22
+                            height: parent.height - caption.height - 4
+                            driver: modelData.driver
+                        }
+                        Text {
+                            id: caption
+                            text: modelData.name
+                            color: Theme.textDim
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.fontSmall
+                        }
+                    }
+                }
+            }
+
+            SideChainPanel {
+                id: sideChain
+                objectName: "gateSideChain"
+                anchors { right: parent.right; top: parent.top }
+                sideChain: tab.holder ? tab.holder.gateSideChainDriverPackage : null
+            }
+        }
     }
 }

@@ -1,6 +1,6 @@
 // The insert of the selected channel: send (left, right), return and level
 // prepared in pickers and sent only with Apply; Cancel goes back to the
-// insert in force, Unassign clears it.  Beside each picker: what the insert
+// insert in force, Unassign clears it.  Over each picker: what the insert
 // in force uses and what else already uses the chosen socket.
 import QtQuick
 import TDQml 1.0
@@ -32,6 +32,9 @@ Item {
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontNormal
         }
+        // Above the pickers, so that a long socket list never hides them.
+        Caption { width: parent.width; text: "In force: " + parent.current }
+        Caption { width: parent.width; text: "Socket used by: " + parent.usage }
         Picker {
             objectName: parent.objectName + "Type"
             width: parent.width
@@ -43,8 +46,6 @@ Item {
             menuModel: parent.indexModel
             visible: menuModel !== null && menuModel.items.count > 0
         }
-        Caption { width: parent.width; text: "In force: " + parent.current }
-        Caption { width: parent.width; text: "Socket used by: " + parent.usage }
     }
 
     Flickable {

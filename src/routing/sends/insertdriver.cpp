@@ -492,10 +492,11 @@ QString cQtInsertDriver::ChannelText(int globalIndex, bool pairName) const
     if (channel == nullptr)
         return QString::number(globalIndex);
     if (pairName)
-        return QStringLiteral("%1 %2/%3")
-            .arg(channel->channelTypeName())
-            .arg(channel->channelNumber())
-            .arg(channel->channelNumber() + 1);
+    {
+        // Pairs start at odd numbers: both halves are named "1/2".
+        const int first = channel->channelNumber() - (channel->channelNumber() % 2 == 0 ? 1 : 0);
+        return QStringLiteral("%1 %2/%3").arg(channel->channelTypeName()).arg(first).arg(first + 1);
+    }
     return QStringLiteral("%1 %2").arg(channel->channelTypeName()).arg(channel->channelNumber());
 }
 
@@ -528,10 +529,15 @@ QString cQtInsertDriver::SinkUsage(int type, int index) const
     }
     if (source == 5 || source == 6)
     {
-        const QString side = source == 5 ? QStringLiteral("Left") : QStringLiteral("Right");
-        return ChannelIsStereo(route->index)
-                   ? QStringLiteral("%1 Insert Send, %2").arg(ChannelText(route->index, false), side)
-                   : QStringLiteral("%1 Insert Send").arg(ChannelText(route->index, false));
+        // "Ip Insert Send, 5 Left": the type name, then the number.
+        const cChannel* channel = mChannels != nullptr ? mChannels->GetAudioChannelByIndex(route->index) : nullptr;
+        const QString type = channel != nullptr ? channel->channelTypeName() : QString();
+        const QString number =
+            channel != nullptr ? QString::number(channel->channelNumber()) : QString::number(route->index);
+        const QString text = QStringLiteral("%1 Insert Send, %2").arg(type, number);
+        if (!ChannelIsStereo(route->index))
+            return text;
+        return text + (source == 5 ? QStringLiteral(" Left") : QStringLiteral(" Right"));
     }
     return QStringLiteral("Unassigned");
 }
@@ -564,6 +570,15 @@ void cQtInsertDriver::UpdateUsageTexts()
                 else if (uses(strip.compSideChain, false))
                     ret = QStringLiteral("Comp SC Source for %1").arg(ChannelText(c, stereo));
             }
+            // No channel: the talkback source (the monitor block's fifth
+            // route, sink 42) or the listen bus's external input (sinks 40
+            // and 41).
+            const sNVRouting* monitor = state->monitorBlock.routes;
+            auto same = [type, index](const sNVRouting& r) { return r.type == type && r.index == index; };
+            if (ret == QStringLiteral("Unassigned") && same(monitor[4]))
+                ret = QStringLiteral("Talkback");
+            else if (ret == QStringLiteral("Unassigned") && (same(monitor[2]) || same(monitor[3])))
+                ret = QStringLiteral("PAFL Ext-in");
         }
     }
     SetText(&mLeftSendAssignment, left, &cQtInsertDriver::leftSendAssignmentChanged);

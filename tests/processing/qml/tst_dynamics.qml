@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtTest
 import TDQml 1.0
 import "../../../qml/pages"
@@ -26,6 +27,11 @@ Item {
         height: 368
         visible: false
         holder: manager.selected.channelDrivers ? manager.selected.channelDrivers.compDriverHolder : null
+    }
+
+    Component {
+        id: signalSpy
+        SignalSpy {}
     }
 
     TestCase {
@@ -104,9 +110,192 @@ Item {
             hub.deliver("13 13 0D 00 00 02 00")
             tryVerify(() => findChild(tab, "comp_optoBurnDriver") !== null)
             verify(!findChild(tab, "compGraph").visible)
+            // The opto's burn is an on/off button.
+            tryVerify(() => !isPolishScheduled(findChild(tab, "compControls")))
+            hub.clearFrames()
+            mouseClick(findChild(tab, "comp_optoBurnDriver"))
+            hub.tickA()
+            compare(hub.frames(), ["F7 13 13 16 00 00 01 00"])
             hub.deliver("13 13 0D 00 00 01 00")
             tryVerify(() => findChild(tab, "comp_thresholdDriver") !== null)
             verify(findChild(tab, "compGraph").visible)
+        }
+
+        function openGraph() {
+            openTab(ProcessingType.COMPRESSOR)
+            const graph = findChild(findChild(processing, "compTab"), "compGraph")
+            tryVerify(() => graph.visible && graph.backEnd.thresholdDragPoint.x > 0)
+            return graph
+        }
+        function centre(graph, name) {
+            const handle = findChild(graph, name)
+            return Qt.point(handle.x + handle.width / 2, handle.y + handle.height / 2)
+        }
+
+        // Two presses on no handle less than 300 ms apart are a double
+        // click; 300 ms or more apart they are not.
+        function test_graphDoubleClick() {
+            const graph = openGraph()
+            let clock = 10000
+            graph.now = () => clock
+            const spy = signalSpy.createObject(graph, { target: graph, signalName: "actionDoubleClicked" })
+            const x = graph.width / 2, y = 4
+            compare(graph.handleAt(x, y), -1)
+            mouseClick(graph, x, y)
+            clock += 299
+            mouseClick(graph, x, y)
+            compare(spy.count, 1)
+            clock += 1000
+            mouseClick(graph, x, y)
+            clock += 300
+            mouseClick(graph, x, y)
+            compare(spy.count, 1)
+            clock += 50
+            mouseClick(graph, x, y)
+            compare(spy.count, 2)
+            graph.now = () => Date.now()
+            spy.destroy()
+        }
+
+        // A press on a handle selects it; a release closer than 2 mm to the
+        // press, along the handle's own axis (x for the threshold, y for
+        // the others), deselects it when it was selected before the press.
+        function test_graphTwoMillimetreRule_data() {
+            return [{ "tag": "threshold", "name": "thresholdHandle", "handle": 0, "dx": 1, "dy": 0 },
+                     { "tag": "ratio", "name": "ratioHandle", "handle": 1, "dx": 0, "dy": 1 },
+                     { "tag": "make-up gain", "name": "makeupHandle", "handle": 2, "dx": 0, "dy": -1 }]
+        }
+        function test_graphTwoMillimetreRule(data) {
+            const graph = openGraph()
+            const mm = Screen.pixelDensity
+            verify(mm > 0)
+            graph.selectedHandle = -1
+            // Pressed and released where it was pressed: selected.
+            let p = centre(graph, data.name)
+            mouseClick(graph, p.x, p.y)
+            compare(graph.selectedHandle, data.handle)
+            // Selected before, released 1 mm along its axis: deselected.
+            p = centre(graph, data.name)
+            mousePress(graph, p.x, p.y)
+            mouseRelease(graph, p.x + data.dx * mm, p.y + data.dy * mm)
+            compare(graph.selectedHandle, -1)
+            // Selected by the press, moved 1 mm: stays.
+            p = centre(graph, data.name)
+            mousePress(graph, p.x, p.y)
+            mouseRelease(graph, p.x + data.dx * mm, p.y + data.dy * mm)
+            compare(graph.selectedHandle, data.handle)
+            // Selected before, moved 3 mm along its axis: stays.
+            p = centre(graph, data.name)
+            mousePress(graph, p.x, p.y)
+            mouseRelease(graph, p.x + 3 * data.dx * mm, p.y + 3 * data.dy * mm)
+            compare(graph.selectedHandle, data.handle)
+            // Selected before, moved 5 mm across its axis only: deselected,
+            // and the value stays.
+            hub.tickA()
+            hub.clearFrames()
+            p = centre(graph, data.name)
+            mousePress(graph, p.x, p.y)
+            mouseRelease(graph, p.x + 5 * data.dy * mm, p.y + 5 * data.dx * mm)
+            compare(graph.selectedHandle, -1)
+            hub.tickA()
+            compare(hub.frames(), [])
+        }
+
+        // With a handle selected, a drag that starts on no handle moves it
+        // from where it stands now.
+        function test_graphDragFromElsewhereMovesTheSelectedHandle() {
+            const graph = openGraph()
+            graph.selectedHandle = -1
+            const p = centre(graph, "thresholdHandle")
+            mouseClick(graph, p.x, p.y)
+            compare(graph.selectedHandle, 0)
+            // The console moves the threshold to -30 dB meanwhile.
+            hub.deliver("13 13 0E 00 00 00 62")
+            hub.clearFrames()
+            const x = graph.width / 2, y = 4
+            compare(graph.handleAt(x, y), -1)
+            mousePress(graph, x, y)
+            mouseMove(graph, x - 40, y)
+            mouseRelease(graph, x - 40, y)
+            compare(graph.selectedHandle, 0)
+            hub.tickA()
+            compare(hub.frames().length, 1)
+            // 40 pixels to the left of -30 dB.
+            fuzzyCompare((comp().thresholdDriver.value - 0x8000) / 256, -30 - 40 * 92 / graph.width, 0.3)
+        }
+
+        // The Amplifier 76's knobs are on the non-linear drivers: a console
+        // gain shows in dB, the knob turned to its end sends the table's
+        // last code.
+        function test_amplifier76KnobsOnTheNonLinearDrivers() {
+            openTab(ProcessingType.COMPRESSOR)
+            const tab = findChild(processing, "compTab")
+            hub.deliver("13 13 0D 00 00 06 00")
+            tryVerify(() => findChild(tab, "comp_nonLinearInGainDriver") !== null)
+            // The flow places the knobs made for the model.
+            tryVerify(() => !isPolishScheduled(findChild(tab, "compControls")))
+            const input = findChild(tab, "comp_nonLinearInGainDriver")
+            compare(input.positionDriver, comp().nonLinearInGainDriver)
+            compare(input.driver, null)
+            hub.deliver("13 13 21 00 00 00 84")
+            compare(input.valueText, "4.0 dB")
+            // A finger drawn up the knob turns it up.
+            const before = input.position
+            mousePress(input, input.width / 2, input.height / 2)
+            for (let i = 1; i <= 6; ++i)
+                mouseMove(input, input.width / 2, input.height / 2 - 10 * i)
+            mouseRelease(input, input.width / 2, input.height / 2 - 60)
+            verify(input.position > before + 0.1)
+            hub.tickA()
+            compare(hub.frames().length, 1)
+            verify(hub.frames()[0].startsWith("F7 13 13 21 00 00"))
+            verify(findChild(tab, "comp_nonLinearOutGainDriver") !== null)
+            verify(findChild(tab, "comp_nonLinearA76AttackDriver") !== null)
+            const release = findChild(tab, "comp_nonLinearA76ReleaseDriver")
+            hub.clearFrames()
+            release.moveTo(1)
+            compare(release.valueText, "7.0")
+            hub.tickA()
+            // 38116, the last breakpoint of the release table.
+            compare(hub.frames(), ["F7 13 13 1F 00 00 E4 94"])
+        }
+
+        // Times in their units: the dyna release on its table, the manual
+        // models' attack and the gate's hold.
+        function test_timesInTheirUnits() {
+            openTab(ProcessingType.COMPRESSOR)
+            const tab = findChild(processing, "compTab")
+            hub.deliver("13 13 11 00 00 16 56")
+            tryVerify(() => findChild(tab, "comp_attackDriver") !== null)
+            compare(findChild(tab, "comp_attackDriver").valueText, "5.00 ms")
+            hub.deliver("13 13 0D 00 00 07 00")
+            tryVerify(() => findChild(tab, "comp_nonLinearDynaReleaseDriver") !== null)
+            hub.deliver("13 13 26 00 00 16 56")
+            compare(findChild(tab, "comp_nonLinearDynaReleaseDriver").valueText, "5.00 ms")
+            hub.deliver("13 13 0D 00 00 01 00")
+            openTab(ProcessingType.GATE)
+            const gate = findChild(processing, "gateTab")
+            hub.deliver("0F 0F 12 00 00 A4 8B")
+            compare(findChild(gate, "gateHold").valueText, "1.00 s")
+        }
+
+        // Every model's controls and the Gate tab fit at each standard
+        // size, alone and beside the strips (scrolled): nothing overlaps, is
+        // cut off or cut short.
+        function test_layoutOfEachModel_data() {
+            const rows = [{ "tag": "gate", "gate": true, "model": 0, "bar": "bottom" },
+                          { "tag": "gate beside the strips", "gate": true, "model": 0, "bar": "middle" },
+                          { "tag": "model 1 beside the strips", "gate": false, "model": 1, "bar": "middle" },
+                          { "tag": "model 6 beside the strips", "gate": false, "model": 6, "bar": "middle" }]
+            for (let m = 0; m < 10; ++m)
+                rows.push({ "tag": "model " + m, "gate": false, "model": m, "bar": "bottom" })
+            return rows
+        }
+        function test_layoutOfEachModel(data) {
+            pageMenu.barPosition = data.bar
+            openTab(data.gate ? ProcessingType.GATE : ProcessingType.COMPRESSOR)
+            hub.deliver("13 13 0D 00 00 0" + data.model + " 00")
+            compare(layoutCheck.atSizes(world), "")
         }
 
         function test_gateBothWays() {

@@ -7,6 +7,8 @@
 #include "drivers/responders/responderhub.h"
 #include "routing/sends/mixswitches.h"
 #include "sendsfixture.h"
+#include "services/connection/connectionmanager.h"
+#include "services/settings/persistentlocalsettings.h"
 #include "support/logcapture.h"
 
 class tst_mixswitches : public QObject
@@ -162,6 +164,52 @@ private slots:
         word = UWORD((word & ~0x30u) | 0x20u);
         mBench->Announce(DEST_SCENEMANAGER, PARAM_BASE_SCENE_RECALL);
         QTRY_COMPARE(driver->modeIsListenLevel(), false);
+        cCMNetLocker lock;
+        driver.reset();
+    }
+
+    // Online the mode is the local setting: a write stores it and neither
+    // sends nor touches the mirror, a console state leaves it; going offline
+    // reads the mirror again, and a recalled state then moves it.
+    void monitorFaderModeOnline()
+    {
+        cPersistentSettingBool* setting = cPersistentLocalSettings::Instance()->masterFaderListenMode();
+        setting->setValue(false);
+        UWORD& word = mBench->hub->Live().optionFlags.words.sceneManagerFlags;
+        word = UWORD(word & ~0x30u);
+        cConnectionManager connections(nullptr, nullptr);
+        connections.normalConnection()->setIsOffline(false);
+        QVERIFY(!connections.offlineMode());
+        std::unique_ptr<cQtMonitorFaderModeDriver> driver;
+        {
+            cCMNetLocker lock;
+            driver = std::make_unique<cQtMonitorFaderModeDriver>(&connections);
+        }
+        QCOMPARE(driver->modeIsListenLevel(), false);
+        QSignalSpy changed(driver.get(), &cQtMonitorFaderModeDriver::modeIsListenLevelChanged);
+        const UWORD before = word;
+        driver->setModeIsListenLevel(true);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(setting->value(), true);
+        mBench->hub->TickA();
+        QCOMPARE(int(word), int(before));
+        QCOMPARE(mBench->Sent(), QStringList());
+        // The console's whole state says Main LR: the setting still holds.
+        mBench->Announce(DEST_REGISTRY, PARAM_BASE_NV_UPDATE);
+        QCoreApplication::processEvents();
+        QCOMPARE(driver->modeIsListenLevel(), true);
+        // The setting changed elsewhere is followed.
+        setting->setValue(false);
+        QCOMPARE(driver->modeIsListenLevel(), false);
+        setting->setValue(true);
+        QCOMPARE(driver->modeIsListenLevel(), true);
+        // Offline: the mirror's mode, then a recalled listen level.
+        connections.normalConnection()->setIsOffline(true);
+        QCOMPARE(driver->modeIsListenLevel(), false);
+        word = UWORD(word | 0x10u);
+        mBench->Announce(DEST_SCENEMANAGER, PARAM_BASE_SHOW_RECALL);
+        QTRY_COMPARE(driver->modeIsListenLevel(), true);
+        setting->setValue(false);
         cCMNetLocker lock;
         driver.reset();
     }

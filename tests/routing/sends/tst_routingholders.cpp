@@ -215,6 +215,81 @@ private slots:
         QCOMPARE(rebuilt.count(), 1);
         QCOMPARE(e->returnIndexModel()->items()->count(), rows);
     }
+
+    // What else uses the chosen send socket (I/O port output 100), with
+    // inputs 5/6 linked.  One bench for the whole table.
+    void sendAssignmentTexts()
+    {
+        struct sCase
+        {
+            const char* name;
+            sNVRouting source;
+            const char* text;
+        };
+        const sCase cases[] = {
+            {"tie line", {6, 1, 0}, "Tie Line Local, 7"},
+            {"direct out, mono", {1, 15, 0}, "Direct Out for Ip 2"},
+            {"direct out, stereo right", {4, 16, 0}, "Direct Out for Ip 5 R"},
+            {"mix out", {88, 15, 0}, "Mix Out for Aux 1"},
+            {"insert send, mono", {2, 5, 0}, "Ip Insert Send, 3"},
+            {"insert send, stereo left", {4, 5, 0}, "Ip Insert Send, 5 Left"},
+            {"insert send, stereo right", {4, 6, 0}, "Ip Insert Send, 5 Right"},
+            {"nothing", {0, 0, 0}, "Unassigned"},
+        };
+        mBench->hub->Live().mixerConfig.stereo[0] |= 0x4;
+        mBench->AnnounceConfig();
+        Select(cChannel::INPUT, 1);
+        cQtInsertDriver* e = Editor();
+        Pick(e->sendLTypeModel(), 30);
+        for (const sCase& c : cases)
+        {
+            {
+                cCMNetLocker lock;
+                mBench->hub->Live().ioSinks[100] = c.source;
+            }
+            Pick(e->sendLIndexModel(), 99);
+            Pick(e->sendLIndexModel(), 100);
+            QVERIFY2(e->leftSendAssignment() == QLatin1String(c.text),
+                     qPrintable(QStringLiteral("%1: %2").arg(c.name, e->leftSendAssignment())));
+        }
+    }
+
+    // What uses the chosen return socket (I/O port input 100) when no
+    // channel does, and the channel uses after them.
+    void returnAssignmentTexts()
+    {
+        Select(cChannel::INPUT, 1);
+        cQtInsertDriver* e = Editor();
+        Pick(e->returnTypeModel(), 4);
+        sNVData& live = mBench->hub->Live();
+        sNVRouting* const users[] = {&live.monitorBlock.routes[4],     &live.monitorBlock.routes[2],
+                                     &live.monitorBlock.routes[3],     &live.channels[88].inputSource,
+                                     &live.channels[3].insertReturn,   &live.channels[6].compSideChain,
+                                     &live.channels[73].compSideChain, nullptr};
+        const char* const texts[] = {"Talkback",
+                                     "PAFL Ext-in",
+                                     "PAFL Ext-in",
+                                     "Ext-in for Aux 1",
+                                     "Insert RTN for Ip 4",
+                                     "Comp SC Source for Ip 7",
+                                     "Comp SC Source for Grp 1/2",
+                                     "Unassigned"};
+        for (size_t i = 0; i < std::size(texts); ++i)
+        {
+            {
+                cCMNetLocker lock;
+                for (sNVRouting* user : users)
+                    if (user != nullptr)
+                        *user = {0, 0, 0};
+                if (users[i] != nullptr)
+                    *users[i] = {100, 4, 0};
+            }
+            Pick(e->returnIndexModel(), 99);
+            Pick(e->returnIndexModel(), 100);
+            QVERIFY2(e->returnAssignment() == QLatin1String(texts[i]),
+                     qPrintable(QStringLiteral("%1: %2").arg(texts[i], e->returnAssignment())));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_routingholders)

@@ -66,6 +66,66 @@ Item {
             tryVerify(function () { return fader.position > low })
         }
 
+        function showRouting(channel) {
+            manager.selected.setChannelWithStrip(channel, false)
+            processing.visible = false
+            routing.visible = true
+        }
+
+        // Each of the four buttons sends its one command for aux 1 (mix 16);
+        // the offline console's answers, sends changed one by one, light the
+        // button that now holds.
+        function test_allSwitchesOfAnAuxBothWays_data() {
+            return [{ "tag": "all on", "name": "allOn", "frame": "F7 07 07 1F 00 10 00 00", "unlit": "allOff" },
+                    { "tag": "all pre", "name": "allPre", "frame": "F7 07 07 20 00 10 01 00", "unlit": "allPost" },
+                    { "tag": "all post", "name": "allPost", "frame": "F7 07 07 20 00 10 00 00", "unlit": "allPre" },
+                    { "tag": "all off", "name": "allOff", "frame": "F7 07 07 1F 00 10 01 00", "unlit": "allOn" }]
+        }
+        function test_allSwitchesOfAnAuxBothWays(data) {
+            hub.startDispatch()
+            showRouting(manager.configuredAuxChannels.get(0))
+            const button = findChild(routing, data.name)
+            verify(button.visible)
+            // The grid places the buttons made for the new mix.
+            tryVerify(() => !isPolishScheduled(findChild(routing, "allSwitches")))
+            mouseClick(button)
+            hub.tickA()
+            compare(hub.frames(), [data.frame])
+            tryVerify(() => button.lit && !findChild(routing, data.unlit).lit)
+        }
+
+        // A group's sends have no pre/post: only all on and all off.
+        function test_aGroupHasNoPrePostSwitches() {
+            showRouting(manager.configuredGroupChannels.get(0))
+            tryVerify(() => findChild(routing, "allOn").visible)
+            verify(findChild(routing, "allOff").visible)
+            verify(!findChild(routing, "allPre").visible)
+            verify(!findChild(routing, "allPost").visible)
+        }
+
+        // The Insert tab and the Routing page of each kind of channel fit
+        // at each standard size.
+        function test_layout_data() {
+            return [{ "tag": "insert tab", "list": "inputChannels", "n": 2, "insert": true },
+                    { "tag": "input", "list": "inputChannels", "n": 0, "insert": false },
+                    { "tag": "aux", "list": "configuredAuxChannels", "n": 0, "insert": false },
+                    { "tag": "group", "list": "configuredGroupChannels", "n": 0, "insert": false },
+                    { "tag": "matrix", "list": "configuredMatrixChannels", "n": 0, "insert": false }]
+        }
+        function test_layout(data) {
+            if (data.insert) {
+                manager.selected.setChannelWithStrip(manager[data.list].get(data.n), false)
+                pageMenu.selectedProcessingIndex = pageMenu.getProcessingTypeIndex(ProcessingType.INSERT)
+                const insert = manager.selected.channelDrivers.insertDriverHolder.insertDriver
+                tryVerify(() => findChild(processing, "insertTab").visible)
+                insert.sendLTypeModel.currentIndex = insert.sendLTypeModel.indexForValue(26)
+                insert.returnTypeModel.currentIndex = insert.returnTypeModel.indexForValue(1)
+            } else {
+                showRouting(manager[data.list].get(data.n))
+            }
+            compare(layoutCheck.atSizes(world), "")
+        }
+
         function test_applyOnTheInsertTabSendsTheInsert() {
             selectInput(3)
             pageMenu.selectedProcessingIndex = pageMenu.getProcessingTypeIndex(ProcessingType.INSERT)

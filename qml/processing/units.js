@@ -1,0 +1,38 @@
+// Texts of the console's value codes on the dynamics tabs.
+.pragma library
+
+// A gain code: 0x8000 is 0 dB, 256 steps per dB; 0 is no signal.
+function gainText(code) {
+    if (code === 0)
+        return "-Inf dB"
+    return ((code - 0x8000) / 256).toFixed(1) + " dB"
+}
+
+// A time code: 10^((code - 1) * 11/65536) microseconds, 0 for code 0.
+function timeText(code) {
+    if (code <= 0)
+        return "0 ms"
+    const us = Math.pow(10, (code - 1) * 0.0001678466796875)
+    if (us < 1000)
+        return Math.round(us) + " \u00b5s"
+    const ms = us / 1000
+    if (ms < 10)
+        return ms.toFixed(2) + " ms"
+    if (ms < 100)
+        return ms.toFixed(1) + " ms"
+    if (ms < 1000)
+        return Math.round(ms) + " ms"
+    return (ms / 1000).toFixed(2) + " s"
+}
+
+// The text of a control's value: `unit` "dB" (gain code), "time" (time
+// code), "scale7" (a position as the 1 to 7 of a vintage knob), anything
+// else the raw value.  `code` is the console value, `position` 0..1.
+function valueText(unit, code, position) {
+    switch (unit) {
+    case "dB": return gainText(code)
+    case "time": return timeText(code)
+    case "scale7": return (1 + 6 * position).toFixed(1)
+    default: return String(code)
+    }
+}
