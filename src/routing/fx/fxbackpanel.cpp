@@ -64,7 +64,8 @@ cQtFxBackPanelDriver::cQtFxBackPanelDriver(UBYTE unit, cChannelManager* channels
                           {QStringLiteral("Matrix"), cChannel::MATRIX, FX_SOURCE_TYPE_DIRECT_OUT_MATRIX},
                           {QStringLiteral("Ip Direct Out"), cChannel::INPUT, FX_SOURCE_TYPE_DIRECT_OUT_INPUT}},
                          this)),
-      mChannelMenu(new cMenuModel(QStringLiteral("Channels"), this)), mMessage(kParamMessageLength, TD_MT_PARAM)
+      mChannelMenu(new cMenuModel(QStringLiteral("Channels"), this)), mMessage(kParamMessageLength, TD_MT_PARAM),
+      mInsertMessage(kInsertMessageLength, TD_MT_PARAM)
 {
     qRegisterMetaType<UBYTE>("UBYTE");
     SelectUnit(unit);
