@@ -57,6 +57,8 @@
 #include "processing/eq/peqdriverinterface.h"
 #include "processing/eq/peqgraphitem.h"
 #include "processing/eq/peqholder.h"
+#include "processing/fx/dyneqholder.h"
+#include "processing/fx/mbcholder.h"
 #include "processing/holders/channelsourceholder.h"
 #include "processing/holders/geqholder.h"
 #include "processing/holders/preampholder.h"
@@ -251,7 +253,8 @@ void RegisterQmlTypes()
     QmlRegisterUncreatable<cRoutingSettingsDriverHolder>("RoutingSettingsDriverHolder");
     // Not yet built: "FXDriverHolder".
     QmlRegisterUncreatable<cPreampModelDriverHolder>("PreampModelDriverHolder");
-    // Not yet built, in this order: "DynEQDriverHolder", "MBCDriverHolder".
+    QmlRegisterUncreatable<cDynEQDriverHolder>("DynEQDriverHolder");
+    QmlRegisterUncreatable<cMBCDriverHolder>("MBCDriverHolder");
     QmlRegisterUncreatable<cChannelDragWrapper>("ChannelDragWrapper");
     qRegisterMetaType<QQmlObjectListModel<cChannelDragWrapper>*>("QQmlObjectListModel<cChannelDragWrapper>*");
     QmlRegisterUncreatable<cUSBConfigManager>("USBConfigManager");

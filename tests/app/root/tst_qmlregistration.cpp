@@ -126,6 +126,8 @@ private slots:
                                  "PreampDriverHolder",
                                  "ChannelSourceDriverHolder",
                                  "PreampModelDriverHolder",
+                                 "DynEQDriverHolder",
+                                 "MBCDriverHolder",
                                  "PEQDriverHolder",
                                  "HPFDriverHolder",
                                  "AMMSideChainDriverHolder",
