@@ -92,6 +92,8 @@ cFXDriverHolder::~cFXDriverHolder()
     release(&mRightTapMeter, &cFXDriverHolder::rightTapTempoMeterDriverChanged);
     release(&mDeEsserMeter, &cFXDriverHolder::deEsserMeterDriverChanged);
     release(&mGlobalTapMeter, nullptr);
+    release(&mDynamicEqDrivers, &cFXDriverHolder::dynamicEqDriversChanged);
+    release(&mMultibandDrivers, &cFXDriverHolder::multibandDriversChanged);
     DeleteModelItems(mParamList);
 }
 
@@ -216,8 +218,24 @@ void cFXDriverHolder::UpdateFxBindings(cAudioChannel* channel)
         if (mBackPanel != nullptr)
             emit fxBackPanelDriverChanged();
     }
-    // Not yet merged: the dynamic-EQ and multiband holders follow the
-    // channel here (UpdateDrivers, or made with (channel, owner, this)).
+    if (mDynamicEqDrivers != nullptr)
+    {
+        mDynamicEqDrivers->UpdateDrivers(channel);
+    }
+    else
+    {
+        mDynamicEqDrivers = new cDynEQDriverHolder(channel, mChannelManager, this);
+        emit dynamicEqDriversChanged();
+    }
+    if (mMultibandDrivers != nullptr)
+    {
+        mMultibandDrivers->UpdateDrivers(channel);
+    }
+    else
+    {
+        mMultibandDrivers = new cMBCDriverHolder(channel, mChannelManager, this);
+        emit multibandDriversChanged();
+    }
     cMeteringDriverBase::eMeterSource source;
     int index = 0;
     if (channel == nullptr || !channel->GetMeterSourceParameters(source, index))

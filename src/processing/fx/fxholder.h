@@ -2,7 +2,8 @@
 // belong to unit n - 1): the 48 program parameters, the program type with
 // the program name, family (eUIFxType) and the name and range of each
 // parameter, dry and wet, the preset name, the tap tempo of the delay
-// programs, the de-esser meter, and the unit's routing editor.
+// programs, the de-esser meter, the unit's routing editor and the
+// dynamic-EQ and multiband-compressor holders.
 //
 // For any other audio channel the holder keeps the bindings of the last FX
 // unit and only drops its tap state and tap meters.
@@ -22,8 +23,10 @@
 #include "listmodels/objectlist/qqmlobjectlistmodel.h"
 #include "metering/drivers/meteringdriver.h"
 #include "mirror/fx/fxtables.h"
+#include "processing/fx/dyneqholder.h"
 #include "processing/fx/fxpresetname.h"
 #include "processing/fx/fxroutingeditor.h"
+#include "processing/fx/mbcholder.h"
 
 class cAudioChannel;
 
@@ -52,9 +55,8 @@ class cFXDriverHolder : public cDriverHolder
     Q_PROPERTY(cParamDriver* dryLevelDriver READ dryLevelDriver NOTIFY dryLevelDriverChanged)
     Q_PROPERTY(cParamDriver* wetLevelDriver READ wetLevelDriver NOTIFY wetLevelDriverChanged)
     Q_PROPERTY(cFxRoutingEditorBase* fxBackPanelDriver READ fxBackPanelDriver NOTIFY fxBackPanelDriverChanged)
-    // Not yet merged: the dynamic-EQ and multiband holders.
-    Q_PROPERTY(QObject* dynamicEqDrivers READ dynamicEqDrivers NOTIFY dynamicEqDriversChanged)
-    Q_PROPERTY(QObject* multibandDrivers READ multibandDrivers NOTIFY multibandDriversChanged)
+    Q_PROPERTY(cDynEQDriverHolder* dynamicEqDrivers READ dynamicEqDrivers NOTIFY dynamicEqDriversChanged)
+    Q_PROPERTY(cMBCDriverHolder* multibandDrivers READ multibandDrivers NOTIFY multibandDriversChanged)
     Q_PROPERTY(QList<int> stdSwitchValues READ stdSwitchValues CONSTANT)
 
 public:
@@ -128,8 +130,8 @@ public:
     cParamDriver* dryLevelDriver() const { return mDryLevelDriver; }
     cParamDriver* wetLevelDriver() const { return mWetLevelDriver; }
     cFxRoutingEditorBase* fxBackPanelDriver() const { return mBackPanel; }
-    QObject* dynamicEqDrivers() const { return nullptr; }
-    QObject* multibandDrivers() const { return nullptr; }
+    cDynEQDriverHolder* dynamicEqDrivers() const { return mDynamicEqDrivers; }
+    cMBCDriverHolder* multibandDrivers() const { return mMultibandDrivers; }
     QList<int> stdSwitchValues() const { return {kSwitchOff, kSwitchOn}; }
 
     // The unit of the last FX channel (255 before the first).
@@ -207,4 +209,6 @@ private:
     cMeteringDriver* mDeEsserMeter = nullptr;
     cQtFXPresetNameDriver* mPresetNameDriver = nullptr;
     cFxRoutingEditorBase* mBackPanel = nullptr;
+    cDynEQDriverHolder* mDynamicEqDrivers = nullptr;
+    cMBCDriverHolder* mMultibandDrivers = nullptr;
 };

@@ -69,12 +69,20 @@ private slots:
         QSignalSpy nameMade(fx, &cFXDriverHolder::presetNameDriverChanged);
         QSignalSpy typeMade(fx, &cFXDriverHolder::progTypeDriverChanged);
         QSignalSpy meterMade(fx, &cFXDriverHolder::deEsserMeterDriverChanged);
+        QSignalSpy dynEqMade(fx, &cFXDriverHolder::dynamicEqDriversChanged);
+        QSignalSpy multibandMade(fx, &cFXDriverHolder::multibandDriversChanged);
+        QVERIFY(fx->dynamicEqDrivers() != nullptr);
+        QVERIFY(fx->multibandDrivers() != nullptr);
+        QCOMPARE(fx->dynamicEqDrivers()->parent(), fx);
+        // Without a routing maker the holder has no back panel.
+        QCOMPARE(fx->fxBackPanelDriver(), nullptr);
         Select(cChannel::FX_SEND, 3);
         QCOMPARE(fx->fxParamDriverList()->items(), rows);
         QCOMPARE(int(row5->GetChannel()), 2);
         QCOMPARE(fx->dryLevelDriver(), dry);
         QCOMPARE(fx->presetNameDriver(), name);
         QCOMPARE(dryMade.count() + nameMade.count() + typeMade.count() + meterMade.count(), 0);
+        QCOMPARE(dynEqMade.count() + multibandMade.count(), 0);
 
         // Another unit: the same objects, moved.
         Select(cChannel::FX_RETURN, 1);
