@@ -1,9 +1,11 @@
 // The selected-channel holder over the family hub (RO-7 template) with
-// every strip of the channel manager: a selection change through the
-// selection manager (Selection/...), alternating between two strips of the
-// named kinds, with a receiver on every notify signal of the holders and of
-// their drivers as the pages would have; and the part of it that holds the
-// global lock, the holder's UpdateDrivers under the lock (Locked/...).
+// every strip of the channel manager and every block holder (the FX holder
+// with its back panel, dynamic-EQ and multiband holders included): a
+// selection change through the selection manager (Selection/...),
+// alternating between two strips of the named kinds, with a receiver on
+// every notify signal of the holders and of their drivers as the pages would
+// have; and the part of it that holds the global lock, the holder's
+// UpdateDrivers under the lock (Locked/...).
 //
 // EqCurves/...: the PEQ page's graph without a window (four bells with
 // gain and the high-pass filter, 325 rows): one frame's work (recalculation
@@ -124,6 +126,15 @@ cChannel* Strip(int kind, int n)
     }
 }
 
+// What the event loop would do after a selection: the queued deliveries and
+// the objects left for deletion, so that the queue does not grow with the
+// iterations (every deletion walks it).
+void DrainPostedEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // kinds: 0 input, 1 aux, 2 FX return; the change alternates between the
 // first strip of `from` and the second of `to`.
 void BM_Selection(benchmark::State& state, int from, int to)
@@ -133,7 +144,10 @@ void BM_Selection(benchmark::State& state, int from, int to)
     const long hitsBefore = w.receiver.hits;
     size_t i = 0;
     for (auto _ : state)
+    {
         w.manager->selected()->setChannel(strips[i++ % 2]);
+        DrainPostedEvents();
+    }
     state.counters["notifies_per_change"] =
         benchmark::Counter(double(w.receiver.hits - hitsBefore) / double(state.iterations()));
 }
@@ -146,18 +160,27 @@ void BM_Locked(benchmark::State& state, int from, int to)
     size_t i = 0;
     for (auto _ : state)
     {
-        cCMNetLocker lock;
-        holder->UpdateDrivers(strips[i++ % 2]);
+        {
+            cCMNetLocker lock;
+            holder->UpdateDrivers(strips[i++ % 2]);
+        }
+        state.PauseTiming();
+        DrainPostedEvents();
+        state.ResumeTiming();
     }
 }
 
 BENCHMARK_CAPTURE(BM_Selection, input_to_input, 0, 0)->Name("Selection/input_to_input")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Selection, input_to_aux, 0, 1)->Name("Selection/input_to_aux")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Selection, input_to_fxreturn, 0, 2)
+    ->Name("Selection/input_to_fxreturn")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Selection, fxreturn_to_fxreturn, 2, 2)
     ->Name("Selection/fxreturn_to_fxreturn")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Locked, input_to_input, 0, 0)->Name("Locked/input_to_input")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Locked, input_to_aux, 0, 1)->Name("Locked/input_to_aux")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Locked, input_to_fxreturn, 0, 2)->Name("Locked/input_to_fxreturn")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Locked, fxreturn_to_fxreturn, 2, 2)
     ->Name("Locked/fxreturn_to_fxreturn")
     ->Unit(benchmark::kMicrosecond);
