@@ -206,8 +206,8 @@ private slots:
         QVERIFY(mWorld->Shown("compTab/compModels"));
         QVERIFY(mWorld->Shown("compTab/compControls"));
         Shot(window, "root_processing_comp");
-        // FX return 2's FX Unit tab: unit 1's program with its controls, then
-        // the unit's back panel.
+        // FX return 2's FX Unit tab: unit 1's program with its controls (its
+        // layout checked), then the unit's back panel.
         channels->selected()->setChannelWithStrip(channels->fxReturns()->items().at(1), false);
         QVERIFY(mWorld->Press("tab_FX Unit"));
         QTRY_VERIFY(mWorld->Shown("fxTab"));
@@ -217,7 +217,6 @@ private slots:
         Shot(window, "root_processing_fxunit");
         QVERIFY(mWorld->Press("fxTab/fxBackPanelView"));
         QTRY_VERIFY(mWorld->Shown("fxTab/fxBackPanel"));
-        Shot(window, "root_processing_fxbackpanel");
         QVERIFY(mWorld->Press("fxTab/fxProgramView"));
         channels->selected()->setChannelWithStrip(channels->inputChannels()->items().at(0), false);
         // The strips over the whole page, the editor folded away.

@@ -224,6 +224,21 @@ private slots:
         QCOMPARE(int(panel->appliedRoutingMode()), 0);
     }
 
+    void shortRouterMessageIsRefused()
+    {
+        cQtFxBackPanelDriver* panel = Panel(3);
+        SetInputRoute(2, 1, 15);
+        QSignalSpy applied(panel, &cQtFxBackPanelDriver::appliedRoutingModeChanged);
+        const UBYTE bytes[] = {DEST_ROUTER, DEST_ROUTER, 12, 0, 0};
+        cCMNetMessage shortMessage(bytes, sizeof bytes, TD_MT_PARAM);
+        LogCapture log;
+        panel->EntrypointMessage(shortMessage);
+        QCoreApplication::processEvents();
+        QVERIFY(log.contains("Unexpected Length:5"));
+        QCOMPARE(applied.count(), 0);
+        QCOMPARE(int(panel->appliedRoutingMode()), 2);
+    }
+
     void sceneRecallRebuildsTheChannelMenu()
     {
         cQtFxBackPanelDriver* panel = Panel(3);
