@@ -1,6 +1,7 @@
 // The selected-channel holder over the family hub (RO-7 template) with
-// every strip of the channel manager: a selection change through the
-// selection manager (Selection/...), alternating between two strips of the
+// every strip of the channel manager and every block holder (the FX holder
+// with its back panel, dynamic-EQ and multiband holders included): a
+// selection change through the selection manager (Selection/...), alternating between two strips of the
 // named kinds, with a receiver on every notify signal of the holders and of
 // their drivers as the pages would have; and the part of it that holds the
 // global lock, the holder's UpdateDrivers under the lock (Locked/...).
@@ -185,6 +186,9 @@ void BM_Locked(benchmark::State& state, int from, int to)
 
 BENCHMARK_CAPTURE(BM_Selection, input_to_input, 0, 0)->Name("Selection/input_to_input")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Selection, input_to_aux, 0, 1)->Name("Selection/input_to_aux")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Selection, input_to_fxreturn, 0, 2)
+    ->Name("Selection/input_to_fxreturn")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Selection, fxreturn_to_fxreturn, 2, 2)
     ->Name("Selection/fxreturn_to_fxreturn")
     ->Unit(benchmark::kMicrosecond);
@@ -194,6 +198,10 @@ BENCHMARK_CAPTURE(BM_Locked, input_to_input, 0, 0)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Locked, input_to_aux, 0, 1)
     ->Name("Locked/input_to_aux")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Locked, input_to_fxreturn, 0, 2)
+    ->Name("Locked/input_to_fxreturn")
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Locked, fxreturn_to_fxreturn, 2, 2)

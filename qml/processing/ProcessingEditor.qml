@@ -3,8 +3,9 @@
 // strips) and the page of the tab chosen.  The channel tab of an input or
 // mix edits its input section, the GEQ tab the graphic EQ, the PEQ tab the
 // parametric EQ, the HPF tab the high-pass filter, the Gate and Compressor
-// tabs the dynamics with their side chains and the Insert tab the insert; the
-// other tabs show their name until their blocks come.  Beside the tabs a
+// tabs the dynamics with their side chains, the Insert tab the insert and the
+// channel tab of an FX return or send its FX unit; the other tabs show their
+// name until their blocks come.  Beside the tabs a
 // small picture of the channel's parametric EQ.
 import QtQuick
 import TDQml 1.0
@@ -29,6 +30,9 @@ Rectangle {
     readonly property bool insertTab: currentType !== null && currentType.typeId === ProcessingType.INSERT
     readonly property bool gateTab: currentType !== null && currentType.typeId === ProcessingType.GATE
     readonly property bool compTab: currentType !== null && currentType.typeId === ProcessingType.COMPRESSOR
+    readonly property bool fxTab: currentType !== null && currentType.typeId === ProcessingType.CHANNEL
+                                  && channel !== null && (channel.uiChannelType === Channel.FX_RETURN
+                                                          || channel.uiChannelType === Channel.FX_SEND)
 
     color: "transparent"
 
@@ -123,11 +127,17 @@ Rectangle {
             visible: editor.compTab
             holder: editor.compTab && editor.drivers ? editor.drivers.compDriverHolder : null
         }
+        FxTab {
+            objectName: "fxTab"
+            anchors.fill: parent
+            visible: editor.fxTab
+            holder: editor.fxTab && editor.drivers ? editor.drivers.fxDriverHolder : null
+        }
         Text {
             objectName: "tabName"
             anchors.centerIn: parent
             visible: !editor.preampTab && !editor.geqTab && !editor.peqTab && !editor.hpfTab && !editor.gateTab
-                     && !editor.compTab && !editor.insertTab
+                     && !editor.compTab && !editor.insertTab && !editor.fxTab
             text: editor.currentType ? editor.currentType.buttonText : ""
             color: Theme.textDim
             font.family: Theme.fontFamily

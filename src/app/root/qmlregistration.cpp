@@ -57,6 +57,9 @@
 #include "processing/eq/peqdriverinterface.h"
 #include "processing/eq/peqgraphitem.h"
 #include "processing/eq/peqholder.h"
+#include "processing/fx/dyneqholder.h"
+#include "processing/fx/fxholder.h"
+#include "processing/fx/mbcholder.h"
 #include "processing/holders/channelsourceholder.h"
 #include "processing/holders/geqholder.h"
 #include "processing/holders/preampholder.h"
@@ -64,6 +67,7 @@
 #include "processing/holders/selectedaudiochannelholder.h"
 #include "processing/holders/surfaceoptionsholder.h"
 #include "protocol/wire/types.h"
+#include "routing/fx/fxbackpanel.h"
 #include "routing/iopatch/iopatchmanager.h"
 #include "routing/iopatch/paflsoftkeyleddriver.h"
 #include "routing/iopatch/setupdrivermodels.h"
@@ -232,7 +236,7 @@ void RegisterQmlTypes()
     QmlRegisterUncreatable<cLibSelection>("LibSelection");
     QmlRegisterUncreatable<cLibraryManager>("LibraryManager");
     QmlRegisterUncreatable<cLibraryFxModel>("LibraryFxModel");
-    // Not yet built: "QtFXPresetNameDriver".
+    QmlRegisterUncreatable<cQtFXPresetNameDriver>("QtFXPresetNameDriver");
     QmlRegisterUncreatable<cInputChannel>("InputChannel");
     QmlRegisterUncreatable<cMixChannel>("MixChannel");
     QmlRegisterUncreatable<cMidiChannel>("MidiChannel");
@@ -242,16 +246,17 @@ void RegisterQmlTypes()
     QmlRegisterUncreatable<cQtTapTempoTimer>("QtTapTempoTimer");
     QmlRegisterUncreatable<cQtPaflSoftKeyLedDriver>("QtPaflSoftKeyLedDriver");
     QmlRegisterUncreatable<cQtIOPatchDriver>("QtIOPatchDriver");
-    // Not yet built: "QtFxBackPanelDriver".
+    QmlRegisterUncreatable<cQtFxBackPanelDriver>("QtFxBackPanelDriver");
     QmlRegisterUncreatable<cCopyPasteResetDriver>("CopyPasteResetDriver");
     QmlRegisterUncreatable<cQtMonitorFaderModeDriver>("QtMonitorFaderModeDriver");
     QmlRegisterUncreatable<cQtSceneFilterDriverBase>("QtSceneFilterDriver");
     QmlRegisterUncreatable<cSceneFilterDriverHolder>("SceneFilterDriverHolder");
     QmlRegisterUncreatable<cQtSoftKeyRecallDriver>("QtSoftKeyRecallDriver");
     QmlRegisterUncreatable<cRoutingSettingsDriverHolder>("RoutingSettingsDriverHolder");
-    // Not yet built: "FXDriverHolder".
+    QmlRegisterUncreatable<cFXDriverHolder>("FXDriverHolder");
     QmlRegisterUncreatable<cPreampModelDriverHolder>("PreampModelDriverHolder");
-    // Not yet built, in this order: "DynEQDriverHolder", "MBCDriverHolder".
+    QmlRegisterUncreatable<cDynEQDriverHolder>("DynEQDriverHolder");
+    QmlRegisterUncreatable<cMBCDriverHolder>("MBCDriverHolder");
     QmlRegisterUncreatable<cChannelDragWrapper>("ChannelDragWrapper");
     qRegisterMetaType<QQmlObjectListModel<cChannelDragWrapper>*>("QQmlObjectListModel<cChannelDragWrapper>*");
     QmlRegisterUncreatable<cUSBConfigManager>("USBConfigManager");

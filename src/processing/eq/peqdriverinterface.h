@@ -116,6 +116,10 @@ private:
     sPEQScale mScale;
 };
 
+// The scale of the PEQ and dynamic-EQ graphs: eight labels 50 Hz ... 10 kHz,
+// seven from +20 to -20 dB, -20 ... +20 dB over 20 Hz ... 20 kHz.
+extern const sPEQScale kPEQBandScale;
+
 // The ten labels 20 Hz ... 20 kHz of the high-pass and side-chain graphs.
 extern const float kPEQWideScaleHz[10];
 extern const char* const kPEQWideScaleTexts[10];

@@ -6,6 +6,15 @@
 
 namespace
 {
+const float kScaleHz[] = {50, 100, 200, 500, 1000, 2000, 5000, 10000};
+const char* const kScaleTexts[] = {"50", "100", "200", "500", "1k", "2k", "5k", "10k"};
+const int kScaleDb[] = {20, 12, 6, 0, -6, -12, -20};
+}  // namespace
+
+const sPEQScale kPEQBandScale{kScaleHz, kScaleTexts, 8, kScaleDb, 7, -20, 20, 20.0, 20000.0};
+
+namespace
+{
 using sParam = cPEQDriverHolder::sParam;
 
 const QList<sParam> kGainParams{{DEST_PEQ, 12}, {DEST_PEQ, 16}, {DEST_PEQ, 19}, {DEST_PEQ, 22}};
@@ -20,11 +29,6 @@ constexpr UWORD kFreqMax = 56622;     // 20 kHz
 constexpr UWORD kHpfFreqMax = 41314;  // 2 kHz
 constexpr UWORD kGainZero = 0x8000;
 constexpr GAIN kNoGain = -32767;
-
-const float kScaleHz[] = {50, 100, 200, 500, 1000, 2000, 5000, 10000};
-const char* const kScaleTexts[] = {"50", "100", "200", "500", "1k", "2k", "5k", "10k"};
-const int kScaleDb[] = {20, 12, 6, 0, -6, -12, -20};
-const sPEQScale kScale{kScaleHz, kScaleTexts, 8, kScaleDb, 7, -20, 20, 20.0, 20000.0};
 
 // Console band type, QML band type.
 constexpr UBYTE kTypeMap[][2] = {{0, 0}, {6, 1}, {7, 2}, {10, 3}, {11, 4}};
@@ -76,7 +80,7 @@ void cQtPEQWidthSliderTranslator::UpdateSliderValue()
 // --- the holder -------------------------------------------------------------------
 
 cPEQDriverHolder::cPEQDriverHolder(cChannel* channel, cChannelManager* /*owner*/, QObject* parent)
-    : cPEQScaledDriverInterface(kScale, parent), mCleaner(new cDriverCleaner(this)),
+    : cPEQScaledDriverInterface(kPEQBandScale, parent), mCleaner(new cDriverCleaner(this)),
       mInTypeModel(new cMenuModel(QStringLiteral("InTypeModel"),
                                   {{"PEQShelfHiIn", 6, 1}, {"PEQShelfMid", 0, 0}, {"PEQShelfLowIn", 11, 4}}, this)),
       mOutTypeModel(new cMenuModel(QStringLiteral("OutTypeModel"),

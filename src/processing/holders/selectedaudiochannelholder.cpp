@@ -65,7 +65,16 @@ void cSelectedAudioChannelDriverHolder::UpdateDrivers(cChannel* channel)
     UpdateBlock(&mHpfDriverHolder, &cSelectedAudioChannelDriverHolder::hpfDriverHolderChanged, channel);
     UpdateRoutingBlock(&mInsertDriverHolder, &cSelectedAudioChannelDriverHolder::insertDriverHolderChanged,
                        mRoutingMakers.insertHolder, channel);
-    // Not yet built: the FX holder.
+    if (mFxDriverHolder != nullptr)
+    {
+        mFxDriverHolder->UpdateDrivers(channel);
+    }
+    else
+    {
+        mFxDriverHolder = new cFXDriverHolder(channel, mChannelManager, this, mRoutingMakers.fxRoutingEditor);
+        mCleaner->Register(&mFxDriverHolder);
+        emit fxDriverHolderChanged();
+    }
     UpdateBlock(&mPreampModelDriverHolder, &cSelectedAudioChannelDriverHolder::preampModelDriverHolderChanged, channel);
     UpdateBlock(&mAmmSideChainDriverHolder, &cSelectedAudioChannelDriverHolder::ammSideChainDriverHolderChanged,
                 channel);

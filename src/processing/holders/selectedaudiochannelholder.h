@@ -19,6 +19,7 @@
 #include "processing/dynamics/gateholder.h"
 #include "processing/eq/hpfholders.h"
 #include "processing/eq/peqholder.h"
+#include "processing/fx/fxholder.h"
 #include "processing/holders/geqholder.h"
 #include "processing/holders/preampholder.h"
 #include "processing/holders/preampmodelholder.h"
@@ -30,6 +31,8 @@ struct sRoutingBlockMakers
 {
     std::function<cDriverHolder*(cChannel*, cChannelManager*, QObject*)> insertHolder;
     std::function<cDriverHolder*(cChannel*, cChannelManager*, QObject*)> routingSettingsHolder;
+    // The FX unit's routing editor, handed to the FX holder.
+    tFxRoutingEditorMaker fxRoutingEditor;
 };
 
 class cSelectedAudioChannelDriverHolder : public cDriverHolder
@@ -44,7 +47,7 @@ class cSelectedAudioChannelDriverHolder : public cDriverHolder
     Q_PROPERTY(cAMMSideChainDriverHolder* ammSideChainDriverHolder READ ammSideChainDriverHolder NOTIFY
                    ammSideChainDriverHolderChanged)
     Q_PROPERTY(QObject* insertDriverHolder READ insertDriverHolder NOTIFY insertDriverHolderChanged)
-    Q_PROPERTY(QObject* fxDriverHolder READ fxDriverHolder NOTIFY fxDriverHolderChanged)
+    Q_PROPERTY(cFXDriverHolder* fxDriverHolder READ fxDriverHolder NOTIFY fxDriverHolderChanged)
     Q_PROPERTY(cPreampModelDriverHolder* preampModelDriverHolder READ preampModelDriverHolder NOTIFY
                    preampModelDriverHolderChanged)
     Q_PROPERTY(
@@ -73,7 +76,7 @@ public:
     cHPFDriverHolder* hpfDriverHolder() const { return mHpfDriverHolder; }
     cAMMSideChainDriverHolder* ammSideChainDriverHolder() const { return mAmmSideChainDriverHolder; }
     QObject* insertDriverHolder() const { return mInsertDriverHolder; }
-    QObject* fxDriverHolder() const { return nullptr; }
+    cFXDriverHolder* fxDriverHolder() const { return mFxDriverHolder; }
     cPreampModelDriverHolder* preampModelDriverHolder() const { return mPreampModelDriverHolder; }
     QObject* routingSettingsDriverHolder() const { return mRoutingSettingsDriverHolder; }
 
@@ -110,6 +113,7 @@ private:
     cPreampModelDriverHolder* mPreampModelDriverHolder = nullptr;
     cAMMSideChainDriverHolder* mAmmSideChainDriverHolder = nullptr;
     cDriverHolder* mInsertDriverHolder = nullptr;
+    cFXDriverHolder* mFxDriverHolder = nullptr;
     cDriverHolder* mRoutingSettingsDriverHolder = nullptr;
     sRoutingBlockMakers mRoutingMakers;
 };

@@ -10,6 +10,7 @@
 #include "protocol/core/endpoint.h"
 #include "protocol/core/system.h"
 #include "protocol/wire/log.h"
+#include "routing/fx/insertmessage.h"
 
 namespace
 {
@@ -43,13 +44,6 @@ void FillDisplayModel(cMenuModel* menu, const std::vector<sSocketModelElement>* 
         const char* name = pairs && e.mPairName != nullptr && e.mPairName[0] != 0 ? e.mPairName : e.mName;
         menu->AddItem(QString::fromLatin1(name != nullptr ? name : ""), 0, int(e.mIndex));
     }
-}
-
-void WriteRoute(UBYTE* out, const sNVRouting& route)
-{
-    WriteLE16(out, route.index);
-    out[2] = route.type;
-    out[3] = route.flags & 0x01;
 }
 }  // namespace
 
@@ -403,13 +397,7 @@ void cQtInsertDriver::apply()
                            ? UBYTE(state->channels[mChannel].insertIn ? 1 : 0)
                            : 0;
         }
-        mMessage[3] = mChannel;
-        WriteRoute(mMessage.GetData() + 7, insert.sendLeft);
-        WriteRoute(mMessage.GetData() + 11, insert.sendRight);
-        WriteRoute(mMessage.GetData() + 15, insert.ret);
-        mMessage[19] = 0;
-        mMessage[20] = insertIn;
-        mMessage[21] = insert.level;
+        BuildInsertMessage(mMessage, mChannel, insert.sendLeft, insert.sendRight, insert.ret, insertIn, insert.level);
         CMNetRequestScan(this);
     }
     UpdateCurrentTexts();

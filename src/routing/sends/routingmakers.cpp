@@ -1,6 +1,7 @@
 #include "routing/sends/routingmakers.h"
 
 #include "processing/holders/selectedaudiochannelholder.h"
+#include "routing/fx/fxbackpanel.h"
 #include "routing/sends/routingholders.h"
 #include "routing/sends/sendpackages.h"
 
@@ -21,6 +22,8 @@ sChannelHolderMakers RoutingChannelHolderMakers()
         sRoutingBlockMakers blocks;
         blocks.insertHolder = &MakeBlock<cInsertDriverHolder>;
         blocks.routingSettingsHolder = &MakeBlock<cRoutingSettingsDriverHolder>;
+        blocks.fxRoutingEditor = [](UBYTE unit, cChannelManager* channels) -> cFxRoutingEditorBase*
+        { return new cQtFxBackPanelDriver(unit, channels); };
         return new cSelectedAudioChannelDriverHolder(channel, owner, nullptr, std::move(blocks));
     };
     makers.sends = [](cChannel* channel, cChannelManager* owner) -> cDriverHolder*

@@ -169,7 +169,7 @@ private slots:
     }
 
     // Offline on the RO-7 template with synthetic meters: input 1's Preamp
-    // tab reached from its strip, the mixing page with its strips, master
+    // tab reached from its strip, FX return 2's FX Unit tab, the mixing page with its strips, master
     // strip, mix buttons and mini meters, the Routing page and the meter bridge.
     void offlineMixingAndMetersPages()
     {
@@ -206,6 +206,19 @@ private slots:
         QVERIFY(mWorld->Shown("compTab/compModels"));
         QVERIFY(mWorld->Shown("compTab/compControls"));
         Shot(window, "root_processing_comp");
+        // FX return 2's FX Unit tab: unit 1's program with its controls (its
+        // layout checked), then the unit's back panel.
+        channels->selected()->setChannelWithStrip(channels->fxReturns()->items().at(1), false);
+        QVERIFY(mWorld->Press("tab_FX Unit"));
+        QTRY_VERIFY(mWorld->Shown("fxTab"));
+        QVERIFY(!mWorld->Find("fxProgramName")->property("text").toString().isEmpty());
+        QVERIFY(mWorld->Shown("fxTab/fxControls"));
+        QTest::qWait(0);
+        Shot(window, "root_processing_fxunit");
+        QVERIFY(mWorld->Press("fxTab/fxBackPanelView"));
+        QTRY_VERIFY(mWorld->Shown("fxTab/fxBackPanel"));
+        QVERIFY(mWorld->Press("fxTab/fxProgramView"));
+        channels->selected()->setChannelWithStrip(channels->inputChannels()->items().at(0), false);
         // The strips over the whole page, the editor folded away.
         QVERIFY(mWorld->Press("barUp"));
         QTRY_VERIFY(!mWorld->Shown("processingEditor"));

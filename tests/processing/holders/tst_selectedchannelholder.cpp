@@ -126,7 +126,7 @@ private slots:
                               "peqDriverHolder", "hpfDriverHolder", "ammSideChainDriverHolder", "insertDriverHolder",
                               "fxDriverHolder", "preampModelDriverHolder", "routingSettingsDriverHolder"}));
         cSelectedAudioChannelDriverHolder* holder = mBench->Holder();
-        for (const char* later : {"insertDriverHolder", "fxDriverHolder", "routingSettingsDriverHolder"})
+        for (const char* later : {"insertDriverHolder", "routingSettingsDriverHolder"})
             QCOMPARE(holder->property(later).value<QObject*>(), nullptr);
         for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
         {
@@ -267,7 +267,7 @@ private slots:
                     });
         mBench->channels.reset();
         QCOMPARE(order, QStringList({"preampDriverHolder", "compDriverHolder", "gateDriverHolder", "geqDriverHolder",
-                                     "peqDriverHolder", "hpfDriverHolder", "ammSideChainDriverHolder",
+                                     "peqDriverHolder", "hpfDriverHolder", "ammSideChainDriverHolder", "fxDriverHolder",
                                      "preampModelDriverHolder"}));
     }
 };

@@ -89,12 +89,12 @@ Item {
             compare(fader.valueText, "+6.0")
         }
 
-        function test_laterTabsShowTheirName() {
+        function test_fxChannelTabIsTheFxUnit() {
             select("fx", 1)
             openTab(ProcessingType.CHANNEL)
-            const name = findChild(processing, "tabName")
-            verify(name.visible)
-            compare(name.text, "FX Unit")
+            verify(findChild(processing, "fxTab").visible)
+            verify(!findChild(processing, "tabName").visible)
+            verify(!findChild(processing, "preampTab").visible)
         }
 
         function test_surfaceSliderSendsItsOption() {

@@ -1,0 +1,419 @@
+// The FX unit of the selected FX return or send ("FX Unit"): the program in
+// the colour of its family with the preset name last loaded, and two views.
+// "Program": dry and wet, one control per parameter the program has (a
+// switch for the on/off ones), the tap buttons of the delay programs with
+// their lamps, the de-esser's meter, and the graph of the dynamic EQ or the
+// multiband compressor.  "Back Panel": where the unit takes its signal from,
+// prepared in four pickers and sent with Apply, with the levels of the
+// source and of the return beside it.
+import QtQuick
+import TDQml 1.0
+import controls
+import metering
+
+Item {
+    id: tab
+
+    property QtObject holder: null
+    readonly property QtObject panel: holder ? holder.fxBackPanelDriver : null
+    readonly property int fxType: holder ? holder.uiFxType : FXDriverHolder.NONE
+    property bool backPanelShown: false
+
+    function dbText(driver) {
+        return driver ? ((driver.value - 0x8000) / 256).toFixed(1) + " dB" : ""
+    }
+    // The controls of the current program: one entry per parameter it has.
+    function parameters() {
+        const out = []
+        if (!holder)
+            return out
+        // Re-read once the program's descriptors are in place.
+        const family = holder.uiFxType
+        const list = holder.fxParamDriverList
+        for (let i = 0; i < list.count; ++i) {
+            const label = holder.fxParamName(i)
+            if (label === "")
+                continue
+            const min = holder.fxParamMin(i)
+            const max = holder.fxParamMax(i)
+            out.push({ index: i, label: label, min: min, max: max, driver: list.get(i),
+                       isSwitch: min === holder.stdSwitchValues[0] && max === holder.stdSwitchValues[1] })
+        }
+        return out
+    }
+
+    component Caption: Text {
+        color: Theme.textDim
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontSmall
+        elide: Text.ElideRight
+    }
+    component Lamp: Rectangle {
+        property bool on: false
+        width: 20
+        height: 20
+        radius: 10
+        color: on ? Theme.warning : Theme.track
+        border.color: Theme.outline
+    }
+
+    Row {
+        id: header
+        anchors { left: parent.left; top: parent.top }
+        height: Theme.touch
+        spacing: Theme.spacing
+
+        Rectangle {
+            objectName: "fxProgram"
+            readonly property color family: tab.holder ? tab.holder.colorFromUIFxType(tab.fxType) : "transparent"
+            width: Math.max(180, programName.implicitWidth + 2 * Theme.spacing)
+            height: parent.height
+            radius: Theme.radius
+            color: family.a > 0 ? family : Theme.panelRaised
+            border.color: Theme.outline
+            Text {
+                id: programName
+                objectName: "fxProgramName"
+                anchors.centerIn: parent
+                text: tab.holder ? tab.holder.progName : ""
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontLarge
+                font.bold: true
+            }
+        }
+        Text {
+            objectName: "fxPresetName"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(0, tab.width - x - views.width - Theme.spacing)
+            text: tab.holder && tab.holder.presetNameDriver ? tab.holder.presetNameDriver.text : ""
+            color: Theme.text
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormal
+            elide: Text.ElideRight
+        }
+    }
+
+    Row {
+        id: views
+        anchors { right: parent.right; top: parent.top }
+        spacing: 6
+        TextButton {
+            objectName: "fxProgramView"
+            width: 150
+            height: Theme.touch
+            text: "Program"
+            highlighted: !tab.backPanelShown
+            onClicked: tab.backPanelShown = false
+        }
+        TextButton {
+            objectName: "fxBackPanelView"
+            width: 150
+            height: Theme.touch
+            text: "Back Panel"
+            highlighted: tab.backPanelShown
+            onClicked: tab.backPanelShown = true
+        }
+    }
+
+    // --- program ------------------------------------------------------------
+    Flickable {
+        id: programView
+        objectName: "fxProgramArea"
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom
+                  topMargin: Theme.spacing }
+        visible: !tab.backPanelShown
+        contentHeight: programColumn.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: programColumn
+            width: programView.width
+            spacing: Theme.spacing
+
+            // The graph of the dynamic EQ or of the multiband compressor.
+            Loader {
+                objectName: "fxGraph"
+                width: parent.width
+                height: active ? Math.max(260, programView.height * 0.55) : 0
+                active: tab.holder !== null && (tab.fxType === FXDriverHolder.DYN_EQ
+                                                 || tab.fxType === FXDriverHolder.MULTI_BAND_3
+                                                 || tab.fxType === FXDriverHolder.MULTI_BAND_4)
+                source: !active ? "" : tab.fxType === FXDriverHolder.DYN_EQ ? "FxDynEqView.qml" : "FxMbcView.qml"
+                onLoaded: item.holder = Qt.binding(function() {
+                    return !tab.holder ? null : tab.fxType === FXDriverHolder.DYN_EQ ? tab.holder.dynamicEqDrivers
+                                                                                    : tab.holder.multibandDrivers
+                })
+            }
+
+            Flow {
+                id: controls
+                objectName: "fxControls"
+                width: parent.width
+                spacing: Theme.spacing
+
+                Rotary {
+                    objectName: "fxDry"
+                    label: "Dry"
+                    driver: tab.holder ? tab.holder.dryLevelDriver : null
+                    valueText: tab.dbText(driver)
+                }
+                Rotary {
+                    objectName: "fxWet"
+                    label: "Wet"
+                    driver: tab.holder ? tab.holder.wetLevelDriver : null
+                    valueText: tab.dbText(driver)
+                }
+                Repeater {
+                    objectName: "fxParameters"
+                    model: tab.parameters()
+                    delegate: Item {
+                        required property var modelData
+                        objectName: "fxParam_" + modelData.index
+                        width: 120
+                        height: 170
+                        Rotary {
+                            anchors.fill: parent
+                            visible: !parent.modelData.isSwitch
+                            label: parent.modelData.label
+                            driver: parent.modelData.isSwitch ? null : parent.modelData.driver
+                            min: parent.modelData.min
+                            max: parent.modelData.max
+                            step: parent.modelData.min >= 0x8000 ? 16 : 0
+                            valueText: !driver ? "" : parent.modelData.min >= 0x8000
+                                                      ? String(Math.max(0, Math.trunc((driver.value - 0x8000) / 16)) + 1)
+                                                      : String(driver.value)
+                        }
+                        Rectangle {
+                            anchors.fill: parent
+                            visible: parent.modelData.isSwitch
+                            radius: Theme.radius
+                            color: Theme.panel
+                            border.color: Theme.outline
+                            Caption {
+                                anchors { top: parent.top; topMargin: Theme.spacing / 2
+                                          horizontalCenter: parent.horizontalCenter }
+                                width: parent.width - Theme.spacing
+                                horizontalAlignment: Text.AlignHCenter
+                                text: parent.parent.modelData.label
+                            }
+                            ValueButton {
+                                anchors.centerIn: parent
+                                width: parent.width - Theme.spacing
+                                text: on ? "On" : "Off"
+                                driver: parent.parent.modelData.isSwitch ? parent.parent.modelData.driver : null
+                                onValue: tab.holder ? tab.holder.stdSwitchValues[1] : 0x8010
+                                offValue: tab.holder ? tab.holder.stdSwitchValues[0] : 0x8000
+                            }
+                        }
+                    }
+                }
+
+                // Tap tempo of the delay programs: left, right and the
+                // console's global tempo, each with its lamp.
+                Repeater {
+                    model: tab.holder && tab.holder.hasTapTempo
+                           ? [{ name: "Left", timer: tab.holder.leftTapTempoTimer, lit: tab.holder.leftTapTempoLedOn },
+                              { name: "Right", timer: tab.holder.rightTapTempoTimer, lit: tab.holder.rightTapTempoLedOn },
+                              { name: "Global", timer: tab.holder.globalTapTempoTimer,
+                                lit: tab.holder.globalTapTempoLedOn }]
+                           : []
+                    delegate: Rectangle {
+                        required property var modelData
+                        objectName: "fxTap" + modelData.name
+                        width: 150
+                        height: 170
+                        radius: Theme.radius
+                        color: Theme.panel
+                        border.color: Theme.outline
+                        Caption {
+                            anchors { left: parent.left; top: parent.top; margins: Theme.spacing / 2 }
+                            text: parent.modelData.name
+                        }
+                        Lamp {
+                            objectName: "tapLamp"
+                            anchors { right: parent.right; top: parent.top; margins: Theme.spacing / 2 }
+                            on: parent.modelData.lit
+                        }
+                        TapButton {
+                            anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom
+                                      bottomMargin: Theme.spacing / 2 }
+                            width: 130
+                            height: 130
+                            timer: parent.modelData.timer
+                        }
+                    }
+                }
+
+                Rectangle {
+                    objectName: "fxDeEsserMeter"
+                    visible: tab.fxType === FXDriverHolder.DE_ESSER
+                    width: 90
+                    height: 170
+                    radius: Theme.radius
+                    color: Theme.panel
+                    border.color: Theme.outline
+                    Caption {
+                        anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 4 }
+                        text: "Reduction"
+                    }
+                    Meter {
+                        anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; bottom: parent.bottom
+                                  topMargin: 30; bottomMargin: Theme.spacing }
+                        width: 22
+                        driver: tab.holder ? tab.holder.deEsserMeterDriver : null
+                    }
+                }
+            }
+        }
+    }
+
+    // --- back panel ---------------------------------------------------------
+    // On a short page it scrolls, so that the faders keep a usable travel.
+    Flickable {
+        id: backPanelView
+        objectName: "fxBackPanel"
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom
+                  topMargin: Theme.spacing }
+        visible: tab.backPanelShown
+        contentHeight: backPanel.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Item {
+            id: backPanel
+            width: backPanelView.width
+            height: Math.max(backPanelView.height, 440)
+
+            readonly property real levelsWidth: 3 * 84 + 2 * Theme.spacing
+
+            component PickerColumn: Column {
+                property string title: ""
+                property var menu: null
+                signal picked(int row)
+                width: (backPanel.width - backPanel.levelsWidth - 4 * Theme.spacing) / 4
+                spacing: 6
+                Caption { width: parent.width; text: parent.title }
+                Picker {
+                    objectName: parent.objectName + "Picker"
+                    width: parent.width
+                    height: Math.min(implicitHeight, backPanel.height - Theme.fontSmall - 6)
+                    menuModel: parent.menu
+                    selectOnTap: false
+                    onPicked: row => parent.picked(row)
+                }
+            }
+
+            Row {
+                id: pickers
+                anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+                spacing: Theme.spacing
+                PickerColumn {
+                    objectName: "fxRoutingMode"
+                    title: "Routing"
+                    menu: tab.panel ? tab.panel.routingModeModel : null
+                    onPicked: row => tab.panel.setRouteMode(row)
+                }
+                PickerColumn {
+                    objectName: "fxInsertType"
+                    title: "Insert source"
+                    menu: tab.panel ? tab.panel.insertTypeModel : null
+                    onPicked: row => tab.panel.setInsertSourceTypeIndex(row)
+                }
+                PickerColumn {
+                    objectName: "fxDirectOut"
+                    title: "Mix source"
+                    menu: tab.panel ? tab.panel.directOutModel : null
+                    onPicked: row => tab.panel.setDirectOutSourceTypeIndex(row)
+                }
+                PickerColumn {
+                    objectName: "fxSourceChannel"
+                    title: "Channel"
+                    menu: tab.panel ? tab.panel.channelModel : null
+                    onPicked: row => tab.panel.setSourceModelIndex(row)
+                }
+            }
+
+            Column {
+                id: levels
+                anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
+                width: backPanel.levelsWidth
+                spacing: Theme.spacing / 2
+
+                Text {
+                    objectName: "fxInsertInfo"
+                    width: parent.width
+                    text: tab.panel ? tab.panel.insertInfoText : ""
+                    color: Theme.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormal
+                    font.bold: true
+                    elide: Text.ElideRight
+                }
+                // Placed by hand: shown and hidden together, they never stand
+                // on one another while a row positioner catches up.
+                Item {
+                    width: parent.width
+                    height: Theme.touch
+                    TextButton {
+                        objectName: "fxApply"
+                        width: (levels.width - Theme.spacing) / 2
+                        height: Theme.touch
+                        visible: tab.panel !== null && tab.panel.showApplyCancel
+                        text: "Apply"
+                        onClicked: tab.panel.applyChanges()
+                    }
+                    TextButton {
+                        objectName: "fxCancel"
+                        x: (levels.width + Theme.spacing) / 2
+                        width: (levels.width - Theme.spacing) / 2
+                        height: Theme.touch
+                        visible: tab.panel !== null && tab.panel.showApplyCancel
+                        text: "Cancel"
+                        onClicked: tab.panel.cancelChanges()
+                    }
+                }
+                Row {
+                    spacing: Theme.spacing
+                    ValueButton {
+                        objectName: "fxInsertIn"
+                        width: (levels.width - Theme.spacing) / 2
+                        text: "Insert in"
+                        driver: tab.panel ? tab.panel.insertInDriver : null
+                    }
+                    ValueButton {
+                        objectName: "fxReturnPeqIn"
+                        width: (levels.width - Theme.spacing) / 2
+                        text: "Return PEQ"
+                        driver: tab.panel ? tab.panel.returnPeqInDriver : null
+                    }
+                }
+                Row {
+                    id: faders
+                    spacing: Theme.spacing
+                    height: Math.max(0, levels.height - y)
+                    Repeater {
+                        model: [{ name: "Source", face: tab.panel ? tab.panel.sourceTrimCCDriver : null,
+                                  plain: tab.panel ? tab.panel.sourceTrimDriver : null },
+                                { name: "Src LR", face: tab.panel ? tab.panel.sourceSendCCDriver : null,
+                                  plain: tab.panel ? tab.panel.sourceSendDriver : null },
+                                { name: "Rtn LR", face: tab.panel ? tab.panel.returnSendCCDriver : null,
+                                  plain: tab.panel ? tab.panel.returnSendDriver : null }]
+                        delegate: Fader {
+                            required property var modelData
+                            objectName: "fxLevel" + index
+                            required property int index
+                            width: 84
+                            height: faders.height
+                            label: modelData.name
+                            driver: modelData.face
+                            valueText: !modelData.plain ? "" : modelData.plain.value === 0 ? "-Inf"
+                                                                                            : tab.dbText(modelData.plain)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,170 @@
+#include "processing/fx/mbcholder.h"
+
+#include "mirror/sockets/boxinfo.h"
+#include "processing/fx/fxparts.h"
+#include "protocol/core/endpoint.h"
+#include "protocol/core/system.h"
+#include "protocol/wire/log.h"
+
+namespace
+{
+constexpr UBYTE kParamFxValue = 12;
+constexpr int kGainMeterPoint = 49;
+constexpr int kThresholdMeterPoint = 42;
+constexpr int kLevelMeterPoint = 46;
+}  // namespace
+
+cMBCDriverHolder::cMBCDriverHolder(cChannel* channel, cChannelManager* owner, QObject* parent)
+    : cDriverHolder(owner, parent), mCleaner(new cDriverCleaner(this))
+{
+    mLinkRel = isLinkRelAvailable();
+    UpdateDrivers(channel);
+}
+
+cMBCDriverHolder::~cMBCDriverHolder()
+{
+    cCMNetLocker lock;
+    mCleaner->Clean();
+    const auto releaseList = [this](QQmlObjectListModel<cMeteringDriver>*& list, void (cMBCDriverHolder::*notify)())
+    {
+        QQmlObjectListModel<cMeteringDriver>* old = list;
+        DeleteModelItems(old);
+        list = nullptr;
+        emit(this->*notify)();
+        delete old;
+    };
+    releaseList(mThresholdMeterDrivers, &cMBCDriverHolder::thresholdMeterDriversChanged);
+    releaseList(mGainMeterDrivers, &cMBCDriverHolder::gainMeterDriversChanged);
+    const auto release = [this](cMeteringDriver*& meter, void (cMBCDriverHolder::*notify)())
+    {
+        cMeteringDriver* old = meter;
+        meter = nullptr;
+        emit(this->*notify)();
+        delete old;
+    };
+    release(mLeftMeterDriver, &cMBCDriverHolder::leftMeterDriverChanged);
+    release(mRightMeterDriver, &cMBCDriverHolder::rightMeterDriverChanged);
+}
+
+void cMBCDriverHolder::UpdateDrivers(cChannel* channel)
+{
+    const int unit = fxparts::FxUnit(channel);
+    if (unit < 0)
+        return;
+    const auto bind = [this, unit](cParamDriver** slot, UBYTE index)
+    {
+        return mCleaner->CreateOrRetargetParamDriver(slot, kParamFxValue, DEST_FX, UBYTE(unit), index, UWORD(unit),
+                                                     true, true, CMNET_OBJ_SCAN_ON_DEMAND);
+    };
+    // Crossovers, in switches and the slope change the bands' responses
+    // (queued, so that the bands recompute inside the next computation) and
+    // the curves.
+    const auto bandAndCurves = [this](cParamDriver* d)
+    {
+        connect(d, &cParamDriver::valueChanged, this, &cMBCDriverHolder::BandUpdateSignal, Qt::QueuedConnection);
+        connect(d, &cParamDriver::valueChanged, this, &cMBCDriverHolder::SPlaneUpdateSignal);
+    };
+    for (int i = 0; i < kCrossovers; ++i)
+        if (bind(&mFreqDrivers[i], UBYTE(kFreqIndex + i)))
+            bandAndCurves(mFreqDrivers[i]);
+    const struct
+    {
+        cParamDriver** drivers;
+        UBYTE first;
+    } curveOnly[] = {{mGainDrivers, kGainIndex}, {mThresholdDrivers, kThresholdIndex}, {mRatioDrivers, kRatioIndex}};
+    for (const auto& group : curveOnly)
+        for (int b = 0; b < kBands; ++b)
+            if (bind(&group.drivers[b], UBYTE(group.first + b)))
+                connect(group.drivers[b], &cParamDriver::valueChanged, this, &cMBCDriverHolder::SPlaneUpdateSignal);
+    for (int b = 0; b < kBands; ++b)
+        if (bind(&mInDrivers[b], UBYTE(kInIndex + b)))
+            bandAndCurves(mInDrivers[b]);
+    UpdateMeters(channel);
+    if (bind(&mSlopeDriver, kSlopeIndex))
+        bandAndCurves(mSlopeDriver);
+    const bool linkRel = isLinkRelAvailable();
+    if (linkRel != mLinkRel)
+    {
+        mLinkRel = linkRel;
+        emit isLinkRelAvailableChanged();
+    }
+    emit SPlaneUpdateSignal();
+}
+
+void cMBCDriverHolder::UpdateMeters(cChannel* channel)
+{
+    cMeteringDriverBase::eMeterSource source;
+    int index = 0;
+    if (!fxparts::MeterSource(channel, source, index))
+        return;
+    if (fxparts::CreateOrMoveMeters(mGainMeterDrivers, this, source, index, kGainMeterPoint,
+                                    cMeteringDriverBase::SIDE_LEFT, cMeteringDriverBase::SIDE_RIGHT))
+    {
+        for (cMeteringDriver* meter : mGainMeterDrivers->items())
+        {
+            connect(meter, &cMeteringDriver::gainChanged, this, &cMBCDriverHolder::gainMeterDriversChanged);
+            connect(meter, &cMeteringDriver::gainChanged, this, &cMBCDriverHolder::SPlaneUpdateSignal);
+        }
+        emit gainMeterDriversChanged();
+    }
+    if (fxparts::CreateOrMoveMeters(mThresholdMeterDrivers, this, source, index, kThresholdMeterPoint,
+                                    cMeteringDriverBase::SIDE_LEFT, cMeteringDriverBase::SIDE_RIGHT))
+    {
+        for (cMeteringDriver* meter : mThresholdMeterDrivers->items())
+            connect(meter, &cMeteringDriver::gainChanged, this, &cMBCDriverHolder::thresholdMeterDriversChanged);
+        emit thresholdMeterDriversChanged();
+    }
+    if (fxparts::CreateOrMoveMeter(mLeftMeterDriver, source, index, kLevelMeterPoint, cMeteringDriverBase::SIDE_RIGHT,
+                                   cMeteringDriverBase::SIDE_RIGHT))
+        connect(mLeftMeterDriver, &cMeteringDriver::gainChanged, this, &cMBCDriverHolder::leftMeterDriverChanged);
+    emit leftMeterDriverChanged();
+    if (fxparts::CreateOrMoveMeter(mRightMeterDriver, source, index, kLevelMeterPoint, cMeteringDriverBase::SIDE_RIGHT,
+                                   cMeteringDriverBase::SIDE_RIGHT))
+        connect(mRightMeterDriver, &cMeteringDriver::gainChanged, this, &cMBCDriverHolder::rightMeterDriverChanged);
+    emit rightMeterDriverChanged();
+}
+
+cParamDriver* cMBCDriverHolder::GetFreqDriver(UWORD index) const
+{
+    if (index >= kCrossovers)
+    {
+        LOG_ERROR("cMBCDriverHolder::%s Freq Index out of range : %d", "GetFreqDriver", int(index));
+        return nullptr;
+    }
+    return mFreqDrivers[index];
+}
+
+cParamDriver* cMBCDriverHolder::Band(cParamDriver* const (&drivers)[kBands], UWORD index, const char* function) const
+{
+    if (index >= kBands)
+    {
+        LOG_ERROR("cMBCDriverHolder::%s Band Index out of range : %d", function, int(index));
+        return nullptr;
+    }
+    return drivers[index];
+}
+
+cParamDriver* cMBCDriverHolder::GetGainDriver(UWORD index) const { return Band(mGainDrivers, index, "GetGainDriver"); }
+
+cParamDriver* cMBCDriverHolder::GetThresholdDriver(UWORD index) const
+{
+    return Band(mThresholdDrivers, index, "GetThresholdDriver");
+}
+
+cParamDriver* cMBCDriverHolder::GetRatioDriver(UWORD index) const
+{
+    return Band(mRatioDrivers, index, "GetRatioDriver");
+}
+
+cParamDriver* cMBCDriverHolder::GetInDriver(UWORD index) const { return Band(mInDrivers, index, "GetInDriver"); }
+
+bool cMBCDriverHolder::isLinkRelAvailable() const
+{
+    if (gCMNetSystem == nullptr || gCMNetSystem->mBoxInfo == nullptr)
+        return true;
+    ULONG major = 0;
+    UBYTE minor = 0;
+    UBYTE patch = 0;
+    gCMNetSystem->mBoxInfo->GetVersion(&major, &minor, &patch);
+    return !(major == 1 && minor == 4 && (patch == 0 || patch == 1));
+}

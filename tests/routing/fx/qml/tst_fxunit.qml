@@ -1,0 +1,129 @@
+import QtQuick
+import QtTest
+import TDQml 1.0
+import "../../../../qml/pages"
+
+// The FX Unit tab of FX return 2 (unit 1, the delay) both ways: a parameter
+// control sends DEST_FX 12 of its unit at tick A and follows the console,
+// the back panel's Apply sends the route frames and shows the console's
+// route, and a console program change swaps the page.
+Item {
+    id: world
+    width: 1280
+    height: 800
+
+    ProcessingPage {
+        id: processing
+        anchors.fill: parent
+        channelManager: manager
+        menu: pageMenu
+    }
+
+    TestCase {
+        name: "FxUnitTab"
+        when: windowShown
+
+        function openFxReturn(n) {
+            manager.selected.setChannelWithStrip(manager.fxReturns.get(n - 1), false)
+            pageMenu.selectedProcessingIndex = pageMenu.getProcessingTypeIndex(ProcessingType.CHANNEL)
+            const tab = findChild(processing, "fxTab")
+            verify(tab.visible)
+            return tab
+        }
+        function routeFrames() {
+            return hub.frames().filter(f => f.startsWith("F7 0B 0B "))
+        }
+
+        function init() {
+            pageMenu.barPosition = "bottom"
+            fxBench.loadProgram(1, 35)
+            hub.tickA()
+            hub.clearFrames()
+        }
+        function cleanup() {
+            const tab = findChild(processing, "fxTab")
+            if (tab)
+                tab.backPanelShown = false
+        }
+
+        function test_delayParameterBothWays() {
+            const tab = openFxReturn(2)
+            compare(findChild(tab, "fxProgramName").text, "Delay")
+            const delay = findChild(tab, "fxParam_0")
+            verify(delay)
+            const knob = delay.children[0]
+            compare(knob.label, "Delay")
+            compare(knob.min, 5)
+            compare(knob.max, 2700)
+            knob.moveTo(1)
+            compare(hub.frames(), [])
+            hub.tickA()
+            compare(hub.frames(), ["F7 17 17 0C 01 00 8C 0A"])  // 2700 ms on unit 1, parameter 0
+            hub.deliver("17 17 0C 01 00 E8 03")
+            compare(knob.driver.value, 1000)
+            compare(knob.valueText, "1000")
+            hub.deliver("17 17 0C 02 00 F4 01")  // unit 2: not shown
+            compare(knob.valueText, "1000")
+            // The tap buttons of the delay, each with its lamp.
+            verify(findChild(tab, "fxTapLeft").visible)
+            verify(findChild(tab, "fxTapGlobal").visible)
+        }
+
+        function test_switchParameterSendsOnAndOff() {
+            const tab = openFxReturn(2)
+            const lock = findChild(tab, "fxParam_10")
+            verify(lock)
+            const button = lock.children[1].children[1]
+            hub.deliver("17 17 0C 01 0A 00 80")  // LockGlobal off
+            compare(button.text, "Off")
+            mouseClick(button)
+            compare(button.text, "On")
+            hub.tickA()
+            // Offline, the responders then move the tap delays to the global tempo.
+            compare(hub.frames()[0], "F7 17 17 0C 01 0A 10 80")
+            hub.deliver("17 17 0C 01 0A 00 80")
+            compare(button.text, "Off")
+        }
+
+        function test_backPanelApplySendsTheRoutes() {
+            const tab = openFxReturn(2)
+            mouseClick(findChild(tab, "fxBackPanelView"))
+            verify(findChild(tab, "fxBackPanel").visible)
+            const panel = tab.panel
+            hub.deliver("0B 0B 0D 01 0F 01 2B")  // the direct output of input 2 feeds unit 1
+            compare(findChild(tab, "fxInsertInfo").text, "Ip2")
+            verify(!findChild(tab, "fxApply").visible)
+            const modes = findChild(tab, "fxRoutingModePicker")
+            tryVerify(() => modes.rowAt(0) !== null)
+            mouseClick(modes.rowAt(0))
+            verify(panel.showApplyCancel)
+            tryVerify(() => findChild(tab, "fxApply").visible)
+            mouseClick(findChild(tab, "fxApply"))
+            compare(findChild(tab, "fxInsertInfo").text, "Unassigned")
+            verify(!findChild(tab, "fxApply").visible)
+            hub.tickA()
+            compare(routeFrames(), ["F7 0B 0B 0C 00 00 01 2B", "F7 0B 0B 0C 00 00 41 20"])
+            // The console puts the unit in input 5's insert.
+            hub.deliver("0B 0B 0D 04 05 01 2B")
+            compare(findChild(tab, "fxInsertInfo").text, "Insert - Ip5")
+            compare(panel.appliedRoutingMode, QtFxBackPanelDriver.FX_ROUTING_MODE_INSERT)
+        }
+
+        function test_consoleProgramChangeSwapsThePage() {
+            const tab = openFxReturn(2)
+            verify(findChild(tab, "fxParam_0"))
+            fxBench.loadProgram(1, 3)  // Hall: no parameters, no tap
+            compare(findChild(tab, "fxProgramName").text, "Hall")
+            compare(findChild(tab, "fxProgram").color, Qt.rgba(70 / 255, 0, 100 / 255, 1))
+            compare(findChild(tab, "fxParam_0"), null)
+            compare(findChild(tab, "fxTapLeft"), null)
+            fxBench.loadProgram(1, 200)  // outside the program table
+            compare(findChild(tab, "fxProgramName").text, "")
+            compare(findChild(tab, "fxParam_0"), null)
+            fxBench.loadProgram(1, 35)
+            compare(findChild(tab, "fxProgramName").text, "Delay")
+            verify(findChild(tab, "fxParam_0"))
+            verify(findChild(tab, "fxTapLeft"))
+        }
+    }
+}
