@@ -1,10 +1,11 @@
 // The selected-channel holder over the family hub (RO-7 template) with
 // every strip of the channel manager and every block holder (the FX holder
 // with its back panel, dynamic-EQ and multiband holders included): a
-// selection change through the selection manager (Selection/...), alternating between two strips of the
-// named kinds, with a receiver on every notify signal of the holders and of
-// their drivers as the pages would have; and the part of it that holds the
-// global lock, the holder's UpdateDrivers under the lock (Locked/...).
+// selection change through the selection manager (Selection/...),
+// alternating between two strips of the named kinds, with a receiver on every
+// notify signal of the holders and of their drivers as the pages would have;
+// and the part of it that holds the global lock, the holder's UpdateDrivers
+// under the lock (Locked/...).
 // Between two changes the events a change posts are delivered, as the
 // event loop would (timed with the change in Selection/..., outside the lock
 // and untimed in Locked/..., whose time is the wall time under the lock).
