@@ -460,7 +460,9 @@ tComplex cMBCQmlBand::SectionsResponse(cMBCBackEnd::eMBCBandNumber type, int ban
 
 bool cMBCQmlBand::UpdateSPlaneCalculation()
 {
-    if (!mDirty || !mGraph || !mDriverHolder || mDriverHolder->GetGainDriver(UWORD(mBandIndex)) == nullptr)
+    // An index beyond 16 bits is out of range too.
+    const UWORD index = mBandIndex >= 0 && mBandIndex <= 0xFFFF ? UWORD(mBandIndex) : UWORD(0xFFFF);
+    if (!mDirty || !mGraph || !mDriverHolder || mDriverHolder->GetGainDriver(index) == nullptr)
         return false;
     const cParamDriver* slope = mDriverHolder->GetSlopeDriver();
     const int w = mGraph->PixelWidth();
