@@ -12,7 +12,9 @@
 //                         counts what they computed)
 //   dyneq_five_bands/1000 one frame of the dynamic-EQ page's graph (four
 //                         dynamic bands and the high-pass band) with every
-//                         band dirty, 1000 x 325
+//                         band dirty, 1000 x 325; the high-pass band, which
+//                         the dynamic EQ gives no type, logs each time it is
+//                         recomputed: the log is silenced while timing
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -145,12 +147,15 @@ void BM_DynEqFiveBands(benchmark::State& state)
     graph.setDriver(world.dynEq.get());
     graph.setQMLPEQObjectAndStart(nullptr);
     graph.BuildFrame();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     for (auto _ : state)
     {
         for (cPEQQmlBandBase* band : graph.Bands())
             band->SetDirty(true);
         graph.BuildFrame();
     }
+    qInstallMessageHandler(previous);
     state.counters["vertices"] = double(graph.Vertices().size());
 }
 }  // namespace

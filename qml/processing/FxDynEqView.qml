@@ -47,6 +47,7 @@ Item {
 
     Row {
         id: topRow
+        objectName: "dynEqTopRow"
         anchors { left: parent.left; top: parent.top }
         spacing: 6
         ValueButton {

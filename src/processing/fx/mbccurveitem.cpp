@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-#include "processing/eq/vertexnode.h"
-
 using namespace eqgeometry;
 
-cMBCCurveItem::cMBCCurveItem(QQuickItem* parent) : QQuickItem(parent)
+cMBCCurveItem::cMBCCurveItem(QQuickItem* parent) : cStripItem(parent)
 {
-    setFlag(ItemHasContents, true);
     connect(this, &cMBCCurveItem::styleChanged, this, &QQuickItem::polish);
 }
 
@@ -55,13 +52,6 @@ void cMBCCurveItem::setLineWidth(double width)
         return;
     mLineWidth = width;
     emit styleChanged();
-}
-
-void cMBCCurveItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
-{
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
-        polish();
 }
 
 void cMBCCurveItem::AddOutlineFill(tStrip& list, const tPolyline& outline, sRgba colour)
@@ -144,30 +134,4 @@ void cMBCCurveItem::BuildStrip()
         AddThickLine(mVertices, curve, float(mLineWidth), Premultiplied(mLineColor));
     mVertices = ClipTriangleStrip(mVertices, QPointF(0, 0), QPointF(1, 0));
     mVertices = ClipTriangleStrip(mVertices, QPointF(0, height()), QPointF(-1, 0));
-}
-
-void cMBCCurveItem::updatePolish()
-{
-    const int before = vertexCount();
-    BuildStrip();
-    mVerticesDirty = true;
-    if (vertexCount() != before)
-        emit vertexCountChanged();
-    update();
-}
-
-QSGNode* cMBCCurveItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* /*data*/)
-{
-    auto* node = static_cast<QSGGeometryNode*>(oldNode);
-    if (node == nullptr)
-    {
-        node = NewVertexNode();
-        mVerticesDirty = true;
-    }
-    if (mVerticesDirty)
-    {
-        mVerticesDirty = false;
-        UploadVertices(node, mVertices);
-    }
-    return node;
 }

@@ -9,12 +9,11 @@
 
 #include <QColor>
 #include <QPointer>
-#include <QQuickItem>
 
 #include "metering/render/renderbaseitem.h"
-#include "processing/eq/eqgeometry.h"
+#include "processing/eq/stripitem.h"
 
-class cMBCCurveItem : public QQuickItem
+class cMBCCurveItem : public cStripItem
 {
     Q_OBJECT
     Q_PROPERTY(cQMLPointList* points READ points WRITE setPoints NOTIFY pointsChanged)
@@ -22,7 +21,6 @@ class cMBCCurveItem : public QQuickItem
     Q_PROPERTY(QColor lineColor READ lineColor WRITE setLineColor NOTIFY styleChanged)
     Q_PROPERTY(QColor fillColor READ fillColor WRITE setFillColor NOTIFY styleChanged)
     Q_PROPERTY(double lineWidth READ lineWidth WRITE setLineWidth NOTIFY styleChanged)
-    Q_PROPERTY(int vertexCount READ vertexCount NOTIFY vertexCountChanged)
 
 public:
     enum eMode
@@ -45,11 +43,8 @@ public:
     void setFillColor(const QColor& colour);
     double lineWidth() const { return mLineWidth; }
     void setLineWidth(double width);
-    int vertexCount() const { return int(mVertices.size()); }
-
-    // The strip of the current points (what the polish step builds).
-    void BuildStrip();
-    const eqgeometry::tStrip& Vertices() const { return mVertices; }
+    // The strip of the current points.
+    void BuildStrip() override;
 
     // The region inside an outline of an x-increasing curve followed by an
     // x-decreasing one, as a strip between the two curves.
@@ -59,12 +54,6 @@ public:
 signals:
     void pointsChanged();
     void styleChanged();
-    void vertexCountChanged();
-
-protected:
-    void updatePolish() override;
-    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
-    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
     QPointer<cQMLPointList> mPoints;
@@ -72,6 +61,4 @@ private:
     QColor mLineColor{Qt::white};
     QColor mFillColor{Qt::transparent};
     double mLineWidth = 2.0;
-    eqgeometry::tStrip mVertices;
-    bool mVerticesDirty = false;
 };

@@ -117,21 +117,18 @@ void cMBCLogGraph::setAllowSizeChanges(bool value)
     emit allowSizeChangesChanged();
 }
 
-// Margins beyond the 16-bit pixel range, or not numbers, are refused.
 void cMBCLogGraph::setXScaleMargin(float margin)
 {
-    if (margin == mXScaleMargin || !(margin >= 0 && margin <= 65535))
+    if (!eqgeometry::StoreScaleMargin(mXScaleMargin, margin))
         return;
-    mXScaleMargin = margin;
     emit xScaleMarginChanged();
     BuildGrid();
 }
 
 void cMBCLogGraph::setYScaleMargin(float margin)
 {
-    if (margin == mYScaleMargin || !(margin >= 0 && margin <= 65535))
+    if (!eqgeometry::StoreScaleMargin(mYScaleMargin, margin))
         return;
-    mYScaleMargin = margin;
     emit yScaleMarginChanged();
     BuildGrid();
 }

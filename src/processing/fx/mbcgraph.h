@@ -173,6 +173,8 @@ public:
     int GetBandCount() const;
     void AppendBand(cMBCQmlBand* band);
     bool Dirty() const { return mDirty; }
+    // The period's timer (tests stop it to drive UpdateTimer by hand).
+    QTimer& PeriodTimer() { return mTimer; }
     // The curves now, when the band list holds every band of the type:
     // false (and nothing changed) otherwise.
     bool ComputeCurves();

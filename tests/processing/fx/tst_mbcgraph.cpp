@@ -68,6 +68,7 @@ private slots:
             Set(12 + b, 0x8000);  // ratio 1 : 1
         }
         mGraph = std::make_unique<cMBCBackEnd>();
+        mGraph->PeriodTimer().stop();  // periods by hand, but in the last test
         mGraph->setDriver(mBench->holder.get());
         mBands.clear();
         for (int b = 0; b < 4; ++b)
@@ -300,6 +301,7 @@ private slots:
         mGraph->UpdateTimer();
         QCOMPARE(mGraph->computations(), before + 1);
         // The timer itself.
+        mGraph->PeriodTimer().start();
         Set(14, 0x8120);
         QTRY_COMPARE(mGraph->computations(), before + 2);
         QVERIFY(!mGraph->Dirty());

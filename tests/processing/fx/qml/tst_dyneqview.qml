@@ -40,6 +40,19 @@ Item {
             hub.clearFrames()
         }
 
+        // The controls (the graph's handles lie over its own mouse area by
+        // design, so it is left out).
+        function test_layout() {
+            compare(layoutCheck.text(findChild(view, "dynEqTopRow")), "")
+            for (let b = 0; b < 4; ++b) {
+                view.chosenBand = b
+                compare(layoutCheck.text(findChild(view, "dynEqBandPanel")), "")
+            }
+            const graph = findChild(view, "dynEqGraph")
+            const panel = findChild(view, "dynEqBandPanel")
+            verify(graph.x + graph.width <= panel.x)
+        }
+
         function test_controlsSendAtTickA() {
             mouseClick(findChild(view, "chooseBand_1"))
             const threshold = findChild(view, "thresholdStepper")

@@ -40,6 +40,12 @@ Item {
             hub.clearFrames()
         }
 
+        function test_layout() {
+            compare(layoutCheck.text(view), "")
+            view.threeBand = true
+            compare(layoutCheck.text(view), "")
+        }
+
         function test_controlsSendAtTickA() {
             mouseClick(findChild(view, "chooseBand_2"))
             const ratio = findChild(view, "ratioStepper")
