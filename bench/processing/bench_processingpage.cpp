@@ -4,7 +4,10 @@
 // meters; "peqdrag": the same with band 2 dragged on the graph, its
 // frequency moved every 40 ms; "comp": input 1's compressor with its
 // transfer curve and meters, the threshold handle dragged, one step every
-// 40 ms) in a 1280 x 800 window (Mesa's software OpenGL under xvfb-run),
+// 40 ms; "fx-dyneq" and "fx-mbc4": FX return 2's dynamic EQ and four-band
+// compressor views, whose gain-reduction meters move with the type-7
+// messages, so that the multiband graph recomputes every 80 ms) in a
+// 1280 x 800 window (Mesa's software OpenGL under xvfb-run),
 // the editor over the whole page (the strips folded away), while type-6,
 // type-7 and
 // type-22 messages arrive at 25 per second each through the console family
@@ -31,6 +34,7 @@
 #include <cstring>
 
 #include "../../tests/support/driverfixture.h"
+#include "../../tests/support/hubfixture.h"
 #include "app/root/qmlregistration.h"
 #include "channels/strips/channelmanager.h"
 #include "drivers/responders/responderhub.h"
@@ -38,6 +42,8 @@
 #include "metering/imagefx/imagefx.h"
 #include "metering/indicators/indicatormanager.h"
 #include "processing/eq/peqgraphitem.h"
+#include "processing/fx/dyneqholder.h"
+#include "processing/fx/mbcholder.h"
 #include "processing/holders/selectedaudiochannelholder.h"
 #include "services/gui/menumanager.h"
 
@@ -103,9 +109,11 @@ int main(int argc, char** argv)
     const bool drag = std::strcmp(tab, "peqdrag") == 0;
     const bool peq = drag || std::strcmp(tab, "peq") == 0;
     const bool comp = std::strcmp(tab, "comp") == 0;
-    if (!geq && !peq && !comp && std::strcmp(tab, "preamp") != 0)
+    const bool fxDynEq = std::strcmp(tab, "fx-dyneq") == 0;
+    const bool fx = fxDynEq || std::strcmp(tab, "fx-mbc4") == 0;
+    if (!geq && !peq && !comp && !fx && std::strcmp(tab, "preamp") != 0)
     {
-        std::fprintf(stderr, "usage: %s geq|preamp|peq|peqdrag|comp [seconds]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s geq|preamp|peq|peqdrag|comp|fx-dyneq|fx-mbc4 [seconds]\n", argv[0]);
         return 2;
     }
     const int seconds = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
@@ -144,6 +152,36 @@ int main(int argc, char** argv)
     view->rootContext()->setContextProperty("manager", channels);
     view->rootContext()->setContextProperty("pageMenu", &menu);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
+
+    // FX return 2 (unit 1): the dynamic EQ's four bands, or the four-band
+    // compressor with 24 dB crossovers at 100 Hz, 1 kHz and 5 kHz; online,
+    // so that the dynamic bands follow their meters.
+    std::unique_ptr<cDynEQDriverHolder> dynEq;
+    std::unique_ptr<cMBCDriverHolder> mbc;
+    if (fx)
+    {
+        const auto set = [&](UBYTE index, UWORD value) { fixture->FromConsole(Param7(DEST_FX, 12, 1, index, value)); };
+        for (UBYTE b = 0; b < 4; ++b)
+        {
+            set(b, fxDynEq ? UWORD(0x8000 + 0x40 * b) : UWORD(0x7F40));
+            set(4 + b, fxDynEq ? UWORD(18000 + 8000 * b) : UWORD(0x8010));
+            set(8 + b, fxDynEq ? UWORD(0x8250) : UWORD(0x8000));
+            set(12 + b, fxDynEq ? UWORD(0x7F40) : UWORD(0x8160 + 0x40 * b));
+            set(16 + b, 0x8000);
+            set(24 + b, 0x8010);
+        }
+        if (!fxDynEq)
+            for (const auto& [index, value] : {std::pair{20, 21398}, {21, 36706}, {22, 47405}, {23, 0x8020}})
+                set(UBYTE(index), UWORD(value));
+        fixture->Hub().mOffline = false;
+        cChannel* fxReturn2 = channels->GetChannelList(cChannel::FX_RETURN)->items().at(1);
+        cCMNetLocker lock;
+        dynEq = std::make_unique<cDynEQDriverHolder>(fxReturn2, channels, nullptr);
+        mbc = std::make_unique<cMBCDriverHolder>(fxReturn2, channels, nullptr);
+        view->rootContext()->setContextProperty("dynEq", dynEq.get());
+        view->rootContext()->setContextProperty("mbc", mbc.get());
+        view->rootContext()->setContextProperty("fxView", fxDynEq ? "dyneq" : "mbc4");
+    }
 
     fixture->StartThreads();
     cCMNetMessage inputs(1056, 6), mixes(1352, 7), analyser(1168, 22);
@@ -202,7 +240,8 @@ int main(int argc, char** argv)
         thresholdTimer.start(40);
 
     const sFigures empty = Measure(app, *view, QStringLiteral(NORVIK_BENCH_EMPTY_PAGE), seconds, QString());
-    const sFigures page = Measure(app, *view, pageDocument, seconds, qEnvironmentVariable("NORVIK_BENCH_SHOT"));
+    const sFigures page = Measure(app, *view, fx ? QStringLiteral(NORVIK_BENCH_FX_PAGE) : pageDocument, seconds,
+                                  qEnvironmentVariable("NORVIK_BENCH_SHOT"));
     std::printf("bench_processingpage %s (bar %s): 1280 x 800, %d messages/s each of types 6, 7, 22, %d s each, "
                 "renderer %s\n",
                 tab, qPrintable(bar), 25, seconds, qPrintable(qEnvironmentVariable("QSG_RHI_BACKEND")));
@@ -216,6 +255,8 @@ int main(int argc, char** argv)
     fixture->StopThreads();
     view.reset();
     cCMNetLocker lock;
+    mbc.reset();
+    dynEq.reset();
     delete channels;
     delete indicators;
     return 0;

@@ -331,6 +331,9 @@ Item {
     RTAGraphItemPEQ {}
     RTAGraphItemGEQ {}
     RTABars { graphItem: std }
+    MBCLogGraph {}
+    MBCBackEnd { id: mbc; allowSizeChanges: true; bandList: [MBCQmlBand {}, MBCQmlBand { bandIndex: 1 }] }
+    MBCCurveItem { points: mbc.grPoints }
 }
 )";
 

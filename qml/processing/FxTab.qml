@@ -136,15 +136,20 @@ Item {
             Loader {
                 objectName: "fxGraph"
                 width: parent.width
-                height: active ? Math.max(260, programView.height * 0.55) : 0
+                // At least the view's own height; the page scrolls below it.
+                height: active && item ? Math.max(item.implicitHeight, programView.height * 0.55) : 0
                 active: tab.holder !== null && (tab.fxType === FXDriverHolder.DYN_EQ
                                                  || tab.fxType === FXDriverHolder.MULTI_BAND_3
                                                  || tab.fxType === FXDriverHolder.MULTI_BAND_4)
                 source: !active ? "" : tab.fxType === FXDriverHolder.DYN_EQ ? "FxDynEqView.qml" : "FxMbcView.qml"
-                onLoaded: item.holder = Qt.binding(function() {
-                    return !tab.holder ? null : tab.fxType === FXDriverHolder.DYN_EQ ? tab.holder.dynamicEqDrivers
-                                                                                    : tab.holder.multibandDrivers
-                })
+                onLoaded: {
+                    item.holder = Qt.binding(function() {
+                        return !tab.holder ? null : tab.fxType === FXDriverHolder.DYN_EQ ? tab.holder.dynamicEqDrivers
+                                                                                        : tab.holder.multibandDrivers
+                    })
+                    if (tab.fxType !== FXDriverHolder.DYN_EQ)
+                        item.threeBand = Qt.binding(function() { return tab.fxType === FXDriverHolder.MULTI_BAND_3 })
+                }
             }
 
             Flow {

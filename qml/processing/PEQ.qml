@@ -158,6 +158,7 @@ Rectangle {
     MultiPointTouchArea {
         anchors.fill: graph
         enabled: peq.showDragHandles && peq.pinchWidthEnabled
+        visible: enabled
         minimumTouchPoints: 2
         maximumTouchPoints: 2
         mouseEnabled: false
@@ -199,6 +200,8 @@ Rectangle {
             height: width
             x: graph.x + band.graphDragPoint.x - width / 2
             y: graph.y + band.graphDragPoint.y - height / 2
+            // A band the graph does not draw has no handle.
+            visible: band.drawBand
             enabled: peq.showDragHandles && band.drawBand && !peq.disableBandDragHandles
             preventStealing: true
 

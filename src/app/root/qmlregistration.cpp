@@ -59,6 +59,8 @@
 #include "processing/eq/peqholder.h"
 #include "processing/fx/dyneqholder.h"
 #include "processing/fx/fxholder.h"
+#include "processing/fx/mbccurveitem.h"
+#include "processing/fx/mbcgraph.h"
 #include "processing/fx/mbcholder.h"
 #include "processing/holders/channelsourceholder.h"
 #include "processing/holders/geqholder.h"
@@ -197,8 +199,9 @@ void RegisterCommonQmlTypes()
     qRegisterMetaType<QQmlObjectListModel<cMeteringDriver>*>("QQmlObjectListModel<cMeteringDriver>*");
     qRegisterMetaType<QQmlObjectListModel<cCCDriver>*>("QQmlObjectListModel<cCCDriver>*");
 
-    // Not yet built, in this order: the creatable "MBCLogGraph",
-    // "MBCBackEnd", "MBCQmlBand".
+    QmlRegisterCreatable<cMBCLogGraph>("MBCLogGraph");
+    QmlRegisterCreatable<cMBCBackEnd>("MBCBackEnd");
+    QmlRegisterCreatable<cMBCQmlBand>("MBCQmlBand");
     QmlRegisterCreatable<cPEQQmlBackEnd>("PEQQmlBackEnd");
     QmlRegisterUncreatable<cPEQQmlBandBase>("PEQQmlBandBase");
     QmlRegisterCreatable<cPEQQmlBand>("PEQQmlBand");
@@ -208,6 +211,7 @@ void RegisterCommonQmlTypes()
     QmlRegisterUncreatable<cPEQScaleText>("PEQScaleText");
     QmlRegisterCreatable<cCompQmlBackEnd>("CompQmlBackEnd");
     QmlRegisterCreatable<cCompCurveItem>("CompCurveItem");
+    QmlRegisterCreatable<cMBCCurveItem>("MBCCurveItem");
     QmlRegisterCreatable<cMeterClipItem>("MeterClipItem");
     QmlRegisterCreatable<cFaderMeterClipItem>("FaderMeterClipItem");
     qRegisterMetaType<QQmlObjectListModel<cCustomStripType>*>("QQmlObjectListModel<cCustomStripType>*");

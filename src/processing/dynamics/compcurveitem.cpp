@@ -1,12 +1,9 @@
 #include "processing/dynamics/compcurveitem.h"
 
-#include "processing/eq/vertexnode.h"
-
 using namespace eqgeometry;
 
-cCompCurveItem::cCompCurveItem(QQuickItem* parent) : QQuickItem(parent)
+cCompCurveItem::cCompCurveItem(QQuickItem* parent) : cStripItem(parent)
 {
-    setFlag(ItemHasContents, true);
     connect(this, &cCompCurveItem::coloursChanged, this, &QQuickItem::polish);
 }
 
@@ -43,13 +40,6 @@ void cCompCurveItem::SetColour(QColor& member, const QColor& colour)
     emit coloursChanged();
 }
 
-void cCompCurveItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
-{
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
-        polish();
-}
-
 void cCompCurveItem::BuildStrip()
 {
     mVertices.clear();
@@ -80,30 +70,4 @@ void cCompCurveItem::BuildStrip()
     // The shifted line may leave the graph at the top.
     mVertices = ClipTriangleStrip(mVertices, QPointF(0, 0), QPointF(1, 0));
     mVertices = ClipTriangleStrip(mVertices, QPointF(0, height()), QPointF(-1, 0));
-}
-
-void cCompCurveItem::updatePolish()
-{
-    const int before = vertexCount();
-    BuildStrip();
-    mVerticesDirty = true;
-    if (vertexCount() != before)
-        emit vertexCountChanged();
-    update();
-}
-
-QSGNode* cCompCurveItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* /*data*/)
-{
-    auto* node = static_cast<QSGGeometryNode*>(oldNode);
-    if (node == nullptr)
-    {
-        node = NewVertexNode();
-        mVerticesDirty = true;
-    }
-    if (mVerticesDirty)
-    {
-        mVerticesDirty = false;
-        UploadVertices(node, mVertices);
-    }
-    return node;
 }

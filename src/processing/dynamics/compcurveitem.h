@@ -7,12 +7,11 @@
 
 #include <QColor>
 #include <QPointer>
-#include <QQuickItem>
 
 #include "processing/dynamics/compcurve.h"
-#include "processing/eq/eqgeometry.h"
+#include "processing/eq/stripitem.h"
 
-class cCompCurveItem : public QQuickItem
+class cCompCurveItem : public cStripItem
 {
     Q_OBJECT
     Q_PROPERTY(cCompQmlBackEnd* backEnd READ backEnd WRITE setBackEnd NOTIFY backEndChanged)
@@ -21,7 +20,6 @@ class cCompCurveItem : public QQuickItem
     Q_PROPERTY(QColor bypassedLineColor READ bypassedLineColor WRITE setBypassedLineColor NOTIFY coloursChanged)
     Q_PROPERTY(QColor bypassedFillColor READ bypassedFillColor WRITE setBypassedFillColor NOTIFY coloursChanged)
     Q_PROPERTY(double lineWidth READ lineWidth WRITE setLineWidth NOTIFY coloursChanged)
-    Q_PROPERTY(int vertexCount READ vertexCount NOTIFY vertexCountChanged)
 
 public:
     explicit cCompCurveItem(QQuickItem* parent = nullptr);
@@ -38,22 +36,14 @@ public:
     void setBypassedFillColor(const QColor& colour) { SetColour(mBypassedFillColor, colour); }
     double lineWidth() const { return mLineWidth; }
     void setLineWidth(double width);
-    // Vertices of the last strip built (for tests and benchmarks).
-    int vertexCount() const { return int(mVertices.size()); }
+    void BuildStrip() override;
 
 signals:
     void backEndChanged();
     void coloursChanged();
-    void vertexCountChanged();
-
-protected:
-    void updatePolish() override;
-    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
-    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
     void SetColour(QColor& member, const QColor& colour);
-    void BuildStrip();
 
     QPointer<cCompQmlBackEnd> mBackEnd;
     QColor mLineColor{QColor::fromRgbF(0.42f, 0.776f, 1.0f, 1.0f)};
@@ -61,6 +51,4 @@ private:
     QColor mBypassedLineColor{QColor::fromRgbF(0.5f, 0.5f, 0.5f, 1.0f)};
     QColor mBypassedFillColor{QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.5f)};
     double mLineWidth = 1.0;
-    eqgeometry::tStrip mVertices;
-    bool mVerticesDirty = false;
 };

@@ -7,6 +7,14 @@
 
 namespace eqgeometry
 {
+bool StoreScaleMargin(float& field, float margin)
+{
+    if (margin == field || !(margin >= 0 && margin <= 65535))
+        return false;
+    field = margin;
+    return true;
+}
+
 namespace
 {
 tVertex Vertex(QPointF p, sRgba c)

@@ -35,6 +35,10 @@ sRgba Premultiplied(const QColor& colour);
 // Every byte times `factor`, truncated and limited to 0 ... 255.
 sRgba Scaled(sRgba colour, double factor);
 
+// Stores a scale margin of a graph when it differs and lies in the 16-bit
+// pixel range (not a number is refused); true when it was stored.
+bool StoreScaleMargin(float& field, float margin);
+
 // Drops the points that lie less than 0.1 pixel off the chord of their
 // neighbours, pass after pass until a pass drops nothing.  Fewer than three
 // points come back unchanged.

@@ -424,21 +424,18 @@ void cPEQQmlBackEnd::setAllowSizeChanges(bool value)
         qmlSizeChanged();
 }
 
-// Margins beyond the 16-bit pixel range, or not numbers, are refused.
 void cPEQQmlBackEnd::setXScaleMargin(float margin)
 {
-    if (margin == mXScaleMargin || !(margin >= 0 && margin <= 65535))
+    if (!StoreScaleMargin(mXScaleMargin, margin))
         return;
-    mXScaleMargin = margin;
     emit xScaleMarginChanged();
     UpdateScale();
 }
 
 void cPEQQmlBackEnd::setYScaleMargin(float margin)
 {
-    if (margin == mYScaleMargin || !(margin >= 0 && margin <= 65535))
+    if (!StoreScaleMargin(mYScaleMargin, margin))
         return;
-    mYScaleMargin = margin;
     emit yScaleMarginChanged();
     UpdateScale();
 }

@@ -12,7 +12,6 @@ using fxparts::FxParamIndex;
 
 namespace
 {
-constexpr UBYTE kParamFxValue = 12;
 constexpr int kGainMeterPoint = 38;
 constexpr int kThresholdMeterPoint = 26;
 constexpr int kLeftMeterPoint = 21;
@@ -43,25 +42,10 @@ cDynEQDriverHolder::~cDynEQDriverHolder()
 {
     cCMNetLocker lock;
     mCleaner->Clean();
-    const auto releaseList = [this](QQmlObjectListModel<cMeteringDriver>*& list, void (cDynEQDriverHolder::*notify)())
-    {
-        QQmlObjectListModel<cMeteringDriver>* old = list;
-        DeleteModelItems(old);
-        list = nullptr;
-        emit(this->*notify)();
-        delete old;
-    };
-    releaseList(mGainMeterDrivers, &cDynEQDriverHolder::gainMeterDriversChanged);
-    releaseList(mThresholdMeterDrivers, &cDynEQDriverHolder::thresholdMeterDriversChanged);
-    const auto release = [this](cMeteringDriver*& meter, void (cDynEQDriverHolder::*notify)())
-    {
-        cMeteringDriver* old = meter;
-        meter = nullptr;
-        emit(this->*notify)();
-        delete old;
-    };
-    release(mLeftMeterDriver, &cDynEQDriverHolder::leftMeterDriverChanged);
-    release(mRightMeterDriver, &cDynEQDriverHolder::rightMeterDriverChanged);
+    fxparts::ReleaseMeters(this, mGainMeterDrivers, &cDynEQDriverHolder::gainMeterDriversChanged);
+    fxparts::ReleaseMeters(this, mThresholdMeterDrivers, &cDynEQDriverHolder::thresholdMeterDriversChanged);
+    fxparts::ReleaseMeter(this, mLeftMeterDriver, &cDynEQDriverHolder::leftMeterDriverChanged);
+    fxparts::ReleaseMeter(this, mRightMeterDriver, &cDynEQDriverHolder::rightMeterDriverChanged);
 }
 
 void cDynEQDriverHolder::UpdateDrivers(cChannel* channel)
@@ -70,10 +54,7 @@ void cDynEQDriverHolder::UpdateDrivers(cChannel* channel)
     if (unit < 0)
         return;
     const auto bind = [this, unit](cParamDriver** slot, UBYTE index)
-    {
-        return mCleaner->CreateOrRetargetParamDriver(slot, kParamFxValue, DEST_FX, UBYTE(unit), index, UWORD(unit),
-                                                     true, true, CMNET_OBJ_SCAN_ON_DEMAND);
-    };
+    { return fxparts::BindFxParam(*mCleaner, slot, unit, index); };
     for (int param = 0; param < kParams; ++param)
         for (uint band = 0; band < uint(kBands); ++band)
             if (bind(&mDrivers[param][band], UBYTE(kFirstIndex[param] + band)))

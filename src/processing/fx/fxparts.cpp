@@ -1,6 +1,7 @@
 #include "processing/fx/fxparts.h"
 
 #include "channels/strips/audiochannel.h"
+#include "protocol/core/endpoint.h"
 #include "protocol/wire/log.h"
 
 namespace fxparts
@@ -11,6 +12,12 @@ int FxUnit(const cChannel* channel)
         (channel->uiChannelType() != cChannel::FX_RETURN && channel->uiChannelType() != cChannel::FX_SEND))
         return -1;
     return channel->channelNumber() - 1;
+}
+
+bool BindFxParam(cDriverCleaner& cleaner, cParamDriver** slot, int unit, UBYTE index)
+{
+    return cleaner.CreateOrRetargetParamDriver(slot, 12, DEST_FX, UBYTE(unit), index, UWORD(unit), true, true,
+                                               CMNET_OBJ_SCAN_ON_DEMAND);
 }
 
 bool MeterSource(cChannel* channel, cMeteringDriverBase::eMeterSource& source, int& index)

@@ -5,6 +5,7 @@
 // around the meter functions.
 #pragma once
 
+#include "drivers/ownership/propertycleaner.h"
 #include "listmodels/objectlist/qqmlobjectlistmodel.h"
 #include "metering/drivers/meteringdriver.h"
 #include "protocol/wire/types.h"
@@ -21,6 +22,11 @@ constexpr int FxParamIndex(UWORD value) { return int(SWORD(UWORD(value - 0x8000)
 // for any other channel and for null.
 int FxUnit(const cChannel* channel);
 
+// Creates (true) or retargets (false) the driver of a program parameter of
+// the unit: DEST_FX parameter 12, mix = the parameter index, inform index =
+// the unit, per channel, mix filtered, scanned on demand.
+bool BindFxParam(cDriverCleaner& cleaner, cParamDriver** slot, int unit, UBYTE index);
+
 // The meter source of the channel; false for a channel of a type above 6
 // (silently) and for one without a source (logged "Unable to get meter
 // source parameters").
@@ -34,4 +40,24 @@ bool CreateOrMoveMeters(QQmlObjectListModel<cMeteringDriver>*& list, QObject* pa
 // One meter, created (true) or moved (false).
 bool CreateOrMoveMeter(cMeteringDriver*& meter, cMeteringDriverBase::eMeterSource source, int index, int point,
                        cMeteringDriverBase::eMeterSide createSide, cMeteringDriverBase::eMeterSide moveSide);
+
+// A holder's meter list or meter released: the member nulled, its notify
+// signal emitted, then the meters and the list deleted.  Global lock held.
+template <class H>
+void ReleaseMeters(H* holder, QQmlObjectListModel<cMeteringDriver>*& list, void (H::*notify)())
+{
+    QQmlObjectListModel<cMeteringDriver>* old = list;
+    DeleteModelItems(old);
+    list = nullptr;
+    emit(holder->*notify)();
+    delete old;
+}
+template <class H>
+void ReleaseMeter(H* holder, cMeteringDriver*& meter, void (H::*notify)())
+{
+    cMeteringDriver* old = meter;
+    meter = nullptr;
+    emit(holder->*notify)();
+    delete old;
+}
 }  // namespace fxparts

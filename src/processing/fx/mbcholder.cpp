@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr UBYTE kParamFxValue = 12;
 constexpr int kGainMeterPoint = 49;
 constexpr int kThresholdMeterPoint = 42;
 constexpr int kLevelMeterPoint = 46;
@@ -25,25 +24,10 @@ cMBCDriverHolder::~cMBCDriverHolder()
 {
     cCMNetLocker lock;
     mCleaner->Clean();
-    const auto releaseList = [this](QQmlObjectListModel<cMeteringDriver>*& list, void (cMBCDriverHolder::*notify)())
-    {
-        QQmlObjectListModel<cMeteringDriver>* old = list;
-        DeleteModelItems(old);
-        list = nullptr;
-        emit(this->*notify)();
-        delete old;
-    };
-    releaseList(mThresholdMeterDrivers, &cMBCDriverHolder::thresholdMeterDriversChanged);
-    releaseList(mGainMeterDrivers, &cMBCDriverHolder::gainMeterDriversChanged);
-    const auto release = [this](cMeteringDriver*& meter, void (cMBCDriverHolder::*notify)())
-    {
-        cMeteringDriver* old = meter;
-        meter = nullptr;
-        emit(this->*notify)();
-        delete old;
-    };
-    release(mLeftMeterDriver, &cMBCDriverHolder::leftMeterDriverChanged);
-    release(mRightMeterDriver, &cMBCDriverHolder::rightMeterDriverChanged);
+    fxparts::ReleaseMeters(this, mThresholdMeterDrivers, &cMBCDriverHolder::thresholdMeterDriversChanged);
+    fxparts::ReleaseMeters(this, mGainMeterDrivers, &cMBCDriverHolder::gainMeterDriversChanged);
+    fxparts::ReleaseMeter(this, mLeftMeterDriver, &cMBCDriverHolder::leftMeterDriverChanged);
+    fxparts::ReleaseMeter(this, mRightMeterDriver, &cMBCDriverHolder::rightMeterDriverChanged);
 }
 
 void cMBCDriverHolder::UpdateDrivers(cChannel* channel)
@@ -52,10 +36,7 @@ void cMBCDriverHolder::UpdateDrivers(cChannel* channel)
     if (unit < 0)
         return;
     const auto bind = [this, unit](cParamDriver** slot, UBYTE index)
-    {
-        return mCleaner->CreateOrRetargetParamDriver(slot, kParamFxValue, DEST_FX, UBYTE(unit), index, UWORD(unit),
-                                                     true, true, CMNET_OBJ_SCAN_ON_DEMAND);
-    };
+    { return fxparts::BindFxParam(*mCleaner, slot, unit, index); };
     // Crossovers, in switches and the slope change the bands' responses
     // (queued, so that the bands recompute inside the next computation) and
     // the curves.

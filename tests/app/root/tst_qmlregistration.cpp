@@ -207,6 +207,12 @@ private slots:
             "import TDQml 1.0\nPEQQmlBackEnd { bandList: [PEQQmlBand {}, DynEqBand {}, HPFQmlBand {}] }\n");
         QTest::newRow("CompQmlBackEnd") << QByteArray("import TDQml 1.0\nCompQmlBackEnd {}\n");
         QTest::newRow("CompCurveItem") << QByteArray("import TDQml 1.0\nCompCurveItem {}\n");
+        QTest::newRow("MBCLogGraph") << QByteArray("import TDQml 1.0\nMBCLogGraph {}\n");
+        QTest::newRow("MBCBackEnd") << QByteArray(
+            "import TDQml 1.0\nMBCBackEnd { type: MBCBackEnd.THREE_BAND; bandList: [MBCQmlBand { bandIndex: 2 }] }\n");
+        QTest::newRow("MBCQmlBand") << QByteArray("import TDQml 1.0\nMBCQmlBand { bandColor: \"red\" }\n");
+        QTest::newRow("MBCCurveItem") << QByteArray(
+            "import TDQml 1.0\nMBCCurveItem { mode: MBCCurveItem.FILL_OUTLINE }\n");
         QTest::newRow("IOSWebView") << QByteArray("import IOSWebView 1.0\nIOSWebView {}\n");
     }
     void creatableTypesInstantiate()

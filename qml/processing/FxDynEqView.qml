@@ -1,0 +1,193 @@
+// The dynamic EQ of an FX unit ("Dynamic EQ 4"): the EQ graph of its four
+// dynamic bands (the static curve and, online, the curve the band's gain
+// reduction makes; drag a handle to move a band's frequency), and the
+// controls of the band picked above it: in, above/below, frequency, width,
+// threshold and ratio; the unit's bypass and its output meters.
+//
+// `holder` is the FX unit's dynamic-EQ holder (DynEQDriverHolder).
+import QtQuick
+import TDQml 1.0
+import controls
+import metering
+
+Item {
+    id: view
+
+    property QtObject holder: null
+    property int chosenBand: 0
+    readonly property var bandColors: ["#ff5a4f", "#3fd97a", "#3fa7ff", "#c77dff"]
+    readonly property var bandFills: ["#40ff5a4f", "#403fd97a", "#403fa7ff", "#40c77dff"]
+    // 1 - 1/R above ratio index 24 (and its inverse below): the R of each step.
+    // The Q of each width index (0 is the band's shelf).
+    readonly property var widths: [0.58, 0.63, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.25, 1.3, 1.35, 1.4, 1.45, 1.5, 1.55,
+                                   1.6, 1.65, 1.781, 1.85, 1.929, 2.0, 2.145, 2.3, 2.608, 3.194, 3.75, 4.363, 5.0,
+                                   5.765, 7.1, 8.653, 10.0, 12.022]
+    readonly property var ratios: [1.04, 1.08, 1.12, 1.16, 1.2, 1.26, 1.32, 1.4, 1.5, 1.6, 1.7, 1.8, 2, 2.3, 2.6, 3,
+                                   3.5, 4, 5, 6, 8, 12, 18, 25]
+
+    // The index a switch parameter holds.
+    function index(driver) {
+        return driver ? Math.trunc((driver.value - 32768) / 16) : 0
+    }
+    function driverOf(param) {
+        return view.holder ? view.holder.bandDriver(param, view.chosenBand) : null
+    }
+    function freqText(code) {
+        const hz = 4 * Math.pow(2, code / 4608)
+        return Math.round(hz) >= 1000 ? (hz / 1000).toFixed(hz >= 10000 ? 1 : 2) + " kHz" : Math.round(hz) + " Hz"
+    }
+    function ratioText(index) {
+        if (index === 24)
+            return "1 : 1"
+        return index > 24 ? view.ratios[index - 25] + " : 1" : "1 : " + view.ratios[23 - index]
+    }
+
+    implicitWidth: 1000
+    implicitHeight: 520
+
+    Row {
+        id: topRow
+        objectName: "dynEqTopRow"
+        anchors { left: parent.left; top: parent.top }
+        spacing: 6
+        ValueButton {
+            objectName: "bypassButton"
+            width: 130
+            text: "Bypass"
+            onValue: 32784
+            offValue: 32768
+            litColor: Theme.warning
+            driver: view.holder ? view.holder.bypassAllDriver : null
+            lit: view.index(driver) === 1
+        }
+        Item { width: Theme.spacing; height: 1 }
+        Repeater {
+            model: 4
+            TextButton {
+                required property int index
+                objectName: "chooseBand_" + index
+                width: 96
+                text: "Band " + (index + 1)
+                highlighted: view.chosenBand === index
+                border.color: highlighted ? view.bandColors[index] : Theme.outline
+                onClicked: view.chosenBand = index
+            }
+        }
+    }
+
+    Row {
+        id: meters
+        objectName: "dynEqMeters"
+        anchors { right: parent.right; top: parent.top; bottom: outLabel.top; bottomMargin: 4 }
+        spacing: 4
+        Meter {
+            objectName: "dynEqLMeter"
+            width: 18
+            height: parent.height
+            driver: view.holder ? view.holder.leftMeterDriver : null
+        }
+        Meter {
+            objectName: "dynEqRMeter"
+            width: 18
+            height: parent.height
+            driver: view.holder ? view.holder.rightMeterDriver : null
+        }
+    }
+
+    Text {
+        id: outLabel
+        anchors { bottom: parent.bottom; horizontalCenter: meters.horizontalCenter }
+        text: "Out"
+        color: Theme.textDim
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontSmall
+    }
+
+    PEQ {
+        id: graph
+        objectName: "dynEqGraph"
+        anchors { left: parent.left; top: topRow.bottom; bottom: parent.bottom; right: panel.left
+                  topMargin: Theme.spacing; rightMargin: Theme.spacing }
+        driver: view.holder
+        pinchWidthEnabled: false
+        rtaGraphVisible: false
+        singleSelection: true
+        bandList: [
+            DynEqBand { bandLineColor: view.bandColors[0]; bandFillColor: view.bandFills[0] },
+            DynEqBand { bandLineColor: view.bandColors[1]; bandFillColor: view.bandFills[1] },
+            DynEqBand { bandLineColor: view.bandColors[2]; bandFillColor: view.bandFills[2] },
+            DynEqBand { bandLineColor: view.bandColors[3]; bandFillColor: view.bandFills[3] },
+            // The fifth band the EQ graphs share; the dynamic EQ has no
+            // high-pass filter, so it is neither drawn nor summed.
+            HPFQmlBand { drawBand: false; addToCombined: false }
+        ]
+    }
+
+    // The chosen band's controls.
+    Column {
+        id: panel
+        objectName: "dynEqBandPanel"
+        anchors { right: meters.left; top: topRow.bottom; topMargin: Theme.spacing; rightMargin: Theme.spacing }
+        width: 260
+        spacing: 6
+        Row {
+            spacing: 6
+            ValueButton {
+                objectName: "bandInButton"
+                width: 127
+                text: "In"
+                onValue: 32784
+                offValue: 32768
+                driver: view.driverOf(DynEQDriverHolder.BAND_IN)
+                lit: driver !== null && view.index(driver) !== 0
+            }
+            ValueButton {
+                objectName: "aboveBelowButton"
+                width: 127
+                text: driver && view.index(driver) !== 0 ? "Above" : "Below"
+                onValue: 32784
+                offValue: 32768
+                driver: view.driverOf(DynEQDriverHolder.ABOVE_BELOW)
+                lit: driver !== null && view.index(driver) !== 0
+            }
+        }
+        Rotary {
+            objectName: "freqRotary"
+            width: parent.width
+            height: 150
+            label: "Frequency"
+            driver: view.driverOf(DynEQDriverHolder.FREQUENCY)
+            min: view.holder ? view.holder.getFreqMin(view.chosenBand) : 0
+            max: view.holder ? view.holder.getFreqMax(view.chosenBand) : 1
+            valueText: driver ? view.freqText(driver.value) : ""
+        }
+        FxIndexStepper {
+            objectName: "widthStepper"
+            width: parent.width
+            label: "Width"
+            minIndex: 0
+            maxIndex: 32
+            format: index => index === 0 ? (view.chosenBand === 0 ? "Low shelf" : "High shelf")
+                                         : index > 0 && index < 33 ? "Q " + view.widths[index] : String(index)
+            driver: view.driverOf(DynEQDriverHolder.WIDTH)
+        }
+        FxIndexStepper {
+            objectName: "thresholdStepper"
+            width: parent.width
+            label: "Threshold"
+            minIndex: -62
+            maxIndex: 18
+            format: index => (index - 18) + " dB"
+            driver: view.driverOf(DynEQDriverHolder.THRESHOLD)
+        }
+        FxIndexStepper {
+            objectName: "ratioStepper"
+            width: parent.width
+            label: "Ratio"
+            minIndex: 0
+            maxIndex: 48
+            format: index => view.ratioText(index)
+            driver: view.driverOf(DynEQDriverHolder.RATIO)
+        }
+    }
+}

@@ -1,0 +1,70 @@
+// A stepper over an FX program parameter that holds an index n as
+// 0x8000 + 16 n: "-" and "+" move the index one step within minIndex ...
+// maxIndex and write the exact value; the middle shows the label and the
+// value as `format` names it.
+import QtQuick
+import controls
+
+Rectangle {
+    id: stepper
+
+    property QtObject driver: null
+    property string label: ""
+    property int minIndex: 0
+    property int maxIndex: 1
+    property var format: function (index) { return String(index) }
+    // The index the value holds (the difference to 0x8000, divided by 16
+    // toward zero).
+    readonly property int index: driver ? Math.trunc((driver.value - 32768) / 16) : 0
+
+    function step(by) {
+        const n = Math.max(minIndex, Math.min(maxIndex, index + by))
+        driver.value = 32768 + 16 * n
+    }
+
+    implicitWidth: 260
+    implicitHeight: Theme.touch
+    radius: Theme.radius
+    color: Theme.panel
+    border.color: Theme.outline
+
+    TextButton {
+        objectName: "down"
+        anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+        width: Theme.touch
+        text: "-"
+        enabled: stepper.driver !== null && stepper.index > stepper.minIndex
+        onClicked: stepper.step(-1)
+    }
+    Column {
+        anchors { left: parent.left; right: parent.right; leftMargin: Theme.touch + 4; rightMargin: Theme.touch + 4
+                  verticalCenter: parent.verticalCenter }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            text: stepper.label
+            color: Theme.textDim
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSmall
+        }
+        Text {
+            objectName: "valueText"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            text: stepper.driver ? stepper.format(stepper.index) : ""
+            color: Theme.text
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormal
+        }
+    }
+    TextButton {
+        objectName: "up"
+        anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
+        width: Theme.touch
+        text: "+"
+        enabled: stepper.driver !== null && stepper.index < stepper.maxIndex
+        onClicked: stepper.step(1)
+    }
+}
