@@ -1,7 +1,8 @@
-// The editor sync's bench: the drivers' test bench (family hub over the KX7
-// state, recording network hook, ticks by hand) with helpers to fill scene
+// The editor sync's bench over the drivers' test bench (family hub over the
+// KX7 state, recording network hook, ticks by hand): helpers to fill scene
 // and library slots and the console's caches, to answer as the console does
-// and to read what went to the console as hex text.
+// and to read what went to the console as hex text.  SyncBench works on a
+// bench it is given (the QML tests' hub fixture); SyncFixture owns one.
 #pragma once
 
 #include <QStringList>
@@ -15,10 +16,11 @@
 #include "shows/sync/syncparams.h"
 #include "support/driverfixture.h"
 
-class SyncFixture
+class SyncBench
 {
 public:
-    DriverFixture bench;
+    explicit SyncBench(DriverFixture& driverBench) : bench(driverBench) {}
+    DriverFixture& bench;
 
     cSceneManagerRecipient* scenes()
     {
@@ -159,7 +161,10 @@ public:
     // the item, 31 with 32 when `ack`).  Returns the parameters sent.
     bool ready = true;
     bool ack = true;
-    QList<int> hold;  // requests left unanswered
+    QList<int> hold;           // requests left unanswered
+    QList<int> corruptScenes;  // pulled scenes answered with a bad CRC
+    bool corruptState = false;
+    bool corruptLibraries = false;
     QList<int> Play(int ticks)
     {
         QList<int> sent;
@@ -172,15 +177,24 @@ public:
             {
                 const int param = ParamOf(frame);
                 sent << param;
-                Answer(param);
+                Answer(frame);
             }
         }
         return sent;
     }
-    void Answer(int param)
+    static QByteArray Image(bool corrupt)
     {
+        QByteArray image(reinterpret_cast<const char*>(DriverFixture::Template().Image()), int(NV_IMAGE_SIZE));
+        if (corrupt)
+            image[100] = char(image[100] ^ 0x5A);
+        return image;
+    }
+    void Answer(const QByteArray& frame)
+    {
+        const int param = ParamOf(frame);
         if (hold.contains(param))
             return;
+        const int index = frame.startsWith(char(0xF7)) ? UBYTE(frame[4]) | UBYTE(frame[5]) << 8 : 0;
         switch (param)
         {
             case PARAM_SHOWMANAGER_SYNC_REQUEST:
@@ -190,12 +204,16 @@ public:
             case PARAM_SHOWMANAGER_NV_PUSH:
             case PARAM_SHOWMANAGER_SCENE_PUSH:
             case PARAM_SHOWMANAGER_LIB_PUSH: Reply(UBYTE(param + 1), 0); break;
-            case PARAM_SHOWMANAGER_NV_PULL:
-            case PARAM_SHOWMANAGER_SCENE_PULL:
-                Reply(UBYTE(param + 1), 0,
-                      QByteArray(reinterpret_cast<const char*>(DriverFixture::Template().Image()), int(NV_IMAGE_SIZE)));
+            case PARAM_SHOWMANAGER_NV_PULL: Reply(UBYTE(param + 1), 0, Image(corruptState)); break;
+            case PARAM_SHOWMANAGER_SCENE_PULL: Reply(UBYTE(param + 1), 0, Image(corruptScenes.contains(index))); break;
+            case PARAM_SHOWMANAGER_LIB_PULL:
+            {
+                QByteArray record = RecordBytes(Record("Pulled"));
+                if (corruptLibraries)
+                    record[100] = char(record[100] ^ 0x5A);
+                Reply(UBYTE(param + 1), 0, record);
                 break;
-            case PARAM_SHOWMANAGER_LIB_PULL: Reply(UBYTE(param + 1), 0, RecordBytes(Record("Pulled"))); break;
+            }
             case PARAM_SHOWMANAGER_SYNC_END:
                 if (ack)
                     Notice(PARAM_SHOWMANAGER_SYNC_END_ACK);
@@ -206,4 +224,15 @@ public:
 
 private:
     bool mNextB = false;
+};
+
+struct OwnedDriverBench
+{
+    DriverFixture owned;
+};
+
+class SyncFixture : private OwnedDriverBench, public SyncBench
+{
+public:
+    SyncFixture() : SyncBench(owned) {}
 };

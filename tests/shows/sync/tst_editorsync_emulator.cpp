@@ -252,6 +252,7 @@ private slots:
         QVERIFY(failed.wait(20000));
         QCOMPARE(failed[0][0].toString(), QStringLiteral("Scene CRC failure"));
         QVERIFY(WaitIdle(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(EditorRequests(*mEmulator).contains(31), 5000);  // on its way
         QList<int> requests = EditorRequests(*mEmulator);
         while (requests.startsWith(14))
             requests.removeFirst();

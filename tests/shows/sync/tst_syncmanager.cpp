@@ -13,17 +13,6 @@
 
 namespace
 {
-QByteArray Damaged(QByteArray bytes)
-{
-    bytes[100] = char(bytes[100] ^ 0x5A);
-    return bytes;
-}
-
-QByteArray TemplateImage()
-{
-    return QByteArray(reinterpret_cast<const char*>(DriverFixture::Template().Image()), int(NV_IMAGE_SIZE));
-}
-
 // The console behind the recording hook when the threads run: it answers
 // 14 with 13 and 31 with 32 by posting to the hub's ring.
 std::atomic<int> sEnds{0};
@@ -70,27 +59,12 @@ private slots:
         cSyncManager manager(nullptr, nullptr);
         QSignalSpy recallFail(&manager, &cSyncManager::recallFailSignal);
         QSignalSpy pulled(&manager, &cSyncManager::isPullCompleteChanged);
-        f.hold = {25, 27, 29};
+        if (badScene)
+            f.corruptScenes = {2};
+        f.corruptState = badState;
+        f.corruptLibraries = badLibrary;
         manager.setSyncOperation(true, true, true, false, 0, 300);
-        for (int t = 0; t < 40; ++t)
-        {
-            f.Tick();
-            for (const QByteArray& frame : f.bench.network.frames())
-            {
-                const int param = SyncFixture::ParamOf(frame);
-                f.Answer(param);
-                if (param == 27)
-                    f.Reply(28, 0, badScene ? Damaged(TemplateImage()) : TemplateImage());
-                if (param == 25)
-                    f.Reply(26, 0, badState ? Damaged(TemplateImage()) : TemplateImage());
-                if (param == 29)
-                {
-                    const QByteArray record = SyncFixture::RecordBytes(SyncFixture::Record("Six"));
-                    f.Reply(30, 0, badLibrary ? Damaged(record) : record);
-                }
-            }
-            f.bench.network.clear();
-        }
+        f.Play(40);
         QTRY_COMPARE(pulled.count(), 2);  // true, then false back at idle
         QCOMPARE(manager.failedFileSummary(), summary);
         QCOMPARE(recallFail.count(), recallFails);

@@ -228,7 +228,7 @@ private slots:
             {
                 if (SyncFixture::ParamOf(frame) == 23)
                     sent << (UBYTE(frame[9]) | UBYTE(frame[10]) << 8);
-                f.Answer(SyncFixture::ParamOf(frame));
+                f.Answer(frame);
             }
             f.bench.network.clear();
         }
