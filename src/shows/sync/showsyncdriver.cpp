@@ -40,6 +40,7 @@ void cShowSyncDriver::SetSyncOperation(bool bNV, bool bScenes, bool bLibs, bool 
                                        UWORD Length)
 {
     cDriverMutexLocker lock(mMutex);
+    ++mOperationSerial;
     mOperation = {true, bNV, bScenes, bLibs, bDirectionToHost, StartIndex, Length};
     mTransitions = {STATE_START};
     if (bScenes)
@@ -109,8 +110,10 @@ void cShowSyncDriver::Reset()
     SetState(STATE_IDLE);
     mActive = nullptr;
     cDriverMutexLocker lock(mMutex);
-    mOperation = sSyncOperation();
     mRemoteReady = false;
+    if (mOperationSerial != mRunSerial)
+        return;  // the next operation is already set: it starts at the next tick
+    mOperation = sSyncOperation();
     mTransitions.clear();
 }
 
@@ -159,6 +162,10 @@ void cShowSyncDriver::SyncCommonStateMachine(const sSyncOperation& op)
         case STATE_IDLE:
             if (op.active)
             {
+                {
+                    cDriverMutexLocker lock(mMutex);
+                    mRunSerial = mOperationSerial;
+                }
                 SetState(STATE_SYNC_REQUEST);
                 mCountdown.Start(0);
             }

@@ -89,7 +89,7 @@ private:
     void SyncCommonStateMachine(const sSyncOperation& op);
     void NextTransition();
     void SendSyncMessage(UBYTE param);
-    // Ends the run: back to idle, the operation cleared.
+    // Ends the run: back to idle, its operation cleared.
     void Reset();
     void StartItems(cFileSyncDriver* push, cFileSyncDriver* pull, const sSyncOperation& op, bool ranged, UWORD length);
     void WaitItems(const sSyncOperation& op);
@@ -97,6 +97,11 @@ private:
     cDriverMutex mMutex;
     int mSyncState = STATE_IDLE;
     sSyncOperation mOperation;
+    // Counts the operations set (under the mutex); the run notes the one it
+    // started, so that its end clears that operation only and not one set
+    // for the next run in the meantime.
+    unsigned mOperationSerial = 0;
+    unsigned mRunSerial = 0;
     UWORD mSyncStateIndex = 0;
     bool mRemoteReady = false;
     std::unique_ptr<cFileSyncDriver> mNVPush;

@@ -209,6 +209,22 @@ private slots:
         QCOMPARE(f.Play(5), QList<int>());
     }
 
+    // An operation set while a run ends (its complete flag reaches the page
+    // before the run is back at idle) is kept and runs next.
+    void nextOperationDuringTheEnd()
+    {
+        SyncFixture f;
+        Run r;
+        r.manager->setSyncOperation(false, false, false, true, 0, 300);
+        QList<int> sent;
+        while (r.run()->State() != cShowSyncDriver::STATE_COMPLETE && sent.size() < 10)
+            sent << f.Play(1);
+        QCOMPARE(sent, (QList<int>{14, 15, 31}));
+        r.manager->setSyncOperation(false, false, false, false, 0, 300);
+        QCOMPARE(f.Play(40), (QList<int>{14, 16, 31}));
+        QCOMPARE(r.run()->GetSyncOperation().active, false);
+    }
+
     // Libraries always cover StartIndex to StartIndex + 511.
     void libraryRange()
     {
