@@ -116,18 +116,8 @@ struct sRig
         }
         for (size_t i = 0; i < cLibraryManagerRecipient::kUserSlots; ++i)
         {
-            cLibrary& slot = Libraries()->mSlots[i];
-            slot = cLibrary();
-            sLibrary& data = slot.Data();
-            data.major = 1;
-            data.minor = 6;
-            data.patch = 1;
-            data.fourth = 1;
-            data.format = NV_FORMAT_WORD;
-            data.type = LIB_TYPE_PEQ;
-            std::snprintf(data.name, sizeof data.name, "Lib %zu", i);
-            slot.UpdateImage();
-            slot.SetValid(true);
+            const QByteArray record = EmulatorLibraryRecord(QStringLiteral("Lib %1").arg(i));
+            Libraries()->mSlots[i].Load(reinterpret_cast<const UBYTE*>(record.constData()), NV_LIBRARY_SIZE, true);
         }
         return true;
     }

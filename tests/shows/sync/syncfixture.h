@@ -13,6 +13,7 @@
 #include "mirror/recipients/scenes/scenemanagerrecipient.h"
 #include "mirror/state/library.h"
 #include "mirror/state/scene.h"
+#include "shows/libraries/libraryfixture.h"
 #include "shows/sync/syncparams.h"
 #include "support/driverfixture.h"
 
@@ -64,22 +65,8 @@ public:
         return scenes()->IsSceneValid(index);
     }
 
-    // A valid user library record named name in slot index.
-    static cLibrary Record(const char* name)
-    {
-        cLibrary library;
-        sLibrary& data = library.Data();
-        data.major = 1;
-        data.minor = 6;
-        data.patch = 1;
-        data.fourth = 1;
-        data.format = NV_FORMAT_WORD;
-        data.type = LIB_TYPE_PEQ;
-        std::strncpy(data.name, name, 16);
-        library.UpdateImage();
-        library.SetValid(true);
-        return library;
-    }
+    // A valid user library record (a PEQ library) named name.
+    static cLibrary Record(const char* name) { return LibraryFixture::Record(LIB_TYPE_PEQ, name); }
     static QByteArray RecordBytes(const cLibrary& library)
     {
         return QByteArray(reinterpret_cast<const char*>(library.Image()), int(NV_LIBRARY_SIZE));
