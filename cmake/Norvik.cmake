@@ -147,6 +147,45 @@ function(norvik_test)
   endif()
 endfunction()
 
+# norvik_test_part(<program> NAME entry FUNCTIONS f ... [TIMEOUT s] [NETNS])
+# A second CTest entry for some functions of a norvik_test program (declared
+# before, in the same folder) whose main is NORVIK_SPLIT_TEST_MAIN
+# (tests/support/splitmain.h): the entry runs those functions, with the
+# program entry's label, timeout and environment, and the program's own entry
+# every other function.  NETNS as for norvik_test.
+function(norvik_test_part program)
+  cmake_parse_arguments(P "NETNS" "NAME;TIMEOUT" "FUNCTIONS" ${ARGN})
+  if(P_NETNS)
+    add_test(NAME ${P_NAME}
+             COMMAND unshare -n sh -c "ip link set lo up && exec \"$0\" \"$@\"" $<TARGET_FILE:${program}>
+                     ${P_FUNCTIONS})
+  else()
+    add_test(NAME ${P_NAME} COMMAND ${program} ${P_FUNCTIONS})
+  endif()
+  get_test_property(${program} ENVIRONMENT env)
+  set(elsewhere ${P_FUNCTIONS})
+  foreach(entry ${env})
+    if(entry MATCHES "^NORVIK_TEST_ELSEWHERE=(.*)$")
+      string(REPLACE " " ";" earlier "${CMAKE_MATCH_1}")
+      list(PREPEND elsewhere ${earlier})
+    endif()
+  endforeach()
+  list(FILTER env EXCLUDE REGEX "^NORVIK_TEST_ELSEWHERE=")
+  list(JOIN elsewhere " " elsewhere)
+  set_tests_properties(${program} PROPERTIES ENVIRONMENT "${env};NORVIK_TEST_ELSEWHERE=${elsewhere}")
+  get_test_property(${program} LABELS labels)
+  get_test_property(${program} TIMEOUT timeout)
+  get_test_property(${program} SKIP_REGULAR_EXPRESSION skip)
+  if(P_TIMEOUT)
+    set(timeout ${P_TIMEOUT})
+  endif()
+  set_tests_properties(${P_NAME} PROPERTIES
+    LABELS "${labels}"
+    TIMEOUT ${timeout}
+    SKIP_REGULAR_EXPRESSION "${skip}"
+    ENVIRONMENT "${env}")
+endfunction()
+
 # norvik_benchmark(NAME name SOURCES ... LIBS ...): a Google Benchmark executable.
 function(norvik_benchmark)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
