@@ -18,6 +18,56 @@ macro(norvik_add_children)
   norvik_add_subdirectories(".")
 endmacro()
 
+# Precompiled headers: most of a compile step of ours is the parse of Qt's
+# headers.  Two holder targets make them once per build (an object library of
+# an empty source each): "core" (Qt Core and the parts of Qt Test that
+# depend on no module macro) for every library and norvik_test program,
+# "quick" (also Qt Gui, Qml and Quick) for the QML tests and screenshots.
+# A target reuses one with norvik_use_pch(<target> core|quick).  Clang takes a
+# precompiled header only with the same code-generation options: every
+# target that reuses one is position independent (as Qt's own targets make
+# those that link them), and the macros of Qt Test's build and source folders,
+# which differ per target, are left undefined (no test reads them).  The
+# headers of qtest.h that depend on QT_GUI_LIB and the like stay out, so each
+# program still gets the Qt Test of the modules it links.
+set(NORVIK_PCH_HEADERS_core <QtCore> <QtTest/qtestcase.h> <QtTest/qsignalspy.h>)
+set(NORVIK_PCH_HEADERS_quick ${NORVIK_PCH_HEADERS_core} <QtGui> <QtQml> <QtQuick>)
+set(NORVIK_PCH_LINK_core Qt6::Core)
+set(NORVIK_PCH_LINK_quick Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick)
+set(NORVIK_PCH_UNDEFINE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+set(NORVIK_PCH_USABLE OFF)
+if(NORVIK_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(NORVIK_PCH_USABLE ON)
+  file(WRITE "${CMAKE_BINARY_DIR}/norvik_pch_empty.cpp.new" "// Holds the precompiled headers (cmake/Norvik.cmake).\n")
+  file(COPY_FILE "${CMAKE_BINARY_DIR}/norvik_pch_empty.cpp.new" "${CMAKE_BINARY_DIR}/norvik_pch_empty.cpp"
+       ONLY_IF_DIFFERENT)
+  foreach(kind core quick)
+    add_library(norvik_pch_${kind} OBJECT "${CMAKE_BINARY_DIR}/norvik_pch_empty.cpp")
+    target_link_libraries(norvik_pch_${kind} PRIVATE ${NORVIK_PCH_LINK_${kind}})
+    set_target_properties(norvik_pch_${kind} PROPERTIES AUTOMOC OFF POSITION_INDEPENDENT_CODE ON)
+    # ccache caches the header only without clang's time stamp in it.
+    target_compile_options(norvik_pch_${kind} PRIVATE ${NORVIK_PCH_UNDEFINE} "SHELL:-Xclang -fno-pch-timestamp")
+    target_precompile_headers(norvik_pch_${kind} PRIVATE ${NORVIK_PCH_HEADERS_${kind}})
+  endforeach()
+endif()
+
+# norvik_use_pch(<target> core|quick): the target's sources compile with that
+# precompiled header; a test program's moc collection does not (a test
+# includes its own moc, so the collection is nearly always empty).
+function(norvik_use_pch target kind)
+  if(NOT NORVIK_PCH_USABLE)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_compile_options(${target} PRIVATE ${NORVIK_PCH_UNDEFINE})
+  target_precompile_headers(${target} REUSE_FROM norvik_pch_${kind})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp"
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+
 # norvik_library(<subsystem>_<area> [FOLDERS ...] LIBS ...): a static library of
 # every .cpp/.h in the calling folder (src/<subsystem>/<area>) and in the named
 # sub-folders; headers are included as "<subsystem>/<area>/[folder/]x.h".  The
@@ -32,6 +82,7 @@ function(norvik_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${A_LIBS})
+  norvik_use_pch(${name} core)
   string(REGEX REPLACE "_.*" "" subsystem "${name}")
   set_property(GLOBAL APPEND PROPERTY NORVIK_AREAS_${subsystem} ${name})
 endfunction()
@@ -71,6 +122,7 @@ function(norvik_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
   target_include_directories(${T_NAME} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
+  norvik_use_pch(${T_NAME} core)
   if(T_NETNS)
     add_test(NAME ${T_NAME}
              COMMAND unshare -n sh -c "ip link set lo up && exec \"$0\"" $<TARGET_FILE:${T_NAME}>)
@@ -93,6 +145,45 @@ function(norvik_test)
   if(T_QUICK)
     set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT "LSAN_OPTIONS=${NORVIK_QUICK_LSAN_OPTIONS}")
   endif()
+endfunction()
+
+# norvik_test_part(<program> NAME entry FUNCTIONS f ... [TIMEOUT s] [NETNS])
+# A second CTest entry for some functions of a norvik_test program (declared
+# before, in the same folder) whose main is NORVIK_SPLIT_TEST_MAIN
+# (tests/support/splitmain.h): the entry runs those functions, with the
+# program entry's label, timeout and environment, and the program's own entry
+# every other function.  NETNS as for norvik_test.
+function(norvik_test_part program)
+  cmake_parse_arguments(P "NETNS" "NAME;TIMEOUT" "FUNCTIONS" ${ARGN})
+  if(P_NETNS)
+    add_test(NAME ${P_NAME}
+             COMMAND unshare -n sh -c "ip link set lo up && exec \"$0\" \"$@\"" $<TARGET_FILE:${program}>
+                     ${P_FUNCTIONS})
+  else()
+    add_test(NAME ${P_NAME} COMMAND ${program} ${P_FUNCTIONS})
+  endif()
+  get_test_property(${program} ENVIRONMENT env)
+  set(elsewhere ${P_FUNCTIONS})
+  foreach(entry ${env})
+    if(entry MATCHES "^NORVIK_TEST_ELSEWHERE=(.*)$")
+      string(REPLACE " " ";" earlier "${CMAKE_MATCH_1}")
+      list(PREPEND elsewhere ${earlier})
+    endif()
+  endforeach()
+  list(FILTER env EXCLUDE REGEX "^NORVIK_TEST_ELSEWHERE=")
+  list(JOIN elsewhere " " elsewhere)
+  set_tests_properties(${program} PROPERTIES ENVIRONMENT "${env};NORVIK_TEST_ELSEWHERE=${elsewhere}")
+  get_test_property(${program} LABELS labels)
+  get_test_property(${program} TIMEOUT timeout)
+  get_test_property(${program} SKIP_REGULAR_EXPRESSION skip)
+  if(P_TIMEOUT)
+    set(timeout ${P_TIMEOUT})
+  endif()
+  set_tests_properties(${P_NAME} PROPERTIES
+    LABELS "${labels}"
+    TIMEOUT ${timeout}
+    SKIP_REGULAR_EXPRESSION "${skip}"
+    ENVIRONMENT "${env}")
 endfunction()
 
 # norvik_benchmark(NAME name SOURCES ... LIBS ...): a Google Benchmark executable.
@@ -171,6 +262,7 @@ function(_norvik_qml_target target sources libs)
   target_sources(${target} PRIVATE ${sources})
   target_link_libraries(${target} PRIVATE qmltest_support Qt6::Quick Qt6::Qml ${libs})
   target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
+  norvik_use_pch(${target} quick)
 endfunction()
 
 # norvik_quicktest(NAME tst_qml_x LABEL label QML <dir-or-file> [SOURCES setup.cpp ...] [LIBS ...] [TIMEOUT s]

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
+#include <functional>
 
 namespace layoutcheck
 {
@@ -268,6 +269,35 @@ bool Resize(QQuickWindow* window, const QSize& size)
            QQuickTest::qWaitForPolish(window);
 }
 
+namespace
+{
+// Views and positioners may still be placing what a resize made (delegates
+// made in one polish are placed in a later one, and a busy machine runs the
+// frames late): only what stays wrong for this long counts.  A settled page
+// pays nothing; a page with a fault pays the wait once.
+constexpr int kSettleMs = 5000;
+
+QStringList Settled(QQuickWindow* window, const std::function<QStringList()>& faults)
+{
+    QStringList found = faults();
+    if (found.isEmpty())
+        return found;
+    window->requestUpdate();
+    const bool settled = QTest::qWaitFor(
+        [&]
+        {
+            if (!QQuickTest::qIsPolishScheduled(window))
+                found = faults();
+            return found.isEmpty();
+        },
+        kSettleMs);
+    if (settled)
+        return found;
+    QQuickTest::qWaitForPolish(window);
+    return faults();
+}
+}  // namespace
+
 QStringList FaultsAtSizes(QQuickWindow* window, const QList<QSize>& sizes)
 {
     QStringList faults;
@@ -276,18 +306,7 @@ QStringList FaultsAtSizes(QQuickWindow* window, const QList<QSize>& sizes)
         if (!Resize(window, size))
             faults << QStringLiteral("%1x%2: the window was not resized").arg(size.width()).arg(size.height());
         const QString prefix = QStringLiteral("%1x%2: ").arg(size.width()).arg(size.height());
-        QStringList found = Faults(window);
-        if (!found.isEmpty())
-        {
-            // Views may still be placing delegates on a busy machine: only
-            // what is still wrong after the next frame counts.
-            QSignalSpy frame(window, &QQuickWindow::frameSwapped);
-            window->requestUpdate();
-            frame.wait(1000);
-            QQuickTest::qWaitForPolish(window);
-            found = Faults(window);
-        }
-        for (const QString& fault : std::as_const(found))
+        for (const QString& fault : Settled(window, [window] { return Faults(window); }))
             faults << prefix + fault;
     }
     return faults;
@@ -300,7 +319,8 @@ QStringList cLayoutCheck::faults(QQuickItem* item) const
     if (!item || !item->window())
         return {QStringLiteral("no item in a window")};
     QQuickTest::qWaitForPolish(item->window());
-    return layoutcheck::Walk(item, layoutcheck::SceneRect(item));
+    return layoutcheck::Settled(item->window(),
+                                [item] { return layoutcheck::Walk(item, layoutcheck::SceneRect(item)); });
 }
 
 QString cLayoutCheck::text(QQuickItem* item) const { return faults(item).join(QLatin1Char('\n')); }

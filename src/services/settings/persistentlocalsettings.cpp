@@ -93,7 +93,9 @@ cPersistentLocalSettings::cPersistentLocalSettings() : QObject(nullptr)
     mAvailableSettings = new cMenuModel(QStringLiteral("AvailableSettings"), this);
     FillAvailableSettings();
 
+    // Named so that tests wait for its period by its signal, not by the clock.
     mGeometryTimer = new QTimer(this);
+    mGeometryTimer->setObjectName(QStringLiteral("geometryCommitTimer"));
     mGeometryTimer->setSingleShot(true);
     mGeometryTimer->setInterval(500);
     connect(mGeometryTimer, &QTimer::timeout, this, &cPersistentLocalSettings::ApplyGeometryChange);

@@ -123,21 +123,31 @@ private:
     }
 
     // Depth first over the QObject children and, for items, the child items
-    // (delegates of a repeater are only the latter).
+    // (delegates of a repeater are only the latter): first every child of
+    // this level, then below each in the same order.  The walk allocates
+    // nothing: the waits poll it over the whole document.
+    template <class Visit>
+    static QObject* EachChild(QObject* parent, const Visit& visit)
+    {
+        for (QObject* child : parent->children())
+            if (QObject* found = visit(child))
+                return found;
+        auto* item = qobject_cast<QQuickItem*>(parent);
+        if (!item)
+            return nullptr;
+        const QList<QQuickItem*> items = item->childItems();
+        for (QQuickItem* child : items)
+            if (child->parent() != parent)  // not among the children above
+                if (QObject* found = visit(child))
+                    return found;
+        return nullptr;
+    }
     static QObject* FindIn(QObject* parent, const QString& name)
     {
-        QList<QObject*> children = parent->children();
-        if (auto* item = qobject_cast<QQuickItem*>(parent))
-            for (QQuickItem* child : item->childItems())
-                if (!children.contains(child))
-                    children.append(child);
-        for (QObject* child : children)
-            if (child->objectName() == name)
-                return child;
-        for (QObject* child : children)
-            if (QObject* found = FindIn(child, name))
-                return found;
-        return nullptr;
+        if (QObject* found =
+                EachChild(parent, [&](QObject* child) { return child->objectName() == name ? child : nullptr; }))
+            return found;
+        return EachChild(parent, [&](QObject* child) { return FindIn(child, name); });
     }
 
     std::unique_ptr<ConnectionWorld> mWorld;

@@ -19,6 +19,7 @@
 #include "protocol/core/endpoint.h"
 #include "services/connection/connectionworld.h"
 #include "support/logcapture.h"
+#include "support/splitmain.h"
 
 namespace
 {
@@ -562,5 +563,5 @@ private:
     std::unique_ptr<cConnectionInterface> mRoot;
 };
 
-QTEST_MAIN(tst_connectioninterface)
+NORVIK_SPLIT_TEST_MAIN(tst_connectioninterface)
 #include "tst_connectioninterface.moc"

@@ -21,6 +21,7 @@
 #include "metering/render/minimetergroupitem.h"
 #include "support/layoutcheck.h"
 #include "support/logcapture.h"
+#include "support/splitmain.h"
 
 namespace
 {
@@ -459,5 +460,5 @@ private:
     std::unique_ptr<MainWorld> mWorld;
 };
 
-QTEST_MAIN(tst_maindocument)
+NORVIK_SPLIT_TEST_MAIN(tst_maindocument)
 #include "tst_maindocument.moc"

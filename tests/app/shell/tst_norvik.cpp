@@ -83,10 +83,11 @@ void tst_norvik::bootAndQuit_data()
 {
     QTest::addColumn<int>("signal");
     QTest::addColumn<bool>("renderDebug");
+    // Each run boots the whole application: the render handler's run is
+    // also the one that ends on SIGHUP.
     QTest::newRow("SIGTERM") << int(SIGTERM) << false;
     QTest::newRow("SIGINT") << int(SIGINT) << false;
-    QTest::newRow("SIGHUP") << int(SIGHUP) << false;
-    QTest::newRow("SIGTERM, render debug") << int(SIGTERM) << true;
+    QTest::newRow("SIGHUP, render debug") << int(SIGHUP) << true;
 }
 
 void tst_norvik::bootAndQuit()

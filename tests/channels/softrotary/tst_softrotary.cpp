@@ -89,6 +89,7 @@ class tst_softrotary : public QObject
     std::unique_ptr<DriverFixture> mHub;
     std::unique_ptr<cChannelManager> mChannels;
     std::unique_ptr<cSoftRotaryManager> mEditor;
+    size_t mOwnListeners = 0;  // the hub's own, before any driver
 
     sNVMixerConfig& Config() { return mHub->Live().mixerConfig; }
     // Groups, auxes, input pair links (word 0) and mix links (word 0 of the
@@ -134,9 +135,35 @@ private slots:
         QCoreApplication::setOrganizationName(QStringLiteral("NorvikSoftRotaryTest"));
         QCoreApplication::setApplicationName(QStringLiteral("tst_softrotary"));
     }
+    // Entries in every inform list of the hub.
+    size_t Listeners()
+    {
+        cCMNetLocker lock;
+        size_t n = 0;
+        for (int d = 0; d < kRegistryDestCount; ++d)
+            if (const cRecipientBase* r = mHub->Recipient(UBYTE(d)))
+                for (size_t p = 0; p < r->NumParams(); ++p)
+                {
+                    n += r->AllChannelInformList(UBYTE(p)).Size();
+                    for (size_t c = 0; c < r->NumChannels(); ++c)
+                        n += r->InformList(UBYTE(p), UWORD(c)).Size();
+                }
+        return n;
+    }
+
+    // One hub for every function: each starts from the template's state
+    // again with nothing recorded, once the previous function's editor and
+    // channels are gone and have left no listener behind.
     void init()
     {
-        mHub = std::make_unique<DriverFixture>();
+        if (!mHub)
+        {
+            mHub = std::make_unique<DriverFixture>();
+            mOwnListeners = Listeners();
+        }
+        mHub->Live() = DriverFixture::Template().Data();
+        RebuildChannelTable(mHub->Live());
+        mHub->network.clear();
         mHub->Hub().SetBoxInfo(3, 1, 6, 0, 0, 0);  // RO-7
         SetConfig(4, 8);
         std::fill(std::begin(mHub->Live().softRotaries), std::end(mHub->Live().softRotaries), sNVSoftRotary{});
@@ -145,8 +172,9 @@ private slots:
     {
         mEditor.reset();
         mChannels.reset();
-        mHub.reset();
+        QCOMPARE(Listeners(), mOwnListeners);
     }
+    void cleanupTestCase() { mHub.reset(); }
 
     // --- fixed pickers ------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 namespace
@@ -359,21 +360,38 @@ private slots:
         QCOMPARE(QSettings().value("WindowGeometry").toByteArray(), written);
     }
 
+    // The settings' half-second timer between the last change and the commit.
+    static QTimer* CommitTimer(cPersistentLocalSettings* s)
+    {
+        auto* timer = s->findChild<QTimer*>(QStringLiteral("geometryCommitTimer"));
+        if (timer && (timer->interval() != 500 || !timer->isSingleShot()))
+            return nullptr;
+        return timer;
+    }
+
     void movesCommitHalfASecondAfterTheLastChange()
     {
         NORVIK_SCENARIO();
         QWindow window;
         window.setGeometry(100, 100, 1024, 768);
         cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        QTimer* timer = CommitTimer(s);
+        QVERIFY(timer);
         s->restoreWindowState();
         sOrder order;
         order.Watch(s);
-        QElapsedTimer clock;
+        QSignalSpy commits(timer, &QTimer::timeout);
         window.setX(40);
-        QTest::qWait(200);  // a second change restarts the half second
+        QVERIFY(timer->isActive());
+        // A second change, a while later, starts the half second again.
+        QTRY_VERIFY(timer->remainingTime() < 400);
+        QElapsedTimer clock;
         clock.start();
         window.setGeometry(40, 50, 600, 400);
-        QTRY_COMPARE_WITH_TIMEOUT(order.names.size(), 4, 3000);
+        QVERIFY(timer->remainingTime() > 400);
+        QVERIFY(order.names.isEmpty());
+        QVERIFY(commits.wait(3000));
+        QCOMPARE(commits.size(), 1);
         QVERIFY2(clock.elapsed() >= 450, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(order.names, (QStringList{"x", "y", "width", "height"}));
         QCOMPARE(QList<int>({s->windowX(), s->windowY(), s->windowWidth(), s->windowHeight()}),
@@ -389,11 +407,16 @@ private slots:
         QWindow window;
         window.setGeometry(100, 100, 1024, 768);
         cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        QTimer* timer = CommitTimer(s);
+        QVERIFY(timer);
         s->restoreWindowState();
         window.setWindowState(Qt::WindowMaximized);
         QSignalSpy x(s, &cPersistentLocalSettings::windowXChanged);
+        QSignalSpy commits(timer, &QTimer::timeout);
         window.setGeometry(0, 0, 800, 600);
-        QVERIFY(!x.wait(1000));
+        // The commit comes and goes without a change.
+        QVERIFY(commits.wait(3000));
+        QCOMPARE(x.size(), 0);
         QCOMPARE(QList<int>({s->windowX(), s->windowY(), s->windowWidth(), s->windowHeight()}),
                  QList<int>({0, 32, 800, 568}));
         delete s;
