@@ -89,6 +89,7 @@
 #include "services/users/userpermissionmanager.h"
 #include "services/workingfolder/workingfsmanager.h"
 #include "shows/libraries/librarymanager.h"
+#include "shows/manager/showmanager.h"
 #include "usb/recorder/kxusbdrivedriver.h"
 #include "usb/recorder/usbconfigmanager.h"
 
@@ -225,7 +226,8 @@ void RegisterQmlTypes()
     QmlRegisterUncreatable<cIndicatorManager>("IndicatorManager");
     QmlRegisterUncreatable<cMixerConfigManager>("MixerConfigManager");
     QmlRegisterUncreatable<cSceneManager>("SceneManager");
-    // Not yet built, in this order: "ShowManager", "SyncManager".
+    QmlRegisterUncreatable<cShowManager>("ShowManager");
+    // Not yet built: "SyncManager".
     QmlRegisterUncreatable<cFileIO>("FileIO");
     QmlRegisterUncreatable<cQtWorkingFSManager>("QtWorkingFSManager");
     QmlRegisterUncreatable<cKXLibraryQmlHelper>("KXLibraryQmlHelper");
