@@ -54,8 +54,8 @@ Rectangle {
             manager: page.root && page.root.showManager ? page.root.showManager : null
             sceneManager: page.root ? page.root.sceneManager : null
             libraryManager: page.root && page.root.libraryManager ? page.root.libraryManager : null
-            connections: page.root ? page.root.connectionManager : null
-            offline: page.root !== null && page.root.connectionManager.offlineMode
+            connections: page.root && page.root.connectionManager ? page.root.connectionManager : null
+            offline: connections !== null && connections.offlineMode
             lastHost: PersistentLocalSettings.lastConnectedHost.value
         }
         SceneFilesPage {

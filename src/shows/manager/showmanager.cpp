@@ -70,6 +70,7 @@ cShowManager::cShowManager(cSceneManager* sceneManager, cLibraryManager* library
     if (gCMNetSystem)
         mSceneRecipient = dynamic_cast<cSceneManagerRecipient*>(gCMNetSystem->mRecipients[DEST_SCENEMANAGER]);
     // What an interrupted save or delete left goes (or comes back) first.
+    cStagedFolder::WaitForDiscards();
     cFileIO::RecoverDirectory(CurrentShowFolder());
     if (!ShowsPath().isEmpty())
         cStagedFolder::RecoverAll(ShowsPath());
@@ -113,6 +114,7 @@ cShowManager::~cShowManager()
     // The export's calls are queued to this object: it must finish first.
     if (mExport)
         mExport->wait();
+    cStagedFolder::WaitForDiscards();
     cCMNetLocker lock;
     delete mOfflineDiscovery;
     mOfflineDiscovery = nullptr;

@@ -6,6 +6,10 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +20,16 @@
 
 namespace
 {
+// The removals of replaced folders still running.
+std::mutex sDiscardMutex;
+std::vector<std::thread> sDiscards;
+
+void Discard(const QString& folder)
+{
+    std::lock_guard<std::mutex> lock(sDiscardMutex);
+    sDiscards.emplace_back([folder] { QDir(folder).removeRecursively(); });
+}
+
 // A new empty hidden folder whose name starts with the prefix; "" when
 // none can be made.
 QString MakeHidden(const QString& prefix)
@@ -33,10 +47,13 @@ cStagedFolder::cStagedFolder(const QString& target)
 {
     if (mStaging.isEmpty())
         LOG_ERROR("%s Cannot stage: %s", "cStagedFolder", mTarget.toLatin1().constData());
+    else
+        mUnsynced = std::make_unique<cFileIO::cUnsyncedWrites>(mStaging);
 }
 
 cStagedFolder::~cStagedFolder()
 {
+    mUnsynced.reset();
     if (!mCommitted && !mStaging.isEmpty())
         QDir(mStaging).removeRecursively();
 }
@@ -53,7 +70,10 @@ bool cStagedFolder::KeepFile(const QString& name)
     if (!S_ISREG(info.st_mode))
         return false;
     if (::link(from.constData(), to.constData()) == 0)
+    {
+        mKept.insert(name);
         return true;
+    }
     // A file system without hard links: a copy, synced.
     return QFile::copy(QString::fromUtf8(from), QString::fromUtf8(to)) && Sync(QString::fromUtf8(to));
 }
@@ -70,15 +90,20 @@ bool cStagedFolder::Commit()
         LOG_ERROR("%s Not a folder: %s", "cStagedFolder", mTarget.toLatin1().constData());
         return false;
     }
-    if (!Sync(mStaging) || !cFileIO::ReplaceDirectory(mStaging, mTarget))
+    mUnsynced.reset();
+    // The files first (all at once), then the folder holding their names.
+    QString retired;
+    if (!SyncFiles(mStaging, mKept) || !Sync(mStaging) || !cFileIO::ReplaceDirectory(mStaging, mTarget, &retired))
     {
         LOG_ERROR("%s Cannot replace: %s", "cStagedFolder", mTarget.toLatin1().constData());
         return false;
     }
-    // After the swap the staging name may hold nothing or the old folder
-    // (already removed by ReplaceDirectory).
     mCommitted = true;
     Sync(QFileInfo(mTarget).absolutePath());
+    // The old folder, under a hidden name now, goes meanwhile (or at the
+    // next start when the process ends first).
+    if (!retired.isEmpty())
+        Discard(retired);
     return true;
 }
 
@@ -92,8 +117,48 @@ bool cStagedFolder::Sync(const QString& path)
     return ok;
 }
 
+bool cStagedFolder::SyncFiles(const QString& folder, const QSet<QString>& skip)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    names.removeIf([&skip](const QString& name) { return skip.contains(name); });
+    // Many syncs at once: the file system commits them together (one
+    // journal commit and cache flush for many files), where one after the
+    // other each would wait for its own.
+    constexpr int kThreads = 16;
+    std::atomic<bool> ok{true};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads && t < names.size(); ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (qsizetype i = t; i < names.size(); i += kThreads)
+                {
+                    const int fd = ::open(QFile::encodeName(folder + '/' + names[i]).constData(), O_RDONLY | O_CLOEXEC);
+                    if (fd < 0 || ::fdatasync(fd) != 0)
+                        ok = false;
+                    if (fd >= 0)
+                        ::close(fd);
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    return ok;
+}
+
+void cStagedFolder::WaitForDiscards()
+{
+    std::vector<std::thread> running;
+    {
+        std::lock_guard<std::mutex> lock(sDiscardMutex);
+        running.swap(sDiscards);
+    }
+    for (std::thread& thread : running)
+        thread.join();
+}
+
 void cStagedFolder::RecoverAll(const QString& folder)
 {
+    WaitForDiscards();
     // ".NAME-kind-XXXXXX": the target's name lies between the dot and the
     // kind.
     static const QRegularExpression pattern(QStringLiteral("^\\.(.+)-(save|old|delete|copy|import)-[^-/]+$"));

@@ -14,6 +14,7 @@
 
 #include "services/settings/persistentlocalsettings.h"
 #include "showfixture.h"
+#include "shows/manager/stagedfolder.h"
 #include "support/logcapture.h"
 
 class tst_showmanager : public QObject
@@ -310,6 +311,8 @@ private slots:
         QCOMPARE(LibraryFixture::Read(Local() + "/SCENE002.DAT"), scenes.value("SCENE002.DAT"));
         QCOMPARE(QFileInfo(Local() + "/SCENE002.DAT").fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch(),
                  before);
+        // The folder replaced goes on a thread of its own.
+        cStagedFolder::WaitForDiscards();
         QCOMPARE(ShowFixture::Entries(QFileInfo(Local()).absolutePath()), QStringList{"CurrentShow"});
 
         // Offline start: the working copy's scenes and libraries, only with
