@@ -10,6 +10,8 @@ Rectangle {
     property real value: 0
     property bool busy: false
     property alias text: label.text
+    // The fill's colour (a page shows a failure in Theme.warning).
+    property color fillColor: Theme.accent
 
     implicitWidth: 6 * Theme.touch
     implicitHeight: Theme.touch / 2
@@ -25,7 +27,7 @@ Rectangle {
         width: bar.busy ? bar.width / 4 : bar.width * Math.max(0, Math.min(1, bar.value))
         height: bar.height
         radius: bar.radius
-        color: Theme.accent
+        color: bar.fillColor
     }
     QtObject {
         id: sweep

@@ -293,10 +293,11 @@ private:
             return;
         }
         sEmulatorSync sync;
-        const int number = mOwner->RecordSyncRequest(frame, sync);
+        QByteArray editorReply;
+        const int number = mOwner->RecordSyncRequest(frame, sync, request == SYNC_EDITOR ? &editorReply : nullptr);
         if (!sync.mAnswer || mOwner->mSilent || number == sync.mWithhold)
             return;
-        const QByteArray reply = SyncReply(request, frame, sync);
+        const QByteArray reply = request == SYNC_EDITOR ? editorReply : SyncReply(request, frame, sync);
         if (reply.isEmpty())
             return;
         client->write(reply);
@@ -531,10 +532,12 @@ int cConsoleEmulator::SyncRequestCount() const
     return int(mSyncRequests.size());
 }
 
-int cConsoleEmulator::RecordSyncRequest(const sEmulatorFrame& frame, sEmulatorSync& sync)
+int cConsoleEmulator::RecordSyncRequest(const sEmulatorFrame& frame, sEmulatorSync& sync, QByteArray* editorReply)
 {
     QMutexLocker lock(&mMutex);
     mSyncRequests.append(frame);
+    if (editorReply)
+        *editorReply = EditorSyncReply(frame, mSync);
     sync = mSync;
     return int(mSyncRequests.size());
 }

@@ -97,7 +97,9 @@ public:
     void SetRecord(bool record);
     void SetName(const QString& name);  // discovery answer
     void CloseConnections();            // close every client connection
-    // The sync answers; takes effect for the next request.
+    // The sync answers; takes effect for the next request.  The held editor
+    // sync items are part of it: Sync() shows what pushes stored, SetSync
+    // replaces them.
     void SetSync(const sEmulatorSync& sync);
     sEmulatorSync Sync() const;
 
@@ -134,7 +136,9 @@ private:
     friend class cEmulatorCore;
     void Record(const sEmulatorFrame& frame);
     // Keeps a sync request; returns its 1-based number and the switches.
-    int RecordSyncRequest(const sEmulatorFrame& frame, sEmulatorSync& sync);
+    // An editor-sync request is answered into editorReply (given for one),
+    // the held items updated under the same lock.
+    int RecordSyncRequest(const sEmulatorFrame& frame, sEmulatorSync& sync, QByteArray* editorReply = nullptr);
 
     sConfig mConfig;
     QThread* mThread = nullptr;

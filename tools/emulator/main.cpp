@@ -54,9 +54,30 @@ int main(int argc, char** argv)
     const QCommandLineOption multitrack(QStringLiteral("multitrack"),
                                         QStringLiteral("A multitrack recording on the drive (repeat for more)."),
                                         QStringLiteral("name"));
-    parser.addOptions({address,    udpPort,  heartbeat, name,       discovery,   echo,      quiet,
-                       silent,     boxId,    hardware,  feature,    maintenance, svn,       busy,
-                       refuseMode, withhold, noSync,    driveReady, recording,   multitrack});
+    // The editor sync.
+    const QCommandLineOption noSyncReady(QStringLiteral("no-sync-ready"),
+                                         QStringLiteral("Do not answer the editor sync's readiness request."));
+    const QCommandLineOption scene(QStringLiteral("scene"),
+                                   QStringLiteral("Hold a scene at index n, 0-299 (repeat for more)."),
+                                   QStringLiteral("n"));
+    const QCommandLineOption library(QStringLiteral("library"),
+                                     QStringLiteral("Hold a user library at index n, 0-511 (repeat for more)."),
+                                     QStringLiteral("n"));
+    const QCommandLineOption syncBusy(QStringLiteral("sync-busy"),
+                                      QStringLiteral("Answer item request param at index with busy (1) count times."),
+                                      QStringLiteral("param:index:count"));
+    const QCommandLineOption syncResult(QStringLiteral("sync-result"),
+                                        QStringLiteral("Answer item request param at index with this result."),
+                                        QStringLiteral("param:index:result"));
+    const QCommandLineOption syncWithhold(QStringLiteral("sync-withhold"),
+                                          QStringLiteral("Do not answer item request param at index."),
+                                          QStringLiteral("param:index"));
+    const QCommandLineOption withholdEndAck(QStringLiteral("withhold-end-ack"),
+                                            QStringLiteral("Do not acknowledge the end of an editor sync (31)."));
+    parser.addOptions({address,    udpPort,  heartbeat, name,       discovery,    echo,          quiet,
+                       silent,     boxId,    hardware,  feature,    maintenance,  svn,           busy,
+                       refuseMode, withhold, noSync,    driveReady, recording,    multitrack,    noSyncReady,
+                       scene,      library,  syncBusy,  syncResult, syncWithhold, withholdEndAck});
     parser.process(app);
 
     cConsoleEmulator::sConfig config;
@@ -79,6 +100,27 @@ int main(int argc, char** argv)
     config.mSync.mDriveReady = parser.isSet(driveReady);
     config.mSync.mStereoRecordings = parser.values(recording);
     config.mSync.mMultiFiles = parser.values(multitrack);
+    config.mSync.mSyncReady = !parser.isSet(noSyncReady);
+    for (const QString& n : parser.values(scene))
+        if (n.toInt() >= 0 && n.toInt() < 300)
+            config.mSync.mScenes[n.toInt()] =
+                EmulatorSceneImage(config.mSync.mBoxId, QStringLiteral("Scene %1").arg(n.toInt() + 1));
+    for (const QString& n : parser.values(library))
+        if (n.toInt() >= 0 && n.toInt() < 512)
+            config.mSync.mLibraries[n.toInt()] = EmulatorLibraryRecord(QStringLiteral("Library %1").arg(n.toInt()));
+    // param:index[:third]; returns the third number (0 when missing).
+    const auto fault = [&parser](const QCommandLineOption& option, sEmulatorSyncFault& into)
+    {
+        const QStringList parts = parser.value(option).split(':');
+        into.mParam = parser.isSet(option) ? parts.value(0).toInt() : 0;
+        into.mIndex = parts.value(1, QStringLiteral("-1")).toInt();
+        return parts.value(2).toInt();
+    };
+    config.mSync.mItemBusy.mCount = fault(syncBusy, config.mSync.mItemBusy);
+    fault(syncWithhold, config.mSync.mItemWithheld);
+    config.mSync.mItemResult.mResult = fault(syncResult, config.mSync.mItemResult);
+    config.mSync.mItemResult.mCount = 0;  // every time
+    config.mSync.mWithholdEndAck = parser.isSet(withholdEndAck);
     if (config.mAddress.isNull())
     {
         std::fprintf(stderr, "kx-emulator: not an address: %s\n", qPrintable(parser.value(address)));

@@ -54,6 +54,37 @@ QByteArray NameList(uint8_t dest, uint8_t param, const QStringList& names, int s
     }
     return ParamReply(dest, param, LittleEndian32(uint32_t(names.size())), records);
 }
+// The scene cache: 300 records of 18 bytes (flags, 16 name bytes, 0); a
+// held scene is stored (bit 0) under the name of its image (bytes 20-35).
+QByteArray SceneCacheRecords(const QMap<int, QByteArray>& scenes)
+{
+    QByteArray records(300 * 18, '\0');
+    for (auto it = scenes.begin(); it != scenes.end(); ++it)
+    {
+        if (it.key() < 0 || it.key() >= 300 || it.value().size() < 36)
+            continue;
+        records[it.key() * 18] = char(0x01);
+        records.replace(it.key() * 18 + 1, 16, it.value().mid(20, 16));
+    }
+    return records;
+}
+
+// The user library cache: 512 records of 20 bytes (flags, type, FX program,
+// 16 name bytes, 0); a held record is present (bit 0) with the type of its
+// bytes 20-23 and the name of its bytes 368-383.
+QByteArray LibraryCacheRecords(const QMap<int, QByteArray>& libraries)
+{
+    QByteArray records(512 * 20, '\0');
+    for (auto it = libraries.begin(); it != libraries.end(); ++it)
+    {
+        if (it.key() < 0 || it.key() >= 512 || it.value().size() < 512)
+            continue;
+        records[it.key() * 20] = char(0x01);
+        records[it.key() * 20 + 1] = it.value()[20];
+        records.replace(it.key() * 20 + 3, 16, it.value().mid(368, 16));
+    }
+    return records;
+}
 }  // namespace
 
 eSyncRequest SyncRequestOf(const sEmulatorFrame& frame)
@@ -90,6 +121,10 @@ eSyncRequest SyncRequestOf(const sEmulatorFrame& frame)
         return SYNC_MULTI_LIST;
     if (IsPull(frame, 2, 36))
         return SYNC_SCENE_STATUS;
+    const QByteArray& p = frame.mPayload;
+    if (frame.mType == 8 && p.size() >= 7 && uint8_t(p[0]) == 5 && uint8_t(p[1]) == 5 && uint8_t(p[2]) >= 14 &&
+        uint8_t(p[2]) <= 31)
+        return SYNC_EDITOR;
     return SYNC_NONE;
 }
 
@@ -98,8 +133,8 @@ const char* SyncRequestName(eSyncRequest request)
     static const char* const kNames[] = {"none",         "discovery",   "users",       "feature-set",   "filter",
                                          "socket-maps",  "midi-strips", "scene-cache", "library-cache", "factory-proc",
                                          "factory-fx",   "drive-info",  "usb-host",    "stereo-list",   "multi-list",
-                                         "scene-status", "state"};
-    return request >= SYNC_NONE && request <= SYNC_STATE ? kNames[request] : "";
+                                         "scene-status", "state",       "editor-sync"};
+    return request >= SYNC_NONE && request <= SYNC_EDITOR ? kNames[request] : "";
 }
 
 QByteArray ModelStateImage(uint8_t boxId)
@@ -155,10 +190,10 @@ QByteArray SyncReply(eSyncRequest request, const sEmulatorFrame& frame, const sE
             return QByteArray("\x7F\x0E\x08\x20\x00\x00", 6) + maps;
         }
         case SYNC_MIDI_STRIPS: return QByteArray("\x7F\x10\xA0\x03\x00\x00", 6) + QByteArray(928, '\0');
-        case SYNC_SCENE_CACHE: return ParamReply(2, 33, QByteArray(), QByteArray(300 * 18, '\0'));    // 5407 bytes
-        case SYNC_LIBRARY_CACHE: return ParamReply(4, 38, QByteArray(), QByteArray(512 * 20, '\0'));  // 10247
-        case SYNC_FACTORY_PROC_LIBRARY: return ParamReply(4, 40, QByteArray(), QByteArray(74 * 20, '\0'));  // 1487
-        case SYNC_FACTORY_FX_LIBRARY: return ParamReply(4, 42, QByteArray(), QByteArray(110 * 20, '\0'));   // 2207
+        case SYNC_SCENE_CACHE: return ParamReply(2, 33, QByteArray(), SceneCacheRecords(sync.mScenes));  // 5407 bytes
+        case SYNC_LIBRARY_CACHE: return ParamReply(4, 38, QByteArray(), LibraryCacheRecords(sync.mLibraries));  // 10247
+        case SYNC_FACTORY_PROC_LIBRARY: return ParamReply(4, 40, QByteArray(), QByteArray(74 * 20, '\0'));      // 1487
+        case SYNC_FACTORY_FX_LIBRARY: return ParamReply(4, 42, QByteArray(), QByteArray(110 * 20, '\0'));       // 2207
         case SYNC_DRIVE_INFO:  // 23 bytes; status 0x04 when ready
             return ParamReply(26, 39, QByteArray(1, char(sync.mDriveReady ? 0x04 : 0x00)), QByteArray(16, '\0'));
         case SYNC_USB_HOST: return QByteArray("\xF7\x1A\x1A\x1C\x00\x00\x00\x00", 8);  // no routed names
@@ -168,6 +203,7 @@ QByteArray SyncReply(eSyncRequest request, const sEmulatorFrame& frame, const sE
             return ParamReply(2, 37, QByteArray(), QByteArray("\x00\x00\x00\x00\xFF\xFF\xFF\xFF", 8));  // 15
         case SYNC_STATE: return QByteArray("\x7F\x04\x00\x00\x02\x00", 6) + ModelStateImage(sync.mBoxId);
         case SYNC_FILTER:
+        case SYNC_EDITOR:
         case SYNC_NONE: break;
     }
     return QByteArray();

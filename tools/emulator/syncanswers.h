@@ -6,12 +6,25 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 
 struct sEmulatorFrame;
+
+// A misbehaviour of the editor sync at one request: the request parameter
+// (19 to 31) and its index (-1: any index).
+struct sEmulatorSyncFault
+{
+    int mParam = 0;  // 0: none
+    int mIndex = -1;
+    int mCount = 1;   // how many times (busy, withheld); 0: every time
+    int mResult = 0;  // the result answered (a result fault)
+
+    bool Matches(int param, int index) const { return mParam == param && (mIndex < 0 || mIndex == index); }
+};
 
 // What the emulated console says about itself, and how it misbehaves.
 struct sEmulatorSync
@@ -30,6 +43,19 @@ struct sEmulatorSync
     bool mDriveReady = false;
     QStringList mStereoRecordings;
     QStringList mMultiFiles;
+
+    // The editor sync (connection mode 3).  The held scenes (index 0-299 to
+    // a 131072-byte image), user libraries (0-511 to a 512-byte record) and
+    // current state (empty: the model template of mBoxId): pushes store into
+    // them, pulls and the cache replies answer from them.
+    bool mSyncReady = true;  // 14 is answered with 13
+    QMap<int, QByteArray> mScenes;
+    QMap<int, QByteArray> mLibraries;
+    QByteArray mState;
+    sEmulatorSyncFault mItemBusy;      // result 1, mCount times
+    sEmulatorSyncFault mItemResult;    // mResult instead of the outcome, mCount times
+    sEmulatorSyncFault mItemWithheld;  // no reply, mCount times
+    bool mWithholdEndAck = false;      // 31 is not answered with 32
 };
 
 // The kinds of sync request, in the order of the sequence.
@@ -52,6 +78,7 @@ enum eSyncRequest
     SYNC_MULTI_LIST,
     SYNC_SCENE_STATUS,
     SYNC_STATE,
+    SYNC_EDITOR,  // an editor-sync request (DEST_SHOWMANAGER 14 to 31)
 };
 
 // Which sync request a frame from the application is (SYNC_NONE: none).
@@ -69,5 +96,16 @@ QByteArray TransportReply(const sEmulatorFrame& frame, const sEmulatorSync& sync
 // The 131072-byte state image of a box's model template (model 3 for an
 // unknown box).
 QByteArray ModelStateImage(uint8_t boxId);
+// The console's answer to an editor-sync request, the held items updated:
+// 14 gives 13 when ready; an item push is kept when its CRC-32 is right
+// (result 0) and refused with 3, 5 or 7 when not; a pull is answered from
+// the held items (result 12 for an empty index); 31 gives 32.  Empty: no
+// answer.
+QByteArray EditorSyncReply(const sEmulatorFrame& frame, sEmulatorSync& sync);
+// A scene for the held items: the model template of boxId named `name`
+// (at most 16 characters), its CRC-32 made again.
+QByteArray EmulatorSceneImage(uint8_t boxId, const QString& name);
+// A valid user library record (a PEQ library) named `name`.
+QByteArray EmulatorLibraryRecord(const QString& name);
 // The request's short name ("users", "state", ...), for the emulator's output.
 const char* SyncRequestName(eSyncRequest request);

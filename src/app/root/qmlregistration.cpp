@@ -90,6 +90,7 @@
 #include "services/workingfolder/workingfsmanager.h"
 #include "shows/libraries/librarymanager.h"
 #include "shows/manager/showmanager.h"
+#include "shows/sync/syncmanager.h"
 #include "usb/recorder/kxusbdrivedriver.h"
 #include "usb/recorder/usbconfigmanager.h"
 
@@ -227,7 +228,7 @@ void RegisterQmlTypes()
     QmlRegisterUncreatable<cMixerConfigManager>("MixerConfigManager");
     QmlRegisterUncreatable<cSceneManager>("SceneManager");
     QmlRegisterUncreatable<cShowManager>("ShowManager");
-    // Not yet built: "SyncManager".
+    QmlRegisterUncreatable<cSyncManager>("SyncManager");
     QmlRegisterUncreatable<cFileIO>("FileIO");
     QmlRegisterUncreatable<cQtWorkingFSManager>("QtWorkingFSManager");
     QmlRegisterUncreatable<cKXLibraryQmlHelper>("KXLibraryQmlHelper");

@@ -96,6 +96,7 @@ private slots:
                                  "MixerConfigManager",
                                  "SceneManager",
                                  "ShowManager",
+                                 "SyncManager",
                                  "FileIO",
                                  "QtWorkingFSManager",
                                  "KXLibraryQmlHelper",

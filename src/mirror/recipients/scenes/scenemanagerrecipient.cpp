@@ -377,6 +377,16 @@ bool cSceneManagerRecipient::IsSceneValid(UWORD index) const
     return mScenes[index] ? mScenes[index]->IsValid() : mSlotRecords[index].valid;
 }
 
+void cSceneManagerRecipient::SetSceneValid(UWORD index, bool valid)
+{
+    if (index >= kNumSceneSlots)
+        return;
+    if (mScenes[index])
+        mScenes[index]->SetValid(valid);
+    else
+        mSlotRecords[index].valid = valid;
+}
+
 UWORD cSceneManagerRecipient::FirstStoredSceneIndex() const
 {
     for (UWORD i = 0; i < kNumSceneSlots; ++i)

@@ -141,6 +141,9 @@ public:
     cScene* GetScene(UWORD index) const;
     // Whether a slot holds a valid scene, without making its scene object.
     bool IsSceneValid(UWORD index) const;
+    // Marks a slot valid or not, without making its scene object; nothing
+    // above 299.
+    void SetSceneValid(UWORD index, bool valid);
     // The lowest stored slot; kNoScene when none is.
     UWORD FirstStoredSceneIndex() const;
     // "Scene " and the number.

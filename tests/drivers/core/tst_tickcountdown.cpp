@@ -1,7 +1,7 @@
 // The tick countdown: when it expires, and what Restart and Init keep.
 #include <QtTest>
 
-#include "channels/mixsetup/tickcountdown.h"
+#include "drivers/core/tickcountdown.h"
 
 class tst_tickcountdown : public QObject
 {

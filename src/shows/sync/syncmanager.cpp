@@ -1,0 +1,196 @@
+#include "shows/sync/syncmanager.h"
+
+#include "mirror/recipients/library/librarymanagerrecipient.h"
+#include "mirror/recipients/scenes/scenemanagerrecipient.h"
+#include "protocol/core/system.h"
+#include "protocol/wire/destinations.h"
+#include "scenes/manager/scenemanager.h"
+#include "shows/libraries/librarymanager.h"
+#include "shows/sync/itemsyncdrivers.h"
+#include "shows/sync/showsyncdriver.h"
+
+namespace
+{
+template <class R>
+R* HubRecipient(int dest)
+{
+    return gCMNetSystem ? dynamic_cast<R*>(gCMNetSystem->mRecipients[dest]) : nullptr;
+}
+}  // namespace
+
+cSyncManager::cSyncManager(cSceneManager* sceneManager, cLibraryManager* libraryManager, QObject* parent)
+    : QObject(parent)
+{
+    cNVPushSyncDriver* nvPush = nullptr;
+    cNVPullSyncDriver* nvPull = nullptr;
+    cScenePushSyncDriver* scenePush = nullptr;
+    cScenePullSyncDriver* scenePull = nullptr;
+    cLibraryPushSyncDriver* libPush = nullptr;
+    cLibraryPullSyncDriver* libPull = nullptr;
+    {
+        cCMNetLocker lock;
+        auto* scenes = HubRecipient<cSceneManagerRecipient>(DEST_SCENEMANAGER);
+        auto* libraries = HubRecipient<cLibraryManagerRecipient>(DEST_LIBRARYMANAGER);
+        nvPush = new cNVPushSyncDriver();
+        nvPull = new cNVPullSyncDriver();
+        scenePush = new cScenePushSyncDriver(scenes);
+        scenePull = new cScenePullSyncDriver(scenes);
+        libPush = new cLibraryPushSyncDriver(libraries);
+        libPull = new cLibraryPullSyncDriver(libraries);
+        mSyncDriver = new cQtShowSyncDriver(nvPush, nvPull, scenePush, scenePull, libPush, libPull);
+    }
+    for (iQtProgress* driver : {static_cast<iQtProgress*>(nvPush), static_cast<iQtProgress*>(nvPull)})
+        connect(driver, &iQtProgress::progressChanged, this, &cSyncManager::SetNvProgress);
+    for (iQtProgress* driver : {static_cast<iQtProgress*>(scenePush), static_cast<iQtProgress*>(scenePull)})
+        connect(driver, &iQtProgress::progressChanged, this, &cSyncManager::SetSceneProgress);
+    for (iQtProgress* driver : {static_cast<iQtProgress*>(libPush), static_cast<iQtProgress*>(libPull)})
+        connect(driver, &iQtProgress::progressChanged, this, &cSyncManager::SetLibProgress);
+    if (sceneManager)
+    {
+        connect(scenePull, &cQtFileSyncDriver::completeSignal, sceneManager,
+                &cSceneManager::RefreshSceneMenuModelFromSceneArray);
+        connect(scenePull, &cQtFileSyncDriver::failSignal, sceneManager,
+                &cSceneManager::RefreshSceneMenuModelFromSceneArray);
+    }
+    if (libraryManager)
+    {
+        connect(libPull, &cQtFileSyncDriver::completeSignal, libraryManager,
+                &cLibraryManager::RebuildUserLibModelsSlot);
+        connect(libPull, &cQtFileSyncDriver::failSignal, libraryManager, &cLibraryManager::RebuildUserLibModelsSlot);
+    }
+    for (iQtProgress* driver :
+         std::initializer_list<iQtProgress*>{nvPush, nvPull, scenePush, scenePull, libPush, libPull})
+        connect(driver, &iQtProgress::currentFileChanged, this, &cSyncManager::currentFileSlot);
+    connect(mSyncDriver, &cQtShowSyncDriver::isReadyChanged, this, &cSyncManager::isReadyChanged);
+    connect(mSyncDriver, &cQtShowSyncDriver::isSyncingChanged, this, &cSyncManager::isSyncingChanged);
+    connect(mSyncDriver, &cQtShowSyncDriver::isPushCompleteChanged, this, &cSyncManager::isPushCompleteChanged);
+    connect(mSyncDriver, &cQtShowSyncDriver::isPullCompleteChanged, this, &cSyncManager::isPullCompleteChanged);
+    connect(mSyncDriver, &cQtShowSyncDriver::syncFailSignal, this, &cSyncManager::syncFailSignal);
+    connect(mSyncDriver, &cQtShowSyncDriver::syncTimeOutSignal, this, &cSyncManager::syncTimeOutSignal);
+    connect(nvPull, &cQtFileSyncDriver::invalidFile, this,
+            [this](const QString& reason)
+            {
+                emit recallFailSignal();
+                ++mStateFailures;
+                AddFailedFile(reason);
+            });
+    connect(libPull, &cQtFileSyncDriver::invalidFile, this,
+            [this](const QString& reason)
+            {
+                ++mLibraryFailures;
+                AddFailedFile(reason);
+            });
+    connect(scenePull, &cQtFileSyncDriver::invalidFile, this,
+            [this](const QString& reason)
+            {
+                ++mSceneFailures;
+                AddFailedFile(reason);
+            });
+}
+
+cSyncManager::~cSyncManager()
+{
+    cCMNetLocker lock;
+    delete mSyncDriver;
+    mSyncDriver = nullptr;
+}
+
+bool cSyncManager::isReady() const { return mSyncDriver && mSyncDriver->isReady(); }
+bool cSyncManager::isSyncing() const { return mSyncDriver && mSyncDriver->isSyncing(); }
+bool cSyncManager::isPushComplete() const { return mSyncDriver && mSyncDriver->isPushComplete(); }
+bool cSyncManager::isPullComplete() const { return mSyncDriver && mSyncDriver->isPullComplete(); }
+
+QString cSyncManager::failedFileSummary() const
+{
+    if (!mFailed)
+        return QString();
+    QStringList kinds;
+    if (mSceneFailures != 0)
+        kinds << QStringLiteral("scene");
+    if (mLibraryFailures != 0)
+        kinds << QStringLiteral("library");
+    if (mStateFailures != 0)
+        kinds << QStringLiteral("current-state");
+    return QStringLiteral("Some: ") + kinds.join(QStringLiteral(", ")) + QStringLiteral(" files failed to sync.");
+}
+
+void cSyncManager::setSyncOperation(bool bNV, bool bScenes, bool bLibs, bool bDirectionToHost, UWORD StartIndex,
+                                    UWORD Length)
+{
+    ClearFailedFiles();
+    SetSceneProgress(0);
+    SetNvProgress(0);
+    SetLibProgress(0);
+    SetCurrentProgress(0);
+    if (mSyncDriver)
+        mSyncDriver->SetSyncOperation(bNV, bScenes, bLibs, bDirectionToHost, StartIndex, Length);
+}
+
+void cSyncManager::resetSyncOperation()
+{
+    ClearFailedFiles();
+    if (mSyncDriver)
+        mSyncDriver->ResetSyncOperation();
+}
+
+void cSyncManager::resetDeskRdy()
+{
+    ClearFailedFiles();
+    if (mSyncDriver)
+        mSyncDriver->SetRemoteReady(false);
+}
+
+void cSyncManager::SetProgress(float& stored, float value, void (cSyncManager::*signal)())
+{
+    if (stored == value)
+        return;
+    stored = value;
+    emit(this->*signal)();
+    SetCurrentProgress(value);
+}
+
+void cSyncManager::SetNvProgress(float Progress)
+{
+    SetProgress(mNvProgress, Progress, &cSyncManager::nvProgressChanged);
+}
+
+void cSyncManager::SetSceneProgress(float Progress)
+{
+    SetProgress(mSceneProgress, Progress, &cSyncManager::sceneProgressChanged);
+}
+
+void cSyncManager::SetLibProgress(float Progress)
+{
+    SetProgress(mLibProgress, Progress, &cSyncManager::libProgressChanged);
+}
+
+void cSyncManager::SetCurrentProgress(float Progress)
+{
+    if (mCurrentProgress == Progress)
+        return;
+    mCurrentProgress = Progress;
+    emit currentProgressChanged();
+}
+
+void cSyncManager::currentFileSlot(QString currentFile)
+{
+    mCurrentFile = currentFile;
+    emit currentFileChanged();
+}
+
+void cSyncManager::AddFailedFile(const QString& text)
+{
+    ++mLineCounter;
+    mFailed = true;
+    mFailedFileDetails.append(QString::number(mLineCounter) + QStringLiteral(". ") + text);
+}
+
+void cSyncManager::ClearFailedFiles()
+{
+    mLibraryFailures = 0;
+    mSceneFailures = 0;
+    mStateFailures = 0;
+    mLineCounter = 0;
+    mFailed = false;
+    mFailedFileDetails.clear();
+}

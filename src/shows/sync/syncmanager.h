@@ -1,0 +1,102 @@
+// cSyncManager: what the pages see of the editor sync.  It owns the sync run
+// (cQtShowSyncDriver) with its six item drivers, starts and stops sync
+// operations, merges the drivers' progress and current item names into a few
+// properties, collects the items that arrived but failed their checks into a
+// summary and a numbered list, and forwards the run's outcome as signals.
+//
+// Threads: the manager lives on the GUI thread; the drivers run on the
+// dispatch thread and reach it only through queued signals, and it reaches
+// the sync run only through the run's mutex-guarded operations.  The drivers
+// are created and deleted under the global lock.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "protocol/wire/types.h"
+
+class cSceneManager;
+class cLibraryManager;
+class cQtShowSyncDriver;
+class cQtFileSyncDriver;
+
+class cSyncManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(float currentProgress READ currentProgress NOTIFY currentProgressChanged)
+    Q_PROPERTY(float sceneProgress READ sceneProgress NOTIFY sceneProgressChanged)
+    Q_PROPERTY(float nvProgress READ nvProgress NOTIFY nvProgressChanged)
+    Q_PROPERTY(bool isReady READ isReady NOTIFY isReadyChanged)
+    Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY isSyncingChanged)
+    Q_PROPERTY(bool isPushComplete READ isPushComplete NOTIFY isPushCompleteChanged)
+    Q_PROPERTY(bool isPullComplete READ isPullComplete NOTIFY isPullCompleteChanged)
+    Q_PROPERTY(QString currentFile READ currentFile NOTIFY currentFileChanged)
+    Q_PROPERTY(QString failedFileSummary READ failedFileSummary)
+    Q_PROPERTY(QStringList failedFileDetails READ failedFileDetails)
+
+public:
+    // Either manager may be null (nothing to refresh after a pull then).
+    cSyncManager(cSceneManager* sceneManager, cLibraryManager* libraryManager, QObject* parent = nullptr);
+    ~cSyncManager() override;
+
+    float currentProgress() const { return mCurrentProgress; }
+    float sceneProgress() const { return mSceneProgress; }
+    float nvProgress() const { return mNvProgress; }
+    float libProgress() const { return mLibProgress; }
+    bool isReady() const;
+    bool isSyncing() const;
+    bool isPushComplete() const;
+    bool isPullComplete() const;
+    QString currentFile() const { return mCurrentFile; }
+    QString failedFileSummary() const;
+    QStringList failedFileDetails() const { return mFailedFileDetails; }
+
+    // The sync run (for the composition root's tests and the benchmarks).
+    cQtShowSyncDriver* SyncDriver() const { return mSyncDriver; }
+
+    Q_INVOKABLE void setSyncOperation(bool bNV, bool bScenes, bool bLibs, bool bDirectionToHost, UWORD StartIndex,
+                                      UWORD Length);
+    Q_INVOKABLE void resetSyncOperation();
+    Q_INVOKABLE void resetDeskRdy();
+
+public slots:
+    void SetNvProgress(float Progress);
+    void SetSceneProgress(float Progress);
+    void SetLibProgress(float Progress);
+    void SetCurrentProgress(float Progress);
+    void currentFileSlot(QString currentFile);
+
+signals:
+    void currentProgressChanged();
+    void sceneProgressChanged();
+    void nvProgressChanged();
+    void libProgressChanged();
+    void isReadyChanged();
+    void isSyncingChanged();
+    void isPushCompleteChanged();
+    void isPullCompleteChanged();
+    void currentFileChanged();
+    void recallFailSignal();
+    void syncFailSignal(QString reason);
+    void syncTimeOutSignal();
+
+private:
+    void AddFailedFile(const QString& text);
+    void ClearFailedFiles();
+    // Stores a detailed progress value and lets currentProgress follow it.
+    void SetProgress(float& stored, float value, void (cSyncManager::*signal)());
+
+    float mSceneProgress = 0;
+    float mNvProgress = 0;
+    float mLibProgress = 0;
+    float mCurrentProgress = 0;
+    cQtShowSyncDriver* mSyncDriver = nullptr;
+    QString mCurrentFile;
+    QStringList mFailedFileDetails;
+    int mLibraryFailures = 0;
+    int mSceneFailures = 0;
+    int mStateFailures = 0;
+    int mLineCounter = 0;
+    bool mFailed = false;
+};

@@ -1,0 +1,125 @@
+import QtQuick
+import QtTest
+import controls
+import "../../../../qml/pages"
+
+Item {
+    id: world
+    width: 1280
+    height: 800
+
+    Component {
+        id: panelComponent
+        SyncPanel {
+            anchors.fill: parent
+            syncManager: theSyncManager
+        }
+    }
+
+    TestCase {
+        name: "SyncPanel"
+        when: windowShown
+
+        property var panel: null
+
+        function init() {
+            syncBench.setReady(true)
+            syncBench.setAck(true)
+            syncBench.setCorrupt([], false)
+            syncBench.clearResults()
+            panel = createTemporaryObject(panelComponent, world)
+            hub.clearFrames()
+        }
+        function cleanup() {
+            theSyncManager.resetSyncOperation()
+            syncBench.play(3)
+            hub.clearFrames()
+        }
+        function status() {
+            return findChild(panel, "status").text
+        }
+
+        // Push: the button sends the readiness request; the console's 13
+        // through the hub moves the panel on; the push completes.
+        function test_1_pushBothWays() {
+            syncBench.storeScene(0, "Opening")
+            mouseClick(findChild(panel, "pushButton"))
+            syncBench.tick(2)
+            compare(hub.frames(), ["F7 05 05 0E 00 00 00 00"])
+            compare(status(), "Waiting for the console to enter sync mode")
+            verify(findChild(panel, "cancelButton").visible)
+            verify(!findChild(panel, "pushButton").enabled)
+            hub.deliver("05 05 0D 00 00 00 00")
+            syncBench.tick(1)
+            tryCompare(panel, "phase", "syncing")
+            verify(!findChild(panel, "cancelButton").visible)
+            hub.clearFrames()
+            compare(syncBench.play(60), [15, 17, 21, 19, 18, 31])
+            tryCompare(panel, "phase", "pushed")
+            compare(status(), "Push Complete")
+            compare(findChild(panel, "progress").value, 1)
+            verify(findChild(panel, "pullButton").enabled)
+            compare(layoutCheck.atSizes(world), "")
+        }
+
+        // Cancel while waiting: 31 at the next tick, the buttons back.
+        function test_2_cancel() {
+            syncBench.setReady(false)
+            mouseClick(findChild(panel, "pullButton"))
+            syncBench.play(3)
+            mouseClick(findChild(panel, "cancelButton"))
+            hub.clearFrames()
+            syncBench.tick(1)
+            compare(hub.frames(), ["F7 05 05 1F 00 00 00 00"])
+            compare(panel.phase, "idle")
+            verify(findChild(panel, "pushButton").enabled)
+        }
+
+        // A progress bar on the item in flight with its name.
+        function test_3_midPush() {
+            syncBench.storeScene(0, "Opening")
+            syncBench.storeScene(1, "Verse")
+            syncBench.storeScene(2, "Chorus")
+            mouseClick(findChild(panel, "pushButton"))
+            syncBench.playUntil(21, 2)
+            tryCompare(panel, "phase", "syncing")
+            var bar = findChild(panel, "progress")
+            tryCompare(bar, "text", "Verse")
+            compare(bar.value.toFixed(3), "0.667")
+            compare(status(), "Pushing 67 %")
+        }
+
+        // A pull with a damaged scene and a damaged state lists both.
+        function test_4_pullWithFailures() {
+            syncBench.cacheScenes([0, 1, 2])
+            syncBench.setCorrupt([1], true)
+            mouseClick(findChild(panel, "pullButton"))
+            syncBench.play(80)
+            tryCompare(panel, "phase", "pulled")
+            compare(status(), "Pull Complete - Some: scene, current-state files failed to sync.")
+            verify(findChild(panel, "failedFile_0").text.startsWith("1. "))
+            compare(findChild(panel, "failedFile_1").text, "2. Current state corrupt")
+        }
+
+        // The console refuses a scene: its reason, in the warning colour.
+        function test_5_failure() {
+            syncBench.storeScene(0, "Opening")
+            syncBench.setResult(21, 5)
+            mouseClick(findChild(panel, "pushButton"))
+            syncBench.play(20)
+            tryCompare(panel, "phase", "failed")
+            compare(status(), "Scene CRC failure")
+            compare(findChild(panel, "progress").fillColor, Theme.warning)
+        }
+
+        // No acknowledgement of the end: timed out.
+        function test_6_timeOut() {
+            syncBench.setAck(false)
+            mouseClick(findChild(panel, "pushButton"))
+            syncBench.playUntil(31, 1)
+            syncBench.tick(252)
+            tryCompare(panel, "phase", "failed")
+            compare(status(), "Transfer timed out!")
+        }
+    }
+}
