@@ -25,6 +25,7 @@
 #include "shows/libraries/librarymanager.h"
 #include "shows/manager/showmanagerdriver.h"
 #include "shows/manager/stagedfolder.h"
+#include "shows/sync/syncmanager.h"
 
 namespace
 {
@@ -77,8 +78,8 @@ cShowManager::cShowManager(cSceneManager* sceneManager, cLibraryManager* library
 
     LoadCurrentStateFromFile();
     mShows = new cMenuModel(QStringLiteral("Shows MenuModel"), this);
-    // Not yet built: the sync manager (scene and library manager), its
-    // isPullCompleteChanged to ScenePullCompleteSlot.
+    mSyncManager = new cSyncManager(mSceneManager, mLibraryManager);
+    connect(mSyncManager, &cSyncManager::isPullCompleteChanged, this, &cShowManager::ScenePullCompleteSlot);
     mDefaultShowTypes = new cMenuModel(QStringLiteral("DefaultShowTypes MenuModel"), this);
     for (const sTemplate& entry : kTemplates)
         mDefaultShowTypes->AddItem(QString::fromLatin1(entry.text), QString::fromLatin1(entry.file), 0, entry.model);
@@ -115,6 +116,8 @@ cShowManager::~cShowManager()
     if (mExport)
         mExport->wait();
     cStagedFolder::WaitForDiscards();
+    delete mSyncManager;
+    mSyncManager = nullptr;
     cCMNetLocker lock;
     delete mOfflineDiscovery;
     mOfflineDiscovery = nullptr;
@@ -467,7 +470,8 @@ void cShowManager::offlineModeDisconnectSlot() { archiveCurrentShow(); }
 
 void cShowManager::ScenePullCompleteSlot()
 {
-    // Not yet built: only when the sync manager's pull-complete flag is set.
+    if (!mSyncManager->isPullComplete())
+        return;
     mSceneManager->SendLocalInitFromNvSlot(NV_UPDATE_SHOW);
     archiveCurrentShow();
     UBYTE model = 0;

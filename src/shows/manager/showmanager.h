@@ -29,6 +29,7 @@
 
 #include "listmodels/menus/menumodel.h"
 #include "services/workingfolder/workingfsmanager.h"
+#include "shows/sync/syncmanager.h"
 
 class QQuickItem;
 class QThread;
@@ -43,7 +44,7 @@ class cShowManager : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(cMenuModel* defaultShowTypes READ defaultShowTypes NOTIFY defaultShowTypesChanged)
-    // Not yet built: syncManager (cSyncManager*, constant).
+    Q_PROPERTY(cSyncManager* syncManager READ syncManager CONSTANT)
     Q_PROPERTY(cMenuModel* shows READ shows CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString busyReason READ busyReason NOTIFY busyReasonChanged)
@@ -75,6 +76,7 @@ public:
 
     cMenuModel* defaultShowTypes() const { return mDefaultShowTypes; }
     cMenuModel* shows() const { return mShows; }
+    cSyncManager* syncManager() const { return mSyncManager; }
     bool busy() const { return mBusy; }
     QString busyReason() const { return mBusyReason; }
     double busyProgress() const { return mBusyProgress; }
@@ -126,9 +128,9 @@ signals:
     void recallSuccessSignal();
 
 public slots:
-    // A completed pull from the console: the state's views are refreshed,
-    // the working copy is saved and the console's model becomes the offline
-    // model.
+    // The sync manager's pull-complete flag changed: once a pull from the
+    // console has completed, the state's views are refreshed, the working
+    // copy is saved and the console's model becomes the offline model.
     void ScenePullCompleteSlot();
     void offlineModeDisconnectSlot();
     void offlineModeConnectedSlot();
@@ -183,7 +185,7 @@ private:
     cMenuModel* mShows = nullptr;
     cQtShowManagerDriver* mDriver = nullptr;
     cQtWorkingFSManager* mWorkingFSManager = nullptr;
-    // Not yet built: cSyncManager* mSyncManager (owned, no parent).
+    cSyncManager* mSyncManager = nullptr;  // owned, no parent
     cQtCMNet2OfflineDiscoveryObject* mOfflineDiscovery = nullptr;
     cSceneManagerRecipient* mSceneRecipient = nullptr;
     QPointer<QThread> mExport;

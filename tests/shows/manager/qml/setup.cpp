@@ -71,6 +71,12 @@ public:
             QDir(mWorking->showsPath() + '/' + name).removeRecursively();
         relist();
     }
+    // The working copy's files, by name; and the working copy emptied.
+    Q_INVOKABLE QStringList workingCopyFiles() const
+    {
+        return QDir(cFileIO::GetCurrentShowDirectory()).entryList(QDir::Files, QDir::Name);
+    }
+    Q_INVOKABLE void clearWorkingCopy() { QDir(cFileIO::GetCurrentShowDirectory()).removeRecursively(); }
     Q_INVOKABLE void relist() { mShows->RebuildShowModelAtPath(mWorking->showsPath(), false); }
     Q_INVOKABLE int storedScenes()
     {
