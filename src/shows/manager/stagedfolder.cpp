@@ -20,14 +20,24 @@
 
 namespace
 {
-// The removals of replaced folders still running.
-std::mutex sDiscardMutex;
-std::vector<std::thread> sDiscards;
+// The removals of replaced folders still running; a process that ends
+// (exit) waits for them.
+struct sDiscards
+{
+    std::mutex mutex;
+    std::vector<std::thread> threads;
+    ~sDiscards()
+    {
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+};
+sDiscards sRunning;
 
 void Discard(const QString& folder)
 {
-    std::lock_guard<std::mutex> lock(sDiscardMutex);
-    sDiscards.emplace_back([folder] { QDir(folder).removeRecursively(); });
+    std::lock_guard<std::mutex> lock(sRunning.mutex);
+    sRunning.threads.emplace_back([folder] { QDir(folder).removeRecursively(); });
 }
 
 // A new empty hidden folder whose name starts with the prefix; "" when
@@ -149,8 +159,8 @@ void cStagedFolder::WaitForDiscards()
 {
     std::vector<std::thread> running;
     {
-        std::lock_guard<std::mutex> lock(sDiscardMutex);
-        running.swap(sDiscards);
+        std::lock_guard<std::mutex> lock(sRunning.mutex);
+        running.swap(sRunning.threads);
     }
     for (std::thread& thread : running)
         thread.join();
