@@ -15,9 +15,9 @@
 #include "mirror/live/livesystem.h"
 #include "mirror/recipients/library/librarymanagerrecipient.h"
 #include "mirror/recipients/scenes/scenemanagerrecipient.h"
-#include "mirror/state/library.h"
 #include "mirror/templates/modeltemplates.h"
 #include "services/settings/persistentlocalsettings.h"
+#include "shows/libraries/libraryfixture.h"
 #include "shows/manager/showmanager.h"
 #include "shows/manager/stagedfolder.h"
 
@@ -34,21 +34,6 @@ QByteArray NamedImage(const char* name)
     LoadModelTemplate(BOX_TYPE_RO7, scene);
     scene.Rename(name);
     return ImageOf(scene);
-}
-
-QByteArray LibraryRecord(const char* name)
-{
-    cLibrary library;
-    sLibrary& data = library.Data();
-    data.major = 1;
-    data.minor = 6;
-    data.patch = 1;
-    data.fourth = 1;
-    data.format = NV_FORMAT_WORD;
-    data.type = LIB_TYPE_PEQ;
-    std::strncpy(data.name, name, 16);
-    library.UpdateImage();
-    return QByteArray(reinterpret_cast<const char*>(library.Image()), NV_LIBRARY_SIZE);
 }
 
 cSceneManagerRecipient* Scenes()
@@ -105,7 +90,7 @@ private slots:
         held.mBoxId = BOX_TYPE_RO7;
         held.mScenes[0] = NamedImage("Intro");
         held.mScenes[4] = NamedImage("Finale");
-        held.mLibraries[2] = LibraryRecord("Vocal EQ");
+        held.mLibraries[2] = LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_PEQ, "Vocal EQ"));
         held.mState = NamedImage("Console show");
         emulator.SetSync(held);
         QVERIFY(emulator.Start());

@@ -10,6 +10,7 @@
 // exists.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -127,14 +128,15 @@ public:
         LiveSystem()->NVData().UpdateImage();
         return QByteArray(reinterpret_cast<const char*>(LiveSystem()->NVData().Image()), int(NV_IMAGE_SIZE));
     }
-    int StoredScenes()
+    int StoredScenes() { return StoredScenes(*scenes); }
+    static int StoredScenes(cSceneManager& manager)
     {
         int n = 0;
         for (int i = 0; i < cSceneManager::kMaxScenes; ++i)
         {
             sSceneInfo info;
             UWORD fade = 0;
-            n += scenes->GetSceneSummary(i, info, fade) && info.stored ? 1 : 0;
+            n += manager.GetSceneSummary(i, info, fade) && info.stored ? 1 : 0;
         }
         return n;
     }

@@ -16,8 +16,8 @@
 #include "services/files/fileio.h"
 #include "services/users/userpermissionmanager.h"
 #include "services/workingfolder/workingfsmanager.h"
-#include "shows/libraries/libraryfixture.h"
 #include "shows/libraries/librarymanager.h"
+#include "shows/manager/showfixture.h"
 #include "shows/manager/showmanager.h"
 #include "shows/manager/showmanagerdriver.h"
 #include "support/fakemounttable.h"
@@ -78,17 +78,7 @@ public:
     }
     Q_INVOKABLE void clearWorkingCopy() { QDir(cFileIO::GetCurrentShowDirectory()).removeRecursively(); }
     Q_INVOKABLE void relist() { mShows->RebuildShowModelAtPath(mWorking->showsPath(), false); }
-    Q_INVOKABLE int storedScenes()
-    {
-        int n = 0;
-        for (int i = 0; i < cSceneManager::kMaxScenes; ++i)
-        {
-            sSceneInfo info;
-            UWORD fade = 0;
-            n += mScenes->GetSceneSummary(i, info, fade) && info.stored ? 1 : 0;
-        }
-        return n;
-    }
+    Q_INVOKABLE int storedScenes() { return ShowFixture::StoredScenes(*mScenes); }
     // The driver's notifications, as a console event would raise them.
     Q_INVOKABLE void overwriteStarted() { emit mShows->Driver()->ShowOverwriteStarted(); }
     Q_INVOKABLE void overwriteDone() { emit mShows->Driver()->ShowOverwriteDone(); }
