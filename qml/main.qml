@@ -1,6 +1,6 @@
 // The main document: the window, the fonts, the error alert and the pages of
 // the connection life cycle (agreement, login, connecting, failure, users,
-// home).
+// home, and the editor sync over the home page).
 import QtQuick
 import QtQuick.Window
 import ConnectionInterfaceSingleton 1.0
@@ -136,6 +136,15 @@ Window {
             visible: window.settings.eulaAccepted.value && normalUi.state === "connected" && normalUi.authenticated
             root: window.root
             ui: normalUi
+        }
+        // The editor sync, over the home page while its connection is up.
+        EditorSyncPage {
+            objectName: "editorSyncPage"
+            anchors.fill: parent
+            visible: syncUi.state !== "disconnected"
+            connections: window.connections
+            showManager: window.root.showManager
+            ui: syncUi
         }
     }
 

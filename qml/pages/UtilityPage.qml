@@ -1,8 +1,9 @@
-// Utility: one tab per utility page built so far ("Scenes", the scene
-// files; "Libraries", the library files; "AMM", the automatic mic mixers;
-// "KX Drive", the USB recorder),
-// over MenuManager.Utility_*.
+// Utility: one tab per utility page built so far ("Shows", the show
+// folders; "Scenes", the scene files; "Libraries", the library files; "AMM",
+// the automatic mic mixers; "KX Drive", the USB recorder), over
+// MenuManager.Utility_*.
 import QtQuick
+import PersistentLocalSettingsSingleton 1.0
 import TDQml 1.0
 import controls
 
@@ -15,6 +16,7 @@ Rectangle {
     property int tab: MenuManager.Utility_Scenes
 
     readonly property var tabs: [
+        { "text": "Shows", "page": MenuManager.Utility_Shows },
         { "text": "Scenes", "page": MenuManager.Utility_Scenes },
         { "text": "Libraries", "page": MenuManager.Utility_Libraries },
         { "text": "AMM", "page": MenuManager.Utility_AMM },
@@ -44,6 +46,18 @@ Rectangle {
     Item {
         anchors { left: parent.left; right: parent.right; top: tabBar.bottom; bottom: parent.bottom; topMargin: Theme.spacing / 2 }
 
+        ShowsPage {
+            objectName: "showsPage"
+            anchors.fill: parent
+            visible: page.tab === MenuManager.Utility_Shows
+            // A root without shows (a test bench) gives none.
+            manager: page.root && page.root.showManager ? page.root.showManager : null
+            sceneManager: page.root ? page.root.sceneManager : null
+            libraryManager: page.root && page.root.libraryManager ? page.root.libraryManager : null
+            connections: page.root && page.root.connectionManager ? page.root.connectionManager : null
+            offline: connections !== null && connections.offlineMode
+            lastHost: PersistentLocalSettings.lastConnectedHost.value
+        }
         SceneFilesPage {
             objectName: "sceneFilesPage"
             anchors.fill: parent

@@ -151,9 +151,12 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
     auto* libraryHelper = new cKXLibraryQmlHelper(mLibraryManager);
     mLibraryManager->SetQmlHelper(libraryHelper);
     connect(mConnectionManager, &cConnectionManager::cleanupSignal, libraryHelper, &cKXLibraryQmlHelper::ResetSlot);
-    // Not yet built, in this order (each with the root as parent):
-    // cShowManager(scene, library, working folder) (cleanupSignal ->
-    //   ResetBusySlot).
+    mShowManager = new cShowManager(mSceneManager, mLibraryManager, mWorkingFSManager, this);
+    connect(mConnectionManager, &cConnectionManager::cleanupSignal, mShowManager, &cShowManager::ResetBusySlot);
+    connect(mConnectionManager, &cConnectionManager::offlineModeDisconnectSignal, mShowManager,
+            &cShowManager::offlineModeDisconnectSlot);
+    connect(mConnectionManager, &cConnectionManager::offlineModeConnectedSignal, mShowManager,
+            &cShowManager::offlineModeConnectedSlot);
     mLayerManager = new cQtLayerManager(mChannelManager, mBoxInfo, this);
     mIOPatchManager = new cIOPatchManager(mChannelManager, mBoxInfo, this);
     mAmmManager = new cQtAmmManager(AudioChannelSourceOf(*mChannelManager), this);
@@ -172,9 +175,6 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
     connect(mConnectionManager, &cConnectionManager::cleanupSignal, this, &cConnectionInterface::CleanupSlot);
     connect(mConnectionManager->normalConnection(), &cConnectionStatus::currentStateChanged, this,
             &cConnectionInterface::ConnectionStateChanged, Qt::QueuedConnection);
-    // Not yet built (show manager): offlineModeDisconnectSignal() ->
-    // offlineModeDisconnectSlot(), offlineModeConnectedSignal() ->
-    // offlineModeConnectedSlot().
     connect(mConnectionManager, &cConnectionManager::offlineModeChanged, this,
             &cConnectionInterface::OfflineChangeSlot);
 
@@ -256,10 +256,9 @@ void cConnectionInterface::resetMixSettings(UBYTE Type, UBYTE BoxId)
         mResetMixSettingsDriver->Reset(Type, BoxId);
 }
 
-void cConnectionInterface::ArchiveCurrentState()
-{
-    // Not yet built: cShowManager::archiveCurrentState.
-}
+void cConnectionInterface::ArchiveCurrentState() { mShowManager->archiveCurrentState(); }
+
+void cConnectionInterface::SetOfflineBoxId(int boxId) { mShowManager->SetOfflineBoxId(boxId); }
 
 void cConnectionInterface::ChannelManagerReadySlot(UBYTE NVUpdateType)
 {

@@ -46,6 +46,7 @@
 #include "services/users/userpermissionmanager.h"
 #include "services/workingfolder/workingfsmanager.h"
 #include "shows/libraries/librarymanager.h"
+#include "shows/manager/showmanager.h"
 #include "usb/recorder/kxusbdrivedriver.h"
 #include "usb/recorder/usbconfigmanager.h"
 
@@ -140,7 +141,7 @@ class cConnectionInterface : public cConnectionInterfaceBase
     Q_PROPERTY(cIOPatchManager* ioPatchManager READ ioPatchManager CONSTANT)
     Q_PROPERTY(cQtWorkingFSManager* workingFSManager READ workingFSManager CONSTANT)
     Q_PROPERTY(cSceneManager* sceneManager READ sceneManager CONSTANT)
-    // Not yet built: showManager.
+    Q_PROPERTY(cShowManager* showManager READ showManager CONSTANT)
     Q_PROPERTY(cQtAmmManager* ammManager READ ammManager CONSTANT)
     Q_PROPERTY(cMixerConfigManager* mixerConfigManager READ mixerConfigManager CONSTANT)
     Q_PROPERTY(cSetupDriverModels* setupDriverModels READ setupDriverModels CONSTANT)
@@ -184,6 +185,7 @@ public:
     cQtWorkingFSManager* workingFSManager() const { return mWorkingFSManager; }
     cSceneManager* sceneManager() const { return mSceneManager; }
     cLibraryManager* libraryManager() const { return mLibraryManager; }
+    cShowManager* showManager() const { return mShowManager; }
     cQtSceneFilterManager* sceneFilterManager() const { return mSceneFilterManager; }
     cApplication* application() const { return cApplication::Instance(); }
     cMenuManager* menu() const { return mMenuManager; }
@@ -212,9 +214,11 @@ public:
     // monitor role; box id 1, 2, 3 or 7).
     Q_INVOKABLE void resetMixSettings(UBYTE Type, UBYTE BoxId);
 
-    // Saves the live state to the working copy of the current show.  Not yet
-    // built: cShowManager::archiveCurrentState; until then it does nothing.
+    // Saves the live state to the working copy of the current show
+    // (cShowManager::archiveCurrentState).
     void ArchiveCurrentState() override;
+    // cShowManager::SetOfflineBoxId.
+    void SetOfflineBoxId(int boxId) override;
 
 signals:
     void userSelectionRequiredSignal();
@@ -242,7 +246,7 @@ private:
     cQtLayerManager* mLayerManager = nullptr;
     cSoftKeyManager* mSoftKeyManager = nullptr;
     cIOPatchManager* mIOPatchManager = nullptr;
-    // Not yet built: cShowManager* mShowManager.
+    cShowManager* mShowManager = nullptr;
     cQtAmmManager* mAmmManager = nullptr;
     cQtWorkingFSManager* mWorkingFSManager = nullptr;
     cSceneManager* mSceneManager = nullptr;

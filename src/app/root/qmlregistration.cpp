@@ -95,6 +95,7 @@
 #include "services/users/userpermissionmanager.h"
 #include "services/workingfolder/workingfsmanager.h"
 #include "shows/libraries/librarymanager.h"
+#include "shows/manager/showmanager.h"
 #include "shows/sync/syncmanager.h"
 #include "usb/recorder/kxusbdrivedriver.h"
 #include "usb/recorder/usbconfigmanager.h"
@@ -234,7 +235,7 @@ void RegisterQmlTypes()
     QmlRegisterUncreatable<cIndicatorManager>("IndicatorManager");
     QmlRegisterUncreatable<cMixerConfigManager>("MixerConfigManager");
     QmlRegisterUncreatable<cSceneManager>("SceneManager");
-    // Not yet built: "ShowManager".
+    QmlRegisterUncreatable<cShowManager>("ShowManager");
     QmlRegisterUncreatable<cSyncManager>("SyncManager");
     QmlRegisterUncreatable<cFileIO>("FileIO");
     QmlRegisterUncreatable<cQtWorkingFSManager>("QtWorkingFSManager");

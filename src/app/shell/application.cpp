@@ -201,14 +201,9 @@ void cApplication::AppMayTerminateSlot()
         session->ArchiveCurrentState();
 }
 
-namespace
-{
-iApplicationSession* sSession = nullptr;
-}  // namespace
+void cApplication::SetSession(iApplicationSession* session) { iApplicationSession::Install(session); }
 
-void cApplication::SetSession(iApplicationSession* session) { sSession = session; }
-
-iApplicationSession* cApplication::Session() { return sSession; }
+iApplicationSession* cApplication::Session() { return iApplicationSession::Installed(); }
 
 void cApplication::AppWillSuspendSlot()
 {

@@ -18,24 +18,12 @@
 
 #include "protocol/core/actiontick.h"
 #include "services/host/applicationhost.h"
+#include "services/host/applicationsession.h"
 
 class QQuickItem;
 class cSyscallThread;
 class cMultiUnitFinder;
 class cDummyMeterSourceDriver;
-
-// What the application object asks of the composition root when the GUI
-// application is about to quit.  The root registers itself while it lives.
-class iApplicationSession
-{
-public:
-    virtual ~iApplicationSession() = default;
-    // The normal connection is Connected and offline, and the editor-sync
-    // connection is Disconnected.
-    virtual bool IsOfflineSessionWithoutSync() const = 0;
-    // Saves the live state to the working copy of the current show.
-    virtual void ArchiveCurrentState() = 0;
-};
 
 class cApplication : public QObject, public cActionTickParent, public iApplicationHost
 {
@@ -66,7 +54,7 @@ public:
     void ShareFile(QString path, QString title, QQuickItem* anchor);
 
     // The composition root while it lives (null before and after); GUI
-    // thread only.
+    // thread only (iApplicationSession::Install and Installed).
     static void SetSession(iApplicationSession* session);
     static iApplicationSession* Session();
 

@@ -1,10 +1,47 @@
 #include "platform/share/filesharer.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// A real folder (not followed through a link) owned by this user, made with
+// mode 0700 when missing; every other user is shut out.
+bool MakePrivateFolder(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info = {};
+    if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return false;
+    if ((info.st_mode & 0077) != 0 && ::chmod(name.constData(), 0700) != 0)
+        return false;
+    return true;
+}
+}  // namespace
+
+QString cMacFileSharer::ShareFolder()
+{
+    const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    const QString app = QCoreApplication::applicationName();
+    if (temp.isEmpty() || app.isEmpty() || app.contains('/') || app == QLatin1String(".") || app == QLatin1String(".."))
+        return QString();
+    const QString parent = temp + '/' + app;
+    const QString folder = parent + QStringLiteral("/TandrelFileSharer");
+    if (!MakePrivateFolder(parent) || !MakePrivateFolder(folder))
+        return QString();
+    return folder;
+}
 
 void cMacFileSharer::ShareFile(const char* path, QQuickItem* anchor)
 {
@@ -14,15 +51,37 @@ void cMacFileSharer::ShareFile(const char* path, QQuickItem* anchor)
     if (path == nullptr)
         return;
     const QString source = QString::fromUtf8(path);
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    const QFileInfo sourceInfo(source);
+    const QString folder = ShareFolder();
+    if (folder.isEmpty() || !sourceInfo.isFile())
         return;
-    const QByteArray bytes = in.readAll();
-
-    const QDir temp(QDir::tempPath());
-    QFile out(temp.filePath(QFileInfo(source).fileName()));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
-        return;
-    out.close();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(temp.absolutePath()));
+    const QString target = QDir(folder).filePath(sourceInfo.fileName());
+    const bool inShareFolder =
+        !sourceInfo.isSymLink() && sourceInfo.canonicalPath() == QFileInfo(folder).canonicalFilePath();
+    if (!inShareFolder)
+    {
+        QFile in(source);
+        if (!in.open(QIODevice::ReadOnly))
+            return;
+        // Written beside the target and renamed over it: never a torn copy,
+        // and a link planted at the name is replaced, not followed.
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly))
+            return;
+        char block[65536];
+        for (;;)
+        {
+            const qint64 n = in.read(block, sizeof block);
+            if (n < 0 || (n > 0 && out.write(block, n) != n))
+            {
+                out.cancelWriting();
+                return;
+            }
+            if (n == 0)
+                break;
+        }
+        if (!out.commit())
+            return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }

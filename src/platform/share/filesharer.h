@@ -1,9 +1,11 @@
 // Offering one file to the user: the platform's share service.  On this
-// platform the file is copied into the temporary folder and that folder is
-// opened with the desktop URL handler, so the user finds the file there.
+// platform the file is placed in the share folder (a folder of the
+// temporary location private to the user) and that folder is opened with
+// the desktop URL handler, so the user finds the file there.
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class QQuickItem;
 
@@ -14,8 +16,16 @@ public:
     explicit cMacFileSharer(QObject* parent = nullptr) : QObject(parent) {}
 
     // path: the file, UTF-8; anchor: the item the share was asked from, a
-    // placement hint only (may be null).  Nothing happens when the path is
-    // null or the file cannot be read; a copy of the same name in the
-    // temporary folder is replaced.
+    // placement hint only (may be null).  A file already in the share folder
+    // is offered as it is; any other is copied there first, atomically (a
+    // copy of the same name is replaced only by a whole new one).  Nothing
+    // happens when the path is null, the file cannot be read or the share
+    // folder cannot be had.
     static void ShareFile(const char* path, QQuickItem* anchor);
+
+    // The share folder: the temporary location + "/" + the application name
+    // + "/TandrelFileSharer", created when missing with mode 0700.  "" when
+    // it is not a real folder (a symbolic link, a file) owned by this user,
+    // or cannot be made; a folder of ours with wider rights is narrowed.
+    static QString ShareFolder();
 };

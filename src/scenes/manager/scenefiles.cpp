@@ -167,23 +167,32 @@ bool cSceneManager::SaveLocalSceneToPath(const QString& folder, int slot, int nu
     return SaveSlotToFolder(folder, slot, number) == eSaveResult::Saved;
 }
 
-void cSceneManager::SaveLocalScenesToPath(const QString& folder)
+bool cSceneManager::SaveLocalScenesToPath(const QString& folder)
 {
     // Every new file first, then the files of empty slots go: a show's
     // scenes are never all missing at once, and a slot whose write failed
     // keeps its old file.
     QSet<int> kept;
+    bool whole = true;
     for (int i = 0; i < kMaxScenes; ++i)
-        if (SaveSlotToFolder(folder, i, i) != eSaveResult::EmptySlot)
+    {
+        const eSaveResult result = SaveSlotToFolder(folder, i, i);
+        whole = whole && result != eSaveResult::Failed;
+        if (result != eSaveResult::EmptySlot)
             kept.insert(i);
+    }
     for (const QString& name : ListSceneFiles(folder))
     {
         if (kept.contains(cQtWorkingFSManager::NumberFromName(name)))
             continue;
         const QString path = QDir(folder).filePath(name);
         if (cFileIO::DeleteFile(path) != 0)
+        {
             LOG_ERROR("Delete %s FAILED!", path.toLatin1().constData());
+            whole = false;
+        }
     }
+    return whole;
 }
 
 void cSceneManager::DeleteAllScenesAtPath(const QString& folder)

@@ -128,8 +128,9 @@ public:
     // the slot is stored (and mirrored) and the file was written.
     bool SaveLocalSceneToPath(const QString& folder, int slot, int number);
     // Every stored slot to its own number; then the folder's other scene
-    // files go.  A file is replaced only by a whole new one.
-    void SaveLocalScenesToPath(const QString& folder);
+    // files go.  A file is replaced only by a whole new one.  True when
+    // every write and removal succeeded.
+    bool SaveLocalScenesToPath(const QString& folder);
     void DeleteAllScenesAtPath(const QString& folder);
     void ClearLocalScenes();
     void ImportScenesFromPath(const QString& folder);

@@ -30,8 +30,42 @@ void cFileIO::ConnectVolumeMonitor()
     connect(mVolumeMonitor, &cMacVolumeMonitor::macVolumeChanged, this, &cFileIO::volumeChanged);
 }
 
+namespace
+{
+// The folder of the unsynced-writes scope of this thread ("" when none).
+thread_local QString tUnsyncedFolder;
+
+// A plain write of a file inside a folder that is synced as a whole later.
+int SaveUnsynced(const QByteArray& data, const QString& path)
+{
+    QFile file(path);
+    const QByteArray name = path.toLatin1();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    {
+        LOG_ERROR("%s Cannot %s file: %s", "SaveToFile", "open", name.constData());
+        return -1;
+    }
+    if (file.write(data) != data.size() || !file.flush())
+    {
+        LOG_ERROR("%s Cannot %s file: %s", "SaveToFile", "write", name.constData());
+        return -2;
+    }
+    file.close();
+    return file.error() == QFileDevice::NoError ? 0 : -2;
+}
+}  // namespace
+
+cFileIO::cUnsyncedWrites::cUnsyncedWrites(const QString& folder) : mPrevious(tUnsyncedFolder)
+{
+    tUnsyncedFolder = QFileInfo(folder).absoluteFilePath();
+}
+
+cFileIO::cUnsyncedWrites::~cUnsyncedWrites() { tUnsyncedFolder = mPrevious; }
+
 int cFileIO::SaveToFile(QByteArray& data, QString path)
 {
+    if (!tUnsyncedFolder.isEmpty() && QFileInfo(path).absolutePath() == tUnsyncedFolder)
+        return SaveUnsynced(data, path);
     // QSaveFile writes a temporary file beside the target and renames it over
     // the target only on commit; on any failure the old content stays.
     QSaveFile file(path);
@@ -247,30 +281,41 @@ bool cFileIO::CopyDirectory(QString source, QString destination, int verifyMode)
     return false;
 }
 
-bool cFileIO::ReplaceDirectory(const QString& staged, const QString& target)
+bool cFileIO::ReplaceDirectory(const QString& staged, const QString& target, QString* retired)
 {
+    if (retired)
+        retired->clear();
+    // The earlier target, now under a hidden name: removed here or handed
+    // to the caller.
+    const auto retire = [retired](const QString& path)
+    {
+        if (retired)
+            *retired = path;
+        else
+            RemoveDirectory(path);
+    };
     if (!QFileInfo::exists(target))
         return QDir().rename(staged, target);
     switch (ExchangePaths(staged, target))
     {
         case eExchange::Done:
             // staged now holds the earlier target.
-            RemoveDirectory(staged);
+            retire(staged);
             return true;
         case eExchange::Failed: return false;
         case eExchange::Unsupported: break;
     }
     // Two renames: a start after a kill between them finds the target in the
     // retired folder and brings it back (RecoverDirectory).
-    const QString retired = MakeStaging(StagingPrefix(target, QStringLiteral("old")));
-    if (retired.isEmpty() || !QDir().rmdir(retired) || !QDir().rename(target, retired))
+    const QString aside = MakeStaging(StagingPrefix(target, QStringLiteral("old")));
+    if (aside.isEmpty() || !QDir().rmdir(aside) || !QDir().rename(target, aside))
         return false;
     if (!QDir().rename(staged, target))
     {
-        QDir().rename(retired, target);
+        QDir().rename(aside, target);
         return false;
     }
-    RemoveDirectory(retired);
+    retire(aside);
     return true;
 }
 

@@ -43,8 +43,25 @@ public:
     QString revealFileString() const { return QStringLiteral("Show in Finder"); }
 
     // 0; -1 open failed; -2 write failed; -3 commit failed.  The file at path
-    // is replaced only by a complete new content.
+    // is replaced only by a complete new content (written beside it, synced,
+    // renamed over it) - except in the folder of an unsynced-writes scope.
     static int SaveToFile(QByteArray& data, QString path);
+
+    // While it lives, SaveToFile on this thread writes the files directly
+    // inside `folder` in place and without syncing them: a folder that is
+    // built whole in private and synced at once before it is put in place
+    // (one sync of its file system in place of one per file).
+    class cUnsyncedWrites
+    {
+    public:
+        explicit cUnsyncedWrites(const QString& folder);
+        ~cUnsyncedWrites();
+        cUnsyncedWrites(const cUnsyncedWrites&) = delete;
+        cUnsyncedWrites& operator=(const cUnsyncedWrites&) = delete;
+
+    private:
+        QString mPrevious;
+    };
     // SaveToFile of folder/name for a name from a user, a file or the
     // console: -1 (logged, nothing written) for a name that is not a plain
     // entry name or holds a NUL, and for a target that is a symbolic link
@@ -69,9 +86,11 @@ public:
     // place once whole, so a copy cut short leaves no partial destination.
     static bool CopyDirectory(QString source, QString destination, int verifyMode);
     // Puts the whole folder staged in the place of target, in one step where
-    // the file system can swap two names; the earlier target goes.  false
-    // leaves target as it was (staged may remain for the caller to remove).
-    static bool ReplaceDirectory(const QString& staged, const QString& target);
+    // the file system can swap two names; the earlier target goes (or, with
+    // `retired`, is left under the hidden name given there for the caller to
+    // remove; "" when there was none).  false leaves target as it was
+    // (staged may remain for the caller to remove).
+    static bool ReplaceDirectory(const QString& staged, const QString& target, QString* retired = nullptr);
     // At start: undoes what an interrupted ReplaceDirectory or CopyDirectory
     // left beside target.  A target moved aside comes back; hidden staging
     // and retired folders go.

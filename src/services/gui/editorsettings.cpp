@@ -3,6 +3,7 @@
 #include "listmodels/menus/menumodel.h"
 #include "protocol/wire/log.h"
 #include "protocol/wire/types.h"
+#include "services/host/applicationsession.h"
 #include "services/settings/persistentlocalsettings.h"
 
 #include <QtGlobal>
@@ -77,9 +78,15 @@ void cEditorSettings::applyPendingOfflineBoxId()
         return;
     }
     const UBYTE id = UBYTE(item->value());
-    // SHOW MANAGER: the show manager archives the current offline work to the
-    // working copy first (archiveCurrentState), then hands the id to the
-    // offline discovery object and stores it (SetOfflineBoxId).  Until the
-    // show manager exists only the store is written.
+    // SHOW MANAGER: the current offline work goes to the working copy first,
+    // then the offline discovery object restarts for the new model, which is
+    // stored.  Without a session (no composition root) only the store is
+    // written.
+    if (iApplicationSession* session = iApplicationSession::Installed())
+    {
+        session->ArchiveCurrentState();
+        session->SetOfflineBoxId(id);
+        return;
+    }
     cPersistentLocalSettings::Instance()->setOfflineBoxID(id);
 }

@@ -192,7 +192,7 @@ void cLibraryManager::LoadOfflineLibrariesFromPath(const QString& folder, bool l
     RebuildFactoryLibModelsSlot();
 }
 
-void cLibraryManager::SaveLibrariesToPath(const QString& folder)
+bool cLibraryManager::SaveLibrariesToPath(const QString& folder)
 {
     std::map<int, cLibrary> valid;
     if (mRecipient)
@@ -205,16 +205,21 @@ void cLibraryManager::SaveLibrariesToPath(const QString& folder)
     // Every new file first, then the files of the other numbers go: a show's
     // libraries are never all missing at once, and a slot whose write failed
     // keeps its old file.
+    bool whole = true;
     for (const auto& [slot, library] : valid)
-        SaveLibraryToPath(library, folder, LibraryFileName(slot));
+        whole = SaveLibraryToPath(library, folder, LibraryFileName(slot)) && whole;
     for (const QString& name : ListLibraryFiles(folder))
     {
         if (valid.count(cQtWorkingFSManager::NumberFromName(name)))
             continue;
         const QString path = QDir(folder).filePath(name);
         if (cFileIO::DeleteFile(path) != 0)
+        {
             LOG_ERROR("Delete %s FAILED!", path.toLatin1().constData());
+            whole = false;
+        }
     }
+    return whole;
 }
 
 void cLibraryManager::ClearUserLibraries()

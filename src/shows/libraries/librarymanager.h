@@ -116,8 +116,9 @@ public:
     // The same, then the factory slots from the built-in tables.
     void LoadOfflineLibrariesFromPath(const QString& folder, bool load);
     // One file per valid user slot; then the folder's library files of the
-    // other numbers go.  A file is replaced only by a whole new one.
-    void SaveLibrariesToPath(const QString& folder);
+    // other numbers go.  A file is replaced only by a whole new one.  True
+    // when every write and removal succeeded.
+    bool SaveLibrariesToPath(const QString& folder);
     void ClearUserLibraries();
 
     Q_INVOKABLE QString substringForFileType(UBYTE LibType);

@@ -265,6 +265,9 @@ private slots:
         QVERIFY(mWorld->Press("pageButton_Utility"));
         QTRY_VERIFY(mWorld->Shown("utilityPage/sceneFilesPage"));
         QVERIFY(!mWorld->Shown("scenesPage"));
+        QVERIFY(mWorld->Press("utilityTab_Shows"));
+        QTRY_VERIFY(mWorld->Shown("utilityPage/showsPage"));
+        Shot(window, "root_utility_shows");
         QVERIFY(mWorld->Press("utilityTab_Libraries"));
         QTRY_VERIFY(mWorld->Shown("utilityPage/libraryFilesPage"));
         Shot(window, "root_utility_libraries");
@@ -322,6 +325,7 @@ private slots:
                      {"pageButton_Scenes", "scenesPage", "root_scenes"},
                      {"pageButton_IOPatch", "ioPatchPage", "root_iopatch"},
                      {"pageButton_Utility", "utilityPage/sceneFilesPage", "root_utility"},
+                     {"utilityTab_Shows", "utilityPage/showsPage", "root_shows"},
                      {"utilityTab_AMM", "utilityPage/utilityAmmPage", "root_amm"},
                      {"pageButton_Dev", "devPage", "root_dev"},
                      {"pageButton_Setup", "setupPage", "root_setup"}};

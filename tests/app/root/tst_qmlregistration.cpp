@@ -95,6 +95,7 @@ private slots:
                                  "IndicatorManager",
                                  "MixerConfigManager",
                                  "SceneManager",
+                                 "ShowManager",
                                  "SyncManager",
                                  "FileIO",
                                  "QtWorkingFSManager",

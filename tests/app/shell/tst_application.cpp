@@ -2,6 +2,7 @@
 // in a private network namespace.
 #include "app/shell/application.h"
 #include "app/shell/cmnetsystemfactory.h"
+#include "platform/share/filesharer.h"
 
 #include <QDir>
 #include <QFile>
@@ -262,9 +263,11 @@ void tst_application::shareFileKeepsAUtf8Name()
     file.close();
     QQuickItem anchor;
     cApplication::Instance()->ShareFile(file.fileName(), "Sharing show", &anchor);
+    const QString share = cMacFileSharer::ShareFolder();
 
     qputenv("TMPDIR", oldTmp);
-    QFile copy(QDir(temp.path()).filePath(name));
+    QVERIFY(share.startsWith(temp.path()));
+    QFile copy(QDir(share).filePath(name));
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), QByteArray("zip"));
     QCOMPARE(recorder.opened.size(), 1);

@@ -1,6 +1,6 @@
-// Sharing a file on this platform: a copy in the temporary folder, that
-// folder opened through the desktop URL handler (a recorder here, so no
-// browser starts).
+// Sharing a file on this platform: a copy in the private share folder of the
+// temporary location, that folder opened through the desktop URL handler (a
+// recorder here, so no browser starts).
 #include "platform/share/filesharer.h"
 
 #include <QDir>
@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 #include "support/urlrecorder.h"
 
@@ -41,8 +43,13 @@ private slots:
     void copiesAndOpensTheFolder();
     void unreadableFileOffersNothing();
     void secondShareReplacesTheCopy();
+    void fileInTheShareFolderIsOfferedAsItIs();
+    void shareFolderIsPrivate();
+    void linkedShareFolderIsRefused();
 
 private:
+    QString share() const { return mTemp.path() + "/tst_filesharer/TandrelFileSharer"; }
+
     QTemporaryDir mSource;
     QTemporaryDir mTemp;
     UrlRecorder mRecorder;
@@ -59,8 +66,7 @@ void tst_filesharer::initTestCase()
 void tst_filesharer::init()
 {
     mRecorder.opened.clear();
-    for (const QString& name : QDir(mTemp.path()).entryList(QDir::Files))
-        QFile::remove(QDir(mTemp.path()).filePath(name));
+    QDir(mTemp.path() + "/tst_filesharer").removeRecursively();
 }
 
 void tst_filesharer::nothingWithoutPath_data()
@@ -75,7 +81,7 @@ void tst_filesharer::nothingWithoutPath()
     QFETCH(bool, withAnchor);
     cMacFileSharer::ShareFile(nullptr, withAnchor ? &mAnchor : nullptr);
     QVERIFY(mRecorder.opened.isEmpty());
-    QVERIFY(QDir(mTemp.path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(QDir(share()).entryList(QDir::Files).isEmpty());
 }
 
 // Shares asked for without an item (from a list's invokable) still offer
@@ -85,7 +91,7 @@ void tst_filesharer::anchorIsOnlyAHint()
     const QString path = mSource.filePath("SCENE004.DAT");
     QVERIFY(WriteFile(path, "scene"));
     cMacFileSharer::ShareFile(path.toUtf8().constData(), nullptr);
-    QCOMPARE(ReadFile(QDir(mTemp.path()).filePath("SCENE004.DAT")), QByteArray("scene"));
+    QCOMPARE(ReadFile(QDir(share()).filePath("SCENE004.DAT")), QByteArray("scene"));
     QCOMPARE(mRecorder.opened.size(), 1);
 }
 
@@ -106,10 +112,10 @@ void tst_filesharer::copiesAndOpensTheFolder()
 
     cMacFileSharer::ShareFile(path.toUtf8().constData(), &mAnchor);
 
-    QCOMPARE(ReadFile(QDir(mTemp.path()).filePath(name)), bytes);
+    QCOMPARE(ReadFile(QDir(share()).filePath(name)), bytes);
     QCOMPARE(ReadFile(path), bytes);  // the original stays
     QCOMPARE(mRecorder.opened.size(), 1);
-    QCOMPARE(QDir(mRecorder.opened[0].toLocalFile()).canonicalPath(), QDir(mTemp.path()).canonicalPath());
+    QCOMPARE(QDir(mRecorder.opened[0].toLocalFile()).canonicalPath(), QDir(share()).canonicalPath());
 }
 
 void tst_filesharer::unreadableFileOffersNothing()
@@ -118,7 +124,7 @@ void tst_filesharer::unreadableFileOffersNothing()
     cMacFileSharer::ShareFile(missing.constData(), &mAnchor);
     cMacFileSharer::ShareFile("", &mAnchor);
     QVERIFY(mRecorder.opened.isEmpty());
-    QVERIFY(QDir(mTemp.path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(QDir(share()).entryList(QDir::Files).isEmpty());
 }
 
 void tst_filesharer::secondShareReplacesTheCopy()
@@ -128,8 +134,56 @@ void tst_filesharer::secondShareReplacesTheCopy()
     cMacFileSharer::ShareFile(path.toUtf8().constData(), &mAnchor);
     QVERIFY(WriteFile(path, "second"));
     cMacFileSharer::ShareFile(path.toUtf8().constData(), &mAnchor);
-    QCOMPARE(ReadFile(QDir(mTemp.path()).filePath("SCENE001.DAT")), QByteArray("second"));
+    QCOMPARE(ReadFile(QDir(share()).filePath("SCENE001.DAT")), QByteArray("second"));
     QCOMPARE(mRecorder.opened.size(), 2);
+}
+
+// An archive written into the share folder is offered there, not copied.
+void tst_filesharer::fileInTheShareFolderIsOfferedAsItIs()
+{
+    const QString folder = cMacFileSharer::ShareFolder();
+    QCOMPARE(folder, share());
+    const QString path = QDir(folder).filePath("Gig 1.zip");
+    QVERIFY(WriteFile(path, "archive"));
+    struct stat before = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+    cMacFileSharer::ShareFile(path.toUtf8().constData(), &mAnchor);
+    struct stat after = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"Gig 1.zip"});
+    QCOMPARE(mRecorder.opened.size(), 1);
+}
+
+// Mode 0700 for the folder and the application's folder holding it, also
+// when one was there before with wider rights.
+void tst_filesharer::shareFolderIsPrivate()
+{
+    QVERIFY(QDir().mkpath(share()));
+    QVERIFY(QFile::setPermissions(share(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                               QFileDevice::ReadOther | QFileDevice::ExeOther));
+    QCOMPARE(cMacFileSharer::ShareFolder(), share());
+    for (const QString& path : {share(), mTemp.path() + "/tst_filesharer"})
+    {
+        struct stat info = {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), 0700);
+    }
+}
+
+// A share folder planted as a link elsewhere is not used: nothing lands
+// outside.
+void tst_filesharer::linkedShareFolderIsRefused()
+{
+    QTemporaryDir elsewhere;
+    QVERIFY(QDir().mkpath(mTemp.path() + "/tst_filesharer"));
+    QVERIFY(QFile::link(elsewhere.path(), share()));
+    QCOMPARE(cMacFileSharer::ShareFolder(), QString());
+    const QString path = mSource.filePath("SCENE002.DAT");
+    QVERIFY(WriteFile(path, "scene"));
+    cMacFileSharer::ShareFile(path.toUtf8().constData(), &mAnchor);
+    QVERIFY(QDir(elsewhere.path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(mRecorder.opened.isEmpty());
 }
 
 QTEST_MAIN(tst_filesharer)

@@ -2,6 +2,7 @@
 #include "support/logcapture.h"
 
 #include "services/gui/editorsettings.h"
+#include "services/host/applicationsession.h"
 #include "services/settings/persistentlocalsettings.h"
 
 #include <QSettings>
@@ -27,6 +28,23 @@ QString Selected(const cEditorSettings& editor)
 }
 
 int RowOf(const cEditorSettings& editor, int value) { return editor.offlineBoxIdMenuModel()->indexForValue(value); }
+
+// Stands in for the composition root: records what it is asked, in order,
+// and stores the model as the show manager does.
+class tRecordingSession : public iApplicationSession
+{
+public:
+    tRecordingSession() { Install(this); }
+    ~tRecordingSession() override { Install(nullptr); }
+    bool IsOfflineSessionWithoutSync() const override { return true; }
+    void ArchiveCurrentState() override { calls << QStringLiteral("archive"); }
+    void SetOfflineBoxId(int boxId) override
+    {
+        calls << QStringLiteral("model %1").arg(boxId);
+        cPersistentLocalSettings::Instance()->setOfflineBoxID(boxId);
+    }
+    QStringList calls;
+};
 
 }  // namespace
 
@@ -111,6 +129,21 @@ private slots:
         // Stored on disk, in the key the preferences use.
         delete cPersistentLocalSettings::Instance();
         QCOMPARE(Settings()->offlineBoxID(), 7);
+    }
+
+    // With a session the work is archived first, then the model goes to the
+    // show manager (which restarts offline mode and stores it).
+    void applyThroughTheSession()
+    {
+        NORVIK_SCENARIO();
+        Settings()->setOfflineBoxID(3);
+        tRecordingSession session;
+        cEditorSettings editor(nullptr);
+        editor.offlineBoxIdMenuModel()->setCurrentIndex(RowOf(editor, 1));
+        editor.applyPendingOfflineBoxId();
+        QCOMPARE(session.calls, (QStringList{"archive", "model 1"}));
+        QCOMPARE(Settings()->offlineBoxID(), 1);
+        QCOMPARE(editor.changeIsPendingOfflineBoxId(), false);
     }
 
     void storedModelChangedElsewhere()

@@ -1,0 +1,218 @@
+// The editor sync with a console, over the home page while the editor-sync
+// connection is not disconnected: the sync panel (push the offline work to
+// the console, or pull the console's state, scenes and libraries), the
+// working copy saved before either starts, and afterwards "Go to editor"
+// (offline work with what is here now) or "Reconnect" (a live session with
+// that console).  After a pull the result can be stored as a new show.  A
+// connection that fails shows its reason; back from there a live session
+// that stepped aside for the sync is logged out.
+import QtQuick
+import TDQml 1.0
+import controls
+
+Rectangle {
+    id: page
+
+    // The connection manager, the show manager and the editor-sync
+    // connection's user-interface machine (ConnectionUi).
+    property QtObject connections: null
+    property QtObject showManager: null
+    property var ui: null
+    // The outcome of the last store.
+    property string status: ""
+
+    readonly property QtObject sync: connections ? connections.syncConnection : null
+    readonly property QtObject normal: connections ? connections.normalConnection : null
+    readonly property bool connected: ui !== null && ui.state === "connected"
+    readonly property bool failed: ui !== null && ui.state === "failed"
+    readonly property bool done: syncPanel.phase === "pushed" || syncPanel.phase === "pulled"
+
+    // The sync session ends first: its link goes, and the normal
+    // connection takes over.
+    function goToEditor() {
+        status = ""
+        sync.disconnectFromHost()
+        normal.endSyncAndGoToEditor()
+    }
+    function reconnect() {
+        status = ""
+        var host = sync.hostIPAddress
+        sync.disconnectFromHost()
+        normal.quickConnect(host)
+    }
+    function back() {
+        // A live session steps aside for the sync (not offline): it is
+        // logged out; from the offline editor the page just closes.
+        if (normal && !normal.isOffline)
+            connections.requestLogoutDueToSyncConnectionFailure()
+        ui.state = "disconnected"
+    }
+
+    color: Theme.background
+    // Nothing below takes a touch while the page is up.
+    MouseArea { anchors.fill: parent }
+
+    Text {
+        id: title
+        objectName: "syncTitle"
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.spacing }
+        height: Theme.touch
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        text: "Console at " + (page.sync && page.sync.hostIPAddress !== "" ? page.sync.hostIPAddress : "\u2026")
+        color: Theme.text
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontLarge
+    }
+
+    Text {
+        objectName: "connectingText"
+        anchors { left: parent.left; right: parent.right; top: title.bottom; margins: Theme.spacing }
+        visible: !page.connected && !page.failed
+        wrapMode: Text.Wrap
+        text: "Connecting to the console\u2026"
+        color: Theme.textDim
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormal
+    }
+
+    Column {
+        objectName: "failure"
+        anchors { left: parent.left; right: parent.right; top: title.bottom; margins: Theme.spacing }
+        visible: page.failed
+        spacing: Theme.spacing
+        Text {
+            objectName: "failureText"
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: page.sync && page.sync.connectionFailureReason !== "" ? page.sync.connectionFailureReason
+                                                                       : "The connection to the console failed"
+            color: Theme.warning
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormal
+        }
+        TextButton {
+            objectName: "failureBack"
+            text: "Back"
+            onClicked: page.back()
+        }
+    }
+
+    SyncPanel {
+        id: syncPanel
+        objectName: "syncPanel"
+        anchors { left: parent.left; right: parent.right; top: title.bottom; margins: Theme.spacing }
+        visible: page.connected
+        syncManager: page.showManager ? page.showManager.syncManager : null
+        // The working copy keeps the offline work whatever the sync brings.
+        onPhaseChanged: {
+            if (phase === "waiting" && page.showManager)
+                page.showManager.archiveCurrentShow()
+        }
+    }
+
+    Row {
+        id: after
+        objectName: "afterSync"
+        anchors { left: parent.left; top: syncPanel.bottom; margins: Theme.spacing }
+        visible: page.connected && !syncPanel.busy
+        spacing: Theme.spacing
+        TextButton {
+            objectName: "storeAsShowButton"
+            text: "Store as show"
+            visible: syncPanel.phase === "pulled"
+            onClicked: namePanel.open()
+        }
+        TextButton {
+            objectName: "goToEditorButton"
+            text: "Go to editor"
+            highlighted: page.done
+            onClicked: page.goToEditor()
+        }
+        TextButton {
+            objectName: "reconnectButton"
+            text: "Reconnect"
+            onClicked: page.reconnect()
+        }
+    }
+
+    Text {
+        objectName: "syncStatus"
+        anchors { left: parent.left; right: parent.right; top: after.bottom; margins: Theme.spacing }
+        visible: after.visible
+        wrapMode: Text.Wrap
+        text: page.status
+        color: Theme.textDim
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormal
+    }
+
+    // The name of the show the pull is stored as.
+    Rectangle {
+        id: namePanel
+        objectName: "syncNamePanel"
+        function open() {
+            nameInput.text = ""
+            visible = true
+            nameInput.forceActiveFocus()
+        }
+        function accept() {
+            visible = false
+            var result = page.showManager.saveCurrentShowToWorkingFolder(nameInput.text)
+            page.status = "Store: " + page.showManager.stringFromShowResult(result < 0 ? result : 0)
+        }
+        visible: false
+        anchors.fill: parent
+        color: "#b0000000"
+        MouseArea { anchors.fill: parent }
+
+        Rectangle {
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 2 * Theme.touch, 560)
+            height: nameColumn.implicitHeight + 2 * Theme.spacing
+            color: Theme.panel
+            radius: Theme.radius
+            border.color: Theme.outline
+            Column {
+                id: nameColumn
+                anchors.fill: parent
+                anchors.margins: Theme.spacing
+                spacing: Theme.spacing
+                Text {
+                    width: parent.width
+                    text: "Name of the new show (empty: its folder name)"
+                    wrapMode: Text.Wrap
+                    color: Theme.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormal
+                }
+                Rectangle {
+                    width: parent.width
+                    height: Theme.touch
+                    radius: Theme.radius
+                    color: Theme.track
+                    border.color: Theme.accent
+                    TextInput {
+                        id: nameInput
+                        objectName: "syncShowNameInput"
+                        anchors.fill: parent
+                        anchors.margins: Theme.spacing
+                        verticalAlignment: TextInput.AlignVCenter
+                        maximumLength: 16
+                        clip: true
+                        color: Theme.text
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontNormal
+                        onAccepted: namePanel.accept()
+                    }
+                }
+                Row {
+                    anchors.right: parent.right
+                    spacing: Theme.spacing
+                    TextButton { objectName: "syncNameCancel"; text: "Cancel"; onClicked: namePanel.visible = false }
+                    TextButton { objectName: "syncNameOk"; text: "Store"; highlighted: true; onClicked: namePanel.accept() }
+                }
+            }
+        }
+    }
+}

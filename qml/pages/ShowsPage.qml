@@ -1,0 +1,393 @@
+// The Utility page's "Shows" tab: the shows of the working folder's SHOWS
+// (left, by name) and what can be done with the picked one: store the
+// current work as a new show, overwrite, recall, rename, delete and share it
+// (each answers with the show manager's text for its result); a new show
+// from one of the four console-model templates; the editor sync with a
+// console.  Shows are stored and recalled only while working offline.  While
+// the show manager is busy an overlay says why ("Please wait"), with the
+// export's progress.
+import QtQuick
+import TDQml 1.0
+import controls
+
+Rectangle {
+    id: page
+
+    // The show manager.
+    property QtObject manager: null
+    // The scene and library managers: what a recall could not read.
+    property QtObject sceneManager: null
+    property QtObject libraryManager: null
+    // Working offline (the connection manager's offlineMode).
+    property bool offline: false
+    // The connection manager, and the console last connected to (the
+    // persisted "LastConnectedHost"): where an editor sync goes.
+    property QtObject connections: null
+    property string lastHost: ""
+    // The outcome of the last operation.
+    property string status: ""
+
+    readonly property QtObject shows: manager ? manager.shows : null
+    readonly property int row: shows ? shows.currentIndex : -1
+    readonly property bool hasShow: shows !== null && row >= 0 && row < shows.items.count
+    readonly property string showName: hasShow && shows.items.get(row) ? shows.items.get(row).buttonText : ""
+
+    // An editor sync with the console: from the offline editor with the
+    // console last connected to, when it is listed; from a live session with
+    // its console (the normal connection steps aside).  The editor-sync page
+    // takes over while it runs.
+    function startSync() {
+        if (!connections)
+            return
+        var sync = connections.syncConnection
+        if (offline) {
+            if (lastHost === "" || !sync.isHostAvailable(lastHost)) {
+                status = lastHost === "" ? "Sync: no console connected before"
+                                         : "Sync: console " + lastHost + " not found"
+                return
+            }
+            sync.connectToHostByIpAddress(lastHost, false)
+            return
+        }
+        var host = connections.normalConnection.hostIPAddress
+        connections.normalConnection.disconnectForSync()
+        sync.quickConnect(host)
+    }
+
+    // "2 scenes and 1 library could not be read", "" when all were read.
+    function importFailureText() {
+        var scenes = sceneManager ? sceneManager.lastImportFailureCount : 0
+        var libraries = libraryManager ? libraryManager.lastImportFailureCount : 0
+        var parts = []
+        if (scenes > 0)
+            parts.push(scenes + (scenes === 1 ? " scene" : " scenes"))
+        if (libraries > 0)
+            parts.push(libraries + (libraries === 1 ? " library" : " libraries"))
+        return parts.length === 0 ? "" : parts.join(" and ") + " could not be read"
+    }
+    function report(what, result) {
+        status = what + ": " + manager.stringFromShowResult(result)
+    }
+    function storeNew(name) {
+        var result = manager.saveCurrentShowToWorkingFolder(name)
+        report("Store", result < 0 ? result : 0)
+    }
+    function recall() {
+        var result = manager.recallShow(row)
+        var failures = result === 0 ? importFailureText() : ""
+        status = "Recall: " + manager.stringFromShowResult(result) + (failures ? " \u2014 " + failures : "")
+    }
+
+    color: Theme.background
+
+    Rectangle {
+        id: listPanel
+        objectName: "showList"
+        anchors { left: parent.left; top: parent.top; bottom: templateBar.top; margins: Theme.spacing }
+        width: parent.width - buttons.width - 3 * Theme.spacing
+        color: Theme.panel
+        radius: Theme.radius
+        border.color: Theme.outline
+
+        Text {
+            id: heading
+            anchors { left: parent.left; top: parent.top; margins: Theme.spacing }
+            text: "Shows"
+            color: Theme.text
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormal
+            font.bold: true
+        }
+        ListView {
+            id: view
+            objectName: "showView"
+            anchors { left: parent.left; right: parent.right; top: heading.bottom; bottom: parent.bottom
+                      margins: Theme.spacing / 2 }
+            clip: true
+            spacing: 2
+            boundsBehavior: Flickable.StopAtBounds
+            model: page.shows ? page.shows.items : null
+            delegate: Rectangle {
+                id: row
+                required property QtObject qtObject
+                required property int index
+                readonly property bool selected: page.shows !== null && page.shows.currentIndex === index
+                objectName: "show_" + (qtObject ? qtObject.buttonText : "")
+                width: ListView.view.width
+                height: Theme.touch
+                radius: Theme.radius
+                color: selected ? Theme.accent : tap.pressed ? Theme.panelRaised : "transparent"
+                Text {
+                    anchors { left: parent.left; right: number.left; margins: Theme.spacing
+                              verticalCenter: parent.verticalCenter }
+                    text: row.qtObject ? row.qtObject.buttonText : ""
+                    elide: Text.ElideRight
+                    color: row.selected ? Theme.track : Theme.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormal
+                }
+                Text {
+                    id: number
+                    anchors { right: parent.right; rightMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
+                    text: row.qtObject ? "SHOW" + ("000" + row.qtObject.value).slice(-4) : ""
+                    color: row.selected ? Theme.track : Theme.textDim
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSmall
+                }
+                MouseArea {
+                    id: tap
+                    anchors.fill: parent
+                    onClicked: page.shows.currentIndex = row.index
+                }
+            }
+        }
+        Text {
+            anchors.centerIn: view
+            visible: view.count === 0
+            text: "No shows in the working folder"
+            color: Theme.textDim
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormal
+        }
+    }
+
+    Flickable {
+        id: buttons
+        anchors { right: parent.right; top: parent.top; bottom: templateBar.top; margins: Theme.spacing }
+        width: 260
+        contentHeight: buttonColumn.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: buttonColumn
+            width: parent.width
+            spacing: Theme.spacing / 2
+
+            TextButton {
+                objectName: "storeNewButton"
+                width: parent.width
+                text: "Store new show"
+                enabled: page.offline && page.manager !== null
+                onClicked: namePanel.open("store", "")
+            }
+            TextButton {
+                objectName: "overwriteButton"
+                width: parent.width
+                text: "Overwrite"
+                enabled: page.offline && page.hasShow
+                onClicked: confirm.ask("Overwrite \"" + page.showName + "\" with the current work?",
+                                       function() { page.report("Overwrite", page.manager.overwriteShow(page.row)) })
+            }
+            TextButton {
+                objectName: "recallButton"
+                width: parent.width
+                text: "Recall"
+                enabled: page.offline && page.hasShow
+                onClicked: confirm.ask("Recall \"" + page.showName + "\"? The current work is replaced.",
+                                       function() { page.recall() })
+            }
+            TextButton {
+                objectName: "renameButton"
+                width: parent.width
+                text: "Rename"
+                enabled: page.hasShow
+                onClicked: namePanel.open("rename", page.showName)
+            }
+            TextButton {
+                objectName: "deleteButton"
+                width: parent.width
+                text: "Delete"
+                enabled: page.hasShow
+                onClicked: confirm.ask("Delete \"" + page.showName + "\"?",
+                                       function() { page.report("Delete", page.manager.deleteShow(page.row)) })
+            }
+            TextButton {
+                id: shareButton
+                objectName: "shareButton"
+                width: parent.width
+                text: "Share"
+                enabled: page.hasShow
+                onClicked: page.report("Share", page.manager.shareShow(page.row, shareButton))
+            }
+        }
+    }
+
+    // A new show from a console-model template (offline only), and the
+    // editor sync.
+    Item {
+        id: templateBar
+        anchors { left: parent.left; right: parent.right; bottom: statusText.top; margins: Theme.spacing }
+        height: templateLabel.height + Theme.spacing / 2 + Theme.touch
+
+        Text {
+            id: templateLabel
+            anchors { left: parent.left; top: parent.top }
+            text: page.offline ? "New show from a template" : "New show from a template (offline only)"
+            color: Theme.textDim
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSmall
+        }
+        Row {
+            id: templateRow
+            anchors { left: parent.left; right: syncButton.left; bottom: parent.bottom; rightMargin: Theme.spacing }
+            spacing: Theme.spacing / 2
+            Repeater {
+                model: page.manager ? page.manager.defaultShowTypes.items : null
+                TextButton {
+                    required property QtObject qtObject
+                    required property int index
+                    objectName: "template_" + index
+                    width: (templateRow.width - 3 * templateRow.spacing) / 4
+                    text: qtObject ? qtObject.buttonText : ""
+                    highlighted: page.manager !== null && page.manager.defaultShowTypes.currentIndex === index
+                    enabled: page.offline
+                    onClicked: confirm.ask("Start a new show from the " + text + " template? The current work is replaced.",
+                                           function() {
+                                               page.manager.recallDefaultShow(index)
+                                               page.status = "New show from " + qtObject.buttonText
+                                           })
+                }
+            }
+        }
+        TextButton {
+            id: syncButton
+            objectName: "syncButton"
+            anchors { right: parent.right; bottom: parent.bottom }
+            width: buttons.width
+            text: "Sync with console"
+            enabled: page.connections !== null
+            onClicked: page.startSync()
+        }
+    }
+
+    Text {
+        id: statusText
+        objectName: "statusText"
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Theme.spacing }
+        height: Theme.touch / 2
+        text: page.status
+        elide: Text.ElideRight
+        color: Theme.textDim
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontSmall
+    }
+
+    // The name of a new show, or the new name of the picked one.
+    Rectangle {
+        id: namePanel
+        objectName: "namePanel"
+        property string mode: "store"
+        function open(how, name) {
+            mode = how
+            nameInput.text = name
+            visible = true
+            nameInput.forceActiveFocus()
+        }
+        function accept() {
+            visible = false
+            if (mode === "store")
+                page.storeNew(nameInput.text)
+            else
+                page.manager.renameShow(nameInput.text, page.row)
+        }
+        visible: false
+        anchors.fill: parent
+        color: "#b0000000"
+        MouseArea { anchors.fill: parent }
+
+        Rectangle {
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 2 * Theme.touch, 560)
+            height: nameColumn.implicitHeight + 2 * Theme.spacing
+            color: Theme.panel
+            radius: Theme.radius
+            border.color: Theme.outline
+            Column {
+                id: nameColumn
+                anchors.fill: parent
+                anchors.margins: Theme.spacing
+                spacing: Theme.spacing
+                Text {
+                    width: parent.width
+                    text: namePanel.mode === "store" ? "Name of the new show (empty: its folder name)" : "Show name"
+                    wrapMode: Text.Wrap
+                    color: Theme.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormal
+                }
+                Rectangle {
+                    width: parent.width
+                    height: Theme.touch
+                    radius: Theme.radius
+                    color: Theme.track
+                    border.color: Theme.accent
+                    TextInput {
+                        id: nameInput
+                        objectName: "showNameInput"
+                        anchors.fill: parent
+                        anchors.margins: Theme.spacing
+                        verticalAlignment: TextInput.AlignVCenter
+                        maximumLength: 16
+                        clip: true
+                        color: Theme.text
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontNormal
+                        onAccepted: namePanel.accept()
+                    }
+                }
+                Row {
+                    anchors.right: parent.right
+                    spacing: Theme.spacing
+                    TextButton { objectName: "nameCancel"; text: "Cancel"; onClicked: namePanel.visible = false }
+                    TextButton {
+                        objectName: "nameOk"
+                        text: namePanel.mode === "store" ? "Store" : "Rename"
+                        highlighted: true
+                        onClicked: namePanel.accept()
+                    }
+                }
+            }
+        }
+    }
+
+    ConfirmPanel {
+        id: confirm
+        objectName: "confirmPanel"
+        anchors.fill: parent
+    }
+
+    // The show manager at work: why, "Please wait", and the export's
+    // progress.
+    Rectangle {
+        id: busyOverlay
+        objectName: "busyOverlay"
+        anchors.fill: parent
+        visible: page.manager !== null && page.manager.busy
+        color: "#c0000000"
+        MouseArea { anchors.fill: parent }
+
+        Column {
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 2 * Theme.touch, 480)
+            spacing: Theme.spacing
+            Text {
+                objectName: "busyText"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: (page.manager ? page.manager.busyReason : "") + "\nPlease wait"
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontLarge
+            }
+            ProgressBar {
+                objectName: "exportProgress"
+                width: parent.width
+                visible: page.manager !== null && page.manager.busyReason === "Exporting show"
+                value: page.manager ? page.manager.busyProgress : 0
+                text: Math.round(100 * value) + " %"
+            }
+        }
+    }
+}

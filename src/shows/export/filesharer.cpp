@@ -1,0 +1,115 @@
+#include "shows/export/filesharer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QQuickItem>
+#include <QThread>
+#include <memory>
+
+#include "platform/share/filesharer.h"
+#include "protocol/wire/log.h"
+#include "services/files/fileio.h"
+#include "shows/export/ziphelper.h"
+
+namespace
+{
+constexpr int kMaxFileNameBytes = 255;
+
+bool IsSafeComponent(const QString& name)
+{
+    if (!cFileIO::IsPlainEntryName(name))
+        return false;
+    for (const QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    return QFile::encodeName(name + QStringLiteral(".zip")).size() <= kMaxFileNameBytes;
+}
+
+// The archive's path in the share folder; "" without a share folder.
+QString ArchivePath(const QString& folder, const QString& name)
+{
+    const QString share = cFileSharer::GetShareFolder();
+    return share.isEmpty() ? QString() : share + '/' + cFileSharer::ArchiveName(folder, name);
+}
+
+// Writes the archive; false when it failed (logged).
+bool WriteArchive(const QString& folder, const QString& zipPath, const cZipHelper::tProgress& progress)
+{
+    if (zipPath.isEmpty())
+    {
+        LOG_ERROR("%s No share folder", "ShareFolder");
+        return false;
+    }
+    try
+    {
+        cZipHelper::ZipDirectory(folder, zipPath, progress);
+        return true;
+    }
+    catch (const std::exception& failure)
+    {
+        LOG_ERROR("%s %s", "ShareFolder", failure.what());
+        return false;
+    }
+}
+
+void Share(const QString& zipPath, QQuickItem* anchor)
+{
+    cMacFileSharer::ShareFile(zipPath.toUtf8().constData(), anchor);
+}
+}  // namespace
+
+QString cFileSharer::GetShareFolder() { return cMacFileSharer::ShareFolder(); }
+
+QString cFileSharer::ArchiveName(const QString& folder, const QString& name)
+{
+    if (IsSafeComponent(name))
+        return name + QStringLiteral(".zip");
+    const QString folderName = QFileInfo(QDir::cleanPath(folder)).fileName();
+    return (IsSafeComponent(folderName) ? folderName : QStringLiteral("Show")) + QStringLiteral(".zip");
+}
+
+bool cFileSharer::ShareFolder(const QString& folder, const QString& name, QQuickItem* anchor)
+{
+    const QString zipPath = ArchivePath(folder, name);
+    if (!WriteArchive(folder, zipPath, {}))
+        return false;
+    Share(zipPath, anchor);
+    return true;
+}
+
+QThread* cFileSharer::ShareFolderInBackground(const QString& folder, const QString& name, QQuickItem* anchor,
+                                              QObject* context, std::function<void(double)> progress,
+                                              std::function<void(bool)> done)
+{
+    const QString zipPath = ArchivePath(folder, name);
+    QPointer<QQuickItem> anchorGuard(anchor);
+    auto onContext = [context](std::function<void()> call)
+    { QMetaObject::invokeMethod(context, std::move(call), Qt::QueuedConnection); };
+    QThread* worker = QThread::create(
+        [=]
+        {
+            const cZipHelper::tProgress report = [=](double value)
+            {
+                onContext(
+                    [progress, value]
+                    {
+                        if (progress)
+                            progress(value);
+                    });
+            };
+            const bool written = WriteArchive(folder, zipPath, report);
+            onContext(
+                [=]
+                {
+                    if (written)
+                        Share(zipPath, anchorGuard.data());
+                    if (done)
+                        done(written);
+                });
+        });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+    return worker;
+}

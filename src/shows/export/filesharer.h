@@ -1,0 +1,45 @@
+// Sharing a show: its folder zipped as "<name>.zip" into the private share
+// folder (cMacFileSharer::ShareFolder) and offered through the platform's
+// share service.
+//
+// The archive's name is one safe path component: the show's name when it is
+// one (not empty, no "/", not "." or "..", no NUL or other control
+// character, short enough for a file name), else the folder's own name.
+// Nothing is ever created or removed outside the share folder.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QQuickItem;
+class QThread;
+
+class cFileSharer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit cFileSharer(QObject* parent = nullptr) : QObject(parent) {}
+
+    // The share folder's path, created when missing; "" when it cannot be
+    // had (see cMacFileSharer::ShareFolder).
+    static QString GetShareFolder();
+    // The archive's file name for a show folder and its name (".zip" added).
+    static QString ArchiveName(const QString& folder, const QString& name);
+
+    // Zips `folder` into the share folder and shares the archive, on the
+    // calling thread.  false (logged) when the archive could not be written:
+    // nothing is shared and an earlier archive of that name stays.
+    static bool ShareFolder(const QString& folder, const QString& name, QQuickItem* anchor);
+
+    // The same with the archive written on a worker thread: `progress`
+    // (0 to 1) and then `done` (whether it was shared) are called on
+    // `context`'s thread, the share itself too, just before `done`.  The
+    // context must outlive the worker (wait for it before deleting the
+    // context; calls still queued then are dropped with it); the anchor is
+    // only used while it lives.  Answers the worker, which deletes itself
+    // (later, on the caller's thread) when finished.
+    static QThread* ShareFolderInBackground(const QString& folder, const QString& name, QQuickItem* anchor,
+                                            QObject* context, std::function<void(double)> progress,
+                                            std::function<void(bool)> done);
+};

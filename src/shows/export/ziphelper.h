@@ -1,0 +1,42 @@
+// Writing a folder into a zip archive.
+//
+// Every regular file and every real sub-folder below the folder becomes one
+// entry, named by its path relative to the folder ("SHOW.DAT",
+// "extra/", "extra/notes.txt"), stored in UTF-8 and flagged so, compressed
+// as libzip does by default.  Symbolic links, pipes, sockets and devices are
+// left out (a link could pull in a file from anywhere, a pipe would block).
+// The archive appears at its path only when it was written whole: it is
+// built under a hidden name beside it and renamed into place, so a failure
+// leaves no partial archive and an earlier archive of the same name stays.
+//
+// Static, no state: safe on any thread (one archive per call).
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+struct zip;
+typedef struct zip zip_t;
+
+class cZipHelper : public QObject
+{
+    Q_OBJECT
+public:
+    explicit cZipHelper(QObject* parent = nullptr) : QObject(parent) {}
+
+    // Progress of writing the archive, 0 to 1, from the writing thread.
+    using tProgress = std::function<void(double)>;
+
+    // Writes the archive of `source` at `zipPath`, replacing a file there.
+    // Throws std::runtime_error with the failure's text (already logged):
+    // "Failed to open output file ...", "Failed to open input directory: ...",
+    // "Failed to add directory to zip: ...", "Failed to add file to zip: ...",
+    // "Failed to write zip: ...".
+    static void ZipDirectory(const QString& source, const QString& zipPath, const tProgress& progress = {});
+
+    // Adds everything below `folder` to the open archive, naming entries
+    // relative to `base`.  Throws as above.
+    static void SpiderDirectory(const QString& base, const QString& folder, zip_t* archive);
+};

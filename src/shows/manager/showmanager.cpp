@@ -1,0 +1,654 @@
+#include "shows/manager/showmanager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QQuickItem>
+#include <QRegularExpression>
+#include <QThread>
+#include <algorithm>
+#include <memory>
+
+#include "mirror/live/livesystem.h"
+#include "mirror/recipients/scenes/scenemanagerrecipient.h"
+#include "mirror/state/scene.h"
+#include "protocol/core/endpoint.h"
+#include "protocol/core/system.h"
+#include "protocol/wire/destinations.h"
+#include "protocol/wire/log.h"
+#include "scenes/manager/scenemanager.h"
+#include "services/files/fileio.h"
+#include "services/settings/persistentlocalsettings.h"
+#include "services/sync/qtdiscoveryobjects.h"
+#include "shows/export/filesharer.h"
+#include "shows/libraries/librarydriver.h"
+#include "shows/libraries/librarymanager.h"
+#include "shows/manager/showmanagerdriver.h"
+#include "shows/manager/stagedfolder.h"
+#include "shows/sync/syncmanager.h"
+
+namespace
+{
+const QString kShowFile = QStringLiteral("SHOW.DAT");
+const QString kStateFile = QStringLiteral("NVDATA.DAT");
+
+const QRegularExpression& ShowFolderPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^SHOW\\d{4}$"));
+    return pattern;
+}
+
+// The show folder names of path ("SHOWnnnn", upper case), by name.
+QStringList ShowFolderNames(const QString& path)
+{
+    QStringList names = QDir(path).entryList({QStringLiteral("SHOW????")},
+                                             QDir::Dirs | QDir::NoDotAndDotDot | QDir::CaseSensitive, QDir::Name);
+    names.removeIf([](const QString& name) { return !ShowFolderPattern().match(name).hasMatch(); });
+    return names;
+}
+
+struct sTemplate
+{
+    const char* text;
+    const char* file;
+    int model;
+};
+constexpr sTemplate kTemplates[] = {
+    {"KX-R Template", "KXR.DAT", 7},
+    {"VE-5 Rozazavo", "KX5.DAT", 1},
+    {"DA-6 Rizozudi", "KX6.DAT", 2},
+    {"ZI-7 Zidaroze", "KX7.DAT", 3},
+};
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+
+cShowManager::cShowManager(cSceneManager* sceneManager, cLibraryManager* libraryManager,
+                           cQtWorkingFSManager* workingFSManager, QObject* parent)
+    : QObject(parent), mSceneManager(sceneManager), mLibraryManager(libraryManager), mWorkingFSManager(workingFSManager)
+{
+    if (gCMNetSystem)
+        mSceneRecipient = dynamic_cast<cSceneManagerRecipient*>(gCMNetSystem->mRecipients[DEST_SCENEMANAGER]);
+    // What an interrupted save or delete left goes (or comes back) first.
+    cStagedFolder::WaitForDiscards();
+    cFileIO::RecoverDirectory(CurrentShowFolder());
+    if (!ShowsPath().isEmpty())
+        cStagedFolder::RecoverAll(ShowsPath());
+
+    LoadCurrentStateFromFile();
+    mShows = new cMenuModel(QStringLiteral("Shows MenuModel"), this);
+    mSyncManager = new cSyncManager(mSceneManager, mLibraryManager);
+    connect(mSyncManager, &cSyncManager::isPullCompleteChanged, this, &cShowManager::ScenePullCompleteSlot);
+    mDefaultShowTypes = new cMenuModel(QStringLiteral("DefaultShowTypes MenuModel"), this);
+    for (const sTemplate& entry : kTemplates)
+        mDefaultShowTypes->AddItem(QString::fromLatin1(entry.text), QString::fromLatin1(entry.file), 0, entry.model);
+    UpdatePickerIndexForOfflineBoxIdSlot();
+
+    if (mWorkingFSManager)
+        connect(mWorkingFSManager, &cQtWorkingFSManager::RebuildShowsAtPath, this,
+                &cShowManager::RebuildShowModelAtPath);
+    cPersistentLocalSettings* settings = cPersistentLocalSettings::Instance();
+    connect(settings, &cPersistentLocalSettings::offlineBoxIDChanged, this,
+            &cShowManager::UpdatePickerIndexForOfflineBoxIdSlot);
+    {
+        cCMNetLocker lock;
+        mOfflineDiscovery = new cQtCMNet2OfflineDiscoveryObject();
+        mDriver = new cQtShowManagerDriver();
+    }
+    connect(mDriver, &cQtShowManagerDriver::ShowStoreNewStarted, this,
+            [this] { SetBusy(QStringLiteral("Storing new show")); });
+    connect(mDriver, &cQtShowManagerDriver::ShowOverwriteStarted, this,
+            [this] { SetBusy(QStringLiteral("Overwriting show")); });
+    connect(mDriver, &cQtShowManagerDriver::ShowRecallStartedSignal, this,
+            [this] { SetBusy(QStringLiteral("Recalling show")); });
+    connect(mDriver, &cQtShowManagerDriver::ShowStoreNewDone, this, &cShowManager::ResetBusySlot);
+    connect(mDriver, &cQtShowManagerDriver::ShowOverwriteDone, this, &cShowManager::ResetBusySlot);
+    connect(mDriver, &cQtShowManagerDriver::ShowRecallDoneSignal, this, &cShowManager::ResetBusySlot);
+
+    RebuildShowModelAtPath(ShowsPath(), false);
+    connect(settings, &cPersistentLocalSettings::settingsReset, this, &cShowManager::PersistentSettingsChangedSlot);
+}
+
+cShowManager::~cShowManager()
+{
+    // The export's calls are queued to this object: it must finish first.
+    if (mExport)
+        mExport->wait();
+    cStagedFolder::WaitForDiscards();
+    delete mSyncManager;
+    mSyncManager = nullptr;
+    cCMNetLocker lock;
+    delete mOfflineDiscovery;
+    mOfflineDiscovery = nullptr;
+    delete mDriver;
+    mDriver = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Busy indication
+
+void cShowManager::SetBusy(const QString& reason)
+{
+    if (reason != mBusyReason)
+    {
+        mBusyReason = reason;
+        emit busyReasonChanged();
+    }
+    if (!mBusy)
+    {
+        mBusy = true;
+        emit busyChanged();
+    }
+}
+
+void cShowManager::SetBusyProgress(double progress)
+{
+    progress = std::clamp(progress, 0.0, 1.0);
+    if (progress != mBusyProgress)
+    {
+        mBusyProgress = progress;
+        emit busyProgressChanged();
+    }
+}
+
+void cShowManager::ResetBusySlot()
+{
+    if (!mBusyReason.isEmpty())
+    {
+        mBusyReason.clear();
+        emit busyReasonChanged();
+    }
+    if (mBusy)
+    {
+        mBusy = false;
+        emit busyChanged();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Names and listing
+
+QString cShowManager::ShowFolderName(int number)
+{
+    return QStringLiteral("SHOW%1").arg(number, 4, 10, QLatin1Char('0'));
+}
+
+QByteArray cShowManager::ShowFileBytes(const QString& name)
+{
+    QByteArray bytes(kShowFileSize, '\0');
+    // The same 17 bytes as a library name: 16 sanitised bytes and a zero.
+    cQtLibraryManagerDriver::CopyLibraryName(name, bytes.data());
+    return bytes;
+}
+
+QString cShowManager::ShowNameFromFolder(const QString& folder)
+{
+    QByteArray bytes;
+    if (cFileIO::LoadFromFile(bytes, folder + '/' + kShowFile, kShowFileSize) != 0)
+    {
+        LOG_ERROR("%s(FileBytes,%s) FAILED", "LoadShowFileFromFile", folder.toLatin1().constData());
+        return QString();
+    }
+    const qsizetype end = std::min<qsizetype>(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0'), kNameBytes);
+    return QString::fromUtf8(bytes.constData(), end);
+}
+
+void cShowManager::GetShowDirsAndNames(const QString& path, QList<cQtWorkingFSManager::sWorkingFSEntry>& entries,
+                                       bool sort)
+{
+    entries.clear();
+    for (const QString& folder : ShowFolderNames(path))
+        entries.append({ShowNameFromFolder(path + '/' + folder), folder, 0, true});
+    if (sort)
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const auto& a, const auto& b) { return a.name.compare(b.name, Qt::CaseInsensitive) < 0; });
+}
+
+int cShowManager::FirstFreeShowNumber(const QString& path)
+{
+    int next = 0;
+    for (const QString& folder : ShowFolderNames(path))
+    {
+        const int number = cQtWorkingFSManager::NumberFromName(folder);
+        if (number >= kMaxShows)
+            break;
+        if (number > next)
+            return next;
+        next = number + 1;
+    }
+    return next < kMaxShows ? next : -1;
+}
+
+QString cShowManager::ShowsPath() const { return mWorkingFSManager ? mWorkingFSManager->showsPath() : QString(); }
+
+QString cShowManager::CurrentShowFolder() { return cFileIO::GetCurrentShowDirectory(); }
+
+void cShowManager::RebuildShowModelAtPath(QString WorkingShowPath, bool bClear)
+{
+    const QString path = QFileInfo(WorkingShowPath).absoluteFilePath();
+    if (!mWorkingFSManager || !mWorkingFSManager->evaluateWorkingDirIsValid())
+    {
+        mShows->items()->clear();
+        return;
+    }
+    QList<cQtWorkingFSManager::sWorkingFSEntry> entries;
+    GetShowDirsAndNames(path, entries, true);
+    mShows->items()->clear();
+    if (!bClear && cFileIO::IsWritableDirectory(path))
+    {
+        QList<iQtMenuItemInterface*> items;
+        for (const auto& entry : entries)
+            items.append(new cMenuItem(entry.name.isEmpty() ? entry.fileName : entry.name, path + '/' + entry.fileName,
+                                       0, cQtWorkingFSManager::NumberFromName(entry.fileName), mShows->items()));
+        mShows->AppendItems(items);
+    }
+    emit rebuiltShowModelSignal();
+}
+
+int cShowManager::ShowNumberFromMenuIndex(int index) const
+{
+    const iQtMenuItemInterface* item = index >= 0 ? mShows->ItemAt(index) : nullptr;
+    if (!item)
+    {
+        LOG_ERROR("%s(%d) OUT_OF_RANGE", "ShowNumberFromMenuIndex", index);
+        return -1;
+    }
+    return item->value() < 0 ? -1 : item->value();
+}
+
+QString cShowManager::FolderOfRow(int index) const
+{
+    const iQtMenuItemInterface* item = index >= 0 ? mShows->ItemAt(index) : nullptr;
+    return item ? item->subtext() : QString();
+}
+
+// ---------------------------------------------------------------------------
+// Results
+
+QString cShowManager::stringFromShowResult(int Result) const
+{
+    switch (Result)
+    {
+        case SUCCESS: return QStringLiteral("Success");
+        case OUT_OF_RANGE: return QStringLiteral("Out of range show index");
+        case NOT_FOUND: return QStringLiteral("File not found");
+        case INVALID_DATA: return QStringLiteral("Current state invalid");
+        case VERSION_NOT_SUPPORTED: return QStringLiteral("Unsupported version");
+        case STORAGE_FULL: return QStringLiteral("Storage full");
+        case CANNOT_WRITE: return QStringLiteral("Cannot write to file path");
+        default: return QStringLiteral("Unknown");
+    }
+}
+
+bool cShowManager::evaluateWorkingShowDirIsValid()
+{
+    const bool valid = mWorkingFSManager && mWorkingFSManager->evaluateWorkingDirIsValid();
+    if (!valid)
+        mShows->items()->clear();
+    return valid;
+}
+
+int cShowManager::freeShowSlotAvailable()
+{
+    if (!cFileIO::IsWritableDirectory(ShowsPath()))
+        return CANNOT_WRITE;
+    return FirstFreeShowNumber(ShowsPath()) < 0 ? STORAGE_FULL : SUCCESS;
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+cScene* cShowManager::CopyLiveState()
+{
+    cCMNetLocker lock;
+    cCMNetLiveSystem* live = LiveSystem();
+    return live ? new cScene(static_cast<const cScene&>(live->NVData())) : new cScene();
+}
+
+bool cShowManager::SaveCurrentStateToPath(const QString& folder)
+{
+    QByteArray buffer(NV_IMAGE_SIZE, '\0');
+    {
+        cCMNetLocker lock;
+        cCMNetLiveSystem* live = LiveSystem();
+        if (!live)
+            return false;
+        live->NVData().UpdateImage();
+        live->NVData().GetImage(reinterpret_cast<UBYTE*>(buffer.data()), size_t(buffer.size()));
+    }
+    // A show's state image whatever the live image carried (byte 0 is
+    // outside the checksum).
+    buffer[0] = char(kShowImageKind);
+    if (cFileIO::SaveToFileInFolder(buffer, folder, kStateFile) != 0)
+    {
+        LOG_ERROR("%s Failed to save scene:%s", "SaveCurrentStateToPath", folder.toLatin1().constData());
+        return false;
+    }
+    return true;
+}
+
+int cShowManager::SaveShowToPath(const QString& name, const QString& folder, unsigned content)
+{
+    cStagedFolder staged(folder);
+    bool whole = staged.IsValid();
+    const QString path = staged.Path();
+    if (whole && (content & kHeader))
+    {
+        QByteArray header = ShowFileBytes(name);
+        if (cFileIO::SaveToFileInFolder(header, path, kShowFile) != 0)
+        {
+            LOG_ERROR("%s Failed to save show:%s", "SaveShowFileToFile", name.toLatin1().constData());
+            whole = false;
+        }
+    }
+    if (whole && (content & kKeepHeader))
+        whole = staged.KeepFile(kShowFile);
+    if (whole && (content & kScenes))
+        whole = mSceneManager->SaveLocalScenesToPath(path + '/');
+    if (whole && (content & kKeepScenes))
+        for (const QString& scene : cSceneManager::ListSceneFiles(folder))
+            whole = whole && staged.KeepFile(scene);
+    if (whole && (content & kLibraries))
+        whole = mLibraryManager->SaveLibrariesToPath(path);
+    whole = whole && SaveCurrentStateToPath(path) && staged.Commit();
+    mLastSaveResult = whole ? SUCCESS : CANNOT_WRITE;
+    if (!whole)
+        LOG_ERROR("%s Failed to save show folder:%s", "SaveShowToPath", folder.toLatin1().constData());
+    return mLastSaveResult;
+}
+
+int cShowManager::StoreShowAtNumber(int number, const QString& name, unsigned content)
+{
+    return SaveShowToPath(name, ShowsPath() + '/' + ShowFolderName(number), content);
+}
+
+int cShowManager::saveCurrentShowToWorkingFolder(QString Name)
+{
+    if (!cFileIO::IsWritableDirectory(ShowsPath()))
+    {
+        LOG_ERROR("WorkingShowsDirectory: %s in invalid", ShowsPath().toLatin1().constData());
+        return CANNOT_WRITE;
+    }
+    const int number = FirstFreeShowNumber(ShowsPath());
+    if (number < 0)
+        return STORAGE_FULL;
+    if (Name.isEmpty())
+        Name = ShowFolderName(number);
+    const int result = StoreShowAtNumber(number, Name, kHeader | kScenes | kLibraries);
+    return result == SUCCESS ? number : result;
+}
+
+int cShowManager::overwriteShow(int Index)
+{
+    const int number = ShowNumberFromMenuIndex(Index);
+    if (number < 0)
+        return OUT_OF_RANGE;
+    if (!cFileIO::IsWritableDirectory(ShowsPath()))
+    {
+        LOG_ERROR("mWorkingShowsString: %s in invalid", ShowsPath().toLatin1().constData());
+        return CANNOT_WRITE;
+    }
+    return StoreShowAtNumber(number, QString(), kKeepHeader | kScenes | kLibraries);
+}
+
+// ---------------------------------------------------------------------------
+// The working copy
+
+void cShowManager::SetShowScene(const cScene& scene)
+{
+    cCMNetLocker lock;
+    if (mSceneRecipient)
+        mSceneRecipient->SetShowScene(scene);
+}
+
+int cShowManager::SaveCurrentShow(const cScene& scene, unsigned content)
+{
+    const int result = SaveShowToPath(QStringLiteral("Current"), CurrentShowFolder(), content);
+    // The show scene mirrors what the working copy holds: it changes only
+    // with it.
+    if (result == SUCCESS)
+        SetShowScene(scene);
+    return result;
+}
+
+void cShowManager::archiveCurrentShow()
+{
+    const std::unique_ptr<cScene> copy(CopyLiveState());
+    SaveCurrentShow(*copy, kScenes | kLibraries);
+}
+
+void cShowManager::archiveCurrentState()
+{
+    const std::unique_ptr<cScene> copy(CopyLiveState());
+    SaveCurrentShow(*copy, kKeepScenes | kLibraries);
+}
+
+int cShowManager::GetCurrentStateFromFilePath(cScene* scene, const QString& path)
+{
+    if (cSceneManager::InitSceneFromPath(scene, path) != cSceneManager::SUCCESS)
+    {
+        LOG_ERROR("%s NVDATA.DAT not found!", "GetCurrentStateFromFilePath");
+        return NOT_FOUND;
+    }
+    if (!scene->IsValid())
+    {
+        LOG_ERROR("%s Sentinel or checksum error", "GetCurrentStateFromFilePath");
+        return INVALID_DATA;
+    }
+    return SUCCESS;
+}
+
+void cShowManager::LoadCurrentStateFromFile()
+{
+    auto scene = std::make_unique<cScene>();
+    const QString path = CurrentShowFolder() + '/' + kStateFile;
+    if (QFileInfo::exists(path))
+    {
+        if (GetCurrentStateFromFilePath(scene.get(), path) != SUCCESS)
+            scene->SetValid(false);
+    }
+    else
+        scene->SetValid(false);
+    SetShowScene(*scene);
+}
+
+void cShowManager::PersistentSettingsChangedSlot() { LoadCurrentStateFromFile(); }
+
+void cShowManager::offlineModeConnectedSlot()
+{
+    const QString folder = CurrentShowFolder();
+    const bool hasState = QFileInfo::exists(folder + '/' + kStateFile);
+    if (hasState)
+        mSceneManager->ImportScenesFromPath(folder);
+    else
+        mSceneManager->ClearLocalScenes();
+    mLibraryManager->LoadOfflineLibrariesFromPath(folder, hasState);
+}
+
+void cShowManager::offlineModeDisconnectSlot() { archiveCurrentShow(); }
+
+void cShowManager::ScenePullCompleteSlot()
+{
+    if (!mSyncManager->isPullComplete())
+        return;
+    mSceneManager->SendLocalInitFromNvSlot(NV_UPDATE_SHOW);
+    archiveCurrentShow();
+    UBYTE model = 0;
+    {
+        cCMNetLocker lock;
+        model = gCMNetSystem ? gCMNetSystem->GetBoxId() : 0;
+    }
+    cPersistentLocalSettings::Instance()->setOfflineBoxID(model);
+}
+
+void cShowManager::UpdatePickerIndexForOfflineBoxIdSlot()
+{
+    const int row = mDefaultShowTypes->indexForValue(cPersistentLocalSettings::Instance()->offlineBoxID());
+    mDefaultShowTypes->setCurrentIndex(row < 0 ? 0 : row);
+}
+
+void cShowManager::SetOfflineBoxId(int boxId)
+{
+    {
+        cCMNetLocker lock;
+        mOfflineDiscovery->SetBoxId(boxId);
+    }
+    cPersistentLocalSettings::Instance()->setOfflineBoxID(boxId);
+}
+
+// ---------------------------------------------------------------------------
+// Recall
+
+int cShowManager::RecallShowFromScene(const cScene* scene)
+{
+    if (!scene)
+    {
+        emit recallFailedSignal();
+        return NOT_FOUND;
+    }
+    bool accepted = false;
+    {
+        cCMNetLocker lock;
+        accepted = gCMNetSystem && gCMNetSystem->RecallShow(*scene, false);
+        if (accepted)
+            mSceneManager->SendLocalInitFromNvSlot(NV_UPDATE_SHOW);
+    }
+    if (!accepted)
+    {
+        emit recallFailedSignal();
+        return VERSION_NOT_SUPPORTED;
+    }
+    return SUCCESS;
+}
+
+int cShowManager::RecallShowAtPath(const QString& folder)
+{
+    auto scene = std::make_unique<cScene>();
+    int result = GetCurrentStateFromFilePath(scene.get(), folder + '/' + kStateFile);
+    if (result == SUCCESS)
+        result = RecallShowFromScene(scene.get());
+    if (result != SUCCESS)
+        return result;
+    emit recallSuccessSignal();
+    mSceneManager->ImportScenesFromPath(folder);
+    mLibraryManager->LoadLibrariesFromPath(folder, true);
+    archiveCurrentShow();
+    return SUCCESS;
+}
+
+int cShowManager::recallShow(int Index)
+{
+    const QString folder = FolderOfRow(Index);
+    if (folder.isEmpty())
+        return OUT_OF_RANGE;
+    return RecallShowAtPath(folder);
+}
+
+void cShowManager::recallDefaultShow(int Index)
+{
+    int result = OUT_OF_RANGE;
+    const iQtMenuItemInterface* item = Index >= 0 ? mDefaultShowTypes->ItemAt(Index) : nullptr;
+    if (item)
+    {
+        const int model = item->value();
+        std::unique_ptr<cScene> scene;
+        {
+            cCMNetLocker lock;
+            if (mSceneRecipient)
+                if (const cScene* defaults = mSceneRecipient->DefaultSceneForBox(model))
+                    scene = std::make_unique<cScene>(*defaults);
+        }
+        result = RecallShowFromScene(scene.get());
+        if (result == SUCCESS)
+        {
+            // Only a template that was recalled empties the scenes and
+            // libraries: a failed one leaves the show as it was.
+            mSceneManager->ClearLocalScenes();
+            mLibraryManager->ClearUserLibraries();
+            SaveCurrentShow(*scene, kScenes | kLibraries);
+            SetOfflineBoxId(model);
+            return;
+        }
+    }
+    LOG_ERROR("%s - Failed with result:%d", "recallDefaultShow", result);
+}
+
+// ---------------------------------------------------------------------------
+// Rename and delete
+
+int cShowManager::RenameShowFile(const QString& folder, const QString& name)
+{
+    const QString path = folder + '/' + kShowFile;
+    QByteArray bytes;
+    if (QFileInfo(path).isSymLink() || !QFileInfo(path).isFile() || cFileIO::LoadFromFile(bytes, path, 0) != 0)
+    {
+        LOG_ERROR("%s Cannot open path: %s", "RenameShowFile", path.toLatin1().constData());
+        return OUT_OF_RANGE;
+    }
+    // A header too short to hold a name grows to a whole one (the reader
+    // pads the same way); the bytes after the name stay as they were.
+    if (bytes.size() <= kNameBytes)
+        bytes.append(QByteArray(kShowFileSize - bytes.size(), '\0'));
+    const QByteArray header = ShowFileBytes(name);
+    std::copy_n(header.constData(), kNameBytes + 1, bytes.data());
+    if (cFileIO::SaveToFileInFolder(bytes, folder, kShowFile) != 0)
+        return CANNOT_WRITE;
+    return SUCCESS;
+}
+
+void cShowManager::renameShow(QString ShowName, int Index)
+{
+    const iQtMenuItemInterface* item = Index >= 0 ? mShows->ItemAt(Index) : nullptr;
+    if (!item)
+        return;
+    const int number = item->value();
+    if (RenameShowFile(item->subtext(), ShowName) != SUCCESS)
+        return;
+    RebuildShowModelAtPath(ShowsPath(), false);
+    mShows->setCurrentIndex(mShows->indexForValue(number));
+}
+
+int cShowManager::deleteShow(int Index)
+{
+    const int number = ShowNumberFromMenuIndex(Index);
+    if (number < 0)
+        return OUT_OF_RANGE;
+    const QString folder = ShowsPath() + '/' + ShowFolderName(number);
+    const QFileInfo info(folder);
+    // Only a real folder of SHOWS: a link would have the removal empty
+    // whatever it points to.
+    const bool inShows =
+        !info.isSymLink() && info.isDir() && info.canonicalPath() == QFileInfo(ShowsPath()).canonicalFilePath();
+    if (!inShows || !cFileIO::IsWritableDirectory(folder) || !cStagedFolder::RemoveFolder(folder))
+    {
+        LOG_ERROR("Invalid path: %s", folder.toLatin1().constData());
+        return CANNOT_WRITE;
+    }
+    return SUCCESS;
+}
+
+// ---------------------------------------------------------------------------
+// Export
+
+int cShowManager::shareShow(int Index, QQuickItem* parentItem)
+{
+    const iQtMenuItemInterface* item = Index >= 0 ? mShows->ItemAt(Index) : nullptr;
+    if (!item)
+        return OUT_OF_RANGE;
+    if (mExport)
+    {
+        LOG_ERROR("%s An export is running", "shareShow");
+        return UNKNOWN_ERROR;
+    }
+    SetBusyProgress(0.0);
+    SetBusy(QStringLiteral("Exporting show"));
+    mExport = cFileSharer::ShareFolderInBackground(
+        item->subtext(), item->buttonText(), parentItem, this, [this](double value) { SetBusyProgress(value); },
+        [this](bool)
+        {
+            SetBusyProgress(1.0);
+            ResetBusySlot();
+        });
+    return SUCCESS;
+}

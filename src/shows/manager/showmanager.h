@@ -1,0 +1,193 @@
+// cShowManager: the user's shows on disk and the working copy of the current
+// show.  A show is a folder SHOWS/SHOWnnnn (nnnn 0000-0099) of the working
+// folder holding SHOW.DAT (512 bytes: the 16-character name, zeros), the
+// state image NVDATA.DAT, its scene files SCENEnnn.DAT and its library files
+// LIBnnn.DAT; the working copy is "CurrentShow" in the application's data
+// location, the same without SHOW.DAT.
+//
+// Every save (store, overwrite, the working copy) builds the whole folder in
+// a hidden staging folder beside it, syncs it and swaps it in
+// (cStagedFolder): a crash leaves the old folder or the new one, and a save
+// that failed anywhere keeps the old one and answers CANNOT_WRITE.  Files
+// that do not change (the scenes when only the state is archived, SHOW.DAT
+// on an overwrite) come by hard link.  Hidden leftovers are never listed and
+// are resolved when the manager is built.
+//
+// The manager also holds the console-model templates offered as new shows,
+// the offline discovery object and the inert show-manager driver, and
+// exports a show as a zip archive on a worker thread (`busy` with
+// "Exporting show", `busyProgress` 0 to 1).
+//
+// GUI thread only; the live state, the show scene and the default scenes are
+// read and written under the global lock, never held during file writes
+// except while the state image is copied.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "listmodels/menus/menumodel.h"
+#include "services/workingfolder/workingfsmanager.h"
+#include "shows/sync/syncmanager.h"
+
+class QQuickItem;
+class QThread;
+class cLibraryManager;
+class cQtCMNet2OfflineDiscoveryObject;
+class cQtShowManagerDriver;
+class cScene;
+class cSceneManager;
+class cSceneManagerRecipient;
+
+class cShowManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(cMenuModel* defaultShowTypes READ defaultShowTypes NOTIFY defaultShowTypesChanged)
+    Q_PROPERTY(cSyncManager* syncManager READ syncManager CONSTANT)
+    Q_PROPERTY(cMenuModel* shows READ shows CONSTANT)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString busyReason READ busyReason NOTIFY busyReasonChanged)
+    Q_PROPERTY(double busyProgress READ busyProgress NOTIFY busyProgressChanged)
+
+public:
+    enum eShowResult
+    {
+        SUCCESS = 0,
+        OUT_OF_RANGE = -1,
+        NOT_FOUND = -2,
+        INVALID_DATA = -3,
+        VERSION_NOT_SUPPORTED = -4,
+        STORAGE_FULL = -5,
+        CANNOT_WRITE = -6,
+        UNKNOWN_ERROR = -7,
+    };
+    Q_ENUM(eShowResult)
+
+    static constexpr int kMaxShows = 100;
+    static constexpr int kShowFileSize = 512;
+    static constexpr int kNameBytes = 16;
+    static constexpr unsigned char kShowImageKind = 0xB5;
+
+    cShowManager(cSceneManager* sceneManager, cLibraryManager* libraryManager, cQtWorkingFSManager* workingFSManager,
+                 QObject* parent = nullptr);
+    // Waits for an export still running.
+    ~cShowManager() override;
+
+    cMenuModel* defaultShowTypes() const { return mDefaultShowTypes; }
+    cMenuModel* shows() const { return mShows; }
+    cSyncManager* syncManager() const { return mSyncManager; }
+    bool busy() const { return mBusy; }
+    QString busyReason() const { return mBusyReason; }
+    double busyProgress() const { return mBusyProgress; }
+    cQtShowManagerDriver* Driver() const { return mDriver; }
+    cQtCMNet2OfflineDiscoveryObject* OfflineDiscovery() const { return mOfflineDiscovery; }
+
+    // "SHOW%1", four digits.
+    static QString ShowFolderName(int number);
+    // The 512 bytes of SHOW.DAT for a name (Latin-1, "?" outside it, every
+    // byte neither 0 nor printable ASCII as ".", at most 16, then zeros).
+    static QByteArray ShowFileBytes(const QString& name);
+    // The name of the show in folder (from its SHOW.DAT, "" when unreadable).
+    static QString ShowNameFromFolder(const QString& folder);
+    // Show folders of path, {name, folder name, 0, true}; sorted by name
+    // (case-insensitive) when asked.
+    static void GetShowDirsAndNames(const QString& path, QList<cQtWorkingFSManager::sWorkingFSEntry>& entries,
+                                    bool sort);
+    // The first number 0-99 no show folder of path has; -1 when all are taken.
+    static int FirstFreeShowNumber(const QString& path);
+
+    Q_INVOKABLE QString stringFromShowResult(int Result) const;
+    Q_INVOKABLE bool evaluateWorkingShowDirIsValid();
+    Q_INVOKABLE int freeShowSlotAvailable();
+    Q_INVOKABLE int saveCurrentShowToWorkingFolder(QString Name);
+    Q_INVOKABLE int recallShow(int Index);
+    Q_INVOKABLE void recallDefaultShow(int Index);
+    Q_INVOKABLE void renameShow(QString ShowName, int Index);
+    Q_INVOKABLE int overwriteShow(int Index);
+    Q_INVOKABLE int deleteShow(int Index);
+    Q_INVOKABLE void archiveCurrentShow();
+    Q_INVOKABLE void archiveCurrentState();
+    Q_INVOKABLE int shareShow(int Index, QQuickItem* parentItem);
+
+    // The offline console model: handed to the offline discovery object
+    // (which restarts offline mode for it) and persisted.
+    void SetOfflineBoxId(int boxId);
+
+    // Result of the last save (store, overwrite or working copy): SUCCESS
+    // or CANNOT_WRITE.
+    int LastSaveResult() const { return mLastSaveResult; }
+
+signals:
+    void defaultShowTypesChanged();
+    void busyChanged();
+    void busyReasonChanged();
+    void busyProgressChanged();
+    void rebuiltShowModelSignal();
+    void recallFailedSignal();
+    void recallSuccessSignal();
+
+public slots:
+    // The sync manager's pull-complete flag changed: once a pull from the
+    // console has completed, the state's views are refreshed, the working
+    // copy is saved and the console's model becomes the offline model.
+    void ScenePullCompleteSlot();
+    void offlineModeDisconnectSlot();
+    void offlineModeConnectedSlot();
+    void PersistentSettingsChangedSlot();
+    void ResetBusySlot();
+    void RebuildShowModelAtPath(QString WorkingShowPath, bool bClear = false);
+    void UpdatePickerIndexForOfflineBoxIdSlot();
+
+private:
+    enum eContent : unsigned
+    {
+        kHeader = 1,      // SHOW.DAT written from the name
+        kKeepHeader = 2,  // SHOW.DAT taken over from the folder's old one
+        kScenes = 4,      // the local scenes written
+        kKeepScenes = 8,  // the folder's old scene files taken over
+        kLibraries = 16,  // the user libraries written
+    };
+
+    void SetBusy(const QString& reason);
+    void SetBusyProgress(double progress);
+    QString ShowsPath() const;
+    // The show number of a row; -1 (logged) for a row outside the list.
+    int ShowNumberFromMenuIndex(int index) const;
+    // The row's folder (its subtext); "" outside the list.
+    QString FolderOfRow(int index) const;
+    int StoreShowAtNumber(int number, const QString& name, unsigned content);
+    // Builds `folder` whole (content flags above, NVDATA.DAT always): SUCCESS
+    // or CANNOT_WRITE (the old folder kept).
+    int SaveShowToPath(const QString& name, const QString& folder, unsigned content);
+    // The live state image (byte 0 the show kind) into folder/NVDATA.DAT.
+    bool SaveCurrentStateToPath(const QString& folder);
+    // The working copy from the live state, then `scene` becomes the show
+    // scene (only when saved).
+    int SaveCurrentShow(const cScene& scene, unsigned content);
+    // A copy of the live state (under the global lock).
+    static cScene* CopyLiveState();
+    // NOT_FOUND, INVALID_DATA or SUCCESS.
+    static int GetCurrentStateFromFilePath(cScene* scene, const QString& path);
+    int RecallShowFromScene(const cScene* scene);
+    int RecallShowAtPath(const QString& folder);
+    int RenameShowFile(const QString& folder, const QString& name);
+    void LoadCurrentStateFromFile();
+    void SetShowScene(const cScene& scene);
+    static QString CurrentShowFolder();
+
+    bool mBusy = false;
+    QString mBusyReason;
+    double mBusyProgress = 0.0;
+    cSceneManager* mSceneManager = nullptr;
+    cLibraryManager* mLibraryManager = nullptr;
+    cMenuModel* mDefaultShowTypes = nullptr;
+    cMenuModel* mShows = nullptr;
+    cQtShowManagerDriver* mDriver = nullptr;
+    cQtWorkingFSManager* mWorkingFSManager = nullptr;
+    cSyncManager* mSyncManager = nullptr;  // owned, no parent
+    cQtCMNet2OfflineDiscoveryObject* mOfflineDiscovery = nullptr;
+    cSceneManagerRecipient* mSceneRecipient = nullptr;
+    QPointer<QThread> mExport;
+    int mLastSaveResult = SUCCESS;
+};

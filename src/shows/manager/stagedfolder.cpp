@@ -1,0 +1,204 @@
+#include "shows/manager/stagedfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "protocol/wire/log.h"
+#include "services/files/fileio.h"
+
+namespace
+{
+// The removals of replaced folders still running; a process that ends
+// (exit) waits for them.
+struct sDiscards
+{
+    std::mutex mutex;
+    std::vector<std::thread> threads;
+    ~sDiscards()
+    {
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+};
+sDiscards sRunning;
+
+void Discard(const QString& folder)
+{
+    std::lock_guard<std::mutex> lock(sRunning.mutex);
+    sRunning.threads.emplace_back([folder] { QDir(folder).removeRecursively(); });
+}
+
+// A new empty hidden folder whose name starts with the prefix; "" when
+// none can be made.
+QString MakeHidden(const QString& prefix)
+{
+    QTemporaryDir folder(prefix + QStringLiteral("XXXXXX"));
+    if (!folder.isValid())
+        return QString();
+    folder.setAutoRemove(false);
+    return folder.path();
+}
+}  // namespace
+
+cStagedFolder::cStagedFolder(const QString& target)
+    : mTarget(QDir::cleanPath(target)), mStaging(MakeHidden(cFileIO::StagingPrefix(mTarget, QStringLiteral("save"))))
+{
+    if (mStaging.isEmpty())
+        LOG_ERROR("%s Cannot stage: %s", "cStagedFolder", mTarget.toLatin1().constData());
+    else
+        mUnsynced = std::make_unique<cFileIO::cUnsyncedWrites>(mStaging);
+}
+
+cStagedFolder::~cStagedFolder()
+{
+    mUnsynced.reset();
+    if (!mCommitted && !mStaging.isEmpty())
+        QDir(mStaging).removeRecursively();
+}
+
+bool cStagedFolder::KeepFile(const QString& name)
+{
+    if (mStaging.isEmpty() || !cFileIO::IsPlainEntryName(name))
+        return false;
+    const QByteArray from = QFile::encodeName(mTarget + '/' + name);
+    const QByteArray to = QFile::encodeName(mStaging + '/' + name);
+    struct stat info = {};
+    if (::lstat(from.constData(), &info) != 0)
+        return errno == ENOENT;
+    if (!S_ISREG(info.st_mode))
+        return false;
+    if (::link(from.constData(), to.constData()) == 0)
+    {
+        mKept.insert(name);
+        return true;
+    }
+    // A file system without hard links: a copy, synced.
+    return QFile::copy(QString::fromUtf8(from), QString::fromUtf8(to)) && Sync(QString::fromUtf8(to));
+}
+
+bool cStagedFolder::Commit()
+{
+    if (mStaging.isEmpty() || mCommitted)
+        return false;
+    // Only a real folder is replaced: a link swapped out would have its
+    // removal empty what it points to, and a file is not ours to move.
+    const QFileInfo target(mTarget);
+    if (target.isSymLink() || (target.exists() && !target.isDir()))
+    {
+        LOG_ERROR("%s Not a folder: %s", "cStagedFolder", mTarget.toLatin1().constData());
+        return false;
+    }
+    mUnsynced.reset();
+    // The files first (all at once), then the folder holding their names.
+    QString retired;
+    if (!SyncFiles(mStaging, mKept) || !Sync(mStaging) || !cFileIO::ReplaceDirectory(mStaging, mTarget, &retired))
+    {
+        LOG_ERROR("%s Cannot replace: %s", "cStagedFolder", mTarget.toLatin1().constData());
+        return false;
+    }
+    mCommitted = true;
+    Sync(QFileInfo(mTarget).absolutePath());
+    // The old folder, under a hidden name now, goes meanwhile (or at the
+    // next start when the process ends first).
+    if (!retired.isEmpty())
+        Discard(retired);
+    return true;
+}
+
+bool cStagedFolder::Sync(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool cStagedFolder::SyncFiles(const QString& folder, const QSet<QString>& skip)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    names.removeIf([&skip](const QString& name) { return skip.contains(name); });
+    // Many syncs at once: the file system commits them together (one
+    // journal commit and cache flush for many files), where one after the
+    // other each would wait for its own.
+    constexpr int kThreads = 16;
+    std::atomic<bool> ok{true};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads && t < names.size(); ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (qsizetype i = t; i < names.size(); i += kThreads)
+                {
+                    const int fd = ::open(QFile::encodeName(folder + '/' + names[i]).constData(), O_RDONLY | O_CLOEXEC);
+                    if (fd < 0 || ::fdatasync(fd) != 0)
+                        ok = false;
+                    if (fd >= 0)
+                        ::close(fd);
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    return ok;
+}
+
+void cStagedFolder::WaitForDiscards()
+{
+    std::vector<std::thread> running;
+    {
+        std::lock_guard<std::mutex> lock(sRunning.mutex);
+        running.swap(sRunning.threads);
+    }
+    for (std::thread& thread : running)
+        thread.join();
+}
+
+void cStagedFolder::RecoverAll(const QString& folder)
+{
+    WaitForDiscards();
+    // ".NAME-kind-XXXXXX": the target's name lies between the dot and the
+    // kind.
+    static const QRegularExpression pattern(QStringLiteral("^\\.(.+)-(save|old|delete|copy|import)-[^-/]+$"));
+    const QStringList hidden =
+        QDir(folder).entryList({QStringLiteral(".*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    QSet<QString> targets;
+    for (const QString& name : hidden)
+    {
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (match.hasMatch())
+            targets.insert(match.captured(1));
+    }
+    for (const QString& target : targets)
+        cFileIO::RecoverDirectory(QDir(folder).filePath(target));
+}
+
+bool cStagedFolder::RemoveFolder(const QString& target)
+{
+    const QString clean = QDir::cleanPath(target);
+    // "delete": a start after a kill finishes the removal.
+    const QString aside = MakeHidden(cFileIO::StagingPrefix(clean, QStringLiteral("delete")));
+    if (aside.isEmpty() || !QDir().rmdir(aside) || !QDir().rename(clean, aside))
+        return false;
+    if (QDir(aside).removeRecursively())
+    {
+        Sync(QFileInfo(clean).absolutePath());
+        return true;
+    }
+    // Put back what is left, so that the show is what the list says.
+    if (!QDir().rename(aside, clean))
+        LOG_ERROR("%s Cannot restore: %s", "RemoveFolder", clean.toLatin1().constData());
+    return false;
+}

@@ -1,0 +1,68 @@
+// A folder written whole or not at all: its files are written into a hidden
+// staging folder beside the target ("." + target name + "-save-..."), in
+// place and unsynced (cFileIO::cUnsyncedWrites while the object lives), made
+// durable together (every file synced, many at once, then the staging folder
+// itself), and swapped in for the target in one step
+// (cFileIO::ReplaceDirectory), after which the parent folder is synced.  A
+// kill at any moment leaves the old folder or the new one; what it leaves
+// beside them is hidden and goes at the next start
+// (cFileIO::RecoverDirectory, or RecoverAll for a whole folder of targets).
+// The folder replaced is removed on a thread of its own (a removal costs
+// about as much as the save); WaitForDiscards waits for every such removal.
+//
+// GUI thread (file operations only, no locks; the removals touch only the
+// hidden folders handed to them).
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <memory>
+
+#include "services/files/fileio.h"
+
+class cStagedFolder
+{
+public:
+    // Prepares a staging folder for `target` (its parent must exist).
+    explicit cStagedFolder(const QString& target);
+    // Removes the staging folder unless it was committed.
+    ~cStagedFolder();
+    cStagedFolder(const cStagedFolder&) = delete;
+    cStagedFolder& operator=(const cStagedFolder&) = delete;
+
+    // The staging folder ("" when none could be made).
+    const QString& Path() const { return mStaging; }
+    bool IsValid() const { return !mStaging.isEmpty(); }
+
+    // Hard-links the target's file `name` into the staging folder (an
+    // unchanged file costs no copy); a missing file is no failure.  Only a
+    // regular file is taken.
+    bool KeepFile(const QString& name);
+
+    // Syncs the staging folder and swaps it in for the target; false leaves
+    // the target as it was.
+    bool Commit();
+
+    // Syncs a file or folder to disk (fsync); false when it cannot be
+    // opened or synced.
+    static bool Sync(const QString& path);
+    // Syncs the data of every file of the folder but those skipped
+    // (fdatasync), many at once; false when one cannot be opened or synced.
+    static bool SyncFiles(const QString& folder, const QSet<QString>& skip);
+    // Every hidden leftover of an interrupted save or delete of a target in
+    // `folder` ("." + name + "-...") is resolved: a target moved aside whose
+    // replacement never arrived comes back, everything else goes.
+    static void RecoverAll(const QString& folder);
+    // Moves `target` aside under a hidden name and removes it; a removal
+    // that fails puts it back.  False (target still there) on failure.
+    static bool RemoveFolder(const QString& target);
+    // Returns once every folder replaced so far is removed.
+    static void WaitForDiscards();
+
+private:
+    QString mTarget;
+    QString mStaging;
+    std::unique_ptr<cFileIO::cUnsyncedWrites> mUnsynced;
+    QSet<QString> mKept;  // linked from the target: on disk already
+    bool mCommitted = false;
+};

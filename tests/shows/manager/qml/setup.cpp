@@ -1,0 +1,132 @@
+// The Shows page's bench: the application's QML registration, the offline
+// family hub with the local responders and the KX7 template as its default
+// scene, a working folder of the test's own, the scene, library and show
+// managers over it ("shows", "scenes", "libraries"), and "bench", which
+// fills the live work, writes shows with damaged files, relists and raises
+// the show-manager driver's notifications; the desktop URL handler is a
+// recorder ("bench.shares()").
+#include <QDir>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+
+#include "drivers/responders/responderhub.h"
+#include "mirror/recipients/scenes/scenemanagerrecipient.h"
+#include "scenes/manager/scenemanager.h"
+#include "services/files/fileio.h"
+#include "services/users/userpermissionmanager.h"
+#include "services/workingfolder/workingfsmanager.h"
+#include "shows/libraries/librarymanager.h"
+#include "shows/manager/showfixture.h"
+#include "shows/manager/showmanager.h"
+#include "shows/manager/showmanagerdriver.h"
+#include "support/fakemounttable.h"
+#include "support/qmlapplication.h"
+#include "support/qmlfixture.h"
+#include "support/qmltest.h"
+#include "support/urlrecorder.h"
+
+class cShowBench : public QObject
+{
+    Q_OBJECT
+
+public:
+    cShowBench(cShowManager* shows, cSceneManager* scenes, cQtWorkingFSManager* working, QObject* parent)
+        : QObject(parent), mShows(shows), mScenes(scenes), mWorking(working)
+    {
+    }
+
+    // The share folder opened by each share (the desktop handler is a
+    // recorder).
+    Q_INVOKABLE int shares() const { return int(mUrls.opened.size()); }
+
+    // `count` stored scenes from slot 0 and `libraries` gate libraries.
+    Q_INVOKABLE void fill(int count, int libraries)
+    {
+        mScenes->ClearSceneFlags();
+        for (int i = 0; i < count; ++i)
+        {
+            cScene scene(DriverFixture::Template());
+            scene.Rename(qPrintable(QStringLiteral("Scene %1").arg(i)));
+            mScenes->StoreScene(scene, i);
+        }
+        auto* recipient = dynamic_cast<cLibraryManagerRecipient*>(gCMNetSystem->mRecipients[DEST_LIBRARYMANAGER]);
+        cCMNetLocker lock;
+        for (int i = 0; i < cLibraryManager::kUserSlots; ++i)
+            recipient->mSlots[size_t(i)].SetValid(false);
+        for (int i = 0; i < libraries; ++i)
+            recipient->mSlots[size_t(i)] = LibraryFixture::Record(LIB_TYPE_GATE, "Gate");
+    }
+    // Flips a byte of a file of show `number` (its check fails).
+    Q_INVOKABLE void damage(int number, const QString& file)
+    {
+        const QString path = mWorking->showsPath() + '/' + cShowManager::ShowFolderName(number) + '/' + file;
+        QByteArray bytes = LibraryFixture::Read(path);
+        bytes[300] = char(bytes[300] ^ 0x40);
+        LibraryFixture::Write(path, bytes);
+    }
+    Q_INVOKABLE void removeShows()
+    {
+        for (const QString& name : QDir(mWorking->showsPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            QDir(mWorking->showsPath() + '/' + name).removeRecursively();
+        relist();
+    }
+    // The working copy's files, by name; and the working copy emptied.
+    Q_INVOKABLE QStringList workingCopyFiles() const
+    {
+        return QDir(cFileIO::GetCurrentShowDirectory()).entryList(QDir::Files, QDir::Name);
+    }
+    Q_INVOKABLE void clearWorkingCopy() { QDir(cFileIO::GetCurrentShowDirectory()).removeRecursively(); }
+    Q_INVOKABLE void relist() { mShows->RebuildShowModelAtPath(mWorking->showsPath(), false); }
+    Q_INVOKABLE int storedScenes() { return ShowFixture::StoredScenes(*mScenes); }
+    // The driver's notifications, as a console event would raise them.
+    Q_INVOKABLE void overwriteStarted() { emit mShows->Driver()->ShowOverwriteStarted(); }
+    Q_INVOKABLE void overwriteDone() { emit mShows->Driver()->ShowOverwriteDone(); }
+
+private:
+    cShowManager* mShows;
+    cSceneManager* mScenes;
+    cQtWorkingFSManager* mWorking;
+    UrlRecorder mUrls;
+};
+
+void QmlTestSetup(QQmlEngine& engine)
+{
+    UseApplicationTypes("NorvikShowTest", "tst_qml_shows");
+    static QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", (data.path() + "/data").toLocal8Bit());
+    qputenv("TMPDIR", data.path().toLocal8Bit());
+    const QString work = data.path() + "/work";
+    QDir(work).removeRecursively();
+    cFileIO::CreateWorkingFolder(work);
+
+    cQmlHubFixture* hub = cQmlHubFixture::Install(engine);
+    CreateLocalResponders(hub->Hub());
+    {
+        cCMNetLocker lock;
+        auto* recipient = dynamic_cast<cSceneManagerRecipient*>(gCMNetSystem->mRecipients[DEST_SCENEMANAGER]);
+        recipient->SetDefaultSceneForBox(new cScene(DriverFixture::Template()), 3);
+    }
+    auto* io = new cFileIO(new cFakeMountTable(), nullptr);
+    auto* working = new cQtWorkingFSManager(io, io);
+    working->setWorkingDirUrl(QUrl::fromLocalFile(work));
+    auto* users = new cQtUserPermissionManager();
+    auto* scenes = new cSceneManager(working, users);
+    auto* libraries = new cLibraryManager(working);
+    auto* shows = new cShowManager(scenes, libraries, working);
+    engine.rootContext()->setContextProperty("shows", shows);
+    engine.rootContext()->setContextProperty("scenes", scenes);
+    engine.rootContext()->setContextProperty("libraries", libraries);
+    engine.rootContext()->setContextProperty("bench", new cShowBench(shows, scenes, working, &engine));
+    hub->AtTeardown(
+        [=]
+        {
+            delete shows;
+            delete libraries;
+            delete scenes;
+            delete users;
+            delete io;
+        });
+}
+
+#include "setup.moc"

@@ -1,0 +1,141 @@
+import QtQuick
+import QtTest
+import TDQml 1.0
+import controls
+import "../../../../qml/pages"
+
+Item {
+    id: world
+    // The show manager (the context's "shows", which the page's own
+    // property of that name would hide).
+    readonly property QtObject showManager: shows
+    width: 1280
+    height: 800
+
+    ShowsPage {
+        id: page
+        anchors.fill: parent
+        manager: world.showManager
+        sceneManager: scenes
+        libraryManager: libraries
+        offline: true
+    }
+
+    TestCase {
+        name: "ShowsPage"
+        when: windowShown
+
+        function button(name) { return findChild(page, name) }
+        function names() {
+            var out = []
+            for (var i = 0; i < shows.shows.items.count; ++i)
+                out.push(shows.shows.items.get(i).buttonText)
+            return out
+        }
+        function status() { return button("statusText").text }
+        function answerYes() {
+            tryCompare(button("confirmPanel"), "visible", true)
+            mouseClick(findChild(button("confirmPanel"), "yes"))
+        }
+        function storeNamed(name) {
+            mouseClick(button("storeNewButton"))
+            tryCompare(button("namePanel"), "visible", true)
+            button("showNameInput").text = name
+            mouseClick(button("nameOk"))
+            bench.relist()
+        }
+        function pick(name) {
+            shows.shows.currentIndex = names().indexOf(name)
+            verify(shows.shows.currentIndex >= 0)
+        }
+
+        function init() {
+            page.offline = true
+            page.status = ""
+            bench.removeShows()
+        }
+
+        // Page -> show manager -> disk, and the list back on the page.
+        function test_1_storeRenameDelete() {
+            bench.fill(2, 1)
+            storeNamed("Gig 1")
+            compare(status(), "Store: Success")
+            compare(names(), ["Gig 1"])
+            pick("Gig 1")
+            mouseClick(button("renameButton"))
+            button("showNameInput").text = "Matinee"
+            mouseClick(button("nameOk"))
+            compare(names(), ["Matinee"])
+            mouseClick(button("deleteButton"))
+            answerYes()
+            compare(status(), "Delete: Success")
+            bench.relist()
+            compare(names(), [])
+        }
+
+        function test_2_recallSaysWhatCouldNotBeRead() {
+            bench.fill(4, 2)
+            storeNamed("Damaged")
+            bench.damage(0, "SCENE001.DAT")
+            bench.damage(0, "SCENE002.DAT")
+            bench.damage(0, "LIB000.DAT")
+            bench.fill(0, 0)
+            pick("Damaged")
+            mouseClick(button("recallButton"))
+            answerYes()
+            compare(status(), "Recall: Success \u2014 2 scenes and 1 library could not be read")
+            compare(bench.storedScenes(), 2)
+            mouseClick(button("overwriteButton"))
+            answerYes()
+            compare(status(), "Overwrite: Success")
+        }
+
+        // Stores, recalls, overwrites and templates only offline.
+        function test_3_offlineOnly() {
+            storeNamed("Online")
+            pick("Online")
+            page.offline = false
+            for (var name of ["storeNewButton", "overwriteButton", "recallButton", "template_0", "template_3"])
+                verify(!button(name).enabled, name)
+            for (name of ["renameButton", "deleteButton", "shareButton"])
+                verify(button(name).enabled, name)
+            page.offline = true
+            verify(button("template_3").enabled)
+            compare(button("template_3").text, "ZI-7 Zidaroze")
+            mouseClick(button("template_3"))
+            answerYes()
+            compare(status(), "New show from ZI-7 Zidaroze")
+            compare(bench.storedScenes(), 0)
+        }
+
+        // Show manager -> page: the busy indication of the driver's
+        // notifications and of an export.
+        function test_4_busyOverlay() {
+            bench.overwriteStarted()
+            verify(button("busyOverlay").visible)
+            compare(button("busyText").text, "Overwriting show\nPlease wait")
+            verify(!button("exportProgress").visible)
+            bench.overwriteDone()
+            verify(!button("busyOverlay").visible)
+
+            bench.fill(40, 0)
+            storeNamed("Export")
+            pick("Export")
+            mouseClick(button("shareButton"))
+            compare(status(), "Share: Success")
+            if (shows.busy) {
+                compare(button("busyText").text, "Exporting show\nPlease wait")
+                verify(button("exportProgress").visible)
+            }
+            tryCompare(shows, "busy", false, 20000)
+            compare(bench.shares(), 1)
+            verify(!button("busyOverlay").visible)
+            compare(shows.busyProgress, 1)
+        }
+
+        function test_5_layout() {
+            storeNamed("A show with a long name")
+            compare(layoutCheck.atSizes(world), "")
+        }
+    }
+}

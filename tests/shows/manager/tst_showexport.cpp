@@ -1,0 +1,234 @@
+// Show export: the archive of a show folder (exactly its files, no prefix,
+// UTF-8 names, byte-equal when read back with libzip), replaced by the next
+// share, written on a worker thread with the busy indication and progress,
+// shared on the GUI thread; only regular files and real folders; no partial
+// archive; one safe archive name for every show name; nothing outside the
+// share folder.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <sys/stat.h>
+#include <zip.h>
+
+#include "showfixture.h"
+#include "shows/export/filesharer.h"
+#include "shows/export/ziphelper.h"
+#include "support/logcapture.h"
+#include "support/urlrecorder.h"
+
+namespace
+{
+// Every entry of an archive with its bytes (directories with none).
+QMap<QString, QByteArray> ReadArchive(const QString& path)
+{
+    QMap<QString, QByteArray> out;
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
+    {
+        zip_stat_t stat;
+        zip_stat_index(archive, zip_uint64_t(i), 0, &stat);
+        QByteArray bytes(qsizetype(stat.size), '\0');
+        if (zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0))
+        {
+            zip_fread(file, bytes.data(), stat.size);
+            zip_fclose(file);
+        }
+        out.insert(QString::fromUtf8(stat.name), bytes);
+    }
+    zip_close(archive);
+    return out;
+}
+
+// Whether the archive's central directory flags the entry's name as UTF-8
+// (general purpose bit 11).
+bool FlaggedUtf8(const QString& archivePath, const QString& entry)
+{
+    const QByteArray bytes = LibraryFixture::Read(archivePath);
+    const QByteArray name = entry.toUtf8();
+    for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0; at = bytes.indexOf("PK\x01\x02", at + 4))
+    {
+        const int nameLength = UBYTE(bytes[at + 28]) | UBYTE(bytes[at + 29]) << 8;
+        if (bytes.mid(at + 46, nameLength) == name)
+            return (UBYTE(bytes[at + 9]) & 0x08) != 0;
+    }
+    return false;
+}
+}  // namespace
+
+class tst_showexport : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ShowFixture> f;
+    QTemporaryDir mWork;
+    QTemporaryDir mSource;
+    UrlRecorder mRecorder;
+
+    QString Shows() const { return mWork.path() + "/SHOWS"; }
+    QString Share() const { return cFileSharer::GetShareFolder(); }
+    void Write(const QString& name, const QByteArray& bytes)
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(mSource.filePath(name)).absolutePath()));
+        QVERIFY(LibraryFixture::Write(mSource.filePath(name), bytes));
+    }
+    QMap<QString, QByteArray> Gig()
+    {
+        return {{"SHOW.DAT", QByteArray(512, 'h')},
+                {"NVDATA.DAT", QByteArray(131072, 's')},
+                {"SCENE000.DAT", QByteArray(131072, 'c')},
+                {"LIB003.DAT", QByteArray(512, 'l')}};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ShowFixture::UsePrivateFolders();
+        QVERIFY(cFileIO::CreateWorkingFolder(mWork.path()));
+    }
+    void init()
+    {
+        mRecorder.opened.clear();
+        QDir(Share()).removeRecursively();
+        QDir(mSource.path()).removeRecursively();
+        QDir().mkpath(mSource.path());
+    }
+
+    void archiveOfAShow()
+    {
+        const auto gig = Gig();
+        for (auto it = gig.begin(); it != gig.end(); ++it)
+            Write(it.key(), it.value());
+        QVERIFY(cFileSharer::ShareFolder(mSource.path(), "Gig 1", nullptr));
+        QCOMPARE(ShowFixture::Entries(Share()), QStringList{"Gig 1.zip"});
+        QVERIFY(ReadArchive(Share() + "/Gig 1.zip") == gig);
+        QCOMPARE(mRecorder.opened.size(), 1);
+        QCOMPARE(QFileInfo(mRecorder.opened[0].toLocalFile()).canonicalFilePath(),
+                 QFileInfo(Share()).canonicalFilePath());
+        // A second share replaces it.
+        QVERIFY(QFile::remove(mSource.filePath("LIB003.DAT")));
+        QVERIFY(cFileSharer::ShareFolder(mSource.path(), "Gig 1", nullptr));
+        QCOMPARE(ReadArchive(Share() + "/Gig 1.zip").keys(), (QStringList{"NVDATA.DAT", "SCENE000.DAT", "SHOW.DAT"}));
+        QCOMPARE(ShowFixture::Entries(Share()), QStringList{"Gig 1.zip"});
+    }
+
+    // Sub-folders as directory entries, names in UTF-8; links, pipes and
+    // what they point to left out.
+    void onlyRegularFilesAndRealFolders()
+    {
+        Write("SHOW.DAT", "h");
+        Write(QString::fromUtf8("extra/Sc\xC3\xA8ne.txt"), "x");
+        QTemporaryDir outside;
+        QVERIFY(LibraryFixture::Write(outside.filePath("secret"), "secret"));
+        QVERIFY(QFile::link(outside.filePath("secret"), mSource.filePath("link.DAT")));
+        QVERIFY(QFile::link(outside.path(), mSource.filePath("linkdir")));
+        QCOMPARE(::mkfifo(QFile::encodeName(mSource.filePath("pipe")).constData(), 0600), 0);
+        cZipHelper::ZipDirectory(mSource.path(), mSource.filePath("../out.zip"));
+        const auto entries = ReadArchive(mSource.filePath("../out.zip"));
+        // libzip flags a name as UTF-8 where it is not plain ASCII.
+        QVERIFY(FlaggedUtf8(mSource.filePath("../out.zip"), QString::fromUtf8("extra/Sc\xC3\xA8ne.txt")));
+        QFile::remove(mSource.filePath("../out.zip"));
+        QCOMPARE(entries.keys(), (QStringList{"SHOW.DAT", "extra/", QString::fromUtf8("extra/Sc\xC3\xA8ne.txt")}));
+    }
+
+    void unlistableFolderSharesNothing()
+    {
+        QVERIFY(LibraryFixture::Write(Share() + "/Gig 1.zip", "earlier"));
+        LogCapture log;
+        QVERIFY(!cFileSharer::ShareFolder(mSource.filePath("missing"), "Gig 1", nullptr));
+        QVERIFY(log.contains("SpiderDirectory Failed to open input directory:"));
+        QCOMPARE(mRecorder.opened.size(), 0);
+        QCOMPARE(ShowFixture::Entries(Share()), QStringList{"Gig 1.zip"});
+        QCOMPARE(LibraryFixture::Read(Share() + "/Gig 1.zip"), QByteArray("earlier"));
+    }
+
+    // A file gone while the archive is written (libzip reads it only then):
+    // the write fails and no archive, not even a partial one, is left.
+    void failedWriteLeavesNoArchive()
+    {
+        Write("SHOW.DAT", "h");
+        Write("NVDATA.DAT", QByteArray(131072, 's'));
+        const QString zip = Share() + "/Gig.zip";
+        bool removed = false;
+        LogCapture log;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 cZipHelper::ZipDirectory(mSource.path(), zip,
+                                                          [&](double)
+                                                          {
+                                                              if (!removed)
+                                                                  removed =
+                                                                      QFile::remove(mSource.filePath("NVDATA.DAT"));
+                                                          }));
+        QVERIFY(removed);
+        QCOMPARE(ShowFixture::Entries(Share()), QStringList{});
+    }
+
+    void archiveNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("parent") << "../x";
+        QTest::newRow("absolute") << "/tmp/x";
+        QTest::newRow("sub-folder") << "a/b";
+        QTest::newRow("dot dot") << "..";
+        QTest::newRow("dot") << ".";
+        QTest::newRow("empty") << "";
+        QTest::newRow("NUL") << QString("a") + QChar(0) + "b";
+        QTest::newRow("control") << "a\x01"
+                                    "b";
+        QTest::newRow("too long") << QString(300, 'n');
+    }
+    void archiveNames()
+    {
+        QFETCH(QString, name);
+        const QString folder = mSource.filePath("SHOW0004");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(LibraryFixture::Write(folder + "/SHOW.DAT", "h"));
+        const auto outsideBefore = ShowFixture::Entries(QFileInfo(Share()).absolutePath());
+        const auto tmpBefore = ShowFixture::Entries(QDir::tempPath());
+        QVERIFY(cFileSharer::ShareFolder(folder, name, nullptr));
+        QCOMPARE(ShowFixture::Entries(Share()), QStringList{"SHOW0004.zip"});
+        QCOMPARE(ShowFixture::Entries(QFileInfo(Share()).absolutePath()), outsideBefore);
+        QCOMPARE(ShowFixture::Entries(QDir::tempPath()), tmpBefore);
+        QCOMPARE(ShowFixture::Entries(folder), QStringList{"SHOW.DAT"});
+    }
+
+    // From the show manager: written on a worker thread with "Exporting
+    // show" and progress, shared on the GUI thread.
+    void shareShowInTheBackground()
+    {
+        f = std::make_unique<ShowFixture>(mWork.path());
+        f->FillScenes(20, "S");
+        QCOMPARE(f->shows->saveCurrentShowToWorkingFolder("Gig 1"), 0);
+        f->shows->RebuildShowModelAtPath(Shows(), false);
+        cShowManager* m = f->shows.get();
+        QSignalSpy busy(m, &cShowManager::busyChanged);
+        QList<double> progress;
+        QList<bool> sharedOnGui;
+        connect(m, &cShowManager::busyProgressChanged, this, [&] { progress << m->busyProgress(); });
+        QCOMPARE(m->shareShow(1, nullptr), -1);
+        QCOMPARE(m->shareShow(-1, nullptr), -1);
+        QCOMPARE(m->shareShow(0, nullptr), 0);
+        QVERIFY(m->busy());
+        QCOMPARE(m->busyReason(), QString("Exporting show"));
+        QCOMPARE(m->shareShow(0, nullptr), -7);  // one export at a time
+        QTRY_VERIFY_WITH_TIMEOUT(!m->busy(), 30000);
+        QCOMPARE(busy.count(), 2);
+        QCOMPARE(m->busyReason(), QString());
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last(), 1.0);
+        for (qsizetype i = 1; i < progress.size(); ++i)
+            QVERIFY(progress[i] >= progress[i - 1]);
+        QCOMPARE(mRecorder.opened.size(), 1);
+        QCOMPARE(ReadArchive(Share() + "/Gig 1.zip").size(), 22);
+        f.reset();
+    }
+};
+
+QTEST_MAIN(tst_showexport)
+#include "tst_showexport.moc"

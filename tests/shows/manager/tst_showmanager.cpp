@@ -1,0 +1,442 @@
+// The show manager: store and list (numbers, names, the SHOW.DAT table),
+// recall with every failure leaving everything as it was, the templates,
+// the working copy, overwrite, rename and delete with their faults mended
+// (a failed save keeps the old show, a linked folder is never emptied),
+// and the start-up step that resolves an interrupted save.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "services/settings/persistentlocalsettings.h"
+#include "showfixture.h"
+#include "shows/manager/stagedfolder.h"
+#include "support/logcapture.h"
+
+class tst_showmanager : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ShowFixture> f;
+    QTemporaryDir mWork;
+
+    cShowManager* m() { return f->shows.get(); }
+    QString Shows() const { return mWork.path() + "/SHOWS"; }
+    QString Show(int n) const { return Shows() + '/' + cShowManager::ShowFolderName(n); }
+    QString Local() const { return cFileIO::GetCurrentShowDirectory(); }
+    void Relist() { m()->RebuildShowModelAtPath(Shows(), false); }
+    QStringList Names()
+    {
+        QStringList out;
+        for (iQtMenuItemInterface* item : m()->shows()->items()->items())
+            out << item->buttonText();
+        return out;
+    }
+    int Row(int number) { return m()->shows()->indexForValue(number); }
+    static QByteArray Header(const QByteArray& name)
+    {
+        QByteArray bytes(512, '\0');
+        bytes.replace(0, name.size(), name);
+        return bytes;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ShowFixture::UsePrivateFolders();
+        QVERIFY(cFileIO::CreateWorkingFolder(mWork.path()));
+        std::signal(SIGXFSZ, SIG_IGN);
+    }
+    void init()
+    {
+        QDir(Local()).removeRecursively();
+        QDir(Shows()).removeRecursively();
+        QDir().mkpath(Shows());
+        f = std::make_unique<ShowFixture>(mWork.path());
+    }
+    void cleanup() { f.reset(); }
+
+    void storeIntoEmptyShows()
+    {
+        QCOMPARE(m()->freeShowSlotAvailable(), 0);
+        f->FillScenes(2, "S");
+        f->FillLibraries(1, "L");
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder(QString()), 0);
+        QCOMPARE(LibraryFixture::Read(Show(0) + "/SHOW.DAT"), Header("SHOW0000"));
+        QCOMPARE(ShowFixture::Entries(Show(0)),
+                 (QStringList{"LIB000.DAT", "NVDATA.DAT", "SCENE000.DAT", "SCENE001.DAT", "SHOW.DAT"}));
+        const QByteArray state = LibraryFixture::Read(Show(0) + "/NVDATA.DAT");
+        QCOMPARE(state.size(), 131072);
+        QCOMPARE(UBYTE(state[0]), UBYTE(0xB5));
+        // Nothing but the show: no staging folder is left.
+        QCOMPARE(ShowFixture::Entries(Shows()), QStringList{"SHOW0000"});
+    }
+
+    void showNumbers_data()
+    {
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<int>("free");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("gap") << QStringList{"SHOW0000", "SHOW0001", "SHOW0003"} << 0 << 2;
+        QStringList all;
+        for (int i = 0; i < 100; ++i)
+            all << cShowManager::ShowFolderName(i);
+        QTest::newRow("full") << all << -5 << -5;
+        QTest::newRow("not shows") << QStringList{"show0004", "SHOW4", "SHOWabcd", "SHOW0001"} << 0 << 0;
+    }
+    void showNumbers()
+    {
+        QFETCH(QStringList, folders);
+        QFETCH(int, free);
+        QFETCH(int, stored);
+        for (const QString& name : folders)
+            QVERIFY(QDir().mkpath(Shows() + '/' + name));
+        const QStringList before = ShowFixture::Entries(Shows());
+        QCOMPARE(m()->freeShowSlotAvailable(), free);
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("x"), stored);
+        if (stored < 0)
+            QCOMPARE(ShowFixture::Entries(Shows()), before);
+        else
+            QVERIFY(QFileInfo::exists(Show(stored) + "/SHOW.DAT"));
+    }
+
+    void unwritableShowsIsCannotWrite()
+    {
+        QVERIFY(QDir(Shows()).removeRecursively());
+        QCOMPARE(m()->freeShowSlotAvailable(), -6);
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("x"), -6);
+        QCOMPARE(m()->stringFromShowResult(-6), QString("Cannot write to file path"));
+        QCOMPARE(m()->stringFromShowResult(-99), QString("Unknown"));
+    }
+
+    void showFileName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("20 characters") << "ABCDEFGHIJKLMNOPQRST" << QByteArray("ABCDEFGHIJKLMNOP");
+        QTest::newRow("16 characters") << "ABCDEFGHIJKLMNOP" << QByteArray("ABCDEFGHIJKLMNOP");
+        QTest::newRow("latin-1 letter") << QString::fromUtf8("\xC3\x89t\xC3\xA9") << QByteArray("\x2Et\x2E");
+        QTest::newRow("tab") << "a\tb"
+                             << QByteArray("a\x2E"
+                                           "b");
+        QTest::newRow("outside latin-1") << QString::fromUtf8("\xE6\x97\xA5x") << QByteArray("\x3Fx");
+    }
+    void showFileName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder(name), 0);
+        QCOMPARE(LibraryFixture::Read(Show(0) + "/SHOW.DAT"), Header(bytes));
+    }
+
+    void listedByNameThenFolder()
+    {
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("beta"), 0);
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("Alpha"), 1);
+        QVERIFY(QDir().mkpath(Show(7)));  // no SHOW.DAT: listed by its folder
+        QVERIFY(QDir().mkpath(Shows() + "/.SHOW0008-save-abcdef"));
+        Relist();
+        QCOMPARE(Names(), (QStringList{"SHOW0007", "Alpha", "beta"}));
+        QCOMPARE(m()->shows()->ItemAt(1)->subtext(), Show(1));
+        QCOMPARE(m()->shows()->ItemAt(1)->value(), 1);
+    }
+
+    void renameKeepsTheRest()
+    {
+        QVERIFY(QDir().mkpath(Show(3)));
+        QByteArray bytes = Header("ElevenChars");
+        for (int i = 17; i < 512; ++i)
+            bytes[i] = char(i);
+        QVERIFY(LibraryFixture::Write(Show(3) + "/SHOW.DAT", bytes));
+        QVERIFY(QDir().mkpath(Show(4)));
+        QVERIFY(LibraryFixture::Write(Show(4) + "/SHOW.DAT", "Short"));
+        Relist();
+        m()->renameShow("abc", Row(3));
+        QByteArray expected = bytes;
+        expected.replace(0, 17, QByteArray("abc").leftJustified(17, '\0'));
+        QCOMPARE(LibraryFixture::Read(Show(3) + "/SHOW.DAT"), expected);
+        QCOMPARE(m()->shows()->currentIndex(), Row(3));
+        // A header too short to hold a name grows to a whole one.
+        m()->renameShow("Longer name", Row(4));
+        QCOMPARE(LibraryFixture::Read(Show(4) + "/SHOW.DAT"), Header("Longer name"));
+        QCOMPARE(Names(), (QStringList{"abc", "Longer name"}));
+        m()->renameShow("x", -1);
+        m()->renameShow("x", 2);
+        QCOMPARE(Names(), (QStringList{"abc", "Longer name"}));
+    }
+
+    void recallFailureChangesNothing_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("failedSignals");
+        QTest::newRow("missing") << "missing" << -2 << 0;
+        QTest::newRow("flipped byte") << "flipped" << -3 << 0;
+        QTest::newRow("100 bytes") << "100" << -3 << 0;
+        QTest::newRow("131071 bytes") << "131071" << -3 << 0;
+        QTest::newRow("unsupported version") << "version" << -4 << 1;
+    }
+    void recallFailureChangesNothing()
+    {
+        QFETCH(QString, damage);
+        QFETCH(int, result);
+        QFETCH(int, failedSignals);
+        f->RenameLive("Stored");
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("Broken"), 0);
+        QByteArray state = LibraryFixture::Read(Show(0) + "/NVDATA.DAT");
+        if (damage == "missing")
+            QVERIFY(QFile::remove(Show(0) + "/NVDATA.DAT"));
+        else if (damage == "flipped")
+            state[70000] = char(state[70000] ^ 0x01);
+        else if (damage == "version")
+            state[16] = 5;  // the format word, outside the checksum
+        else
+            state.truncate(damage.toInt());
+        if (damage != "missing")
+            QVERIFY(LibraryFixture::Write(Show(0) + "/NVDATA.DAT", state));
+        // The live work differs from the show: scenes, libraries, state and
+        // its working copy.
+        f->FillScenes(3, "Live");
+        f->FillLibraries(2, "Lib");
+        f->RenameLive("Live");
+        m()->archiveCurrentShow();
+        Relist();
+        const QByteArray live = f->LiveImage();
+        const auto local = ShowFixture::Snap(Local());
+        QSignalSpy failed(m(), &cShowManager::recallFailedSignal);
+        QSignalSpy succeeded(m(), &cShowManager::recallSuccessSignal);
+        {
+            LogCapture log;
+            QCOMPARE(m()->recallShow(0), result);
+        }
+        QCOMPARE(failed.count(), failedSignals);
+        QCOMPARE(succeeded.count(), 0);
+        QVERIFY(f->LiveImage() == live);
+        QCOMPARE(f->StoredScenes(), 3);
+        QCOMPARE(f->ValidLibraries(), 2);
+        QVERIFY(ShowFixture::Snap(Local()) == local);
+        QCOMPARE(m()->stringFromShowResult(-3), QString("Current state invalid"));
+    }
+
+    void recallGoodShowLeavesDamagedFilesOut()
+    {
+        f->FillScenes(4, "Show");
+        f->FillLibraries(3, "Lib");
+        f->RenameLive("The show");
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("Gig"), 0);
+        for (const char* name : {"/SCENE001.DAT", "/SCENE002.DAT", "/LIB000.DAT"})
+        {
+            QByteArray bytes = LibraryFixture::Read(Show(0) + name);
+            bytes[300] = char(bytes[300] ^ 0x40);
+            QVERIFY(LibraryFixture::Write(Show(0) + name, bytes));
+        }
+        f->FillScenes(1, "Other");
+        f->FillLibraries(0, "");
+        f->RenameLive("Other");
+        Relist();
+        QSignalSpy succeeded(m(), &cShowManager::recallSuccessSignal);
+        {
+            LogCapture log;
+            QCOMPARE(m()->recallShow(0), 0);
+        }
+        QCOMPARE(succeeded.count(), 1);
+        QCOMPARE(f->LiveName(), std::string("The show"));
+        QCOMPARE(f->StoredScenes(), 2);
+        QCOMPARE(f->ValidLibraries(), 2);
+        QCOMPARE(f->scenes->lastImportFailureCount(), 2);
+        QCOMPARE(f->libraries->lastImportFailureCount(), 1);
+        // The recalled show is the working copy now.
+        QCOMPARE(ShowFixture::Entries(Local()),
+                 (QStringList{"LIB001.DAT", "LIB002.DAT", "NVDATA.DAT", "SCENE000.DAT", "SCENE003.DAT"}));
+        QCOMPARE(m()->recallShow(1), -1);
+        QCOMPARE(m()->recallShow(-1), -1);
+    }
+
+    void templates()
+    {
+        QCOMPARE(m()->defaultShowTypes()->items()->count(), 4);
+        QCOMPARE(m()->defaultShowTypes()->ItemAt(3)->buttonText(), QString("ZI-7 Zidaroze"));
+        QCOMPARE(m()->defaultShowTypes()->ItemAt(0)->subtext(), QString("KXR.DAT"));
+        cPersistentLocalSettings::Instance()->setOfflineBoxID(1);
+        QCOMPARE(m()->defaultShowTypes()->currentIndex(), 1);
+        f->FillScenes(2, "Work");
+        f->FillLibraries(2, "Lib");
+        f->RenameLive("Work");
+        // KX-R has no template here: the recall fails and changes nothing.
+        {
+            LogCapture log;
+            m()->recallDefaultShow(0);
+            QVERIFY(log.contains("recallDefaultShow - Failed with result:-2"));
+            m()->recallDefaultShow(4);
+            QVERIFY(log.contains("recallDefaultShow - Failed with result:-1"));
+        }
+        QCOMPARE(f->StoredScenes(), 2);
+        QCOMPARE(f->ValidLibraries(), 2);
+        QCOMPARE(cPersistentLocalSettings::Instance()->offlineBoxID(), 1);
+        m()->recallDefaultShow(3);
+        QCOMPARE(cPersistentLocalSettings::Instance()->offlineBoxID(), 3);
+        QCOMPARE(m()->defaultShowTypes()->currentIndex(), 3);
+        QCOMPARE(f->StoredScenes(), 0);
+        QCOMPARE(f->ValidLibraries(), 0);
+        QCOMPARE(ShowFixture::Entries(Local()), QStringList{"NVDATA.DAT"});
+        QCOMPARE(f->LiveName(), DriverFixture::Template().GetName());
+        QVERIFY(LibraryFixture::Read(Local() + "/NVDATA.DAT").mid(1) == f->LiveImage().mid(1));
+    }
+
+    void workingCopy()
+    {
+        f->FillScenes(3, "A");
+        f->FillLibraries(2, "L");
+        m()->archiveCurrentShow();
+        QCOMPARE(ShowFixture::Entries(Local()), (QStringList{"LIB000.DAT", "LIB001.DAT", "NVDATA.DAT", "SCENE000.DAT",
+                                                             "SCENE001.DAT", "SCENE002.DAT"}));
+        const QByteArray state = LibraryFixture::Read(Local() + "/NVDATA.DAT");
+        QCOMPARE(state.size(), 131072);
+        QCOMPARE(UBYTE(state[0]), UBYTE(0xB5));
+        QVERIFY(cScene::TestCheckSum(reinterpret_cast<const UBYTE*>(state.constData()), size_t(state.size())));
+        const auto scenes = ShowFixture::Snap(Local());
+        // The state alone: the scene files stay as they were (the same
+        // files), the libraries follow.
+        f->FillScenes(1, "B");
+        f->FillLibraries(1, "M");
+        const qint64 before =
+            QFileInfo(Local() + "/SCENE002.DAT").fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
+        m()->archiveCurrentState();
+        QCOMPARE(ShowFixture::Entries(Local()),
+                 (QStringList{"LIB000.DAT", "NVDATA.DAT", "SCENE000.DAT", "SCENE001.DAT", "SCENE002.DAT"}));
+        QCOMPARE(LibraryFixture::Read(Local() + "/SCENE002.DAT"), scenes.value("SCENE002.DAT"));
+        QCOMPARE(QFileInfo(Local() + "/SCENE002.DAT").fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch(),
+                 before);
+        // The folder replaced goes on a thread of its own.
+        cStagedFolder::WaitForDiscards();
+        QCOMPARE(ShowFixture::Entries(QFileInfo(Local()).absolutePath()), QStringList{"CurrentShow"});
+
+        // Offline start: the working copy's scenes and libraries, only with
+        // its state.
+        f->FillScenes(0, "");
+        f->FillLibraries(0, "");
+        m()->offlineModeConnectedSlot();
+        QCOMPARE(f->StoredScenes(), 3);
+        QCOMPARE(f->ValidLibraries(), 1);
+        QVERIFY(QFile::remove(Local() + "/NVDATA.DAT"));
+        m()->offlineModeConnectedSlot();
+        QCOMPARE(f->StoredScenes(), 0);
+        QCOMPARE(f->ValidLibraries(), 0);
+    }
+
+    void overwriteKeepsTheHeader()
+    {
+        f->FillScenes(3, "A");
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("Kept"), 0);
+        Relist();
+        f->FillScenes(1, "B");
+        QCOMPARE(m()->overwriteShow(0), 0);
+        QCOMPARE(ShowFixture::Entries(Show(0)), (QStringList{"NVDATA.DAT", "SCENE000.DAT", "SHOW.DAT"}));
+        QCOMPARE(LibraryFixture::Read(Show(0) + "/SHOW.DAT"), Header("Kept"));
+        {
+            LogCapture log;
+            QCOMPARE(m()->overwriteShow(-1), -1);
+            QVERIFY(log.contains("ShowNumberFromMenuIndex(-1) OUT_OF_RANGE"));
+        }
+        // A folder removed meanwhile comes back without a header.
+        QVERIFY(QDir(Show(0)).removeRecursively());
+        QCOMPARE(m()->overwriteShow(0), 0);
+        QCOMPARE(ShowFixture::Entries(Show(0)), (QStringList{"NVDATA.DAT", "SCENE000.DAT"}));
+        Relist();
+        QCOMPARE(Names(), QStringList{"SHOW0000"});
+    }
+
+    // A write that fails (files limited to 100000 bytes: the state image
+    // cannot be written) keeps the old show whole and says so.
+    void failedSaveKeepsTheOldShow()
+    {
+        f->FillScenes(2, "A");
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("Old"), 0);
+        QVERIFY(LibraryFixture::Write(Shows() + "/SHOW0001", "in the way"));
+        Relist();
+        const auto old = ShowFixture::Snap(Show(0));
+        f->FillScenes(1, "B");
+        rlimit saved = {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 100000;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        int overwrite = 0;
+        {
+            LogCapture log;
+            overwrite = m()->overwriteShow(0);
+            m()->archiveCurrentShow();
+        }
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+        QCOMPARE(overwrite, -6);
+        QCOMPARE(m()->LastSaveResult(), -6);
+        QVERIFY(ShowFixture::Snap(Show(0)) == old);
+        // A file where the new folder would go: refused, the file stays.
+        {
+            LogCapture log;
+            QCOMPARE(m()->saveCurrentShowToWorkingFolder("New"), -6);
+        }
+        QCOMPARE(LibraryFixture::Read(Shows() + "/SHOW0001"), QByteArray("in the way"));
+        QCOMPARE(ShowFixture::Entries(Shows()), (QStringList{"SHOW0000", "SHOW0001"}));
+    }
+
+    void deleteShow()
+    {
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("One"), 0);
+        QTemporaryDir outside;
+        QVERIFY(LibraryFixture::Write(outside.path() + "/SHOW.DAT", Header("Outside")));
+        QVERIFY(LibraryFixture::Write(outside.path() + "/keep.txt", "keep"));
+        QVERIFY(QFile::link(outside.path(), Show(5)));
+        Relist();
+        QCOMPARE(Names(), (QStringList{"One", "Outside"}));
+        {
+            LogCapture log;
+            QCOMPARE(m()->deleteShow(Row(5)), -6);
+            QCOMPARE(m()->deleteShow(2), -1);
+        }
+        // Nor is it overwritten: the link is not swapped out.
+        {
+            LogCapture log;
+            QCOMPARE(m()->overwriteShow(Row(5)), -6);
+        }
+        QCOMPARE(ShowFixture::Entries(outside.path()), (QStringList{"SHOW.DAT", "keep.txt"}));
+        QVERIFY(QFileInfo(Show(5)).isSymLink());
+        QCOMPARE(m()->deleteShow(Row(0)), 0);
+        QCOMPARE(ShowFixture::Entries(Shows()), QStringList{"SHOW0005"});
+    }
+
+    // What a save or delete cut short left: a folder moved aside whose
+    // replacement never arrived comes back, the rest goes; none is listed.
+    void startResolvesLeftovers()
+    {
+        f->FillScenes(2, "A");
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("Aside"), 0);
+        const auto show = ShowFixture::Snap(Show(0));
+        QVERIFY(QDir().rename(Show(0), Shows() + "/.SHOW0000-old-Ab12Cd"));
+        QVERIFY(QDir().mkpath(Shows() + "/.SHOW0001-save-Ef34Gh"));
+        QVERIFY(QDir().mkpath(Shows() + "/.SHOW0002-delete-Ij56Kl"));
+        QVERIFY(QDir().mkpath(QFileInfo(Local()).absolutePath() + "/.CurrentShow-save-Mn78Op"));
+        Relist();
+        QCOMPARE(Names(), QStringList{});
+        {
+            LogCapture log;
+            f->Rebuild();
+        }
+        QCOMPARE(ShowFixture::Entries(Shows()), QStringList{"SHOW0000"});
+        QVERIFY(ShowFixture::Snap(Show(0)) == show);
+        QCOMPARE(ShowFixture::Entries(QFileInfo(Local()).absolutePath()), QStringList{"CurrentShow"});
+        QCOMPARE(Names(), QStringList{"Aside"});
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    tst_showmanager test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_showmanager.moc"
