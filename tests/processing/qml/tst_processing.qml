@@ -5,7 +5,8 @@ import "../../../qml/pages"
 
 // The Processing page's editor both ways: the console moves the Preamp tab's
 // controls, a reselection rebinds them to the same drivers, a GEQ fader
-// sends its band at tick A, and the Surface page sends what it sets.
+// sends its band at tick A, a tab is built when first chosen and kept, and
+// the Surface page sends what it sets.
 Item {
     id: world
     width: 1280
@@ -23,6 +24,15 @@ Item {
         anchors.fill: parent
         visible: false
         holder: surface
+    }
+
+    Component {
+        id: pageComponent
+        ProcessingPage {
+            anchors.fill: parent
+            channelManager: manager
+            menu: pageMenu
+        }
     }
 
     TestCase {
@@ -87,6 +97,24 @@ Item {
             hub.tickA()
             compare(hub.frames(), ["F7 12 12 0E 58 05 00 86"])
             compare(fader.valueText, "+6.0")
+        }
+
+        function test_aTabIsBuiltWhenFirstChosenAndKept() {
+            select("input", 1)
+            openTab(ProcessingType.CHANNEL)
+            const page = createTemporaryObject(pageComponent, world)
+            verify(findChild(page, "preampTab").visible)
+            compare(findChild(page, "gateTab"), null)
+            compare(findChild(page, "geqTab"), null)
+            openTab(ProcessingType.GATE)
+            const gate = findChild(page, "gateTab")
+            verify(gate.visible)
+            openTab(ProcessingType.CHANNEL)
+            verify(!gate.visible)
+            compare(gate.holder, null)
+            openTab(ProcessingType.GATE)
+            compare(findChild(page, "gateTab"), gate)
+            compare(gate.holder, drivers().gateDriverHolder)
         }
 
         function test_laterTabsShowTheirName() {
