@@ -32,13 +32,14 @@ Rectangle {
 
     color: "transparent"
 
-    // A tab's page is built when the tab is first chosen and kept afterwards,
-    // so it is as the engineer left it on coming back.
+    // A tab's page is built when it is first seen (its tab chosen with the
+    // editor open) and kept afterwards, so it is as the engineer left it on
+    // coming back.
     component TabPage: Loader {
         required property bool shown
         anchors.fill: parent
         visible: shown
-        active: shown || item !== null
+        active: visible || item !== null
     }
 
     // Nothing reaches the strips below.

@@ -5,7 +5,7 @@ import "../../../qml/pages"
 
 // The Processing page's editor both ways: the console moves the Preamp tab's
 // controls, a reselection rebinds them to the same drivers, a GEQ fader
-// sends its band at tick A, a tab is built when first chosen and kept, and
+// sends its band at tick A, a tab is built when first seen and kept, and
 // the Surface page sends what it sets.
 Item {
     id: world
@@ -99,10 +99,13 @@ Item {
             compare(fader.valueText, "+6.0")
         }
 
-        function test_aTabIsBuiltWhenFirstChosenAndKept() {
+        function test_aTabIsBuiltWhenFirstSeenAndKept() {
             select("input", 1)
             openTab(ProcessingType.CHANNEL)
+            pageMenu.barPosition = "top"
             const page = createTemporaryObject(pageComponent, world)
+            compare(findChild(page, "preampTab"), null)
+            pageMenu.barPosition = "bottom"
             verify(findChild(page, "preampTab").visible)
             compare(findChild(page, "gateTab"), null)
             compare(findChild(page, "geqTab"), null)
