@@ -36,6 +36,16 @@ Rectangle {
 
     color: "transparent"
 
+    // A tab's page is built when it is first seen (its tab chosen with the
+    // editor open) and kept afterwards, so it is as the engineer left it on
+    // coming back.
+    component TabPage: Loader {
+        required property bool shown
+        anchors.fill: parent
+        visible: shown
+        active: visible || item !== null
+    }
+
     // Nothing reaches the strips below.
     MouseArea {
         anchors.fill: parent
@@ -83,55 +93,63 @@ Rectangle {
         anchors { left: parent.left; right: parent.right; top: tabs.bottom; bottom: parent.bottom
                   margins: Theme.spacing / 2 }
 
-        PreampTab {
-            objectName: "preampTab"
-            anchors.fill: parent
-            visible: editor.preampTab
-            channel: editor.preampTab ? editor.channel : null
-            holder: editor.preampTab && editor.drivers ? editor.drivers.preampDriverHolder : null
-            modelHolder: editor.preampTab && editor.drivers ? editor.drivers.preampModelDriverHolder : null
+        TabPage {
+            shown: editor.preampTab
+            sourceComponent: PreampTab {
+                objectName: "preampTab"
+                channel: editor.preampTab ? editor.channel : null
+                holder: editor.preampTab && editor.drivers ? editor.drivers.preampDriverHolder : null
+                modelHolder: editor.preampTab && editor.drivers ? editor.drivers.preampModelDriverHolder : null
+            }
         }
-        GeqTab {
-            objectName: "geqTab"
-            anchors.fill: parent
-            visible: editor.geqTab
-            holder: editor.geqTab && editor.drivers ? editor.drivers.geqDriverHolder : null
+        TabPage {
+            shown: editor.geqTab
+            sourceComponent: GeqTab {
+                objectName: "geqTab"
+                holder: editor.geqTab && editor.drivers ? editor.drivers.geqDriverHolder : null
+            }
         }
-        PeqTab {
-            objectName: "peqTab"
-            anchors.fill: parent
-            visible: editor.peqTab
-            holder: editor.peqTab && editor.drivers ? editor.drivers.peqDriverHolder : null
+        TabPage {
+            shown: editor.peqTab
+            sourceComponent: PeqTab {
+                objectName: "peqTab"
+                holder: editor.peqTab && editor.drivers ? editor.drivers.peqDriverHolder : null
+            }
         }
-        HpfTab {
-            objectName: "hpfTab"
-            anchors.fill: parent
-            visible: editor.hpfTab
-            holder: editor.hpfTab && editor.drivers ? editor.drivers.hpfDriverHolder : null
+        TabPage {
+            shown: editor.hpfTab
+            sourceComponent: HpfTab {
+                objectName: "hpfTab"
+                holder: editor.hpfTab && editor.drivers ? editor.drivers.hpfDriverHolder : null
+            }
         }
-        InsertTab {
-            objectName: "insertTab"
-            anchors.fill: parent
-            visible: editor.insertTab
-            holder: editor.insertTab && editor.drivers ? editor.drivers.insertDriverHolder : null
+        TabPage {
+            shown: editor.insertTab
+            sourceComponent: InsertTab {
+                objectName: "insertTab"
+                holder: editor.insertTab && editor.drivers ? editor.drivers.insertDriverHolder : null
+            }
         }
-        GateTab {
-            objectName: "gateTab"
-            anchors.fill: parent
-            visible: editor.gateTab
-            holder: editor.gateTab && editor.drivers ? editor.drivers.gateDriverHolder : null
+        TabPage {
+            shown: editor.gateTab
+            sourceComponent: GateTab {
+                objectName: "gateTab"
+                holder: editor.gateTab && editor.drivers ? editor.drivers.gateDriverHolder : null
+            }
         }
-        CompTab {
-            objectName: "compTab"
-            anchors.fill: parent
-            visible: editor.compTab
-            holder: editor.compTab && editor.drivers ? editor.drivers.compDriverHolder : null
+        TabPage {
+            shown: editor.compTab
+            sourceComponent: CompTab {
+                objectName: "compTab"
+                holder: editor.compTab && editor.drivers ? editor.drivers.compDriverHolder : null
+            }
         }
-        FxTab {
-            objectName: "fxTab"
-            anchors.fill: parent
-            visible: editor.fxTab
-            holder: editor.fxTab && editor.drivers ? editor.drivers.fxDriverHolder : null
+        TabPage {
+            shown: editor.fxTab
+            sourceComponent: FxTab {
+                objectName: "fxTab"
+                holder: editor.fxTab && editor.drivers ? editor.drivers.fxDriverHolder : null
+            }
         }
         Text {
             objectName: "tabName"

@@ -5,7 +5,8 @@ import "../../../qml/pages"
 
 // The Processing page's editor both ways: the console moves the Preamp tab's
 // controls, a reselection rebinds them to the same drivers, a GEQ fader
-// sends its band at tick A, and the Surface page sends what it sets.
+// sends its band at tick A, a tab is built when first seen and kept, and
+// the Surface page sends what it sets.
 Item {
     id: world
     width: 1280
@@ -23,6 +24,15 @@ Item {
         anchors.fill: parent
         visible: false
         holder: surface
+    }
+
+    Component {
+        id: pageComponent
+        ProcessingPage {
+            anchors.fill: parent
+            channelManager: manager
+            menu: pageMenu
+        }
     }
 
     TestCase {
@@ -89,12 +99,34 @@ Item {
             compare(fader.valueText, "+6.0")
         }
 
+        function test_aTabIsBuiltWhenFirstSeenAndKept() {
+            select("input", 1)
+            openTab(ProcessingType.CHANNEL)
+            pageMenu.barPosition = "top"
+            const page = createTemporaryObject(pageComponent, world)
+            compare(findChild(page, "preampTab"), null)
+            pageMenu.barPosition = "bottom"
+            verify(findChild(page, "preampTab").visible)
+            compare(findChild(page, "gateTab"), null)
+            compare(findChild(page, "geqTab"), null)
+            openTab(ProcessingType.GATE)
+            const gate = findChild(page, "gateTab")
+            verify(gate.visible)
+            openTab(ProcessingType.CHANNEL)
+            verify(!gate.visible)
+            compare(gate.holder, null)
+            openTab(ProcessingType.GATE)
+            compare(findChild(page, "gateTab"), gate)
+            compare(gate.holder, drivers().gateDriverHolder)
+        }
+
         function test_fxChannelTabIsTheFxUnit() {
             select("fx", 1)
             openTab(ProcessingType.CHANNEL)
             verify(findChild(processing, "fxTab").visible)
             verify(!findChild(processing, "tabName").visible)
-            verify(!findChild(processing, "preampTab").visible)
+            const preamp = findChild(processing, "preampTab")
+            verify(preamp === null || !preamp.visible)
         }
 
         function test_surfaceSliderSendsItsOption() {
