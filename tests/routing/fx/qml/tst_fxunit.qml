@@ -89,6 +89,8 @@ Item {
             const tab = openFxReturn(2)
             mouseClick(findChild(tab, "fxBackPanelView"))
             verify(findChild(tab, "fxBackPanel").visible)
+            // A tab built just now lays its pickers out in the next frame.
+            waitForRendering(tab)
             const panel = tab.panel
             hub.deliver("0B 0B 0D 01 0F 01 2B")  // the direct output of input 2 feeds unit 1
             compare(findChild(tab, "fxInsertInfo").text, "Ip2")
