@@ -138,21 +138,31 @@ void cQtInsertDriver::RebuildSocketMenus(bool force)
 {
     if (!force && int(mStereo) == mMenuStereo)
         return;
+    // Only the return menus pair their sockets on a stereo channel: a move
+    // between a mono and a stereo channel rebuilds just those; the send and
+    // FX-unit menus change only with the socket map.
+    const bool all = force || mMenuStereo < 0;
     mMenuStereo = int(mStereo);
     const cSocketMapperObject* mapper = SocketMapper();
-    for (cMenuModel* menu : mSockets)
-        menu->items()->clear();
+    for (int m : {kReturnLocal, kReturnTovel, kReturnUsb, kReturnIo})
+        mSockets[m]->items()->clear();
     FillDisplayModel(mSockets[kReturnLocal], mapper != nullptr ? mapper->SourceModelLocal() : nullptr, mStereo);
     FillNumbers(mSockets[kReturnTovel], 128, mStereo);
     FillNumbers(mSockets[kReturnUsb], 32, mStereo);
     FillNumbers(mSockets[kReturnIo], 128, mStereo);
-    for (int m : {kSendLLocal, kSendRLocal})
-        FillDisplayModel(mSockets[m], mapper != nullptr ? mapper->SinkModelLocal() : nullptr, false);
-    for (int m : {kSendLTovel, kSendRTovel, kSendLIo, kSendRIo})
-        FillNumbers(mSockets[m], 128, false);
-    for (int m : {kSendLUsb, kSendRUsb})
-        FillNumbers(mSockets[m], 32, false);
-    FillNumbers(mSockets[kFxUnits], 8, false);
+    if (all)
+    {
+        for (int m : {kSendLLocal, kSendRLocal, kSendLTovel, kSendRTovel, kSendLIo, kSendRIo, kSendLUsb, kSendRUsb,
+                      kFxUnits})
+            mSockets[m]->items()->clear();
+        for (int m : {kSendLLocal, kSendRLocal})
+            FillDisplayModel(mSockets[m], mapper != nullptr ? mapper->SinkModelLocal() : nullptr, false);
+        for (int m : {kSendLTovel, kSendRTovel, kSendLIo, kSendRIo})
+            FillNumbers(mSockets[m], 128, false);
+        for (int m : {kSendLUsb, kSendRUsb})
+            FillNumbers(mSockets[m], 32, false);
+        FillNumbers(mSockets[kFxUnits], 8, false);
+    }
     for (cMenuModel* menu : mSockets)
         menu->setCurrentIndex(0);
 }

@@ -124,6 +124,29 @@ private slots:
         QCOMPARE(inChanged.count(), 0);
     }
 
+    // A stereo channel pairs the return sockets ("1/2"); the send menus stay
+    // single sockets whichever channel the editor follows.
+    void socketMenusFollowStereo()
+    {
+        const auto menus = [this](int returnType, int sendType)
+        {
+            cQtInsertDriver* e = Editor();
+            e->returnTypeModel()->setCurrentIndex(e->returnTypeModel()->indexForValue(returnType));
+            e->sendLTypeModel()->setCurrentIndex(e->sendLTypeModel()->indexForValue(sendType));
+            return QStringList{QString::number(e->returnIndexModel()->items()->count()),
+                               e->returnIndexModel()->ItemAt(1)->buttonText(),
+                               QString::number(e->sendLIndexModel()->items()->count()),
+                               e->sendLIndexModel()->ItemAt(1)->buttonText()};
+        };
+        Select(cChannel::INPUT, 1);
+        QCOMPARE(menus(2, 28), (QStringList{"128", "2", "128", "2"}));
+        Select(cChannel::FX_RETURN, 1);
+        QCOMPARE(menus(2, 28), (QStringList{"64", "3/4", "128", "2"}));
+        QCOMPARE(menus(3, 29), (QStringList{"16", "3/4", "32", "2"}));
+        Select(cChannel::INPUT, 2);
+        QCOMPARE(menus(4, 30), (QStringList{"128", "2", "128", "2"}));
+    }
+
     void fxUnitCoupling()
     {
         Select(cChannel::INPUT, 3);
