@@ -77,6 +77,11 @@ cQtInsertDriver::cQtInsertDriver(cChannelManager* channels, UBYTE channel, QObje
         mSockets[m] = new cMenuModel(QString::fromLatin1(names[m]), this);
         connect(mSockets[m], &cMenuModel::currentIndexChanged, this, &cQtInsertDriver::dirtyStateInvalidSlot);
     }
+    for (int m = kReturnLocal; m <= kReturnIo; ++m)
+    {
+        mStereoReturns[m] = new cMenuModel(QString::fromLatin1(names[m]), this);
+        connect(mStereoReturns[m], &cMenuModel::currentIndexChanged, this, &cQtInsertDriver::dirtyStateInvalidSlot);
+    }
     mReturnIndex = mSendLIndex = mSendRIndex = mEmpty;
     connect(mReturnType, &cMenuModel::currentIndexChanged, this, &cQtInsertDriver::ReturnTypeChangedSlot);
     connect(mSendLType, &cMenuModel::currentIndexChanged, this, &cQtInsertDriver::SendLTypeChangedSlot);
@@ -136,25 +141,24 @@ void cQtInsertDriver::ReadMirror()
 
 void cQtInsertDriver::RebuildSocketMenus(bool force)
 {
-    if (!force && int(mStereo) == mMenuStereo)
-        return;
-    // Only the return menus pair their sockets on a stereo channel: a move
-    // between a mono and a stereo channel rebuilds just those; the send and
-    // FX-unit menus change only with the socket map.
-    const bool all = force || mMenuStereo < 0;
-    mMenuStereo = int(mStereo);
-    const cSocketMapperObject* mapper = SocketMapper();
-    for (int m : {kReturnLocal, kReturnTovel, kReturnUsb, kReturnIo})
-        mSockets[m]->items()->clear();
-    FillDisplayModel(mSockets[kReturnLocal], mapper != nullptr ? mapper->SourceModelLocal() : nullptr, mStereo);
-    FillNumbers(mSockets[kReturnTovel], 128, mStereo);
-    FillNumbers(mSockets[kReturnUsb], 32, mStereo);
-    FillNumbers(mSockets[kReturnIo], 128, mStereo);
-    if (all)
+    // Both sets of return menus are built once (again when the socket map
+    // changes); a move between mono and stereo channels picks the other set.
+    if (force || !mMenusBuilt)
     {
-        for (int m : {kSendLLocal, kSendRLocal, kSendLTovel, kSendRTovel, kSendLIo, kSendRIo, kSendLUsb, kSendRUsb,
-                      kFxUnits})
-            mSockets[m]->items()->clear();
+        mMenusBuilt = true;
+        const cSocketMapperObject* mapper = SocketMapper();
+        for (cMenuModel* menu : mSockets)
+            menu->items()->clear();
+        for (cMenuModel* menu : mStereoReturns)
+            menu->items()->clear();
+        for (bool pairs : {false, true})
+        {
+            cMenuModel* const* returns = pairs ? mStereoReturns : mSockets;
+            FillDisplayModel(returns[kReturnLocal], mapper != nullptr ? mapper->SourceModelLocal() : nullptr, pairs);
+            FillNumbers(returns[kReturnTovel], 128, pairs);
+            FillNumbers(returns[kReturnUsb], 32, pairs);
+            FillNumbers(returns[kReturnIo], 128, pairs);
+        }
         for (int m : {kSendLLocal, kSendRLocal})
             FillDisplayModel(mSockets[m], mapper != nullptr ? mapper->SinkModelLocal() : nullptr, false);
         for (int m : {kSendLTovel, kSendRTovel, kSendLIo, kSendRIo})
@@ -165,6 +169,14 @@ void cQtInsertDriver::RebuildSocketMenus(bool force)
     }
     for (cMenuModel* menu : mSockets)
         menu->setCurrentIndex(0);
+    for (cMenuModel* menu : mStereoReturns)
+        menu->setCurrentIndex(0);
+    cMenuModel* const returns = ReturnMenuFor(Value(mReturnType));
+    if (mReturnIndex != returns)
+    {
+        mReturnIndex = returns;
+        emit returnIndexModelChanged();
+    }
 }
 
 void cQtInsertDriver::InvalidateMenuSlot() { RebuildSocketMenus(true); }
@@ -173,10 +185,10 @@ cMenuModel* cQtInsertDriver::ReturnMenuFor(int type) const
 {
     switch (type)
     {
-        case 1: return mSockets[kReturnLocal];
-        case 2: return mSockets[kReturnTovel];
-        case 3: return mSockets[kReturnUsb];
-        case 4: return mSockets[kReturnIo];
+        case 1: return (mStereo ? mStereoReturns : mSockets)[kReturnLocal];
+        case 2: return (mStereo ? mStereoReturns : mSockets)[kReturnTovel];
+        case 3: return (mStereo ? mStereoReturns : mSockets)[kReturnUsb];
+        case 4: return (mStereo ? mStereoReturns : mSockets)[kReturnIo];
         case kReturnFxUnit: return mSockets[kFxUnits];
         default: return mEmpty;
     }

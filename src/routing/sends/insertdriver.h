@@ -165,7 +165,7 @@ private:
     cChannelManager* mChannels;
     UBYTE mChannel = 0;
     bool mStereo = false;
-    int mMenuStereo = -1;  // the stereo state the socket menus were built for
+    bool mMenusBuilt = false;
     cDriverMutex mMutex;
     sInsert mNV;  // under the mutex
     sInsert mApplied;
@@ -176,6 +176,10 @@ private:
     cMenuModel* mLevel;
     cMenuModel* mEmpty;
     cMenuModel* mSockets[kNumSocketMenus] = {};
+    // The return menus of a stereo channel (socket pairs), beside the mono
+    // ones at kReturnLocal..kReturnIo: a move between mono and stereo
+    // channels only switches between the two.
+    cMenuModel* mStereoReturns[kReturnIo + 1] = {};
     cMenuModel* mReturnIndex;
     cMenuModel* mSendLIndex;
     cMenuModel* mSendRIndex;
