@@ -52,6 +52,7 @@
 #include "processing/dynamics/compholder.h"
 #include "processing/dynamics/gateholder.h"
 #include "processing/dynamics/sidechain.h"
+#include "processing/eq/geqfaderbank.h"
 #include "processing/eq/hpfholders.h"
 #include "processing/eq/peqbands.h"
 #include "processing/eq/peqdriverinterface.h"
@@ -204,6 +205,7 @@ void RegisterCommonQmlTypes()
     QmlRegisterUncreatable<cPEQScaleText>("PEQScaleText");
     QmlRegisterCreatable<cCompQmlBackEnd>("CompQmlBackEnd");
     QmlRegisterCreatable<cCompCurveItem>("CompCurveItem");
+    QmlRegisterCreatable<cGEQFaderBankItem>("GEQFaderBank");
     QmlRegisterCreatable<cMeterClipItem>("MeterClipItem");
     QmlRegisterCreatable<cFaderMeterClipItem>("FaderMeterClipItem");
     qRegisterMetaType<QQmlObjectListModel<cCustomStripType>*>("QQmlObjectListModel<cCustomStripType>*");

@@ -202,6 +202,7 @@ private slots:
             "import TDQml 1.0\nPEQQmlBackEnd { bandList: [PEQQmlBand {}, DynEqBand {}, HPFQmlBand {}] }\n");
         QTest::newRow("CompQmlBackEnd") << QByteArray("import TDQml 1.0\nCompQmlBackEnd {}\n");
         QTest::newRow("CompCurveItem") << QByteArray("import TDQml 1.0\nCompCurveItem {}\n");
+        QTest::newRow("GEQFaderBank") << QByteArray("import TDQml 1.0\nGEQFaderBank {}\n");
         QTest::newRow("IOSWebView") << QByteArray("import IOSWebView 1.0\nIOSWebView {}\n");
     }
     void creatableTypesInstantiate()
