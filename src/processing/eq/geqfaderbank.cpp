@@ -1,5 +1,6 @@
 #include "processing/eq/geqfaderbank.h"
 
+#include <QSGMaterial>
 #include <algorithm>
 
 #include "processing/eq/vertexnode.h"
@@ -41,10 +42,11 @@ void AddSoftRect(tStrip& list, const QRectF& rect, double radius, sRgba colour)
 }
 
 // A soft rectangle with a border `border` pixels wide.
-void AddFramedRect(tStrip& list, const QRectF& rect, double radius, double border, sRgba line, sRgba fill)
+void AddFramedRect(tStrip& outline, tStrip& inside, const QRectF& rect, double radius, double border, sRgba line,
+                   sRgba fill)
 {
-    AddSoftRect(list, rect, radius, line);
-    AddSoftRect(list, rect.adjusted(border, border, -border, -border), radius - border, fill);
+    AddSoftRect(outline, rect, radius, line);
+    AddSoftRect(inside, rect.adjusted(border, border, -border, -border), radius - border, fill);
 }
 }  // namespace
 
@@ -110,9 +112,19 @@ void cGEQFaderBankItem::geometryChange(const QRectF& newGeometry, const QRectF& 
         emit layoutChanged();
 }
 
+int cGEQFaderBankItem::vertexCount() const
+{
+    int count = 0;
+    for (const tStrip& depth : mDepths)
+        count += int(depth.size());
+    return count;
+}
+
 void cGEQFaderBankItem::BuildRectangles()
 {
-    mVertices.clear();
+    for (tStrip& depth : mDepths)
+        depth.clear();
+    auto& [panelLine, panelFill, boxLine, boxFill, capLine, capFill, centreLine] = mDepths;
     const sRgba panel = Premultiplied(mPanel);
     const sRgba outline = Premultiplied(mOutline);
     const sRgba track = Premultiplied(mTrack);
@@ -124,16 +136,16 @@ void cGEQFaderBankItem::BuildRectangles()
     {
         const sBand& band = mBands[size_t(k)];
         const double left = k * mPitch;
-        AddFramedRect(mVertices, QRectF(left, 0, mBandWidth, height()), 8, 1, outline, panel);
-        AddFramedRect(mVertices, QRectF(left + 4, mReadoutTop, mBandWidth - 8, kReadoutHeight), 4, 1,
+        AddFramedRect(panelLine, panelFill, QRectF(left, 0, mBandWidth, height()), 8, 1, outline, panel);
+        AddFramedRect(boxLine, boxFill, QRectF(left + 4, mReadoutTop, mBandWidth - 8, kReadoutHeight), 4, 1,
                       band.held ? accent : outline, track);
         const double centre = left + grooveX;
-        AddFramedRect(mVertices, QRectF(centre - 3, trackTop() + kCapHeight / 2, 6, travelHeight), 3, 1, outline,
+        AddFramedRect(boxLine, boxFill, QRectF(centre - 3, trackTop() + kCapHeight / 2, 6, travelHeight), 3, 1, outline,
                       track);
         const QRectF cap(centre - kCapWidth / 2, capY(k), kCapWidth, kCapHeight);
-        AddFramedRect(mVertices, cap, 6, 2, band.held ? accent : Premultiplied(kCapBorder),
+        AddFramedRect(capLine, capFill, cap, 6, 2, band.held ? accent : Premultiplied(kCapBorder),
                       Premultiplied(band.held ? mHeldCap : kCap));
-        AddRect(mVertices, QRectF(cap.left() + 6, cap.center().y() - 1.5, kCapWidth - 12, 3), line);
+        AddRect(centreLine, QRectF(cap.left() + 6, cap.center().y() - 1.5, kCapWidth - 12, 3), line);
     }
 }
 
@@ -149,16 +161,28 @@ void cGEQFaderBankItem::updatePolish()
 
 QSGNode* cGEQFaderBankItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* /*data*/)
 {
-    auto* node = static_cast<QSGGeometryNode*>(oldNode);
-    if (node == nullptr)
+    QSGNode* root = oldNode;
+    if (root == nullptr)
     {
-        node = NewVertexNode();
+        root = new QSGNode;
+        for (int i = 0; i < kDepths; ++i)
+        {
+            QSGGeometryNode* node = NewVertexNode();
+            // Every colour is opaque: the opaque pass draws it, no blending.
+            node->material()->setFlag(QSGMaterial::Blending, false);
+            root->appendChildNode(node);
+        }
         mVerticesDirty = true;
     }
     if (mVerticesDirty)
     {
         mVerticesDirty = false;
-        UploadVertices(node, mVertices);
+        QSGNode* node = root->firstChild();
+        for (const tStrip& depth : mDepths)
+        {
+            UploadVertices(static_cast<QSGGeometryNode*>(node), depth);
+            node = node->nextSibling();
+        }
     }
-    return node;
+    return root;
 }

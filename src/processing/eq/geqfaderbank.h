@@ -1,6 +1,8 @@
-// The bodies of the graphic EQ's band faders drawn as one scene-graph node of
-// flat, vertex-coloured rectangles: per band its panel, the value box, the
-// groove and the cap with its centre line.  Labels, value texts and touch
+// The bodies of the graphic EQ's band faders drawn as flat, vertex-coloured,
+// opaque rectangles: per band its panel, the value box, the groove and the
+// cap with its centre line.  Rectangles that overlap go in separate nodes
+// (one per depth, back to front), so that the renderer draws them in its
+// opaque pass, front to back, without blending.  Labels, value texts and touch
 // stay with the page, which tells the item each band's position and whether
 // it is held (`setBand`), and reads where the travel lies (`trackTop`,
 // `travel`).  Band k stands at x = k * pitch, `bandWidth` wide.
@@ -8,6 +10,7 @@
 
 #include <QColor>
 #include <QQuickItem>
+#include <array>
 #include <vector>
 
 #include "processing/eq/eqgeometry.h"
@@ -56,7 +59,8 @@ public:
     void setAccentColor(const QColor& colour) { SetColour(mAccent, colour); }
     void setHeldCapColor(const QColor& colour) { SetColour(mHeldCap, colour); }
     void setLineColor(const QColor& colour) { SetColour(mLine, colour); }
-    int vertexCount() const { return int(mVertices.size()); }
+    // Vertices of the last rectangles built, every depth (for tests).
+    int vertexCount() const;
 
     // A band's position (limited to 0 ... 1) and whether a finger holds it;
     // an index outside the bands changes nothing.
@@ -95,6 +99,9 @@ private:
     QColor mAccent{"#3fa7ff"};
     QColor mHeldCap{"#2a2e36"};
     QColor mLine{"#e8eaee"};
-    eqgeometry::tStrip mVertices;
+    // Panel outline, panel, box and groove outlines, box and groove, cap
+    // outline, cap, centre line: each depth over the one before.
+    static constexpr int kDepths = 7;
+    std::array<eqgeometry::tStrip, kDepths> mDepths;
     bool mVerticesDirty = false;
 };
