@@ -90,8 +90,9 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 
-        // The fader bodies are one scene-graph node of flat rectangles
-        // (GEQFaderBank); each band keeps its label, value and touch here.
+        // The fader bodies are flat rectangles drawn by one item
+        // (GEQFaderBank), no layer; each band keeps its label, value and
+        // touch here.
         Item {
             id: faders
             width: Math.max(0, bandRepeater.count * tab.pitch - 4)

@@ -122,6 +122,14 @@ Item {
             compare(findChild(tab, "geqBand_5").valueText, "+6.0")
             compare(bank.capY(5), area.y + (area.height - 44) / 4)
             compare(bank.capY(4), bank.capY(6))
+            // A band outside the bank changes nothing.
+            const vertices = bank.vertexCount
+            bank.setBand(31, 1, true)
+            bank.setBand(-1, 1, true)
+            compare(bank.capY(31), -1)
+            compare(bank.capY(-1), -1)
+            compare(bank.vertexCount, vertices)
+            compare(bank.capY(5), area.y + (area.height - 44) / 4)
             hub.deliver("12 12 0E 58 05 00 80")
         }
 
