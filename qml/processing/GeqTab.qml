@@ -90,26 +90,109 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 
-        // Drawn once into a layer and only again when a fader changes, so the
-        // analyser moving over it costs one textured quad per frame.
-        Row {
+        // The fader bodies are flat rectangles drawn by one item
+        // (GEQFaderBank), no layer; each band keeps its label, value and
+        // touch here.
+        Item {
             id: faders
+            width: Math.max(0, bandRepeater.count * tab.pitch - 4)
             height: bandArea.height
-            spacing: 4
-            layer.enabled: true
+
+            FontMetrics {
+                id: labelMetrics
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal
+                font.bold: true
+            }
+            GEQFaderBank {
+                id: bank
+                objectName: "geqFaderBank"
+                anchors.fill: parent
+                count: bandRepeater.count
+                pitch: tab.pitch
+                bandWidth: tab.pitch - 4
+                readoutTop: Theme.spacing / 2 + Math.ceil(labelMetrics.height) + 4
+                panelColor: Theme.panel
+                outlineColor: Theme.outline
+                trackColor: Theme.track
+                accentColor: Theme.accent
+                heldCapColor: Theme.panelRaised
+                lineColor: Theme.text
+            }
             Repeater {
+                id: bandRepeater
                 model: tab.bands
-                Fader {
+                Item {
+                    id: band
                     required property QtObject qtObject
                     required property int index
-                    objectName: "geqBand_" + index
-                    width: tab.pitch - 4
-                    height: faders.height
-                    label: tab.bandLabels[index]
-                    driver: qtObject
-                    valueText: {
+                    readonly property QtObject driver: qtObject
+                    readonly property string label: tab.bandLabels[index]
+                    readonly property real position: Math.max(0, Math.min(1, qtObject.floatValue))
+                    readonly property string valueText: {
                         const db = -12 + qtObject.floatValue * 24;
                         return (db > 0.05 ? "+" : "") + db.toFixed(1);
+                    }
+                    readonly property bool dragging: dragArea.pressed
+                    // Moves the band to a position (limited to 0..1).
+                    function moveTo(p) {
+                        qtObject.floatValue = Math.max(0, Math.min(1, p));
+                    }
+                    function show() {
+                        bank.setBand(index, position, dragging);
+                    }
+                    objectName: "geqBand_" + index
+                    x: index * tab.pitch
+                    width: tab.pitch - 4
+                    height: faders.height
+                    onPositionChanged: show()
+                    onDraggingChanged: show()
+                    Component.onCompleted: show()
+                    Connections {
+                        target: bank
+                        function onCountChanged() { band.show(); }
+                    }
+
+                    Text {
+                        anchors { top: parent.top; topMargin: Theme.spacing / 2; horizontalCenter: parent.horizontalCenter }
+                        width: parent.width - Theme.spacing
+                        height: Math.ceil(labelMetrics.height)
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
+                        text: band.label
+                        color: Theme.text
+                        font: labelMetrics.font
+                    }
+                    Text {
+                        y: bank.readoutTop
+                        width: parent.width
+                        height: bank.readoutHeight
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        text: band.valueText
+                        color: Theme.text
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontNormal
+                    }
+                    // Dragging anywhere on the track moves the cap relative to
+                    // where the finger went down, so a touch never makes it jump.
+                    MouseArea {
+                        id: dragArea
+                        objectName: "geqBandArea_" + band.index
+                        y: bank.trackTop
+                        width: parent.width
+                        height: parent.height - 4 - y
+                        preventStealing: true
+                        property real startY: 0
+                        property real startPosition: 0
+                        onPressed: mouse => {
+                            startY = mouse.y;
+                            startPosition = band.position;
+                        }
+                        onPositionChanged: mouse => {
+                            if (bank.travel > 0)
+                                band.moveTo(startPosition - (mouse.y - startY) / bank.travel);
+                        }
                     }
                 }
             }

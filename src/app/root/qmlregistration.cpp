@@ -52,6 +52,7 @@
 #include "processing/dynamics/compholder.h"
 #include "processing/dynamics/gateholder.h"
 #include "processing/dynamics/sidechain.h"
+#include "processing/eq/geqfaderbank.h"
 #include "processing/eq/hpfholders.h"
 #include "processing/eq/peqbands.h"
 #include "processing/eq/peqdriverinterface.h"
@@ -214,6 +215,7 @@ void RegisterCommonQmlTypes()
     QmlRegisterCreatable<cCompQmlBackEnd>("CompQmlBackEnd");
     QmlRegisterCreatable<cCompCurveItem>("CompCurveItem");
     QmlRegisterCreatable<cMBCCurveItem>("MBCCurveItem");
+    QmlRegisterCreatable<cGEQFaderBankItem>("GEQFaderBank");
     QmlRegisterCreatable<cMeterClipItem>("MeterClipItem");
     QmlRegisterCreatable<cFaderMeterClipItem>("FaderMeterClipItem");
     qRegisterMetaType<QQmlObjectListModel<cCustomStripType>*>("QQmlObjectListModel<cCustomStripType>*");

@@ -215,6 +215,7 @@ private slots:
         QTest::newRow("MBCQmlBand") << QByteArray("import TDQml 1.0\nMBCQmlBand { bandColor: \"red\" }\n");
         QTest::newRow("MBCCurveItem") << QByteArray(
             "import TDQml 1.0\nMBCCurveItem { mode: MBCCurveItem.FILL_OUTLINE }\n");
+        QTest::newRow("GEQFaderBank") << QByteArray("import TDQml 1.0\nGEQFaderBank {}\n");
         QTest::newRow("IOSWebView") << QByteArray("import IOSWebView 1.0\nIOSWebView {}\n");
     }
     void creatableTypesInstantiate()

@@ -120,6 +120,50 @@ Item {
             compare(gate.holder, drivers().gateDriverHolder)
         }
 
+        function test_geqBandBothWays() {
+            select("aux", 1)
+            openTab(ProcessingType.GEQ)
+            const tab = findChild(processing, "geqTab")
+            const bank = findChild(tab, "geqFaderBank")
+            const area = findChild(tab, "geqBandArea_5")
+            verify(bank && area)
+            // The console moves the cap: +12 dB at the top of the track,
+            // -12 dB a cap's height (44) above its bottom.
+            hub.deliver("12 12 0E 58 05 00 8C")
+            compare(bank.capY(5), area.y)
+            hub.deliver("12 12 0E 58 05 00 74")
+            compare(bank.capY(5), area.y + area.height - 44)
+            hub.deliver("12 12 0E 58 05 00 80")
+            compare(bank.capY(5), area.y + (area.height - 44) / 2)
+            compare(findChild(tab, "geqBand_5").valueText, "0.0")
+            // A touch away from the cap moves nothing; a quarter of the
+            // travel up from there is +6 dB on band 5 alone.
+            hub.tickA()
+            hub.clearFrames()
+            const x = area.width / 2
+            const y = area.height - 20
+            mousePress(area, x, y)
+            hub.tickA()
+            compare(hub.frames(), [])
+            mouseMove(area, x, y - (area.height - 44) / 8)
+            mouseMove(area, x, y - (area.height - 44) / 4)
+            mouseRelease(area, x, y - (area.height - 44) / 4)
+            hub.tickA()
+            compare(hub.frames(), ["F7 12 12 0E 58 05 00 86"])
+            compare(findChild(tab, "geqBand_5").valueText, "+6.0")
+            compare(bank.capY(5), area.y + (area.height - 44) / 4)
+            compare(bank.capY(4), bank.capY(6))
+            // A band outside the bank changes nothing.
+            const vertices = bank.vertexCount
+            bank.setBand(31, 1, true)
+            bank.setBand(-1, 1, true)
+            compare(bank.capY(31), -1)
+            compare(bank.capY(-1), -1)
+            compare(bank.vertexCount, vertices)
+            compare(bank.capY(5), area.y + (area.height - 44) / 4)
+            hub.deliver("12 12 0E 58 05 00 80")
+        }
+
         function test_fxChannelTabIsTheFxUnit() {
             select("fx", 1)
             openTab(ProcessingType.CHANNEL)

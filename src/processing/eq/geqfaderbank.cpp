@@ -1,0 +1,188 @@
+#include "processing/eq/geqfaderbank.h"
+
+#include <QSGMaterial>
+#include <algorithm>
+
+#include "processing/eq/vertexnode.h"
+
+using namespace eqgeometry;
+
+namespace
+{
+const QColor kCap{"#3b414c"};
+const QColor kCapBorder{"#596170"};
+
+void AddRect(tStrip& list, const QRectF& rect, sRgba colour)
+{
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return;
+    const auto vertex = [&](double x, double y)
+    {
+        tVertex v;
+        v.set(float(x), float(y), colour.r, colour.g, colour.b, colour.a);
+        return v;
+    };
+    AppendStrip(list, {vertex(rect.left(), rect.top()), vertex(rect.left(), rect.bottom()),
+                       vertex(rect.right(), rect.top()), vertex(rect.right(), rect.bottom())});
+}
+
+// A rectangle whose corners are cut by one step, a third of `radius` deep:
+// at arm's length a rounded corner, in two flat rectangles.
+void AddSoftRect(tStrip& list, const QRectF& rect, double radius, sRgba colour)
+{
+    const double step = std::min(radius / 3, std::min(rect.width(), rect.height()) / 2);
+    if (step < 1)
+    {
+        AddRect(list, rect, colour);
+        return;
+    }
+    AddRect(list, rect.adjusted(step, 0, -step, 0), colour);
+    AddRect(list, rect.adjusted(0, step, -rect.width() + step, -step), colour);
+    AddRect(list, rect.adjusted(rect.width() - step, step, 0, -step), colour);
+}
+
+// A soft rectangle with a border `border` pixels wide.
+void AddFramedRect(tStrip& outline, tStrip& inside, const QRectF& rect, double radius, double border, sRgba line,
+                   sRgba fill)
+{
+    AddSoftRect(outline, rect, radius, line);
+    AddSoftRect(inside, rect.adjusted(border, border, -border, -border), radius - border, fill);
+}
+}  // namespace
+
+cGEQFaderBankItem::cGEQFaderBankItem(QQuickItem* parent) : QQuickItem(parent)
+{
+    setFlag(ItemHasContents, true);
+    connect(this, &cGEQFaderBankItem::coloursChanged, this, &QQuickItem::polish);
+    connect(this, &cGEQFaderBankItem::layoutChanged, this, &QQuickItem::polish);
+    connect(this, &cGEQFaderBankItem::countChanged, this, &QQuickItem::polish);
+}
+
+void cGEQFaderBankItem::setCount(int count)
+{
+    count = std::max(0, count);
+    if (count == this->count())
+        return;
+    mBands.resize(size_t(count));
+    emit countChanged();
+}
+
+double cGEQFaderBankItem::travel() const { return std::max(0.0, height() - 4 - trackTop() - kCapHeight); }
+
+void cGEQFaderBankItem::setBand(int index, double position, bool held)
+{
+    if (index < 0 || index >= count())
+        return;
+    sBand& band = mBands[size_t(index)];
+    position = std::clamp(position, 0.0, 1.0);
+    if (band.position == position && band.held == held)
+        return;
+    band.position = position;
+    band.held = held;
+    polish();
+}
+
+double cGEQFaderBankItem::capY(int index) const
+{
+    if (index < 0 || index >= count())
+        return -1;
+    return trackTop() + (1 - mBands[size_t(index)].position) * travel();
+}
+
+void cGEQFaderBankItem::SetLayout(double& member, double value)
+{
+    if (qFuzzyCompare(member, value))
+        return;
+    member = value;
+    emit layoutChanged();
+}
+
+void cGEQFaderBankItem::SetColour(QColor& member, const QColor& colour)
+{
+    if (member == colour)
+        return;
+    member = colour;
+    emit coloursChanged();
+}
+
+void cGEQFaderBankItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.height() != oldGeometry.height())
+        emit layoutChanged();
+}
+
+int cGEQFaderBankItem::vertexCount() const
+{
+    int count = 0;
+    for (const tStrip& depth : mDepths)
+        count += int(depth.size());
+    return count;
+}
+
+void cGEQFaderBankItem::BuildRectangles()
+{
+    for (tStrip& depth : mDepths)
+        depth.clear();
+    auto& [panelLine, panelFill, boxLine, boxFill, capLine, capFill, centreLine] = mDepths;
+    const sRgba panel = Premultiplied(mPanel);
+    const sRgba outline = Premultiplied(mOutline);
+    const sRgba track = Premultiplied(mTrack);
+    const sRgba accent = Premultiplied(mAccent);
+    const sRgba line = Premultiplied(mLine);
+    const double grooveX = mBandWidth * 0.64;
+    const double travelHeight = travel();
+    for (int k = 0; k < count(); ++k)
+    {
+        const sBand& band = mBands[size_t(k)];
+        const double left = k * mPitch;
+        AddFramedRect(panelLine, panelFill, QRectF(left, 0, mBandWidth, height()), 8, 1, outline, panel);
+        AddFramedRect(boxLine, boxFill, QRectF(left + 4, mReadoutTop, mBandWidth - 8, kReadoutHeight), 4, 1,
+                      band.held ? accent : outline, track);
+        const double centre = left + grooveX;
+        AddFramedRect(boxLine, boxFill, QRectF(centre - 3, trackTop() + kCapHeight / 2, 6, travelHeight), 3, 1, outline,
+                      track);
+        const QRectF cap(centre - kCapWidth / 2, capY(k), kCapWidth, kCapHeight);
+        AddFramedRect(capLine, capFill, cap, 6, 2, band.held ? accent : Premultiplied(kCapBorder),
+                      Premultiplied(band.held ? mHeldCap : kCap));
+        AddRect(centreLine, QRectF(cap.left() + 6, cap.center().y() - 1.5, kCapWidth - 12, 3), line);
+    }
+}
+
+void cGEQFaderBankItem::updatePolish()
+{
+    const int before = vertexCount();
+    BuildRectangles();
+    mVerticesDirty = true;
+    if (vertexCount() != before)
+        emit vertexCountChanged();
+    update();
+}
+
+QSGNode* cGEQFaderBankItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* /*data*/)
+{
+    QSGNode* root = oldNode;
+    if (root == nullptr)
+    {
+        root = new QSGNode;
+        for (int i = 0; i < kDepths; ++i)
+        {
+            QSGGeometryNode* node = NewVertexNode();
+            // Every colour is opaque: the opaque pass draws it, no blending.
+            node->material()->setFlag(QSGMaterial::Blending, false);
+            root->appendChildNode(node);
+        }
+        mVerticesDirty = true;
+    }
+    if (mVerticesDirty)
+    {
+        mVerticesDirty = false;
+        QSGNode* node = root->firstChild();
+        for (const tStrip& depth : mDepths)
+        {
+            UploadVertices(static_cast<QSGGeometryNode*>(node), depth);
+            node = node->nextSibling();
+        }
+    }
+    return root;
+}
