@@ -6,6 +6,8 @@
 // updated output element (IOPatch/Route).
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTemporaryDir>
 #include <memory>
 
