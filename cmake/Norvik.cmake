@@ -80,6 +80,18 @@ function(norvik_library name)
   endforeach()
   file(GLOB srcs CONFIGURE_DEPENDS ${globs})
   add_library(${name} STATIC ${srcs})
+  # When the folder gains or loses a file, moc must look at the library's
+  # headers again, which Ninja's moc step (its dependencies are the headers it
+  # saw last time) would not do: its stamp goes.
+  set(listFile "${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt")
+  set(previous "")
+  if(EXISTS "${listFile}")
+    file(READ "${listFile}" previous)
+  endif()
+  if(NOT previous STREQUAL "${srcs}")
+    file(WRITE "${listFile}" "${srcs}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp")
+  endif()
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   norvik_use_pch(${name} core)
