@@ -31,10 +31,10 @@
 #include "app/shell/cmnetsystemfactory.h"
 #include "emulator/emulator.h"
 #include "mirror/channels/channeltable.h"
-#include "privatenetns.h"
 #include "protocol/core/endpoint.h"
 #include "protocol/core/system.h"
 #include "protocol/net/networkconnection.h"
+#include "rigmain.h"
 #include "services/connection/connectionmanager.h"
 
 namespace
@@ -166,35 +166,4 @@ BENCHMARK(BM_DemoUnitToConnected)->UseManualTime()->Unit(benchmark::kMillisecond
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (!EnterPrivateNetns(argc, argv, "bench_connect"))
-        return 1;
-
-    // A settings store of its own, and no window system needed.
-    QTemporaryDir store;
-    if (!store.isValid())
-        return 1;
-    setenv("XDG_CONFIG_HOME", store.path().toLocal8Bit().constData(), 1);
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Tandrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("KX-Norvik bench_connect"));
-    // The program's log lines would drown the figures.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-
-    sRig rig;
-    gRig = &rig;
-    const bool ready = rig.Build();
-    benchmark::Initialize(&argc, argv);
-    int rc = 0;
-    if (ready)
-        benchmark::RunSpecifiedBenchmarks();
-    else
-        rc = 1;
-    benchmark::Shutdown();
-    rig.Tear();
-    gRig = nullptr;
-    return rc;
-}
+int main(int argc, char** argv) { return RunRigBenchmarks<QGuiApplication>(argc, argv, "bench_connect", gRig); }

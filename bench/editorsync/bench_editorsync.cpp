@@ -41,10 +41,10 @@
 #include "mirror/recipients/scenes/scenemanagerrecipient.h"
 #include "mirror/state/library.h"
 #include "mirror/state/scene.h"
-#include "privatenetns.h"
 #include "protocol/core/endpoint.h"
 #include "protocol/core/system.h"
 #include "protocol/net/networkconnection.h"
+#include "rigmain.h"
 #include "services/sync/qtdiscoveryobjects.h"
 #include "shows/sync/itemsyncdrivers.h"
 #include "shows/sync/showsyncdriver.h"
@@ -272,34 +272,7 @@ BENCHMARK(BM_IdleTick);
 
 int main(int argc, char** argv)
 {
-    if (!EnterPrivateNetns(argc, argv, "bench_editorsync"))
-        return 1;
-    QTemporaryDir store;
-    if (!store.isValid())
-        return 1;
-    setenv("XDG_CONFIG_HOME", store.path().toLocal8Bit().constData(), 1);
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Tandrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("KX-Norvik bench_editorsync"));
     qRegisterMetaType<UBYTE>("UBYTE");
     qRegisterMetaType<ULONG>("ULONG");
-    // The program's log lines would drown the figures.
-    if (!std::getenv("NORVIK_BENCH_LOG"))
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-
-    sRig rig;
-    gRig = &rig;
-    const bool ready = rig.Build();
-    benchmark::Initialize(&argc, argv);
-    int rc = 0;
-    if (ready)
-        benchmark::RunSpecifiedBenchmarks();
-    else
-        rc = 1;
-    benchmark::Shutdown();
-    rig.Tear();
-    gRig = nullptr;
-    return rc;
+    return RunRigBenchmarks<QCoreApplication>(argc, argv, "bench_editorsync", gRig);
 }
