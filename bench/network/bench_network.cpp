@@ -13,13 +13,13 @@
 //   BM_RoundTrip: one frame out, echoed by the emulator, seen by a listener
 //     through the hub on the dispatch thread; p50_us and p99_us.
 #include "emulator/emulator.h"
-#include "privatenetns.h"
 #include "protocol/core/endpoint.h"
 #include "protocol/core/recipient.h"
 #include "protocol/core/syscallthread.h"
 #include "protocol/core/system.h"
 #include "protocol/net/links.h"
 #include "protocol/net/networkconnection.h"
+#include "rigmain.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -240,22 +240,6 @@ BENCHMARK(BM_RoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterati
 
 int main(int argc, char** argv)
 {
-    if (!EnterPrivateNetns(argc, argv, "bench_network"))
-        return 1;
-
-    QCoreApplication app(argc, argv);
     qRegisterMetaType<UBYTE>("UBYTE");
-    sRig rig;
-    gRig = &rig;
-    const bool ready = rig.Build();
-    benchmark::Initialize(&argc, argv);
-    int rc = 0;
-    if (ready)
-        benchmark::RunSpecifiedBenchmarks();
-    else
-        rc = 1;
-    benchmark::Shutdown();
-    rig.Tear();
-    gRig = nullptr;
-    return rc;
+    return RunRigBenchmarks<QCoreApplication>(argc, argv, "bench_network", gRig);
 }
