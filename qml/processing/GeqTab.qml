@@ -90,6 +90,34 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 
+        // The analyser behind the faders, taking no touch: band k of the
+        // item stands on fader k - 2, one fader pitch apart.  Its colours are
+        // mixed with the page's own, so that it is drawn without blending.
+        Item {
+            id: analyser
+            x: tab.pitch / 2 - (0.0115 + 2 * 0.035988) * width - graph.bandWidth / 2
+            width: tab.pitch / 0.035988
+            height: bandArea.height
+            RTAGraphItemGEQ {
+                id: graph
+                objectName: "geqGraph"
+                anchors.fill: parent
+                bandWidth: tab.pitch - 24
+                bandHeight: height - 8
+                leftBase: height - 4
+                rightBase: height - 4
+            }
+            RTACanvas {
+                anchors.fill: parent
+                graphItem: graph
+                bandOffset: -2
+                meterColor: Qt.tint(Theme.background, Qt.rgba(1, 1, 0, 0.38))
+                peakColor: Qt.tint(Theme.background, Qt.rgba(1, 1, 0, 0.6))
+                dominantColor: Qt.tint(Theme.background, Qt.rgba(1, 0, 0, 0.45))
+                dominantPeakColor: Qt.tint(Theme.background, Qt.rgba(1, 0, 0, 0.6))
+            }
+        }
+
         // The fader bodies are flat rectangles drawn by one item
         // (GEQFaderBank), no layer; each band keeps its label, value and
         // touch here.
@@ -109,10 +137,11 @@ Item {
                 objectName: "geqFaderBank"
                 anchors.fill: parent
                 count: bandRepeater.count
+                viewLeft: bandArea.contentX
+                viewWidth: bandArea.width
                 pitch: tab.pitch
                 bandWidth: tab.pitch - 4
                 readoutTop: Theme.spacing / 2 + Math.ceil(labelMetrics.height) + 4
-                panelColor: Theme.panel
                 outlineColor: Theme.outline
                 trackColor: Theme.track
                 accentColor: Theme.accent
@@ -195,29 +224,6 @@ Item {
                         }
                     }
                 }
-            }
-        }
-        // The analyser over the faders, translucent and taking no touch:
-        // band k of the item stands on fader k - 2, one fader pitch apart.
-        Item {
-            id: analyser
-            x: tab.pitch / 2 - (0.0115 + 2 * 0.035988) * width - graph.bandWidth / 2
-            width: tab.pitch / 0.035988
-            height: bandArea.height
-            opacity: 0.45
-            RTAGraphItemGEQ {
-                id: graph
-                objectName: "geqGraph"
-                anchors.fill: parent
-                bandWidth: tab.pitch - 24
-                bandHeight: height - 8
-                leftBase: height - 4
-                rightBase: height - 4
-            }
-            RTACanvas {
-                anchors.fill: parent
-                graphItem: graph
-                bandOffset: -2
             }
         }
     }

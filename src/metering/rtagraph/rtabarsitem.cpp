@@ -147,12 +147,12 @@ void cRTABarsItem::setBandOffset(int value)
     Repaint();
 }
 
-void cRTABarsItem::SetColor(QColor& field, const QColor& value)
+void cRTABarsItem::SetColor(QColor& field, const QColor& value, void (cRTABarsItem::*changed)())
 {
     if (value == field)
         return;
     field = value;
-    emit colorsChanged();
+    emit(this->*changed)();
     Repaint();
 }
 
@@ -162,7 +162,7 @@ void cRTABarsItem::setPeakColor(const QColor& color) { SetColor(mPeakColor, colo
 void cRTABarsItem::setDominantColor(const QColor& color) { SetColor(mDominantColor, color); }
 void cRTABarsItem::setDominantPeakColor(const QColor& color) { SetColor(mDominantPeakColor, color); }
 void cRTABarsItem::setDominantBackgroundColor(const QColor& color) { SetColor(mDominantBackgroundColor, color); }
-void cRTABarsItem::setLineColor(const QColor& color) { SetColor(mLineColor, color); }
+void cRTABarsItem::setLineColor(const QColor& color) { SetColor(mLineColor, color, &cRTABarsItem::lineColorChanged); }
 
 void cRTABarsItem::Repaint() { mRepaintRequested = true; }
 
@@ -202,6 +202,10 @@ void cRTABarsItem::updatePolish()
 bool cRTABarsItem::BuildVertices()
 {
     mVertexCount = 0;
+    // Bars and peak marks in opaque colours never overlap, so the renderer
+    // may draw them in its opaque pass, without blending.
+    mOpaque = !mLineMode && !mDrawBackground && mMeterColor.alpha() == 255 && mDominantColor.alpha() == 255 &&
+              mPeakColor.alpha() == 255 && mDominantPeakColor.alpha() == 255;
     const cRTAGraphItem* item = mGraphItem.data();
     if (!item || !item->pointList())
         return false;
@@ -307,7 +311,12 @@ void cRTABarsItem::BuildSide(const sSide& side, int& at)
         if (!mLineMode)
         {
             const float y = yAt(i);
-            const float y0 = top + (1.0f - y) * height;
+            float y0 = top + (1.0f - y) * height;
+            // Opaque, the peak mark cannot be drawn over the bar: the bar
+            // starts below it instead.
+            const float peakY = i < side.peakYs.size() ? float(side.peakYs[i]) : 0.0f;
+            if (mOpaque && item->maxIndicator() && peakY > 0.0f)
+                y0 = std::max(y0, top + (1.0f - peakY) * height + 2.0f);
             if (showRTA && y >= 0.0f && y0 <= bottom)
                 out.Rect(at, left, clampY(y0), right, clampY(bottom), isDominant ? dominantMeter : meter);
             else
@@ -342,6 +351,11 @@ QSGNode* cRTABarsItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
     }
     if (mGeometryDirty)
     {
+        if (node->material()->flags().testFlag(QSGMaterial::Blending) == mOpaque)
+        {
+            node->material()->setFlag(QSGMaterial::Blending, !mOpaque);
+            node->markDirty(QSGNode::DirtyMaterial);
+        }
         QSGGeometry* geometry = node->geometry();
         // Reallocates only when the count changes (band count or flags).
         if (geometry->vertexCount() != mVertexCount)

@@ -50,7 +50,8 @@ class cRTABarsItem : public QQuickItem
     Q_PROPERTY(QColor dominantPeakColor READ dominantPeakColor WRITE setDominantPeakColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor dominantBackgroundColor READ dominantBackgroundColor WRITE setDominantBackgroundColor NOTIFY
                    colorsChanged)
-    Q_PROPERTY(QColor lineColor READ lineColor WRITE setLineColor NOTIFY colorsChanged)
+    // Its own signal: the document binds it to meterColor.
+    Q_PROPERTY(QColor lineColor READ lineColor WRITE setLineColor NOTIFY lineColorChanged)
     // Paints since creation: each counts one rebuild of the bars with
     // something to draw.
     Q_PROPERTY(int paints READ paints NOTIFY paintsChanged)
@@ -112,6 +113,7 @@ signals:
     void drawTrackChanged();
     void bandOffsetChanged();
     void colorsChanged();
+    void lineColorChanged();
     void paintsChanged();
 
 public slots:
@@ -130,7 +132,7 @@ private:
     struct sSide;
     void BuildSide(const sSide& side, int& at);
     void SetFlag(bool& field, bool value, void (cRTABarsItem::*changed)());
-    void SetColor(QColor& field, const QColor& value);
+    void SetColor(QColor& field, const QColor& value, void (cRTABarsItem::*changed)() = &cRTABarsItem::colorsChanged);
 
     QPointer<cRTAGraphItem> mGraphItem;
     bool mResizing = false;
@@ -148,6 +150,7 @@ private:
     int mPaints = 0;
     bool mRepaintRequested = true;
     bool mGeometryDirty = true;
+    bool mOpaque = false;
     std::unique_ptr<QSGGeometry::ColoredPoint2D[]> mVertices;
     int mVertexCount = 0;
 };

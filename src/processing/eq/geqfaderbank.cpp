@@ -2,6 +2,7 @@
 
 #include <QSGMaterial>
 #include <algorithm>
+#include <vector>
 
 #include "processing/eq/vertexnode.h"
 
@@ -27,26 +28,33 @@ void AddRect(tStrip& list, const QRectF& rect, sRgba colour)
 }
 
 // A rectangle whose corners are cut by one step, a third of `radius` deep:
-// at arm's length a rounded corner, in two flat rectangles.
-void AddSoftRect(tStrip& list, const QRectF& rect, double radius, sRgba colour)
+// at arm's length a rounded corner, in one or three flat rectangles.
+std::vector<QRectF> SoftRectPieces(const QRectF& rect, double radius)
 {
     const double step = std::min(radius / 3, std::min(rect.width(), rect.height()) / 2);
     if (step < 1)
-    {
-        AddRect(list, rect, colour);
-        return;
-    }
-    AddRect(list, rect.adjusted(step, 0, -step, 0), colour);
-    AddRect(list, rect.adjusted(0, step, -rect.width() + step, -step), colour);
-    AddRect(list, rect.adjusted(rect.width() - step, step, 0, -step), colour);
+        return {rect};
+    return {rect.adjusted(step, 0, -step, 0), rect.adjusted(0, step, -rect.width() + step, -step),
+            rect.adjusted(rect.width() - step, step, 0, -step)};
 }
 
-// A soft rectangle with a border `border` pixels wide.
-void AddFramedRect(tStrip& outline, tStrip& inside, const QRectF& rect, double radius, double border, sRgba line,
-                   sRgba fill)
+// The border, `border` pixels wide, of a soft rectangle (four bars that
+// stop short of the cut corners); the inside is filled with `fill` unless
+// that is null.  No pixel is drawn twice.
+void AddFramedRect(tStrip& outline, tStrip* inside, const QRectF& rect, double radius, double border, sRgba line,
+                   sRgba fill = {})
 {
-    AddSoftRect(outline, rect, radius, line);
-    AddSoftRect(inside, rect.adjusted(border, border, -border, -border), radius - border, fill);
+    double step = std::min(radius / 3, std::min(rect.width(), rect.height()) / 2);
+    if (step < 1)
+        step = 0;
+    const double side = std::max(step, border);
+    AddRect(outline, QRectF(rect.left() + step, rect.top(), rect.width() - 2 * step, border), line);
+    AddRect(outline, QRectF(rect.left() + step, rect.bottom() - border, rect.width() - 2 * step, border), line);
+    AddRect(outline, QRectF(rect.left(), rect.top() + side, border, rect.height() - 2 * side), line);
+    AddRect(outline, QRectF(rect.right() - border, rect.top() + side, border, rect.height() - 2 * side), line);
+    if (inside != nullptr)
+        for (const QRectF& piece : SoftRectPieces(rect.adjusted(border, border, -border, -border), radius - border))
+            AddRect(*inside, piece, fill);
 }
 }  // namespace
 
@@ -124,8 +132,7 @@ void cGEQFaderBankItem::BuildRectangles()
 {
     for (tStrip& depth : mDepths)
         depth.clear();
-    auto& [panelLine, panelFill, boxLine, boxFill, capLine, capFill, centreLine] = mDepths;
-    const sRgba panel = Premultiplied(mPanel);
+    auto& [panelLine, boxLine, boxFill, capLine, capFill, centreLine] = mDepths;
     const sRgba outline = Premultiplied(mOutline);
     const sRgba track = Premultiplied(mTrack);
     const sRgba accent = Premultiplied(mAccent);
@@ -136,14 +143,16 @@ void cGEQFaderBankItem::BuildRectangles()
     {
         const sBand& band = mBands[size_t(k)];
         const double left = k * mPitch;
-        AddFramedRect(panelLine, panelFill, QRectF(left, 0, mBandWidth, height()), 8, 1, outline, panel);
-        AddFramedRect(boxLine, boxFill, QRectF(left + 4, mReadoutTop, mBandWidth - 8, kReadoutHeight), 4, 1,
+        if (mViewWidth > 0 && (left + mBandWidth < mViewLeft || left > mViewLeft + mViewWidth))
+            continue;
+        AddFramedRect(panelLine, nullptr, QRectF(left, 0, mBandWidth, height()), 8, 1, outline);
+        AddFramedRect(boxLine, &boxFill, QRectF(left + 4, mReadoutTop, mBandWidth - 8, kReadoutHeight), 4, 1,
                       band.held ? accent : outline, track);
         const double centre = left + grooveX;
-        AddFramedRect(boxLine, boxFill, QRectF(centre - 3, trackTop() + kCapHeight / 2, 6, travelHeight), 3, 1, outline,
-                      track);
+        AddFramedRect(boxLine, &boxFill, QRectF(centre - 3, trackTop() + kCapHeight / 2, 6, travelHeight), 3, 1,
+                      outline, track);
         const QRectF cap(centre - kCapWidth / 2, capY(k), kCapWidth, kCapHeight);
-        AddFramedRect(capLine, capFill, cap, 6, 2, band.held ? accent : Premultiplied(kCapBorder),
+        AddFramedRect(capLine, &capFill, cap, 6, 2, band.held ? accent : Premultiplied(kCapBorder),
                       Premultiplied(band.held ? mHeldCap : kCap));
         AddRect(centreLine, QRectF(cap.left() + 6, cap.center().y() - 1.5, kCapWidth - 12, 3), line);
     }

@@ -1,6 +1,6 @@
 // The bodies of the graphic EQ's band faders drawn as flat, vertex-coloured,
-// opaque rectangles: per band its panel, the value box, the groove and the
-// cap with its centre line.  Rectangles that overlap go in separate nodes
+// opaque rectangles: per band the outline of its panel (the page shows
+// through), the value box, the groove and the cap with its centre line.  Rectangles that overlap go in separate nodes
 // (one per depth, back to front), so that the renderer draws them in its
 // opaque pass, front to back, without blending.  Labels, value texts and touch
 // stay with the page, which tells the item each band's position and whether
@@ -23,10 +23,14 @@ class cGEQFaderBankItem : public QQuickItem
     Q_PROPERTY(double bandWidth READ bandWidth WRITE setBandWidth NOTIFY layoutChanged)
     // Where the value box starts (below the band's label).
     Q_PROPERTY(double readoutTop READ readoutTop WRITE setReadoutTop NOTIFY layoutChanged)
+    // The part of the item that can be seen (a flickable's contentX and
+    // width): bands wholly outside it are not built.  A width of 0 or less
+    // builds every band.
+    Q_PROPERTY(double viewLeft READ viewLeft WRITE setViewLeft NOTIFY layoutChanged)
+    Q_PROPERTY(double viewWidth READ viewWidth WRITE setViewWidth NOTIFY layoutChanged)
     Q_PROPERTY(double trackTop READ trackTop NOTIFY layoutChanged)
     Q_PROPERTY(double travel READ travel NOTIFY layoutChanged)
     Q_PROPERTY(double readoutHeight READ readoutHeight CONSTANT)
-    Q_PROPERTY(QColor panelColor MEMBER mPanel WRITE setPanelColor NOTIFY coloursChanged)
     Q_PROPERTY(QColor outlineColor MEMBER mOutline WRITE setOutlineColor NOTIFY coloursChanged)
     Q_PROPERTY(QColor trackColor MEMBER mTrack WRITE setTrackColor NOTIFY coloursChanged)
     Q_PROPERTY(QColor accentColor MEMBER mAccent WRITE setAccentColor NOTIFY coloursChanged)
@@ -50,10 +54,13 @@ public:
     double readoutTop() const { return mReadoutTop; }
     void setReadoutTop(double top) { SetLayout(mReadoutTop, top); }
     double readoutHeight() const { return kReadoutHeight; }
+    double viewLeft() const { return mViewLeft; }
+    void setViewLeft(double left) { SetLayout(mViewLeft, left); }
+    double viewWidth() const { return mViewWidth; }
+    void setViewWidth(double width) { SetLayout(mViewWidth, width); }
     double trackTop() const { return mReadoutTop + kReadoutHeight + 4; }
     // The cap's travel: the track less the cap's height, never below 0.
     double travel() const;
-    void setPanelColor(const QColor& colour) { SetColour(mPanel, colour); }
     void setOutlineColor(const QColor& colour) { SetColour(mOutline, colour); }
     void setTrackColor(const QColor& colour) { SetColour(mTrack, colour); }
     void setAccentColor(const QColor& colour) { SetColour(mAccent, colour); }
@@ -93,15 +100,16 @@ private:
     double mPitch = 76;
     double mBandWidth = 72;
     double mReadoutTop = 0;
-    QColor mPanel{"#1e2127"};
+    double mViewLeft = 0;
+    double mViewWidth = 0;
     QColor mOutline{"#3a3f4a"};
     QColor mTrack{"#0c0d10"};
     QColor mAccent{"#3fa7ff"};
     QColor mHeldCap{"#2a2e36"};
     QColor mLine{"#e8eaee"};
-    // Panel outline, panel, box and groove outlines, box and groove, cap
-    // outline, cap, centre line: each depth over the one before.
-    static constexpr int kDepths = 7;
+    // Panel outline, box and groove outlines, box and groove, cap outline,
+    // cap, centre line: each depth over the one before.
+    static constexpr int kDepths = 6;
     std::array<eqgeometry::tStrip, kDepths> mDepths;
     bool mVerticesDirty = false;
 };

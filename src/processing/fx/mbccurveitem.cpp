@@ -117,6 +117,8 @@ void cMBCCurveItem::BuildStrip()
     curve.reserve(size_t(n));
     for (qsizetype i = 0; i < n; ++i)
         curve.emplace_back(xs[i], ys[i]);
+    // One point per pixel column is far more than the rasteriser needs.
+    curve = ThinPolyline(curve);
     const sRgba fill = Premultiplied(mFillColor);
     switch (mMode)
     {
