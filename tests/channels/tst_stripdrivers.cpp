@@ -745,6 +745,52 @@ private slots:
         QCOMPARE(changed.count(), 2);  // set, and cleared before it went
     }
 
+    // A maker left for the holder runs at the first read only, once, and the
+    // holder appears without a change signal; SetSends drops the maker.
+    void sendsAreMadeOnFirstRead()
+    {
+        auto* input = new cInputChannel(mOwner.get(), 1);
+        QSignalSpy changed(input, &cAudioChannel::sendsChanged);
+        int made = 0;
+        QPointer<QObject> holder;
+        input->SetSendsMaker(
+            [&]
+            {
+                ++made;
+                holder = new QObject(input);
+                return holder.data();
+            });
+        QCOMPARE(made, 0);
+        QVERIFY(input->sends() != nullptr);
+        QCOMPARE(input->sends(), holder.data());
+        QCOMPARE(made, 1);
+        QCOMPARE(changed.count(), 0);
+        delete input;
+        QVERIFY(!holder);
+
+        auto* other = new cInputChannel(mOwner.get(), 2);
+        other->SetSendsMaker(
+            [&]
+            {
+                ++made;
+                return new QObject;
+            });
+        other->SetSends(nullptr);
+        QCOMPARE(other->sends(), nullptr);
+        QCOMPARE(made, 1);
+
+        auto* matrix = new cMatrixChannel(mOwner.get(), 1);
+        matrix->SetSourcesMaker(
+            [&]
+            {
+                ++made;
+                return new QObject(matrix);
+            });
+        QVERIFY(matrix->sources() != nullptr);
+        QCOMPARE(matrix->sources(), matrix->sources());
+        QCOMPARE(made, 2);
+    }
+
     void destructionClearsEveryPropertyFirst()
     {
         auto* input = new cInputChannel(mOwner.get(), 1);

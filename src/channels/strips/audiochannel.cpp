@@ -122,6 +122,7 @@ cAudioChannel::~cAudioChannel() { DeleteDrivers(); }
 void cAudioChannel::DeleteDrivers()
 {
     cCMNetLocker lock;
+    mSendsMaker = nullptr;  // a reader woken by the signals below makes nothing
     mCleaner->Clean();
 }
 
@@ -343,7 +344,29 @@ void cAudioChannel::SetSelectedMix(cAudioChannel* mix)
     }
 }
 
-void cAudioChannel::SetSends(QObject* holder) { ReplaceHolder(&mSends, holder, &cAudioChannel::sendsChanged); }
+QObject* cAudioChannel::HolderMadeOnDemand(QObject** slot, std::function<QObject*()>* maker) const
+{
+    if (*slot != nullptr || !*maker)
+        return *slot;
+    cCMNetLocker lock;
+    if (*slot == nullptr && *maker)
+    {
+        const std::function<QObject*()> make = std::move(*maker);
+        *maker = nullptr;
+        *slot = make();
+        if (*slot != nullptr)
+            mCleaner->Register(slot);
+    }
+    return *slot;
+}
+
+void cAudioChannel::SetSends(QObject* holder)
+{
+    mSendsMaker = nullptr;
+    ReplaceHolder(&mSends, holder, &cAudioChannel::sendsChanged);
+}
+
+QObject* cAudioChannel::sends() const { return HolderMadeOnDemand(&mSends, &mSendsMaker); }
 
 QString cAudioChannel::FaderValueText(const iQtValueDriverInterface* driver)
 {
@@ -516,14 +539,24 @@ cMatrixChannel::cMatrixChannel(QObject* parent, int index)
 {
 }
 
-cMatrixChannel::~cMatrixChannel() { DeleteDrivers(); }
+cMatrixChannel::~cMatrixChannel()
+{
+    mSourcesMaker = nullptr;
+    DeleteDrivers();
+}
 
 cAudioChannel::sStripConfig cMatrixChannel::StripConfig(cAudioChannel*)
 {
     return Config(kMainMix, kMainMix, false, false, false);
 }
 
-void cMatrixChannel::SetSources(QObject* holder) { ReplaceHolder(&mSources, holder, &cMatrixChannel::sourcesChanged); }
+void cMatrixChannel::SetSources(QObject* holder)
+{
+    mSourcesMaker = nullptr;
+    ReplaceHolder(&mSources, holder, &cMatrixChannel::sourcesChanged);
+}
+
+QObject* cMatrixChannel::sources() const { return HolderMadeOnDemand(&mSources, &mSourcesMaker); }
 
 // ---------------------------------------------------------------------------
 

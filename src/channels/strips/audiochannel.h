@@ -19,6 +19,8 @@
 // lock held (the strip takes it; the lock is recursive).
 #pragma once
 
+#include <functional>
+
 #include "channels/gang/gangsettingsdriver.h"
 #include "channels/strips/channel.h"
 #include "drivers/faces/paramdriverfaces.h"
@@ -106,7 +108,11 @@ public:
     // The holder of the strip's send drivers, made by the channel manager:
     // the one held is cleared from the property, sendsChanged emitted and it
     // is deleted; then `holder` (null: none) takes its place, owned here.
+    // A maker left by SetSendsMaker is dropped.
     void SetSends(QObject* holder);
+    // The maker of the send holder, called (under the global lock) the first
+    // time `sends` is read: most strips' sends are never shown.
+    void SetSendsMaker(std::function<QObject*()> maker) { mSendsMaker = std::move(maker); }
 
     cMeteringDriver* meterDriver() const { return mMeterDriver; }
     cHistoryMeteringDriver* gateGRMeterDriver() const { return mGateGRMeterDriver; }
@@ -119,7 +125,8 @@ public:
     cQtMuteGroupBfAssignDriver* muteGroupBfAssignDriver() const { return mMuteGroupBfAssignDriver; }
     iQtValueDriverInterface* paflDriver() const { return mPaflDriver; }
     cParamDriver* safeDriver() const { return mSafeDriver; }
-    QObject* sends() const { return mSends; }
+    // Made on first read when a maker is left and nothing is held.
+    QObject* sends() const;
     cMeteringDriver* leftMeterDriver() const { return mLeftMeterDriver; }
     cMeteringDriver* rightMeterDriver() const { return mRightMeterDriver; }
     cParamDriver* assignDriver() const { return mAssignDriver; }
@@ -176,6 +183,10 @@ protected:
     // Releases the holder in *slot, then holds `holder` (null: none).
     template <class C>
     void ReplaceHolder(QObject** slot, QObject* holder, void (C::*notify)());
+    // The holder in *slot; when empty, made once by `maker` (which is then
+    // dropped) and held without a notify signal: to its readers it was
+    // always there.  Global lock taken.
+    QObject* HolderMadeOnDemand(QObject** slot, std::function<QObject*()>* maker) const;
 
 private:
     void UpdateMeterSides();
@@ -194,7 +205,9 @@ private:
     cQtMuteGroupBfAssignDriver* mMuteGroupBfAssignDriver = nullptr;
     cQtScanOnlyParamDriver* mPaflDriver = nullptr;
     cParamDriver* mSafeDriver = nullptr;
-    QObject* mSends = nullptr;
+    // Filled on first read (sends() is const to its readers).
+    mutable QObject* mSends = nullptr;
+    mutable std::function<QObject*()> mSendsMaker;
     cMeteringDriver* mLeftMeterDriver = nullptr;
     cMeteringDriver* mRightMeterDriver = nullptr;
     cParamDriver* mAssignDriver = nullptr;
@@ -339,15 +352,18 @@ public:
 
     sStripConfig StripConfig(cAudioChannel* mix) override;
 
-    // As SetSends, for the holder of the matrix's source drivers.
+    // As SetSends, SetSendsMaker and sends, for the holder of the matrix's
+    // source drivers.
     void SetSources(QObject* holder);
-    QObject* sources() const { return mSources; }
+    void SetSourcesMaker(std::function<QObject*()> maker) { mSourcesMaker = std::move(maker); }
+    QObject* sources() const;
 
 signals:
     void sourcesChanged();
 
 private:
-    QObject* mSources = nullptr;
+    mutable QObject* mSources = nullptr;
+    mutable std::function<QObject*()> mSourcesMaker;
 };
 
 // FX returns and FX sends.

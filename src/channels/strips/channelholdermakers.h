@@ -18,8 +18,9 @@ struct sChannelHolderMakers
     std::function<cDriverHolder*(cChannel*, cChannelManager*)> selectedChannel;
     // The send holder of an audio channel (input, aux, group, FX return,
     // Main LR) and the source holder of a matrix, each made with (channel,
-    // channel manager as owner) and the channel as parent; the channel keeps
-    // it in `sends` or `sources`.  Called with the global lock held.
+    // channel manager as owner) and the channel as parent the first time the
+    // channel's `sends` or `sources` is read; the channel keeps it there.
+    // Called with the global lock held.
     std::function<cDriverHolder*(cChannel*, cChannelManager*)> sends;
     std::function<cDriverHolder*(cChannel*, cChannelManager*)> sources;
 };

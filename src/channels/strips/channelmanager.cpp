@@ -419,19 +419,24 @@ void cChannelManager::ConfigureSoftRotaries()
 void cChannelManager::CreateSendsAndSources()
 {
     // The send holders of inputs, aux mixes, groups, FX returns and Main LR
-    // and the source holders of the matrices, through the makers; without a
-    // maker `sends` and `sources` stay null.
-    cCMNetLocker lock;
+    // and the source holders of the matrices, through the makers, each when
+    // its channel's `sends` or `sources` is first read; without a maker they
+    // stay null.
     if (mMakers.sends)
     {
+        const auto leaveMaker = [this](cAudioChannel* channel)
+        { channel->SetSendsMaker([this, channel] { return mMakers.sends(channel, this); }); };
         for (tChannelList* list : {m_inputChannels, m_mixChannels, m_groupChannels, m_fxReturns})
             for (cChannel* channel : list->items())
-                static_cast<cAudioChannel*>(channel)->SetSends(mMakers.sends(channel, this));
-        mMainLRChannel->SetSends(mMakers.sends(mMainLRChannel, this));
+                leaveMaker(static_cast<cAudioChannel*>(channel));
+        leaveMaker(mMainLRChannel);
     }
     if (mMakers.sources)
         for (cChannel* channel : m_matrixChannels->items())
-            static_cast<cMatrixChannel*>(channel)->SetSources(mMakers.sources(channel, this));
+        {
+            auto* matrix = static_cast<cMatrixChannel*>(channel);
+            matrix->SetSourcesMaker([this, matrix] { return mMakers.sources(matrix, this); });
+        }
 }
 
 void cChannelManager::UpdateFxRtnStripVisible(sNVRouting Src, sNVRouting Dst)

@@ -226,8 +226,8 @@ private:
     void CreateChannels();
     void ConfigureSoftKeys();
     void ConfigureSoftRotaries();
-    // Where the routing issue gives every strip its send holder and every
-    // matrix its source holder (constructor step 7).
+    // Leaves every audio strip the maker of its send holder and every matrix
+    // that of its source holder (constructor step 7).
     void CreateSendsAndSources();
     tChannelList* NewList();
     const sBoxModelInfo* ModelInfo() const;

@@ -7,6 +7,14 @@ const QSet<QByteArray>& QQmlObjectListModelBase::ReservedRoleNames()
     return names;
 }
 
+void QQmlObjectListModelBase::connectNotify(const QMetaMethod& signal)
+{
+    if (mWatched || signal != QMetaMethod::fromSignal(&QAbstractItemModel::dataChanged))
+        return;
+    mWatched = true;
+    watchItems();
+}
+
 const QMetaMethod& cObjectListItemWatch::Handler()
 {
     static const QMetaMethod handler = staticMetaObject.method(staticMetaObject.indexOfSlot("onItemPropertyChanged()"));

@@ -3,10 +3,14 @@
 // QQmlObjectListModel<T> holds T pointers in order and turns T's
 // meta-properties into roles: 256 "qtObject" is the item itself, 257 + i the
 // i-th property of T's meta-object.  A notify signal of an item becomes
-// dataChanged for its row and role.  QML only ever sees the meta-object of
-// QQmlObjectListModelBase, which carries the count and the read-only slots;
-// its mutators are plain functions, so QML cannot change the rows of a list
-// the code indexes.  The template implements them for T and adds the typed
+// dataChanged for its row and role.  The items' notify signals are connected
+// once dataChanged has its first receiver (a view, a proxy, a spy): most
+// lists are never shown, and a connection per notify signal and item costs
+// more memory than the item itself.  The uid role's notify signal is
+// connected at once, since the uid index follows it.  QML only ever sees the
+// meta-object of QQmlObjectListModelBase, which carries the count and the
+// read-only slots; its mutators are plain functions, so QML cannot change the
+// rows of a list the code indexes.  The template implements them for T and adds the typed
 // operations for owners.
 //
 // Ownership: an item without parent becomes the model's child when it enters
@@ -72,12 +76,23 @@ signals:
     void countChanged();
 
 protected:
+    // The first receiver of dataChanged connects the items' notify signals.
+    // Qt calls this after the connection is made, with no lock of its own
+    // held, on the thread that connects: the GUI thread for these models.
+    void connectNotify(const QMetaMethod& signal) override;
+    // Connects the notify signals of every item held.
+    virtual void watchItems() = 0;
+    bool watched() const { return mWatched; }
+
     // Role names no list may use: QML gives them other meanings in a delegate.
     static const QSet<QByteArray>& ReservedRoleNames();
     // The item (an address, compared only) emitted the signal of that index.
     virtual void itemPropertyChanged(const QObject* item, int signalIndex) = 0;
 
     friend class cObjectListItemWatch;
+
+private:
+    bool mWatched = false;  // dataChanged has had a receiver
 };
 
 // Receives the notify signals of one item for one list.  Qt finds the sender
@@ -153,9 +168,13 @@ protected:
     void onItemPropertyChanged() override { itemPropertyChanged(sender(), senderSignalIndex()); }
     void itemPropertyChanged(const QObject* item, int signalIndex) override;
     virtual void takeOwnership(T* item);
+    void watchItems() override;
 
 private:
     void attachItem(T* item);
+    // Connects the item's notify signals to its watch: all of them once the
+    // model is watched, else only the uid role's.
+    void connectNotifies(T* item);
     void detachItem(T* item);
     void updateCount();
     void enterUid(T* item);
@@ -169,6 +188,7 @@ private:
     QHash<int, QByteArray> mRoleNames;
     QHash<int, int> mNotifyRoles;     // notify signal index in T's meta-object -> role
     QList<int> mNotifySignalIndexes;  // the keys of mNotifyRoles in property order
+    int mUidNotifySignalIndex = -1;   // the uid role's notify signal, or -1
     QList<T*> mItems;
     QHash<QString, T*> mUidIndex;
     QHash<const QObject*, cObjectListItemWatch*> mWatches;  // attached item -> its watch
@@ -198,6 +218,8 @@ QQmlObjectListModel<T>::QQmlObjectListModel(QObject* parent, const QByteArray& d
         {
             mNotifyRoles.insert(property.notifySignalIndex(), role);
             mNotifySignalIndexes.append(property.notifySignalIndex());
+            if (!mUidRole.isEmpty() && name == mUidRole)
+                mUidNotifySignalIndex = property.notifySignalIndex();
         }
     }
 }
@@ -394,17 +416,40 @@ template <class T>
 void QQmlObjectListModel<T>::attachItem(T* item)
 {
     takeOwnership(item);
-    if (!mNotifySignalIndexes.isEmpty())
-    {
-        cObjectListItemWatch*& watch = mWatches[item];
-        if (!watch)
-            watch = new cObjectListItemWatch(this, item);
-        const QMetaObject* meta = item->metaObject();
-        for (int signalIndex : std::as_const(mNotifySignalIndexes))
-            connect(item, meta->method(signalIndex), watch, cObjectListItemWatch::Handler(), Qt::UniqueConnection);
-    }
+    connectNotifies(item);
     if (!mUidRole.isEmpty())
         enterUid(item);
+}
+
+template <class T>
+void QQmlObjectListModel<T>::connectNotifies(T* item)
+{
+    if (!watched() && mUidNotifySignalIndex < 0)
+        return;
+    if (mNotifySignalIndexes.isEmpty())
+        return;
+    cObjectListItemWatch*& watch = mWatches[item];
+    if (!watch)
+        watch = new cObjectListItemWatch(this, item);
+    const QMetaObject* meta = item->metaObject();
+    if (!watched())
+    {
+        connect(item, meta->method(mUidNotifySignalIndex), watch, cObjectListItemWatch::Handler(),
+                Qt::UniqueConnection);
+        return;
+    }
+    for (int signalIndex : std::as_const(mNotifySignalIndexes))
+        connect(item, meta->method(signalIndex), watch, cObjectListItemWatch::Handler(), Qt::UniqueConnection);
+}
+
+template <class T>
+void QQmlObjectListModel<T>::watchItems()
+{
+    for (T* item : std::as_const(mItems))
+    {
+        if (item)
+            connectNotifies(item);
+    }
 }
 
 template <class T>

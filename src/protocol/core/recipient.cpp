@@ -13,12 +13,19 @@ cRecipientBase::cRecipientBase(cNVData* nvData, size_t numParams, size_t numChan
     if (numParams > 256)
         LOG_ERROR("Too many params %d", int(numParams));
     if (numParams * numChannels > 0)
-        mInformList.reset(new cInformList[numParams * numChannels]);
+        mInformRows.reset(new std::unique_ptr<cInformList[]>[numParams]);
     if (numParams > 0)
         mAllChannelInformList.reset(new cInformList[numParams]);
 }
 
 cRecipientBase::~cRecipientBase() = default;
+
+const cInformList& cRecipientBase::InformList(UBYTE param, UWORD channel) const
+{
+    static const cInformList kNone;
+    const cInformList* row = mInformRows ? mInformRows[param].get() : nullptr;
+    return row != nullptr ? row[channel] : kNone;
+}
 
 bool cRecipientBase::SetNVValueForParam(ULONG, UWORD, UBYTE, UBYTE, const void*)
 {
@@ -78,8 +85,12 @@ void cRecipientBase::AddToInformList(cCMNetObject* object, UBYTE param, UWORD ch
         LOG_ERROR("Null object");
         return;
     }
-    if (CheckKey(param, channel, "AddToInformList"))
-        mInformList[size_t(param) * mNumChannels + channel].PushBack(object);
+    if (!CheckKey(param, channel, "AddToInformList"))
+        return;
+    std::unique_ptr<cInformList[]>& row = mInformRows[param];
+    if (!row)
+        row.reset(new cInformList[mNumChannels]);
+    row[channel].PushBack(object);
 }
 
 void cRecipientBase::RemoveFromInformList(cCMNetObject* object, UBYTE param, UWORD channel)
@@ -89,8 +100,8 @@ void cRecipientBase::RemoveFromInformList(cCMNetObject* object, UBYTE param, UWO
         LOG_ERROR("Null object");
         return;
     }
-    if (CheckKey(param, channel, "RemoveFromInformList"))
-        mInformList[size_t(param) * mNumChannels + channel].RemoveFirst(object);
+    if (CheckKey(param, channel, "RemoveFromInformList") && mInformRows[param])
+        mInformRows[param][channel].RemoveFirst(object);
 }
 
 void cRecipientBase::AddToAllChannelInformList(cCMNetObject* object, UBYTE param)
@@ -121,7 +132,7 @@ void cRecipientBase::InformListeners(UBYTE param, UWORD key, cCMNetMessage& msg,
         return;
     // Indexed walk, re-reading the size: a listener must not change the list
     // being walked, but if one does, nothing is read out of bounds.
-    const cInformList& keyed = mInformList[size_t(param) * mNumChannels + key];
+    const cInformList& keyed = InformList(param, key);
     for (size_t i = 0; i < keyed.Size(); ++i)
     {
         cCMNetObject* object = keyed.At(i);
@@ -168,7 +179,7 @@ void cRecipientBase::DebugDump() const
     {
         for (size_t c = 0; c < mNumChannels; ++c)
         {
-            const cInformList& l = mInformList[p * mNumChannels + c];
+            const cInformList& l = InformList(UBYTE(p), UWORD(c));
             for (size_t i = 0; i < l.Size(); ++i)
                 std::printf("p:%d c:%d addr:%p name %s\n", int(p), int(c), static_cast<void*>(l.At(i)),
                             l.At(i)->GetName());

@@ -96,10 +96,7 @@ public:
     size_t NumChannels() const { return mNumChannels; }
     // Read access to the lists (tests, diagnostics); caller keeps the indexes
     // in range.
-    const cInformList& InformList(UBYTE param, UWORD channel) const
-    {
-        return mInformList[size_t(param) * mNumChannels + channel];
-    }
+    const cInformList& InformList(UBYTE param, UWORD channel) const;
     const cInformList& AllChannelInformList(UBYTE param) const { return mAllChannelInformList[param]; }
 
 protected:
@@ -111,7 +108,9 @@ protected:
 private:
     size_t mNumParams;
     size_t mNumChannels;
-    std::unique_ptr<cInformList[]> mInformList;            // [param * channels + channel]
+    // [param][channel]: a parameter's row of channel lists is made at its
+    // first entry, since most recipients hear few of their parameters.
+    std::unique_ptr<std::unique_ptr<cInformList[]>[]> mInformRows;
     std::unique_ptr<cInformList[]> mAllChannelInformList;  // [param]
 };
 

@@ -74,10 +74,11 @@ void cCMNetMessage::Clear()
 cCMNetMessPool::cCMNetMessPool(ULONG capacity, UWORD count, UWORD id)
     : mCapacity(capacity), mCount(count), mId(id), mNodes(std::make_unique<sCMNetMessageList[]>(count))
 {
+    // The buffers are made when a node is first taken: most nodes of the
+    // larger tiers are never used, and each would hold its zero-filled bytes.
     for (UWORD i = 0; i < count; ++i)
     {
         sCMNetMessageList& node = mNodes[i];
-        node.mMessage.SetLength(capacity);
         node.mPool = this;
         node.mNext = mFreeList;
         mFreeList = &node;
@@ -89,11 +90,12 @@ cCMNetMessPool::~cCMNetMessPool() = default;
 sCMNetMessageList* cCMNetMessPool::Take()
 {
     sCMNetMessageList* node = mFreeList;
-    if (node)
-    {
-        mFreeList = node->mNext;
-        node->mNext = nullptr;
-    }
+    if (!node)
+        return nullptr;
+    if (node->mMessage.GetCapacity() < mCapacity)
+        node->mMessage.SetLength(mCapacity);  // first use: the whole capacity, zero-filled
+    mFreeList = node->mNext;
+    node->mNext = nullptr;
     return node;
 }
 

@@ -35,6 +35,7 @@ public:
         emit valueChanged();
     }
     int nameReceivers() const { return receivers(SIGNAL(nameChanged())); }
+    int valueReceivers() const { return receivers(SIGNAL(valueChanged())); }
 
 signals:
     void nameChanged();
@@ -193,6 +194,40 @@ private slots:
         QCOMPARE(changed.at(1).at(2).value<QList<int>>(), QList<int>{259});
     }
 
+    // An unwatched list connects nothing but the uid role's notify signal;
+    // the first receiver of dataChanged connects every item, held or added.
+    void notifiesConnectOnceWatched()
+    {
+        QObject owner;
+        tItems plain;
+        tItems byName(nullptr, QByteArray(), "name");
+        plain.append(MakeItems(&owner, 1));
+        byName.append(MakeItems(&owner, 1));
+        cItem* a = plain.items().at(0);
+        cItem* b = byName.items().at(0);
+        QCOMPARE(a->nameReceivers(), 0);
+        QCOMPARE(a->valueReceivers(), 0);
+        QCOMPARE(b->nameReceivers(), 1);
+        QCOMPARE(b->valueReceivers(), 0);
+
+        QSignalSpy plainChanged(&plain, &QAbstractItemModel::dataChanged);
+        QSignalSpy byNameChanged(&byName, &QAbstractItemModel::dataChanged);
+        QCOMPARE(a->nameReceivers(), 1);
+        QCOMPARE(a->valueReceivers(), 1);
+        QCOMPARE(b->nameReceivers(), 1);
+        QCOMPARE(b->valueReceivers(), 1);
+        b->setValue(4);
+        QCOMPARE(byNameChanged.size(), 1);
+        QCOMPARE(byNameChanged.at(0).at(2).value<QList<int>>(), QList<int>{259});
+
+        plain.append(new cItem("c", &owner));
+        cItem* c = plain.items().at(1);
+        QCOMPARE(c->valueReceivers(), 1);
+        c->setValue(2);
+        QCOMPARE(plainChanged.size(), 1);
+        QCOMPARE(plainChanged.at(0).at(0).toModelIndex(), plain.index(1));
+    }
+
     void uidIndexFollowsTheItem()
     {
         QObject owner;
@@ -230,6 +265,7 @@ private slots:
         QPointer<cItem> item = new cItem("a", &owner);
         {
             tItems model;
+            QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
             model.append(item.data());
             QCOMPARE(log.count(kOwnership), 0);
             QCOMPARE(item->nameReceivers(), 1);

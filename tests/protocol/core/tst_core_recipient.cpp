@@ -14,6 +14,7 @@ private slots:
     void informKeyByDestination();
     void senderSkippedKeyedBeforeAllChannel();
     void duplicateRegistrationInformsTwice();
+    void listsOfOtherChannelsAndParametersStayEmpty();
     void outOfRangeParamAndKeyAreRefused_data();
     void outOfRangeParamAndKeyAreRefused();
     void nullObjectIsLogged();
@@ -133,6 +134,26 @@ void tst_core_recipient::duplicateRegistrationInformsTwice()
     r.RemoveFromInformList(&l, 12, 0);
     r.Inform(m, nullptr);
     QCOMPARE(l.count, 5);
+}
+
+void tst_core_recipient::listsOfOtherChannelsAndParametersStayEmpty()
+{
+    cStoreRecipient r("r");
+    CountingListener l("l", &Events());
+    LogCapture log;
+    r.RemoveFromInformList(&l, 12, 3);  // nothing ever heard parameter 12: quiet
+    r.AddToInformList(&l, 12, 3);
+    QCOMPARE(r.InformList(12, 3).Size(), size_t(1));
+    QVERIFY(r.InformList(12, 2).Empty());
+    QVERIFY(r.InformList(13, 3).Empty());
+    cCMNetMessage other = ParamMessage(16, 12, 2, 0, 7);
+    r.Inform(other, nullptr);
+    cCMNetMessage unheard = ParamMessage(16, 13, 3, 0, 7);
+    r.Inform(unheard, nullptr);
+    QCOMPARE(l.count, 0);
+    r.RemoveFromInformList(&l, 12, 3);
+    QVERIFY(r.InformList(12, 3).Empty());
+    QCOMPARE(log.lines().size(), 0);
 }
 
 void tst_core_recipient::outOfRangeParamAndKeyAreRefused_data()
