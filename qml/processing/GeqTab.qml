@@ -172,6 +172,8 @@ Item {
                     }
                     objectName: "geqBand_" + index
                     x: index * tab.pitch
+                    // Bands scrolled out of the view draw nothing.
+                    visible: x + width >= bandArea.contentX && x <= bandArea.contentX + bandArea.width
                     width: tab.pitch - 4
                     height: faders.height
                     onPositionChanged: show()

@@ -164,6 +164,30 @@ Item {
             hub.deliver("12 12 0E 58 05 00 80")
         }
 
+        function test_geqBandsOutOfViewDrawNothing() {
+            select("aux", 1)
+            openTab(ProcessingType.GEQ)
+            const tab = findChild(processing, "geqTab")
+            const bands = findChild(tab, "geqBands")
+            const bank = findChild(tab, "geqFaderBank")
+            verify(findChild(tab, "geqBand_0").visible)
+            verify(!findChild(tab, "geqBand_30").visible)
+            // The bank builds only the bands in view.
+            tryVerify(() => bank.vertexCount > 0)
+            const inView = bank.vertexCount
+            bank.viewWidth = 0
+            tryVerify(() => bank.vertexCount > inView)
+            verify(inView < 0.7 * bank.vertexCount)
+            bank.viewWidth = Qt.binding(() => bands.width)
+            tryCompare(bank, "vertexCount", inView)
+            // Scrolled to the end, the last band shows and the first not.
+            bands.contentX = bands.contentWidth - bands.width
+            verify(findChild(tab, "geqBand_30").visible)
+            verify(!findChild(tab, "geqBand_0").visible)
+            tryVerify(() => bank.vertexCount > 0 && bank.vertexCount <= inView + 100)
+            bands.contentX = 0
+        }
+
         function test_fxChannelTabIsTheFxUnit() {
             select("fx", 1)
             openTab(ProcessingType.CHANNEL)
