@@ -7,8 +7,8 @@
 //     start-up (RunApplication); resident memory after the boot.
 //   - IdleOnOfflineHome: the offline application on its home page (agreement
 //     accepted, one Connect on the preselected "Offline", automatic login),
-//     then its CPU time over 30 s of idling, as % of one core; resident
-//     memory after the offline boot.
+//     then, after a 3 s settle, its CPU time over 30 s of idling, as % of
+//     one core; resident memory after the offline boot.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -34,6 +34,9 @@
 
 namespace
 {
+// The wait between the home page showing and the idle measurement.
+constexpr int kSettleMs = 3000;
+
 // Milliseconds since this process started, from /proc/self/stat (field 22,
 // in clock ticks since boot) and the system's uptime.
 double MsSinceProcessStart()
@@ -129,33 +132,41 @@ int RunChild(int argc, char** argv, int idleSeconds)
                     }
                     cConnectionInterface::Instance()->connectionManager()->normalConnection()->connectToDemoUnit();
                     auto* poll = new QTimer(window);
-                    QObject::connect(
-                        poll, &QTimer::timeout, window,
-                        [&, window, poll]
-                        {
-                            QQuickItem* home = FindItem(window->contentItem(), "homePage");
-                            if (!home || !home->isVisible())
-                                return;
-                            poll->stop();
-                            const double rss = ResidentMb();
-                            const double cpuBefore = CpuSeconds();
-                            const auto wallBefore = std::chrono::steady_clock::now();
-                            QTimer::singleShot(
-                                idleSeconds * 1000, window,
-                                [&, rss, cpuBefore, wallBefore]
-                                {
-                                    const double wall =
-                                        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore)
-                                            .count();
-                                    std::printf("idle %.2f rss %.1f\n", 100.0 * (CpuSeconds() - cpuBefore) / wall, rss);
-                                    rc = 0;
-                                    QCoreApplication::quit();
-                                });
-                        });
+                    QObject::connect(poll, &QTimer::timeout, window,
+                                     [&, window, poll]
+                                     {
+                                         QQuickItem* home = FindItem(window->contentItem(), "homePage");
+                                         if (!home || !home->isVisible())
+                                             return;
+                                         poll->stop();
+                                         const double rss = ResidentMb();
+                                         // The idling is measured after a settle of
+                                         // kSettleMs, once the page's first frames are drawn.
+                                         QTimer::singleShot(
+                                             kSettleMs, window,
+                                             [&, rss, window]
+                                             {
+                                                 const double cpuBefore = CpuSeconds();
+                                                 const auto wallBefore = std::chrono::steady_clock::now();
+                                                 QTimer::singleShot(
+                                                     idleSeconds * 1000, window,
+                                                     [&, rss, cpuBefore, wallBefore]
+                                                     {
+                                                         const double wall =
+                                                             std::chrono::duration<double>(
+                                                                 std::chrono::steady_clock::now() - wallBefore)
+                                                                 .count();
+                                                         std::printf("idle %.2f rss %.1f\n",
+                                                                     100.0 * (CpuSeconds() - cpuBefore) / wall, rss);
+                                                         rc = 0;
+                                                         QCoreApplication::quit();
+                                                     });
+                                             });
+                                     });
                     poll->start(50);
                 });
         });
-    QTimer::singleShot(20000 + idleSeconds * 1000, &app, &QCoreApplication::quit);
+    QTimer::singleShot(20000 + kSettleMs + idleSeconds * 1000, &app, &QCoreApplication::quit);
     RunApplication(&RegisterQmlTypes);
     std::fflush(stdout);
     return rc;
