@@ -149,9 +149,14 @@ function(norvik_test)
   # closing totals, so that a failure or a crash after a skip (no totals, or
   # failures counted) still fails the test: CTest checks it before the exit
   # code.
+  # COST: in a tree with no timings of its own yet (a clean clone) CTest
+  # starts the tests with the highest cost first, so that the long ones are
+  # not left alone at the end of the run; a test's timeout stands for its
+  # length.
   set_tests_properties(${T_NAME} PROPERTIES
     LABELS "${T_LABEL}"
     TIMEOUT ${T_TIMEOUT}
+    COST ${T_TIMEOUT}
     SKIP_REGULAR_EXPRESSION "Totals: [0-9]+ passed, 0 failed, [1-9][0-9]* skipped"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
   if(T_QUICK)
@@ -194,6 +199,7 @@ function(norvik_test_part program)
   set_tests_properties(${P_NAME} PROPERTIES
     LABELS "${labels}"
     TIMEOUT ${timeout}
+    COST ${timeout}
     SKIP_REGULAR_EXPRESSION "${skip}"
     ENVIRONMENT "${env}")
 endfunction()
@@ -300,6 +306,7 @@ function(norvik_quicktest)
   set_tests_properties(${T_NAME} PROPERTIES
     LABELS "${T_LABEL}"
     TIMEOUT ${T_TIMEOUT}
+    COST ${T_TIMEOUT}
     FAIL_REGULAR_EXPRESSION "${NORVIK_QML_FAIL_REGEX}"
     SKIP_REGULAR_EXPRESSION "Totals: [0-9]+ passed, 0 failed, [1-9][0-9]* skipped"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;LSAN_OPTIONS=${NORVIK_QUICK_LSAN_OPTIONS};UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
