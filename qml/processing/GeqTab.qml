@@ -193,6 +193,10 @@ Item {
                         text: band.label
                         color: Theme.text
                         font: labelMetrics.font
+                        // Unscaled texts drawn again on every frame of the
+                        // analyser: the glyph cache costs less than distance
+                        // fields.
+                        renderType: Text.NativeRendering
                     }
                     Text {
                         y: bank.readoutTop
@@ -202,6 +206,7 @@ Item {
                         verticalAlignment: Text.AlignVCenter
                         text: band.valueText
                         color: Theme.text
+                        renderType: Text.NativeRendering
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontNormal
                     }
