@@ -2,16 +2,37 @@
 // console and the application's side): inside a private network namespace,
 // with a settings store of its own and no window system, it builds the rig,
 // runs the benchmarks and tears the rig down.  `global` is where the
-// benchmark functions find the rig.
+// benchmark functions find the rig.  WaitFor is the event-loop wait the rig
+// benchmarks share.
 #pragma once
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 
 #include "privatenetns.h"
+
+// Runs the event loop until the condition holds or the time is up; whether
+// it held.
+inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(1, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
 
 template <class App, class Rig>
 int RunRigBenchmarks(int argc, char** argv, const char* name, Rig*& global)

@@ -42,21 +42,6 @@ namespace
 using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 20;
 
-// Runs the event loop until the condition holds or the time is up.
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition())
-    {
-        if (Clock::now() >= deadline)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
 struct sRig
 {
     cConsoleEmulator mEmulator;

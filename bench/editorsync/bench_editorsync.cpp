@@ -55,20 +55,6 @@ namespace
 using Clock = std::chrono::steady_clock;
 constexpr int kItems = 300 + 1 + 512;
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition())
-    {
-        if (Clock::now() >= deadline)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
 cSceneManagerRecipient* Scenes()
 {
     return dynamic_cast<cSceneManagerRecipient*>(gCMNetSystem->mRecipients[DEST_SCENEMANAGER]);

@@ -21,6 +21,7 @@
 #include "protocol/core/system.h"
 #include "protocol/net/networkconnection.h"
 #include "services/sync/qtdiscoveryobjects.h"
+#include "support/emulatorsystem.h"
 
 namespace
 {
@@ -116,32 +117,9 @@ class tst_sync_emulator : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        qRegisterMetaType<UBYTE>("UBYTE");
-        qRegisterMetaType<ULONG>("ULONG");
-        mEmulator = std::make_unique<cConsoleEmulator>();
-        QVERIFY(mEmulator->Start());
-        ResetChannelTable();
-        mHub = CreateCMNetSystem();
-        QVERIFY(mHub);
-        cApplication* app = cApplication::Instance();
-        app->SetApplicationName(QStringLiteral("KX-Norvik V1.6.1 - Rev. 92418"));
-        app->StartThreads();
-        SetCMNetRunning(true);
-    }
+    void initTestCase() { QVERIFY(StartEmulatorSystem(mEmulator, mHub)); }
 
-    void cleanupTestCase()
-    {
-        SetCMNetRunning(false);
-        cApplication::Destroy();
-        cNetworkConnection::DeleteInstance();
-        CMNetSetNetworkFactory(nullptr);
-        delete mHub;
-        CMNetSetSystem(nullptr);
-        ResetChannelTable();
-        mEmulator.reset();
-    }
+    void cleanupTestCase() { StopEmulatorSystem(mEmulator, mHub); }
 
     void normal_data()
     {

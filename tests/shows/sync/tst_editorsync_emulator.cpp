@@ -24,6 +24,7 @@
 #include "services/sync/qtdiscoveryobjects.h"
 #include "shows/sync/showsyncdriver.h"
 #include "shows/sync/syncmanager.h"
+#include "support/emulatorsystem.h"
 #include "syncfixture.h"
 
 namespace
@@ -95,17 +96,7 @@ class tst_editorsync_emulator : public QObject
 private slots:
     void initTestCase()
     {
-        qRegisterMetaType<UBYTE>("UBYTE");
-        qRegisterMetaType<ULONG>("ULONG");
-        mEmulator = std::make_unique<cConsoleEmulator>();
-        QVERIFY(mEmulator->Start());
-        ResetChannelTable();
-        mHub = CreateCMNetSystem();
-        QVERIFY(mHub);
-        cApplication* app = cApplication::Instance();
-        app->SetApplicationName(QStringLiteral("KX-Norvik V1.6.1 - Rev. 92418"));
-        app->StartThreads();
-        SetCMNetRunning(true);
+        QVERIFY(StartEmulatorSystem(mEmulator, mHub));
 
         // The editor-sync connection.
         cNetworkConnection* net = cNetworkConnection::Instance();
@@ -132,14 +123,7 @@ private slots:
         }
         mManager.reset();
         cNetworkConnection::Instance()->StopConnectionThread();
-        SetCMNetRunning(false);
-        cApplication::Destroy();
-        cNetworkConnection::DeleteInstance();
-        CMNetSetNetworkFactory(nullptr);
-        delete mHub;
-        CMNetSetSystem(nullptr);
-        ResetChannelTable();
-        mEmulator.reset();
+        StopEmulatorSystem(mEmulator, mHub);
     }
 
     void init() { mEmulator->ClearFrames(); }
