@@ -158,6 +158,7 @@ Window {
         width: ttlText.implicitWidth + 2 * Theme.spacing
         height: Theme.touch
         radius: Theme.radius
+        antialiasing: false
         color: Theme.warning
         Text {
             id: ttlText

@@ -26,6 +26,7 @@
 #include <cstdio>
 
 #include "../../tests/support/driverfixture.h"
+#include "app/shell/quickdefaults.h"
 #include "channels/rta/rtamanager.h"
 #include "channels/strips/channelmanager.h"
 #include "drivers/responders/responderhub.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     QTemporaryDir store;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(store.path()));
     QGuiApplication app(argc, argv);
+    UseApplicationQuickDefaults();
     QCoreApplication::setOrganizationName(QStringLiteral("NorvikBench"));
     QCoreApplication::setApplicationName(QStringLiteral("bench_meterpage"));
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 30;

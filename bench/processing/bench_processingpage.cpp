@@ -9,18 +9,17 @@
 // messages, so that the multiband graph recomputes every 80 ms) in a
 // 1280 x 800 window (Mesa's software OpenGL under xvfb-run),
 // the editor over the whole page (the strips folded away), while type-6,
-// type-7 and
-// type-22 messages arrive at 25 per second each through the console family
-// hub's ring and dispatch thread (no network).  It first measures an empty
-// window of the same size redrawn 25 times a second (the floor), then the
-// page, each after a 3 s settle, in the same run, and prints the process CPU
-// of both as a share of one core, their frames per second and the ratio.
-// Not pass/fail.
+// type-7 and type-22 messages arrive at 25 per second each through the
+// console family hub's ring and dispatch thread (no network).  It measures
+// an empty window of the same size redrawn 25 times a second (the floor) and
+// the page in four turns each, alternating, each turn after a 3 s settle,
+// and prints the process CPU of both as a share of one core, their frames
+// per second and the ratio.  Not pass/fail.
 //
-//   xvfb-run -a -s '-screen 0 1920x1200x24' bench_processingpage geq [seconds=20]
+//   xvfb-run -a -s '-screen 0 1920x1200x24' bench_processingpage geq [seconds=20, of each]
 //
 // NORVIK_BENCH_QML_DIR loads another QML tree (a copy of the qml folder,
-// with the page document at ../bench/processing beside it) to compare
+// with the page documents at ../bench/processing beside it) to compare
 // versions; NORVIK_BENCH_SHOT=file.png saves the page's last frame; NORVIK_BENCH_BAR=
 // middle shares the page with the strips (top: the strips only).
 #include <QElapsedTimer>
@@ -36,6 +35,7 @@
 #include "../../tests/support/driverfixture.h"
 #include "../../tests/support/hubfixture.h"
 #include "app/root/qmlregistration.h"
+#include "app/shell/quickdefaults.h"
 #include "channels/strips/channelmanager.h"
 #include "drivers/responders/responderhub.h"
 #include "meterfeed.h"
@@ -51,13 +51,24 @@ namespace
 {
 struct sFigures
 {
-    double cpu = 0;  // share of one core, in percent
-    double fps = 0;
+    double cpuSeconds = 0;
+    double wall = 0;  // seconds
+    long frames = 0;
+
+    sFigures& operator+=(const sFigures& other)
+    {
+        cpuSeconds += other.cpuSeconds;
+        wall += other.wall;
+        frames += other.frames;
+        return *this;
+    }
+    double Cpu() const { return wall > 0 ? 100.0 * cpuSeconds / wall : 0.0; }  // share of one core, in percent
+    double Fps() const { return wall > 0 ? double(frames) / wall : 0.0; }
 };
 
-// Shows the document in the view for a settle and `seconds`, measuring the
-// second part.
-sFigures Measure(QGuiApplication& app, QQuickView& view, const QString& document, int seconds, const QString& shot)
+// Shows the document in the view for a settle and `milliseconds`, measuring
+// the second part.
+sFigures Measure(QGuiApplication& app, QQuickView& view, const QString& document, int milliseconds, const QString& shot)
 {
     view.setSource(QUrl::fromLocalFile(document));
     if (view.status() != QQuickView::Ready)
@@ -79,7 +90,7 @@ sFigures Measure(QGuiApplication& app, QQuickView& view, const QString& document
                            cpuStart = meterfeed::CpuSeconds();
                            framesStart = frames;
                            clock.start();
-                           QTimer::singleShot(seconds * 1000, &app,
+                           QTimer::singleShot(milliseconds, &app,
                                               [&]
                                               {
                                                   if (!shot.isEmpty())
@@ -89,8 +100,7 @@ sFigures Measure(QGuiApplication& app, QQuickView& view, const QString& document
                        });
     app.exec();
     QObject::disconnect(counting);
-    const double wall = double(clock.elapsed()) / 1000.0;
-    return {100.0 * (meterfeed::CpuSeconds() - cpuStart) / wall, double(frames - framesStart) / wall};
+    return {meterfeed::CpuSeconds() - cpuStart, double(clock.elapsed()) / 1000.0, frames - framesStart};
 }
 }  // namespace
 
@@ -102,6 +112,7 @@ int main(int argc, char** argv)
     QTemporaryDir store;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(store.path()));
     QGuiApplication app(argc, argv);
+    UseApplicationQuickDefaults();
     QCoreApplication::setOrganizationName(QStringLiteral("NorvikBench"));
     QCoreApplication::setApplicationName(QStringLiteral("bench_processingpage"));
     const char* tab = argc > 1 ? argv[1] : "geq";
@@ -239,15 +250,24 @@ int main(int argc, char** argv)
     if (comp)
         thresholdTimer.start(40);
 
-    const sFigures empty = Measure(app, *view, QStringLiteral(NORVIK_BENCH_EMPTY_PAGE), seconds, QString());
-    const sFigures page = Measure(app, *view, fx ? QStringLiteral(NORVIK_BENCH_FX_PAGE) : pageDocument, seconds,
-                                  qEnvironmentVariable("NORVIK_BENCH_SHOT"));
+    // The empty window and the page in turns, a quarter of the time each, so
+    // that whatever else the machine does meanwhile falls on both alike.
+    const QString fxDocument = qmlDir.isEmpty() ? QStringLiteral(NORVIK_BENCH_FX_PAGE)
+                                                : qmlDir + QStringLiteral("/../bench/processing/FxPageBench.qml");
+    constexpr int kTurns = 4;
+    sFigures empty, page;
+    for (int turn = 0; turn < kTurns; ++turn)
+    {
+        empty += Measure(app, *view, QStringLiteral(NORVIK_BENCH_EMPTY_PAGE), seconds * 1000 / kTurns, QString());
+        page += Measure(app, *view, fx ? fxDocument : pageDocument, seconds * 1000 / kTurns,
+                        turn == kTurns - 1 ? qEnvironmentVariable("NORVIK_BENCH_SHOT") : QString());
+    }
     std::printf("bench_processingpage %s (bar %s): 1280 x 800, %d messages/s each of types 6, 7, 22, %d s each, "
                 "renderer %s\n",
                 tab, qPrintable(bar), 25, seconds, qPrintable(qEnvironmentVariable("QSG_RHI_BACKEND")));
-    std::printf("  empty window: process CPU %.2f %% of one core, %.1f frames/s\n", empty.cpu, empty.fps);
-    std::printf("  page:         process CPU %.2f %% of one core, %.1f frames/s\n", page.cpu, page.fps);
-    std::printf("  ratio page / empty: %.2f\n", empty.cpu > 0 ? page.cpu / empty.cpu : 0.0);
+    std::printf("  empty window: process CPU %.2f %% of one core, %.1f frames/s\n", empty.Cpu(), empty.Fps());
+    std::printf("  page:         process CPU %.2f %% of one core, %.1f frames/s\n", page.Cpu(), page.Fps());
+    std::printf("  ratio page / empty: %.2f\n", empty.Cpu() > 0 ? page.Cpu() / empty.Cpu() : 0.0);
 
     feed.stop();
     dragTimer.stop();

@@ -48,6 +48,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: Theme.radius
+        antialiasing: false
         color: Theme.panel
         border.color: channel && channel.selected ? Theme.accent : Theme.outline
         border.width: channel && channel.selected ? 3 : 1
@@ -66,6 +67,7 @@ Item {
             width: parent.width
             height: Theme.touch
             radius: Theme.radius / 2
+            antialiasing: false
             color: root.channel ? root.channel.channelColor : Theme.panelRaised
             readonly property color textColor: root.channel && root.channel.txtColor !== undefined
                                                ? root.channel.txtColor : "white"

@@ -31,6 +31,7 @@ Item {
                 width: root.buttonWidth
                 height: Theme.touch
                 radius: Theme.radius
+                antialiasing: false
                 color: checked ? Theme.active : Theme.panelRaised
                 border.width: 1
                 border.color: checked ? Theme.active : Theme.outline

@@ -27,6 +27,7 @@ Item {
         anchors.fill: parent
         visible: root.dragging
         radius: Theme.radius
+        antialiasing: false
         color: "transparent"
         border.color: Theme.outline
         border.width: 2
@@ -41,6 +42,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.verticalCenter: parent.verticalCenter
         radius: Theme.radius
+        antialiasing: false
         opacity: root.enabled ? 1.0 : 0.4
         color: area.pressed ? Theme.accent : (root.highlighted ? Theme.panelRaised : Theme.panel)
         border.color: root.dragging || root.highlighted ? Theme.accent : Theme.outline

@@ -36,6 +36,7 @@ Rectangle {
     implicitWidth: 7 * Theme.fontLarge
     implicitHeight: Theme.touch
     radius: Theme.radius
+    antialiasing: false
     color: input.activeFocus ? Theme.panelRaised : Theme.panel
     border.width: 2
     border.color: input.activeFocus ? Theme.accent : Theme.outline

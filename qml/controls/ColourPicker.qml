@@ -36,6 +36,7 @@ Item {
                 width: root.swatchSize
                 height: root.swatchSize
                 radius: Theme.radius
+                antialiasing: false
                 color: root.colours.color(index, false)
                 border.width: 1
                 border.color: Theme.outline
@@ -47,6 +48,7 @@ Item {
                     anchors.fill: parent
                     anchors.margins: -6
                     radius: Theme.radius + 4
+                    antialiasing: false
                     color: "transparent"
                     border.width: 3
                     border.color: Theme.text

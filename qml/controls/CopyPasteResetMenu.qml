@@ -82,6 +82,7 @@ Item {
         width: parent.width
         height: Theme.touch
         radius: Theme.radius
+        antialiasing: false
         color: area.pressed ? Theme.outline : Theme.panelRaised
         border.color: Theme.outline
         border.width: 1
@@ -112,6 +113,7 @@ Item {
         implicitHeight: column.implicitHeight + 2 * Theme.spacing
         height: implicitHeight
         radius: Theme.radius
+        antialiasing: false
         color: Theme.panel
         border.color: Theme.accent
         border.width: 2
@@ -170,6 +172,7 @@ Item {
         width: root.width
         height: Math.max(Theme.touch, noticeText.implicitHeight + Theme.spacing)
         radius: Theme.radius
+        antialiasing: false
         color: failure ? Theme.warning : Theme.accent
 
         Text {

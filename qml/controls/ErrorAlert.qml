@@ -42,6 +42,7 @@ Rectangle {
         height: content.implicitHeight + 2 * Theme.spacing
         color: Theme.panel
         radius: Theme.radius
+        antialiasing: false
         border.color: Theme.warning
         border.width: 2
 

@@ -49,6 +49,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: Theme.radius
+        antialiasing: false
         color: Theme.panel
         border.color: Theme.outline
     }
@@ -83,6 +84,7 @@ Item {
         height: root.valueOnCap ? 0 : 32
         visible: !root.valueOnCap
         radius: Theme.radius / 2
+        antialiasing: false
         color: Theme.track
         border.color: root.dragging ? Theme.accent : Theme.outline
         Text {
@@ -152,6 +154,7 @@ Item {
             width: 6
             height: track.travel
             radius: 3
+            antialiasing: false
             color: Theme.track
             border.color: Theme.outline
         }
@@ -164,6 +167,7 @@ Item {
             width: root.valueOnCap ? 52 : 46
             height: 44
             radius: 6
+            antialiasing: false
             color: root.dragging ? Theme.panelRaised : "#3b414c"
             border.color: root.dragging ? Theme.accent : "#596170"
             border.width: 2

@@ -32,6 +32,7 @@ Item {
         anchors { top: parent.top; topMargin: root.barTop; left: parent.left; right: parent.right }
         height: Math.max(8, Math.min(Theme.touch / 2, root.height - root.barTop - valueLabel.height - 2))
         radius: Theme.radius / 2
+        antialiasing: false
         color: Theme.track
         border.color: root.dragging ? Theme.accent : Theme.outline
         opacity: root.driver ? 1 : 0.5
@@ -44,6 +45,7 @@ Item {
             width: Math.max(2, Math.abs(at - centre))
             anchors { top: parent.top; bottom: parent.bottom; margins: 3 }
             radius: 2
+            antialiasing: false
             color: Theme.accent
         }
         Rectangle {

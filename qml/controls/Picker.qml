@@ -32,6 +32,7 @@ Rectangle {
 
     color: Theme.panel
     radius: Theme.radius
+    antialiasing: false
     border.color: Theme.outline
     border.width: 1
 
@@ -61,6 +62,7 @@ Rectangle {
             width: ListView.view.width
             height: Math.max(Theme.touch, texts.implicitHeight + 2 * Theme.spacing)
             radius: Theme.radius
+            antialiasing: false
             color: selected ? Theme.accent : tap.pressed ? Theme.panelRaised : "transparent"
             opacity: usable ? 1.0 : 0.4
 

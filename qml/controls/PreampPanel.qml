@@ -40,6 +40,7 @@ Rectangle {
     implicitHeight: 560
     color: Theme.panel
     radius: Theme.radius
+    antialiasing: false
     border.color: Theme.outline
 
     Column {
@@ -92,6 +93,7 @@ Rectangle {
             objectName: "gainTrack"
             width: 12
             radius: 6
+            antialiasing: false
             anchors { top: parent.top; bottom: parent.bottom; horizontalCenter: handle.horizontalCenter }
             anchors.topMargin: handle.height / 2
             anchors.bottomMargin: handle.height / 2
@@ -101,6 +103,7 @@ Rectangle {
             Rectangle {
                 width: parent.width
                 radius: parent.radius
+                antialiasing: false
                 anchors.bottom: parent.bottom
                 height: parent.height * (root.gain - root.gainMin) / (root.gainMax - root.gainMin)
                 color: Theme.accent
@@ -114,6 +117,7 @@ Rectangle {
             width: Math.min(gainArea.width - steps.width - 3 * Theme.spacing, 120)
             height: Theme.touch
             radius: Theme.radius
+            antialiasing: false
             y: (gainArea.height - height) * (1 - (root.gain - root.gainMin) / (root.gainMax - root.gainMin))
             color: drag.pressed ? Theme.active : Theme.panelRaised
             border.color: Theme.outline
@@ -176,6 +180,7 @@ Rectangle {
         width: Theme.touch
         height: Theme.touch
         radius: Theme.radius
+        antialiasing: false
         color: stepArea.pressed ? Theme.active : Theme.panelRaised
         border.color: Theme.outline
         enabled: root.hasGain

@@ -16,6 +16,7 @@ Rectangle {
     implicitWidth: 6 * Theme.touch
     implicitHeight: Theme.touch / 2
     radius: Theme.radius
+    antialiasing: false
     color: Theme.track
     border.color: Theme.outline
     clip: true
@@ -27,6 +28,7 @@ Rectangle {
         width: bar.busy ? bar.width / 4 : bar.width * Math.max(0, Math.min(1, bar.value))
         height: bar.height
         radius: bar.radius
+        antialiasing: false
         color: bar.fillColor
     }
     QtObject {

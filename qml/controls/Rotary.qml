@@ -51,6 +51,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: Theme.radius
+        antialiasing: false
         color: Theme.panel
         border.color: Theme.outline
     }
@@ -117,6 +118,7 @@ Item {
                     width: 4
                     height: parent.height * 0.3
                     radius: 2
+                    antialiasing: false
                     color: Theme.text
                 }
             }
@@ -128,6 +130,7 @@ Item {
             width: 4
             height: 6
             radius: 1
+            antialiasing: false
             color: root.centered ? Theme.active : Theme.outline
         }
     }

@@ -20,6 +20,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: Theme.radius
+        antialiasing: false
         color: root.pressed ? Theme.active : Theme.panelRaised
         border.color: root.pressed ? Theme.active : Theme.outline
         border.width: 2
@@ -29,6 +30,7 @@ Item {
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 4 }
             height: 8
             radius: 4
+            antialiasing: false
             visible: root.colorProxy !== null && root.colorProxy.color.a > 0
             color: root.colorProxy !== null ? root.colorProxy.color : "transparent"
         }

@@ -11,6 +11,7 @@ Rectangle {
     implicitWidth: Math.max(3 * Theme.touch, label.implicitWidth + 2 * Theme.spacing)
     implicitHeight: Theme.touch
     radius: Theme.radius
+    antialiasing: false
     opacity: enabled ? 1.0 : 0.4
     color: area.pressed ? Theme.accent : (highlighted ? Theme.panelRaised : Theme.panel)
     border.color: highlighted ? Theme.accent : Theme.outline

@@ -23,6 +23,10 @@ QtObject {
     // Sizes (logical pixels)
     readonly property int touch: 56          // smallest touch target
     readonly property int spacing: 12
+    // Rounded corners go unsmoothed (`antialiasing: false` beside every
+    // radius but a circle's): an opaque rectangle takes the renderer's opaque
+    // pass, a smoothed one blends all its pixels on every frame, which
+    // software rendering pays for.
     readonly property int radius: 8
     readonly property int fontSmall: 16
     readonly property int fontNormal: 20

@@ -36,6 +36,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: Theme.radius
+        antialiasing: false
         color: root.lit ? root.litColor : (root.pressed ? Theme.outline : Theme.panelRaised)
         border.color: root.pressed ? Theme.text : Theme.outline
         border.width: 2

@@ -57,9 +57,6 @@ Rectangle {
         // Source: title, mode, channel, follow me.
         Row {
             id: header
-            // Drawn once into a texture and redrawn only when it changes:
-            // the bars beside it move many times a second.
-            layer.enabled: true
             width: parent.width
             height: Theme.touch
             spacing: Theme.spacing / 2
@@ -195,8 +192,6 @@ Rectangle {
         // The eight settings.
         Row {
             id: settings
-            // As the header: one texture, redrawn when a setting changes.
-            layer.enabled: true
             // Five rotaries, then three wider buttons for their words.
             readonly property real cell: Math.min(74, (width - 7 * spacing) / 8)
             readonly property real buttonCell: (width - 7 * spacing - 5 * cell) / 3

@@ -51,6 +51,7 @@ Rectangle {
     implicitWidth: 214
     implicitHeight: column.implicitHeight + Theme.spacing
     radius: Theme.radius
+    antialiasing: false
     color: Theme.panel
     border.color: Theme.outline
 

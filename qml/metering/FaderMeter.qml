@@ -32,6 +32,7 @@ Item {
         id: background
         anchors.fill: parent
         radius: meter.radius
+        antialiasing: false
         minDb: meter.minDb
         maxDb: meter.maxDb
     }
@@ -46,6 +47,7 @@ Item {
                    ? meter.driver.gain + Math.round(meter.offset * 256) : meter.minDb
         color: Qt.rgba(0, 0, 0, 0.7)
         radius: background.radius
+        antialiasing: false
         knobYPos: meter.knobY
         knobHeight: meter.knobHeight
         knobStripeYPos: meter.knobStripeY

@@ -31,6 +31,7 @@ Item {
         id: background
         anchors.fill: parent
         radius: meter.radius
+        antialiasing: false
         minDb: meter.minDb
         maxDb: meter.maxDb
     }
@@ -45,5 +46,6 @@ Item {
                    ? meter.driver.gain + meter.offsetDb : meter.minDb
         color: Qt.rgba(0, 0, 0, Theme.meterClipOpacity)
         radius: background.radius
+        antialiasing: false
     }
 }

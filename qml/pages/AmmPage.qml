@@ -108,6 +108,7 @@ Rectangle {
                 width: 580
                 height: 48
                 radius: Theme.radius
+                antialiasing: false
                 color: dropTarget || page.picked >= 0 ? Theme.panelRaised : Theme.panel
                 border.color: dropTarget ? (assigned ? Theme.active : Theme.accent) : Theme.outline
                 border.width: dropTarget ? 3 : 1

@@ -33,6 +33,7 @@ Rectangle {
         height: column.implicitHeight + 2 * Theme.spacing
         color: Theme.panel
         radius: Theme.radius
+        antialiasing: false
         border.color: Theme.outline
         Column {
             id: column

@@ -172,6 +172,7 @@ Rectangle {
             height: nameColumn.implicitHeight + 2 * Theme.spacing
             color: Theme.panel
             radius: Theme.radius
+            antialiasing: false
             border.color: Theme.outline
             Column {
                 id: nameColumn
@@ -190,6 +191,7 @@ Rectangle {
                     width: parent.width
                     height: Theme.touch
                     radius: Theme.radius
+                    antialiasing: false
                     color: Theme.track
                     border.color: Theme.accent
                     TextInput {

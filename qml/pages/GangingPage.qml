@@ -132,6 +132,7 @@ Rectangle {
                 width: 220
                 height: 44
                 radius: Theme.radius
+                antialiasing: false
                 color: landing ? Theme.panelRaised : Theme.panel
                 border.color: landing ? Theme.accent : Theme.outline
                 border.width: landing ? 3 : 1

@@ -307,6 +307,7 @@ Rectangle {
         width: 520
         height: popupColumn.implicitHeight + 2 * Theme.spacing
         radius: Theme.radius
+        antialiasing: false
         color: Theme.panel
         border.color: Theme.accent
         border.width: 2

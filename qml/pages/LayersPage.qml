@@ -159,6 +159,7 @@ Rectangle {
         width: Math.round(parent.width * 0.45)
         color: Theme.panel
         radius: Theme.radius
+        antialiasing: false
         border.color: Theme.outline
 
         Flow {
@@ -194,6 +195,7 @@ Rectangle {
                 width: sourceGrid.cellWidth - Theme.spacing / 2
                 height: Theme.touch
                 radius: Theme.radius
+                antialiasing: false
                 color: tap.pressed ? Theme.accent : Theme.panelRaised
                 border.color: Theme.outline
                 opacity: page.editable ? 1.0 : 0.4
@@ -201,6 +203,7 @@ Rectangle {
                     anchors { left: parent.left; top: parent.top; bottom: parent.bottom; margins: 4 }
                     width: 8
                     radius: 3
+                    antialiasing: false
                     color: qtObject.channelColor
                 }
                 Text {
@@ -228,6 +231,7 @@ Rectangle {
                   margins: Theme.spacing }
         color: Theme.panel
         radius: Theme.radius
+        antialiasing: false
         border.color: Theme.outline
 
         Text {
@@ -259,6 +263,7 @@ Rectangle {
                 width: rows.width
                 height: Theme.touch
                 radius: Theme.radius
+                antialiasing: false
                 color: Theme.panelRaised
                 border.color: page.insertRow === index ? Theme.active : Theme.outline
                 border.width: page.insertRow === index ? 3 : 1
@@ -278,6 +283,7 @@ Rectangle {
                     width: 10
                     height: parent.height - 12
                     radius: 3
+                    antialiasing: false
                     color: rowItem.qtObject.channelColor
                 }
                 Text {
@@ -339,6 +345,7 @@ Rectangle {
             width: 280
             height: Theme.touch
             radius: Theme.radius
+            antialiasing: false
             color: Theme.track
             border.color: nameInput.activeFocus ? Theme.accent : Theme.outline
             TextInput {

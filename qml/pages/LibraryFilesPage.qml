@@ -31,6 +31,7 @@ Rectangle {
         readonly property alias count: view.count
         color: Theme.panel
         radius: Theme.radius
+        antialiasing: false
         border.color: Theme.outline
 
         Text {
@@ -62,6 +63,7 @@ Rectangle {
                 width: ListView.view.width
                 height: Theme.touch
                 radius: Theme.radius
+                antialiasing: false
                 color: selected ? Theme.accent : tap.pressed ? Theme.panelRaised : "transparent"
                 opacity: usable ? 1.0 : 0.4
                 Text {

@@ -132,6 +132,7 @@ Rectangle {
     visible: false
     color: Theme.background
     radius: Theme.radius
+    antialiasing: false
     border.color: Theme.outline
     border.width: 2
     implicitWidth: 960
@@ -330,6 +331,7 @@ Rectangle {
                 width: parent.width
                 height: Theme.touch
                 radius: Theme.radius
+                antialiasing: false
                 color: Theme.panelRaised
                 border.width: 2
                 border.color: nameInput.activeFocus ? Theme.accent : Theme.outline

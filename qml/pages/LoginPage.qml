@@ -109,6 +109,7 @@ Rectangle {
             height: dialogColumn.implicitHeight + 2 * Theme.spacing
             color: Theme.panel
             radius: Theme.radius
+            antialiasing: false
             border.color: Theme.outline
 
             Column {
@@ -127,6 +128,7 @@ Rectangle {
                     height: Theme.touch
                     color: Theme.track
                     radius: Theme.radius
+                    antialiasing: false
                     border.color: Theme.outline
                     TextInput {
                         id: addressInput

@@ -201,6 +201,7 @@ Rectangle {
         width: 4
         height: scroller.visibleArea.heightRatio * scroller.height
         radius: 2
+        antialiasing: false
         color: Theme.textDim
     }
 }

@@ -130,8 +130,6 @@ Rectangle {
         width: folded ? barButtons.width + libraryButton.width + 3 * Theme.spacing : page.width
         height: page.menu ? Theme.touch : 0
         visible: page.menu !== null
-        // Drawn again only when the split moves.
-        layer.enabled: visible
         color: Theme.panel
         border.color: Theme.outline
         Row {
@@ -221,6 +219,7 @@ Rectangle {
                                      / Math.max(1, page.groups.length))
                 height: selector.height
                 radius: Theme.radius / 2
+                antialiasing: false
                 color: area.pressed ? Theme.panelRaised : Theme.panel
                 border.color: Theme.outline
                 MiniMeterGroupItem {

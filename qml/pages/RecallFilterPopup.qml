@@ -38,6 +38,7 @@ Rectangle {
         anchors.margins: Theme.spacing
         color: Theme.panel
         radius: Theme.radius
+        antialiasing: false
         border.color: Theme.outline
 
         Text {

@@ -77,6 +77,7 @@ Rectangle {
         readonly property real shown: area.pressed ? area.fraction : (total > 0 ? driver.currentPlayTime / total : 0)
         height: Theme.touch
         radius: Theme.radius
+        antialiasing: false
         color: Theme.track
         border.color: Theme.outline
         opacity: total > 0 ? 1 : 0.4
@@ -84,6 +85,7 @@ Rectangle {
             width: Math.max(0, Math.min(1, position.shown)) * parent.width
             height: parent.height
             radius: parent.radius
+            antialiasing: false
             color: Theme.panelRaised
         }
         Rectangle {
@@ -91,6 +93,7 @@ Rectangle {
             width: Theme.spacing
             height: parent.height
             radius: 3
+            antialiasing: false
             color: Theme.accent
         }
         MouseArea {
@@ -116,6 +119,7 @@ Rectangle {
         signal opened(int slot)
         color: Theme.panel
         radius: Theme.radius
+        antialiasing: false
         border.color: Theme.outline
         onCountChanged: { if (count > 0) { reading = true; readTimer.restart() } else reading = false }
         Timer { id: readTimer; interval: 800; onTriggered: fileList.reading = false }
@@ -162,6 +166,7 @@ Rectangle {
                 width: ListView.view.width
                 height: Theme.touch
                 radius: Theme.radius
+                antialiasing: false
                 color: index === fileList.chosen ? Theme.accent : rowTap.pressed ? Theme.panelRaised : "transparent"
                 Label {
                     anchors { fill: parent; leftMargin: Theme.spacing; rightMargin: Theme.spacing }
@@ -191,6 +196,7 @@ Rectangle {
         signal record()
         color: Theme.panel
         radius: Theme.radius
+        antialiasing: false
         border.color: Theme.outline
         implicitHeight: sideColumn.implicitHeight + 2 * Theme.spacing
 
@@ -367,6 +373,7 @@ Rectangle {
                     height: modeColumn.height
                     color: Theme.panel
                     radius: Theme.radius
+                    antialiasing: false
                     border.color: Theme.outline
                     Column {
                         anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.spacing }
@@ -415,6 +422,7 @@ Rectangle {
                 height: meterColumn.implicitHeight + 2 * Theme.spacing
                 color: Theme.panel
                 radius: Theme.radius
+                antialiasing: false
                 border.color: Theme.outline
                 Column {
                     id: meterColumn

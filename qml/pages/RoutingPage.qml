@@ -37,6 +37,7 @@ Rectangle {
         width: 150
         height: sendList.height
         radius: Theme.radius
+        antialiasing: false
         color: Theme.panel
         border.color: Theme.outline
         Label {

@@ -55,6 +55,7 @@ Rectangle {
         width: (parent.width - actions.width - 4 * Theme.spacing) / 2
         color: Theme.panel
         radius: Theme.radius
+        antialiasing: false
         border.color: Theme.outline
 
         ListView {
@@ -76,6 +77,7 @@ Rectangle {
                 width: ListView.view.width
                 height: Theme.touch
                 radius: Theme.radius
+                antialiasing: false
                 color: lit ? Theme.accent : localTap.pressed ? Theme.panelRaised : "transparent"
                 Text {
                     anchors { left: parent.left; right: parent.right; margins: Theme.spacing; verticalCenter: parent.verticalCenter }

@@ -118,6 +118,7 @@ Rectangle {
         anchors { left: parent.left; top: status.bottom; bottom: parent.bottom; right: controls.left; margins: Theme.spacing }
         color: Theme.panel
         radius: Theme.radius
+        antialiasing: false
         border.color: Theme.outline
         visible: !page.covered
 
@@ -151,6 +152,7 @@ Rectangle {
                 width: ListView.view.width
                 height: Theme.touch
                 radius: Theme.radius
+                antialiasing: false
                 color: lit ? Theme.accent : tap.pressed ? Theme.panelRaised : "transparent"
                 opacity: page.inRange(qtObject.value) ? 1.0 : 0.4
 
@@ -388,6 +390,7 @@ Rectangle {
             height: renameColumn.implicitHeight + 2 * Theme.spacing
             color: Theme.panel
             radius: Theme.radius
+            antialiasing: false
             border.color: Theme.outline
             Column {
                 id: renameColumn
@@ -399,6 +402,7 @@ Rectangle {
                     width: parent.width
                     height: Theme.touch
                     radius: Theme.radius
+                    antialiasing: false
                     color: Theme.track
                     border.color: Theme.accent
                     TextInput {

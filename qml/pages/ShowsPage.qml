@@ -87,6 +87,7 @@ Rectangle {
         width: parent.width - buttons.width - 3 * Theme.spacing
         color: Theme.panel
         radius: Theme.radius
+        antialiasing: false
         border.color: Theme.outline
 
         Text {
@@ -116,6 +117,7 @@ Rectangle {
                 width: ListView.view.width
                 height: Theme.touch
                 radius: Theme.radius
+                antialiasing: false
                 color: selected ? Theme.accent : tap.pressed ? Theme.panelRaised : "transparent"
                 Text {
                     anchors { left: parent.left; right: number.left; margins: Theme.spacing
@@ -302,6 +304,7 @@ Rectangle {
             height: nameColumn.implicitHeight + 2 * Theme.spacing
             color: Theme.panel
             radius: Theme.radius
+            antialiasing: false
             border.color: Theme.outline
             Column {
                 id: nameColumn
@@ -320,6 +323,7 @@ Rectangle {
                     width: parent.width
                     height: Theme.touch
                     radius: Theme.radius
+                    antialiasing: false
                     color: Theme.track
                     border.color: Theme.accent
                     TextInput {

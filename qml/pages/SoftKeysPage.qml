@@ -94,6 +94,7 @@ Rectangle {
                             width: keyArea.tileWidth
                             height: keyArea.tileHeight
                             radius: Theme.radius
+                            antialiasing: false
                             color: page.key === keyIndex ? Theme.panelRaised : Theme.panel
                             border.width: channel.isModified || page.key === keyIndex ? 3 : 1
                             border.color: channel.isModified ? page.modifiedColour

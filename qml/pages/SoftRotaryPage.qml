@@ -87,6 +87,7 @@ Rectangle {
                     width: Math.floor((page.width - 4 * Theme.spacing - 7 * stripRow.spacing) / 8)
                     height: legend.implicitHeight + 2 * Theme.spacing
                     radius: Theme.radius
+                    antialiasing: false
                     color: shown ? Theme.panelRaised : Theme.panel
                     border.width: channel.isModified ? 4 : (shown ? 2 : 1)
                     border.color: channel.isModified ? Theme.active : (shown ? Theme.accent : Theme.outline)
@@ -104,6 +105,7 @@ Rectangle {
                                 width: 6
                                 height: number.height
                                 radius: 3
+                                antialiasing: false
                                 color: strip.channel.channelColor
                             }
                             Text {

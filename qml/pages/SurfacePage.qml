@@ -68,12 +68,14 @@ Rectangle {
                 anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
                 height: 12
                 radius: 6
+                antialiasing: false
                 color: Theme.track
                 border.color: Theme.outline
                 Rectangle {
                     width: handle.x + handle.width / 2
                     height: parent.height
                     radius: parent.radius
+                    antialiasing: false
                     color: Theme.accent
                 }
             }
@@ -82,6 +84,7 @@ Rectangle {
                 width: Theme.touch
                 height: Theme.touch
                 radius: Theme.radius
+                antialiasing: false
                 x: slider.value * (track.width - width)
                 color: area.pressed ? Theme.active : Theme.panelRaised
                 border.color: Theme.outline

@@ -58,6 +58,7 @@ Rectangle {
     implicitHeight: column.implicitHeight + 2 * Theme.spacing
     color: Theme.panel
     radius: Theme.radius
+    antialiasing: false
     border.color: Theme.outline
 
     Connections {

@@ -66,6 +66,7 @@ Rectangle {
             height: Theme.touch
             color: Theme.track
             radius: Theme.radius
+            antialiasing: false
             border.color: Theme.outline
             TextInput {
                 id: password

@@ -72,6 +72,7 @@ Item {
         anchors.fill: parent
         color: Theme.track
         radius: Theme.radius
+        antialiasing: false
     }
 
     CompQmlBackEnd {

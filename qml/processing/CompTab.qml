@@ -78,9 +78,6 @@ Item {
                 objectName: "compModels"
                 anchors { left: parent.left; right: side.left; top: parent.top; rightMargin: Theme.spacing }
                 spacing: 6
-                // The buttons' rounded corners are many small triangles: drawn once
-                // into a layer, again only when a model is chosen.
-                layer.enabled: true
                 Repeater {
                     model: tab.modelNames
                     delegate: TextButton {
@@ -115,16 +112,6 @@ Item {
                         valueText: !face ? ""
                                    : Units.valueText(modelData[2], nonLinear ? face.getUWORDValueForFloatValue(face.floatValue)
                                                                              : face.value, position)
-                        // The arcs and the rounded knob are many small triangles: a
-                        // layer while the value rests, drawn directly while it moves
-                        // (a handle dragged on the graph, the console), since a layer
-                        // drawn again on every frame costs more than the knob.
-                        layer.enabled: !settling.running
-                        onValueTextChanged: settling.restart()
-                        Timer {
-                            id: settling
-                            interval: 500
-                        }
                     }
                 }
                 Repeater {
@@ -201,12 +188,9 @@ Item {
                 }
             }
 
-            // In a layer, as the model buttons: it changes only when one of its
-            // controls does.
             Column {
                 id: side
                 anchors { right: parent.right; top: parent.top }
-                layer.enabled: true
                 width: 380
                 spacing: Theme.spacing
                 Row {

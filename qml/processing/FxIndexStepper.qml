@@ -25,6 +25,7 @@ Rectangle {
     implicitWidth: 260
     implicitHeight: Theme.touch
     radius: Theme.radius
+    antialiasing: false
     color: Theme.panel
     border.color: Theme.outline
 

@@ -53,6 +53,7 @@ Item {
         width: 20
         height: 20
         radius: 10
+        antialiasing: false
         color: on ? Theme.warning : Theme.track
         border.color: Theme.outline
     }
@@ -69,6 +70,7 @@ Item {
             width: Math.max(180, programName.implicitWidth + 2 * Theme.spacing)
             height: parent.height
             radius: Theme.radius
+            antialiasing: false
             color: family.a > 0 ? family : Theme.panelRaised
             border.color: Theme.outline
             Text {
@@ -194,6 +196,7 @@ Item {
                             anchors.fill: parent
                             visible: parent.modelData.isSwitch
                             radius: Theme.radius
+                            antialiasing: false
                             color: Theme.panel
                             border.color: Theme.outline
                             Caption {
@@ -230,6 +233,7 @@ Item {
                         width: 150
                         height: 170
                         radius: Theme.radius
+                        antialiasing: false
                         color: Theme.panel
                         border.color: Theme.outline
                         Caption {
@@ -257,6 +261,7 @@ Item {
                     width: 90
                     height: 170
                     radius: Theme.radius
+                    antialiasing: false
                     color: Theme.panel
                     border.color: Theme.outline
                     Caption {

@@ -23,8 +23,6 @@ Item {
         id: controlsRow
         anchors { left: parent.left; right: parent.right; top: parent.top }
         spacing: Theme.spacing
-        // One textured quad per frame instead of the buttons' corners.
-        layer.enabled: true
         Repeater {
             model: tab.typeNames
             TextButton {

@@ -242,6 +242,7 @@ Item {
     component BandPanel: Rectangle {
         layer.enabled: visible && !settling.running
         radius: Theme.radius
+        antialiasing: false
         color: Theme.panel
         function moved() { settling.restart() }
         Timer {
@@ -258,6 +259,7 @@ Item {
         property string valueText: ""
         height: Theme.touch
         radius: Theme.radius
+        antialiasing: false
         color: Theme.panel
         border.color: Theme.outline
         function step(by) {

@@ -22,6 +22,7 @@ Rectangle {
 
     width: 598
     radius: Theme.radius
+    antialiasing: false
     color: Theme.panel
     border.color: Theme.outline
 

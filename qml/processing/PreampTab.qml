@@ -195,6 +195,7 @@ Item {
         property string title
         height: row.height
         radius: Theme.radius
+        antialiasing: false
         color: Theme.panel
         border.color: Theme.outline
         Text {

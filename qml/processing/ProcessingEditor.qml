@@ -59,8 +59,6 @@ Rectangle {
         orientation: ListView.Horizontal
         spacing: 6
         clip: true
-        // Drawn again only when a tab is chosen or the row scrolls.
-        layer.enabled: true
         boundsBehavior: Flickable.StopAtBounds
         model: editor.types
         delegate: TextButton {

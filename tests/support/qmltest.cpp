@@ -1,5 +1,6 @@
 #include "qmltest.h"
 
+#include "app/shell/quickdefaults.h"
 #include "support/layoutcheck.h"
 
 #include <QByteArray>
@@ -51,6 +52,7 @@ void Handler(QtMsgType type, const QMessageLogContext& context, const QString& m
 
 void PrepareEnvironment()
 {
+    UseApplicationQuickDefaults();
     if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
         return;
     const QString dir = QDir::tempPath() + QStringLiteral("/norvik-runtime-%1").arg(getuid());

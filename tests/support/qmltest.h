@@ -14,8 +14,8 @@ void QmlTestSetup(QQmlEngine& engine);
 namespace qmltest
 {
 
-// Before the application object: a private runtime folder when
-// XDG_RUNTIME_DIR is unset (Qt warns otherwise).
+// Before the application object: the application's drawing defaults, and a
+// private runtime folder when XDG_RUNTIME_DIR is unset (Qt warns otherwise).
 void PrepareEnvironment();
 // Counts every warning of the QML logging categories ("qml", "js",
 // "qt.qml...") and any warning naming a .qml file, then passes it on.

@@ -10,6 +10,7 @@
 
 #include "app/shell/application.h"
 #include "app/shell/cmnetsystemfactory.h"
+#include "app/shell/quickdefaults.h"
 #include "metering/imagefx/imagefx.h"
 #include "protocol/core/endpoint.h"
 #include "protocol/core/system.h"
@@ -58,6 +59,7 @@ int RunApplication(void (*registerQmlTypes)())
 
     if (registerQmlTypes)
         registerQmlTypes();
+    UseApplicationQuickDefaults();
 
     cCMNetSystem* system = CreateCMNetSystem();
     if (cNetworkConnection* network = cNetworkConnection::Instance())
