@@ -32,6 +32,9 @@ Window {
     minimumHeight: 480
     visible: true
     title: Qt.application.name
+    // The background of every page of the home page: they draw none of their
+    // own, since a second fill of the whole window on every frame costs about
+    // as much as the rest of a quiet page under software rendering.
     color: Theme.background
 
     Component.onCompleted: {

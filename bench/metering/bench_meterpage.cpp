@@ -1,6 +1,6 @@
-// bench_meterpage: the Meters page in a 1280 x 800 window (Mesa's software
-// OpenGL under xvfb-run; the Qt Quick software backend draws no custom
-// geometry), with 122 meters each on its own driver and both analysers, fed
+// bench_meterpage: the Meters page in a 1280 x 800 window of the application
+// window's colour (Mesa's software OpenGL under xvfb-run; the Qt Quick software
+// backend draws no custom geometry), with 122 meters each on its own driver and both analysers, fed
 // type-6, type-7 and type-22 messages at 25 per second each through the
 // console family hub's ring and dispatch thread (no network).  Reports the
 // process CPU over the measured time as a share of one core, and the frames
@@ -79,6 +79,7 @@ int main(int argc, char** argv)
     // NORVIK_BENCH_QML_DIR: another QML tree to load (to compare versions).
     const QString qmlDir = qEnvironmentVariable("NORVIK_BENCH_QML_DIR");
     view->engine()->addImportPath(qmlDir.isEmpty() ? QStringLiteral(NORVIK_QML_DIR) : qmlDir);
+    view->setColor(ApplicationWindowColour(*view->engine()));
     QQmlContext* context = view->rootContext();
     context->setContextProperty("channelManager", channels);
     context->setContextProperty("rtaManager", rta0);

@@ -4,10 +4,10 @@ import QtQuick
 import "../../qml/controls"
 import "../../qml/processing"
 
-Rectangle {
+// On the window's background, as in the Processing page.
+Item {
     width: 1280
     height: 800
-    color: Theme.background
     Loader {
         anchors { fill: parent; margins: Theme.spacing }
         sourceComponent: fxView === "dyneq" ? dynEqView : mbcView

@@ -7,10 +7,11 @@
 // 40 ms; "fx-dyneq" and "fx-mbc4": FX return 2's dynamic EQ and four-band
 // compressor views, whose gain-reduction meters move with the type-7
 // messages, so that the multiband graph recomputes every 80 ms) in a
-// 1280 x 800 window (Mesa's software OpenGL under xvfb-run),
-// the editor over the whole page (the strips folded away), while type-6,
-// type-7 and type-22 messages arrive at 25 per second each through the
-// console family hub's ring and dispatch thread (no network).  It measures
+// 1280 x 800 window of the application window's colour (Mesa's software
+// OpenGL under xvfb-run), the editor over the whole page (the strips folded
+// away), while type-6, type-7 and type-22 messages arrive at 25 per second
+// each through the console family hub's ring and dispatch thread (no
+// network).  It measures
 // an empty window of the same size redrawn 25 times a second (the floor) and
 // the page in four turns each, alternating, each turn after a 3 s settle,
 // and prints the process CPU of both as a share of one core, their frames
@@ -157,6 +158,7 @@ int main(int argc, char** argv)
     AddImageFXProvider(*view->engine());
     const QString qmlDir = qEnvironmentVariable("NORVIK_BENCH_QML_DIR");
     view->engine()->addImportPath(qmlDir.isEmpty() ? QStringLiteral(NORVIK_QML_DIR) : qmlDir);
+    view->setColor(ApplicationWindowColour(*view->engine()));
     const QString pageDocument = qmlDir.isEmpty()
                                      ? QStringLiteral(NORVIK_BENCH_PAGE)
                                      : qmlDir + QStringLiteral("/../bench/processing/ProcessingPageBench.qml");

@@ -26,8 +26,10 @@ QtObject {
     // Rounded corners go unsmoothed (`antialiasing: false` beside every
     // radius but a circle's): an opaque rectangle takes the renderer's opaque
     // pass, a smoothed one blends all its pixels on every frame, which
-    // software rendering pays for.
-    readonly property int radius: 8
+    // software rendering pays for.  A corner is drawn as about one thin
+    // triangle per pixel of radius, and software rendering pays per
+    // triangle: small radii.
+    readonly property int radius: 4
     readonly property int fontSmall: 16
     readonly property int fontNormal: 20
     readonly property int fontLarge: 28

@@ -3,13 +3,12 @@
 import QtQuick
 import controls
 
-Rectangle {
+Item {
     id: page
     property var root: null
     // The item whose image is taken (the window's content).
     property Item target: null
 
-    color: Theme.background
 
     Row {
         anchors.centerIn: parent

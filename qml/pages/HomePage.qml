@@ -6,7 +6,7 @@ import QtQuick
 import TDQml 1.0
 import controls
 
-Rectangle {
+Item {
     id: page
 
     property var root: null
@@ -38,7 +38,6 @@ Rectangle {
         { "text": "Dev", "page": MenuManager.DevPage }
     ]
 
-    color: Theme.background
 
     Rectangle {
         id: statusBar

@@ -7,7 +7,7 @@ import QtQuick
 import TDQml 1.0
 import controls
 
-Rectangle {
+Item {
     id: page
     property QtObject manager: null
 
@@ -78,7 +78,6 @@ Rectangle {
 
     onPatchPageChanged: { sourceChoice = 0; destinationChoice = 0 }
     onDestinationChoiceChanged: if (manager) manager.hasLib = patchPage === 0 && destinationChoice === 0
-    color: Theme.background
 
     Column {
         id: bar

@@ -10,7 +10,7 @@ import TDQml 1.0
 import controls
 import metering
 
-Rectangle {
+Item {
     id: page
 
     property QtObject channelManager: null
@@ -54,7 +54,6 @@ Rectangle {
     readonly property int meterHeight: Math.max(minMeterHeight, Math.floor(
                                                     bridgeRoom / Math.max(1, rowCount)) - labelHeight - cellSpacing)
 
-    color: Theme.background
 
     Flickable {
         id: scroller

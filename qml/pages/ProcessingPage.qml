@@ -18,7 +18,7 @@ import channels
 import metering
 import processing
 
-Rectangle {
+Item {
     id: page
 
     property QtObject channelManager: null
@@ -101,7 +101,6 @@ Rectangle {
         return result;
     }
 
-    color: Theme.background
     clip: true
 
     // The processing editor and the bar that moves the split, over the

@@ -7,7 +7,7 @@ import QtQuick
 import TDQml 1.0
 import controls
 
-Rectangle {
+Item {
     id: page
 
     property QtObject channelManager: null
@@ -19,7 +19,6 @@ Rectangle {
     readonly property bool isMix: channel !== null && (channel.uiChannelType === 1 || channel.uiChannelType === 2
                                                        || channel.uiChannelType === 4)
 
-    color: Theme.background
 
     component Label: Text {
         color: Theme.text

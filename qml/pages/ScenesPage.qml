@@ -11,7 +11,7 @@ import QtQuick
 import TDQml 1.0
 import controls
 
-Rectangle {
+Item {
     id: page
 
     // cSceneManager and cUnitsHelper.
@@ -67,7 +67,6 @@ Rectangle {
         return manager === null || (scene >= manager.sceneFrom && scene <= manager.sceneTo)
     }
 
-    color: Theme.background
     onListModelChanged: refreshSelection()
     Component.onCompleted: refreshSelection()
 

@@ -9,7 +9,7 @@ import QtQuick.Dialogs
 import PersistentLocalSettingsSingleton 1.0
 import controls
 
-Rectangle {
+Item {
     id: page
     property var root: null
     readonly property var editor: root ? root.menu.editorSettings : null
@@ -46,7 +46,6 @@ Rectangle {
                         function () { folders.removeOriginalShows(url) }, null)
     }
 
-    color: Theme.background
 
     readonly property bool subpageShown: softRotaries.shown || layersPage.shown || softKeysPage.shown
                                          || mixerConfigPage.shown || gangingPage.shown || surfacePage.shown

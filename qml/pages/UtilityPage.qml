@@ -7,7 +7,7 @@ import PersistentLocalSettingsSingleton 1.0
 import TDQml 1.0
 import controls
 
-Rectangle {
+Item {
     id: page
 
     // The composition root.
@@ -23,7 +23,6 @@ Rectangle {
         { "text": "KX Drive", "page": MenuManager.Utility_KXDrive }
     ]
 
-    color: Theme.background
 
     Row {
         id: tabBar

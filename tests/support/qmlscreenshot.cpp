@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/shell/quickdefaults.h"
 #include "support/qmltest.h"
 
 int main(int argc, char** argv)
@@ -57,7 +58,7 @@ int main(int argc, char** argv)
             view.setResizeMode(QQuickView::SizeRootObjectToView);
             view.resize(width, height);
         }
-        view.setColor(Qt::black);
+        view.setColor(ApplicationWindowColour(*view.engine()));
         view.show();
 
         // The first frame, then a short settle for anything started on
