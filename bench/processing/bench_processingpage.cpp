@@ -4,9 +4,10 @@
 // meters; "peqdrag": the same with band 2 dragged on the graph, its
 // frequency moved every 40 ms; "comp": input 1's compressor with its
 // transfer curve and meters, the threshold handle dragged, one step every
-// 40 ms; "fx-dyneq" and "fx-mbc4": FX return 2's dynamic EQ and four-band
-// compressor views, whose gain-reduction meters move with the type-7
-// messages, so that the multiband graph recomputes every 80 ms) in a
+// 40 ms; "fx-dyneq" and "fx-mbc4": FX return 2's FX Unit tab with unit 1
+// running the dynamic EQ or the four-band compressor, whose gain-reduction
+// meters move with the type-7 messages, so that the multiband graph
+// recomputes every 80 ms) in a
 // 1280 x 800 window of the application window's colour (Mesa's software
 // OpenGL under xvfb-run), the editor over the whole page (the strips folded
 // away), while type-6, type-7 and type-22 messages arrive at 25 per second
@@ -43,9 +44,8 @@
 #include "metering/imagefx/imagefx.h"
 #include "metering/indicators/indicatormanager.h"
 #include "processing/eq/peqgraphitem.h"
-#include "processing/fx/dyneqholder.h"
-#include "processing/fx/mbcholder.h"
-#include "processing/holders/selectedaudiochannelholder.h"
+#include "protocol/core/recipient.h"
+#include "routing/sends/routingmakers.h"
 #include "services/gui/menumanager.h"
 
 namespace
@@ -138,13 +138,39 @@ int main(int argc, char** argv)
     {
         cCMNetLocker lock;
         indicators = new cIndicatorManager(nullptr);
-        sChannelHolderMakers makers;
-        makers.selectedChannel = &cSelectedAudioChannelDriverHolder::Make;
-        channels = new cChannelManager(&fixture->Hub().BoxInfo(), nullptr, std::move(makers));
+        channels = new cChannelManager(&fixture->Hub().BoxInfo(), nullptr, RoutingChannelHolderMakers());
     }
+
+    // FX return 2 (unit 1): the dynamic EQ's four bands, or the four-band
+    // compressor with 24 dB crossovers at 100 Hz, 1 kHz and 5 kHz, loaded as
+    // the console's library recall does; online, so that the dynamic bands
+    // follow their meters.
+    if (fx)
+    {
+        const auto set = [&](UBYTE index, UWORD value) { fixture->FromConsole(Param7(DEST_FX, 12, 1, index, value)); };
+        for (UBYTE b = 0; b < 4; ++b)
+        {
+            set(b, fxDynEq ? UWORD(0x8000 + 0x40 * b) : UWORD(0x7F40));
+            set(4 + b, fxDynEq ? UWORD(18000 + 8000 * b) : UWORD(0x8010));
+            set(8 + b, fxDynEq ? UWORD(0x8250) : UWORD(0x8000));
+            set(12 + b, fxDynEq ? UWORD(0x7F40) : UWORD(0x8160 + 0x40 * b));
+            set(16 + b, 0x8000);
+            set(24 + b, 0x8010);
+        }
+        if (!fxDynEq)
+            for (const auto& [index, value] : {std::pair{20, 21398}, {21, 36706}, {22, 47405}, {23, 0x8020}})
+                set(UBYTE(index), UWORD(value));
+        fixture->Hub().mOffline = false;
+        cCMNetLocker lock;
+        fixture->Live().fx[1].progType = fxDynEq ? 28 : 29;
+        cCMNetMessage recall = Param7(DEST_REGISTRY, PARAM_BASE_LIB_RECALL, 1, 0, 0);
+        fixture->Recipient(DEST_REGISTRY)->InformListeners(PARAM_BASE_LIB_RECALL, 1, recall, nullptr);
+    }
+
     cMenuManager menu(nullptr);
-    channels->selected()->setChannel(geq ? channels->mixChannels()->items().at(0)
-                                         : channels->inputChannels()->items().at(0));
+    channels->selected()->setChannel(geq  ? channels->mixChannels()->items().at(0)
+                                     : fx ? channels->GetChannelList(cChannel::FX_RETURN)->items().at(1)
+                                          : channels->inputChannels()->items().at(0));
     menu.UpdateProcessingTypeList(channels->selected()->channel(), true);
     menu.setSelectedProcessingIndex(menu.getProcessingTypeIndex(geq    ? cProcessingType::GEQ
                                                                 : peq  ? cProcessingType::PEQ
@@ -165,36 +191,6 @@ int main(int argc, char** argv)
     view->rootContext()->setContextProperty("manager", channels);
     view->rootContext()->setContextProperty("pageMenu", &menu);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
-
-    // FX return 2 (unit 1): the dynamic EQ's four bands, or the four-band
-    // compressor with 24 dB crossovers at 100 Hz, 1 kHz and 5 kHz; online,
-    // so that the dynamic bands follow their meters.
-    std::unique_ptr<cDynEQDriverHolder> dynEq;
-    std::unique_ptr<cMBCDriverHolder> mbc;
-    if (fx)
-    {
-        const auto set = [&](UBYTE index, UWORD value) { fixture->FromConsole(Param7(DEST_FX, 12, 1, index, value)); };
-        for (UBYTE b = 0; b < 4; ++b)
-        {
-            set(b, fxDynEq ? UWORD(0x8000 + 0x40 * b) : UWORD(0x7F40));
-            set(4 + b, fxDynEq ? UWORD(18000 + 8000 * b) : UWORD(0x8010));
-            set(8 + b, fxDynEq ? UWORD(0x8250) : UWORD(0x8000));
-            set(12 + b, fxDynEq ? UWORD(0x7F40) : UWORD(0x8160 + 0x40 * b));
-            set(16 + b, 0x8000);
-            set(24 + b, 0x8010);
-        }
-        if (!fxDynEq)
-            for (const auto& [index, value] : {std::pair{20, 21398}, {21, 36706}, {22, 47405}, {23, 0x8020}})
-                set(UBYTE(index), UWORD(value));
-        fixture->Hub().mOffline = false;
-        cChannel* fxReturn2 = channels->GetChannelList(cChannel::FX_RETURN)->items().at(1);
-        cCMNetLocker lock;
-        dynEq = std::make_unique<cDynEQDriverHolder>(fxReturn2, channels, nullptr);
-        mbc = std::make_unique<cMBCDriverHolder>(fxReturn2, channels, nullptr);
-        view->rootContext()->setContextProperty("dynEq", dynEq.get());
-        view->rootContext()->setContextProperty("mbc", mbc.get());
-        view->rootContext()->setContextProperty("fxView", fxDynEq ? "dyneq" : "mbc4");
-    }
 
     fixture->StartThreads();
     cCMNetMessage inputs(1056, 6), mixes(1352, 7), analyser(1168, 22);
@@ -254,14 +250,12 @@ int main(int argc, char** argv)
 
     // The empty window and the page in turns, a quarter of the time each, so
     // that whatever else the machine does meanwhile falls on both alike.
-    const QString fxDocument = qmlDir.isEmpty() ? QStringLiteral(NORVIK_BENCH_FX_PAGE)
-                                                : qmlDir + QStringLiteral("/../bench/processing/FxPageBench.qml");
     constexpr int kTurns = 4;
     sFigures empty, page;
     for (int turn = 0; turn < kTurns; ++turn)
     {
         empty += Measure(app, *view, QStringLiteral(NORVIK_BENCH_EMPTY_PAGE), seconds * 1000 / kTurns, QString());
-        page += Measure(app, *view, fx ? fxDocument : pageDocument, seconds * 1000 / kTurns,
+        page += Measure(app, *view, pageDocument, seconds * 1000 / kTurns,
                         turn == kTurns - 1 ? qEnvironmentVariable("NORVIK_BENCH_SHOT") : QString());
     }
     std::printf("bench_processingpage %s (bar %s): 1280 x 800, %d messages/s each of types 6, 7, 22, %d s each, "
@@ -277,8 +271,6 @@ int main(int argc, char** argv)
     fixture->StopThreads();
     view.reset();
     cCMNetLocker lock;
-    mbc.reset();
-    dynEq.reset();
     delete channels;
     delete indicators;
     return 0;

@@ -3,7 +3,6 @@
 // keeps its own position (`positionDriver`).  Drag up to turn
 // right; the arc shows the position, the top mark lights at the centre.
 import QtQuick
-import QtQuick.Shapes
 import TDQml 1.0
 
 Item {
@@ -75,53 +74,14 @@ Item {
         width: size
         height: size
 
-        Shape {
+        KnobFace {
             anchors.fill: parent
-            ShapePath {
-                strokeColor: Theme.track
-                strokeWidth: 8
-                fillColor: "transparent"
-                capStyle: ShapePath.RoundCap
-                PathAngleArc {
-                    centerX: knob.size / 2; centerY: knob.size / 2
-                    radiusX: knob.size / 2 - 6; radiusY: knob.size / 2 - 6
-                    startAngle: 135; sweepAngle: 270
-                }
-            }
-            ShapePath {
-                strokeColor: root.bound ? Theme.accent : Theme.outline
-                strokeWidth: 8
-                fillColor: "transparent"
-                capStyle: ShapePath.RoundCap
-                PathAngleArc {
-                    centerX: knob.size / 2; centerY: knob.size / 2
-                    radiusX: knob.size / 2 - 6; radiusY: knob.size / 2 - 6
-                    startAngle: 135; sweepAngle: 270 * root.position
-                }
-            }
-        }
-
-        Rectangle {
-            anchors.centerIn: parent
-            width: knob.size - 30
-            height: width
-            radius: width / 2
-            color: root.dragging ? Theme.panelRaised : "#323741"
-            border.color: "#596170"
-            border.width: 2
-            // The pointer.
-            Item {
-                anchors.fill: parent
-                rotation: -135 + 270 * root.position
-                Rectangle {
-                    anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 5 }
-                    width: 4
-                    height: parent.height * 0.3
-                    radius: 2
-                    antialiasing: false
-                    color: Theme.text
-                }
-            }
+            position: root.position
+            trackColor: Theme.track
+            valueColor: root.bound ? Theme.accent : Theme.outline
+            discColor: root.dragging ? Theme.panelRaised : "#323741"
+            rimColor: "#596170"
+            pointerColor: Theme.text
         }
 
         // The centre mark.

@@ -1,10 +1,13 @@
 // Registers the value faces and translators a QML test binds, under their
-// "TDQml" 1.0 names and reasons (once per process).  Link drivers_faces.
+// "TDQml" 1.0 names and reasons (once per process), and the rotary's
+// painted face the shared controls draw with.  Link drivers_faces and
+// metering_render.
 #pragma once
 
 #include "drivers/faces/paramdriverfaces.h"
 #include "drivers/faces/translators.h"
 #include "drivers/faces/valueinterfaces.h"
+#include "metering/render/knobface.h"
 #include "support/qmltypes.h"
 
 namespace qmltypes
@@ -21,6 +24,7 @@ inline void RegisterFaces()
         Uncreatable<cNonLinearCCDriver>("NonLinearCCDriver");
         Uncreatable<cQtDriverValueTranslator>("QtDriverValueTranslator");
         Creatable<cQmlFloatTranslator>("QmlFloatTranslator");
+        Creatable<cKnobFaceItem>("KnobFace");
         return true;
     }();
     (void)done;

@@ -39,6 +39,7 @@
 #include "metering/imagefx/imagefx.h"
 #include "metering/indicators/indicatormanager.h"
 #include "metering/render/fadermeterclipitem.h"
+#include "metering/render/knobface.h"
 #include "metering/render/meterclipitem.h"
 #include "metering/render/minimetergroupitem.h"
 #include "metering/render/renderbaseitem.h"
@@ -218,6 +219,7 @@ void RegisterCommonQmlTypes()
     QmlRegisterCreatable<cGEQFaderBankItem>("GEQFaderBank");
     QmlRegisterCreatable<cMeterClipItem>("MeterClipItem");
     QmlRegisterCreatable<cFaderMeterClipItem>("FaderMeterClipItem");
+    QmlRegisterCreatable<cKnobFaceItem>("KnobFace");
     qRegisterMetaType<QQmlObjectListModel<cCustomStripType>*>("QQmlObjectListModel<cCustomStripType>*");
     QmlRegisterUncreatable<cCustomStripType>("CustomStripType");
     qRegisterMetaType<cCustomStripType::eCustomStripTypeId>("cCustomStripType::eCustomStripTypeId");

@@ -197,6 +197,7 @@ private slots:
         QTest::newRow("QmlFloatTranslator") << QByteArray("import TDQml 1.0\nQmlFloatTranslator {}\n");
         QTest::newRow("MeterClipItem") << QByteArray("import TDQml 1.0\nMeterClipItem {}\n");
         QTest::newRow("FaderMeterClipItem") << QByteArray("import TDQml 1.0\nFaderMeterClipItem {}\n");
+        QTest::newRow("KnobFace") << QByteArray("import TDQml 1.0\nKnobFace { position: 0.5 }\n");
         QTest::newRow("HistoryGraphItem") << QByteArray("import TDQml 1.0\nHistoryGraphItem {}\n");
         QTest::newRow("MiniMeterGroupItem") << QByteArray("import TDQml 1.0\nMiniMeterGroupItem {}\n");
         QTest::newRow("RTAGraphItemSTD") << QByteArray("import TDQml 1.0\nRTAGraphItemSTD {}\n");
