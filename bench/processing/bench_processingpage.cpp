@@ -47,6 +47,7 @@
 #include "protocol/core/recipient.h"
 #include "routing/sends/routingmakers.h"
 #include "services/gui/menumanager.h"
+#include "services/update/globalupdate.h"
 
 namespace
 {
@@ -196,11 +197,17 @@ int main(int argc, char** argv)
     cCMNetMessage inputs(1056, 6), mixes(1352, 7), analyser(1168, 22);
     for (cCMNetMessage* m : {&inputs, &mixes, &analyser})
         m->SetFramingFlag(1);
+    // One set of messages just after each update tick, so that every tick
+    // finds exactly one new set: a feed on a timer of its own beats against
+    // the tick (some ticks find none, the page is drawn less often than 25
+    // times a second, and the figure is not comparable).
     int step = 0;
-    QTimer feed;
-    QObject::connect(&feed, &QTimer::timeout,
+    bool feeding = true;
+    QObject::connect(cGlobalUpdate::Instance(), &cGlobalUpdate::Update, &app,
                      [&]
                      {
+                         if (!feeding)
+                             return;
                          for (cCMNetMessage* m : {&inputs, &mixes, &analyser})
                          {
                              meterfeed::Fill(*m, step);
@@ -208,7 +215,6 @@ int main(int argc, char** argv)
                          }
                          ++step;
                      });
-    feed.start(40);
 
     // Band 2 of the PEQ tab's graph swept across the middle of the graph.
     QTimer dragTimer;
@@ -265,7 +271,7 @@ int main(int argc, char** argv)
     std::printf("  page:         process CPU %.2f %% of one core, %.1f frames/s\n", page.Cpu(), page.Fps());
     std::printf("  ratio page / empty: %.2f\n", empty.Cpu() > 0 ? page.Cpu() / empty.Cpu() : 0.0);
 
-    feed.stop();
+    feeding = false;
     dragTimer.stop();
     thresholdTimer.stop();
     fixture->StopThreads();

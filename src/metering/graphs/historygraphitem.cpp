@@ -5,8 +5,13 @@
 #include <algorithm>
 
 #include "protocol/wire/log.h"
+#include "services/update/globalupdate.h"
 
-cHistoryGraphItem::cHistoryGraphItem(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents, true); }
+cHistoryGraphItem::cHistoryGraphItem(QQuickItem* parent) : QQuickItem(parent)
+{
+    setFlag(ItemHasContents, true);
+    connect(cGlobalUpdate::Instance(), &cGlobalUpdate::Update, this, &cHistoryGraphItem::UpdateTick);
+}
 
 void cHistoryGraphItem::setHistoryMeteringDriver(cHistoryMeteringDriver* driver)
 {
@@ -67,7 +72,24 @@ void cHistoryGraphItem::NewData()
         return;
     mValues.append(std::clamp(mDriver->CurrentPosition(), 0.0, 1.0));
     DropOldest();
+    mSamplesDue = true;
+}
+
+void cHistoryGraphItem::UpdateTick()
+{
+    if (!mSamplesDue || !isVisible())
+        return;
+    mSamplesDue = false;
+    ++mSamplePaints;
     update();
+}
+
+void cHistoryGraphItem::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    // Shown again: the samples that came while hidden.
+    if (change == ItemVisibleHasChanged && value.boolValue)
+        UpdateTick();
+    QQuickItem::itemChange(change, value);
 }
 
 void cHistoryGraphItem::DropOldest()

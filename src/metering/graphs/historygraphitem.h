@@ -6,6 +6,12 @@
 // The driver is not owned and held by a guarded pointer: once it is deleted
 // the item behaves as without one.  Its newData() arrives queued from the
 // dispatch thread; everything else runs on the GUI thread.
+//
+// A sample is stored at once but drawn on the next update tick, with the
+// meters, and only while the item is visible: a paint requested as each
+// message arrives would redraw the whole window a second time per tick
+// whenever the console's messages and the tick are out of phase (even for a
+// hidden item, since any request redraws the window).
 #pragma once
 
 #include <QColor>
@@ -42,6 +48,8 @@ public:
     Q_INVOKABLE void refreshData();
 
     const QList<double>& Values() const { return mValues; }
+    // How often new samples have asked for a paint (tests).
+    int SamplePaints() const { return mSamplePaints; }
     // The triangle-strip vertices of the bars for a w x h item: four per
     // value (tests and the paint node).
     QList<QPointF> BarVertices(double w, double h) const;
@@ -57,13 +65,18 @@ public slots:
 
 protected:
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
     void DropOldest();
+    // The update tick: paints the samples that came since the last one.
+    void UpdateTick();
 
     QPointer<cHistoryMeteringDriver> mDriver;
     QList<double> mValues;
     int mNumDataPoints = 10;
     QColor mBarColor = QColor(255, 0, 0);
     bool mInvertY = true;
+    bool mSamplesDue = false;
+    int mSamplePaints = 0;
 };

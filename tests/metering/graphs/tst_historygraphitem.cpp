@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "metering/graphs/historygraphitem.h"
+#include "services/update/globalupdate.h"
 #include "support/driverfixture.h"
 #include "support/logcapture.h"
 
@@ -136,6 +137,33 @@ private slots:
         QCOMPARE(item.Values(), (QList<double>{1.0, 0.5, 0.25}));
         item.NewData();  // the value at the time of the call, again
         QCOMPARE(item.Values(), (QList<double>{0.5, 0.25, 0.25}));
+    }
+
+    // Samples are stored as they come and drawn with the meters on the next
+    // update tick, once however many came, and not while hidden: a paint per
+    // message would redraw the window out of step with the tick.
+    void samplesAreDrawnOnTheTickWhileVisible()
+    {
+        cHistoryGraphItem item;
+        item.setHistoryMeteringDriver(driver);
+        const auto tick = [] { emit cGlobalUpdate::Instance()->Update(); };
+        item.NewData();
+        item.NewData();
+        QCOMPARE(item.Values().size(), 2);
+        QCOMPARE(item.SamplePaints(), 0);
+        tick();
+        QCOMPARE(item.SamplePaints(), 1);
+        tick();
+        QCOMPARE(item.SamplePaints(), 1);
+        item.setVisible(false);
+        item.NewData();
+        tick();
+        QCOMPARE(item.SamplePaints(), 1);
+        QCOMPARE(item.Values().size(), 3);
+        item.setVisible(true);  // what came while hidden, at once
+        QCOMPARE(item.SamplePaints(), 2);
+        tick();
+        QCOMPARE(item.SamplePaints(), 2);
     }
 
     void numberOfBars()
