@@ -197,10 +197,40 @@ int main(int argc, char** argv)
     cCMNetMessage inputs(1056, 6), mixes(1352, 7), analyser(1168, 22);
     for (cCMNetMessage* m : {&inputs, &mixes, &analyser})
         m->SetFramingFlag(1);
-    // One set of messages just after each update tick, so that every tick
-    // finds exactly one new set: a feed on a timer of its own beats against
-    // the tick (some ticks find none, the page is drawn less often than 25
-    // times a second, and the figure is not comparable).
+    // Band 2 of the PEQ tab's graph swept across the middle of the graph.
+    int dragStep = 0;
+    const auto dragBand = [&]
+    {
+        QQuickItem* root = view->rootObject();
+        if (root == nullptr)
+            return;
+        for (cPEQQmlBackEnd* graph : root->findChildren<cPEQQmlBackEnd*>())
+            if (graph->isVisible() && !graph->overviewMode() && graph->Bands().size() == 5)
+            {
+                const int w = int(graph->width());
+                const int x = w / 4 + (dragStep++ % 50) * w / 100;
+                graph->Bands().at(2)->setDragPos(x, int(graph->zeroYPos()) - 30);
+            }
+    };
+    // The compressor's threshold handle swept across the middle of its
+    // graph, through the graph's own drag path.
+    int thresholdStep = 0;
+    const auto dragThreshold = [&]
+    {
+        QQuickItem* root = view->rootObject();
+        QQuickItem* graph = root ? root->findChild<QQuickItem*>(QStringLiteral("compGraph")) : nullptr;
+        if (graph == nullptr || !graph->isVisible())
+            return;
+        const double w = graph->width();
+        const double x = w / 4 + double(thresholdStep++ % 50) * w / 100;
+        QMetaObject::invokeMethod(graph, "dragThreshold", Q_ARG(QVariant, QVariant(x)));
+    };
+
+    // On each update tick: one set of messages, so that every tick finds
+    // exactly one new set, and a drag step.  A feed or a drag on a timer of
+    // its own beats against the tick: out of phase, each tick's frame is
+    // followed by one for the drag (or, for the messages, some ticks find
+    // none), and the figures are not comparable from run to run.
     int step = 0;
     bool feeding = true;
     QObject::connect(cGlobalUpdate::Instance(), &cGlobalUpdate::Update, &app,
@@ -214,45 +244,11 @@ int main(int argc, char** argv)
                              fixture->Hub().PostMessage(*m);
                          }
                          ++step;
+                         if (drag)
+                             dragBand();
+                         if (comp)
+                             dragThreshold();
                      });
-
-    // Band 2 of the PEQ tab's graph swept across the middle of the graph.
-    QTimer dragTimer;
-    int dragStep = 0;
-    QObject::connect(&dragTimer, &QTimer::timeout,
-                     [&]
-                     {
-                         QQuickItem* root = view->rootObject();
-                         if (root == nullptr)
-                             return;
-                         for (cPEQQmlBackEnd* graph : root->findChildren<cPEQQmlBackEnd*>())
-                             if (graph->isVisible() && !graph->overviewMode() && graph->Bands().size() == 5)
-                             {
-                                 const int w = int(graph->width());
-                                 const int x = w / 4 + (dragStep++ % 50) * w / 100;
-                                 graph->Bands().at(2)->setDragPos(x, int(graph->zeroYPos()) - 30);
-                             }
-                     });
-    if (drag)
-        dragTimer.start(40);
-
-    // The compressor's threshold handle swept across the middle of its
-    // graph, through the graph's own drag path.
-    QTimer thresholdTimer;
-    int thresholdStep = 0;
-    QObject::connect(&thresholdTimer, &QTimer::timeout,
-                     [&]
-                     {
-                         QQuickItem* root = view->rootObject();
-                         QQuickItem* graph = root ? root->findChild<QQuickItem*>(QStringLiteral("compGraph")) : nullptr;
-                         if (graph == nullptr || !graph->isVisible())
-                             return;
-                         const double w = graph->width();
-                         const double x = w / 4 + double(thresholdStep++ % 50) * w / 100;
-                         QMetaObject::invokeMethod(graph, "dragThreshold", Q_ARG(QVariant, QVariant(x)));
-                     });
-    if (comp)
-        thresholdTimer.start(40);
 
     // The empty window and the page in turns, a quarter of the time each, so
     // that whatever else the machine does meanwhile falls on both alike.
@@ -272,8 +268,6 @@ int main(int argc, char** argv)
     std::printf("  ratio page / empty: %.2f\n", empty.Cpu() > 0 ? page.Cpu() / empty.Cpu() : 0.0);
 
     feeding = false;
-    dragTimer.stop();
-    thresholdTimer.stop();
     fixture->StopThreads();
     view.reset();
     cCMNetLocker lock;
