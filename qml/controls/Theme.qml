@@ -23,13 +23,15 @@ QtObject {
     // Sizes (logical pixels)
     readonly property int touch: 56          // smallest touch target
     readonly property int spacing: 12
-    // Rounded corners go unsmoothed (`antialiasing: false` beside every
-    // radius but a circle's): an opaque rectangle takes the renderer's opaque
-    // pass, a smoothed one blends all its pixels on every frame, which
-    // software rendering pays for.  A corner is drawn as about one thin
-    // triangle per pixel of radius, and software rendering pays per
-    // triangle: small radii.
-    readonly property int radius: 4
+    // Panels, buttons and meters are square.  A rounded rectangle is drawn
+    // as a strip of thin slices the width of the rectangle, one or two per
+    // pixel of radius (and unsmoothed, `antialiasing: false` beside every
+    // radius but a circle's, or it blends all its pixels on every frame);
+    // under software rendering those slices cost more than the rectangle's
+    // pixels: a 4 px radius on the compressor tab's buttons and panels was
+    // about 0.15 of an empty window's drawing cost.  Small shapes (lamps,
+    // swatches, the fader's groove and cap) keep their rounding.
+    readonly property int radius: 0
     readonly property int fontSmall: 16
     readonly property int fontNormal: 20
     readonly property int fontLarge: 28

@@ -13,7 +13,7 @@ Item {
     property bool metersEnabled: true
     property int minDb: -7680
     property int maxDb: 4608
-    property real radius: 3
+    property real radius: Theme.radius
 
     // The fader knob, in this item's coordinates (the stripe relative to
     // the knob's top).

@@ -17,7 +17,7 @@ Item {
     // The range in 1/256 dB: -30 dB to +18 dB unless set.
     property int minDb: -7680
     property int maxDb: 4608
-    property real radius: 3
+    property real radius: Theme.radius
 
     // What the mask is drawn for, in 1/256 dB.
     readonly property int currentDb: clip.currentDb
