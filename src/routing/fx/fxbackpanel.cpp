@@ -317,10 +317,32 @@ void cQtFxBackPanelDriver::UpdateShowApplyCancel()
     bool differs = false;
     for (int m = 0; m < 4 && !differs; ++m)
         differs = current[m] != mApplied[m];
-    if (differs == mShowApplyCancel)
-        return;
-    mShowApplyCancel = differs;
-    emit showApplyCancelChanged();
+    if (differs != mShowApplyCancel)
+    {
+        mShowApplyCancel = differs;
+        emit showApplyCancelChanged();
+    }
+    const bool enabled = differs && SourceChosen();
+    if (enabled != mApplyEnabled)
+    {
+        mApplyEnabled = enabled;
+        emit applyEnabledChanged();
+    }
+}
+
+bool cQtFxBackPanelDriver::SourceChosen() const
+{
+    const int mode = mRoutingModeMenu->currentIndex();
+    if (mode == FX_ROUTING_MODE_UNASSIGNED)
+        return true;
+    const int value = CurrentValue(mode == FX_ROUTING_MODE_INSERT ? mInsertTypeMenu : mDirectOutMenu);
+    if (value < 0)
+        return false;
+    // Main LR and the unit's own FX send need no row of the channel list.
+    if (value == FX_SOURCE_TYPE_INSERT_MAIN || value == FX_SOURCE_TYPE_DIRECT_OUT_MAIN ||
+        value == FX_SOURCE_TYPE_DIRECT_OUT_FX_SEND)
+        return true;
+    return MenuChannel() != nullptr;
 }
 
 void cQtFxBackPanelDriver::BindDrivers()
@@ -422,6 +444,14 @@ void cQtFxBackPanelDriver::cancelChanges()
 
 void cQtFxBackPanelDriver::applyChanges()
 {
+    // A mode that routes a channel, with no channel chosen (an empty list,
+    // say, with no group configured), would otherwise fall back to channel
+    // 0 and route Input 1, which the user never picked: refused instead.
+    if (!SourceChosen())
+    {
+        LOG_ERROR("%s No source channel chosen for FX Unit %d; nothing applied", "applyChanges", int(mUnit));
+        return;
+    }
     const int mode = mRoutingModeMenu->currentIndex();
     int sourceType = FX_SOURCE_TYPE_UNASSIGNED;
     int channel = 0;

@@ -34,6 +34,9 @@ class cQtFxBackPanelDriver : public cFxRoutingEditorBase, public cKoDriverBase
     Q_PROPERTY(cMenuModel* directOutModel READ directOutModel NOTIFY directOutModelChanged)
     Q_PROPERTY(cMenuModel* channelModel READ channelModel NOTIFY channelModelChanged)
     Q_PROPERTY(bool showApplyCancel READ showApplyCancel NOTIFY showApplyCancelChanged)
+    // The menus differ from the applied route and name a whole one: a mode
+    // that routes a channel has one chosen.
+    Q_PROPERTY(bool applyEnabled READ applyEnabled NOTIFY applyEnabledChanged)
     Q_PROPERTY(QString insertInfoText READ insertInfoText NOTIFY insertInfoTextChanged)
     Q_PROPERTY(cParamDriver* sourceTrimDriver READ sourceTrimDriver NOTIFY sourceTrimDriverChanged)
     Q_PROPERTY(cParamDriver* sourceSendDriver READ sourceSendDriver NOTIFY sourceSendDriverChanged)
@@ -117,6 +120,7 @@ public:
     cMenuModel* directOutModel() const { return mDirectOutMenu; }
     cMenuModel* channelModel() const { return mChannelMenu; }
     bool showApplyCancel() const { return mShowApplyCancel; }
+    bool applyEnabled() const { return mApplyEnabled; }
     QString insertInfoText() const { return mInsertInfoText; }
     cParamDriver* sourceTrimDriver() const { return mSourceTrimDriver; }
     cParamDriver* sourceSendDriver() const { return mSourceSendDriver; }
@@ -151,6 +155,7 @@ signals:
     void directOutModelChanged();
     void channelModelChanged();
     void showApplyCancelChanged();
+    void applyEnabledChanged();
     void insertInfoTextChanged();
     void sourceTrimDriverChanged();
     void sourceSendDriverChanged();
@@ -181,6 +186,8 @@ private:
     // Lists the channels of the source's type; returns its UI type (-1: none).
     int SelectSourceChannel(int channelIndex, bool force);
     void UpdateShowApplyCancel();
+    // Whether the menus name a source channel wherever the mode needs one.
+    bool SourceChosen() const;
     void SetInsertInfoText(const QString& text);
     void BindDrivers();
     void SendRoute(const sFxRoute& route);
@@ -206,6 +213,7 @@ private:
     int mAppliedRoutingMode = FX_ROUTING_MODE_UNASSIGNED;
     QString mInsertInfoText;
     bool mShowApplyCancel = false;
+    bool mApplyEnabled = false;
 
     cParamDriver* mSourceTrimDriver = nullptr;
     cParamDriver* mSourceSendDriver = nullptr;

@@ -113,6 +113,60 @@ private slots:
         QCOMPARE(panel->routingModeModel()->currentIndex(), 0);
     }
 
+    // With no group configured, "Mix->Return" and "Insert" on unit 4 offer
+    // "Group" over an empty list: Apply is not offered and, asked anyway,
+    // sends nothing (it once routed Input 1, channel 0, to the unit).
+    void applyWithoutAChannelIsRefused()
+    {
+        mBench->hub->Live().mixerConfig.config[MIXCFG_GROUPS] = 0;
+        mBench->AnnounceConfig();
+        cQtFxBackPanelDriver* panel = Panel(5);
+        SetInputRoute(4, 0, 0);
+        mBench->hub->TickA();
+        mBench->Sent();
+        struct sCase
+        {
+            int mode;
+            int insertRow;  // -1: the mode's default source
+            const char* source;
+            int rows;
+            bool enabled;
+        };
+        const sCase cases[] = {
+            {2, -1, "Group", 0, false},
+            {1, 1, "Group", 0, false},
+            {1, 3, "Main", 1, true},
+            {1, 0, "Input", 44, true},
+        };
+        for (const sCase& c : cases)
+        {
+            panel->cancelChanges();
+            panel->setRouteMode(c.mode);
+            if (c.insertRow >= 0)
+                panel->setInsertSourceTypeIndex(c.insertRow);
+            const cMenuModel* menu = c.mode == 1 ? panel->insertTypeModel() : panel->directOutModel();
+            QCOMPARE(menu->itemAtCurrentIndex()->buttonText(), QString::fromLatin1(c.source));
+            QCOMPARE(panel->channelModel()->items()->count(), c.rows);
+            QVERIFY(panel->showApplyCancel());
+            QCOMPARE(panel->applyEnabled(), c.enabled);
+            if (c.enabled)
+                continue;
+            LogCapture log;
+            panel->applyChanges();
+            QVERIFY(log.contains("applyChanges No source channel chosen for FX Unit 4; nothing applied"));
+            mBench->hub->TickA();
+            const QStringList sent = mBench->Sent();
+            QVERIFY2(sent.filter(QRegularExpression(QStringLiteral("^F7 0B 0B |10 10 0D "))).isEmpty(),
+                     qPrintable(sent.join(" | ")));
+            QCOMPARE(int(panel->appliedRoutingMode()), 0);
+            QVERIFY(panel->showApplyCancel());
+        }
+        // Cancel, or a whole route applied, takes the offer back.
+        panel->applyChanges();
+        QVERIFY(!panel->showApplyCancel());
+        QVERIFY(!panel->applyEnabled());
+    }
+
     void applyFxSendConnectsTheBus_data()
     {
         QTest::addColumn<int>("returnSource");
