@@ -170,6 +170,7 @@ Item {
                 menu: page.menu
                 libraryManager: page.root && page.root.libraryManager ? page.root.libraryManager : null
                 ledDriver: page.root ? page.root.indicators.paflSoftKeyLedDriver : null
+                copyPasteResetDriver: page.root ? page.root.copyPasteResetDriver : null
             }
         }
         PageLoader {

@@ -3,9 +3,11 @@
 // the FX strips while their strips are visible), the master strip showing
 // the selected mix, and the mix buttons (aux mixes, groups, Main LR) that
 // choose the mix every strip's fader shows.  Tapping a strip's name selects
-// it as the channel the processing tabs edit.  Under the mix buttons, the
-// gate and compressor gain reduction of the selected channel.
-// it as the channel the processing tabs edit.  With a layer manager the bank
+// it as the channel the processing tabs edit; tapping the selected strip's
+// name again, or holding any strip's name, opens the strip's own settings
+// (name, colour, DCAs and mute groups, copy, paste and reset) over the page.
+// Under the mix buttons, the gate and compressor gain reduction of the
+// selected channel.  With a layer manager the bank
 // selector above the strip area picks what the strip area shows instead: a
 // standard bank, one of the console's layers or a custom strip.  Above it
 // all, the processing editor of the selected channel shares the page with
@@ -31,6 +33,10 @@ Item {
     // behind the "Library" button.
     property var menu: null
     property QtObject libraryManager: null
+    // Copy, paste and reset of strips and processing blocks.
+    property QtObject copyPasteResetDriver: null
+    // A strip's own settings cover the page while they are open.
+    readonly property bool covered: channelOptions.visible
     readonly property string barPosition: menu ? menu.barPosition : "top"
     // The strips and mix buttons are drawn unless the editor takes the page.
     readonly property bool mixingShown: barPosition !== "bottom"
@@ -113,9 +119,10 @@ Item {
         // In the middle at least what the input section needs.
         height: page.barPosition === "bottom" ? page.height - splitBar.height
                 : page.barPosition === "middle" ? Math.max(360, Math.round((page.height - splitBar.height) / 2)) : 0
-        visible: height > 0
+        visible: height > 0 && !page.covered
         menu: page.menu
         selection: page.selection
+        copyPasteResetDriver: page.copyPasteResetDriver
     }
     // The bar that moves the split.  With the strips over the whole page it
     // folds into the end of the strip selector's row.
@@ -128,7 +135,7 @@ Item {
         y: editor.height
         width: folded ? barButtons.width + libraryButton.width + 3 * Theme.spacing : page.width
         height: page.menu ? Theme.touch : 0
-        visible: page.menu !== null
+        visible: page.menu !== null && !page.covered
         color: Theme.panel
         border.color: Theme.outline
         Row {
@@ -205,7 +212,7 @@ Item {
                   top: splitBar.folded ? parent.top : splitBar.bottom; margins: 4 }
         // Folded while the editor shares the page, so the strips keep room.
         height: page.barPosition === "top" ? 56 : 0
-        visible: height > 0
+        visible: height > 0 && !page.covered
         spacing: 6
         Repeater {
             id: groupRepeater
@@ -254,7 +261,7 @@ Item {
     Flickable {
         id: mixColumn
         objectName: "mixColumn"
-        visible: page.mixingShown
+        visible: page.mixingShown && !page.covered
         anchors { right: parent.right; top: selector.bottom; bottom: dynamics.top; margins: 4 }
         width: mixGrid.width
         contentWidth: mixGrid.width
@@ -295,7 +302,7 @@ Item {
     DynamicsPanel {
         id: dynamics
         objectName: "dynamicsPanel"
-        visible: page.mixingShown
+        visible: page.mixingShown && !page.covered
         anchors { right: parent.right; bottom: parent.bottom; margins: 4 }
         width: mixGrid.width
         channel: page.selection ? page.selection.channel : null
@@ -308,7 +315,7 @@ Item {
     Flickable {
         id: master
         objectName: "masterStrip"
-        visible: page.mixingShown
+        visible: page.mixingShown && !page.covered
         anchors { right: mixColumn.left; top: selector.bottom; bottom: parent.bottom; margins: 4 }
         width: page.stripWidth
         clip: true
@@ -324,9 +331,11 @@ Item {
             ledDriver: page.ledDriver
         }
         MouseArea {
+            objectName: "masterSelectArea"
             width: master.width
             height: Theme.touch + 2
-            onClicked: if (page.selection) page.selection.setChannelWithStrip(page.masterChannel, true)
+            onClicked: page.tapName(page.masterChannel, true)
+            onPressAndHold: page.openOptions(page.masterChannel)
         }
     }
 
@@ -338,7 +347,7 @@ Item {
         objectName: "bankRow"
         anchors { left: parent.left; right: master.left; top: selector.bottom; margins: 4 }
         height: page.layerManager ? Theme.touch - 16 : 0
-        visible: page.layerManager !== null && page.mixingShown
+        visible: page.layerManager !== null && page.mixingShown && !page.covered
         readonly property int count: page.bankChoices.length
         readonly property int gap: 6
         readonly property int arrowWidth: Theme.touch
@@ -412,7 +421,7 @@ Item {
     Flickable {
         id: stripScroller
         objectName: "stripScroller"
-        visible: page.mixingShown
+        visible: page.mixingShown && !page.covered
         anchors { left: parent.left; right: master.left; top: bankRow.bottom; bottom: parent.bottom
                   margins: 4 }
         clip: true
@@ -455,7 +464,11 @@ Item {
         Item {
             id: place
             required property QtObject modelData
-            readonly property bool shown: modelData.stripIsVisible !== false
+            // A strip a stereo link hides (the second of a linked pair) or
+            // the console model lacks takes no place either: a custom strip
+            // holding inputs 1 and 2 shows one Ip1/2 strip once they are
+            // linked.
+            readonly property bool shown: modelData.stripIsVisible !== false && modelData.isValid !== false
             width: shown ? page.stripWidth + 4 : 0
             height: ListView.view.height
             Item {
@@ -476,11 +489,39 @@ Item {
                     anchors { left: parent.left; right: parent.right; top: parent.top }
                     height: Theme.touch + 2
                     enabled: !parent.spacer
-                    onClicked: if (page.selection) page.selection.setChannelWithStrip(place.modelData, false)
+                    onClicked: page.tapName(place.modelData, false)
+                    onPressAndHold: page.openOptions(place.modelData)
                 }
             }
         }
     }
+
+    // A tap on a strip's name selects it; a tap on the selected strip's name,
+    // or a long press on any, opens its name, colour, assignments and copy,
+    // paste and reset.
+    function tapName(channel, onMaster) {
+        if (!channel || !page.selection)
+            return
+        if (page.selection.channel === channel)
+            openOptions(channel)
+        else
+            page.selection.setChannelWithStrip(channel, onMaster)
+    }
+    function openOptions(channel) {
+        if (channel && channel.uiChannelType !== Channel.SPACER)
+            channelOptions.open(channel)
+    }
+
+    ChannelOptions {
+        id: channelOptions
+        objectName: "channelOptions"
+        anchors.fill: parent
+        z: 5
+        colours: page.channelManager ? page.channelManager.colourPalette : null
+        copyPasteResetDriver: page.copyPasteResetDriver
+    }
+    // The options close when the page is left.
+    onVisibleChanged: if (!visible) channelOptions.close()
 
     // The libraries of the selected channel's chosen processing block.
     LibraryPopup {

@@ -1,7 +1,7 @@
-// Utility: one tab per utility page built so far ("Shows", the show
-// folders; "Scenes", the scene files; "Libraries", the library files; "AMM",
-// the automatic mic mixers; "KX Drive", the USB recorder), over
-// MenuManager.Utility_*.
+// Utility: one tab per utility page ("Shows", the show folders; "Scenes",
+// the scene files; "Libraries", the library files; "AMM", the automatic mic
+// mixers; "Diagnostics", the console's health readings; "KX Drive", the USB
+// recorder), over MenuManager.Utility_*.
 import QtQuick
 import PersistentLocalSettingsSingleton 1.0
 import TDQml 1.0
@@ -20,6 +20,7 @@ Item {
         { "text": "Scenes", "page": MenuManager.Utility_Scenes },
         { "text": "Libraries", "page": MenuManager.Utility_Libraries },
         { "text": "AMM", "page": MenuManager.Utility_AMM },
+        { "text": "Diagnostics", "page": MenuManager.Utility_Diagnostics },
         { "text": "KX Drive", "page": MenuManager.Utility_KXDrive }
     ]
 
@@ -77,6 +78,25 @@ Item {
             visible: page.tab === MenuManager.Utility_AMM
             manager: page.root ? page.root.ammManager : null
             channels: page.root ? page.root.channelManager : null
+        }
+        // The readings scroll where the window is too low for them.
+        Flickable {
+            objectName: "diagnosticsView"
+            anchors.fill: parent
+            visible: page.tab === MenuManager.Utility_Diagnostics
+            contentWidth: width
+            contentHeight: diagnostics.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            flickableDirection: Flickable.VerticalFlick
+            DiagnosticsPanel {
+                id: diagnostics
+                objectName: "diagnosticsPanel"
+                width: Math.min(parent.width, implicitWidth)
+                height: implicitHeight
+                // Offline no readings come: every value stays at its start.
+                diagnostics: page.root && page.root.diagnostics ? page.root.diagnostics : null
+            }
         }
         Loader {
             objectName: "recorderPageLoader"

@@ -5,8 +5,8 @@
 // parametric EQ, the HPF tab the high-pass filter, the Gate and Compressor
 // tabs the dynamics with their side chains, the Insert tab the insert and the
 // channel tab of an FX return or send its FX unit; the other tabs show their
-// name until their blocks come.  Beside the tabs a
-// small picture of the channel's parametric EQ.
+// name until their blocks come.  Beside the tabs copy, paste and reset of
+// the tab's block and a small picture of the channel's parametric EQ.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -16,6 +16,7 @@ Rectangle {
 
     property var menu: null
     property QtObject selection: null
+    property QtObject copyPasteResetDriver: null
     readonly property QtObject channel: selection ? selection.channel : null
     readonly property QtObject drivers: selection ? selection.channelDrivers : null
     readonly property QtObject types: menu ? menu.processingTypeList : null
@@ -54,7 +55,7 @@ Rectangle {
     ListView {
         id: tabs
         objectName: "processingTabs"
-        anchors { left: parent.left; right: overview.left; top: parent.top; margins: Theme.spacing / 2 }
+        anchors { left: parent.left; right: blockCopyPaste.left; top: parent.top; margins: Theme.spacing / 2 }
         height: Theme.touch
         orientation: ListView.Horizontal
         spacing: 6
@@ -71,6 +72,15 @@ Rectangle {
             highlighted: index === editor.currentIndex
             onClicked: editor.menu.selectedProcessingIndex = index
         }
+    }
+
+    BlockCopyPasteReset {
+        id: blockCopyPaste
+        anchors { right: overview.left; top: parent.top; margins: Theme.spacing / 2 }
+        driver: editor.copyPasteResetDriver
+        channel: editor.channel
+        typeId: editor.currentType ? editor.currentType.typeId : -1
+        tabName: editor.currentType ? editor.currentType.buttonText : ""
     }
 
     PEQ {

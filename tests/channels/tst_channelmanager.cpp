@@ -258,6 +258,51 @@ private slots:
         QCOMPARE(manager->softRotaryChannels()->count(), 8);
     }
 
+    // The model changes after the manager is built (offline on another
+    // model, a console of another model): the configured soft keys and
+    // rotaries follow in the same lists, on a change report and on a report
+    // of the same configuration alike.
+    void softKeysFollowAModelChange_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("param");
+        QTest::addColumn<int>("keys");
+        QTest::addColumn<int>("allKeys");
+        QTest::addColumn<int>("rotaries");
+        QTest::newRow("RO-7 to DI-5, whole state") << 3 << 1 << int(PARAM_BASE_NV_UPDATE) << 8 << 10 << 0;
+        QTest::newRow("RO-7 to KX-R, scene recall") << 3 << 7 << int(PARAM_BASE_SCENE_RECALL) << 8 << 10 << 0;
+        QTest::newRow("DI-5 to ZE-6, whole state") << 1 << 2 << int(PARAM_BASE_NV_UPDATE) << 16 << 20 << 4;
+        QTest::newRow("DI-5 to RO-7, show recall") << 1 << 3 << int(PARAM_BASE_SHOW_RECALL) << 16 << 20 << 8;
+    }
+    void softKeysFollowAModelChange()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, param);
+        QFETCH(int, keys);
+        QFETCH(int, allKeys);
+        QFETCH(int, rotaries);
+        Model(UBYTE(from));
+        auto manager = Manager();
+        QQmlObjectListModel<cChannel>* keyList = manager->configuredSoftKeyChannels();
+        QQmlObjectListModel<cChannel>* allList = manager->configuredAllSoftKeyChannels();
+        QQmlObjectListModel<cChannel>* rotaryList = manager->configuredSoftRotaryChannels();
+        QSignalSpy recalled(manager.get(), &cChannelManager::recalledSignal);
+        Model(UBYTE(to));
+        const UBYTE dest = param == PARAM_BASE_NV_UPDATE ? DEST_REGISTRY : DEST_SCENEMANAGER;
+        Announce(dest, UBYTE(param), NV_UPDATE_MIXERCONFIG);
+        QTRY_COMPARE_WITH_TIMEOUT(recalled.count(), 1, 2000);
+        QCOMPARE(manager->configuredSoftKeyChannels(), keyList);
+        QCOMPARE(manager->configuredAllSoftKeyChannels(), allList);
+        QCOMPARE(manager->configuredSoftRotaryChannels(), rotaryList);
+        QCOMPARE(keyList->count(), keys);
+        QCOMPARE(allList->count(), allKeys);
+        QCOMPARE(rotaryList->count(), rotaries);
+        for (cChannel* key : manager->softKeyChannels()->items())
+            QVERIFY(key->isValid());
+    }
+
     void linkedInputs()
     {
         SetConfig(4, 8, 1u);

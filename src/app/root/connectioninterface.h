@@ -7,11 +7,6 @@
 // cConnectionInterface adds this application's managers and drivers.  The
 // QML singleton provider creates the one instance on the GUI thread the first
 // time the main document uses it; it is deleted with the QML engine.
-//
-// Objects whose library is not in the tree yet have one marked place each
-// ("Not yet built: ..."), in the order in which they are created, where the
-// field, the property, the creation step, the connections and the destructor
-// step go.
 #pragma once
 
 #include <QMutex>

@@ -1,6 +1,7 @@
 #include "app/root/qmlregistration.h"
 
 #include <QMetaType>
+#include <QPointF>
 #include <QtQml/qqml.h>
 
 #include "app/root/connectioninterface.h"
@@ -101,6 +102,13 @@
 #include "shows/sync/syncmanager.h"
 #include "usb/recorder/kxusbdrivedriver.h"
 #include "usb/recorder/usbconfigmanager.h"
+
+// The documents of the console family name lists of points by this type.  A
+// point is a value, not an object, so no such list is ever made: the list is
+// declared only and its pointer registered as an opaque name.
+template <>
+class QQmlObjectListModel<QPointF>;
+Q_DECLARE_OPAQUE_POINTER(QQmlObjectListModel<QPointF>*)
 
 namespace
 {
@@ -284,7 +292,7 @@ void RegisterQmlTypes()
     QmlRegisterUncreatable<cParallelPathDriverPackage>("ParallelPathDriverPackage");
     QmlRegisterUncreatable<cQtSceneFilterManager>("QtSceneFilterManager");
     QmlRegisterUncreatable<cQMLPointList>("MBCPointList");
-    // Not yet built: the name "QQmlObjectListModel<QPointF>*".
+    qRegisterMetaType<QQmlObjectListModel<QPointF>*>("QQmlObjectListModel<QPointF>*");
     QmlRegisterCreatable<cHistoryGraphItem>("HistoryGraphItem");
     QmlRegisterCreatable<cMiniMeterGroupItem>("MiniMeterGroupItem");
     qRegisterMetaType<QQmlObjectListModel<cProcessingType>*>("QQmlObjectListModel<cProcessingType>*");

@@ -41,6 +41,8 @@ class cAudioChannel : public cKXuChannel
     Q_PROPERTY(cParamDriver* compInDriver READ compInDriver NOTIFY compInDriverChanged)
     Q_PROPERTY(cParamDriver* muteDriver READ muteDriver NOTIFY muteDriverChanged)
     Q_PROPERTY(cQtChannelNameDriver* channelNameDriver READ channelNameDriver CONSTANT)
+    // The colour index as a value driver, for the colour picker.
+    Q_PROPERTY(iQtValueDriverInterface* colorDriver READ colorDriver CONSTANT)
     Q_PROPERTY(cQtMuteGroupBfAssignDriver* dcaBfAssignDriver READ dcaBfAssignDriver CONSTANT)
     Q_PROPERTY(cQtMuteGroupBfAssignDriver* muteGroupBfAssignDriver READ muteGroupBfAssignDriver CONSTANT)
     Q_PROPERTY(iQtValueDriverInterface* paflDriver READ paflDriver CONSTANT)

@@ -9,6 +9,7 @@
 #include "channels/strips/softchannels.h"
 #include "drivers/ownership/driverholder.h"
 #include "drivers/routing/routingtypedriver.h"
+#include "drivers/strips/channelcolorpalette.h"
 #include "mirror/sockets/boxinfo.h"
 #include "protocol/core/endpoint.h"
 #include "protocol/wire/log.h"
@@ -96,6 +97,7 @@ cChannelManager::cChannelManager(cBoxInfo* boxInfo, QObject* parent, sChannelHol
     : QObject(parent), mBoxInfo(boxInfo)
 {
     mMakers = makers;
+    mColourPalette = new cQtChannelColorPalette(this);
     const UWORD fxReturns = MaxModel().mFxReturns;
     {
         cCMNetLocker lock;
@@ -112,8 +114,6 @@ cChannelManager::cChannelManager(cBoxInfo* boxInfo, QObject* parent, sChannelHol
     connect(mFxSndRoutingDriver, &cQtRoutingTypeDriver::updateSourceForDstSignal, this,
             &cChannelManager::UpdateFxSndStripVisible);
     ConfigureChannels(NV_UPDATE_SHOW);
-    ConfigureSoftKeys();
-    ConfigureSoftRotaries();
     CreateSendsAndSources();
     connect(mConfigDriver, &cChannelConfigDriver::ConfigChanged, this, &cChannelManager::ConfigureChannels);
     connect(mConfigDriver, &cChannelConfigDriver::NoConfigChange, this, &cChannelManager::NoConfigChangeSlot);
@@ -383,27 +383,59 @@ void cChannelManager::ConfigureChannels(UBYTE NVUpdateType)
     for (size_t l = 0; l < std::size(lists); ++l)
         if (created[l])
             (this->*createdSignals[l])();  // the list's change signal
+    ConfigureSoftKeys();
+    ConfigureSoftRotaries();
     emit mixerConfigChanged();
     emit recalledSignal(NVUpdateType);
 }
 
-void cChannelManager::NoConfigChangeSlot(UBYTE NVUpdateType) { emit recalledSignal(NVUpdateType); }
+void cChannelManager::NoConfigChangeSlot(UBYTE NVUpdateType)
+{
+    // The same configuration may come from another console model.
+    ConfigureSoftKeys();
+    ConfigureSoftRotaries();
+    emit recalledSignal(NVUpdateType);
+}
+
+QObject* cChannelManager::colourPalette() const { return mColourPalette; }
+
+namespace
+{
+// Fills a configured list with `channels`: a new list the first time (true),
+// afterwards the same list refilled only when its strips differ.
+bool Refill(cChannelManager::tChannelList*& list, const QList<cChannel*>& channels, QObject* parent)
+{
+    if (list == nullptr)
+    {
+        list = new cChannelManager::tChannelList(parent);
+        list->append(channels);
+        return true;
+    }
+    if (list->items() != channels)
+    {
+        list->clear();
+        list->append(channels);
+    }
+    return false;
+}
+}  // namespace
 
 void cChannelManager::ConfigureSoftKeys()
 {
+    // The soft keys of every model stay valid; the configured lists hold the
+    // model's own.  This used to run only at construction, before any
+    // console model was known, so a DI-5 showed an RO-7's sixteen keys.
     const int maxKeys = MaxModel().mSoftKeys;
     const int keys = ModelInfo()->mSoftKeys;
     for (cChannel* key : m_softKeyChannels->items())
         key->setIsValid(key->channelIndex() < maxKeys);
     for (cChannel* array : m_softKeyArrayChannels->items())
         array->setIsValid(4 * array->channelIndex() < maxKeys);
-    m_configuredSoftKeyChannels = NewList();
-    m_configuredSoftKeyChannels->append(m_softKeyChannels->items().mid(0, keys));
-    m_configuredAllSoftKeyChannels = NewList();
-    m_configuredAllSoftKeyChannels->append(m_softKeyChannels->items().mid(0, keys));
-    m_configuredAllSoftKeyChannels->append(m_softKeyArrayChannels->items().mid(0, keys / 4));
-    emit configuredSoftKeyChannelsChanged();
-    emit configuredAllSoftKeyChannelsChanged();
+    const QList<cChannel*> configured = m_softKeyChannels->items().mid(0, keys);
+    if (Refill(m_configuredSoftKeyChannels, configured, this))
+        emit configuredSoftKeyChannelsChanged();
+    if (Refill(m_configuredAllSoftKeyChannels, configured + m_softKeyArrayChannels->items().mid(0, keys / 4), this))
+        emit configuredAllSoftKeyChannelsChanged();
 }
 
 void cChannelManager::ConfigureSoftRotaries()
@@ -411,9 +443,8 @@ void cChannelManager::ConfigureSoftRotaries()
     const int maxRotaries = MaxModel().mSoftRotaries;
     for (cChannel* rotary : m_softRotaryChannels->items())
         rotary->setIsValid(rotary->channelIndex() < maxRotaries);
-    m_configuredSoftRotaryChannels = NewList();
-    m_configuredSoftRotaryChannels->append(m_softRotaryChannels->items().mid(0, ModelInfo()->mSoftRotaries));
-    emit configuredSoftRotaryChannelsChanged();
+    if (Refill(m_configuredSoftRotaryChannels, m_softRotaryChannels->items().mid(0, ModelInfo()->mSoftRotaries), this))
+        emit configuredSoftRotaryChannelsChanged();
 }
 
 void cChannelManager::CreateSendsAndSources()

@@ -30,6 +30,7 @@ class cAudioChannel;
 class cBoxInfo;
 class cChannelConfigDriver;
 class cMainLRChannel;
+class cQtChannelColorPalette;
 class cQtRoutingTypeDriver;
 class cSpacerChannel;
 class cUnselectedChannel;
@@ -108,6 +109,8 @@ class cChannelManager : public QObject
                    muteGroupAssertBitFieldChanged)
     Q_PROPERTY(
         cQtMuteAssertBitField* dcaGroupAssertBitField READ dcaGroupAssertBitField NOTIFY dcaGroupAssertBitFieldChanged)
+    // The nine strip colours (count, color(index, dim)) for colour pickers.
+    Q_PROPERTY(QObject* colourPalette READ colourPalette CONSTANT)
 
 public:
     using tChannelList = QQmlObjectListModel<cChannel>;
@@ -126,6 +129,7 @@ public:
     }
     Q_INVOKABLE QColor stdColor(UWORD ColorIndex) const { return stdColor(eChannelColorIndex(ColorIndex), false); }
     Q_INVOKABLE UWORD channelColorCount() const { return 9; }
+    QObject* colourPalette() const;
     Q_INVOKABLE UBYTE invalidChannel() const { return 255; }
     Q_INVOKABLE UBYTE chToMix(UBYTE Ch) const { return UBYTE(Ch - 72); }
 
@@ -224,6 +228,9 @@ public slots:
 
 private:
     void CreateChannels();
+    // The configured soft keys and rotaries of the console model: filled at
+    // construction and refilled in place when a configuration report finds
+    // another model (offline on a DI-5 after an RO-7, say).
     void ConfigureSoftKeys();
     void ConfigureSoftRotaries();
     // Leaves every audio strip the maker of its send holder and every matrix
@@ -234,6 +241,7 @@ private:
 
     cSelectionManager* mSelectionManager = nullptr;
     cChannelConfigDriver* mConfigDriver = nullptr;
+    cQtChannelColorPalette* mColourPalette = nullptr;
     cQtRoutingTypeDriver* mFxRtnRoutingDriver = nullptr;
     cQtRoutingTypeDriver* mFxSndRoutingDriver = nullptr;
 

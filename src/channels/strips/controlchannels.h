@@ -19,6 +19,8 @@ class cDCAChannel : public cKXuChannel, public iMuteDriver
     Q_PROPERTY(cParamDriver* muteDriver READ muteDriver CONSTANT)
     Q_PROPERTY(iQtValueDriverInterface* paflDriver READ paflDriver CONSTANT)
     Q_PROPERTY(cQtChannelNameDriver* channelNameDriver READ channelNameDriver CONSTANT)
+    // The colour index as a value driver, for the colour picker.
+    Q_PROPERTY(iQtValueDriverInterface* colorDriver READ colorDriver CONSTANT)
     Q_PROPERTY(QString faderValueString READ faderValueString NOTIFY faderValueStringChanged)
 
 public:

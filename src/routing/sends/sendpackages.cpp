@@ -157,7 +157,9 @@ QList<cChannel*> cRoutingChannelSendDriverHolder::Mixes(eList list) const
         case kMixes:
             return Items(mChannelManager->configuredAuxChannels()) + Items(mChannelManager->configuredGroupChannels());
         case kFx: return Items(mChannelManager->fxSends());
-        case kMatrices: return Items(mChannelManager->matrixChannels());
+        // The matrices of the console model only: every matrix strip exists
+        // for the largest model, and a DI-5 has three.
+        case kMatrices: return Items(mChannelManager->configuredMatrixChannels());
         case kNumLists: break;
     }
     return {};
@@ -203,7 +205,7 @@ void cRoutingChannelSendDriverHolder::UpdateDrivers(cChannel* channel)
         (ColumnHasSend(channel, kColumnAuxes) ? int(Items(mChannelManager->configuredAuxChannels()).size()) : 0) +
             (ColumnHasSend(channel, kColumnGroups) ? int(Items(mChannelManager->configuredGroupChannels()).size()) : 0),
         ColumnHasSend(channel, kColumnFxSends) ? int(Items(mChannelManager->fxSends()).size()) : 0,
-        ColumnHasSend(channel, kColumnMatrices) ? int(Items(mChannelManager->matrixChannels()).size()) : 0,
+        ColumnHasSend(channel, kColumnMatrices) ? int(Items(mChannelManager->configuredMatrixChannels()).size()) : 0,
     };
     for (int l = 0; l < kNumLists; ++l)
     {

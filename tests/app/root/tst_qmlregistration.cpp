@@ -333,6 +333,7 @@ private slots:
                                  "QQmlObjectListModel<cMenuItem>*",
                                  "QQmlObjectListModel<iQtMenuItemInterface>*",
                                  "QQmlObjectListModel<cChannelDragWrapper>*",
+                                 "QQmlObjectListModel<QPointF>*",
                                  "QQmlObjectListModel<cProcessingType>*",
                                  "QQmlObjectListModel<cRoutingDriverPackage>*",
                                  "cProcessingType::eProcessingTypeId",

@@ -1,11 +1,13 @@
 // The pages' bench: the application's QML registration, the offline family
-// hub (as "hub", over the RO-7 template with the local responders) and the
-// channel manager over it (as "manager"), with a preference store of
-// the test's own.
+// hub (as "hub", over the RO-7 template with the local responders), the
+// channel manager over it (as "manager") and the copy, paste and reset
+// driver (as "copyPasteResetDriver"), with a preference store of the test's
+// own.
 #include <QQmlContext>
 #include <QQmlEngine>
 
 #include "channels/strips/channelmanager.h"
+#include "drivers/features/copypasteresetdriver.h"
 #include "drivers/responders/responderhub.h"
 #include "metering/imagefx/imagefx.h"
 #include "support/qmlapplication.h"
@@ -19,6 +21,18 @@ void QmlTestSetup(QQmlEngine& engine)
     cQmlHubFixture* hub = cQmlHubFixture::Install(engine);
     CreateLocalResponders(hub->Hub());
     auto* manager = new cChannelManager(&hub->Hub().BoxInfo());
+    cCopyPasteResetDriver* copyPasteReset = nullptr;
+    {
+        cCMNetLocker lock;
+        copyPasteReset = new cCopyPasteResetDriver;
+    }
+    QQmlEngine::setObjectOwnership(copyPasteReset, QQmlEngine::CppOwnership);
     engine.rootContext()->setContextProperty("manager", manager);
-    hub->AtTeardown([=] { delete manager; });
+    engine.rootContext()->setContextProperty("copyPasteResetDriver", copyPasteReset);
+    hub->AtTeardown(
+        [=]
+        {
+            delete copyPasteReset;
+            delete manager;
+        });
 }

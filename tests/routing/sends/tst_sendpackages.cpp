@@ -44,9 +44,9 @@ private slots:
         QTest::addColumn<QStringList>("matrices");
         const QStringList auxes = {"16:alp", "17:alp", "18:alp", "19:alp", "20:alp", "21:alp", "22:alp", "23:alp"};
         const QStringList fx = {"35:alp", "36:alp", "37:alp", "38:alp"};
-        // The three configured matrices and the three matrix entries the
-        // channel table keeps after them.
-        const QStringList matrices = {"43:alp", "44:alp", "45:alp", "46:alp", "47:alp", "48:alp"};
+        // The three configured (stereo) matrices only, as the meters show
+        // them: not the three entries the channel table keeps after them.
+        const QStringList matrices = {"43:alp", "44:alp", "45:alp"};
         QTest::newRow("input") << int(cChannel::INPUT) << QStringList{"32:al-"}
                                << auxes + QStringList{"0:a--", "1:a--", "2:a--", "3:a--"} << fx << QStringList();
         QTest::newRow("group") << int(cChannel::GROUP) << QStringList{"32:al-"} << auxes << fx << matrices;

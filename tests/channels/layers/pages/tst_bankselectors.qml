@@ -111,6 +111,39 @@ Item {
             world.width = 1280
         }
 
+        // A custom strip holding inputs 1 and 2: once they are linked it
+        // shows the one Ip1/2 strip, not also the hidden Ip2; unlinked, both.
+        function test_customStripFollowsStereoLinks() {
+            const ip1 = manager.inputChannels.get(0)
+            const ip2 = manager.inputChannels.get(1)
+            // Both edits answer false, as the console's layer calls do.
+            layers.insertChannelIntoLayer(0, 0, ip1, true)
+            layers.insertChannelIntoLayer(0, 1, ip2, true)
+            processing.shownBank = layers.customStripTypeList.get(0)
+            compare(processing.stripList.length, 2)
+            waitForRendering(processing)
+            verify(child(processing, "strip_Ip1").visible)
+            verify(child(processing, "strip_Ip2").visible)
+            // The console links inputs 1 and 2.
+            hub.deliver("01 01 0D 01 00 00 00")
+            hub.deliver("00 00 13 03 00 00 00")
+            tryVerify(function () { return findChild(processing, "strip_Ip1/2") !== null })
+            waitForRendering(processing)
+            verify(child(processing, "strip_Ip1/2").visible)
+            verify(!child(processing, "strip_Ip2").visible)
+            compare(child(processing, "strip_Ip2").parent.width, 0)
+            compare(layoutCheck.atSizes(world), "")
+            // And apart again.
+            hub.deliver("01 01 0D 00 00 00 00")
+            hub.deliver("00 00 13 03 00 00 00")
+            tryVerify(function () { return findChild(processing, "strip_Ip1") !== null })
+            waitForRendering(processing)
+            verify(child(processing, "strip_Ip2").visible)
+            processing.shownBank = null
+            layers.clearLayer(0, true)
+            compare(layers.customStripTypeList.get(0).channelList.count, 0)
+        }
+
         function test_metersShowTheChosenBank() {
             meters.visible = true
             compare(child(meters, "bankSelector").visible, true)
