@@ -195,6 +195,8 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
         mRtaManager = new cRTAManager(0, mConnectionManager, mChannelManager, mUserPermissionManager);
         mRtaPEQManager = new cRTAManager(1, mConnectionManager, mChannelManager, mUserPermissionManager);
     }
+    // The status bar's drive states are the last console's: cleared with it.
+    connect(mConnectionManager, &cConnectionManager::cleanupSignal, mKXDriveDriver, &cQtKXUSBDriveDriver::ResetSlot);
 
     cApplication::SetSession(this);
 }

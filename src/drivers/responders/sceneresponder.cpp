@@ -51,10 +51,13 @@ void cSceneManagerResponder::EntrypointMessage(cCMNetMessage& msg)
     {
         case PARAM_SCENEMANAGER_STORE: SendStored(number, StoreNv(number)); break;
         case PARAM_SCENEMANAGER_RECALL:
-            if (cScene* scene = Scenes()->GetScene(number))
+        case PARAM_SCENEMANAGER_RECALL_SPECIFIC:
+            if (cScene* scene = Scenes()->GetScene(number); scene && scene->IsValid())
             {
                 gCMNetSystem->RecallScene(*scene);
+                mCurrentScene = number;
                 SendNVUpdate(NV_UPDATE_SCENE);
+                SendCurrentScene();
             }
             break;
         case PARAM_SCENEMANAGER_DELETE:
@@ -189,15 +192,30 @@ void cSceneManagerResponder::SendFilter(ULONG value)
     SendLocalMessage(mMessage, nullptr);
 }
 
+void cSceneManagerResponder::SendCurrentScene()
+{
+    StartParamMessage(mMessage, DEST_SCENEMANAGER, PARAM_SCENEMANAGER_CURRENT_SCENE, kParamMessageLength, 0);
+    WriteLE16(mMessage.GetData() + 3, mCurrentScene);
+    SendLocalMessage(mMessage, nullptr);
+}
+
+UWORD cSceneManagerResponder::CurrentScene() const
+{
+    cSceneManagerRecipient* scenes = Scenes();
+    const cScene* recalled = mCurrentScene != kNoScene ? scenes->GetScene(mCurrentScene) : nullptr;
+    return recalled && recalled->IsValid() ? mCurrentScene : scenes->FirstStoredSceneIndex();
+}
+
 void cSceneManagerResponder::SendStatus()
 {
-    // Bytes 7-8 the first stored scene, 9-10 none; the recipient reads 11-14
+    // Bytes 7-8 the scene last recalled while it is stored (before any
+    // recall, the first stored scene), 9-10 none; the recipient reads 11-14
     // as its next scene and cue, which only a console knows: they go back as
     // the recipient holds them.
     cSceneManagerRecipient* scenes = Scenes();
     cCMNetMessage status;
     StartParamMessage(status, DEST_SCENEMANAGER, PARAM_SCENEMANAGER_STATUS_PULL_REPLY, kStatusReplyLength, 1);
-    WriteLE16(status.GetData() + 7, scenes->FirstStoredSceneIndex());
+    WriteLE16(status.GetData() + 7, CurrentScene());
     WriteLE16(status.GetData() + 9, kNoScene);
     WriteLE16(status.GetData() + 11, scenes->NextScene());
     WriteLE16(status.GetData() + 13, scenes->NextCue());

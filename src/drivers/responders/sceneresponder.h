@@ -1,5 +1,6 @@
 // The offline scene-manager responder (DEST_SCENEMANAGER): scene store,
-// recall, delete and rename, mix reset, scene-filter pull and the status
+// recall (either kind; the recalled scene becomes the current scene, told as
+// the console tells it), delete and rename, mix reset, scene-filter pull and the status
 // request, done on the scene-manager recipient's own 300 scenes and answered
 // with the messages the console would send, delivered locally.
 #pragma once
@@ -33,4 +34,10 @@ private:
     void SendFilter(ULONG number);
     void SendStatus();
     void SendNVUpdate(ULONG type);
+    // Notice 28: the current scene.
+    void SendCurrentScene();
+    // The scene last recalled while it is stored, else the first stored.
+    UWORD CurrentScene() const;
+
+    UWORD mCurrentScene = 0xFFFF;  // none recalled yet
 };

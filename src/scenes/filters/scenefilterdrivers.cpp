@@ -93,7 +93,9 @@ cQtGlobalFilterDriver::cQtGlobalFilterDriver(UWORD item) : cQtSceneFilterDriverB
     mMessage[0] = DEST_SCENEFILTER;
     mMessage[1] = DEST_SCENEFILTER;
     mMessage[2] = PARAM_SCENEFILTER_GLOBAL_ITEM;
-    Register(DEST_SCENEFILTER, PARAM_SCENEFILTER_GLOBAL_ITEM, item);
+    // Every item message, not only this item's: "all" covers every item, and
+    // every item's change can turn "all" on or off.
+    RegisterAllChannels(DEST_SCENEFILTER, PARAM_SCENEFILTER_GLOBAL_ITEM);
     UpdateFromNV();
 }
 

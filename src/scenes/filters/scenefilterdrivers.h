@@ -7,8 +7,9 @@
 //   local copy, and the dispatch hands it the stored value on each refresh
 //   (GUI thread only).
 // - cQtGlobalFilterDriver belongs to the global filter: a write is sent at
-//   the next tick A as its own message, and the console's item message, a
-//   recall or a whole new state re-read the mirror (dispatch thread).
+//   the next tick A as its own message, and any item message (its own, or
+//   "all", or one that turns "all" on or off), a recall or a whole new state
+//   re-read the mirror (dispatch thread).
 //
 // The value lives under the driver's own small mutex; valueChanged is emitted
 // after it is released, on the thread that changed the value.  Construct and
@@ -85,8 +86,9 @@ class cQtGlobalFilterDriver : public cQtSceneFilterDriverBase
     Q_OBJECT
 
 public:
-    // Registers for the console's item message (3, 13, item) and reads the
-    // mirror.
+    // Registers for the item messages of every item (3, 13, any item) and
+    // reads the mirror; each message re-reads this item, so "all" and the
+    // items it covers follow one another.
     explicit cQtGlobalFilterDriver(UWORD item);
 
     const char* GetName() const override { return "cQtGlobalFilterDriver"; }

@@ -49,12 +49,16 @@ QString cQtDevDriver::ScreenshotPath()
              QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmm")));
 }
 
-void cQtDevDriver::screenShot(QImage image)
+QString cQtDevDriver::screenShot(QImage image)
 {
     const QString path = ScreenshotPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!image.save(path, nullptr, 100))
+    {
         LogError(__FILE__, __LINE__, __func__, "Could not save the screenshot %s", qPrintable(path));
+        return QString();
+    }
+    return path;
 }
 
 void cQtDevDriver::ActionTick() { mQueue.Flush(); }

@@ -39,8 +39,9 @@ public:
     Q_INVOKABLE void sendImageData(QImage image);
     // Saves the image as "<desktop>/Screenshot_yyyyMMdd-hhmm.png" (the
     // desktop folder is made when missing; a second shot in the same minute
-    // replaces the first).
-    Q_INVOKABLE void screenShot(QImage image);
+    // replaces the first).  Answers the file's path, or an empty string
+    // when it could not be saved (logged), so that the page can say where.
+    Q_INVOKABLE QString screenShot(QImage image);
 
     // The file name a screenshot taken now gets.
     static QString ScreenshotPath();

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QUrl>
@@ -59,6 +60,10 @@ void cMainActivity::ForwardMayTerminate()
 }
 
 QString cMainActivity::HelpPagePath() { return QCoreApplication::applicationDirPath() + QLatin1String(kHelpPath); }
+
+QString cMainActivity::helpPageLocation() const { return QDir::cleanPath(HelpPagePath()); }
+
+bool cMainActivity::helpInstalled() const { return QFileInfo(HelpPagePath()).isFile(); }
 
 void cMainActivity::openHelp(int X, int Y, int Width, int Height)
 {

@@ -40,6 +40,11 @@ public:
     Q_INVOKABLE void openHelp(int X, int Y, int Width, int Height);
     Q_INVOKABLE void closeHelp() {}
     Q_INVOKABLE QString androidDeviceName() { return QString(); }
+    // Where the help page is looked for (the path cleaned of "..", for
+    // people to read), and whether it is there: the login page says so
+    // when no help is installed.
+    Q_INVOKABLE QString helpPageLocation() const;
+    Q_INVOKABLE bool helpInstalled() const;
 
     // The help page's file URL.
     static QString HelpPagePath();

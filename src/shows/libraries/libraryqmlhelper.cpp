@@ -185,7 +185,9 @@ int cKXLibraryQmlHelper::filterTypeForTypePageAndChannel(int ProcType, int Page,
 
 void cKXLibraryQmlHelper::recallLibraryForChannel(int presetIndex, int libType, cChannel* Channel, bool UserLib)
 {
-    if (!Channel)
+    // The input patch library belongs to no channel (its channel argument
+    // is 0): the I/O Patch page recalls it without one.
+    if (!Channel && libType != LIB_TYPE_INPUT_PATCH)
     {
         LOG_ERROR("Channel == nullptr");
         return;

@@ -60,6 +60,34 @@ void cQtKXUSBDriveDriver::sendStereoRecordCmd(int command) { SendCommand(PARAM_K
 void cQtKXUSBDriveDriver::sendMultiPlayCmd(int command) { SendCommand(PARAM_KXD_USB_MULTI_PLAYER, command); }
 void cQtKXUSBDriveDriver::sendMultiRecordCmd(int command) { SendCommand(PARAM_KXD_USB_MULTI_RECORDER, command); }
 
+void cQtKXUSBDriveDriver::ResetSlot()
+{
+    {
+        cCMNetLocker lock;
+        mSeenStereoPlay = KXDriveGlobal::UAS_STOPPED;
+        mSeenStereoRecord = KXDriveGlobal::UAS_STOPPED;
+        mSeenMultiPlay = KXDriveGlobal::UAS_STOPPED;
+        mSeenMultiRecord = KXDriveGlobal::UAS_STOPPED;
+    }
+    const struct
+    {
+        eUsbAudioState& state;
+        void (cQtKXUSBDriveDriver::*changed)();
+    } states[] = {{mStereoPlayState, &cQtKXUSBDriveDriver::stereoPlayStateChanged},
+                  {mStereoRecordState, &cQtKXUSBDriveDriver::stereoRecordStateChanged},
+                  {mMultiPlayState, &cQtKXUSBDriveDriver::multiPlayStateChanged},
+                  {mMultiRecordState, &cQtKXUSBDriveDriver::multiRecordStateChanged}};
+    for (const auto& s : states)
+        if (Store(s.state, eUsbAudioState(KXDriveGlobal::UAS_STOPPED)))
+            emit(this->*s.changed)();
+    NotifyCurrentPlayTimeSlot(0);
+    NotifyTotalPlayTimeSlot(0);
+    NotifyCurrentRecTimeSlot(0);
+    NotifyTotalRecTimeSlot(0);
+    NotifyCurrentPlayFilenameSlot(QString());
+    NotifyCurrentRecFilenameSlot(QString());
+}
+
 void cQtKXUSBDriveDriver::StereoReport(const cCMNetMessage& msg, bool play)
 {
     const UBYTE state = msg.GetData()[3];

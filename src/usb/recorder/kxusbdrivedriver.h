@@ -55,6 +55,12 @@ public:
     Q_INVOKABLE void sendMultiPlayCmd(int command);
     Q_INVOKABLE void sendMultiRecordCmd(int command);
 
+public slots:
+    // Another console (or none): every state stopped, times zero, names
+    // empty, each signalled where it changed.  GUI thread; takes the global
+    // lock for the states last seen, and signals after releasing it.
+    void ResetSlot();
+
 signals:
     void stereoRecordStateChanged();
     void stereoPlayStateChanged();

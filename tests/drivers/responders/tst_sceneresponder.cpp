@@ -41,6 +41,7 @@ private slots:
         f->listen(DEST_SCENEMANAGER, 26, "cleared");
         f->listen(DEST_SCENEMANAGER, 35, "filter");
         f->listen(DEST_SCENEMANAGER, 37, "status");
+        f->listen(DEST_SCENEMANAGER, 28, "current");
         f->listen(DEST_REGISTRY, 19, "nv");
     }
     void cleanup() { f.reset(); }
@@ -161,12 +162,38 @@ private slots:
         f->log.clear();
         f->send(SceneRequest(19, 1));
         QCOMPARE(int(f->live().channels[0].trim), 0x8111);
-        QCOMPARE(f->order(), (QStringList{"base1", "base3", "nv"}));
+        QCOMPARE(f->order(), (QStringList{"base1", "base3", "nv", "current"}));
         QCOMPARE(f->told("nv"), QList<QByteArray>{Bytes({0, 0, 19, 2, 0, 0, 0})});
-        // No scene: nothing.
+        // The recalled scene is the current one, as the console tells it.
+        QCOMPARE(f->told("current"), QList<QByteArray>{Bytes({2, 2, 28, 1, 0, 0, 0})});
+        // No scene, or a deleted one (its data stay): nothing.
+        f->send(SceneRequest(12, 3));
+        f->send(SceneRequest(23, 3));
         f->log.clear();
         f->send(SceneRequest(19, 300));
+        f->send(SceneRequest(19, 3));
+        f->send(SceneRequest(16, 3));
         QVERIFY(f->log.isEmpty());
+    }
+
+    // A scene recalled directly (16) is recalled the same way; the status
+    // then names the scene last recalled, until it is deleted.
+    void recallSpecificAndStatus()
+    {
+        f->send(SceneRequest(12, 2));
+        f->send(SceneRequest(12, 5));
+        f->live().channels[0].trim = 0x8444;
+        f->log.clear();
+        f->send(SceneRequest(16, 5));
+        QCOMPARE(f->order(), (QStringList{"base1", "base3", "nv", "current"}));
+        QCOMPARE(int(f->live().channels[0].trim), int(f->scenes()->GetScene(5)->Data().channels[0].trim));
+        QCOMPARE(f->told("current"), QList<QByteArray>{Bytes({2, 2, 28, 5, 0, 0, 0})});
+        QCOMPARE(int(f->scenes()->CurrentScene()), 5);
+        f->send(SceneRequest(36, 0));
+        QCOMPARE(f->told("status").last().mid(7, 2), Bytes({5, 0}));
+        f->send(SceneRequest(23, 5));
+        f->send(SceneRequest(36, 0));
+        QCOMPARE(f->told("status").last().mid(7, 2), Bytes({2, 0}));
     }
 
     void mixReset()

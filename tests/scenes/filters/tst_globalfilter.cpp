@@ -117,11 +117,11 @@ private slots:
         item(81)->setValue(1);
         f->TickA();
         QVERIFY(Frames(*f).isEmpty());
-        // "all" reads 1 while any item is on.
+        // "all" reads 1 while any item is on, at once.
         fromConsole(SCENEFILTER_ALL, 0);
         QCOMPARE(item(81)->value(), UWORD(0));
         fromConsole(SCENEFILTER_IP_MUTES, 1);
-        QCOMPARE(item(81)->value(), UWORD(0));
+        QCOMPARE(item(81)->value(), UWORD(1));
         cCMNetMessage update;
         MakeNVUpdateMessage(update, 0);
         {
@@ -131,15 +131,51 @@ private slots:
         QCOMPARE(item(81)->value(), UWORD(1));
     }
 
-    void consoleItemMovesOnlyItsDriver()
+    // A change to one item, from the console or the page, moves that item
+    // and "all" at once; "all" switched moves every item.  Nothing else
+    // moves, and nothing goes back to the console.
+    void everyDriverFollowsEveryChange_data()
     {
+        QTest::addColumn<bool>("fromPage");
+        QTest::addColumn<int>("itemNumber");
+        QTest::addColumn<int>("on");
+        QTest::addColumn<QList<int>>("moved");    // properties that signalled
+        QTest::addColumn<QList<int>>("onAfter");  // properties reading 1 after
+        QList<int> everything;
+        for (int p = 0; p < 82; ++p)
+            everything << p;
+        QTest::newRow("console: input mutes on")
+            << false << int(SCENEFILTER_IP_MUTES) << 1 << QList<int>{9, 81} << QList<int>{9, 81};
+        QTest::newRow("page: input mutes on") << true << 9 << 1 << QList<int>{9, 81} << QList<int>{9, 81};
+        QTest::newRow("console: all on") << false << int(SCENEFILTER_ALL) << 1 << everything << everything;
+        QTest::newRow("page: all on") << true << 81 << 1 << everything << everything;
+    }
+    void everyDriverFollowsEveryChange()
+    {
+        QFETCH(bool, fromPage);
+        QFETCH(int, itemNumber);
+        QFETCH(int, on);
+        QFETCH(QList<int>, moved);
+        QFETCH(QList<int>, onAfter);
         std::vector<std::unique_ptr<QSignalSpy>> spies;
         for (int p = 0; p < cSceneFilterDriverHolder::kNumProperties; ++p)
             spies.push_back(std::make_unique<QSignalSpy>(item(p), &iQtValueDriverInterface::valueChanged));
-        fromConsole(SCENEFILTER_IP_MUTES, 1);
+        if (fromPage)
+        {
+            item(itemNumber)->setValue(UWORD(on));  // here itemNumber is the property
+            f->TickA();
+            QCOMPARE(Frames(*f).size(), 1);
+        }
+        else
+        {
+            fromConsole(UBYTE(itemNumber), UBYTE(on));
+            QVERIFY(Frames(*f).isEmpty());
+        }
         for (int p = 0; p < cSceneFilterDriverHolder::kNumProperties; ++p)
-            QCOMPARE(spies[size_t(p)]->count(), p == 9 ? 1 : 0);
-        QCOMPARE(item(9)->value(), UWORD(1));
+        {
+            QCOMPARE(spies[size_t(p)]->count(), moved.contains(p) ? 1 : 0);
+            QCOMPARE(item(p)->value(), UWORD(onAfter.contains(p) ? 1 : 0));
+        }
         QVERIFY(Frames(*f).isEmpty());
     }
 

@@ -5,6 +5,8 @@
 #include "services/gui/devdriver.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
 #include <memory>
@@ -154,9 +156,10 @@ private slots:
             driver.screenShot(red);
             QImage blue(40, 30, QImage::Format_ARGB32);
             blue.fill(Qt::blue);
-            driver.screenShot(blue);
+            const QString saidPath = driver.screenShot(blue);
             if (cQtDevDriver::ScreenshotPath() != before)
                 continue;
+            QCOMPARE(saidPath, before);  // the page says where it went
             QVERIFY(before.startsWith(desktop + "/Screenshot_"));
             QCOMPARE(QFileInfo(before).fileName().size(), int(QStringLiteral("Screenshot_yyyyMMdd-hhmm.png").size()));
             const QImage saved(before);
@@ -165,6 +168,23 @@ private slots:
             return;
         }
         QFAIL("the minute kept turning");
+    }
+
+    // A shot that cannot be saved answers no path (the page says so).
+    void unsavedScreenShotAnswersNoPath()
+    {
+        NORVIK_SCENARIO();
+        const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        QVERIFY(QDir().mkpath(QFileInfo(desktop).absolutePath()));
+        QFile blocker(desktop);  // a file where the folder should be
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        LogCapture log;
+        cQtDevDriver driver;
+        QImage red(40, 30, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QCOMPARE(driver.screenShot(red), QString());
+        QCOMPARE(log.count("Could not save the screenshot"), 1);
     }
 };
 

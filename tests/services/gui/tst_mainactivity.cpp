@@ -152,6 +152,7 @@ private slots:
         const QUrl expected =
             QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/../Resources/help/Connection_Help.html");
         QCOMPARE(browser.opened, (QList<QUrl>{expected, expected}));
+        QVERIFY(activity->helpInstalled());
         delete activity;
     }
 
@@ -165,6 +166,11 @@ private slots:
         QCOMPARE(log.count("Opening help(1,2,3,4)"), 1);
         QCOMPARE(log.count("Failed to open help from URL:"), 1);
         QVERIFY(browser.opened.isEmpty());
+        // The page can say where help belongs.
+        QVERIFY(!activity->helpInstalled());
+        QCOMPARE(activity->helpPageLocation(),
+                 QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../Resources/help/Connection_Help.html"));
+        QVERIFY(!activity->helpPageLocation().contains(".."));
         QCOMPARE(activity->androidDeviceName(), QString());
         delete activity;
     }

@@ -156,14 +156,21 @@ private slots:
         QTest::addColumn<int>("libType");
         QTest::addColumn<QString>("recall");
         QTest::addColumn<QString>("overwrite");
+        // Without a channel only the input patch library (channel argument 0)
+        // is recalled; any other is logged and nothing is sent.
+        QTest::addColumn<QString>("recallWithoutChannel");
         QTest::newRow("factory FX 12 onto FX return 3") << int(cChannel::FX_RETURN) << 8 << "F7 04 04 0F 02 01 0C 00"
-                                                        << "F7 04 04 1B 02 01 0C 00";
+                                                        << "F7 04 04 1B 02 01 0C 00"
+                                                        << "";
         QTest::newRow("PEQ onto input 3") << int(cChannel::INPUT) << 5 << "F7 04 04 0C 02 01 0C 00"
-                                          << "F7 04 04 1B 02 01 0C 00";
+                                          << "F7 04 04 1B 02 01 0C 00"
+                                          << "";
         QTest::newRow("mix channel onto aux 2") << int(cChannel::AUX) << 2 << "F7 04 04 0C 59 01 0C 00"
-                                                << "F7 04 04 1B 59 01 0C 00";
+                                                << "F7 04 04 1B 59 01 0C 00"
+                                                << "";
         QTest::newRow("input patch") << int(cChannel::INPUT) << 10 << "F7 04 04 15 00 01 0C 00"
-                                     << "F7 04 04 1B 00 01 0C 00";
+                                     << "F7 04 04 1B 00 01 0C 00"
+                                     << "F7 04 04 15 00 01 0C 00";
     }
     void requestsCarryTheChannelArgument()
     {
@@ -171,14 +178,18 @@ private slots:
         QFETCH(int, libType);
         QFETCH(QString, recall);
         QFETCH(QString, overwrite);
+        QFETCH(QString, recallWithoutChannel);
         f->setMode(false, false);
         f->takeFrames();
         cChannel* channel = Channel(kind);
         f->helper->recallLibraryForChannel(12, libType, channel);
         f->helper->overwriteLibraryFromChannel(channel, libType, 12);
-        f->helper->recallLibraryForChannel(12, libType, nullptr);  // logged, nothing sent
+        f->helper->recallLibraryForChannel(12, libType, nullptr);
         f->tick();
-        QCOMPARE(f->takeFrames(), (QStringList{recall, overwrite}));
+        QStringList expected{recall, overwrite};
+        if (!recallWithoutChannel.isEmpty())
+            expected << recallWithoutChannel;
+        QCOMPARE(f->takeFrames(), expected);
     }
 
     void lastSelection()

@@ -311,6 +311,21 @@ private slots:
         QTRY_COMPARE(compact->stereoPlayState(), KXDriveGlobal::UAS_INVALID);
         QCOMPARE(compact->currentPlayFilename(), QString());
         QCOMPARE(compact->totalPlayTime(), 0u);
+
+        // Another console: every chip stopped at once, and the same report
+        // as before the change counts again.
+        f->fromConsole(StatusReport(19, 3, 0, 90, 10, 0, false, "Take 1"));
+        QTRY_COMPARE(compact->currentRecFilename(), QString("Take 1"));
+        compact->ResetSlot();
+        QCOMPARE(compact->stereoPlayState(), KXDriveGlobal::UAS_STOPPED);
+        QCOMPARE(compact->stereoRecordState(), KXDriveGlobal::UAS_STOPPED);
+        QCOMPARE(compact->multiPlayState(), KXDriveGlobal::UAS_STOPPED);
+        QCOMPARE(compact->multiRecordState(), KXDriveGlobal::UAS_STOPPED);
+        QCOMPARE(compact->currentRecFilename(), QString());
+        QCOMPARE(compact->totalRecTime(), 0u);
+        QCOMPARE(multiPlay.count(), 2);
+        f->fromConsole(StatusReport(23, 2, 4, 0, 0, 0, false, ""));
+        QTRY_COMPARE(compact->multiPlayState(), KXDriveGlobal::UAS_ARMED);
     }
 
     void registrationsAreTheDriversOwn()
