@@ -35,6 +35,9 @@ Item {
             TextButton {
                 required property var modelData
                 objectName: "utilityTab_" + modelData.text
+                // The tabs share a narrow window's width.
+                width: Math.min(implicitWidth, (page.width - Theme.spacing - (page.tabs.length - 1) * tabBar.spacing)
+                                               / page.tabs.length)
                 height: Theme.touch
                 text: modelData.text
                 highlighted: page.tab === modelData.page

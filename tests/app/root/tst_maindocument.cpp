@@ -5,13 +5,18 @@
 // administrator logged in by itself, home on "RO-7"), the failure page, and,
 // end to end against the console emulator on 127.0.0.1, "Other...", the sync,
 // the automatic login on the wire and the console's firmware on the home
-// page, and every page of the offline walk through the layout check at the
-// three standard window sizes.  With NORVIK_SCREENSHOT_DIR set (the
-// shot_root_* runs under Xvfb) the pages of the real window are saved there.
+// page, a strip's settings, the editor's copy and the diagnostics operated
+// both ways against the emulator, the DI-5's pages, and every page of the
+// offline walk through the layout check at the three standard window sizes.
+// With NORVIK_SCREENSHOT_DIR set (the shot_root_* runs under Xvfb) the pages
+// of the real window are saved there.
+#include <cstring>
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlListReference>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,6 +55,19 @@ void Look(QQuickWindow* window, const QString& name)
     QVERIFY(layoutcheck::Resize(window, QSize(1280, 800)));
     QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
 }
+
+// The emulator received a frame with exactly this payload (hex).
+bool Received(const cConsoleEmulator& emulator, const char* hex)
+{
+    const QByteArray payload = QByteArray::fromHex(hex);
+    for (const sEmulatorFrame& f : emulator.Frames())
+        if (f.mPayload == payload)
+            return true;
+    return false;
+}
+
+// A tap after the last one has stopped counting towards a double tap.
+void Pause() { QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1); }
 
 }  // namespace
 
@@ -315,6 +333,14 @@ private slots:
         }
         QVERIFY2(inView[0] < inView[1] && inView[1] < inView[2], qPrintable(QString::number(inView[2])));
         QVERIFY(layoutcheck::Resize(window, QSize(1280, 800)));
+        // A strip's own settings, from a tap on its name and another.
+        QVERIFY(mWorld->Press("strip_Ip1/selectArea"));
+        Pause();
+        QVERIFY(mWorld->Press("strip_Ip1/selectArea"));
+        QTRY_VERIFY(mWorld->Shown("channelOptions"));
+        Look(window, "root_channeloptions");
+        QVERIFY(mWorld->Press("channelOptionsDone"));
+        QTRY_VERIFY(!mWorld->Shown("channelOptions"));
         const struct
         {
             const char* button;
@@ -327,6 +353,7 @@ private slots:
                      {"pageButton_Utility", "utilityPage/sceneFilesPage", "root_utility"},
                      {"utilityTab_Shows", "utilityPage/showsPage", "root_shows"},
                      {"utilityTab_AMM", "utilityPage/utilityAmmPage", "root_amm"},
+                     {"utilityTab_Diagnostics", "utilityPage/diagnosticsPanel", "root_diagnostics"},
                      {"pageButton_Dev", "devPage", "root_dev"},
                      {"pageButton_Setup", "setupPage", "root_setup"}};
         for (const auto& p : pages)
@@ -388,6 +415,170 @@ private slots:
             QVERIFY2(mWorld->Press(p.close), p.close);
             QTRY_VERIFY(!mWorld->Shown(p.page));
         }
+    }
+
+    // Offline on a DI-5, also as the application starts again on it: the
+    // pages show the DI-5's soft keys, no soft rotaries and, for Main LR,
+    // sends to its three matrices only, as its meters do.
+    void theDI5PagesAgreeWithTheModel()
+    {
+        QSettings().setValue("EULAAccepted", true);
+        cPersistentLocalSettings::Instance()->setOfflineBoxID(1);
+        QQuickWindow* window = mWorld->Load();
+        QVERIFY(window);
+        QTRY_VERIFY(mWorld->Shown("loginPage"));
+        QVERIFY(mWorld->Press("connectButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("homePage"), 10000);
+        QCOMPARE(mWorld->Find("consoleText")->property("text").toString(), QString("Offline DI-5"));
+        cChannelManager* channels = cConnectionInterface::Instance()->channelManager();
+        QTRY_COMPARE(channels->configuredMatrixChannels()->count(), 3);
+
+        QVERIFY(mWorld->Press("pageButton_Setup"));
+        QTRY_VERIFY(mWorld->Shown("setupPage"));
+        QMetaObject::invokeMethod(mWorld->Item("softRotariesButton"), "clicked");  // may lie below the fold
+        QTRY_VERIFY(mWorld->Shown("softRotaryPage"));
+        QVERIFY(mWorld->Shown("softRotaryPage/noRotaries"));
+        QVERIFY(!mWorld->Shown("softRotaryPage/rotary_0"));
+        Shot(window, "root_di5_softrotaries");
+        QVERIFY(mWorld->Press("softRotariesBack"));
+        QMetaObject::invokeMethod(mWorld->Item("softKeysButton"), "clicked");
+        QTRY_VERIFY(mWorld->Shown("softKeysPage"));
+        QCOMPARE(mWorld->Find("softKeysPage")->property("keyCount").toInt(), 8);
+        QVERIFY(mWorld->Find("softKeysPage/key7") != nullptr);
+        QVERIFY(mWorld->Find("softKeysPage/key8") == nullptr);
+        Shot(window, "root_di5_softkeys");
+        QVERIFY(mWorld->Press("softKeysDone"));
+
+        // Main LR is selected at the start: its sends are the matrices'.
+        QVERIFY(mWorld->Press("pageButton_Routing"));
+        QTRY_VERIFY(mWorld->Shown("routingPage"));
+        QCOMPARE(mWorld->Find("routingTitle")->property("text").toString(), QString("MainLR - sends"));
+        QTRY_COMPARE(mWorld->Find("sendList")->property("count").toInt(), 3);
+        Shot(window, "root_di5_routing");
+        QVERIFY(mWorld->Press("logoutButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
+        cPersistentLocalSettings::Instance()->setOfflineBoxID(3);
+    }
+
+    // Against the console emulator, every control reached by taps from the
+    // home page: a strip's name, colour, DCA membership and copy, from the
+    // strip's name; the PEQ's copy in the processing editor; the Utility
+    // page's diagnostics.  Each sends its frame to the console, and each
+    // shows what the console sends.
+    void stripSettingsBothWaysWithTheConsole()
+    {
+        cConsoleEmulator emulator;
+        sEmulatorSync sync;
+        sync.mBoxId = 7;
+        sync.mHardwareVersion = 1;
+        sync.mFeatureVersion = 6;
+        sync.mMaintenanceVersion = 1;
+        emulator.SetSync(sync);
+        QVERIFY(emulator.Start());
+        QSettings().setValue("EULAAccepted", true);
+        QQuickWindow* window = mWorld->Load();
+        QVERIFY(window);
+        QTRY_VERIFY(mWorld->Shown("loginPage"));
+        cConnectionInterface* root = cConnectionInterface::Instance();
+        cUnitFinderModel* finder = root->connectionManager()->normalConnection()->unitFinderModel();
+        QVERIFY(finder->model()->setCurrentIndex(finder->otherIndex()));
+        QVERIFY(mWorld->Press("connectButton"));
+        QTRY_VERIFY(mWorld->Shown("addressDialog"));
+        mWorld->Item("addressInput")->forceActiveFocus();
+        for (char c : QByteArray("127.0.0.1"))
+            QTest::keyClick(window, c);
+        QVERIFY(mWorld->Press("addressOk"));
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("processingPage"), 20000);
+        cChannel* input1 = root->channelManager()->inputChannels()->items().at(0);
+
+        // Input 1's settings from its name: a tap selects, another opens.
+        QVERIFY(mWorld->Press("strip_Ip1/selectArea"));
+        QTRY_COMPARE(root->channelManager()->selected()->channel(), input1);
+        Pause();
+        QVERIFY(mWorld->Press("strip_Ip1/selectArea"));
+        QTRY_VERIFY(mWorld->Shown("channelOptions"));
+
+        // The name, typed: at most six characters reach the console.
+        QVERIFY(mWorld->Press("nameField"));
+        for (char c : QByteArray("Kick drum"))
+            QTest::keyClick(window, c);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(Received(emulator, "18180c00000000"
+                                                    "4b69636b206400"),
+                                 5000);
+        // The console stores it and answers; then renames the strip itself.
+        emulator.SendTcp(cConsoleEmulator::TypedFrame(8, QByteArray::fromHex("00000700000000"
+                                                                             "4b69636b206400")));
+        QTRY_COMPARE(input1->displayName(), QString("Kick d"));
+        emulator.SendTcp(cConsoleEmulator::TypedFrame(8, QByteArray::fromHex("00000700000000"
+                                                                             "42617373000000")));
+        QTRY_COMPARE(mWorld->Find("nameField")->property("text").toString(), QString("Bass"));
+        QTRY_COMPARE(mWorld->Find("strip_Ip1/name")->property("text").toString(), QString("Bass"));
+
+        // The colour: blue sent, then red from the console.
+        QVERIFY(mWorld->Press("colourPicker/swatch3"));
+        QTRY_VERIFY_WITH_TIMEOUT(Received(emulator, "18180d00000000"
+                                                    "0000ff0001000000"),
+                                 5000);
+        emulator.SendTcp(cConsoleEmulator::TypedFrame(8, QByteArray::fromHex("18180d00000000"
+                                                                             "ff00000001000000")));
+        QTRY_COMPARE(mWorld->Find("colourPicker")->property("currentIndex").toInt(), 1);
+
+        // DCA 3 joined; the console adds DCA 6.
+        QVERIFY(mWorld->Press("dcaAssign/group2"));
+        QTRY_VERIFY_WITH_TIMEOUT(Received(emulator, "07071d00020100"), 5000);
+        emulator.SendTcp(cConsoleEmulator::ParamFrame(7, 29, 0, 5, 1));
+        QTRY_VERIFY(mWorld->Find("dcaAssign/group5")->property("checked").toBool());
+        QVERIFY(mWorld->Find("dcaAssign/group2")->property("checked").toBool());
+
+        // Copy the channel; the console confirms.
+        QVERIFY(mWorld->Press("scope_channel"));
+        QTRY_VERIFY(mWorld->Shown("channelOptions/copyPasteResetMenu/menuPanel"));
+        QVERIFY(mWorld->Press("channelOptions/copyPasteResetMenu/copyEntry"));
+        QTRY_VERIFY_WITH_TIMEOUT(Received(emulator, "25250f0b000000"), 5000);
+        emulator.SendTcp(cConsoleEmulator::ParamFrame(37, 19, 11, 1, 0));
+        QTRY_COMPARE(mWorld->Find("channelOptions/copyPasteResetMenu")->property("notice").toString(),
+                     QString("Bass copied"));
+        Shot(window, "root_channeloptions_online");
+        QVERIFY(mWorld->Press("channelOptionsDone"));
+        QTRY_VERIFY(!mWorld->Shown("channelOptions"));
+
+        // The PEQ's copy in the processing editor.
+        QVERIFY(mWorld->Press("barDown"));
+        QTRY_VERIFY(mWorld->Shown("processingEditor"));
+        QVERIFY(mWorld->Press("tab_PEQ"));
+        QTRY_VERIFY(mWorld->Shown("peqTab"));
+        QVERIFY(mWorld->Press("blockCopyPaste"));
+        QTRY_VERIFY(mWorld->Shown("blockCopyPasteMenu/menuPanel"));
+        QCOMPARE(mWorld->Find("blockCopyPasteMenu")->property("title").toString(), QString("Bass PEQ"));
+        QVERIFY(mWorld->Press("blockCopyPasteMenu/copyEntry"));
+        QTRY_VERIFY_WITH_TIMEOUT(Received(emulator, "25250f01000000"), 5000);
+        emulator.SendTcp(cConsoleEmulator::ParamFrame(37, 19, 1, 1, 0));
+        QTRY_COMPARE(mWorld->Find("blockCopyPasteMenu")->property("notice").toString(), QString("Bass PEQ copied"));
+        Shot(window, "root_processing_copy");
+
+        // The console's health on the Utility page.
+        QVERIFY(mWorld->Press("pageButton_Utility"));
+        QTRY_VERIFY(mWorld->Shown("utilityTab_Diagnostics"));
+        QVERIFY(mWorld->Press("utilityTab_Diagnostics"));
+        QTRY_VERIFY(mWorld->Shown("diagnosticsPanel"));
+        QByteArray block(147, '\0');
+        block[0] = block[1] = 39;
+        block[2] = 12;
+        const float core = 45.5f;
+        memcpy(block.data() + 7 + 4, &core, sizeof core);
+        block[7 + 80] = char(192);
+        block[7 + 81] = char(168);
+        block[7 + 82] = 1;
+        block[7 + 83] = 20;
+        emulator.SendTcp(cConsoleEmulator::TypedFrame(8, block));
+        QTRY_COMPARE(mWorld->Find("diagnosticsPanel/cpuTemp0")->property("text").toString(), QString("45.5 °C"));
+        QCOMPARE(mWorld->Find("diagnosticsPanel/ip0")->property("text").toString(), QString("192.168.1.20"));
+        Shot(window, "root_diagnostics_online");
+
+        QVERIFY(mWorld->Press("logoutButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
+        emulator.Stop();
     }
 
     // Nothing answers at 127.0.0.1: the failure page with its reason.
