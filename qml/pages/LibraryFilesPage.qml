@@ -2,7 +2,8 @@
 // show (left) beside the library files of the working folder's LIBRARY
 // (right), each row with its library type; a damaged file is listed dimmed
 // and cannot be picked.  Libraries are copied or overwritten either way, and
-// a working file is deleted.
+// a working file is deleted; an overwrite or a delete is asked first.
+// Without a working folder the page says so and nothing is written there.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -10,14 +11,19 @@ import controls
 Rectangle {
     id: page
 
-    // The library manager.
+    // The library manager and the working folder (cQtWorkingFSManager).
     property QtObject manager: null
+    property QtObject workingFolder: null
+    readonly property bool folderValid: workingFolder !== null && workingFolder.workingDirIsValid
     readonly property QtObject local: manager ? manager.userLibModel : null
     readonly property QtObject working: manager ? manager.storageUserLibModel : null
     readonly property int localRow: local ? local.currentIndex : -1
     readonly property int workingRow: working ? working.currentIndex : -1
     readonly property bool hasLocal: local !== null && localRow >= 0 && localRow < local.items.count
     readonly property bool hasWorking: working !== null && workingRow >= 0 && workingRow < working.items.count
+    readonly property string localName: hasLocal && local.items.get(localRow) ? local.items.get(localRow).buttonText : ""
+    readonly property string workingName: hasWorking && working.items.get(workingRow)
+                                          ? working.items.get(workingRow).buttonText : ""
     // The outcome of the last copy to the working folder.
     property string status: ""
 
@@ -130,7 +136,7 @@ Rectangle {
             objectName: "copyToWorkingButton"
             width: parent.width
             text: "Copy \u203a"
-            enabled: page.hasLocal
+            enabled: page.folderValid && page.hasLocal
             onClicked: page.status = page.manager.copyLocalToWorking(page.localRow)
                                      ? "Copied to the working folder" : "Copy to the working folder failed"
         }
@@ -138,31 +144,43 @@ Rectangle {
             objectName: "overwriteWorkingButton"
             width: parent.width
             text: "Overwrite \u203a"
-            enabled: page.hasLocal && page.hasWorking
-            onClicked: page.manager.overwriteWorking(page.workingRow, page.localRow)
+            enabled: page.folderValid && page.hasLocal && page.hasWorking
+            onClicked: {
+                var working = page.workingRow, local = page.localRow
+                confirm.ask("Overwrite the file \"" + page.workingName + "\" with \"" + page.localName + "\"?",
+                            function () { page.manager.overwriteWorking(working, local) }, null)
+            }
         }
         Item { width: 1; height: Theme.spacing }
         TextButton {
             objectName: "copyToLocalButton"
             width: parent.width
             text: "\u2039 Copy"
-            enabled: page.hasWorking
+            enabled: page.folderValid && page.hasWorking
             onClicked: page.manager.copyWorkingToLocal(page.workingRow)
         }
         TextButton {
             objectName: "overwriteLocalButton"
             width: parent.width
             text: "\u2039 Overwrite"
-            enabled: page.hasLocal && page.hasWorking
-            onClicked: page.manager.overwriteLocal(page.localRow, page.workingRow)
+            enabled: page.folderValid && page.hasLocal && page.hasWorking
+            onClicked: {
+                var working = page.workingRow, local = page.localRow
+                confirm.ask("Overwrite the show library \"" + page.localName + "\" with \"" + page.workingName + "\"?",
+                            function () { page.manager.overwriteLocal(local, working) }, null)
+            }
         }
         Item { width: 1; height: Theme.spacing }
         TextButton {
             objectName: "deleteWorkingButton"
             width: parent.width
             text: "Delete file"
-            enabled: page.hasWorking
-            onClicked: page.manager.deleteWorking(page.workingRow)
+            enabled: page.folderValid && page.hasWorking
+            onClicked: {
+                var working = page.workingRow
+                confirm.ask("Delete the file \"" + page.workingName + "\" from the working folder?",
+                            function () { page.manager.deleteWorking(working) }, null)
+            }
         }
     }
 
@@ -172,8 +190,20 @@ Rectangle {
         anchors { left: buttons.right; right: parent.right; top: parent.top; bottom: statusText.top
                   margins: Theme.spacing }
         title: "Working folder"
-        menuModel: page.working
-        emptyText: "No library files"
+        menuModel: page.folderValid ? page.working : null
+        emptyText: page.folderValid ? "No library files" : ""
+    }
+    Text {
+        objectName: "noWorkingFolder"
+        anchors.centerIn: workingList
+        width: workingList.width - 2 * Theme.spacing
+        visible: !page.folderValid
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        text: "No working folder: choose one in Setup"
+        color: Theme.textDim
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormal
     }
 
     Text {
@@ -185,5 +215,11 @@ Rectangle {
         color: Theme.textDim
         font.family: Theme.fontFamily
         font.pixelSize: Theme.fontSmall
+    }
+
+    ConfirmPanel {
+        id: confirm
+        objectName: "confirm"
+        anchors.fill: parent
     }
 }

@@ -151,12 +151,15 @@ Rectangle {
             objectName: "shareFile"
             text: "Share File"
             enabled: page.fileItem !== null
-            onClicked: page.manager.shareSceneFromFile("file://" + page.fileItem.subtext)
+            onClicked: page.manager.shareWorking(page.fileRow)
         }
         Action {
             objectName: "shareLocal"
             text: "Share Local"
+            // Only a scene with a file of its own to share (not one recalled
+            // with a show).
             enabled: page.localItem !== null && page.localItem.subtext !== ""
+                     && page.manager.canShareSceneFromIndex(page.localRow)
             onClicked: page.manager.shareSceneFromIndex(page.localRow)
         }
     }

@@ -3,9 +3,11 @@
 // current work as a new show, overwrite, recall, rename, delete and share it
 // (each answers with the show manager's text for its result); a new show
 // from one of the four console-model templates; the editor sync with a
-// console.  Shows are stored and recalled only while working offline.  While
-// the show manager is busy an overlay says why ("Please wait"), with the
-// export's progress.
+// console.  Shows are stored and recalled only while working offline, and
+// only with a working folder (without one the page says so).  While the show
+// manager is busy an overlay says why ("Please wait"), with the export's
+// progress; an export ends with the archive's path and a button that opens
+// its folder.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -24,8 +26,13 @@ Rectangle {
     // persisted "LastConnectedHost"): where an editor sync goes.
     property QtObject connections: null
     property string lastHost: ""
+    // The working folder (cQtWorkingFSManager).
+    property QtObject workingFolder: null
+    readonly property bool folderValid: workingFolder !== null && workingFolder.workingDirIsValid
     // The outcome of the last operation.
     property string status: ""
+    // The last export's archive ("" when none was written).
+    readonly property string exportPath: manager && manager.exportPath ? manager.exportPath : ""
 
     readonly property QtObject shows: manager ? manager.shows : null
     readonly property int row: shows ? shows.currentIndex : -1
@@ -71,6 +78,22 @@ Rectangle {
     function storeNew(name) {
         var result = manager.saveCurrentShowToWorkingFolder(name)
         report("Store", result < 0 ? result : 0)
+    }
+    function share() {
+        var result = manager.shareShow(row, shareButton)
+        status = result === 0 ? "Exporting \"" + showName + "\"" : "Share: " + manager.stringFromShowResult(result)
+    }
+    function exportDone() {
+        if (exportPath === "")
+            status = "Share: the archive could not be written"
+        else if (manager.exportFolderOpened)
+            status = "Exported to " + exportPath
+        else
+            status = "No application to open folders was found. The archive is " + exportPath
+    }
+    function openExportFolder() {
+        if (!manager.openExportFolder())
+            status = "No application to open folders was found. The archive is " + exportPath
     }
     function recall() {
         var result = manager.recallShow(row)
@@ -144,9 +167,13 @@ Rectangle {
             }
         }
         Text {
+            objectName: "noShowsText"
             anchors.centerIn: view
+            width: view.width - 2 * Theme.spacing
             visible: view.count === 0
-            text: "No shows in the working folder"
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            text: page.folderValid ? "No shows in the working folder" : "No working folder: choose one in Setup"
             color: Theme.textDim
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontNormal
@@ -170,14 +197,14 @@ Rectangle {
                 objectName: "storeNewButton"
                 width: parent.width
                 text: "Store new show"
-                enabled: page.offline && page.manager !== null
+                enabled: page.offline && page.folderValid && page.manager !== null
                 onClicked: namePanel.open("store", "")
             }
             TextButton {
                 objectName: "overwriteButton"
                 width: parent.width
                 text: "Overwrite"
-                enabled: page.offline && page.hasShow
+                enabled: page.offline && page.folderValid && page.hasShow
                 onClicked: confirm.ask("Overwrite \"" + page.showName + "\" with the current work?",
                                        function() { page.report("Overwrite", page.manager.overwriteShow(page.row)) })
             }
@@ -210,7 +237,14 @@ Rectangle {
                 width: parent.width
                 text: "Share"
                 enabled: page.hasShow
-                onClicked: page.report("Share", page.manager.shareShow(page.row, shareButton))
+                onClicked: page.share()
+            }
+            TextButton {
+                objectName: "openExportFolderButton"
+                width: parent.width
+                text: "Open export folder"
+                visible: page.exportPath !== ""
+                onClicked: page.openExportFolder()
             }
         }
     }
@@ -269,7 +303,7 @@ Rectangle {
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Theme.spacing }
         height: Theme.touch / 2
         text: page.status
-        elide: Text.ElideRight
+        elide: Text.ElideMiddle
         color: Theme.textDim
         font.family: Theme.fontFamily
         font.pixelSize: Theme.fontSmall
@@ -353,6 +387,12 @@ Rectangle {
                 }
             }
         }
+    }
+
+    Connections {
+        target: page.manager
+        ignoreUnknownSignals: true
+        function onExportDone() { page.exportDone() }
     }
 
     ConfirmPanel {

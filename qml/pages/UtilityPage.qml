@@ -60,13 +60,14 @@ Item {
             connections: page.root && page.root.connectionManager ? page.root.connectionManager : null
             offline: connections !== null && connections.offlineMode
             lastHost: PersistentLocalSettings.lastConnectedHost.value
+            workingFolder: page.root && page.root.workingFSManager ? page.root.workingFSManager : null
         }
         SceneFilesPage {
             objectName: "sceneFilesPage"
             anchors.fill: parent
             visible: page.tab === MenuManager.Utility_Scenes
             manager: page.root ? page.root.sceneManager : null
-            workingFolder: page.root ? page.root.workingFSManager : null
+            workingFolder: page.root && page.root.workingFSManager ? page.root.workingFSManager : null
         }
         LibraryFilesPage {
             objectName: "libraryFilesPage"
@@ -74,6 +75,7 @@ Item {
             visible: page.tab === MenuManager.Utility_Libraries
             // A root without libraries (a test bench) gives none.
             manager: page.root && page.root.libraryManager ? page.root.libraryManager : null
+            workingFolder: page.root && page.root.workingFSManager ? page.root.workingFSManager : null
         }
         AmmPage {
             objectName: "utilityAmmPage"

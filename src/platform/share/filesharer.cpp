@@ -43,31 +43,38 @@ QString cMacFileSharer::ShareFolder()
     return folder;
 }
 
-void cMacFileSharer::ShareFile(const char* path, QQuickItem* anchor)
+cMacFileSharer::eShareOutcome cMacFileSharer::ShareFile(const char* path, QQuickItem* anchor)
 {
     // The anchor only places the picker; without one the file is offered
     // all the same.
     Q_UNUSED(anchor);
     if (path == nullptr)
-        return;
+        return eShareOutcome::NotShared;
     const QString source = QString::fromUtf8(path);
     const QFileInfo sourceInfo(source);
     const QString folder = ShareFolder();
     if (folder.isEmpty() || !sourceInfo.isFile())
-        return;
+        return eShareOutcome::NotShared;
     const QString target = QDir(folder).filePath(sourceInfo.fileName());
     const bool inShareFolder =
         !sourceInfo.isSymLink() && sourceInfo.canonicalPath() == QFileInfo(folder).canonicalFilePath();
     if (!inShareFolder)
     {
+        // QSaveFile writes through a link at its name (it saves the file the
+        // link points to): only a regular file, or nothing, may sit there.
+        struct stat present = {};
+        if (::lstat(QFile::encodeName(target).constData(), &present) == 0 && !S_ISREG(present.st_mode))
+        {
+            qWarning("ShareFile Refused: %s is not a regular file", qPrintable(target));
+            return eShareOutcome::NotShared;
+        }
         QFile in(source);
         if (!in.open(QIODevice::ReadOnly))
-            return;
-        // Written beside the target and renamed over it: never a torn copy,
-        // and a link planted at the name is replaced, not followed.
+            return eShareOutcome::NotShared;
+        // Written beside the target and renamed over it: never a torn copy.
         QSaveFile out(target);
         if (!out.open(QIODevice::WriteOnly))
-            return;
+            return eShareOutcome::NotShared;
         char block[65536];
         for (;;)
         {
@@ -75,13 +82,19 @@ void cMacFileSharer::ShareFile(const char* path, QQuickItem* anchor)
             if (n < 0 || (n > 0 && out.write(block, n) != n))
             {
                 out.cancelWriting();
-                return;
+                return eShareOutcome::NotShared;
             }
             if (n == 0)
                 break;
         }
         if (!out.commit())
-            return;
+            return eShareOutcome::NotShared;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    return OpenShareFolder() ? eShareOutcome::Opened : eShareOutcome::NoLauncher;
+}
+
+bool cMacFileSharer::OpenShareFolder()
+{
+    const QString folder = ShareFolder();
+    return !folder.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }

@@ -15,13 +15,26 @@ class cMacFileSharer : public QObject
 public:
     explicit cMacFileSharer(QObject* parent = nullptr) : QObject(parent) {}
 
+    // What a share did.
+    enum class eShareOutcome
+    {
+        NotShared,   // nothing offered (see ShareFile)
+        NoLauncher,  // the file is in the share folder, but nothing could open that folder
+        Opened,      // the share folder was opened with the file in it
+    };
+
     // path: the file, UTF-8; anchor: the item the share was asked from, a
     // placement hint only (may be null).  A file already in the share folder
     // is offered as it is; any other is copied there first, atomically (a
     // copy of the same name is replaced only by a whole new one).  Nothing
-    // happens when the path is null, the file cannot be read or the share
-    // folder cannot be had.
-    static void ShareFile(const char* path, QQuickItem* anchor);
+    // is offered when the path is null, the file cannot be read, the share
+    // folder cannot be had, or something that is not a regular file (a
+    // symbolic link above all: the copy would be written where it points)
+    // sits at the copy's name.
+    static eShareOutcome ShareFile(const char* path, QQuickItem* anchor);
+    // Opens the share folder with the desktop's handler; false when there
+    // is none (no launcher) or no share folder.
+    static bool OpenShareFolder();
 
     // The share folder: the temporary location + "/" + the application name
     // + "/TandrelFileSharer", created when missing with mode 0700.  "" when

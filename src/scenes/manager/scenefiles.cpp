@@ -460,6 +460,18 @@ void cSceneManager::shareSceneFromIndex(int Index)
         shareSceneFromFile(QUrl::fromLocalFile(element->subtext()));
 }
 
+bool cSceneManager::canShareSceneFromIndex(int Index) const
+{
+    const iQtMenuItemInterface* element = Index >= 0 ? mSceneModel->ItemAt(Index) : nullptr;
+    return element && IsShareableSceneFile(element->subtext());
+}
+
+void cSceneManager::shareWorking(int WorkingIndex)
+{
+    if (const iQtMenuItemInterface* element = StorageElement(WorkingIndex))
+        shareSceneFromFile(QUrl::fromLocalFile(element->subtext()));
+}
+
 void cSceneManager::shareSceneFromFile(QUrl Url)
 {
     const QString path = Url.toLocalFile();

@@ -144,6 +144,13 @@ public:
     Q_INVOKABLE void setCrossFade(int listIndex, UWORD XFade);
     Q_INVOKABLE void shareSceneFromFile(QUrl Url);
     Q_INVOKABLE void shareSceneFromIndex(int Index);
+    // Whether shareSceneFromIndex can share that local scene: it has a scene
+    // file of the working copy or of the working folder (a scene recalled
+    // with a show has its file in the show's folder and has none).
+    Q_INVOKABLE bool canShareSceneFromIndex(int Index) const;
+    // Shares the working folder's scene file of that row (its path made a
+    // URL as a path, so that '#', '?' or '%' in it stay part of the name).
+    Q_INVOKABLE void shareWorking(int WorkingIndex);
     Q_INVOKABLE void deleteScene(int SceneIndex);
     Q_INVOKABLE void recallScene(int SceneIndex);
     Q_INVOKABLE void recallSpecificScene(int SceneIndex);

@@ -14,6 +14,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 cFileIO::cFileIO(QObject* parent) : QObject(parent), mVolumeMonitor(new cMacVolumeMonitor(this))
 {
     ConnectVolumeMonitor();
@@ -109,9 +113,56 @@ int cFileIO::SaveToFileInFolder(QByteArray& data, QString folder, QString name)
 
 int cFileIO::LoadFromFile(QByteArray& data, QString path, qint64 maxSize)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A resource of the program is not a file on disk.
+    if (path.startsWith(QLatin1Char(':')))
     {
+        QFile resource(path);
+        if (!resource.open(QIODevice::ReadOnly))
+        {
+            LOG_ERROR("%s Cannot open path: %s", "LoadFromFile", path.toLatin1().constData());
+            return -1;
+        }
+        data = maxSize > 0 ? resource.read(maxSize) : resource.readAll();
+        return 0;
+    }
+    // The files read here come from folders anyone may have prepared (a
+    // drive, a copied show).  A FIFO, a device or a socket in a file's place
+    // would block the read for ever, or do worse: only a regular file (also
+    // one a link points to) is opened, without waiting, and looked at again
+    // once open.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info = {};
+    if (::lstat(name.constData(), &info) != 0)
+    {
+        LOG_ERROR("%s Cannot open path: %s", "LoadFromFile", path.toLatin1().constData());
+        return -1;
+    }
+    if (S_ISLNK(info.st_mode) && ::stat(name.constData(), &info) != 0)
+    {
+        LOG_ERROR("%s Cannot open path: %s", "LoadFromFile", path.toLatin1().constData());
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        LOG_ERROR("%s Not a regular file, skipped: %s", "LoadFromFile", path.toLatin1().constData());
+        return -1;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        LOG_ERROR("%s Cannot open path: %s", "LoadFromFile", path.toLatin1().constData());
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        ::close(fd);
+        LOG_ERROR("%s Not a regular file, skipped: %s", "LoadFromFile", path.toLatin1().constData());
+        return -1;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    {
+        ::close(fd);
         LOG_ERROR("%s Cannot open path: %s", "LoadFromFile", path.toLatin1().constData());
         return -1;
     }

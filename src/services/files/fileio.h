@@ -68,7 +68,9 @@ public:
     // (the save would replace the file it points to).
     static int SaveToFileInFolder(QByteArray& data, QString folder, QString name);
     // 0 with data the first maxSize bytes (all with 0); -1 when the file
-    // cannot be opened, data unchanged.
+    // cannot be opened or is not a regular file (a FIFO, a device, a socket,
+    // also behind a link: never opened in a way that waits), data unchanged.
+    // A path starting with ":" is a resource of the program.
     static int LoadFromFile(QByteArray& data, QString path, qint64 maxSize);
     static int DeleteFile(QString path);
     // Removes a folder with everything in it; refuses "" and the root (-1).

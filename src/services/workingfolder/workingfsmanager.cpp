@@ -6,6 +6,8 @@
 #include "services/settings/persistentlocalsettings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QRegularExpression>
 
@@ -215,16 +217,42 @@ void cQtWorkingFSManager::removeOriginalShows(QUrl Path)
     for (const QString& name : ShowFolders(shows))
     {
         const QString original = source + '/' + name;
-        if (!cFileIO::IsPlainEntryName(name) || !QDir(original).exists())
+        const QFileInfo info(original);
+        if (!cFileIO::IsPlainEntryName(name) || !info.isDir())
             continue;
-        // Only an original whose copy is whole goes.
-        if (!cFileIO::CompareDirectories(original, shows + '/' + name, true))
+        // Only an original whose copy is whole goes, and only when the copy
+        // holds everything in it: a hidden file or anything else the copy
+        // did not take keeps the original.
+        if (!cFileIO::CompareDirectories(original, shows + '/' + name, true) ||
+            !CopyHoldsEverything(original, shows + '/' + name))
         {
             LOG_ERROR("%s: %s differs from its copy, kept", "removeOriginalShows", original.toLatin1().constData());
             continue;
         }
+        // A show folder that is a link goes as a link: what it points to
+        // lies outside the folder the user chose and stays.
+        if (info.isSymLink())
+        {
+            if (!QFile::remove(original))
+                LOG_ERROR("%s Cannot delete path: %s", "removeOriginalShows", original.toLatin1().constData());
+            continue;
+        }
         cFileIO::RemoveDirectory(original);
     }
+}
+
+bool cQtWorkingFSManager::CopyHoldsEverything(const QString& original, const QString& copy)
+{
+    const QFileInfoList entries =
+        QDir(original).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries)
+    {
+        const QFileInfo copied(copy + '/' + entry.fileName());
+        if (entry.isSymLink() || !entry.isFile() || !copied.isFile() ||
+            !cFileIO::CompareFiles(entry.filePath(), copied.filePath()))
+            return false;
+    }
+    return true;
 }
 
 int cQtWorkingFSManager::NumberFromName(QString name)

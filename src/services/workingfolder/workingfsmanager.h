@@ -76,6 +76,9 @@ private:
     void SetValid(bool valid);
     void WatchSubFolders();
     bool CheckFolders(const QString& source, const QString& shows);
+    // Every entry of original (hidden ones too) is a regular file that copy
+    // holds with the same content.
+    static bool CopyHoldsEverything(const QString& original, const QString& copy);
 
     bool mWorkingDirIsValid = false;
     QString mShowsPath;

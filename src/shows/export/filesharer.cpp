@@ -54,13 +54,17 @@ bool WriteArchive(const QString& folder, const QString& zipPath, const cZipHelpe
     }
 }
 
-void Share(const QString& zipPath, QQuickItem* anchor)
+// The export of a written archive once shared.
+cFileSharer::sExport Share(const QString& zipPath, QQuickItem* anchor)
 {
-    cMacFileSharer::ShareFile(zipPath.toUtf8().constData(), anchor);
+    const auto outcome = cMacFileSharer::ShareFile(zipPath.toUtf8().constData(), anchor);
+    return {zipPath, outcome == cMacFileSharer::eShareOutcome::Opened};
 }
 }  // namespace
 
 QString cFileSharer::GetShareFolder() { return cMacFileSharer::ShareFolder(); }
+
+bool cFileSharer::OpenShareFolder() { return cMacFileSharer::OpenShareFolder(); }
 
 QString cFileSharer::ArchiveName(const QString& folder, const QString& name)
 {
@@ -70,18 +74,17 @@ QString cFileSharer::ArchiveName(const QString& folder, const QString& name)
     return (IsSafeComponent(folderName) ? folderName : QStringLiteral("Show")) + QStringLiteral(".zip");
 }
 
-bool cFileSharer::ShareFolder(const QString& folder, const QString& name, QQuickItem* anchor)
+cFileSharer::sExport cFileSharer::ShareFolder(const QString& folder, const QString& name, QQuickItem* anchor)
 {
     const QString zipPath = ArchivePath(folder, name);
     if (!WriteArchive(folder, zipPath, {}))
-        return false;
-    Share(zipPath, anchor);
-    return true;
+        return {};
+    return Share(zipPath, anchor);
 }
 
 QThread* cFileSharer::ShareFolderInBackground(const QString& folder, const QString& name, QQuickItem* anchor,
                                               QObject* context, std::function<void(double)> progress,
-                                              std::function<void(bool)> done)
+                                              std::function<void(const sExport&)> done)
 {
     const QString zipPath = ArchivePath(folder, name);
     QPointer<QQuickItem> anchorGuard(anchor);
@@ -103,10 +106,9 @@ QThread* cFileSharer::ShareFolderInBackground(const QString& folder, const QStri
             onContext(
                 [=]
                 {
-                    if (written)
-                        Share(zipPath, anchorGuard.data());
+                    const sExport result = written ? Share(zipPath, anchorGuard.data()) : sExport{};
                     if (done)
-                        done(written);
+                        done(result);
                 });
         });
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);

@@ -24,22 +24,34 @@ public:
     // The share folder's path, created when missing; "" when it cannot be
     // had (see cMacFileSharer::ShareFolder).
     static QString GetShareFolder();
+    // Opens the share folder for the user; false when no application can.
+    static bool OpenShareFolder();
     // The archive's file name for a show folder and its name (".zip" added).
     static QString ArchiveName(const QString& folder, const QString& name);
 
+    // What an export did: the archive's path ("" when none was written) and
+    // whether the share folder holding it was opened (false also where no
+    // application can open a folder).
+    struct sExport
+    {
+        QString path;
+        bool opened = false;
+        bool written() const { return !path.isEmpty(); }
+    };
+
     // Zips `folder` into the share folder and shares the archive, on the
-    // calling thread.  false (logged) when the archive could not be written:
-    // nothing is shared and an earlier archive of that name stays.
-    static bool ShareFolder(const QString& folder, const QString& name, QQuickItem* anchor);
+    // calling thread.  Nothing written (logged) when the archive could not be
+    // written: nothing is shared and an earlier archive of that name stays.
+    static sExport ShareFolder(const QString& folder, const QString& name, QQuickItem* anchor);
 
     // The same with the archive written on a worker thread: `progress`
-    // (0 to 1) and then `done` (whether it was shared) are called on
-    // `context`'s thread, the share itself too, just before `done`.  The
-    // context must outlive the worker (wait for it before deleting the
-    // context; calls still queued then are dropped with it); the anchor is
-    // only used while it lives.  Answers the worker, which deletes itself
-    // (later, on the caller's thread) when finished.
+    // (0 to 1) and then `done` are called on `context`'s thread, the share
+    // itself too, just before `done`.  The context must outlive the worker
+    // (wait for it before deleting the context; calls still queued then are
+    // dropped with it); the anchor is only used while it lives.  Answers the
+    // worker, which deletes itself (later, on the caller's thread) when
+    // finished.
     static QThread* ShareFolderInBackground(const QString& folder, const QString& name, QQuickItem* anchor,
                                             QObject* context, std::function<void(double)> progress,
-                                            std::function<void(bool)> done);
+                                            std::function<void(const sExport&)> done);
 };

@@ -38,12 +38,31 @@ const QRegularExpression& ShowFolderPattern()
     return pattern;
 }
 
-// The show folder names of path ("SHOWnnnn", upper case), by name.
+// The show folder names of path ("SHOWnnnn", upper case), by name: every
+// entry that takes a number, links included.
 QStringList ShowFolderNames(const QString& path)
 {
     QStringList names = QDir(path).entryList({QStringLiteral("SHOW????")},
                                              QDir::Dirs | QDir::NoDotAndDotDot | QDir::CaseSensitive, QDir::Name);
     names.removeIf([](const QString& name) { return !ShowFolderPattern().match(name).hasMatch(); });
+    return names;
+}
+
+// The show folders of path that are shown and written: real folders only.
+// A show folder that is a symbolic link would have every write to the show
+// land wherever it points, outside SHOWS: it is skipped (and logged).
+QStringList ListedShowFolderNames(const QString& path)
+{
+    QStringList names = ShowFolderNames(path);
+    names.removeIf(
+        [&path](const QString& name)
+        {
+            if (!QFileInfo(path + '/' + name).isSymLink())
+                return false;
+            LOG_ERROR("%s Linked show folder skipped: %s", "GetShowDirsAndNames",
+                      (path + '/' + name).toLatin1().constData());
+            return true;
+        });
     return names;
 }
 
@@ -198,7 +217,7 @@ void cShowManager::GetShowDirsAndNames(const QString& path, QList<cQtWorkingFSMa
                                        bool sort)
 {
     entries.clear();
-    for (const QString& folder : ShowFolderNames(path))
+    for (const QString& folder : ListedShowFolderNames(path))
         entries.append({ShowNameFromFolder(path + '/' + folder), folder, 0, true});
     if (sort)
         std::stable_sort(entries.begin(), entries.end(),
@@ -577,11 +596,20 @@ void cShowManager::recallDefaultShow(int Index)
 // ---------------------------------------------------------------------------
 // Rename and delete
 
+bool cShowManager::IsShowFolderOfShows(const QString& folder) const
+{
+    const QFileInfo info(folder);
+    return !info.isSymLink() && info.isDir() && info.canonicalPath() == QFileInfo(ShowsPath()).canonicalFilePath();
+}
+
 int cShowManager::RenameShowFile(const QString& folder, const QString& name)
 {
     const QString path = folder + '/' + kShowFile;
     QByteArray bytes;
-    if (QFileInfo(path).isSymLink() || !QFileInfo(path).isFile() || cFileIO::LoadFromFile(bytes, path, 0) != 0)
+    // Only a real folder of SHOWS: through a link (also one planted after
+    // the list was read) the new header would land outside it.
+    if (!IsShowFolderOfShows(folder) || QFileInfo(path).isSymLink() || !QFileInfo(path).isFile() ||
+        cFileIO::LoadFromFile(bytes, path, 0) != 0)
     {
         LOG_ERROR("%s Cannot open path: %s", "RenameShowFile", path.toLatin1().constData());
         return OUT_OF_RANGE;
@@ -615,12 +643,9 @@ int cShowManager::deleteShow(int Index)
     if (number < 0)
         return OUT_OF_RANGE;
     const QString folder = ShowsPath() + '/' + ShowFolderName(number);
-    const QFileInfo info(folder);
     // Only a real folder of SHOWS: a link would have the removal empty
     // whatever it points to.
-    const bool inShows =
-        !info.isSymLink() && info.isDir() && info.canonicalPath() == QFileInfo(ShowsPath()).canonicalFilePath();
-    if (!inShows || !cFileIO::IsWritableDirectory(folder) || !cStagedFolder::RemoveFolder(folder))
+    if (!IsShowFolderOfShows(folder) || !cFileIO::IsWritableDirectory(folder) || !cStagedFolder::RemoveFolder(folder))
     {
         LOG_ERROR("Invalid path: %s", folder.toLatin1().constData());
         return CANNOT_WRITE;
@@ -645,10 +670,20 @@ int cShowManager::shareShow(int Index, QQuickItem* parentItem)
     SetBusy(QStringLiteral("Exporting show"));
     mExport = cFileSharer::ShareFolderInBackground(
         item->subtext(), item->buttonText(), parentItem, this, [this](double value) { SetBusyProgress(value); },
-        [this](bool)
+        [this](const cFileSharer::sExport& result)
         {
             SetBusyProgress(1.0);
             ResetBusySlot();
+            mExportPath = result.path;
+            mExportFolderOpened = result.opened;
+            emit exportDone();
         });
     return SUCCESS;
+}
+
+bool cShowManager::openExportFolder()
+{
+    if (mExportPath.isEmpty() || !QFileInfo(mExportPath).isFile())
+        return false;
+    return cFileSharer::OpenShareFolder();
 }

@@ -49,6 +49,10 @@ class cShowManager : public QObject
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString busyReason READ busyReason NOTIFY busyReasonChanged)
     Q_PROPERTY(double busyProgress READ busyProgress NOTIFY busyProgressChanged)
+    // The last export: the archive's path ("" when it failed or none ran)
+    // and whether its folder was opened for the user.
+    Q_PROPERTY(QString exportPath READ exportPath NOTIFY exportDone)
+    Q_PROPERTY(bool exportFolderOpened READ exportFolderOpened NOTIFY exportDone)
 
 public:
     enum eShowResult
@@ -80,6 +84,8 @@ public:
     bool busy() const { return mBusy; }
     QString busyReason() const { return mBusyReason; }
     double busyProgress() const { return mBusyProgress; }
+    QString exportPath() const { return mExportPath; }
+    bool exportFolderOpened() const { return mExportFolderOpened; }
     cQtShowManagerDriver* Driver() const { return mDriver; }
     cQtCMNet2OfflineDiscoveryObject* OfflineDiscovery() const { return mOfflineDiscovery; }
 
@@ -108,7 +114,12 @@ public:
     Q_INVOKABLE int deleteShow(int Index);
     Q_INVOKABLE void archiveCurrentShow();
     Q_INVOKABLE void archiveCurrentState();
+    // Starts the export of a show (SUCCESS) or refuses it; `exportDone`
+    // follows with what it did.
     Q_INVOKABLE int shareShow(int Index, QQuickItem* parentItem);
+    // Opens the folder holding the last export's archive again; false when
+    // there is none or no application can open a folder.
+    Q_INVOKABLE bool openExportFolder();
 
     // The offline console model: handed to the offline discovery object
     // (which restarts offline mode for it) and persisted.
@@ -126,6 +137,8 @@ signals:
     void rebuiltShowModelSignal();
     void recallFailedSignal();
     void recallSuccessSignal();
+    // An export ended (exportPath and exportFolderOpened tell what it did).
+    void exportDone();
 
 public slots:
     // The sync manager's pull-complete flag changed: once a pull from the
@@ -171,6 +184,8 @@ private:
     static int GetCurrentStateFromFilePath(cScene* scene, const QString& path);
     int RecallShowFromScene(const cScene* scene);
     int RecallShowAtPath(const QString& folder);
+    // A real folder (not a link) directly inside SHOWS.
+    bool IsShowFolderOfShows(const QString& folder) const;
     int RenameShowFile(const QString& folder, const QString& name);
     void LoadCurrentStateFromFile();
     void SetShowScene(const cScene& scene);
@@ -189,5 +204,7 @@ private:
     cQtCMNet2OfflineDiscoveryObject* mOfflineDiscovery = nullptr;
     cSceneManagerRecipient* mSceneRecipient = nullptr;
     QPointer<QThread> mExport;
+    QString mExportPath;
+    bool mExportFolderOpened = false;
     int mLastSaveResult = SUCCESS;
 };

@@ -46,6 +46,8 @@ private slots:
     void fileInTheShareFolderIsOfferedAsItIs();
     void shareFolderIsPrivate();
     void linkedShareFolderIsRefused();
+    void outcomes_data();
+    void outcomes();
 
 private:
     QString share() const { return mTemp.path() + "/tst_filesharer/TandrelFileSharer"; }
@@ -184,6 +186,53 @@ void tst_filesharer::linkedShareFolderIsRefused()
     cMacFileSharer::ShareFile(path.toUtf8().constData(), &mAnchor);
     QVERIFY(QDir(elsewhere.path()).entryList(QDir::Files).isEmpty());
     QVERIFY(mRecorder.opened.isEmpty());
+}
+
+// What a share did: opened; copied but no launcher for the folder; refused
+// where a link or a folder sits at the copy's name (nothing written through
+// it, nothing opened).
+void tst_filesharer::outcomes_data()
+{
+    QTest::addColumn<bool>("launcher");
+    QTest::addColumn<QString>("planted");  // at the copy's name: "", "link", "folder"
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QByteArray>("atTarget");  // read at the copy's name afterwards
+    QTest::newRow("opened") << true << "" << int(cMacFileSharer::eShareOutcome::Opened) << QByteArray("scene");
+    QTest::newRow("no launcher") << false << "" << int(cMacFileSharer::eShareOutcome::NoLauncher)
+                                 << QByteArray("scene");
+    QTest::newRow("link at the name") << true << "link" << int(cMacFileSharer::eShareOutcome::NotShared)
+                                      << QByteArray("keep");
+    QTest::newRow("folder at the name") << true << "folder" << int(cMacFileSharer::eShareOutcome::NotShared)
+                                        << QByteArray();
+}
+
+void tst_filesharer::outcomes()
+{
+    QFETCH(bool, launcher);
+    QFETCH(QString, planted);
+    QFETCH(int, outcome);
+    QFETCH(QByteArray, atTarget);
+    const QString path = mSource.filePath("SCENE003.DAT");
+    QVERIFY(WriteFile(path, "scene"));
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath("victim");
+    QVERIFY(WriteFile(victim, "keep"));
+    QVERIFY(!cMacFileSharer::ShareFolder().isEmpty());
+    const QString target = share() + "/SCENE003.DAT";
+    if (planted == "link")
+        QVERIFY(QFile::link(victim, target));
+    if (planted == "folder")
+        QVERIFY(QDir().mkpath(target));
+    if (!launcher)
+        QDesktopServices::unsetUrlHandler("file");
+    const auto result = cMacFileSharer::ShareFile(path.toUtf8().constData(), &mAnchor);
+    if (!launcher)
+        QDesktopServices::setUrlHandler("file", &mRecorder, "open");
+    QCOMPARE(int(result), outcome);
+    QCOMPARE(ReadFile(victim), QByteArray("keep"));
+    QCOMPARE(ReadFile(target), atTarget);
+    QCOMPARE(QFileInfo(target).isSymLink(), planted == "link");
+    QCOMPARE(mRecorder.opened.size(), launcher && planted.isEmpty() ? 1 : 0);
 }
 
 QTEST_MAIN(tst_filesharer)

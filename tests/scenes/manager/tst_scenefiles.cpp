@@ -296,6 +296,31 @@ private slots:
         QCOMPARE(recorder.opened.size(), 2);
     }
 
+    // A working row is shared by its path, whatever characters it holds;
+    // a scene recalled with a show has no file of its own to share.
+    void sharingWhatCanBeShared()
+    {
+        QTemporaryDir odd;
+        const QString folder = odd.path() + "/Gig #1 ?%20";
+        QVERIFY(cFileIO::CreateWorkingFolder(folder));
+        QVERIFY(WriteAll(folder + "/SCENES/SCENE003.DAT", SceneFile(*NamedScene("Three"))));
+        f->working.setWorkingDirUrl(QUrl::fromLocalFile(folder));
+        m()->RebuildStorageSceneModelAtPath(folder + "/SCENES");
+        UrlRecorder recorder;
+        m()->shareWorking(0);
+        QCOMPARE(recorder.opened.size(), 1);
+        QCOMPARE(ReadAll(recorder.opened[0].toLocalFile() + "/SCENE003.DAT"), SceneFile(*NamedScene("Three")));
+
+        QTemporaryDir show;
+        QVERIFY(WriteAll(show.path() + "/SCENE001.DAT", SceneFile(*NamedScene("Recalled"))));
+        m()->ImportScenesFromPath(show.path());
+        QVERIFY(!m()->canShareSceneFromIndex(1));
+        QVERIFY(!m()->canShareSceneFromIndex(-1));
+        m()->SaveLocalSceneFile(1);
+        QVERIFY(m()->canShareSceneFromIndex(1));
+        f->working.setWorkingDirUrl(QUrl::fromLocalFile(mWork.path()));
+    }
+
     void saveAllWritesThenDeletesTheRest()
     {
         QVERIFY(WriteAll(Scenes() + "/SCENE007.DAT", "old seven"));

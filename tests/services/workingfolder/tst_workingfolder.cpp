@@ -234,6 +234,35 @@ private slots:
         QCOMPARE(app.Errors(), QStringList());
     }
 
+    // A show folder that is a link goes as a link, what it points to stays;
+    // an original holding what its copy did not take (a hidden file) stays.
+    void removeOriginalsKeepsWhatTheCopyLacks()
+    {
+        NORVIK_SCENARIO();
+        sApplicationFixture app;
+        const QString source = Root() + "/Old";
+        Write(source + "/SHOW0000/SHOW.DAT", "show 0");
+        Write(source + "/SHOW0001/SHOW.DAT", "show 1");
+        Write(source + "/SHOW0001/.notes", "hidden");
+        Write(Root() + "/Outside/SHOW.DAT", "outside");
+        QVERIFY(QFile::link(Root() + "/Outside", source + "/SHOW0002"));
+        QVERIFY(QDir().mkpath(source + "/SHOWS"));
+        cFileIO io(new cFakeMountTable(), nullptr);
+        cQtWorkingFSManager manager(&io);
+        QCOMPARE(manager.copyShowsToShowsDirectory(QUrl::fromLocalFile(source)), 3);
+        LogCapture log;
+        manager.removeOriginalShows(QUrl::fromLocalFile(source));
+        QCOMPARE(QDir(source).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{"SHOW0001", "SHOWS"}));
+        QCOMPARE(QDir(source + "/SHOW0001").entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{".notes", "SHOW.DAT"}));
+        QCOMPARE(log.count("removeOriginalShows: " + source + "/SHOW0001 differs from its copy, kept"), 1);
+        QCOMPARE(QDir(Root() + "/Outside").entryList(QDir::Files), QStringList{"SHOW.DAT"});
+        QCOMPARE(QDir(source + "/SHOWS").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{"SHOW0000", "SHOW0001", "SHOW0002"}));
+        QCOMPARE(app.Errors(), QStringList());
+    }
+
     void copyShowsFailures_data()
     {
         QTest::addColumn<QStringList>("files");  // under <root>/Old

@@ -105,7 +105,9 @@ private slots:
         const auto gig = Gig();
         for (auto it = gig.begin(); it != gig.end(); ++it)
             Write(it.key(), it.value());
-        QVERIFY(cFileSharer::ShareFolder(mSource.path(), "Gig 1", nullptr));
+        const cFileSharer::sExport first = cFileSharer::ShareFolder(mSource.path(), "Gig 1", nullptr);
+        QCOMPARE(first.path, Share() + "/Gig 1.zip");
+        QVERIFY(first.opened);
         QCOMPARE(ShowFixture::Entries(Share()), QStringList{"Gig 1.zip"});
         QVERIFY(ReadArchive(Share() + "/Gig 1.zip") == gig);
         QCOMPARE(mRecorder.opened.size(), 1);
@@ -113,7 +115,7 @@ private slots:
                  QFileInfo(Share()).canonicalFilePath());
         // A second share replaces it.
         QVERIFY(QFile::remove(mSource.filePath("LIB003.DAT")));
-        QVERIFY(cFileSharer::ShareFolder(mSource.path(), "Gig 1", nullptr));
+        QVERIFY(cFileSharer::ShareFolder(mSource.path(), "Gig 1", nullptr).written());
         QCOMPARE(ReadArchive(Share() + "/Gig 1.zip").keys(), (QStringList{"NVDATA.DAT", "SCENE000.DAT", "SHOW.DAT"}));
         QCOMPARE(ShowFixture::Entries(Share()), QStringList{"Gig 1.zip"});
     }
@@ -141,7 +143,7 @@ private slots:
     {
         QVERIFY(LibraryFixture::Write(Share() + "/Gig 1.zip", "earlier"));
         LogCapture log;
-        QVERIFY(!cFileSharer::ShareFolder(mSource.filePath("missing"), "Gig 1", nullptr));
+        QVERIFY(!cFileSharer::ShareFolder(mSource.filePath("missing"), "Gig 1", nullptr).written());
         QVERIFY(log.contains("SpiderDirectory Failed to open input directory:"));
         QCOMPARE(mRecorder.opened.size(), 0);
         QCOMPARE(ShowFixture::Entries(Share()), QStringList{"Gig 1.zip"});
@@ -191,7 +193,7 @@ private slots:
         QVERIFY(LibraryFixture::Write(folder + "/SHOW.DAT", "h"));
         const auto outsideBefore = ShowFixture::Entries(QFileInfo(Share()).absolutePath());
         const auto tmpBefore = ShowFixture::Entries(QDir::tempPath());
-        QVERIFY(cFileSharer::ShareFolder(folder, name, nullptr));
+        QVERIFY(cFileSharer::ShareFolder(folder, name, nullptr).written());
         QCOMPARE(ShowFixture::Entries(Share()), QStringList{"SHOW0004.zip"});
         QCOMPARE(ShowFixture::Entries(QFileInfo(Share()).absolutePath()), outsideBefore);
         QCOMPARE(ShowFixture::Entries(QDir::tempPath()), tmpBefore);
@@ -226,6 +228,19 @@ private slots:
             QVERIFY(progress[i] >= progress[i - 1]);
         QCOMPARE(mRecorder.opened.size(), 1);
         QCOMPARE(ReadArchive(Share() + "/Gig 1.zip").size(), 22);
+        QCOMPARE(m->exportPath(), Share() + "/Gig 1.zip");
+        QVERIFY(m->exportFolderOpened());
+        QVERIFY(m->openExportFolder());
+        QCOMPARE(mRecorder.opened.size(), 2);
+        // Without an application to open folders the archive is written and
+        // the manager says the folder was not opened.
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(m->shareShow(0, nullptr), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!m->busy(), 30000);
+        QCOMPARE(m->exportPath(), Share() + "/Gig 1.zip");
+        QVERIFY(!m->exportFolderOpened());
+        QVERIFY(!m->openExportFolder());
+        QDesktopServices::setUrlHandler("file", &mRecorder, "open");
         f.reset();
     }
 };

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "services/settings/persistentlocalsettings.h"
 #include "showfixture.h"
@@ -387,26 +388,83 @@ private slots:
     void deleteShow()
     {
         QCOMPARE(m()->saveCurrentShowToWorkingFolder("One"), 0);
+        Relist();
+        {
+            LogCapture log;
+            QCOMPARE(m()->deleteShow(2), -1);
+        }
+        QCOMPARE(m()->deleteShow(Row(0)), 0);
+        QCOMPARE(ShowFixture::Entries(Shows()), QStringList{});
+    }
+
+    // A show folder that is a link is not listed (its number stays taken),
+    // and nothing is written through a link planted after the list was
+    // read: not the rename's header, not an overwrite, not a delete.
+    void linkedShowFolderIsNeverWritten()
+    {
         QTemporaryDir outside;
         QVERIFY(LibraryFixture::Write(outside.path() + "/SHOW.DAT", Header("Outside")));
         QVERIFY(LibraryFixture::Write(outside.path() + "/keep.txt", "keep"));
         QVERIFY(QFile::link(outside.path(), Show(5)));
+        LogCapture log;
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("One"), 0);
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("Two"), 1);
+        log.clear();
         Relist();
-        QCOMPARE(Names(), (QStringList{"One", "Outside"}));
-        {
-            LogCapture log;
-            QCOMPARE(m()->deleteShow(Row(5)), -6);
-            QCOMPARE(m()->deleteShow(2), -1);
-        }
-        // Nor is it overwritten: the link is not swapped out.
-        {
-            LogCapture log;
-            QCOMPARE(m()->overwriteShow(Row(5)), -6);
-        }
+        QCOMPARE(Names(), (QStringList{"One", "Two"}));
+        QCOMPARE(log.count("GetShowDirsAndNames Linked show folder skipped: " + Show(5)), 1);
+
+        QVERIFY(QDir().rename(Show(1), mWork.path() + "/moved"));
+        QVERIFY(QFile::link(outside.path(), Show(1)));
+        m()->renameShow("Renamed", Row(1));
+        QCOMPARE(m()->overwriteShow(Row(1)), -6);
+        QCOMPARE(m()->deleteShow(Row(1)), -6);
         QCOMPARE(ShowFixture::Entries(outside.path()), (QStringList{"SHOW.DAT", "keep.txt"}));
+        QCOMPARE(LibraryFixture::Read(outside.path() + "/SHOW.DAT"), Header("Outside"));
+        QVERIFY(QFileInfo(Show(1)).isSymLink());
         QVERIFY(QFileInfo(Show(5)).isSymLink());
-        QCOMPARE(m()->deleteShow(Row(0)), 0);
-        QCOMPARE(ShowFixture::Entries(Shows()), QStringList{"SHOW0005"});
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("Three"), 2);
+        QVERIFY(QDir(mWork.path() + "/moved").removeRecursively());
+    }
+
+    // Entries of a show folder that are not regular files are never opened
+    // in a way that waits: the manager starts, lists the show by its folder
+    // name and logs what it skipped.
+    void nonRegularEntriesNeverBlock_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to a FIFO") << "link to fifo";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("link to a device") << "link to device";
+    }
+    void nonRegularEntriesNeverBlock()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir other;
+        const auto plant = [&](const QString& path)
+        {
+            const QString fifo = other.path() + "/fifo";
+            if (kind == "fifo")
+                return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+            if (kind == "folder")
+                return QDir().mkpath(path);
+            if (kind == "link to device")
+                return QFile::link("/dev/zero", path);
+            return (QFileInfo::exists(fifo) || ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0) &&
+                   QFile::link(fifo, path);
+        };
+        QVERIFY(QDir().mkpath(Show(3)));
+        QVERIFY(plant(Show(3) + "/SHOW.DAT"));
+        QVERIFY(plant(Show(3) + "/NVDATA.DAT"));
+        QVERIFY(QDir().mkpath(Local()));
+        QVERIFY(plant(Local() + "/NVDATA.DAT"));
+        LogCapture log;
+        f->Rebuild();
+        QCOMPARE(Names(), QStringList{"SHOW0003"});
+        QCOMPARE(log.count("LoadFromFile Not a regular file, skipped: " + Show(3) + "/SHOW.DAT"), 1);
+        QCOMPARE(m()->recallShow(Row(3)), -2);
+        QVERIFY(QFileInfo::exists(Show(3) + "/SHOW.DAT"));
     }
 
     // What a save or delete cut short left: a folder moved aside whose

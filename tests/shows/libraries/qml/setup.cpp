@@ -29,7 +29,10 @@ class cLibraryBench : public QObject
     Q_OBJECT
 
 public:
-    cLibraryBench(cLibraryManager* manager, QObject* parent) : QObject(parent), mManager(manager) {}
+    cLibraryBench(cLibraryManager* manager, cQtWorkingFSManager* working, QObject* parent)
+        : QObject(parent), mManager(manager), mWorking(working), mWork(working->workingDirString())
+    {
+    }
 
     // A user library of that type and name in slot `slot`, and the user
     // models rebuilt (as after the console's cache).
@@ -51,8 +54,13 @@ public:
         return recipient->mSlots[size_t(slot)].IsValid();
     }
 
+    // No working folder chosen (false), or the bench's own again.
+    Q_INVOKABLE void useWorkingFolder(bool on) { mWorking->setWorkingDirUrl(on ? QUrl::fromLocalFile(mWork) : QUrl()); }
+
 private:
     cLibraryManager* mManager;
+    cQtWorkingFSManager* mWorking;
+    QString mWork;
 };
 
 void QmlTestSetup(QQmlEngine& engine)
@@ -82,7 +90,8 @@ void QmlTestSetup(QQmlEngine& engine)
     engine.rootContext()->setContextProperty("libraries", manager);
     engine.rootContext()->setContextProperty("input3", static_cast<cChannel*>(channels->GetAudioChannelByIndex(2)));
     engine.rootContext()->setContextProperty("fxReturn2", static_cast<cChannel*>(channels->GetAudioChannelByIndex(65)));
-    engine.rootContext()->setContextProperty("bench", new cLibraryBench(manager, &engine));
+    engine.rootContext()->setContextProperty("workingFolder", working);
+    engine.rootContext()->setContextProperty("bench", new cLibraryBench(manager, working, &engine));
     hub->AtTeardown(
         [=]
         {

@@ -8,11 +8,15 @@ Item {
     id: world
     width: 1280
     height: 800
+    // The working folder (the context's "workingFolder", which the page's
+    // own property of that name would hide).
+    readonly property QtObject folder: workingFolder
 
     LibraryFilesPage {
         id: page
         anchors.fill: parent
         manager: libraries
+        workingFolder: world.folder
     }
 
     TestCase {
@@ -31,6 +35,14 @@ Item {
                 return found !== null
             })
             return found
+        }
+        // The question asked, answered with `yes`.
+        function answer(question, yes) {
+            var confirm = findChild(page, "confirm")
+            tryCompare(confirm, "visible", true)
+            compare(findChild(confirm, "question").text, question)
+            mouseClick(findChild(confirm, yes ? "yes" : "no"))
+            compare(confirm.visible, false)
         }
         function rowTexts(model) {
             var out = []
@@ -62,6 +74,10 @@ Item {
 
             libraries.storageUserLibModel.currentIndex = libraries.storageUserLibModel.indexForValue(3)
             mouseClick(findChild(page, "deleteWorkingButton"))
+            answer("Delete the file \"Lead Vox\" from the working folder?", false)
+            compare(rowTexts(libraries.storageUserLibModel), ["Snare Gate", "Lead Vox", "Lead Vox", "Big Hall"])
+            mouseClick(findChild(page, "deleteWorkingButton"))
+            answer("Delete the file \"Lead Vox\" from the working folder?", true)
             compare(rowTexts(libraries.storageUserLibModel), ["Snare Gate", "Lead Vox", "Big Hall"])
         }
 
@@ -72,13 +88,33 @@ Item {
             local.currentIndex = rowTexts(local).indexOf("Bus Comp")
             working.currentIndex = working.indexForValue(1)  // "Big Hall"
             mouseClick(findChild(page, "overwriteWorkingButton"))
+            answer("Overwrite the file \"Big Hall\" with \"Bus Comp\"?", false)
+            compare(rowTexts(working), ["Snare Gate", "Lead Vox", "Big Hall"])
+            mouseClick(findChild(page, "overwriteWorkingButton"))
+            answer("Overwrite the file \"Big Hall\" with \"Bus Comp\"?", true)
             compare(rowTexts(working), ["Snare Gate", "Lead Vox", "Bus Comp"])
             compare(working.currentIndex, 2)
 
             working.currentIndex = working.indexForValue(0)  // "Lead Vox"
             local.currentIndex = rowTexts(local).indexOf("Bus Comp")
             mouseClick(findChild(page, "overwriteLocalButton"))
+            answer("Overwrite the show library \"Bus Comp\" with \"Lead Vox\"?", true)
             compare(rowTexts(local), ["Lead Vox", "Lead Vox"])
+        }
+
+        // Without a working folder the page says so and writes nothing there.
+        function test_4_noWorkingFolder() {
+            bench.useWorkingFolder(false)
+            var message = findChild(page, "noWorkingFolder")
+            verify(message.visible)
+            compare(message.text, "No working folder: choose one in Setup")
+            for (var name of ["copyToWorkingButton", "overwriteWorkingButton", "copyToLocalButton",
+                              "overwriteLocalButton", "deleteWorkingButton"])
+                verify(!findChild(page, name).enabled, name)
+            compare(layoutCheck.atSizes(world), "")
+            bench.useWorkingFolder(true)
+            verify(!message.visible)
+            compare(rowTexts(libraries.storageUserLibModel), ["Snare Gate", "Lead Vox", "Bus Comp"])
         }
     }
 }

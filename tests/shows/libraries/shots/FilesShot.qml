@@ -6,6 +6,9 @@ import controls
 import "../../../../qml/pages"
 
 Rectangle {
+    id: shot
+    // The context's "workingFolder" (the page's own property would hide it).
+    readonly property QtObject folder: workingFolder
     width: 1280
     height: 800
     color: Theme.background
@@ -13,6 +16,7 @@ Rectangle {
     LibraryFilesPage {
         anchors.fill: parent
         manager: libraries
+        workingFolder: shot.folder
         Component.onCompleted: {
             bench.userLibrary(0, 1, "Kick In")
             bench.userLibrary(5, 7, "Bus Comp")

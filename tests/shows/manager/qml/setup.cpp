@@ -78,6 +78,13 @@ public:
     }
     Q_INVOKABLE void clearWorkingCopy() { QDir(cFileIO::GetCurrentShowDirectory()).removeRecursively(); }
     Q_INVOKABLE void relist() { mShows->RebuildShowModelAtPath(mWorking->showsPath(), false); }
+    // No working folder chosen (false), or the bench's own again.
+    Q_INVOKABLE void useWorkingFolder(bool on)
+    {
+        if (mWork.isEmpty())
+            mWork = mWorking->workingDirString();
+        mWorking->setWorkingDirUrl(on ? QUrl::fromLocalFile(mWork) : QUrl());
+    }
     Q_INVOKABLE int storedScenes() { return ShowFixture::StoredScenes(*mScenes); }
     // The driver's notifications, as a console event would raise them.
     Q_INVOKABLE void overwriteStarted() { emit mShows->Driver()->ShowOverwriteStarted(); }
@@ -87,6 +94,7 @@ private:
     cShowManager* mShows;
     cSceneManager* mScenes;
     cQtWorkingFSManager* mWorking;
+    QString mWork;
     UrlRecorder mUrls;
 };
 
@@ -117,6 +125,7 @@ void QmlTestSetup(QQmlEngine& engine)
     engine.rootContext()->setContextProperty("shows", shows);
     engine.rootContext()->setContextProperty("scenes", scenes);
     engine.rootContext()->setContextProperty("libraries", libraries);
+    engine.rootContext()->setContextProperty("workingFolder", working);
     engine.rootContext()->setContextProperty("bench", new cShowBench(shows, scenes, working, &engine));
     hub->AtTeardown(
         [=]

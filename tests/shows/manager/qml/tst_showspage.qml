@@ -9,6 +9,8 @@ Item {
     // The show manager (the context's "shows", which the page's own
     // property of that name would hide).
     readonly property QtObject showManager: shows
+    // The working folder (the context's "workingFolder", likewise).
+    readonly property QtObject folder: workingFolder
     width: 1280
     height: 800
 
@@ -18,6 +20,7 @@ Item {
         manager: world.showManager
         sceneManager: scenes
         libraryManager: libraries
+        workingFolder: world.folder
         offline: true
     }
 
@@ -122,8 +125,8 @@ Item {
             storeNamed("Export")
             pick("Export")
             mouseClick(button("shareButton"))
-            compare(status(), "Share: Success")
             if (shows.busy) {
+                compare(status(), "Exporting \"Export\"")
                 compare(button("busyText").text, "Exporting show\nPlease wait")
                 verify(button("exportProgress").visible)
             }
@@ -131,6 +134,28 @@ Item {
             compare(bench.shares(), 1)
             verify(!button("busyOverlay").visible)
             compare(shows.busyProgress, 1)
+            // What the export did: the archive's path, and its folder once more.
+            verify(shows.exportPath.endsWith("/TandrelFileSharer/Export.zip"), shows.exportPath)
+            compare(status(), "Exported to " + shows.exportPath)
+            verify(button("openExportFolderButton").visible)
+            mouseClick(button("openExportFolderButton"))
+            compare(bench.shares(), 2)
+        }
+
+        // A fresh machine: no working folder is chosen.  The page says so and
+        // nothing can be stored until one is.
+        function test_6_noWorkingFolder() {
+            bench.useWorkingFolder(false)
+            verify(!button("storeNewButton").enabled)
+            compare(findChild(page, "showView").count, 0)
+            compare(button("noShowsText").text, "No working folder: choose one in Setup")
+            compare(layoutCheck.atSizes(world), "")
+            bench.useWorkingFolder(true)
+            verify(button("storeNewButton").enabled)
+            compare(button("noShowsText").text, "No shows in the working folder")
+            storeNamed("Fresh")
+            compare(status(), "Store: Success")
+            compare(names(), ["Fresh"])
         }
 
         function test_5_layout() {

@@ -12,6 +12,7 @@ Rectangle {
     // The show manager (the context's "shows", which the page's own
     // property of that name would hide).
     readonly property QtObject real: shows
+    readonly property QtObject folder: workingFolder
     width: 1280
     height: 800
     color: Theme.background
@@ -23,6 +24,8 @@ Rectangle {
         readonly property bool busy: true
         readonly property string busyReason: "Exporting show"
         readonly property real busyProgress: 0.42
+        readonly property string exportPath: ""
+        readonly property bool exportFolderOpened: false
         function stringFromShowResult(result) { return shot.real.stringFromShowResult(result) }
     }
 
@@ -32,7 +35,8 @@ Rectangle {
         sceneManager: scenes
         libraryManager: libraries
         manager: exporting
-        status: "Share: Success"
+        workingFolder: shot.folder
+        status: "Exported to /tmp/norvik/TandrelFileSharer/Main Stage.zip"
         Component.onCompleted: {
             var names = ["Sunday Service", "Jazz Trio", "Main Stage", "Panel Talk", "Musical Act 1",
                          "Musical Act 2", "Rehearsal", "Choir", "Big Band", "Theatre Matinee", "Corporate AGM",
