@@ -339,6 +339,14 @@ void cFileIO::RecoverDirectory(const QString& target)
             LOG_INFO("Restored %s from an interrupted replacement", qPrintable(target));
             continue;
         }
+        // A link of a leftover's name (a folder someone else prepared) goes as
+        // a link: what it points to is outside and never removed.
+        if (QFileInfo(path).isSymLink())
+        {
+            LOG_ERROR("Removing the link %s, never what it points to", qPrintable(path));
+            QFile::remove(path);
+            continue;
+        }
         LOG_INFO("Removing %s, left by an interrupted copy", qPrintable(path));
         RemoveDirectory(path);
     }

@@ -434,6 +434,22 @@ private slots:
         QCOMPARE(Names(), QStringList{"Aside"});
     }
 
+    // A link of a staging leftover's name, in a working folder someone else
+    // prepared, goes as a link at the start: the folder it points to stays.
+    void startRemovesALeftoverLinkNotItsTarget()
+    {
+        QTemporaryDir outside;
+        QVERIFY(LibraryFixture::Write(outside.path() + "/SHOW.DAT", "outside"));
+        QVERIFY(QFile::link(outside.path(), Shows() + "/.SHOW0001-save-Ab12Cd"));
+        QVERIFY(QFile::link(outside.path(), Shows() + "/.SHOW0002-delete-Ef34Gh"));
+        {
+            LogCapture log;
+            f->Rebuild();
+        }
+        QCOMPARE(ShowFixture::Entries(Shows()), QStringList{});
+        QCOMPARE(LibraryFixture::Read(outside.path() + "/SHOW.DAT"), QByteArray("outside"));
+    }
+
     // Files as a kill leaves them: QSaveFile's temporary beside its target when
     // killed before the rename, an export's staging archive when killed while
     // writing.  They go at the next start; a user's files of any look stay.
