@@ -16,7 +16,10 @@
 //   }
 //
 // The child finds the folder in CrashSave::Folder().  It must print nothing
-// else on standard output.
+// else on standard output.  The parent makes the folder with MakeFolder(), on
+// a memory file system: the kills check a process's death, not a power cut,
+// and the test's time must not hang on the disk's sync speed.  The test is
+// bounded by its count of kills.
 #pragma once
 
 #include <QCoreApplication>
@@ -27,8 +30,11 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <random>
 #include <thread>
+
+#include "support/memoryfolder.h"
 
 namespace CrashSave
 {
@@ -36,6 +42,10 @@ namespace CrashSave
 inline const char* ChildVariable() { return "NORVIK_CRASHSAVE_CHILD"; }
 
 inline bool InChild() { return qEnvironmentVariableIsSet(ChildVariable()); }
+
+// In the parent: a fresh folder for the saves, on a memory file system
+// where there is one.
+inline std::unique_ptr<QTemporaryDir> MakeFolder() { return MemoryFolder::Make(); }
 
 // The folder the parent handed to the child.
 inline QString Folder() { return qEnvironmentVariable(ChildVariable()); }

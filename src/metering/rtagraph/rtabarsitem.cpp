@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "metering/render/pixels.h"
 #include "metering/rtagraph/rtagraphitem.h"
 #include "protocol/wire/log.h"
 #include "services/update/globalupdate.h"
@@ -244,7 +245,7 @@ void cRTABarsItem::BuildSide(const sSide& side, int& at)
     const float segment = std::ceil(item->bandWidth() / 3.0f);
     const float safe = 3.0f * segment;
     // What lies outside the item is not drawn, as on a canvas of its size.
-    const float limit = float(this->height());
+    const float limit = pixels::ToFloat(this->height());
     auto clampY = [limit](float y) { return std::clamp(y, 0.0f, std::max(0.0f, limit)); };
     const bool showRTA = item->showRTA();
     const int dominant = showRTA ? item->dominantBand() + mBandOffset : -1;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "metering/indicators/indicatormanager.h"
+#include "metering/render/pixels.h"
 #include "protocol/wire/codes.h"
 #include "protocol/wire/log.h"
 
@@ -193,9 +194,12 @@ float cRTAGraphItem::StereoOrMonoPosition(bool stereo, int band)
 
 float cRTAGraphItem::getBandXPosition(int BandIndex) const { return StereoOrMonoPosition(mStereoMode, BandIndex); }
 
-float cRTAGraphItem::getBandYPosition(int) const { return float(height() * 0.8704); }
+float cRTAGraphItem::getBandYPosition(int) const { return pixels::ToFloat(height() * 0.8704); }
 
-float cRTAGraphItem::GetBandPixelX(int band) const { return float(width()) * getBandXPosition(band); }
+float cRTAGraphItem::GetBandPixelX(int band) const
+{
+    return pixels::ToFloat(pixels::Extent(width()) * double(getBandXPosition(band)));
+}
 
 UBYTE cRTAGraphItem::GetBandCount() const { return mStereoMode ? 31 : 61; }
 
@@ -280,7 +284,7 @@ cRTAGraphItemPEQ::cRTAGraphItemPEQ(QQuickItem* parent) : cRTAGraphItem(QStringLi
     UseDriver(IndicatorDriver([](const cIndicatorManager& m) -> cRtaMeterDriver* { return m.rtaPEQMeterDriver(); }));
 }
 
-float cRTAGraphItemPEQ::getBandYPosition(int) const { return float(std::trunc(height() * 0.705645)); }
+float cRTAGraphItemPEQ::getBandYPosition(int) const { return pixels::ToFloat(std::trunc(height() * 0.705645)); }
 
 float cRTAGraphItemPEQ::BandCentre(int band)
 {
@@ -294,12 +298,13 @@ float cRTAGraphItemPEQ::GetBandPixelX(int band) const
     if (band < 0 || band >= cRtaMeterDriver::kBandCount)
         return 0.0f;
     const sPEQCentres& centres = PEQCentres();
-    const int64_t lo = centres.code.front();
-    const int64_t hi = centres.code.back();
-    const int64_t w = UWORD(std::trunc(width()));
-    // In 64 bits: width times the code span passes 2^31 above 46 000 pixels.
-    const int64_t product = w * (int64_t(centres.code[size_t(band)]) - lo);
-    return float(product) / float(hi - lo) - 0.5f * bandWidth();
+    const double lo = centres.code.front();
+    const double hi = centres.code.back();
+    // In floating point, the width limited to what a pixel can be: a
+    // negative, huge or infinite width (from QML or a layout) is no width or
+    // the largest one, never cut to 16 bits.
+    const double w = pixels::Extent(std::trunc(width()));
+    return pixels::ToFloat(w * (centres.code[size_t(band)] - lo) / (hi - lo) - 0.5 * double(bandWidth()));
 }
 
 // --- GEQ ------------------------------------------------------------------
@@ -320,7 +325,7 @@ float cRTAGraphItemGEQ::getBandXPosition(int BandIndex) const
 
 float cRTAGraphItemGEQ::GetBandPixelX(int band) const
 {
-    return float(std::trunc(float(width()) * getBandXPosition(band)));
+    return pixels::ToFloat(std::trunc(double(float(pixels::Extent(width())) * getBandXPosition(band))));
 }
 
 int cRTAGraphItemGEQ::MapDominantBand(int band) const

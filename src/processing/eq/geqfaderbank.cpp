@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "metering/render/pixels.h"
 #include "processing/eq/vertexnode.h"
+#include "protocol/wire/log.h"
 
 using namespace eqgeometry;
 
@@ -20,7 +22,7 @@ void AddRect(tStrip& list, const QRectF& rect, sRgba colour)
     const auto vertex = [&](double x, double y)
     {
         tVertex v;
-        v.set(float(x), float(y), colour.r, colour.g, colour.b, colour.a);
+        v.set(pixels::ToFloat(x), pixels::ToFloat(y), colour.r, colour.g, colour.b, colour.a);
         return v;
     };
     AppendStrip(list, {vertex(rect.left(), rect.top()), vertex(rect.left(), rect.bottom()),
@@ -68,14 +70,22 @@ cGEQFaderBankItem::cGEQFaderBankItem(QQuickItem* parent) : QQuickItem(parent)
 
 void cGEQFaderBankItem::setCount(int count)
 {
-    count = std::max(0, count);
+    // From QML: a graphic EQ has kMaxCount bands, and no more are made.
+    if (count < 0 || count > kMaxCount)
+    {
+        LOG_ERROR("GEQ band count %d limited to 0 ... %d", count, kMaxCount);
+        count = std::clamp(count, 0, kMaxCount);
+    }
     if (count == this->count())
         return;
     mBands.resize(size_t(count));
     emit countChanged();
 }
 
-double cGEQFaderBankItem::travel() const { return std::max(0.0, height() - 4 - trackTop() - kCapHeight); }
+double cGEQFaderBankItem::travel() const
+{
+    return pixels::Extent(pixels::Finite(height()) - 4 - trackTop() - kCapHeight);
+}
 
 void cGEQFaderBankItem::setBand(int index, double position, bool held)
 {
@@ -99,6 +109,7 @@ double cGEQFaderBankItem::capY(int index) const
 
 void cGEQFaderBankItem::SetLayout(double& member, double value)
 {
+    value = pixels::Finite(value);
     if (qFuzzyCompare(member, value))
         return;
     member = value;
@@ -145,7 +156,7 @@ void cGEQFaderBankItem::BuildRectangles()
         const double left = k * mPitch;
         if (mViewWidth > 0 && (left + mBandWidth < mViewLeft || left > mViewLeft + mViewWidth))
             continue;
-        AddFramedRect(panelLine, nullptr, QRectF(left, 0, mBandWidth, height()), 8, 1, outline);
+        AddFramedRect(panelLine, nullptr, QRectF(left, 0, mBandWidth, pixels::Extent(height())), 8, 1, outline);
         AddFramedRect(boxLine, &boxFill, QRectF(left + 4, mReadoutTop, mBandWidth - 8, kReadoutHeight), 4, 1,
                       band.held ? accent : outline, track);
         const double centre = left + grooveX;

@@ -42,6 +42,8 @@ public:
     static constexpr double kReadoutHeight = 32;
     static constexpr double kCapWidth = 46;
     static constexpr double kCapHeight = 44;
+    // The bands of a graphic EQ: a larger count from QML is limited to it.
+    static constexpr int kMaxCount = 31;
 
     explicit cGEQFaderBankItem(QQuickItem* parent = nullptr);
 
@@ -59,6 +61,7 @@ public:
     double viewWidth() const { return mViewWidth; }
     void setViewWidth(double width) { SetLayout(mViewWidth, width); }
     double trackTop() const { return mReadoutTop + kReadoutHeight + 4; }
+    // Layout values are limited to the pixels a float holds (not a number is 0).
     // The cap's travel: the track less the cap's height, never below 0.
     double travel() const;
     void setOutlineColor(const QColor& colour) { SetColour(mOutline, colour); }

@@ -10,9 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -387,6 +390,14 @@ void cFileIO::RecoverDirectory(const QString& target)
             LOG_INFO("Restored %s from an interrupted replacement", qPrintable(target));
             continue;
         }
+        // A link of a leftover's name (a folder someone else prepared) goes as
+        // a link: what it points to is outside and never removed.
+        if (QFileInfo(path).isSymLink())
+        {
+            LOG_ERROR("Removing the link %s, never what it points to", qPrintable(path));
+            QFile::remove(path);
+            continue;
+        }
         LOG_INFO("Removing %s, left by an interrupted copy", qPrintable(path));
         RemoveDirectory(path);
     }
@@ -463,3 +474,58 @@ void cFileIO::revealInFileBrowser(QString path, bool justSelectDirectory)
 }
 
 void cFileIO::revealInFileBrowser(QString path) { revealInFileBrowser(path, false); }
+
+bool cFileIO::IsSaveFileTemporary(const QString& name, const QString& target)
+{
+    // QSaveFile names its temporary file after the target with ".XXXXXX"
+    // appended, each X replaced by a letter (A-Z, a-z).
+    if (name.size() != target.size() + 7 || !name.startsWith(target) || name.at(target.size()) != QLatin1Char('.'))
+        return false;
+    for (qsizetype i = target.size() + 1; i < name.size(); ++i)
+    {
+        const char16_t c = name.at(i).unicode();
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+            return false;
+    }
+    return true;
+}
+
+int cFileIO::RemoveSaveLeftovers(const QString& folder, const QStringList& targets, const QStringList& staging)
+{
+    if (folder.isEmpty())
+        return 0;
+    QList<QRegularExpression> patterns;
+    for (const QString& target : targets)
+        patterns << QRegularExpression(
+            QRegularExpression::wildcardToRegularExpression(target + QStringLiteral(".??????")));
+    QList<QRegularExpression> stagingPatterns;
+    for (const QString& pattern : staging)
+        stagingPatterns << QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern));
+    const QDir dir(folder);
+    int removed = 0;
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names)
+    {
+        bool leftover = false;
+        for (const QRegularExpression& pattern : stagingPatterns)
+            leftover = leftover || pattern.match(name).hasMatch();
+        for (const QRegularExpression& pattern : patterns)
+            leftover =
+                leftover || (pattern.match(name).hasMatch() && IsSaveFileTemporary(name, name.left(name.size() - 7)));
+        if (!leftover)
+            continue;
+        const QString path = dir.filePath(name);
+        const QByteArray encoded = QFile::encodeName(path);
+        struct stat info;
+        if (::lstat(encoded.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (::unlink(encoded.constData()) == 0)
+        {
+            ++removed;
+            LOG_ERROR("%s Removed %s", "RemoveSaveLeftovers", encoded.constData());
+        }
+        else
+            LOG_ERROR("%s Cannot remove %s", "RemoveSaveLeftovers", encoded.constData());
+    }
+    return removed;
+}

@@ -13,6 +13,7 @@
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 class cMacVolumeMonitor;
@@ -100,6 +101,15 @@ public:
     // The hidden folder name beside target that a staging of the given kind
     // starts with (".CurrentShow-import-" for "CurrentShow" and "import").
     static QString StagingPrefix(const QString& target, const QString& kind);
+    // Removes what a kill left in `folder` beside the files the application
+    // writes there: QSaveFile's temporaries ("NAME.xxxxxx", six letters, for a
+    // NAME matching one of `targets`, wildcards) and staging files matching
+    // one of `staging` (wildcards, ".*.zip-*").  Only regular files of exactly
+    // those forms go, never a link or anything else; each removal is logged.
+    // Answers how many went.
+    static int RemoveSaveLeftovers(const QString& folder, const QStringList& targets, const QStringList& staging = {});
+    // Whether `name` is the temporary QSaveFile writes beside `target`.
+    static bool IsSaveFileTemporary(const QString& name, const QString& target);
     static QString GetCurrentShowDirectory();
     static QString GetAppLocalDataPath();
     static QString GetTempAppDirectory();

@@ -136,6 +136,15 @@ QString cLibraryManager::substringForFileType(UBYTE LibType)
 
 void cLibraryManager::recallLibrary(int presetIndex, int libType, int channelIndex, bool UserLib)
 {
+    // From QML: the number goes in 16 bits and the channel in one byte; a
+    // value outside them is refused rather than cut to another library or
+    // channel.
+    if (presetIndex < 0 || presetIndex > 0xFFFF || channelIndex < 0 || channelIndex > 0xFF || libType < 0 ||
+        libType >= int(NUMBER_OF_LIB_TYPES))
+    {
+        LOG_ERROR("%s(%d,%d,%d) refused", "recallLibrary", presetIndex, libType, channelIndex);
+        return;
+    }
     mDriver->SendLibraryRecall(UWORD(presetIndex), UWORD(channelIndex), eLibraryType(libType), UserLib);
 }
 

@@ -34,6 +34,16 @@ int ChannelLevelType(const cChannel* channel)
     return IsMixChannel(channel) ? LIB_TYPE_MIX_CHANNEL : LIB_TYPE_NONE;
 }
 
+// A library number or type from QML for its field of a message: a value
+// outside it is refused (logged), never cut to another library's number.
+bool Fits(int value, int last, const char* what)
+{
+    if (value >= 0 && value <= last)
+        return true;
+    LOG_ERROR("Library %s %d refused", what, value);
+    return false;
+}
+
 bool IsProcessingPage(int page) { return page == cMenuManager::Processing; }
 bool IsIOPatchPage(int page) { return page == cMenuManager::IOPatch; }
 }  // namespace
@@ -197,20 +207,30 @@ void cKXLibraryQmlHelper::recallLibraryForChannel(int presetIndex, int libType, 
 
 bool cKXLibraryQmlHelper::storeLibraryFromChannel(cChannel* Channel, int libType, QString Name)
 {
+    if (!Fits(libType, int(NUMBER_OF_LIB_TYPES) - 1, "type"))
+        return false;
     return mManager->StoreLibrary(UWORD(ChannelArgumentForLibType(libType, Channel)), libType, Name);
 }
 
 void cKXLibraryQmlHelper::overwriteLibraryFromChannel(cChannel* Channel, int libType, int LibraryNum)
 {
+    if (!Fits(LibraryNum, 0xFFFF, "number"))
+        return;
     mManager->OverwriteLibrary(UWORD(LibraryNum), UWORD(ChannelArgumentForLibType(libType, Channel)));
 }
 
 bool cKXLibraryQmlHelper::renameLibrary(int LibraryNum, QString Name)
 {
+    if (!Fits(LibraryNum, 0xFFFF, "number"))
+        return false;
     return mManager->RenameLibrary(UWORD(LibraryNum), Name);
 }
 
-void cKXLibraryQmlHelper::deleteLibrary(int userLibraryIndex) { mManager->DeleteLibrary(UWORD(userLibraryIndex)); }
+void cKXLibraryQmlHelper::deleteLibrary(int userLibraryIndex)
+{
+    if (Fits(userLibraryIndex, 0xFFFF, "number"))
+        mManager->DeleteLibrary(UWORD(userLibraryIndex));
+}
 
 void cKXLibraryQmlHelper::setlastSelectedLib(bool isUser, int type, int subType, int Index)
 {

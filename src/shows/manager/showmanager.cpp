@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QThread>
 #include <algorithm>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "shows/export/filesharer.h"
 #include "shows/libraries/librarydriver.h"
 #include "shows/libraries/librarymanager.h"
+#include "shows/manager/saveleftovers.h"
 #include "shows/manager/showmanagerdriver.h"
 #include "shows/manager/stagedfolder.h"
 #include "shows/sync/syncmanager.h"
@@ -94,6 +96,11 @@ cShowManager::cShowManager(cSceneManager* sceneManager, cLibraryManager* library
     cFileIO::RecoverDirectory(CurrentShowFolder());
     if (!ShowsPath().isEmpty())
         cStagedFolder::RecoverAll(ShowsPath());
+    // And what a kill at a save's rename or in an export left beside the files.
+    RemoveSaveLeftovers({CurrentShowFolder(), ShowsPath(),
+                         mWorkingFSManager ? mWorkingFSManager->scenesPath() : QString(),
+                         mWorkingFSManager ? mWorkingFSManager->libraryPath() : QString(),
+                         cFileSharer::GetShareFolder(), QSettings().fileName()});
 
     LoadCurrentStateFromFile();
     mShows = new cMenuModel(QStringLiteral("Shows MenuModel"), this);

@@ -2,6 +2,7 @@
 
 #include "protocol/core/endpoint.h"
 #include "protocol/wire/destinations.h"
+#include "protocol/wire/log.h"
 #include "protocol/wire/message.h"
 
 namespace
@@ -49,6 +50,13 @@ void cQtKXUSBDriveDriver::ActionTick() { mQueue.Flush(); }
 
 void cQtKXUSBDriveDriver::SendCommand(UBYTE param, int command)
 {
+    // A command from QML outside the command bytes would be cut to another
+    // command: refused instead.
+    if (command < 0 || command > 0xFF)
+    {
+        LOG_ERROR("USB drive command %d refused", command);
+        return;
+    }
     const UBYTE bytes[kParamMessageLength] = {
         DEST_KXUDRIVE_USB, DEST_KXUDRIVE_USB, param, UBYTE(command), kAnyDevice, 0, 0};
     mQueue.PushData(bytes, kParamMessageLength, TD_MT_PARAM, this);
@@ -121,6 +129,11 @@ void cQtKXUSBDriveDriver::EntrypointMessage(cCMNetMessage& msg)
     const UBYTE* m = msg.GetData();
     if (m[0] != DEST_KXUDRIVE_HOST)
         return;
+    if (!IsUsbAudioState(m[3]))
+    {
+        LOG_ERROR("USB drive report (param %d) with state %d refused", int(m[2]), int(m[3]));
+        return;
+    }
     switch (m[2])
     {
         case PARAM_KXD_HOST_STEREO_PLAY_STATUS: StereoReport(msg, true); break;
@@ -139,24 +152,32 @@ void cQtKXUSBDriveDriver::EntrypointMessage(cCMNetMessage& msg)
 
 void cQtKXUSBDriveDriver::StereoPlayStateChangedInternalSlot(int state)
 {
+    if (!IsUsbAudioState(state))  // the signal can be raised from QML too
+        return;
     mStereoPlayState = eUsbAudioState(state);
     emit stereoPlayStateChanged();
 }
 
 void cQtKXUSBDriveDriver::StereoRecordStateChangedInternalSlot(int state)
 {
+    if (!IsUsbAudioState(state))  // the signal can be raised from QML too
+        return;
     mStereoRecordState = eUsbAudioState(state);
     emit stereoRecordStateChanged();
 }
 
 void cQtKXUSBDriveDriver::MultiPlayStateChangedInternalSlot(int state)
 {
+    if (!IsUsbAudioState(state))  // the signal can be raised from QML too
+        return;
     mMultiPlayState = eUsbAudioState(state);
     emit multiPlayStateChanged();
 }
 
 void cQtKXUSBDriveDriver::MultiRecordStateChangedInternalSlot(int state)
 {
+    if (!IsUsbAudioState(state))  // the signal can be raised from QML too
+        return;
     mMultiRecordState = eUsbAudioState(state);
     emit multiRecordStateChanged();
 }

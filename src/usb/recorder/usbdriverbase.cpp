@@ -5,6 +5,7 @@
 #include "protocol/core/recipient.h"
 #include "protocol/core/system.h"
 #include "protocol/wire/destinations.h"
+#include "protocol/wire/log.h"
 #include "protocol/wire/message.h"
 #include "services/files/errorroute.h"
 
@@ -77,6 +78,11 @@ bool cUSBDriverBase::ReadStatusReport(const cCMNetMessage& msg, UBYTE& state, sU
     if (msg.GetLength() < kParamMessageLength)
         return false;
     state = msg.GetData()[3];
+    if (!IsUsbAudioState(state))
+    {
+        LOG_ERROR("USB drive report (param %d) with state %d refused", int(msg.GetData()[2]), int(state));
+        return false;
+    }
     return DeserialiseUsbAudioStatus(msg.GetData() + kParamMessageLength, msg.GetLength() - kParamMessageLength,
                                      status);
 }
@@ -89,6 +95,21 @@ bool cUSBDriverBase::ReadModes(const cCMNetMessage& msg, UBYTE& mode, UBYTE& pla
     mode = m[7];
     play = m[8];
     record = m[9];
+    if (IsPlaybackModeReport(mode) && IsUsbAudioState(play) && IsUsbAudioState(record))
+        return true;
+    LOG_ERROR("USB drive modes report (mode %d, play %d, record %d) refused", int(mode), int(play), int(record));
+    return false;
+}
+
+bool cUSBDriverBase::ReadPlaybackMode(const cCMNetMessage& msg, eKXuDrivePlaybackMode& mode)
+{
+    const UBYTE raw = msg.GetData()[3];
+    if (!IsPlaybackModeReport(raw))
+    {
+        LOG_ERROR("USB drive playback mode %d refused", int(raw));
+        return false;
+    }
+    mode = eKXuDrivePlaybackMode(raw);
     return true;
 }
 
@@ -219,8 +240,12 @@ void cStereoUSBDriverBase::EntrypointMessage(cCMNetMessage& msg)
             NotifyRecordReport(status);
             break;
         case PARAM_KXD_HOST_STEREO_PLAYBACK_MODE:
-            NotifyStereoPlaybackMode(eKXuDrivePlaybackMode(msg.GetData()[3]));
+        {
+            eKXuDrivePlaybackMode mode = KXDUA_MODE_INVALID;
+            if (ReadPlaybackMode(msg, mode))
+                NotifyStereoPlaybackMode(mode);
             break;
+        }
         default: break;  // (26, 20): taken, not shown
     }
 }
@@ -308,8 +333,12 @@ void cMultiUSBDriverBase::EntrypointMessage(cCMNetMessage& msg)
             NotifyRecordReport(status);
             break;
         case PARAM_KXD_HOST_MULTI_PLAYBACK_MODE:
-            NotifyMultiPlaybackMode(eKXuDrivePlaybackMode(msg.GetData()[3]));
+        {
+            eKXuDrivePlaybackMode mode = KXDUA_MODE_INVALID;
+            if (ReadPlaybackMode(msg, mode))
+                NotifyMultiPlaybackMode(mode);
             break;
+        }
         default: break;
     }
 }

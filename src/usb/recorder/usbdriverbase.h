@@ -83,11 +83,15 @@ protected:
     bool QueueOpen(UBYTE param, UWORD index, UBYTE flag, const char* errorTitle, const char* errorText);
 
     // A status report (host params 18, 19, 23, 24): its state byte and
-    // record; false when the message does not hold the whole record.
+    // record; false when the message does not hold the whole record or the
+    // state is none of the states (logged).
     static bool ReadStatusReport(const cCMNetMessage& msg, UBYTE& state, sUsbAudioStatus& status);
     // The combined report (29, 37) or (30, 34): mode, play and record state
-    // from bytes 7 to 9; false when the message is shorter.
+    // from bytes 7 to 9; false when the message is shorter or a byte is none
+    // of its values (logged).
     static bool ReadModes(const cCMNetMessage& msg, UBYTE& mode, UBYTE& play, UBYTE& record);
+    // The playback mode report (byte 3); false, logged, outside the modes.
+    static bool ReadPlaybackMode(const cCMNetMessage& msg, eKXuDrivePlaybackMode& mode);
     // The host messages both sides take alike: the drive's status (the key)
     // and the statistics.  True when msg was one of them.
     bool HandleSharedHostMessage(const cCMNetMessage& msg);

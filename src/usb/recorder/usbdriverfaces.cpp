@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include "drivers/core/dummyparent.h"
+#include "protocol/wire/log.h"
 
 namespace
 {
@@ -17,6 +18,16 @@ float Load(const sUsbAudioStatistics& statistics, int entry)
 // A file index from QML as the 16-bit index of the command; anything that
 // does not fit is out of range rather than wrapped onto another file.
 UWORD FileIndex(int index) { return index >= 0 && index <= 0xFFFF ? UWORD(index) : UWORD(0xFFFF); }
+
+// A playback mode from QML: one of the four modes, anything else refused
+// (logged) rather than cut to a byte and sent as another mode.
+bool IsPlaybackMode(int mode)
+{
+    if (mode >= KXDUA_MODE_PLAY_ALL && mode <= KXDUA_MODE_REPEAT_SINGLE)
+        return true;
+    LOG_ERROR("USB playback mode %d refused", mode);
+    return false;
+}
 
 // Stores value and answers whether it changed.
 template <class T>
@@ -73,12 +84,16 @@ void cQtUSBDriverFace::StorePlaybackMode(int mode)
 
 void cQtUSBDriverFace::PlayStateChangedInternalSlot(int state)
 {
+    if (!IsUsbAudioState(state))  // the signal can be raised from QML too
+        return;
     if (Store(mPlayState, eUsbAudioState(state)) || mEveryStateReport)
         AnnouncePlayState();
 }
 
 void cQtUSBDriverFace::RecordStateChangedInternalSlot(int state)
 {
+    if (!IsUsbAudioState(state))  // the signal can be raised from QML too
+        return;
     if (Store(mRecordState, eUsbAudioState(state)) || mEveryStateReport)
         AnnounceRecordState();
 }
@@ -170,6 +185,8 @@ void cQtStereoUSBDriver::sendStereoPlayOpenCmd(bool playlist, int index)
 
 void cQtStereoUSBDriver::sendPlaybackMode(int mode)
 {
+    if (!IsPlaybackMode(mode))
+        return;
     StorePlaybackMode(mode);
     SendPlaybackMode(UBYTE(mode));
 }
@@ -188,6 +205,8 @@ void cQtMultiUSBDriver::sendMultiPlayOpenCmd(int index) { SendMultiPlayOpenCmd(F
 
 void cQtMultiUSBDriver::sendPlaybackMode(int mode)
 {
+    if (!IsPlaybackMode(mode))
+        return;
     StorePlaybackMode(mode);
     SendPlaybackMode(UBYTE(mode));
 }

@@ -260,6 +260,50 @@ private slots:
         QVERIFY(std::abs(peq->GetBandPixelX(band) - x) < 0.01f);
     }
 
+    // A negative, huge or infinite size (from QML or a layout) gives pixel
+    // positions limited to 0 ... 2^24, never a width cut to 16 bits.
+    void hostileSizesGiveLimitedPixels_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("band");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<float>("x");
+        QTest::addColumn<float>("y");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("PEQ 20 kHz at 70000 pixels") << "peq" << 60 << 70000.0 << 70000.0f << 49395.0f;
+        QTest::newRow("PEQ 20 kHz at -5 pixels") << "peq" << 60 << -5.0 << 0.0f << -3.0f;
+        QTest::newRow("PEQ 20 kHz at 1e300 pixels") << "peq" << 60 << 1e300 << 16777216.0f << 16777216.0f;
+        QTest::newRow("PEQ 20 kHz at infinity") << "peq" << 60 << inf << 16777216.0f << 16777216.0f;
+        QTest::newRow("PEQ 20 kHz at -infinity") << "peq" << 60 << -inf << 0.0f << -16777216.0f;
+        QTest::newRow("GEQ band 0 at 1e300 pixels") << "geq" << 0 << 1e300 << 192937.0f << 16777216.0f;
+        QTest::newRow("GEQ band 0 at -1 pixel") << "geq" << 0 << -1.0 << 0.0f << -0.8704f;
+        QTest::newRow("analyser band 0 at 1e300 pixels") << "std" << 0 << 1e300 << 1150917.0f << 16777216.0f;
+        QTest::newRow("analyser band 0 at infinity") << "std" << 0 << inf << 1150917.0f << 16777216.0f;
+    }
+    void hostileSizesGiveLimitedPixels()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, band);
+        QFETCH(double, size);
+        QFETCH(float, x);
+        QFETCH(float, y);
+        std::unique_ptr<cRTAGraphItem> item;
+        if (kind == "peq")
+            item = MakeItem<cRTAGraphItemPEQ>(size, size);
+        else if (kind == "geq")
+            item = MakeItem<cRTAGraphItemGEQ>(size, size);
+        else
+            item = MakeItem<cRTAGraphItemSTD>(size, size);
+        item->setBandWidth(0);
+        QVERIFY2(std::abs(item->GetBandPixelX(band) - x) <= 1.0f,
+                 qPrintable(QString::number(item->GetBandPixelX(band))));
+        QVERIFY2(std::abs(item->getBandYPosition(band) - y) <= 1.0f,
+                 qPrintable(QString::number(item->getBandYPosition(band))));
+        item->BuildVertices();
+        for (const double px : item->pointList()->x())
+            QVERIFY(std::isfinite(px));
+    }
+
     void peqCentresAreR20()
     {
         const float expected[] = {20, 22.4f, 25, 28, 31.5f, 35.5f, 40, 45, 50, 56, 63, 71, 80, 90, 100};

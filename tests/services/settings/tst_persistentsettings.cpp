@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -74,11 +76,12 @@ class tst_persistentsettings : public QObject
     Q_OBJECT
 
 private slots:
-    void emptyStoreGivesTheDefaults_data()
+    // Every setting of an empty store, in one scenario: the rows share the
+    // empty store, and a process per row made the test's time grow with the
+    // machine's load.
+    void emptyStoreGivesTheDefaults()
     {
-        QTest::addColumn<QString>("property");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QVariant>("value");
+        NORVIK_SCENARIO();
         const QList<std::tuple<const char*, const char*, QVariant>> rows{
             {"eulaAccepted", "EULAAccepted", false},
             {"lockBankScrolling", "LockBankScroll", false},
@@ -107,20 +110,13 @@ private slots:
             {"doubleClickMenu", "DoubleClickMenu", false},
         };
         for (const auto& [property, key, value] : rows)
-            QTest::newRow(property) << QString(property) << QString(key) << value;
-    }
-
-    void emptyStoreGivesTheDefaults()
-    {
-        NORVIK_SCENARIO();
-        QFETCH(QString, property);
-        QFETCH(QString, key);
-        QFETCH(QVariant, value);
-        cPersistentSetting* setting = Setting(property.toLatin1().constData());
-        QVERIFY(setting);
-        QCOMPARE(setting->key(), key);
-        QCOMPARE(setting->property("value"), value);
-        QCOMPARE(setting->parent(), cPersistentLocalSettings::Instance());
+        {
+            cPersistentSetting* setting = Setting(property);
+            QVERIFY2(setting, property);
+            QVERIFY2(setting->key() == QLatin1String(key), property);
+            QVERIFY2(setting->property("value") == value, property);
+            QVERIFY2(setting->parent() == cPersistentLocalSettings::Instance(), property);
+        }
     }
 
     void emptyStoreGivesTheOtherDefaults()
@@ -383,14 +379,21 @@ private slots:
         QSignalSpy commits(timer, &QTimer::timeout);
         window.setX(40);
         QVERIFY(timer->isActive());
-        // A second change, a while later, starts the half second again.
-        QTRY_VERIFY(timer->remainingTime() < 400);
+        // A second change, a while later, starts the half second again.  The
+        // while passes without running the event loop, so that the first
+        // period cannot end in it however late a busy machine runs this
+        // thread; and the restart is told from the time since the second
+        // change alone (a bound from below), never from how quickly the next
+        // line runs.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
         QElapsedTimer clock;
         clock.start();
         window.setGeometry(40, 50, 600, 400);
-        QVERIFY(timer->remainingTime() > 400);
+        // Not restarted, at most 350 ms would be left of the first period.
+        const int left = timer->remainingTime();
+        QVERIFY2(left > 450 - clock.elapsed(), qPrintable(QString::number(left)));
         QVERIFY(order.names.isEmpty());
-        QVERIFY(commits.wait(3000));
+        QVERIFY(commits.wait(10000));
         QCOMPARE(commits.size(), 1);
         QVERIFY2(clock.elapsed() >= 450, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(order.names, (QStringList{"x", "y", "width", "height"}));
@@ -415,7 +418,7 @@ private slots:
         QSignalSpy commits(timer, &QTimer::timeout);
         window.setGeometry(0, 0, 800, 600);
         // The commit comes and goes without a change.
-        QVERIFY(commits.wait(3000));
+        QVERIFY(commits.wait(10000));
         QCOMPARE(x.size(), 0);
         QCOMPARE(QList<int>({s->windowX(), s->windowY(), s->windowWidth(), s->windowHeight()}),
                  QList<int>({0, 32, 800, 568}));
@@ -434,7 +437,7 @@ private slots:
         QCOMPARE(window.windowState(), Qt::WindowNoState);
         QSignalSpy height(s, &cPersistentLocalSettings::windowHeightChanged);
         window.setHeight(300);
-        QVERIFY(height.wait(3000));
+        QVERIFY(height.wait(10000));
         QCOMPARE(s->windowHeight(), 300);
         QCOMPARE(s->windowX(), 10);
     }

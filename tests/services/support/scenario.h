@@ -1,6 +1,7 @@
 // Runs every test function (and data row) of a Qt Test in a process of its
 // own, with XDG_CONFIG_HOME, XDG_DATA_HOME, TMPDIR and HOME in a fresh
 // temporary folder: preferences and data of one scenario never meet another's.
+// The folder is on a memory file system where there is one (MemoryFolder).
 //
 // Under the offscreen platform the child has one screen of 800 x 600.
 //
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/memoryfolder.h"
+
 namespace Scenario
 {
 
@@ -31,7 +34,10 @@ inline QString Root() { return qEnvironmentVariable(ChildVariable()); }
 
 inline bool RunInChild(QString& output)
 {
-    QTemporaryDir root;
+    // On a memory file system: a scenario's saves sync, and its time must
+    // not hang on the disk's.
+    const auto made = MemoryFolder::Make();
+    QTemporaryDir& root = *made;
     if (!root.isValid())
     {
         output = QStringLiteral("no temporary folder");

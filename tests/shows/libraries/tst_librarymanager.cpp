@@ -406,7 +406,8 @@ private slots:
             for (;;)
                 round();
         }
-        QTemporaryDir folder;
+        const auto made = CrashSave::MakeFolder();
+        QTemporaryDir& folder = *made;
         QDir().mkpath(folder.path() + "/one");
         QDir().mkpath(folder.path() + "/set");
         const QByteArray fileA = LibraryFixture::File(a), fileB = LibraryFixture::File(b);

@@ -6,11 +6,13 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "channels/strips/channel.h"
 #include "libraryfixture.h"
 #include "services/gui/menumanager.h"
+#include "support/logcapture.h"
 
 namespace
 {
@@ -190,6 +192,50 @@ private slots:
         if (!recallWithoutChannel.isEmpty())
             expected << recallWithoutChannel;
         QCOMPARE(f->takeFrames(), expected);
+    }
+
+    // A number, type or channel from QML outside its field of the message is
+    // refused with a log: nothing is sent, never a request for the library
+    // (or channel) the value would be cut to.
+    void hostileNumbersSendNothing_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("value");
+        QTest::newRow("delete 65536 (library 0 cut short)") << "delete" << 65536;
+        QTest::newRow("delete -1") << "delete" << -1;
+        QTest::newRow("rename 65548") << "rename" << 65548;
+        QTest::newRow("overwrite INT_MIN") << "overwrite" << std::numeric_limits<int>::min();
+        QTest::newRow("recall 65548") << "recall" << 65548;
+        QTest::newRow("recall -1") << "recall" << -1;
+        QTest::newRow("store type 261 (PEQ cut short)") << "store" << 261;
+        QTest::newRow("recall type 261") << "recall type" << 261;
+        QTest::newRow("recall channel 258") << "recall channel" << 258;
+    }
+    void hostileNumbersSendNothing()
+    {
+        QFETCH(QString, call);
+        QFETCH(int, value);
+        f->setMode(false, false);
+        f->takeFrames();
+        cChannel* channel = Channel(cChannel::INPUT);
+        LogCapture log;
+        if (call == "delete")
+            f->helper->deleteLibrary(value);
+        else if (call == "rename")
+            QVERIFY(!f->helper->renameLibrary(value, "Name"));
+        else if (call == "overwrite")
+            f->helper->overwriteLibraryFromChannel(channel, LIB_TYPE_PEQ, value);
+        else if (call == "recall")
+            f->helper->recallLibraryForChannel(value, LIB_TYPE_PEQ, channel);
+        else if (call == "store")
+            QVERIFY(!f->helper->storeLibraryFromChannel(channel, value, "Name"));
+        else if (call == "recall type")
+            f->manager->recallLibrary(12, value, 2);
+        else
+            f->manager->recallLibrary(12, LIB_TYPE_PEQ, value);
+        f->tick();
+        QCOMPARE(f->takeFrames(), QStringList());
+        QCOMPARE(log.count("refused"), 1);
     }
 
     void lastSelection()

@@ -83,7 +83,8 @@ private slots:
                 }
         }
         // The two shows as a whole save writes them, in the parent.
-        QTemporaryDir folder;
+        const auto made = CrashSave::MakeFolder();
+        QTemporaryDir& folder = *made;
         const QString work = folder.path() + "/work";
         const QString shows = work + "/SHOWS";
         QVERIFY(cFileIO::CreateWorkingFolder(work));

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +16,7 @@
 
 #include "services/settings/persistentlocalsettings.h"
 #include "showfixture.h"
+#include "shows/export/filesharer.h"
 #include "shows/manager/stagedfolder.h"
 #include "support/logcapture.h"
 
@@ -488,6 +490,69 @@ private slots:
         QVERIFY(ShowFixture::Snap(Show(0)) == show);
         QCOMPARE(ShowFixture::Entries(QFileInfo(Local()).absolutePath()), QStringList{"CurrentShow"});
         QCOMPARE(Names(), QStringList{"Aside"});
+    }
+
+    // A link of a staging leftover's name, in a working folder someone else
+    // prepared, goes as a link at the start: the folder it points to stays.
+    void startRemovesALeftoverLinkNotItsTarget()
+    {
+        QTemporaryDir outside;
+        QVERIFY(LibraryFixture::Write(outside.path() + "/SHOW.DAT", "outside"));
+        QVERIFY(QFile::link(outside.path(), Shows() + "/.SHOW0001-save-Ab12Cd"));
+        QVERIFY(QFile::link(outside.path(), Shows() + "/.SHOW0002-delete-Ef34Gh"));
+        {
+            LogCapture log;
+            f->Rebuild();
+        }
+        QCOMPARE(ShowFixture::Entries(Shows()), QStringList{});
+        QCOMPARE(LibraryFixture::Read(outside.path() + "/SHOW.DAT"), QByteArray("outside"));
+    }
+
+    // Files as a kill leaves them: QSaveFile's temporary beside its target when
+    // killed before the rename, an export's staging archive when killed while
+    // writing.  They go at the next start; a user's files of any look stay.
+    void startRemovesKilledSaveTemporaries()
+    {
+        f->FillScenes(1, "A");
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("Kept"), 0);
+        const QString scenes = mWork.path() + "/SCENES";
+        const QString library = mWork.path() + "/LIBRARY";
+        const QString share = cFileSharer::GetShareFolder();
+        QVERIFY(!share.isEmpty());
+        const QString prefs = QFileInfo(QSettings().fileName()).absolutePath();
+        const QString prefsName = QFileInfo(QSettings().fileName()).fileName();
+        QVERIFY(QDir().mkpath(prefs));
+        const auto show = ShowFixture::Snap(Show(0));
+        const QStringList litter = {
+            Local() + "/SCENE002.DAT.XTQvlU",    scenes + "/SCENE001.DAT.pMrVAZ", library + "/LIB000.DAT.IjeBrb",
+            Show(0) + "/SHOW.DAT.QwErTy",        Show(0) + "/NVDATA.DAT.abcdef",  share + "/.ShowB.zip-AbCdEf",
+            share + "/.ShowB.zip-AbCdEf.x1Y2z3", share + "/ShowB.zip.ZxCvBn",     prefs + '/' + prefsName + ".HjKlMn"};
+        const QStringList kept = {
+            scenes + "/notes.backup",      scenes + "/SCENE001.DAT.pMrVA1", scenes + "/SCENE001.DAT.pMrVAZx",
+            scenes + "/readme.txt.AbCdEf", library + "/LIB0000.DAT.AbCdEf", Local() + "/SCENE02.DAT.AbCdEf",
+            share + "/ShowB.zip",          prefs + "/other.conf.AbCdEf"};
+        for (const QString& path : litter + kept)
+            QVERIFY2(LibraryFixture::Write(path, "bytes"), qPrintable(path));
+        // A link and a folder of a temporary's name are not files: left alone.
+        QVERIFY(QFile::link(Local() + "/SCENE002.DAT", scenes + "/SCENE003.DAT.LinkAb"));
+        QVERIFY(QDir().mkpath(scenes + "/SCENE004.DAT.FolDer"));
+        {
+            LogCapture log;
+            f->Rebuild();
+            QCOMPARE(log.count("RemoveSaveLeftovers Removed"), litter.size());
+        }
+        for (const QString& path : litter)
+            QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+        for (const QString& path : kept)
+            QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+        QVERIFY(QFileInfo(scenes + "/SCENE003.DAT.LinkAb").isSymLink());
+        QVERIFY(QFileInfo(scenes + "/SCENE004.DAT.FolDer").isDir());
+        QVERIFY(ShowFixture::Snap(Show(0)) == show);
+        QCOMPARE(Names(), QStringList{"Kept"});
+        for (const QString& path : kept)
+            QFile::remove(path);
+        QFile::remove(scenes + "/SCENE003.DAT.LinkAb");
+        QDir(scenes + "/SCENE004.DAT.FolDer").removeRecursively();
     }
 };
 

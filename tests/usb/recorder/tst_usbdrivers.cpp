@@ -3,6 +3,7 @@
 // through the hub on the real dispatch thread, read on the GUI thread.
 #include <QSignalSpy>
 #include <QTest>
+#include <limits>
 
 #include "support/logcapture.h"
 #include "usb/recorder/kxusbdrivedriver.h"
@@ -290,6 +291,81 @@ private slots:
         QCOMPARE(load.count(), 0);
         QCOMPARE(compactPlay.count(), 0);
         QCOMPARE(log.count("Unexpected Length"), 1);
+    }
+
+    // A state or mode byte outside its values is refused with a log: no
+    // state, mode or time changes, on either face or the compact driver.
+    void hostileStateBytesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("stereo play status state 66") << StatusReport(18, 66, 0, 9, 9, 0, true, "x");
+        QTest::newRow("stereo record status state 5") << StatusReport(19, 5, 0, 9, 9, 0, true, "x");
+        QTest::newRow("multi play status state 255") << StatusReport(23, 255, 0, 9, 9, 0, true, "x");
+        QTest::newRow("multi record status state 128") << StatusReport(24, 128, 0, 9, 9, 0, true, "x");
+        QTest::newRow("stereo modes play state 66") << QByteArray::fromHex("1D1D2500000000024203");
+        QTest::newRow("multi modes record state 9") << QByteArray::fromHex("1E1E2200000000010409");
+        QTest::newRow("stereo modes mode 5") << QByteArray::fromHex("1D1D2500000000050303");
+        QTest::newRow("stereo playback mode 200") << QByteArray::fromHex("1A1A15C8000000");
+        QTest::newRow("multi playback mode 5") << QByteArray::fromHex("1A1A1A05000000");
+    }
+    void hostileStateBytesAreRefused()
+    {
+        QFETCH(QByteArray, message);
+        f->hub.StartThreads();
+        QSignalSpy stereoPlay(stereo, &cQtStereoUSBDriver::stereoPlayStateChanged);
+        QSignalSpy stereoRecord(stereo, &cQtStereoUSBDriver::stereoRecordStateChanged);
+        QSignalSpy multiPlay(multi, &cQtMultiUSBDriver::multiPlayStateChanged);
+        QSignalSpy multiRecord(multi, &cQtMultiUSBDriver::multiRecordStateChanged);
+        QSignalSpy stereoMode(stereo, &cQtStereoUSBDriver::playbackModeChanged);
+        QSignalSpy multiMode(multi, &cQtMultiUSBDriver::playbackModeChanged);
+        QSignalSpy compactPlay(compact, &cQtKXUSBDriveDriver::stereoPlayStateChanged);
+        QSignalSpy compactMulti(compact, &cQtKXUSBDriveDriver::multiPlayStateChanged);
+        LogCapture log;
+        f->fromConsole(message);
+        // A good report after it shows the dispatch has passed the hostile one.
+        f->fromConsole(StatusReport(19, 2, 0, 1, 1, 0, false, "after"));
+        QTRY_COMPARE(stereo->currentRecFilename(), QString("after"));
+        QCOMPARE(stereoPlay.count() + multiPlay.count() + multiRecord.count(), 0);
+        QCOMPARE(stereoRecord.count(), 1);  // the good report's
+        QCOMPARE(stereoMode.count() + multiMode.count(), 0);
+        QCOMPARE(compactPlay.count() + compactMulti.count(), 0);
+        QCOMPARE(stereo->currentPlayFilename(), QString());
+        QCOMPARE(stereo->errorCount(), 0);
+        QCOMPARE(stereo->playbackMode(), 4);
+        QCOMPARE(multi->playbackMode(), 4);
+        QVERIFY(log.count("refused") >= 1);
+    }
+
+    // From QML: a playback mode outside the four modes and a command outside
+    // the command bytes are refused, never cut to another mode or command.
+    void hostileCommandsFromQmlSendNothing_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("value");
+        QTest::newRow("stereo mode 4") << "stereo mode" << 4;
+        QTest::newRow("stereo mode 258") << "stereo mode" << 258;
+        QTest::newRow("multi mode -1") << "multi mode" << -1;
+        QTest::newRow("multi mode INT_MIN") << "multi mode" << std::numeric_limits<int>::min();
+        QTest::newRow("compact stereo play 258") << "compact" << 258;
+        QTest::newRow("compact stereo play -254") << "compact" << -254;
+        QTest::newRow("compact stereo play INT_MAX") << "compact" << std::numeric_limits<int>::max();
+    }
+    void hostileCommandsFromQmlSendNothing()
+    {
+        QFETCH(QString, call);
+        QFETCH(int, value);
+        LogCapture log;
+        if (call == "stereo mode")
+            stereo->sendPlaybackMode(value);
+        else if (call == "multi mode")
+            multi->sendPlaybackMode(value);
+        else
+            compact->sendStereoPlayCmd(value);
+        f->hub.TickA();
+        QCOMPARE(f->takeFrames(), QStringList());
+        QCOMPARE(stereo->playbackMode(), 4);
+        QCOMPARE(multi->playbackMode(), 4);
+        QCOMPARE(log.count("refused"), 1);
     }
 
     void compactDriverShowsStatesTimesAndNames()

@@ -45,6 +45,13 @@ Q_ENUM_NS(eUsbAudioState)
 
 using KXDriveGlobal::eUsbAudioState;
 
+// Whether a state byte from the drive host names one of the states: any other
+// value is refused before it is loaded into the enumeration.
+constexpr bool IsUsbAudioState(int raw)
+{
+    return raw >= KXDriveGlobal::UAS_INVALID && raw < KXDriveGlobal::UAS_NUM_STATES;
+}
+
 enum eKXuDrivePlaybackMode : UBYTE
 {
     KXDUA_MODE_PLAY_ALL = 0,
@@ -53,6 +60,10 @@ enum eKXuDrivePlaybackMode : UBYTE
     KXDUA_MODE_REPEAT_SINGLE = 3,
     KXDUA_MODE_INVALID = 4,
 };
+
+// Whether a playback mode byte from the drive host is one of the modes (the
+// host reports KXDUA_MODE_INVALID for none).
+constexpr bool IsPlaybackModeReport(int raw) { return raw >= KXDUA_MODE_PLAY_ALL && raw <= KXDUA_MODE_INVALID; }
 
 enum eKXDriveUSBParam : UBYTE
 {

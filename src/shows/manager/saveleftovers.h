@@ -1,0 +1,22 @@
+// What a kill in the middle of a save leaves beside the files the
+// application writes: QSaveFile's temporary ("SCENE002.DAT.XTQvlU") when
+// killed before its rename, an export's staging archive (".ShowB.zip-...")
+// when killed while writing.  The file itself is always whole (old or new);
+// these are removed when the show manager is built, and nothing else is.
+#pragma once
+
+#include <QString>
+
+struct sSaveFolders
+{
+    QString currentShow;  // the working copy of the current show
+    QString shows;        // "SHOWS": every show folder in it
+    QString scenes;       // "SCENES"
+    QString library;      // "LIBRARY"
+    QString share;        // the private share folder of exports
+    QString preferences;  // the preferences file (QSettings)
+};
+
+// Removes the leftovers of every folder given (an empty path is skipped);
+// answers how many went.
+int RemoveSaveLeftovers(const sSaveFolders& folders);
