@@ -46,8 +46,15 @@ Rectangle {
         model: picker.menuModel ? picker.menuModel.items : null
         currentIndex: picker.currentIndex
         highlightFollowsCurrentItem: false
-        // The lit row stays in view when the owner moves it.
-        onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
+        // The lit row stays in view, with rows around it, when the owner
+        // moves it and when the list is filled again.
+        function showCurrent() {
+            if (picker.currentIndex >= 0 && picker.currentIndex < count)
+                positionViewAtIndex(picker.currentIndex, ListView.Center)
+        }
+        onCurrentIndexChanged: showCurrent()
+        onCountChanged: showCurrent()
+        onHeightChanged: showCurrent()
 
         delegate: Rectangle {
             id: row
