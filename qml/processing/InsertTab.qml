@@ -43,12 +43,14 @@ Item {
             objectName: parent.objectName + "Type"
             width: parent.width
             height: tab.pickerHeight(3)
+            centreCurrent: true
             menuModel: parent.typeModel
         }
         Picker {
             objectName: parent.objectName + "Socket"
             width: parent.width
             height: tab.pickerHeight(Math.min(5, count))
+            centreCurrent: true
             menuModel: parent.indexModel
             visible: menuModel !== null && menuModel.items.count > 0
         }
