@@ -21,6 +21,9 @@ Rectangle {
     // True: a text too long for its row wraps onto further lines (the row
     // grows) rather than being cut.
     property bool wrapText: false
+    // True: the lit row is kept in the middle of the view (a long list
+    // whose choice matters, such as a socket list).
+    property bool centreCurrent: false
     readonly property int currentIndex: menuModel ? menuModel.currentIndex : -1
     readonly property alias count: list.count
     // The row delegate at a row (null while it is not created).
@@ -46,8 +49,16 @@ Rectangle {
         model: picker.menuModel ? picker.menuModel.items : null
         currentIndex: picker.currentIndex
         highlightFollowsCurrentItem: false
-        // The lit row stays in view when the owner moves it.
-        onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
+        // The lit row stays in view when the owner moves it; with
+        // `centreCurrent`, in the middle of the rows around it, also when the
+        // list is filled again or the picker resized.
+        function showCurrent() {
+            if (picker.currentIndex >= 0 && picker.currentIndex < count)
+                positionViewAtIndex(picker.currentIndex, picker.centreCurrent ? ListView.Center : ListView.Contain)
+        }
+        onCurrentIndexChanged: showCurrent()
+        onCountChanged: if (picker.centreCurrent) showCurrent()
+        onHeightChanged: if (picker.centreCurrent) showCurrent()
 
         delegate: Rectangle {
             id: row

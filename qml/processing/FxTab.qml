@@ -31,12 +31,19 @@ Item {
         const family = holder.uiFxType
         const list = holder.fxParamDriverList
         for (let i = 0; i < list.count; ++i) {
-            const label = holder.fxParamName(i)
-            if (label === "")
+            if (holder.fxParamName(i) === "")
                 continue
+            const label = holder.fxParamLabel(i)
             const min = holder.fxParamMin(i)
             const max = holder.fxParamMax(i)
-            out.push({ index: i, label: label, min: min, max: max, driver: list.get(i),
+            // A parameter whose range the tables do not give (the delay's
+            // regeneration, filters, mode...) reads 0 to 0: a knob over that
+            // turns without changing the value, which the page then loses.
+            // It is set over the whole word instead, as the console stores
+            // it, and shown as the number it is.
+            const ranged = max > min
+            out.push({ index: i, label: label, min: ranged ? min : 0, max: ranged ? max : 0xFFFF, ranged: ranged,
+                       driver: list.get(i),
                        isSwitch: min === holder.stdSwitchValues[0] && max === holder.stdSwitchValues[1] })
         }
         return out
@@ -154,6 +161,22 @@ Item {
                 }
             }
 
+            // A program whose parameters the tables do not list: the
+            // console has them, this page only its levels.
+            Text {
+                objectName: "fxConsoleParameters"
+                width: parent.width
+                visible: tab.holder !== null && tab.fxType !== FXDriverHolder.NONE
+                         && tab.fxType !== FXDriverHolder.DYN_EQ && tab.fxType !== FXDriverHolder.MULTI_BAND_3
+                         && tab.fxType !== FXDriverHolder.MULTI_BAND_4 && fxParameters.count === 0
+                text: "The console supplies the parameters of " + (tab.holder ? tab.holder.progName : "")
+                      + ": here only Dry and Wet can be set."
+                color: Theme.textDim
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal
+                wrapMode: Text.WordWrap
+            }
+
             Flow {
                 id: controls
                 objectName: "fxControls"
@@ -173,6 +196,7 @@ Item {
                     valueText: tab.dbText(driver)
                 }
                 Repeater {
+                    id: fxParameters
                     objectName: "fxParameters"
                     model: tab.parameters()
                     delegate: Item {
@@ -187,8 +211,8 @@ Item {
                             driver: parent.modelData.isSwitch ? null : parent.modelData.driver
                             min: parent.modelData.min
                             max: parent.modelData.max
-                            step: parent.modelData.min >= 0x8000 ? 16 : 0
-                            valueText: !driver ? "" : parent.modelData.min >= 0x8000
+                            step: parent.modelData.ranged && parent.modelData.min >= 0x8000 ? 16 : 0
+                            valueText: !driver ? "" : parent.modelData.ranged && parent.modelData.min >= 0x8000
                                                       ? String(Math.max(0, Math.trunc((driver.value - 0x8000) / 16)) + 1)
                                                       : String(driver.value)
                         }
@@ -371,6 +395,7 @@ Item {
                         width: (levels.width - Theme.spacing) / 2
                         height: Theme.touch
                         visible: tab.panel !== null && tab.panel.showApplyCancel
+                        enabled: tab.panel !== null && tab.panel.applyEnabled
                         text: "Apply"
                         onClicked: tab.panel.applyChanges()
                     }
@@ -383,6 +408,18 @@ Item {
                         text: "Cancel"
                         onClicked: tab.panel.cancelChanges()
                     }
+                }
+                // What Apply waits for: a channel of the source chosen.
+                Text {
+                    objectName: "fxApplyHint"
+                    width: parent.width
+                    visible: tab.panel !== null && tab.panel.showApplyCancel && !tab.panel.applyEnabled
+                    text: tab.panel && tab.panel.channelModel.items.count === 0
+                          ? "No channel of this kind is configured" : "Choose a channel"
+                    color: Theme.warning
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSmall
+                    wrapMode: Text.WordWrap
                 }
                 Row {
                     spacing: Theme.spacing

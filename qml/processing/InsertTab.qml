@@ -12,6 +12,9 @@ Item {
     property QtObject holder: null
     readonly property QtObject insert: holder ? holder.insertDriver : null
 
+    // A picker as high as `rows` rows of one line.
+    function pickerHeight(rows) { return rows * (Theme.touch + 2) - 2 + 12 }
+
     component Caption: Text {
         color: Theme.textDim
         font.family: Theme.fontFamily
@@ -35,14 +38,19 @@ Item {
         // Above the pickers, so that a long socket list never hides them.
         Caption { width: parent.width; text: "In force: " + parent.current }
         Caption { width: parent.width; text: "Socket used by: " + parent.usage }
+        // Each list shows its chosen row in the middle of a few others.
         Picker {
             objectName: parent.objectName + "Type"
             width: parent.width
+            height: tab.pickerHeight(3)
+            centreCurrent: true
             menuModel: parent.typeModel
         }
         Picker {
             objectName: parent.objectName + "Socket"
             width: parent.width
+            height: tab.pickerHeight(Math.min(5, count))
+            centreCurrent: true
             menuModel: parent.indexModel
             visible: menuModel !== null && menuModel.items.count > 0
         }
@@ -96,11 +104,14 @@ Item {
                     width: parent.width
                     menuModel: tab.insert ? tab.insert.insertLevelModel : null
                 }
+                // Only an insert that can be bypassed is switched in and out.
                 ValueButton {
                     objectName: "insertInButton"
                     width: parent.width
                     height: Theme.touch
                     text: "Insert in"
+                    enabled: tab.insert !== null && tab.insert.bypassEnabled
+                    opacity: enabled ? 1 : 0.4
                     driver: tab.holder ? tab.holder.insertInDriver : null
                 }
                 Caption {
@@ -140,6 +151,17 @@ Item {
             enabled: tab.insert !== null && !tab.insert.unassigned
             opacity: enabled ? 1 : 0.4
             onClicked: tab.insert.unassign()
+        }
+        // What Apply waits for.
+        Text {
+            objectName: "insertApplyHint"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(0, tab.width - x)
+            text: tab.insert ? tab.insert.applyHint : ""
+            color: Theme.textDim
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormal
+            elide: Text.ElideRight
         }
     }
 }

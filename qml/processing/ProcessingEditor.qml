@@ -5,8 +5,10 @@
 // parametric EQ, the HPF tab the high-pass filter, the Gate and Compressor
 // tabs the dynamics with their side chains, the Insert tab the insert and the
 // channel tab of an FX return or send its FX unit; the other tabs show their
-// name until their blocks come.  Beside the tabs copy, paste and reset of
-// the tab's block and a small picture of the channel's parametric EQ.
+// name until their blocks come.  Before the tabs the channel edited, in its
+// colour (with the reason when the selection moved by itself); beside them copy,
+// paste and reset of the tab's block and a small picture of the channel's
+// parametric EQ.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -52,10 +54,67 @@ Rectangle {
         anchors.fill: parent
     }
 
+    // The channel edited, on every tab: its colour, its designator and,
+    // when the user named it, its name.
+    Rectangle {
+        id: channelBadge
+        objectName: "editorChannel"
+        readonly property string designator: editor.channel ? editor.channel.designator : ""
+        readonly property string name: editor.channel ? editor.channel.displayName : ""
+        anchors { left: parent.left; top: parent.top; margins: Theme.spacing / 2 }
+        width: 170
+        height: Theme.touch
+        radius: Theme.radius
+        antialiasing: false
+        color: Theme.panelRaised
+        border.color: Theme.outline
+
+        Rectangle {
+            objectName: "editorChannelColour"
+            anchors { left: parent.left; top: parent.top; bottom: parent.bottom; margins: 1 }
+            width: 12
+            antialiasing: false
+            color: editor.channel ? editor.channel.channelColor : "transparent"
+        }
+        Column {
+            anchors { left: parent.left; leftMargin: 12 + Theme.spacing; right: parent.right
+                      rightMargin: Theme.spacing / 2; verticalCenter: parent.verticalCenter }
+            Text {
+                objectName: "editorChannelDesignator"
+                width: parent.width
+                text: channelBadge.designator
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal
+                font.bold: true
+                elide: Text.ElideRight
+            }
+            Text {
+                objectName: "editorChannelName"
+                width: parent.width
+                visible: text !== ""
+                text: channelBadge.name !== channelBadge.designator ? channelBadge.name : ""
+                color: Theme.textDim
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontSmall
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    // A free place in the header for the editor's own tools.
+    Item {
+        id: headerTools
+        objectName: "editorHeaderTools"
+        anchors { left: channelBadge.right; top: parent.top; margins: Theme.spacing / 2 }
+        width: childrenRect.width
+        height: Theme.touch
+    }
+
     ListView {
         id: tabs
         objectName: "processingTabs"
-        anchors { left: parent.left; right: blockCopyPaste.left; top: parent.top; margins: Theme.spacing / 2 }
+        anchors { left: headerTools.right; right: blockCopyPaste.left; top: parent.top; margins: Theme.spacing / 2 }
         height: Theme.touch
         orientation: ListView.Horizontal
         spacing: 6
@@ -96,10 +155,24 @@ Rectangle {
         bandList: [ PEQQmlBand {}, PEQQmlBand {}, PEQQmlBand {}, PEQQmlBand {}, HPFQmlBand { addToCombined: false } ]
     }
 
+    // Why the selection moved by itself, until the user selects again.
+    Text {
+        id: notice
+        objectName: "editorNotice"
+        anchors { left: parent.left; right: parent.right; top: tabs.bottom; margins: Theme.spacing / 2 }
+        visible: text !== ""
+        height: visible ? implicitHeight : 0
+        text: editor.selection ? editor.selection.notice : ""
+        color: Theme.warning
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormal
+        elide: Text.ElideRight
+    }
+
     Item {
         id: pageArea
-        anchors { left: parent.left; right: parent.right; top: tabs.bottom; bottom: parent.bottom
-                  margins: Theme.spacing / 2 }
+        anchors { left: parent.left; right: parent.right; top: notice.visible ? notice.bottom : tabs.bottom
+                  bottom: parent.bottom; margins: Theme.spacing / 2 }
 
         TabPage {
             shown: editor.preampTab

@@ -541,6 +541,15 @@ private slots:
         QCOMPARE(sel->mix(), manager->mainLRChannel());
         QCOMPARE(sel->channel(), manager->mainLRChannel());
         QCOMPARE(log.count(QStringLiteral("setMix(mChannelManager->mainLRChannel())")), 1);
+        QCOMPARE(sel->notice(), QStringLiteral("Aux8 is no longer configured: Main LR selected"));
+        // The next selection clears it; a channel still configured is kept.
+        cChannel* aux2 = manager->mixChannels()->items().at(1);
+        sel->setChannelWithStrip(aux2, false);
+        QCOMPARE(sel->notice(), QString());
+        Config().config[5] = 3;
+        Announce(DEST_SCENEMANAGER, PARAM_BASE_SCENE_RECALL);
+        QCOMPARE(sel->channel(), aux2);
+        QCOMPARE(sel->notice(), QString());
     }
 
     void invalidChannelFallsBackToMainLR()
@@ -553,6 +562,7 @@ private slots:
         Announce(DEST_SCENEMANAGER, PARAM_BASE_SCENE_RECALL);
         QCOMPARE(sel->channel(), manager->mainLRChannel());
         QCOMPARE(sel->mix(), manager->mainLRChannel());
+        QCOMPARE(sel->notice(), QStringLiteral("Ip2 is no longer configured: Main LR selected"));
     }
 
     void hiddenFxSendFallsBackToMainLR()

@@ -117,7 +117,11 @@ void cConnectionInterfaceBase::ChannelManagerReadySlot(UBYTE NVUpdateType)
     cSelectionManager* selection = mChannelManager->selected();
     if (selection == nullptr)
         return;
-    if (NVUpdateType == NV_UPDATE_SHOW || NVUpdateType == NV_UPDATE_MIXERCONFIG)
+    // A mixer-configuration change keeps the selected channel while it is
+    // still configured (the selection manager moves it to Main LR, and says
+    // why, when it is not): jumping to Main LR on every change, as after a
+    // show recall, left the editor on another channel without a word.
+    if (NVUpdateType == NV_UPDATE_SHOW)
     {
         selection->SelectMainLROnRecall();
         return;

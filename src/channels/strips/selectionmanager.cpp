@@ -74,7 +74,16 @@ void cSelectionManager::setChannel(cChannel* channel)
                     &cSelectionManager::UpdateChannelStereoSlot);
     }
     UpdateChannelDrivers();
+    SetNotice(QString());
     emit channelChanged();
+}
+
+void cSelectionManager::SetNotice(const QString& notice)
+{
+    if (notice == mNotice)
+        return;
+    mNotice = notice;
+    emit noticeChanged();
 }
 
 QObject* cSelectionManager::channelDrivers() const { return mChannelDrivers; }
@@ -179,8 +188,11 @@ void cSelectionManager::MixerConfigSlot()
         LOG_ERROR("Unexpected nullptr - mChannel:%p mMix:%p", static_cast<void*>(mChannel), static_cast<void*>(mMix));
     if (mChannel == nullptr || !mChannel->isValid())
     {
+        const QString gone = mChannel != nullptr ? mChannel->designator() : QString();
         setChannel(mChannelManager->mainLRChannel());
         mOnMasterStrip = true;
+        if (!gone.isEmpty())
+            SetNotice(QStringLiteral("%1 is no longer configured: Main LR selected").arg(gone));
     }
     bool hiddenFx = false;
     if (mMix != nullptr && mMix->isFXChannel())

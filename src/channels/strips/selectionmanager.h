@@ -2,7 +2,8 @@
 // processing the processing pages edit, and the selected mix, which every
 // strip shows on its fader (sends on faders).  The selection can follow the
 // console's surface ("FollowChannelSelect", "FollowMixSelect"), and falls
-// back to Main LR when the mixer configuration removes what was selected.
+// back to Main LR when the mixer configuration removes what was selected,
+// saying so in `notice` until another channel is selected.
 //
 // GUI thread.  The follow-select driver's signals arrive queued from the
 // dispatch thread; drivers are created and deleted with the global lock
@@ -26,6 +27,9 @@ class cSelectionManager : public QObject
     Q_PROPERTY(cChannel* mix READ mix WRITE setMix NOTIFY mixChanged)
     Q_PROPERTY(QObject* channelDrivers READ channelDrivers NOTIFY channelDriversChanged)
     Q_PROPERTY(cQtFollowSelDriver* followSelectDriver READ followSelectDriver NOTIFY followSelectDriverChanged)
+    // Why the selected channel moved by itself ("Aux8 is no longer
+    // configured: Main LR selected"); empty once another channel is selected.
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
 public:
     cSelectionManager(cChannelManager* channelManager, QObject* parent = nullptr, sChannelHolderMakers makers = {});
@@ -40,6 +44,7 @@ public:
     cDriverHolder* ChannelDriverHolder() const { return mChannelDrivers; }
     cQtFollowSelDriver* followSelectDriver() const { return mFollowSelectDriver; }
     bool onMasterStrip() const { return mOnMasterStrip; }
+    QString notice() const { return mNotice; }
 
     void setChannel(cChannel* channel);
     void setMix(cChannel* mix);
@@ -53,6 +58,7 @@ signals:
     void mixChanged();
     void channelDriversChanged();
     void followSelectDriverChanged();
+    void noticeChanged();
 
 public slots:
     void MixerConfigSlot();
@@ -67,6 +73,7 @@ private:
     void UpdateChannelDrivers();
     static bool FollowChannel();
     static bool FollowMix();
+    void SetNotice(const QString& notice);
 
     cChannel* mChannel = nullptr;
     cChannel* mMix = nullptr;
@@ -78,4 +85,5 @@ private:
     cQtFollowSelDriver* mFollowSelectDriver = nullptr;
     bool mConsoleOnMasterStrip = true;
     bool mOnMasterStrip = true;
+    QString mNotice;
 };

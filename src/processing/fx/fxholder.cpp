@@ -119,6 +119,17 @@ QString cFXDriverHolder::fxParamName(int fxParamIdx) const
     return d != nullptr ? d->name : QString();
 }
 
+QString cFXDriverHolder::fxParamLabel(int fxParamIdx) const
+{
+    const sDescriptor* d = Descriptor(fxParamIdx);
+    if (d == nullptr || !d->valid || d->subType == 0)
+        return d != nullptr ? d->name : QString();
+    for (const sDescriptor& other : mDescriptors)
+        if (&other != d && other.valid && other.name == d->name)
+            return d->name + QLatin1Char(' ') + QString::fromLatin1(FXSubParamName(d->subType));
+    return d->name;
+}
+
 UWORD cFXDriverHolder::fxParamMin(int fxParamIdx) const
 {
     const sDescriptor* d = Descriptor(fxParamIdx);
@@ -336,7 +347,8 @@ void cFXDriverHolder::ProgTypeChanged()
         {
             const sFXParamTypeInfo& info = GetFXParamTypeInfo(int(entry.mParamType));
             const std::string_view typeName = FXParamTypeName(info);
-            d = {true, QString::fromLatin1(typeName.data(), qsizetype(typeName.size())), info.mMin, info.mMax};
+            d = {true, QString::fromLatin1(typeName.data(), qsizetype(typeName.size())), int(entry.mSubType), info.mMin,
+                 info.mMax};
         }
         else
         {

@@ -106,6 +106,10 @@ public:
     Q_INVOKABLE QString fxParamName(int fxParamIdx) const;
     Q_INVOKABLE UWORD fxParamMin(int fxParamIdx) const;
     Q_INVOKABLE UWORD fxParamMax(int fxParamIdx) const;
+    // The text a page shows for a parameter: its name, followed by its
+    // sub-parameter's name where another parameter of the program has the
+    // same name ("Delay Left", "Delay Right"); empty without a parameter.
+    Q_INVOKABLE QString fxParamLabel(int fxParamIdx) const;
     // Opaque colour of a family; transparent black for the multiband, de-esser
     // and dynamic-EQ families and for any value outside 1-15.
     Q_INVOKABLE QColor colorFromUIFxType(eUIFxType FxType) const;
@@ -166,6 +170,7 @@ private:
     {
         bool valid = false;
         QString name;
+        int subType = 0;
         UWORD min = 0;
         UWORD max = 0;
     };

@@ -45,6 +45,21 @@ void FillDisplayModel(cMenuModel* menu, const std::vector<sSocketModelElement>* 
         menu->AddItem(QString::fromLatin1(name != nullptr ? name : ""), 0, int(e.mIndex));
     }
 }
+
+// The display name of a socket: a Local socket by its name in the console
+// model's socket map ("ST1L"), any other by its number from 1.
+QString SocketName(const cSocketMapperObject* mapper, int type, int index)
+{
+    if (mapper != nullptr && (type == 26 || type == 1))
+    {
+        const std::vector<sSocketModelElement>* model =
+            type == 26 ? mapper->SinkModelLocal() : mapper->SourceModelLocal();
+        for (size_t i = 0; model != nullptr && i < model->size(); ++i)
+            if (int(model->at(i).mIndex) == index && model->at(i).mName != nullptr)
+                return QString::fromLatin1(model->at(i).mName);
+    }
+    return QString::number(index + 1);
+}
 }  // namespace
 
 cQtInsertDriver::cQtInsertDriver(cChannelManager* channels, UBYTE channel, QObject* parent)
@@ -383,18 +398,28 @@ bool cQtInsertDriver::isDirty() const
     return false;
 }
 
-bool cQtInsertDriver::applyEnabled() const
+bool cQtInsertDriver::applyEnabled() const { return applyHint().isEmpty(); }
+
+QString cQtInsertDriver::applyHint() const
 {
     if (!isDirty())
-        return false;
+        return QStringLiteral("Nothing to apply: this is the insert in force");
     const int left = Value(mSendLType);
     const int right = Value(mSendRType);
     const int ret = Value(mReturnType);
     if (left <= 0)
-        return right <= 0 && ret <= 0;
+        return right <= 0 && ret <= 0 ? QString()
+                                      : QStringLiteral("Choose a left send, or set the other menus to Unassigned");
+    if (ret <= 0)
+        return QStringLiteral("Choose a return");
     if (mStereo && !(left == kSendFxUnit && left != mApplied.sendLeft.type))
-        return ret > 0 && right > 0 && (right != left || Value(mSendRIndex) != Value(mSendLIndex));
-    return ret > 0;
+    {
+        if (right <= 0)
+            return QStringLiteral("Choose a right send");
+        if (right == left && Value(mSendRIndex) == Value(mSendLIndex))
+            return QStringLiteral("Choose a right send other than the left send");
+    }
+    return QString();
 }
 
 void cQtInsertDriver::apply()
@@ -479,16 +504,7 @@ void cQtInsertDriver::UpdateCurrentTexts()
     {
         if (route.type == 0)
             return QStringLiteral("Unassigned");
-        QString socket = QString::number(route.index + 1);
-        if (mapper != nullptr && (route.type == 26 || route.type == 1))
-        {
-            const std::vector<sSocketModelElement>* model =
-                route.type == 26 ? mapper->SinkModelLocal() : mapper->SourceModelLocal();
-            for (size_t i = 0; model != nullptr && i < model->size(); ++i)
-                if (model->at(i).mIndex == route.index && model->at(i).mName != nullptr)
-                    socket = QString::fromLatin1(model->at(i).mName);
-        }
-        return QString::fromLatin1(form).arg(Short(route.type), socket);
+        return QString::fromLatin1(form).arg(Short(route.type), SocketName(mapper, route.type, route.index));
     };
     SetText(&mCurrentLeftSend, describe(mApplied.sendLeft, "%1, Output %2"), &cQtInsertDriver::currentLeftSendChanged);
     SetText(&mCurrentRightSend, describe(mApplied.sendRight, "%1, Output %2"),
@@ -529,7 +545,7 @@ QString cQtInsertDriver::SinkUsage(int type, int index) const
         return QStringLiteral("Unassigned");
     const int source = route->type;
     if ((source >= 1 && source <= 4) || source == kReturnFxUnit)
-        return QStringLiteral("Tie Line %1, %2").arg(Short(source)).arg(route->index + 1);
+        return QStringLiteral("Tie Line %1, %2").arg(Short(source), SocketName(SocketMapper(), source, route->index));
     if (source == 15 || source == 16)
     {
         const bool input = ChannelType(route->index) == CH_TYPE_INPUT;

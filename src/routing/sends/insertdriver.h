@@ -41,6 +41,9 @@ class cQtInsertDriver : public QObject, public cKoDriverBase
     Q_PROPERTY(bool isDirty READ isDirty NOTIFY isDirtyChanged)
     Q_PROPERTY(bool unassigned READ unassigned NOTIFY unassignedChanged)
     Q_PROPERTY(bool applyEnabled READ applyEnabled NOTIFY applyEnabledChanged)
+    // While Apply is not offered: what the menus lack for it; empty while
+    // it is.
+    Q_PROPERTY(QString applyHint READ applyHint NOTIFY applyEnabledChanged)
     Q_PROPERTY(bool insertBroken READ insertBroken NOTIFY insertBrokenChanged)
     Q_PROPERTY(bool bypassEnabled READ bypassEnabled NOTIFY bypassEnabledChanged)
 
@@ -77,6 +80,7 @@ public:
     bool isDirty() const;
     bool unassigned() const { return mApplied.sendLeft.type == 0; }
     bool applyEnabled() const;
+    QString applyHint() const;
     bool insertBroken() const { return mInsertBroken; }
     bool bypassEnabled() const { return mBypassEnabled; }
 

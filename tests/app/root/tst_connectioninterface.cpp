@@ -367,8 +367,10 @@ private slots:
         QCOMPARE(selection->channel(), channels->mainLRChannel());
         QCOMPARE(selection->mix(), channels->mainLRChannel());
         select();
-        recall(3);
-        QCOMPARE(selection->channel(), channels->mainLRChannel());
+        recall(3);  // a mixer-configuration change keeps what is still configured
+        QCOMPARE(selection->channel(), input4);
+        QCOMPARE(selection->mix(), aux1);
+        QCOMPARE(selection->notice(), QString());
         select();
         emit mRoot->connectionManager()->cleanupSignal();
         QCOMPARE(selection->channel(), channels->mainLRChannel());

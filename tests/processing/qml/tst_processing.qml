@@ -188,6 +188,28 @@ Item {
             bands.contentX = 0
         }
 
+        // Every tab names the channel it edits, in the channel's colour:
+        // Aux 1 and Main LR, with the same tabs, are told apart.
+        function test_headerNamesTheChannel_data() {
+            return [{ tag: "input 3, preamp", type: "input", n: 3, tab: ProcessingType.CHANNEL, text: "Ip3" },
+                    { tag: "input 3, gate", type: "input", n: 3, tab: ProcessingType.GATE, text: "Ip3" },
+                    { tag: "aux 1, PEQ", type: "aux", n: 1, tab: ProcessingType.PEQ, text: "Aux1" },
+                    { tag: "main LR, PEQ", type: "main", n: 1, tab: ProcessingType.PEQ, text: "MainLR" },
+                    { tag: "FX return 2", type: "fx", n: 2, tab: ProcessingType.CHANNEL, text: "FX2 Return" }]
+        }
+        function test_headerNamesTheChannel(data) {
+            if (data.type === "main")
+                manager.selected.setChannelWithStrip(manager.mainLRChannel, true)
+            else
+                select(data.type, data.n)
+            openTab(data.tab)
+            const channel = manager.selected.channel
+            compare(findChild(processing, "editorChannelDesignator").text, data.text)
+            compare(findChild(processing, "editorChannelColour").color, channel.channelColor)
+            verify(findChild(processing, "editorChannel").visible)
+            compare(findChild(processing, "editorNotice").visible, false)
+        }
+
         function test_fxChannelTabIsTheFxUnit() {
             select("fx", 1)
             openTab(ProcessingType.CHANNEL)

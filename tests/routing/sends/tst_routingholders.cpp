@@ -172,20 +172,33 @@ private slots:
         mBench->AnnounceConfig();
         Select(cChannel::INPUT, 5);
         cQtInsertDriver* e = Editor();
+        // Apply, while not offered, says what the menus lack.
+        const auto hint = [e](const char* expected)
+        {
+            QCOMPARE(e->applyHint(), QString::fromLatin1(expected));
+            QCOMPARE(e->applyEnabled(), *expected == 0);
+        };
+        hint("Nothing to apply: this is the insert in force");
         Pick(e->sendLTypeModel(), 26);
         QCOMPARE(Current(e->sendRTypeModel()), 26);
         QCOMPARE(e->sendRIndexModel()->currentIndex(), 1);
+        hint("Choose a return");
         Pick(e->returnTypeModel(), 1);
-        QVERIFY(e->applyEnabled());
+        hint("");
         // Left and right on the same socket.
         e->sendRIndexModel()->setCurrentIndex(0);
-        QVERIFY(!e->applyEnabled());
+        hint("Choose a right send other than the left send");
+        Pick(e->sendRTypeModel(), 0);
+        hint("Choose a right send");
+        Pick(e->sendLTypeModel(), 0);
+        Pick(e->returnTypeModel(), 1);
+        hint("Choose a left send, or set the other menus to Unassigned");
         // Mono input 3: a send without a return.
         Select(cChannel::INPUT, 3);
         Pick(e->sendLTypeModel(), 26);
         Pick(e->returnTypeModel(), 0);
         QVERIFY(e->isDirty());
-        QVERIFY(!e->applyEnabled());
+        hint("Choose a return");
     }
 
     void unassignFrame()
@@ -251,6 +264,8 @@ private slots:
         };
         const sCase cases[] = {
             {"tie line", {6, 1, 0}, "Tie Line Local, 7"},
+            {"tie line, named socket", {48, 1, 0}, "Tie Line Local, ST1L"},
+            {"tie line, I/O port", {48, 4, 0}, "Tie Line IO Port, 49"},
             {"direct out, mono", {1, 15, 0}, "Direct Out for Ip 2"},
             {"direct out, stereo right", {4, 16, 0}, "Direct Out for Ip 5 R"},
             {"mix out", {88, 15, 0}, "Mix Out for Aux 1"},

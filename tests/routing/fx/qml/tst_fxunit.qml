@@ -52,7 +52,7 @@ Item {
             const delay = findChild(tab, "fxParam_0")
             verify(delay)
             const knob = delay.children[0]
-            compare(knob.label, "Delay")
+            compare(knob.label, "Delay Left")
             compare(knob.min, 5)
             compare(knob.max, 2700)
             knob.moveTo(1)
@@ -67,6 +67,74 @@ Item {
             // The tap buttons of the delay, each with its lamp.
             verify(findChild(tab, "fxTapLeft").visible)
             verify(findChild(tab, "fxTapGlobal").visible)
+        }
+
+        // Two parameters of one name are told apart by their sub-parameter;
+        // every other label is the table's own text.
+        function test_delayLabels() {
+            const tab = openFxReturn(2)
+            const labels = []
+            for (let i = 0; i < 15; ++i) {
+                const item = findChild(tab, "fxParam_" + i)
+                labels.push(item ? (item.modelData.isSwitch ? "[" + item.modelData.label + "]"
+                                                            : item.children[0].label) : "")
+            }
+            compare(labels, ["Delay Left", "Delay Right", "Delay Mode", "Delay Regen", "Delay Width", "DelayInHPF",
+                             "DelayInLPF", "DlyDampFreq", "DlyDampSlpe", "[DlyLink]", "[LockGlobal]", "Note Left",
+                             "Note Right", "[BPM/MS MODE]", "NoteMode"])
+        }
+
+        // Every knob of the delay moves its value, which is sent and is
+        // still there once the tab is shown again.
+        function test_everyDelayKnobMovesAndStays_data() {
+            return [{ tag: "Delay Left", index: 0, value: 2700, frame: "F7 17 17 0C 01 00 8C 0A" },
+                    { tag: "Delay Right", index: 1, value: 2700, frame: "F7 17 17 0C 01 01 8C 0A" },
+                    { tag: "Delay Mode", index: 2, value: 65535, frame: "F7 17 17 0C 01 02 FF FF" },
+                    { tag: "Delay Regen", index: 3, value: 65535, frame: "F7 17 17 0C 01 03 FF FF" },
+                    { tag: "Delay Width", index: 4, value: 65535, frame: "F7 17 17 0C 01 04 FF FF" },
+                    { tag: "DelayInHPF", index: 5, value: 65535, frame: "F7 17 17 0C 01 05 FF FF" },
+                    { tag: "DelayInLPF", index: 6, value: 65535, frame: "F7 17 17 0C 01 06 FF FF" },
+                    { tag: "DlyDampFreq", index: 7, value: 65535, frame: "F7 17 17 0C 01 07 FF FF" },
+                    { tag: "DlyDampSlpe", index: 8, value: 65535, frame: "F7 17 17 0C 01 08 FF FF" },
+                    { tag: "Note Left", index: 11, value: 32992, frame: "F7 17 17 0C 01 0B E0 80" },
+                    { tag: "Note Right", index: 12, value: 32992, frame: "F7 17 17 0C 01 0C E0 80" },
+                    { tag: "NoteMode", index: 14, value: 65535, frame: "F7 17 17 0C 01 0E FF FF" }]
+        }
+        function test_everyDelayKnobMovesAndStays(data) {
+            let tab = openFxReturn(2)
+            let knob = findChild(tab, "fxParam_" + data.index).children[0]
+            knob.moveTo(0)
+            hub.tickA()
+            hub.clearFrames()
+            const rest = knob.driver.value
+            knob.moveTo(1)
+            hub.tickA()
+            verify(hub.frames().indexOf(data.frame) >= 0, hub.frames().join(" | "))
+            compare(knob.driver.value, data.value)
+            verify(data.value !== rest)
+            // Away to input 1's channel tab and back.
+            manager.selected.setChannelWithStrip(manager.inputChannels.get(0), false)
+            tab = openFxReturn(2)
+            knob = findChild(tab, "fxParam_" + data.index).children[0]
+            compare(knob.driver.value, data.value)
+            compare(knob.position, 1)
+        }
+
+        // Programs whose parameters the tables do not list say that the
+        // console supplies them.
+        function test_consoleSuppliedParameters_data() {
+            return [{ tag: "Hall", type: 3, note: true }, { tag: "Classic", type: 2, note: true },
+                     { tag: "Doubler", type: 9, note: true }, { tag: "Delay", type: 35, note: false },
+                     { tag: "Bypass", type: 1, note: false }]
+        }
+        function test_consoleSuppliedParameters(data) {
+            fxBench.loadProgram(1, data.type)
+            const tab = openFxReturn(2)
+            const note = findChild(tab, "fxConsoleParameters")
+            compare(note.visible, data.note)
+            if (data.note)
+                compare(note.text, "The console supplies the parameters of " + tab.holder.progName
+                        + ": here only Dry and Wet can be set.")
         }
 
         function test_switchParameterSendsOnAndOff() {

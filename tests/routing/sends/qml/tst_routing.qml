@@ -126,6 +126,48 @@ Item {
             compare(layoutCheck.atSizes(world), "")
         }
 
+        // "Insert in" only for an insert that can be bypassed; Apply says
+        // what it waits for; a socket list shows its chosen row among others.
+        function test_insertTabGuidesTheUser() {
+            selectInput(4)
+            pageMenu.selectedProcessingIndex = pageMenu.getProcessingTypeIndex(ProcessingType.INSERT)
+            const tab = findChild(processing, "insertTab")
+            tryVerify(() => tab.visible)
+            const insert = manager.selected.channelDrivers.insertDriverHolder.insertDriver
+            const insertIn = findChild(tab, "insertInButton")
+            const hint = findChild(tab, "insertApplyHint")
+            verify(!insert.bypassEnabled)
+            verify(!insertIn.enabled)
+            mouseClick(insertIn)
+            hub.tickA()
+            compare(hub.frames(), [])
+            compare(hint.text, "Nothing to apply: this is the insert in force")
+            insert.sendLTypeModel.currentIndex = insert.sendLTypeModel.indexForValue(28)
+            compare(hint.text, "Choose a return")
+            verify(!findChild(tab, "insertApply").enabled)
+            insert.returnTypeModel.currentIndex = insert.returnTypeModel.indexForValue(1)
+            compare(hint.text, "")
+            // Socket 20 of the link-port sends: lit, in view, with rows around it.
+            insert.sendLIndexModel.currentIndex = 19
+            const sockets = findChild(tab, "insertSendLSocket")
+            verify(sockets.height >= 5 * 56, "height " + sockets.height)
+            tryVerify(() => sockets.rowAt(19) !== null && sockets.rowAt(17) !== null && sockets.rowAt(21) !== null)
+            const row = sockets.rowAt(19)
+            const top = row.mapToItem(sockets, 0, 0).y
+            verify(top >= 0 && top + row.height <= sockets.height, "row 20 at " + top)
+            mouseClick(findChild(tab, "insertApply"))
+            hub.tickA()
+            tryVerify(() => insert.bypassEnabled)
+            verify(insertIn.enabled)
+            hub.clearFrames()
+            mouseClick(insertIn)
+            hub.tickA()
+            compare(hub.frames().length, 1)
+            insert.unassign()
+            hub.tickA()
+            tryVerify(() => !insert.bypassEnabled)
+        }
+
         function test_applyOnTheInsertTabSendsTheInsert() {
             selectInput(3)
             pageMenu.selectedProcessingIndex = pageMenu.getProcessingTypeIndex(ProcessingType.INSERT)
