@@ -66,6 +66,7 @@ Rectangle {
                     spacing: Theme.spacing
                     visible: section.modelData.list && section.modelData.list.count > 0
                     Text {
+                        objectName: "safesSection_" + section.modelData.title
                         width: 150
                         height: Theme.touch
                         text: section.modelData.title
