@@ -123,6 +123,7 @@ Window {
             anchors.fill: parent
             visible: window.settings.eulaAccepted.value && normalUi.state === "failed"
             reason: window.normal.connectionFailureReason
+            address: window.normal.hostIPAddress
             linkLost: normalUi.linkLost
             onAcknowledged: normalUi.state = "disconnected"
         }

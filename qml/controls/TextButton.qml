@@ -1,4 +1,6 @@
-// A plain touch button with a text: large target, lit while pressed.
+// A plain touch button with a text: large target, lit while pressed.  It
+// takes the keyboard focus when asked (a dialog's safe choice): Return, Enter
+// or Space then press it, and its outline shows the focus.
 import QtQuick
 
 Rectangle {
@@ -14,8 +16,12 @@ Rectangle {
     antialiasing: false
     opacity: enabled ? 1.0 : 0.4
     color: area.pressed ? Theme.accent : (highlighted ? Theme.panelRaised : Theme.panel)
-    border.color: highlighted ? Theme.accent : Theme.outline
-    border.width: highlighted ? 2 : 1
+    border.color: activeFocus ? Theme.text : highlighted ? Theme.accent : Theme.outline
+    border.width: highlighted || activeFocus ? 2 : 1
+
+    Keys.onReturnPressed: if (enabled) button.clicked()
+    Keys.onEnterPressed: if (enabled) button.clicked()
+    Keys.onSpacePressed: if (enabled) button.clicked()
 
     Text {
         id: label

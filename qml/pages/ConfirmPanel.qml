@@ -1,4 +1,6 @@
-// A question with Yes and No over the page; ask(text, onYes, onNo).
+// A question with Yes and No over the page; ask(text, onYes, onNo).  The
+// focus is on No, the safe choice: Return answers No, Escape too; only a tap
+// on Yes (or Tab to it) goes ahead.
 import QtQuick
 import controls
 
@@ -13,9 +15,11 @@ Rectangle {
         yes = onYes
         no = onNo
         visible = true
+        noButton.forceActiveFocus()
     }
     function answer(accepted) {
         visible = false
+        noButton.focus = false
         var f = accepted ? yes : no
         yes = null
         no = null
@@ -26,6 +30,7 @@ Rectangle {
     visible: false
     color: "#b0000000"
     MouseArea { anchors.fill: parent }
+    Keys.onEscapePressed: answer(false)
 
     Rectangle {
         anchors.centerIn: parent
@@ -52,8 +57,23 @@ Rectangle {
             Row {
                 anchors.right: parent.right
                 spacing: Theme.spacing
-                TextButton { objectName: "no"; text: "No"; onClicked: panel.answer(false) }
-                TextButton { objectName: "yes"; text: "Yes"; highlighted: true; onClicked: panel.answer(true) }
+                TextButton {
+                    id: noButton
+                    objectName: "no"
+                    text: "No"
+                    highlighted: true
+                    KeyNavigation.tab: yesButton
+                    Keys.onEscapePressed: panel.answer(false)
+                    onClicked: panel.answer(false)
+                }
+                TextButton {
+                    id: yesButton
+                    objectName: "yes"
+                    text: "Yes"
+                    KeyNavigation.tab: noButton
+                    Keys.onEscapePressed: panel.answer(false)
+                    onClicked: panel.answer(true)
+                }
             }
         }
     }

@@ -1,5 +1,5 @@
-// Developer tools: a screenshot of the window, and an 800 x 480 image of it
-// sent to the console.
+// Developer tools: a screenshot of the window (the page says the file it was
+// saved as), and an 800 x 480 image of it sent to the console.
 import QtQuick
 import controls
 
@@ -11,12 +11,16 @@ Item {
 
 
     Row {
+        id: buttons
         anchors.centerIn: parent
         spacing: 2 * Theme.spacing
         TextButton {
             objectName: "screenshotButton"
             text: "Screenshot"
-            onClicked: page.target.grabToImage(function (result) { page.root.devDriver.screenShot(result.image) })
+            onClicked: page.target.grabToImage(function (result) {
+                var path = page.root.devDriver.screenShot(result.image)
+                savedText.text = path !== "" ? "Saved as " + path : "The screenshot could not be saved"
+            })
         }
         TextButton {
             objectName: "sendImageButton"
@@ -24,5 +28,16 @@ Item {
             onClicked: page.target.grabToImage(function (result) { page.root.devDriver.sendImageData(result.image) },
                                                Qt.size(800, 480))
         }
+    }
+    Text {
+        id: savedText
+        objectName: "screenshotSaved"
+        anchors { top: buttons.bottom; topMargin: 2 * Theme.spacing; horizontalCenter: parent.horizontalCenter }
+        width: parent.width - 4 * Theme.spacing
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WrapAnywhere
+        color: Theme.text
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormal
     }
 }

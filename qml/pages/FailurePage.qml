@@ -1,5 +1,5 @@
-// A connection that failed: "Failed to connect" (or, for a link that was up,
-// "Connection ended"), a blank line, the reason.
+// A connection that failed: "Failed to connect to" the address tried (or,
+// for a link that was up, "Connection ended"), a blank line, the reason.
 import QtQuick
 import controls
 
@@ -7,7 +7,11 @@ Rectangle {
     id: page
     property string reason: ""
     property bool linkLost: false
-    readonly property string message: (linkLost ? "Connection ended" : "Failed to connect") + "\n\n" + reason
+    // The address the connection tried.
+    property string address: ""
+    readonly property string message: (linkLost ? "Connection ended"
+                                                : "Failed to connect" + (address !== "" ? " to " + address : ""))
+                                      + "\n\n" + reason
     signal acknowledged()
     color: Theme.background
 

@@ -118,7 +118,7 @@ Rectangle {
     Column {
         id: memberColumn
         anchors { left: left.right; top: parent.top; margins: 2 * Theme.spacing }
-        spacing: 4
+        spacing: 3
 
         Heading { text: "Members" }
         Repeater {
@@ -130,7 +130,8 @@ Rectangle {
                 readonly property bool landing: memberDrop.containsDrag && index === page.freeRow
                 objectName: "member_" + index
                 width: 220
-                height: 44
+                // Twelve fit under Setup's bar in a 1024 x 768 window.
+                height: 40
                 radius: Theme.radius
                 antialiasing: false
                 color: landing ? Theme.panelRaised : Theme.panel

@@ -1,5 +1,5 @@
 // The home page: the status bar (console or "Offline" with the model, the
-// console's firmware online, the USB recorder's transport states, the user,
+// console's firmware online, the USB recorder's four transports, the user,
 // logout), the page bar on
 // menu.selectedPage and the page chosen.
 import QtQuick
@@ -34,8 +34,7 @@ Item {
         { "text": "Scenes", "page": MenuManager.Scenes },
         { "text": "I/O Patch", "page": MenuManager.IOPatch },
         { "text": "Utility", "page": MenuManager.Utility },
-        { "text": "Setup", "page": MenuManager.Setup },
-        { "text": "Dev", "page": MenuManager.DevPage }
+        { "text": "Setup", "page": MenuManager.Setup }
     ]
 
 
@@ -75,43 +74,14 @@ Item {
             anchors.rightMargin: Theme.spacing / 2
             anchors.verticalCenter: parent.verticalCenter
             spacing: Theme.spacing
-            // The USB recorder's four transport states (the compact driver).
-            Row {
+            // The USB recorder's four transports (the compact driver).
+            DriveTransport {
                 objectName: "usbTransport"
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
-                visible: page.root !== null && page.root.kxdrivedriver !== undefined && page.root.kxdrivedriver !== null
-                Repeater {
-                    model: [
-                        { "text": "Play", "state": "stereoPlayState", "lit": Theme.accent },
-                        { "text": "Rec", "state": "stereoRecordState", "lit": Theme.warning },
-                        { "text": "MT Play", "state": "multiPlayState", "lit": Theme.accent },
-                        { "text": "MT Rec", "state": "multiRecordState", "lit": Theme.warning }
-                    ]
-                    Rectangle {
-                        required property var modelData
-                        // 2 armed, 3 active, 4 paused (KXDriveGlobal).
-                        readonly property int usbState: page.root && page.root.kxdrivedriver
-                                                        ? page.root.kxdrivedriver[modelData.state] : 1
-                        objectName: "usbState_" + modelData.text.replace(" ", "")
-                        width: chipText.implicitWidth + Theme.spacing
-                        height: Theme.touch * 0.6
-                        radius: height / 2
-                        color: usbState === 3 ? modelData.lit : "transparent"
-                        border.color: usbState === 2 ? Theme.active : usbState === 4 ? modelData.lit : Theme.outline
-                        border.width: usbState === 2 || usbState === 4 ? 2 : 1
-                        Text {
-                            id: chipText
-                            anchors.centerIn: parent
-                            text: parent.modelData.text
-                            color: parent.usbState === 3 ? Theme.background
-                                                         : parent.usbState >= 2 ? Theme.text : Theme.textDim
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.fontSmall
-                            font.bold: parent.usbState === 3
-                        }
-                    }
-                }
+                visible: driver !== null
+                driver: page.root && page.root.kxdrivedriver !== undefined ? page.root.kxdrivedriver : null
+                ready: !page.offline && page.root !== null && !!page.root.usbConfigManager
+                       && page.root.usbConfigManager.kxDriveStereoDriver.kxDriveUSBKey
             }
             Text {
                 objectName: "userText"
@@ -179,6 +149,7 @@ Item {
             sourceComponent: IOPatchPage {
                 objectName: "ioPatchPage"
                 manager: page.root ? page.root.ioPatchManager : null
+                libraryManager: page.root && page.root.libraryManager ? page.root.libraryManager : null
             }
         }
         PageLoader {
@@ -228,15 +199,7 @@ Item {
             sourceComponent: SetupPage {
                 objectName: "setupPage"
                 root: page.root
-            }
-        }
-        PageLoader {
-            anchors.fill: parent
-            shown: page.shownPage === MenuManager.DevPage
-            sourceComponent: DevPage {
-                objectName: "devPage"
-                root: page.root
-                target: page
+                screenshotTarget: page
             }
         }
     }

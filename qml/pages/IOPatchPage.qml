@@ -3,6 +3,10 @@
 // destination's current source; tapping a cell patches it (or clears it when
 // it is lit).  The sockets' own settings open from the headers: gain, pad and
 // phantom power of a Local input socket, polarity of an output socket.
+// While the input patch shows the input channels, "Library" opens the input
+// patch libraries, recalled and stored for the whole input patch.  A tap that
+// would take an output socket from the source feeding it asks first, naming
+// that source.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -10,6 +14,8 @@ import controls
 Item {
     id: page
     property QtObject manager: null
+    // The library manager (the input patch libraries).
+    property QtObject libraryManager: null
 
     // 0 input, 1 output, 2 tie lines (IOPatchManager.ePatchPage).
     property int patchPage: manager ? manager.defaultPatchPage : 1
@@ -65,9 +71,35 @@ Item {
             return d.socketType === 0 && d.channelType === channelTypes[sourceChoice]
         return d.channelType === 0 && d.socketType === socketTypes[sourceChoice]
     }
+    // The name of what feeds output socket `d` now, when it is fed and not
+    // by column `column` of this tab: the output patch and the tie lines
+    // give each output one source, so patching another takes the socket
+    // from it.  Empty when the tap takes nothing away (and on the input
+    // patch, where one socket feeds any number of channels).
+    function takenFrom(d, column) {
+        if (patchPage === 0 || !d || d.index < 0 || lit(d, column))
+            return ""
+        var model = null
+        if (patchPage === 1 && d.socketType === 0)
+            model = channelOutputs()[channelTypes.indexOf(d.channelType)]
+        else if (patchPage === 2 && d.channelType === 0)
+            model = tieSources()[socketTypes.indexOf(d.socketType)]
+        var element = model && d.index < model.elements.count ? model.elements.get(d.index) : null
+        return element ? element.text.replace("\n", " ") : "its present source"
+    }
     function tap(row, column) {
-        if (!manager)
+        if (!manager || !destinationModel || !sourceModel)
             return
+        var socket = destinationModel.elements.get(row)
+        var taken = takenFrom(socket.source, column)
+        if (taken !== "") {
+            confirm.ask("Patch " + sourceModel.elements.get(column).text.replace("\n", " ") + " to " + socket.text
+                        + "? " + taken + " loses it.", function () { page.route(row, column) }, null)
+            return
+        }
+        route(row, column)
+    }
+    function route(row, column) {
         if (patchPage === 0)
             manager.setInputPatchQml(column, row, socketTypes[sourceChoice], channelTypes[destinationChoice])
         else if (patchPage === 1)
@@ -76,8 +108,17 @@ Item {
             manager.setTieLineQml(row, column, outputTypes[destinationChoice], socketTypes[sourceChoice])
     }
 
+    // The input patch library is offered while the input page shows the
+    // input channels, whichever of the two changed last.
+    readonly property bool offersLibrary: patchPage === 0 && destinationChoice === 0
+    function updateHasLib() {
+        if (manager)
+            manager.hasLib = offersLibrary
+    }
     onPatchPageChanged: { sourceChoice = 0; destinationChoice = 0 }
-    onDestinationChoiceChanged: if (manager) manager.hasLib = patchPage === 0 && destinationChoice === 0
+    onOffersLibraryChanged: updateHasLib()
+    onManagerChanged: updateHasLib()
+    Component.onCompleted: updateHasLib()
 
     Column {
         id: bar
@@ -97,6 +138,13 @@ Item {
                     highlighted: page.patchPage === index
                     onClicked: page.patchPage = index
                 }
+            }
+            TextButton {
+                objectName: "patchLibraryButton"
+                width: 200
+                text: "Library"
+                visible: page.manager !== null && page.manager.hasLib && page.libraryManager !== null
+                onClicked: libraryPopup.open(MenuManager.IOPatch, 0, null, true)
             }
         }
         Row {
@@ -345,5 +393,23 @@ Item {
                 onClicked: socketPopup.visible = false
             }
         }
+    }
+
+    // The input patch libraries.
+    LibraryPopup {
+        id: libraryPopup
+        objectName: "patchLibraryPopup"
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, parent.width - 2 * Theme.spacing)
+        height: Math.min(implicitHeight, parent.height - 2 * Theme.spacing)
+        z: 20
+        manager: page.libraryManager
+    }
+
+    ConfirmPanel {
+        id: confirm
+        objectName: "confirm"
+        anchors.fill: parent
+        z: 30
     }
 }

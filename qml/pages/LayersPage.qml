@@ -84,8 +84,16 @@ Rectangle {
     implicitHeight: 800
 
     // A compact selector button.
+    // A choice as wide as its text needs ("Mute Groups"), at least 100.
     component Choice: TextButton {
-        implicitWidth: Math.max(100, implicitHeight)
+        id: choice
+        implicitWidth: Math.max(100, choiceText.advanceWidth + 2 * Theme.spacing)
+        TextMetrics {
+            id: choiceText
+            text: choice.text
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormal
+        }
     }
     // A square icon-sized button.
     component Small: TextButton {

@@ -5,8 +5,9 @@
 // libraries).  The recall options of the library type sit beside the list.
 // A library picked is recalled onto the channel; the channel's settings are
 // stored as a new user library under a name, or overwrite the picked one;
-// a user library is renamed or deleted.  The last library picked is picked
-// again when the pop-up reopens.
+// a user library is renamed or deleted (after a question).  The last library
+// picked is picked again when the pop-up reopens.  On the I/O Patch page it
+// lists the input patch libraries, which belong to no channel.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -44,6 +45,7 @@ Rectangle {
     }
     function close() {
         visible = false
+        confirm.visible = false
         nameMode = ""
         closed()
     }
@@ -109,8 +111,11 @@ Rectangle {
     function remove() {
         if (!picked)
             return
-        helper.deleteLibrary(picked.value)
-        helper.resetlastSelectedLib()
+        var value = picked.value
+        confirm.ask("Delete the user library \"" + picked.buttonText + "\"?", function () {
+            popup.helper.deleteLibrary(value)
+            popup.helper.resetlastSelectedLib()
+        }, null)
     }
     function askName(mode) {
         nameMode = mode
@@ -275,7 +280,7 @@ Rectangle {
             width: parent.width
             visible: popup.nameMode === ""
             text: "Recall"
-            enabled: popup.picked !== null && popup.channel !== null
+            enabled: popup.picked !== null && (popup.channel !== null || popup.ioPatchEn)
             onClicked: popup.recall()
         }
         Row {
@@ -365,5 +370,11 @@ Rectangle {
                 }
             }
         }
+    }
+
+    ConfirmPanel {
+        id: confirm
+        objectName: "libraryConfirm"
+        anchors.fill: parent
     }
 }

@@ -1,6 +1,7 @@
 // The login page: the picker of found consoles with its "Offline" and
-// "Other..." rows, Connect, Refresh and Help.  The help panel holds the web
-// view, hidden.
+// "Other..." rows, Connect, Refresh and Help (the page says where the help
+// opens, or where it belongs when none is installed).  The help panel holds
+// the web view, hidden.
 import QtQuick
 import IOSWebView 1.0
 import MainActivitySingleton 1.0
@@ -19,9 +20,38 @@ Rectangle {
         if (row === finder.offlineModeIndex)
             connection.connectToDemoUnit()
         else if (row === finder.otherIndex)
-            addressDialog.visible = true
+            openAddress()
         else if (row >= 0)
             connection.connectToUnit(row)
+    }
+
+    // The address field opens on the address last typed (or tried), all of
+    // it selected: typing replaces it.
+    function openAddress() {
+        if (addressInput.text === "" && connection)
+            addressInput.text = connection.hostIPAddress
+        addressDialog.visible = true
+        addressInput.forceActiveFocus()
+        addressInput.selectAll()
+    }
+    // A console is reached at an IPv4 address: four numbers 0-255 with dots.
+    function validAddress(text) {
+        var m = /^(\d{1,3})\.(\d{1,3})\.(\d{1,3})\.(\d{1,3})$/.exec(text)
+        if (!m)
+            return false
+        for (var i = 1; i <= 4; ++i)
+            if (parseInt(m[i], 10) > 255)
+                return false
+        return true
+    }
+    function connectAddress() {
+        var address = addressInput.text.trim()
+        if (!validAddress(address)) {
+            addressError.text = "\"" + address + "\" is not an address such as 192.168.1.20"
+            return
+        }
+        addressDialog.visible = false
+        page.connection.connectToHostByIpAddress(address, true)
     }
 
     color: Theme.background
@@ -49,6 +79,7 @@ Rectangle {
     }
 
     Row {
+        id: buttonRow
         anchors.top: picker.bottom
         anchors.topMargin: 2 * Theme.spacing
         anchors.horizontalCenter: parent.horizontalCenter
@@ -69,10 +100,28 @@ Rectangle {
             objectName: "helpButton"
             text: "Help"
             onClicked: {
+                if (!MainActivity.helpInstalled()) {
+                    helpText.text = "No help is installed. It belongs in " + MainActivity.helpPageLocation()
+                    return
+                }
+                helpText.text = "Help opens in your web browser: " + MainActivity.helpPageLocation()
                 helpPanel.visible = true
                 MainActivity.openHelp(helpPanel.x, helpPanel.y, helpPanel.width, helpPanel.height)
             }
         }
+    }
+    // Where the help went, or where it belongs when none is installed.
+    Text {
+        id: helpText
+        objectName: "helpText"
+        anchors { top: buttonRow.bottom; topMargin: 2 * Theme.spacing; horizontalCenter: parent.horizontalCenter }
+        width: Math.min(parent.width - 2 * Theme.touch, 720)
+        visible: text !== ""
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WrapAnywhere
+        color: Theme.textDim
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormal
     }
 
     // The help panel: the help opens in the desktop browser; the web view is
@@ -140,14 +189,27 @@ Rectangle {
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontNormal
                         inputMethodHints: Qt.ImhPreferNumbers
-                        focus: addressDialog.visible
-                        onAccepted: okAddress.clicked()
+                        maximumLength: 64
+                        onAccepted: page.connectAddress()
+                        onTextChanged: addressError.text = ""
+                        Keys.onEscapePressed: addressDialog.visible = false
                     }
+                }
+                Text {
+                    id: addressError
+                    objectName: "addressError"
+                    width: parent.width
+                    visible: text !== ""
+                    wrapMode: Text.Wrap
+                    color: Theme.warning
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormal
                 }
                 Row {
                     anchors.right: parent.right
                     spacing: Theme.spacing
                     TextButton {
+                        objectName: "addressCancel"
                         text: "Cancel"
                         onClicked: addressDialog.visible = false
                     }
@@ -157,10 +219,7 @@ Rectangle {
                         text: "Connect"
                         highlighted: true
                         enabled: addressInput.text.length > 0
-                        onClicked: {
-                            addressDialog.visible = false
-                            page.connection.connectToHostByIpAddress(addressInput.text, true)
-                        }
+                        onClicked: page.connectAddress()
                     }
                 }
             }

@@ -1,7 +1,8 @@
 // Mixer configuration: how many of the twelve buses are groups (the rest are
 // auxes), and which input pairs and mix buses are linked as stereo.  Links are
 // edited as a pending selection: Apply sends it, Cancel drops it.  Greyed
-// mix items cannot be linked.
+// mix items cannot be linked.  Input pairs newly linked lose their pans and
+// the second channel's sends: Apply asks first, naming them.
 import QtQuick
 import controls
 
@@ -29,6 +30,27 @@ Rectangle {
         text: item ? item.buttonText : ""
         highlighted: item !== null && item.value !== 0
         enabled: item !== null && item.type >= 0
+    }
+
+    // The texts of the input pairs the pending selection links that the
+    // console has not linked now.
+    function newInputLinks() {
+        var now = manager && manager.inputStereoDriver ? manager.inputStereoDriver.value : 0
+        var names = []
+        for (var i = 0; inputItems && i < inputItems.count; ++i)
+            if (inputItems.get(i).value !== 0 && Math.floor(now / Math.pow(2, i)) % 2 === 0)
+                names.push(inputItems.get(i).buttonText)
+        return names
+    }
+    function applyInputs() {
+        var links = newInputLinks()
+        if (links.length === 0) {
+            manager.applyInputStereo()
+            return
+        }
+        confirm.ask("Link input " + links.join(", ") + " as stereo? Linking centres the pans of the first input of "
+                    + "each pair and silences the sends of the second.", function () { page.manager.applyInputStereo() },
+                    null)
     }
 
     // Six pairs a row, fewer where the window is narrower.
@@ -113,7 +135,7 @@ Rectangle {
                     objectName: "inputApply"
                     text: "Apply"
                     enabled: page.manager !== null && page.manager.ipStConfigDiff
-                    onClicked: page.manager.applyInputStereo()
+                    onClicked: page.applyInputs()
                 }
                 TextButton {
                     objectName: "inputCancel"
@@ -152,5 +174,11 @@ Rectangle {
                 }
             }
         }
+    }
+
+    ConfirmPanel {
+        id: confirm
+        objectName: "confirm"
+        anchors.fill: parent
     }
 }

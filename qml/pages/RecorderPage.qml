@@ -5,6 +5,9 @@
 // (a pending choice applied or cancelled), the playback mode and the USB
 // meters labelled with the routed channel names.  The states shown are the
 // console's: a button sends a command and the next report moves the page.
+// The transport is greyed, with the reason beside it, while no drive is ready
+// (offline there is none).  The stereo and the multitrack player each have
+// their playback mode.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -15,6 +18,9 @@ Rectangle {
 
     // cUSBConfigManager.
     property var manager: null
+    property bool offline: false
+    readonly property string notReadyText: offline ? "Offline: no console drive to play or record"
+                                                   : "No USB drive is ready in the console"
     readonly property var stereo: manager ? manager.kxDriveStereoDriver : null
     readonly property var multi: manager ? manager.kxDriveMultiDriver : null
     readonly property var meters: manager ? manager.meterDriverHolder : null
@@ -187,6 +193,8 @@ Rectangle {
         property bool recActive: false
         property bool recPaused: false
         property bool recArmed: false
+        // The drive is there: the transport works.
+        readonly property bool ready: driver !== null && driver.kxDriveUSBKey
         signal prev()
         signal stop()
         signal playPause()
@@ -210,12 +218,13 @@ Rectangle {
                 Light { anchors.verticalCenter: parent.verticalCenter; text: side.driver && side.driver.kxDriveUSBKey ? "USB key" : "No key"; on: side.driver !== null && side.driver.kxDriveUSBKey }
                 Light { anchors.verticalCenter: parent.verticalCenter; text: "Full"; on: side.driver !== null && side.driver.kxDriveUSBFull; litColor: Theme.warning }
             }
+            Label { objectName: side.objectName + "_why"; width: parent.width; visible: !side.ready; text: page.notReadyText; color: Theme.warning }
             Row {
                 spacing: Theme.spacing / 2
-                TextButton { objectName: side.objectName + "_prev"; text: "Prev"; width: 2 * Theme.touch; onClicked: side.prev() }
-                TextButton { objectName: side.objectName + "_stop"; text: "Stop"; width: 2 * Theme.touch; onClicked: side.stop() }
-                TextButton { objectName: side.objectName + "_play"; text: side.playActive ? "Pause" : "Play"; width: 2 * Theme.touch; highlighted: side.playActive; onClicked: side.playPause() }
-                TextButton { objectName: side.objectName + "_next"; text: "Next"; width: 2 * Theme.touch; onClicked: side.next() }
+                TextButton { objectName: side.objectName + "_prev"; text: "Prev"; enabled: side.ready; width: 2 * Theme.touch; onClicked: side.prev() }
+                TextButton { objectName: side.objectName + "_stop"; text: "Stop"; enabled: side.ready; width: 2 * Theme.touch; onClicked: side.stop() }
+                TextButton { objectName: side.objectName + "_play"; text: side.playActive ? "Pause" : "Play"; enabled: side.ready; width: 2 * Theme.touch; highlighted: side.playActive; onClicked: side.playPause() }
+                TextButton { objectName: side.objectName + "_next"; text: "Next"; enabled: side.ready; width: 2 * Theme.touch; onClicked: side.next() }
                 Light { anchors.verticalCenter: parent.verticalCenter; objectName: side.objectName + "_playLight"; text: side.playActive ? "Playing" : side.playPaused ? "Paused" : side.playArmed ? "Armed" : "Stopped"; on: side.playActive || side.playPaused || side.playArmed }
             }
             Label { objectName: side.objectName + "_playName"; width: parent.width; text: side.driver && side.driver.currentPlayFilename !== "" ? side.driver.currentPlayFilename : "—" }
@@ -227,9 +236,9 @@ Rectangle {
             }
             Row {
                 spacing: Theme.spacing / 2
-                TextButton { objectName: side.objectName + "_recStop"; text: "Stop"; width: 2 * Theme.touch; onClicked: side.recStop() }
-                TextButton { objectName: side.objectName + "_recPause"; text: "Pause"; width: 2 * Theme.touch; highlighted: side.recPaused; onClicked: side.recPause() }
-                TextButton { objectName: side.objectName + "_record"; text: "Record"; width: 2 * Theme.touch; highlighted: side.recActive; onClicked: side.record() }
+                TextButton { objectName: side.objectName + "_recStop"; text: "Stop"; enabled: side.ready; width: 2 * Theme.touch; onClicked: side.recStop() }
+                TextButton { objectName: side.objectName + "_recPause"; text: "Pause"; enabled: side.ready; width: 2 * Theme.touch; highlighted: side.recPaused; onClicked: side.recPause() }
+                TextButton { objectName: side.objectName + "_record"; text: "Record"; enabled: side.ready; width: 2 * Theme.touch; highlighted: side.recActive; onClicked: side.record() }
                 Light { anchors.verticalCenter: parent.verticalCenter; objectName: side.objectName + "_recLight"; text: side.recActive ? "Recording" : side.recPaused ? "Paused" : side.recArmed ? "Armed" : "Stopped"; on: side.recActive || side.recPaused || side.recArmed; litColor: Theme.warning }
             }
             Label { objectName: side.objectName + "_recName"; width: parent.width; text: (side.driver && side.driver.currentRecFilename !== "" ? side.driver.currentRecFilename : "—") + "   " + (side.driver ? page.clock(side.driver.currentRecTime) + " / " + page.clock(side.driver.totalRecTime) : "") }
@@ -412,6 +421,25 @@ Rectangle {
                         menuModel: page.manager ? page.manager.playbackMode : null
                         selectOnTap: false
                         onPicked: (row) => page.stereo.sendPlaybackMode(menuModel.items.get(row).value)
+                    }
+                    Heading { text: "Multitrack playback mode"; width: parent.width }
+                    // The same modes, lit from the multitrack player's own.
+                    Flow {
+                        objectName: "multiPlaybackMode"
+                        width: parent.width
+                        spacing: Theme.spacing / 2
+                        Repeater {
+                            model: page.manager ? page.manager.playbackMode.items : null
+                            TextButton {
+                                required property int index
+                                required property QtObject qtObject
+                                objectName: "multiMode_" + index
+                                text: qtObject ? qtObject.buttonText : ""
+                                highlighted: page.multi !== null && qtObject !== null
+                                             && page.multi.playbackMode === qtObject.value
+                                onClicked: page.multi.sendPlaybackMode(qtObject.value)
+                            }
+                        }
                     }
                 }
             }

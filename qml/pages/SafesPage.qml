@@ -1,6 +1,7 @@
 // The channel safes, over the Scenes page: a safe channel is never touched
-// by a scene recall.  One touch toggle per configured channel, lit while it
-// is safe, sent at once.
+// by a scene recall.  One touch toggle per configured channel (inputs, FX
+// returns and sends, mixes, Main LR, matrices), lit while it is safe, sent at
+// once.
 import QtQuick
 import controls
 
@@ -11,10 +12,14 @@ Rectangle {
     property var channelManager: null
     signal closed()
 
+    // Each channel once: the mixes are the groups, auxes and Main LR, the
+    // matrices their own section.
     readonly property var sections: channelManager ? [
         { title: "Inputs", list: channelManager.configuredInputChannels },
         { title: "FX Returns", list: channelManager.fxReturns },
-        { title: "Mixes", list: channelManager.configuredMixChannels },
+        { title: "FX Sends", list: channelManager.fxSends },
+        { title: "Mixes", list: channelManager.configuredGroupAuxChannels },
+        { title: "Main", list: channelManager.mainLRChannels },
         { title: "Matrices", list: channelManager.configuredMatrixChannels }
     ] : []
 
@@ -61,6 +66,7 @@ Rectangle {
                     spacing: Theme.spacing
                     visible: section.modelData.list && section.modelData.list.count > 0
                     Text {
+                        objectName: "safesSection_" + section.modelData.title
                         width: 150
                         height: Theme.touch
                         text: section.modelData.title

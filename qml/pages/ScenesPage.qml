@@ -5,8 +5,11 @@
 // next scene, store (asking before it overwrites), recall, rename, delete,
 // the crossfade of the lit row, auto increment, the cue list switch and the
 // cue editor.  Cues of scenes outside the user's range are greyed.  A stored
-// scene's "Filter" button opens its recall filter; "Global Filter" and
-// "Safes" open the global filter and the channel safes over the page.
+// row's "Recall" recalls that scene at once, whatever is next; its "Filter"
+// button opens its recall filter; "Global Filter" and "Safes" open the global
+// filter and the channel safes over the page.  In the cue list "Cue No."
+// gives the lit cue its own number, or numbers it and the cues after it from
+// that number by a step.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -63,6 +66,15 @@ Item {
         var fade = Math.max(0, Math.min(fadeMax, selectedItem.crossFade + steps * fadeStep))
         manager.setCrossFade(selectedRow, fade)
     }
+    // "2.50" (or "2.5", "2") as hundredths, 250; -1 when it is no cue
+    // number (0.00 to 655.35).
+    function hundredths(text) {
+        var m = /^\s*(\d{1,3})(?:\.(\d{0,2}))?\s*$/.exec(text)
+        if (!m)
+            return -1
+        var n = parseInt(m[1], 10) * 100 + (m[2] ? parseInt((m[2] + "0").slice(0, 2), 10) : 0)
+        return n <= 65535 ? n : -1
+    }
     function inRange(scene) {
         return manager === null || (scene >= manager.sceneFrom && scene <= manager.sceneTo)
     }
@@ -82,6 +94,26 @@ Item {
         font.pixelSize: Theme.fontNormal
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
+    }
+
+    // A short text field (the cue number panel's).
+    component Field: Rectangle {
+        property alias input: field
+        property alias name: field.objectName
+        width: 200
+        height: Theme.touch
+        color: Theme.track
+        border.color: field.activeFocus ? Theme.accent : Theme.outline
+        TextInput {
+            id: field
+            anchors.fill: parent
+            anchors.margins: Theme.spacing
+            verticalAlignment: TextInput.AlignVCenter
+            maximumLength: 6
+            color: Theme.text
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormal
+        }
     }
 
     // Current and next scene.
@@ -172,11 +204,22 @@ Item {
                 Label {
                     id: fade
                     objectName: "fade"
-                    anchors { right: filterButton.left; rightMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
+                    anchors { right: recallRow.left; rightMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
                     width: 110
                     horizontalAlignment: Text.AlignRight
                     text: row.stored ? page.fadeText(row.qtObject.crossFade) : ""
                     color: row.lit ? Theme.track : Theme.textDim
+                }
+                // This scene now, leaving the next scene as it is.
+                TextButton {
+                    id: recallRow
+                    objectName: "recallRowButton"
+                    anchors { right: filterButton.visible ? filterButton.left : mark.left; rightMargin: Theme.spacing
+                              verticalCenter: parent.verticalCenter }
+                    width: 2 * Theme.touch
+                    text: "Recall"
+                    visible: row.stored
+                    onClicked: page.manager.recallSpecificScene(row.qtObject.value)
                 }
                 // The scene's own recall filter.
                 TextButton {
@@ -202,7 +245,7 @@ Item {
                 MouseArea {
                     id: tap
                     anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
-                    anchors.right: filterButton.visible ? filterButton.left : parent.right
+                    anchors.right: recallRow.visible ? recallRow.left : parent.right
                     onClicked: page.pick(row.index)
                 }
             }
@@ -320,13 +363,12 @@ Item {
             onClicked: page.manager.moveCueDown(page.selectedRow)
         }
         TextButton {
-            objectName: "renumberButton"
+            objectName: "cueNumberButton"
             width: controls.buttonWidth
-            text: "Renumber"
+            text: "Cue No."
             visible: page.cueView
-            enabled: list.count > 0
-            // 1.00, 2.00, ... over the whole list.
-            onClicked: page.manager.renumberCueRange(0, list.count - 1, 100, 100)
+            enabled: page.selectedItem !== null
+            onClicked: cuePanel.open()
         }
         TextButton {
             objectName: "removeAllCuesButton"
@@ -422,6 +464,87 @@ Item {
                     spacing: Theme.spacing
                     TextButton { objectName: "renameCancel"; text: "Cancel"; onClicked: renamePanel.visible = false }
                     TextButton { objectName: "renameOk"; text: "Rename"; highlighted: true; onClicked: renamePanel.accept() }
+                }
+            }
+        }
+    }
+
+    // The number of the lit cue: set it alone, or number it and every cue
+    // after it from there by the step.
+    Rectangle {
+        id: cuePanel
+        objectName: "cueNumberPanel"
+        property int row: -1
+        readonly property int number: page.hundredths(numberField.input.text)
+        readonly property int step: page.hundredths(stepField.input.text)
+        function open() {
+            row = page.selectedRow
+            page.manager.cueEditorCueIndex = row
+            page.manager.cueEditorSceneIndex = page.selectedScene
+            numberField.input.text = page.selectedItem.cueNum
+            stepField.input.text = "1.00"
+            visible = true
+            numberField.input.forceActiveFocus()
+            numberField.input.selectAll()
+        }
+        function apply(following) {
+            visible = false
+            page.manager.renumberCueRange(row, following ? list.count - 1 : row, number, following ? step : 0)
+        }
+        visible: false
+        anchors.fill: parent
+        color: "#b0000000"
+        MouseArea { anchors.fill: parent }
+
+        Rectangle {
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 2 * Theme.touch, 640)
+            height: cueColumn.implicitHeight + 2 * Theme.spacing
+            color: Theme.panel
+            border.color: Theme.outline
+            Column {
+                id: cueColumn
+                anchors.fill: parent
+                anchors.margins: Theme.spacing
+                spacing: Theme.spacing
+                Label {
+                    objectName: "cueNumberTitle"
+                    width: parent.width
+                    text: "Cue number of " + page.sceneLabel(page.selectedItem)
+                }
+                Row {
+                    spacing: Theme.spacing
+                    Label { text: "Number"; width: 100; height: Theme.touch }
+                    Field { id: numberField; name: "cueNumberInput" }
+                    Label { text: "Step"; width: 70; height: Theme.touch }
+                    Field { id: stepField; name: "cueStepInput" }
+                }
+                Label {
+                    width: parent.width
+                    text: cuePanel.number < 0 || cuePanel.step < 0 ? "A cue number reads like 2.50 (0.00 to 655.35)"
+                                                                   : ""
+                    color: Theme.warning
+                    font.pixelSize: Theme.fontSmall
+                    height: Theme.fontNormal
+                }
+                Flow {
+                    width: parent.width
+                    spacing: Theme.spacing
+                    layoutDirection: Qt.RightToLeft
+                    TextButton {
+                        objectName: "cueNumberFollowing"
+                        text: "Number from here"
+                        enabled: cuePanel.number >= 0 && cuePanel.step > 0
+                        onClicked: cuePanel.apply(true)
+                    }
+                    TextButton {
+                        objectName: "cueNumberSet"
+                        text: "Set"
+                        highlighted: true
+                        enabled: cuePanel.number >= 0
+                        onClicked: cuePanel.apply(false)
+                    }
+                    TextButton { objectName: "cueNumberCancel"; text: "Cancel"; onClicked: cuePanel.visible = false }
                 }
             }
         }

@@ -1,9 +1,11 @@
 // Setup: the offline console model (Apply, Cancel), the working folder, the
 // import of an earlier release's settings, the tips, the layers and custom
 // strips, the soft keys, the mixer configuration, the ganging, the soft
-// rotaries and the console's surface (each its own page, built when first
-// opened and shown in place of this one), the master fader's listen mode and
-// the reset of the whole mix to a role's defaults.
+// rotaries, the console's surface, listen, the signal generator and the
+// developer tools (each its own page, built when first opened and shown in
+// place of this one under a bar with its title and the one "Close"), the
+// master fader's listen mode and the reset of the whole mix to a role's
+// defaults.  While tips are on, a tip heads the page.
 import QtQuick
 import QtQuick.Dialogs
 import PersistentLocalSettingsSingleton 1.0
@@ -12,6 +14,8 @@ import controls
 Item {
     id: page
     property var root: null
+    // The item the developer page's screenshot takes (the home page).
+    property Item screenshotTarget: page
     readonly property var editor: root ? root.menu.editorSettings : null
     readonly property var folders: root ? root.workingFSManager : null
 
@@ -47,9 +51,55 @@ Item {
     }
 
 
-    readonly property bool subpageShown: softRotaries.shown || layersPage.shown || softKeysPage.shown
-                                         || mixerConfigPage.shown || gangingPage.shown || surfacePage.shown
-                                         || listenPage.shown || sigGenPage.shown
+    readonly property var tips: [
+        "every page opened from here closes with Close, at the top right.",
+        "input pairs linked in Mixer configuration lose their pans: Apply asks first.",
+        "the offline console model takes effect with Apply, and stays for the next start."
+    ]
+    // The tip of this visit: counted from the tip counter when the page is
+    // shown; the counter goes down when the page is left.
+    property int tipIndex: 0
+    onVisibleChanged: {
+        if (visible)
+            tipIndex = Math.max(0, 3 - PersistentLocalSettings.showTipCount)
+        else if (PersistentLocalSettings.showTips)
+            PersistentLocalSettings.showTipCount = PersistentLocalSettings.showTipCount - 1
+    }
+
+    readonly property bool subpageShown: subpage !== null
+    // The sub-page shown (its loader), or null; every sub-page closes through
+    // the one "Close" of the bar above it.
+    readonly property var subpage: [softRotaries, layersPage, softKeysPage, mixerConfigPage, gangingPage, surfacePage,
+                                    listenPage, sigGenPage, devPage].find(function (l) { return l.shown }) || null
+
+    Rectangle {
+        id: subBar
+        objectName: "setupSubBar"
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: page.subpageShown ? Theme.touch : 0
+        visible: page.subpageShown
+        color: Theme.panel
+        Text {
+            objectName: "setupSubTitle"
+            anchors { left: parent.left; right: subClose.left; verticalCenter: parent.verticalCenter
+                      leftMargin: 2 * Theme.spacing; rightMargin: Theme.spacing }
+            text: page.subpage ? page.subpage.title : ""
+            color: Theme.text
+            elide: Text.ElideRight
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontLarge
+        }
+        TextButton {
+            id: subClose
+            objectName: "setupSubClose"
+            anchors { right: parent.right; verticalCenter: parent.verticalCenter; rightMargin: Theme.spacing }
+            text: "Close"
+            onClicked: page.subpage.shown = false
+        }
+    }
+    component SubPageLoader: PageLoader {
+        property string title: ""
+    }
 
     Flickable {
         objectName: "setupScroll"
@@ -63,6 +113,19 @@ Item {
             id: column
             width: parent.width
             spacing: 2 * Theme.spacing
+
+            // While tips are on, one tip a visit; each visit counts down the
+            // tip counter, and the last of its three turns tips off.
+            Text {
+                objectName: "tipText"
+                width: parent.width
+                visible: PersistentLocalSettings.showTips
+                wrapMode: Text.Wrap
+                text: "Tip: " + page.tips[page.tipIndex % page.tips.length]
+                color: Theme.active
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal
+            }
 
             Text {
                 text: "Offline console model"
@@ -299,12 +362,32 @@ Item {
                     onClicked: sigGenPage.shown = true
                 }
             }
+
+            Text {
+                text: "Developer"
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontLarge
+            }
+            TextButton {
+                objectName: "devButton"
+                text: "Developer tools..."
+                enabled: page.root !== null && page.root.devDriver !== null
+                onClicked: devPage.shown = true
+            }
         }
     }
 
-    PageLoader {
+    FolderDialog {
+        id: folderDialog
+        title: "Working folder"
+        onAccepted: page.chooseFolder(selectedFolder)
+    }
+
+    SubPageLoader {
         id: softRotaries
-        anchors.fill: parent
+        anchors { left: parent.left; right: parent.right; top: subBar.bottom; bottom: parent.bottom }
+        title: "Soft rotaries"
         sourceComponent: Item {
             objectName: "softRotaries"
             MouseArea {
@@ -316,140 +399,90 @@ Item {
                 manager: page.root ? page.root.softRotaryManager : null
                 channelManager: page.root ? page.root.channelManager : null
             }
-            TextButton {
-                objectName: "softRotariesBack"
-                anchors.right: parent.right
-                anchors.top: parent.top
-                anchors.margins: 2 * Theme.spacing
-                text: "Back"
-                onClicked: softRotaries.shown = false
-            }
         }
     }
 
-    FolderDialog {
-        id: folderDialog
-        title: "Working folder"
-        onAccepted: page.chooseFolder(selectedFolder)
-    }
-
-    PageLoader {
+    SubPageLoader {
         id: layersPage
-        anchors.fill: parent
+        anchors { left: parent.left; right: parent.right; top: subBar.bottom; bottom: parent.bottom }
+        title: "Layers and custom strips"
         sourceComponent: LayersPage {
             objectName: "layersPage"
             manager: page.root ? page.root.layerManager : null
-            rightReserve: layersDone.width + Theme.spacing
-
-            TextButton {
-                id: layersDone
-                objectName: "layersDone"
-                anchors { right: parent.right; top: parent.top; margins: Theme.spacing }
-                text: "Done"
-                onClicked: layersPage.shown = false
-            }
         }
     }
 
-    PageLoader {
+    SubPageLoader {
         id: softKeysPage
-        anchors.fill: parent
+        anchors { left: parent.left; right: parent.right; top: subBar.bottom; bottom: parent.bottom }
+        title: "Soft keys"
         sourceComponent: SoftKeysPage {
             objectName: "softKeysPage"
             manager: page.root ? page.root.softKeyManager : null
             channels: page.root ? page.root.channelManager : null
-            bottomReserve: softKeysDone.height + 2 * Theme.spacing
             ledDriver: page.root ? page.root.indicators.paflSoftKeyLedDriver : null
-
-            TextButton {
-                id: softKeysDone
-                objectName: "softKeysDone"
-                anchors { left: parent.left; bottom: parent.bottom; margins: 2 * Theme.spacing }
-                text: "Done"
-                onClicked: softKeysPage.shown = false
-            }
         }
     }
 
-    PageLoader {
+    SubPageLoader {
         id: mixerConfigPage
-        anchors.fill: parent
+        anchors { left: parent.left; right: parent.right; top: subBar.bottom; bottom: parent.bottom }
+        title: "Mixer configuration"
         sourceComponent: MixerConfigPage {
             objectName: "mixerConfigPage"
             manager: page.root ? page.root.mixerConfigManager : null
-
-            TextButton {
-                objectName: "mixerConfigDone"
-                anchors { left: parent.left; bottom: parent.bottom; margins: 2 * Theme.spacing }
-                text: "Done"
-                onClicked: mixerConfigPage.shown = false
-            }
         }
     }
 
-    PageLoader {
+    SubPageLoader {
         id: gangingPage
-        anchors.fill: parent
+        anchors { left: parent.left; right: parent.right; top: subBar.bottom; bottom: parent.bottom }
+        title: "Ganging"
         sourceComponent: GangingPage {
             objectName: "gangingPage"
             manager: page.root ? page.root.gangManager : null
-
-            TextButton {
-                objectName: "gangingDone"
-                anchors { left: parent.left; bottom: parent.bottom; margins: 2 * Theme.spacing }
-                text: "Done"
-                onClicked: gangingPage.shown = false
-            }
         }
     }
 
-    PageLoader {
+    SubPageLoader {
         id: surfacePage
-        anchors.fill: parent
+        anchors { left: parent.left; right: parent.right; top: subBar.bottom; bottom: parent.bottom }
+        title: "Surface"
         sourceComponent: SurfacePage {
             objectName: "surfacePage"
             holder: page.root ? page.root.surfaceOptionsDriver : null
-
-            TextButton {
-                objectName: "surfaceDone"
-                anchors { left: parent.left; bottom: parent.bottom; margins: 2 * Theme.spacing }
-                text: "Done"
-                onClicked: surfacePage.shown = false
-            }
         }
     }
 
-    PageLoader {
+    SubPageLoader {
         id: listenPage
-        anchors.fill: parent
+        anchors { left: parent.left; right: parent.right; top: subBar.bottom; bottom: parent.bottom }
+        title: "Listen"
         sourceComponent: ListenPage {
             objectName: "listenPage"
             model: page.root ? page.root.setupDriverModels.pafl : null
-            bottomReserve: listenDone.height + Theme.spacing
-
-            TextButton {
-                id: listenDone
-                objectName: "listenDone"
-                anchors { right: parent.right; bottom: parent.bottom; margins: 2 * Theme.spacing }
-                text: "Done"
-                onClicked: listenPage.shown = false
-            }
         }
     }
 
-    PageLoader {
+    SubPageLoader {
         id: sigGenPage
-        anchors.fill: parent
+        anchors { left: parent.left; right: parent.right; top: subBar.bottom; bottom: parent.bottom }
+        title: "Signal generator"
         sourceComponent: SigGenPage {
             objectName: "sigGenPage"
             model: page.root ? page.root.setupDriverModels.sigGen : null
+        }
+    }
 
-            TextButton {
-                objectName: "sigGenDone"
-                anchors { right: parent.right; bottom: parent.bottom; margins: 2 * Theme.spacing }
-                text: "Done"
-                onClicked: sigGenPage.shown = false
-            }
+    // Developer tools: a screenshot, an image to the console.
+    SubPageLoader {
+        id: devPage
+        anchors { left: parent.left; right: parent.right; top: subBar.bottom; bottom: parent.bottom }
+        title: "Developer tools"
+        sourceComponent: DevPage {
+            objectName: "devPage"
+            root: page.root
+            target: page.screenshotTarget
         }
     }
 

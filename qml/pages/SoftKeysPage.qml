@@ -46,6 +46,12 @@ Rectangle {
         function onCacheReset() { page.manager.selectSoftKey(page.key) }
     }
 
+    // An array's designator as people read it: "Keys1:4" is "Keys 1-4".
+    function arrayLabel(designator) {
+        var m = /^(\D+?)\s*(\d+):(\d+)$/.exec(designator)
+        return m ? m[1] + " " + m[2] + "\u2013" + m[3] : designator
+    }
+
     // Keys: one row per key array (four keys), the array's name on the left.
     Flickable {
         id: keyArea
@@ -75,7 +81,8 @@ Rectangle {
                         width: 84
                         height: keyArea.tileHeight
                         verticalAlignment: Text.AlignVCenter
-                        text: keyRow.rowIndex < page.arrayCount ? page.allKeys.get(page.keyCount + keyRow.rowIndex).designator : ""
+                        text: keyRow.rowIndex < page.arrayCount
+                              ? page.arrayLabel(page.allKeys.get(page.keyCount + keyRow.rowIndex).designator) : ""
                         color: Theme.textDim
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontSmall

@@ -111,6 +111,7 @@ Item {
             sourceComponent: RecorderPage {
                 objectName: "recorderPage"
                 manager: page.root ? page.root.usbConfigManager : null
+                offline: page.root && page.root.connectionManager ? page.root.connectionManager.offlineMode : false
             }
         }
     }

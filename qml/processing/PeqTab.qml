@@ -143,7 +143,7 @@ Item {
             width: 100
             text: "Flat"
             enabled: tab.holder !== null
-            onClicked: tab.holder.flat()
+            onClicked: flatConfirm.open()
         }
         Row {
             objectName: "bandChooser"
@@ -369,6 +369,61 @@ Item {
                 }
                 HpfKnobs {
                     onMoved: hpfPanel.moved()
+                }
+            }
+        }
+    }
+
+    // "Flat" resets every band: asked first, the focus on No.
+    Rectangle {
+        id: flatConfirm
+        objectName: "peqFlatConfirm"
+        function open() {
+            visible = true
+            flatNo.forceActiveFocus()
+        }
+        function answer(yes) {
+            visible = false
+            flatNo.focus = false
+            if (yes && tab.holder)
+                tab.holder.flat()
+        }
+        visible: false
+        anchors.fill: parent
+        z: 10
+        color: "#b0000000"
+        MouseArea { anchors.fill: parent }
+        Rectangle {
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 2 * Theme.spacing, 560)
+            height: flatColumn.implicitHeight + 2 * Theme.spacing
+            color: Theme.panel
+            border.color: Theme.outline
+            Column {
+                id: flatColumn
+                anchors.fill: parent
+                anchors.margins: Theme.spacing
+                spacing: Theme.spacing
+                Text {
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: "Set every band of the EQ flat?"
+                    color: Theme.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormal
+                }
+                Row {
+                    anchors.right: parent.right
+                    spacing: Theme.spacing
+                    TextButton {
+                        id: flatNo
+                        objectName: "peqFlatNo"
+                        text: "No"
+                        highlighted: true
+                        Keys.onEscapePressed: flatConfirm.answer(false)
+                        onClicked: flatConfirm.answer(false)
+                    }
+                    TextButton { objectName: "peqFlatYes"; text: "Yes"; onClicked: flatConfirm.answer(true) }
                 }
             }
         }

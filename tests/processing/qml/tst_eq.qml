@@ -71,6 +71,27 @@ Item {
             tryCompare(handle, "y", graph.y + handle.band.graphDragPoint.y - handle.height / 2, 2000)
         }
 
+        // "Flat" asks first, the focus on No: No leaves the bands, Yes sends
+        // the flat EQ.
+        function test_flatAsksFirst() {
+            openTab(ProcessingType.PEQ)
+            const tab = findChild(processing, "peqTab")
+            const confirm = findChild(tab, "peqFlatConfirm")
+            hub.deliver("11 11 0C 00 00 00 86")  // LF at +6 dB
+            mouseClick(findChild(tab, "peqFlatButton"))
+            verify(confirm.visible)
+            verify(findChild(tab, "peqFlatNo").activeFocus)
+            keyClick(Qt.Key_Return)
+            verify(!confirm.visible)
+            hub.tickA()
+            compare(hub.frames(), [])
+            mouseClick(findChild(tab, "peqFlatButton"))
+            mouseClick(findChild(tab, "peqFlatYes"))
+            verify(!confirm.visible)
+            hub.tickA()
+            compare(hub.frames(), ["F7 11 11 0C 00 00 00 80", "F7 11 11 10 00 00 00 80", "F7 11 11 11 00 00 11 68"])
+        }
+
         function test_consoleSlopeMovesThePicker() {
             openTab(ProcessingType.HPF)
             const tab = findChild(processing, "hpfTab")

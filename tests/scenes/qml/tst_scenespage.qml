@@ -123,6 +123,69 @@ Item {
             verify(!scenes.cueView)
         }
 
+        // A stored row's Recall recalls that scene at once, leaving the
+        // next scene; offline the responder makes it "Current".
+        function test_8b_rowRecallsDirectly() {
+            bench.fill(6)
+            mouseClick(row(0))
+            hub.tickA()
+            hub.clearFrames()
+            mouseClick(findChild(row(3), "recallRowButton"))
+            hub.tickA()
+            compare(hub.frames()[0], "F7 02 02 10 03 20 00 00")
+            compare(scenes.selectedRow, 0)
+            tryCompare(findChild(scenes, "currentScene"), "text", "Speech")
+        }
+
+        // The lit cue's number: set alone, or numbered from there on by a
+        // step; a text that is no cue number is refused.
+        function test_8c_cueNumbers_data() {
+            return [
+                { tag: "set", number: "3.25", step: "1.00", button: "cueNumberSet",
+                  frame: "7F 08 0F 00 00 00 02 02 2F 01 00 01 00 05 02 03 00 00 00 00 00" },
+                { tag: "from here", number: "2.5", step: "0.50", button: "cueNumberFollowing",
+                  frame: "7F 08 0F 00 00 00 02 02 2F 01 00 0E 00 00 05 02 00 00 05 00 00" },
+                { tag: "no number", number: "2.5.1", step: "1.00", button: "", frame: "" },
+                { tag: "no step", number: "4", step: "0", button: "cueNumberFollowing", frame: "" }
+            ]
+        }
+        function test_8c_cueNumbers(data) {
+            bench.fill(30)
+            scenes.online = true
+            sceneManager.CueListActiveSlot(1)
+            waitForRendering(scenes)
+            mouseClick(row(1))
+            hub.tickA()
+            hub.clearFrames()
+            press("cueNumberButton")
+            var panel = findChild(scenes, "cueNumberPanel")
+            verify(panel.visible)
+            compare(sceneManager.cueEditorCueIndex, 1)
+            compare(sceneManager.cueEditorSceneIndex, 2)
+            var number = findChild(panel, "cueNumberInput")
+            compare(number.text, "2.50")
+            verify(number.activeFocus)
+            number.text = data.number
+            findChild(panel, "cueStepInput").text = data.step
+            if (data.frame === "") {
+                verify(!findChild(panel, "cueNumberSet").enabled || !findChild(panel, "cueNumberFollowing").enabled)
+                if (data.button === "")
+                    verify(!findChild(panel, "cueNumberSet").enabled)
+                else
+                    verify(!findChild(panel, data.button).enabled)
+                mouseClick(findChild(panel, "cueNumberCancel"))
+                hub.tickA()
+                compare(hub.frames(), [])
+            } else {
+                mouseClick(findChild(panel, data.button))
+                hub.tickA()
+                compare(hub.frames(), [data.frame])
+            }
+            verify(!panel.visible)
+            sceneManager.CueListActiveSlot(0)
+            scenes.online = false
+        }
+
         // Delete asks, then goes to the console; offline the row empties.
         function test_9_delete() {
             mouseClick(row(0))

@@ -15,6 +15,15 @@ Item {
                  "usbConfigManager": usbConfigManager })
     }
 
+    // The status bar's transports over the compact driver.
+    DriveTransport {
+        id: transport
+        anchors { right: parent.right; bottom: parent.bottom }
+        visible: false  // over the page: shown for its own test only
+        driver: kxdrivedriver
+        ready: usbConfigManager.kxDriveStereoDriver.kxDriveUSBKey
+    }
+
     TestCase {
         name: "RecorderPage"
         when: windowShown
@@ -35,6 +44,25 @@ Item {
             tryVerify(function () { return page() !== null && page().visible })
             compare(item("stereo_playLight").text, "Stopped")
             compare(item("stereoRecordings").count, 0)
+            hub.clearFrames()
+        }
+
+        // No drive ready: every transport button greyed, the reason beside
+        // it; a drive arrives and they work.
+        function test_1b_noDriveNoTransport() {
+            bench.ready(false)
+            for (const side of ["stereo", "multi"]) {
+                for (const b of ["_prev", "_stop", "_play", "_next", "_recStop", "_recPause", "_record"])
+                    verify(!item(side + b).enabled, side + b)
+                verify(item(side + "_why").visible)
+                compare(item(side + "_why").text, "No USB drive is ready in the console")
+            }
+            page().offline = true
+            compare(item("stereo_why").text, "Offline: no console drive to play or record")
+            page().offline = false
+            bench.ready(true)
+            tryVerify(function () { return item("multi_record").enabled })
+            verify(!item("stereo_why").visible)
             hub.clearFrames()
         }
 
@@ -76,6 +104,13 @@ Item {
             compare(hub.frames(), ["7F 08 09 00 00 00 19 19 0E 07 02 00 00 00 00"])
             compare(usbConfigManager.playbackMode.currentIndex, 2)
             hub.clearFrames()
+            // The multitrack player's own mode.
+            var multiMode = flick("multiMode_2")
+            verify(!multiMode.highlighted)
+            mouseClick(multiMode)
+            hub.tickA()
+            compare(hub.frames(), ["7F 08 09 00 00 00 19 19 10 07 02 00 00 00 00"])
+            hub.clearFrames()
         }
 
         // Console -> hub -> driver -> property, on the real dispatch thread;
@@ -108,6 +143,38 @@ Item {
             // The key goes: every list empties.
             bench.ready(false)
             tryCompare(item("stereoRecordings"), "count", 0)
+        }
+
+        // The status bar's chips: greyed without a drive; a tap sends the
+        // compact driver's command, a recorder's chip stops what records; the
+        // console's report lights the chip.
+        function test_6_statusBarTransport() {
+            hub.clearFrames()
+            transport.visible = true
+            bench.ready(false)
+            var play = findChild(transport, "usbState_Play")
+            var rec = findChild(transport, "usbState_Rec")
+            tryVerify(function () { return !play.enabled })
+            mouseClick(play)
+            hub.tickA()
+            compare(hub.frames(), [])
+            bench.ready(true)
+            tryVerify(function () { return play.enabled })
+            const taps = [["usbState_Play", "F7 19 19 0E 02 FF 00 00"], ["usbState_Rec", "F7 19 19 0F 03 FF 00 00"],
+                          ["usbState_MTPlay", "F7 19 19 10 02 FF 00 00"], ["usbState_MTRec", "F7 19 19 11 03 FF 00 00"]]
+            for (const t of taps) {
+                mouseClick(findChild(transport, t[0]))
+                hub.tickA()
+                compare(hub.frames(), [t[1]], t[0])
+                hub.clearFrames()
+            }
+            bench.report(19, 3, "Take 1", 5, 60)
+            tryCompare(rec, "usbState", 3)
+            mouseClick(rec)
+            hub.tickA()
+            compare(hub.frames(), ["F7 19 19 0F 01 FF 00 00"])
+            hub.clearFrames()
+            transport.visible = false
         }
 
         function test_5_layout() {

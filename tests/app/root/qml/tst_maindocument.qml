@@ -76,7 +76,8 @@ TestCase {
         compare(layers.manager, win.root.layerManager)
         compare(find(layers, "layer0").text, "Layer A")
         compare(find(layers, "custom5").text, "Custom 6")
-        tap(find(layers, "layersDone"))
+        compare(item("setupSubTitle").text, "Layers and custom strips")
+        tap(item("setupSubClose"))
         verify(!shown("layersPage"))
         tap(item("pageButton_Processing"))
     }
@@ -92,7 +93,8 @@ TestCase {
         compare(find(keys, "heading").text, "Soft key 1")
         verify(find(keys, "key15") !== null)
         verify(!find(keys, "applyKeys").enabled)
-        tap(find(keys, "softKeysDone"))
+        compare(item("setupSubTitle").text, "Soft keys")
+        tap(item("setupSubClose"))
         verify(!shown("softKeysPage"))
         tap(item("pageButton_Processing"))
     }
@@ -126,7 +128,9 @@ TestCase {
     function test_3_failurePageText() {
         var page = item("failurePage")
         page.reason = "Connection refused"
-        compare(item("failureText").text, "Failed to connect\n\nConnection refused")
+        page.address = "127.0.0.9"
+        compare(item("failureText").text, "Failed to connect to 127.0.0.9\n\nConnection refused")
+        page.address = Qt.binding(function () { return win.normal.hostIPAddress })
     }
 
     function test_4_errorAlert() {

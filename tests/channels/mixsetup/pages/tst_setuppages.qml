@@ -124,7 +124,18 @@ Item {
             verify(mixerConfig.ipStConfigDiff)
             verify(apply.enabled)
             hub.clearFrames()
+            // The new links ask first (focus on No); No sends nothing.
             mouseClick(apply)
+            var confirm = findChild(mixerPage, "confirm")
+            verify(confirm.visible)
+            compare(findChild(confirm, "question").text, "Link input 1/2, 3/4 as stereo? Linking centres the pans of "
+                    + "the first input of each pair and silences the sends of the second.")
+            verify(findChild(confirm, "no").activeFocus)
+            mouseClick(findChild(confirm, "no"))
+            hub.tickA()
+            compare(hub.frames(), [])
+            mouseClick(apply)
+            mouseClick(findChild(confirm, "yes"))
             hub.tickA()
             // The template links 41/42 to 47/48 (bits 20-23): the two new
             // links go with them, the 32-bit value in bytes 3-6.

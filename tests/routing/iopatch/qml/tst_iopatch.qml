@@ -86,6 +86,17 @@ Item {
             verify(cell(0, 0).height >= 56)
         }
 
+        // The input patch library is offered while the input page shows the
+        // input channels, also after a switch of page alone.
+        function test_libraryFollowsThePage() {
+            const cases = [[0, 0, true], [0, 1, false], [0, 0, true], [1, 0, false], [0, 0, true], [2, 0, false]]
+            for (const c of cases) {
+                patchPage.patchPage = c[0]
+                patchPage.destinationChoice = c[1]
+                compare(patch.hasLib, c[2], c.join(","))
+            }
+        }
+
         function test_externalInputApply() {
             listen.visible = true
             patchPage.visible = false

@@ -91,11 +91,17 @@ Item {
             press(page, "allDriver")
             hub.tickA()
             compare(hub.frames(), ["F7 03 03 0D 00 00 4F 01"])
+            // "All" switched on lights every item at once.
+            for (const name of ["ipPatchDriver", "ipPanDriver", "mtxSendsDriver", "mixStereoDriver"])
+                tryVerify(function () { return findChild(page, name).highlighted }, 1000, name)
             hub.clearFrames()
             hub.deliver("03 03 0D 00 00 4F 00")
             tryVerify(function () { return !findChild(page, "allDriver").highlighted })
+            verify(!findChild(page, "ipPanDriver").highlighted)
+            // One item from the console lights it and "All".
             hub.deliver("03 03 0D 00 00 09 01")
             tryVerify(function () { return findChild(page, "ipMutesDriver").highlighted })
+            verify(findChild(page, "allDriver").highlighted)
             verify(!findChild(page, "ipPanDriver").highlighted)
             press(page, "globalFilterClose")
             verify(!page.visible)
@@ -103,10 +109,24 @@ Item {
 
         // A safe toggled is sent; the console's safe message, through the
         // real dispatch thread, moves it.
+        function countNamed(item, name) {
+            var n = item.objectName === name ? 1 : 0
+            for (var i = 0; i < item.children.length; ++i)
+                n += countNamed(item.children[i], name)
+            return n
+        }
         function test_4_safesBothWays() {
             press(scenes, "safesButton")
             var page = findChild(scenes, "safesPage")
             verify(page.visible)
+            // The FX sends (strips 107-114) are listed; a matrix, Main LR
+            // and an aux once each.
+            verify(channels.fxSends.count > 0)
+            for (const send of [channels.fxSends.get(0), channels.fxSends.get(channels.fxSends.count - 1)])
+                compare(countNamed(page, "safe_" + send.channelIndex), 1, send.displayName)
+            for (const ch of [channels.configuredMatrixChannels.get(0), channels.mainLRChannels.get(0),
+                              channels.configuredAuxChannels.get(0)])
+                compare(countNamed(page, "safe_" + ch.channelIndex), 1, ch.displayName)
             var toggle = findChild(page, "safe_5")
             verify(toggle)
             verify(!toggle.highlighted)

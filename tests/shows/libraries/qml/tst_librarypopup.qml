@@ -62,9 +62,21 @@ Item {
             tryVerify(function () { return list().rowAt(0) !== null && list().rowAt(0).text === "Vox" })
             verify(bench.slotValid(0))
 
+            // Delete asks first, the focus on No: Return keeps the library.
             pick(0)
             hub.clearFrames()
             mouseClick(button("deleteButton"))
+            var confirm = button("libraryConfirm")
+            verify(confirm.visible)
+            compare(findChild(confirm, "question").text, "Delete the user library \"Vox\"?")
+            verify(findChild(confirm, "no").activeFocus)
+            keyClick(Qt.Key_Return)
+            verify(!confirm.visible)
+            hub.tickA()
+            compare(hub.frames(), [])
+            verify(bench.slotValid(0))
+            mouseClick(button("deleteButton"))
+            mouseClick(findChild(confirm, "yes"))
             hub.tickA()
             compare(hub.frames()[0], "F7 04 04 1D 00 01 00 00")
             tryCompare(list(), "count", 0)
@@ -126,6 +138,31 @@ Item {
             hub.clearFrames()
             hub.tickA()
             compare(hub.frames()[0], "F7 04 04 0C 02 01 31 00")
+        }
+
+        // On the I/O Patch page: the input patch libraries, recalled without
+        // a channel, and the input patch stored as a user library.
+        function test_inputPatchLibraries() {
+            popup.open(MenuManager.IOPatch, 0, null, true)
+            compare(popup.title, "Input Channel Patch")
+            compare(list().count, 4)
+            compare([0, 1, 2, 3].map(function (r) { return popup.listModel.items.get(r).buttonText }),
+                    ["Local", "Tovel", "USB", "I/O Port"])
+            pick(1)
+            verify(button("recallButton").enabled)
+            mouseClick(button("recallButton"))
+            hub.tickA()
+            compare(hub.frames()[0], "F7 04 04 15 00 01 47 00")
+            hub.clearFrames()
+            mouseClick(button("userButton"))
+            verify(button("storeButton").enabled)
+            mouseClick(button("storeButton"))
+            findChild(popup, "nameInput").text = "Band"
+            mouseClick(button("nameOkButton"))
+            hub.tickA()
+            compare(hub.frames()[0], "7F 08 18 00 00 00 04 04 19 00 0A 00 00 42 61 6E 64 "
+                    + "00 00 00 00 00 00 00 00 00 00 00 00 00")
+            tryCompare(list(), "count", 1)
         }
 
         function test_peqOffersTheHpfOption() {
