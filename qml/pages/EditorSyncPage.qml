@@ -4,8 +4,9 @@
 // working copy saved before either starts, and afterwards "Go to editor"
 // (offline work with what is here now) or "Reconnect" (a live session with
 // that console).  After a pull the result can be stored as a new show.  A
-// connection that fails shows its reason; back from there a live session
-// that stepped aside for the sync is logged out.
+// connection that fails shows its reason, and whether a push or a pull was
+// cut with it; back from there a live session that stepped aside for the
+// sync is logged out.  The sync operation ends with its link, and on Back.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -20,12 +21,32 @@ Rectangle {
     property var ui: null
     // The outcome of the last store.
     property string status: ""
+    // What the end of the link meant for a run under way ("" for none).
+    property string cutText: ""
 
     readonly property QtObject sync: connections ? connections.syncConnection : null
     readonly property QtObject normal: connections ? connections.normalConnection : null
     readonly property bool connected: ui !== null && ui.state === "connected"
     readonly property bool failed: ui !== null && ui.state === "failed"
     readonly property bool done: syncPanel.phase === "pushed" || syncPanel.phase === "pulled"
+    readonly property string host: sync ? sync.hostIPAddress : ""
+    // The console's name as the finder lists it, with its address.
+    readonly property string consoleName: {
+        var name = sync && host !== "" ? sync.nameFromIP(host) : ""
+        return name !== "" ? name : host
+    }
+
+    onConnectedChanged: {
+        if (connected) {
+            syncPanel.phase = "idle"
+            cutText = ""
+            status = ""
+        }
+    }
+    onFailedChanged: {
+        if (failed)
+            cutText = syncPanel.linkEnded()
+    }
 
     // The sync session ends first: its link goes, and the normal
     // connection takes over.
@@ -41,6 +62,9 @@ Rectangle {
         normal.quickConnect(host)
     }
     function back() {
+        if (showManager)
+            showManager.syncManager.resetSyncOperation()
+        syncPanel.linkEnded()
         // A live session steps aside for the sync (not offline): it is
         // logged out; from the offline editor the page just closes.
         if (normal && !normal.isOffline)
@@ -59,7 +83,9 @@ Rectangle {
         height: Theme.touch
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
-        text: "Console at " + (page.sync && page.sync.hostIPAddress !== "" ? page.sync.hostIPAddress : "\u2026")
+        text: page.consoleName === "" ? "Console \u2026"
+              : page.consoleName === page.host ? "Console at " + page.host
+              : page.consoleName + " (" + page.host + ")"
         color: Theme.text
         font.family: Theme.fontFamily
         font.pixelSize: Theme.fontLarge
@@ -85,8 +111,9 @@ Rectangle {
             objectName: "failureText"
             width: parent.width
             wrapMode: Text.Wrap
-            text: page.sync && page.sync.connectionFailureReason !== "" ? page.sync.connectionFailureReason
-                                                                       : "The connection to the console failed"
+            text: (page.sync && page.sync.connectionFailureReason !== "" ? page.sync.connectionFailureReason
+                                                                        : "The connection to the console failed")
+                  + (page.cutText !== "" ? "\n" + page.cutText : "")
             color: Theme.warning
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontNormal
@@ -104,10 +131,18 @@ Rectangle {
         anchors { left: parent.left; right: parent.right; top: title.bottom; margins: Theme.spacing }
         visible: page.connected
         syncManager: page.showManager ? page.showManager.syncManager : null
-        // The working copy keeps the offline work whatever the sync brings.
-        onPhaseChanged: {
-            if (phase === "waiting" && page.showManager)
-                page.showManager.archiveCurrentShow()
+        confirm: confirmPanel
+        consoleName: page.consoleName
+        // The working copy keeps the offline work whatever the sync brings
+        // (a pull that does not complete puts it back): no sync starts
+        // without it.
+        prepare: function(push) {
+            if (!page.showManager)
+                return "No show manager"
+            var result = page.showManager.archiveCurrentShow()
+            return result === 0 ? ""
+                                : "The sync did not start: the offline work could not be saved to the working copy ("
+                                  + page.showManager.stringFromShowResult(result) + ")."
         }
     }
 
@@ -216,5 +251,11 @@ Rectangle {
                 }
             }
         }
+    }
+
+    ConfirmPanel {
+        id: confirmPanel
+        objectName: "syncConfirm"
+        anchors.fill: parent
     }
 }

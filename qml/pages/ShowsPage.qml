@@ -39,26 +39,29 @@ Rectangle {
     readonly property bool hasShow: shows !== null && row >= 0 && row < shows.items.count
     readonly property string showName: hasShow && shows.items.get(row) ? shows.items.get(row).buttonText : ""
 
-    // An editor sync with the console: from the offline editor with the
-    // console last connected to, when it is listed; from a live session with
-    // its console (the normal connection steps aside).  The editor-sync page
+    // An editor sync with the console last connected to, when it is listed,
+    // from the offline editor only: a live session holds the console's
+    // scenes and libraries only as its lists (names, no images), which a
+    // sync would write and push as empty images.  The live offline show is
+    // saved whole to the working copy before the sync connection starts,
+    // and the sync does not start when that fails.  The editor-sync page
     // takes over while it runs.
     function startSync() {
-        if (!connections)
+        if (!connections || !offline)
             return
         var sync = connections.syncConnection
-        if (offline) {
-            if (lastHost === "" || !sync.isHostAvailable(lastHost)) {
-                status = lastHost === "" ? "Sync: no console connected before"
-                                         : "Sync: console " + lastHost + " not found"
-                return
-            }
-            sync.connectToHostByIpAddress(lastHost, false)
+        if (lastHost === "" || !sync.isHostAvailable(lastHost)) {
+            status = lastHost === "" ? "Sync: no console connected before"
+                                     : "Sync: console " + lastHost + " not found"
             return
         }
-        var host = connections.normalConnection.hostIPAddress
-        connections.normalConnection.disconnectForSync()
-        sync.quickConnect(host)
+        var result = manager ? manager.archiveCurrentShow() : -7
+        if (result !== 0) {
+            status = "Sync: not started, the offline work could not be saved ("
+                    + (manager ? manager.stringFromShowResult(result) : "no show manager") + ")"
+            return
+        }
+        sync.connectToHostByIpAddress(lastHost, false)
     }
 
     // "2 scenes and 1 library could not be read", "" when all were read.
@@ -292,7 +295,8 @@ Rectangle {
             anchors { right: parent.right; bottom: parent.bottom }
             width: buttons.width
             text: "Sync with console"
-            enabled: page.connections !== null
+            // From the offline editor only (see startSync).
+            enabled: page.connections !== null && page.offline
             onClicked: page.startSync()
         }
     }

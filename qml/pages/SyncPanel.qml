@@ -1,9 +1,11 @@
 // The editor sync: push everything (the current state, the scenes and the
-// user libraries) to the console or pull it from the console.  While the
+// user libraries) to the console or pull it from the console.  Each asks
+// first, naming what it replaces; the page then saves the working copy
+// (`prepare`), and only when that worked does the sync start.  While the
 // console has not yet entered its sync mode the panel waits, with Cancel;
-// then the progress bar follows the items with the name of the current one.
-// A failure shows its reason (or "Transfer timed out!"); a finished pull
-// lists the items that arrived damaged.
+// then the progress bar follows the whole run with the name of the current
+// item.  A failure shows its reason (or "Transfer timed out!") and what it
+// means for the show; a finished pull lists the items that arrived damaged.
 //
 // The sync manager's complete and ready flags last only a moment (the run
 // goes back to idle at once), so the panel keeps what it saw in `phase`.
@@ -15,9 +17,19 @@ Rectangle {
 
     // cSyncManager.
     property var syncManager: null
-    // "idle", "waiting" (for the console), "syncing", "pushed", "pulled" or
-    // "failed".
+    // "idle", "waiting" (for the console), "syncing", "pushed", "pulled",
+    // "failed" or "cut" (the run ended without completing, its link gone or
+    // the page left).
     property string phase: "idle"
+    // The page's ConfirmPanel, which asks before a push or a pull.
+    property var confirm: null
+    // The console's name as the page shows it.
+    property string consoleName: ""
+    // Run once the engineer confirmed, before the sync starts: "" to go on,
+    // or why it cannot start.
+    property var prepare: null
+    // The run had begun (a failure before it changed nothing).
+    property bool runBegun: false
     property string failure: ""
     // The direction of the sync last started.
     property bool pushing: true
@@ -26,11 +38,30 @@ Rectangle {
     property var failedDetails: []
     readonly property int sceneCount: 300
 
+    function question(push) {
+        var target = consoleName !== "" ? consoleName : "the console"
+        return push ? "Push to " + target + "? Its show (current state, scenes and libraries) is replaced by the offline work."
+                    : "Pull from " + target + "? The offline work (current state, scenes and libraries) is replaced by the console's show."
+    }
     function start(push) {
         if (!syncManager)
             return
+        if (confirm)
+            confirm.ask(question(push), function() { begin(push) })
+        else
+            begin(push)
+    }
+    function begin(push) {
         failure = ""
         pushing = push
+        runBegun = false
+        var why = prepare ? prepare(push) : ""
+        if (why !== "") {
+            failure = why
+            phase = "failed"
+            return
+        }
+        runBegun = true
         phase = "waiting"
         syncManager.setSyncOperation(true, true, true, push, 0, sceneCount)
     }
@@ -38,6 +69,23 @@ Rectangle {
         if (syncManager)
             syncManager.resetSyncOperation()
         phase = "idle"
+    }
+    // What a run that did not complete means for the show.
+    readonly property string outcomeText: pushing
+        ? "The push did not complete: the console may hold only part of the show."
+        : "The pull did not complete: the show was kept as it was."
+    // The link ended: a run under way is over (its operation is reset with
+    // the link).  Answers what that means for the show, "" when no items
+    // had moved.
+    function linkEnded() {
+        if (phase === "waiting") {
+            phase = "idle"
+            return ""
+        }
+        if (phase !== "syncing" && phase !== "cut")
+            return ""
+        phase = "cut"
+        return outcomeText
     }
 
     readonly property bool busy: phase === "waiting" || phase === "syncing"
@@ -49,7 +97,8 @@ Rectangle {
                     + Math.round(100 * (syncManager ? syncManager.currentProgress : 0)) + " %"
         case "pushed": return "Push Complete"
         case "pulled": return failedSummary !== "" ? "Pull Complete - " + failedSummary : "Pull Complete"
-        case "failed": return failure
+        case "failed": return runBegun ? failure + "\n" + outcomeText : failure
+        case "cut": return outcomeText
         }
         return "Push sends the current state, scenes and libraries to the console; pull brings the console's back."
     }
@@ -71,7 +120,7 @@ Rectangle {
             if (panel.syncManager.isSyncing && panel.phase === "waiting")
                 panel.phase = "syncing"
             else if (!panel.syncManager.isSyncing && panel.phase === "syncing")
-                panel.phase = "idle"  // ended without completing: cancelled
+                panel.phase = "cut"  // ended without completing or failing
         }
         function onIsPushCompleteChanged() {
             if (panel.syncManager.isPushComplete)
@@ -138,7 +187,7 @@ Rectangle {
             busy: panel.phase === "waiting"
             value: panel.syncManager ? panel.syncManager.currentProgress : 0
             text: panel.phase === "syncing" && panel.syncManager ? panel.syncManager.currentFile : ""
-            fillColor: panel.phase === "failed" ? Theme.warning : Theme.accent
+            fillColor: panel.phase === "failed" || panel.phase === "cut" ? Theme.warning : Theme.accent
         }
 
         Text {
@@ -146,7 +195,7 @@ Rectangle {
             width: parent.width
             wrapMode: Text.Wrap
             text: panel.statusText
-            color: panel.phase === "failed" ? Theme.warning : Theme.text
+            color: panel.phase === "failed" || panel.phase === "cut" ? Theme.warning : Theme.text
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontNormal
         }

@@ -54,7 +54,7 @@ bool Take(sEmulatorSyncFault& fault, int param, int index)
 }
 }  // namespace
 
-QByteArray EditorSyncReply(const sEmulatorFrame& frame, sEmulatorSync& sync)
+QByteArray EditorSyncReply(const sEmulatorFrame& frame, sEmulatorSync& sync, bool* drop)
 {
     const QByteArray& p = frame.mPayload;
     if (p.size() < 7)
@@ -66,6 +66,12 @@ QByteArray EditorSyncReply(const sEmulatorFrame& frame, sEmulatorSync& sync)
 
     if (Take(sync.mItemWithheld, param, index))
         return QByteArray();
+    if (Take(sync.mItemDrop, param, index))
+    {
+        if (drop)
+            *drop = true;
+        return QByteArray();
+    }
     if (param >= 19 && param <= 29 && param % 2 == 1)
     {
         if (Take(sync.mItemBusy, param, index))

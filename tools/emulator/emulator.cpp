@@ -294,7 +294,14 @@ private:
         }
         sEmulatorSync sync;
         QByteArray editorReply;
-        const int number = mOwner->RecordSyncRequest(frame, sync, request == SYNC_EDITOR ? &editorReply : nullptr);
+        bool drop = false;
+        const int number =
+            mOwner->RecordSyncRequest(frame, sync, request == SYNC_EDITOR ? &editorReply : nullptr, &drop);
+        if (drop)
+        {
+            client->disconnectFromHost();
+            return;
+        }
         if (!sync.mAnswer || mOwner->mSilent || number == sync.mWithhold)
             return;
         const QByteArray reply = request == SYNC_EDITOR ? editorReply : SyncReply(request, frame, sync);
@@ -532,12 +539,13 @@ int cConsoleEmulator::SyncRequestCount() const
     return int(mSyncRequests.size());
 }
 
-int cConsoleEmulator::RecordSyncRequest(const sEmulatorFrame& frame, sEmulatorSync& sync, QByteArray* editorReply)
+int cConsoleEmulator::RecordSyncRequest(const sEmulatorFrame& frame, sEmulatorSync& sync, QByteArray* editorReply,
+                                        bool* drop)
 {
     QMutexLocker lock(&mMutex);
     mSyncRequests.append(frame);
     if (editorReply)
-        *editorReply = EditorSyncReply(frame, mSync);
+        *editorReply = EditorSyncReply(frame, mSync, drop);
     sync = mSync;
     return int(mSyncRequests.size());
 }

@@ -138,7 +138,8 @@ private:
     // Keeps a sync request; returns its 1-based number and the switches.
     // An editor-sync request is answered into editorReply (given for one),
     // the held items updated under the same lock.
-    int RecordSyncRequest(const sEmulatorFrame& frame, sEmulatorSync& sync, QByteArray* editorReply = nullptr);
+    int RecordSyncRequest(const sEmulatorFrame& frame, sEmulatorSync& sync, QByteArray* editorReply = nullptr,
+                          bool* drop = nullptr);
 
     sConfig mConfig;
     QThread* mThread = nullptr;

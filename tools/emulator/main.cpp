@@ -72,12 +72,16 @@ int main(int argc, char** argv)
     const QCommandLineOption syncWithhold(QStringLiteral("sync-withhold"),
                                           QStringLiteral("Do not answer item request param at index."),
                                           QStringLiteral("param:index"));
+    const QCommandLineOption syncDrop(QStringLiteral("sync-drop"),
+                                      QStringLiteral("Close the link instead of answering item request param at "
+                                                     "index (-1: any), once."),
+                                      QStringLiteral("param:index"));
     const QCommandLineOption withholdEndAck(QStringLiteral("withhold-end-ack"),
                                             QStringLiteral("Do not acknowledge the end of an editor sync (31)."));
-    parser.addOptions({address,    udpPort,  heartbeat, name,       discovery,    echo,          quiet,
-                       silent,     boxId,    hardware,  feature,    maintenance,  svn,           busy,
-                       refuseMode, withhold, noSync,    driveReady, recording,    multitrack,    noSyncReady,
-                       scene,      library,  syncBusy,  syncResult, syncWithhold, withholdEndAck});
+    parser.addOptions({address,    udpPort,      heartbeat,      name,        discovery,   echo,  quiet,      silent,
+                       boxId,      hardware,     feature,        maintenance, svn,         busy,  refuseMode, withhold,
+                       noSync,     driveReady,   recording,      multitrack,  noSyncReady, scene, library,    syncBusy,
+                       syncResult, syncWithhold, withholdEndAck, syncDrop});
     parser.process(app);
 
     cConsoleEmulator::sConfig config;
@@ -118,6 +122,7 @@ int main(int argc, char** argv)
     };
     config.mSync.mItemBusy.mCount = fault(syncBusy, config.mSync.mItemBusy);
     fault(syncWithhold, config.mSync.mItemWithheld);
+    fault(syncDrop, config.mSync.mItemDrop);
     config.mSync.mItemResult.mResult = fault(syncResult, config.mSync.mItemResult);
     config.mSync.mItemResult.mCount = 0;  // every time
     config.mSync.mWithholdEndAck = parser.isSet(withholdEndAck);

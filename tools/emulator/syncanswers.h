@@ -55,6 +55,7 @@ struct sEmulatorSync
     sEmulatorSyncFault mItemBusy;      // result 1, mCount times
     sEmulatorSyncFault mItemResult;    // mResult instead of the outcome, mCount times
     sEmulatorSyncFault mItemWithheld;  // no reply, mCount times
+    sEmulatorSyncFault mItemDrop;      // the link is closed instead of a reply, mCount times
     bool mWithholdEndAck = false;      // 31 is not answered with 32
 };
 
@@ -101,7 +102,9 @@ QByteArray ModelStateImage(uint8_t boxId);
 // (result 0) and refused with 3, 5 or 7 when not; a pull is answered from
 // the held items (result 12 for an empty index); 31 gives 32.  Empty: no
 // answer.
-QByteArray EditorSyncReply(const sEmulatorFrame& frame, sEmulatorSync& sync);
+// When the request meets mItemDrop, *drop (given) becomes true and there is
+// no answer: the caller closes the link.
+QByteArray EditorSyncReply(const sEmulatorFrame& frame, sEmulatorSync& sync, bool* drop = nullptr);
 // A scene for the held items: the model template of boxId named `name`
 // (at most 16 characters), its CRC-32 made again.
 QByteArray EmulatorSceneImage(uint8_t boxId, const QString& name);

@@ -161,6 +161,17 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
             &cShowManager::offlineModeDisconnectSlot);
     connect(mConnectionManager, &cConnectionManager::offlineModeConnectedSignal, mShowManager,
             &cShowManager::offlineModeConnectedSlot);
+    // A sync operation lives exactly as long as the editor-sync link it was
+    // started on: when the link ends (or a new one starts) it is reset, so
+    // that no readiness request goes out on a later link and no console
+    // reply on the next sync connection starts an old push or pull.
+    cConnectionStatus* syncConnection = mConnectionManager->syncConnection();
+    connect(syncConnection, &cConnectionStatus::currentStateChanged, mShowManager->syncManager(),
+            [syncConnection, sync = mShowManager->syncManager()]
+            {
+                if (syncConnection->currentState() != cConnectionInterfaceStateMachine::ConnectedState)
+                    sync->resetSyncOperation();
+            });
     mLayerManager = new cQtLayerManager(mChannelManager, mBoxInfo, this);
     mIOPatchManager = new cIOPatchManager(mChannelManager, mBoxInfo, this);
     mAmmManager = new cQtAmmManager(AudioChannelSourceOf(*mChannelManager), this);

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "protocol/core/recipient.h"
 #include "protocol/core/system.h"
+#include "protocol/wire/destinations.h"
 #include "protocol/wire/log.h"
 
 cCMNetSystem* gCMNetSystem = nullptr;
@@ -139,7 +141,30 @@ iCMNetNetworkHook* CMNetSetNetworkHook(iCMNetNetworkHook* hook) { return sNetwor
 
 iCMNetNetworkHook* CMNetNetworkHook() { return sNetworkHook.load(); }
 
+namespace
+{
+// The user's login (users manager, parameter 19) belongs to connecting: it
+// goes out on an editor-sync link as on any other.
+constexpr UBYTE kUserLoginParam = 19;
+bool IsLogin(const cCMNetMessage& msg)
+{
+    return msg.GetType() == TD_MT_PARAM && msg.GetLength() >= kParamMessageLength && msg[1] == DEST_USERS &&
+           msg[2] == kUserLoginParam;
+}
+}  // namespace
+
 void SendToNetwork(cCMNetMessage& msg)
+{
+    if (cCMNetSystem* system = gCMNetSystem; system && system->mEditorSync.load() && !IsLogin(msg))
+    {
+        LOG_TRACE("%s Not sent on the editor-sync link: type:%d dest:%d param:%d", "SendToNetwork", int(msg.GetType()),
+                  msg.GetLength() > 1 ? int(msg[1]) : -1, msg.GetLength() > 2 ? int(msg[2]) : -1);
+        return;
+    }
+    SendSyncSequenceToNetwork(msg);
+}
+
+void SendSyncSequenceToNetwork(cCMNetMessage& msg)
 {
     if (iCMNetNetworkHook* hook = sNetworkHook.load())
         hook->SendToNetwork(msg);

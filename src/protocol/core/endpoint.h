@@ -141,4 +141,12 @@ public:
 // previous one.  Thread-safe.
 iCMNetNetworkHook* CMNetSetNetworkHook(iCMNetNetworkHook* hook);
 iCMNetNetworkHook* CMNetNetworkHook();
+// While the hub works an editor-sync link (its editor-sync flag set) only
+// the connect sequence (with the user's login) and the sync exchange go out:
+// the local work of the
+// offline editor (a recall's broadcasts, a driver's edits, a status pull)
+// must never reach the console over it.  SendToNetwork drops everything
+// else then; the discovery sequence and the editor sync send with
+// SendSyncSequenceToNetwork, which always passes.
 void SendToNetwork(cCMNetMessage& msg);
+void SendSyncSequenceToNetwork(cCMNetMessage& msg);

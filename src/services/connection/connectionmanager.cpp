@@ -279,8 +279,16 @@ void cConnectionManager::RefreshKeepAwake()
         cQtMacAppNapStopper::SetActivityActive(wanted);
 }
 
+// Only the offline editor's own start loads the working copy.  The discovery
+// of an editor-sync connection started from the offline editor must not: the
+// working copy is older than the live offline show (libraries stored since
+// the last archive are only in memory, and a first session has none at
+// all), and the reload would put that older show in place of the work the
+// sync is about to push, and send a status pull over the sync link.
 void cConnectionManager::DiscoveryCompleteSlot(UBYTE, ULONG, UBYTE, UBYTE, ULONG)
 {
+    if (mSyncConnection && sender() == mSyncConnection->StateMachine())
+        return;
     if (mNormalConnection->isOffline())
         emit offlineModeConnectedSignal();
 }

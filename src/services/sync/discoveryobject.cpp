@@ -232,7 +232,7 @@ void cCMNet2KoDiscoveryObjectBase::SendRequest(int state)
     if (!Advance(state, step.next))
         return;
     step.build(mMessage);
-    SendToNetwork(mMessage);
+    SendSyncSequenceToNetwork(mMessage);
 }
 
 void cCMNet2KoDiscoveryObjectBase::ActionTick()
@@ -265,7 +265,7 @@ void cCMNet2KoDiscoveryObjectBase::ActionTick()
             if (!Advance(state, kStateWaitDiscovery))
                 return;
             MakeDiscoveryMessage(mMessage);
-            SendToNetwork(mMessage);
+            SendSyncSequenceToNetwork(mMessage);
             return;
         case kStateJudge: Judge(); return;
         case kStateFeatureSet:
@@ -273,7 +273,7 @@ void cCMNet2KoDiscoveryObjectBase::ActionTick()
             if (!Advance(state, kStateWaitFeatureSet))
                 return;
             MakeFeatureSetMessage(mMessage, mConnectionMode);
-            SendToNetwork(mMessage);
+            SendSyncSequenceToNetwork(mMessage);
             return;
         case kStateFilter:
         {
@@ -284,7 +284,7 @@ void cCMNet2KoDiscoveryObjectBase::ActionTick()
                 MakeRestrictedParamFilterMessage(mMessage);
             else
                 MakeParamFilterMessage(mMessage);
-            SendToNetwork(mMessage);
+            SendSyncSequenceToNetwork(mMessage);
             return;
         }
         case kStateAfterFxLibrary:

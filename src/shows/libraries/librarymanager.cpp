@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "drivers/ownership/propertycleaner.h"
 #include "mirror/recipients/library/librarymanagerrecipient.h"
@@ -177,22 +178,35 @@ bool cLibraryManager::DeleteLibrary(UWORD index)
 
 void cLibraryManager::RebuildUserLibModelsSlot()
 {
-    tTypeLists lists;
+    // The slots are read under the global lock, the items (bound to QML)
+    // written only after it is released: a binding must never run while the
+    // dispatch thread waits for the lock.
+    struct sSlot
+    {
+        int index;
+        int type;
+        QString name;
+    };
+    std::vector<sSlot> valid;
     if (mRecipient)
     {
         cCMNetLocker lock;
         for (int i = 0; i < kUserSlots; ++i)
         {
             const cLibrary& slot = mRecipient->mSlots[size_t(i)];
-            if (!slot.IsValid())
-                continue;
-            cMenuItem* item = mUserItems[size_t(i)];
-            item->setButtonText(LibraryName(slot.Data()));
-            item->setSubtext(QString());
-            item->setType(int(slot.Data().type));
-            item->setValue(i);
-            lists[int(slot.Data().type)].append(item);
+            if (slot.IsValid())
+                valid.push_back({i, int(slot.Data().type), LibraryName(slot.Data())});
         }
+    }
+    tTypeLists lists;
+    for (const sSlot& slot : valid)
+    {
+        cMenuItem* item = mUserItems[size_t(slot.index)];
+        item->setButtonText(slot.name);
+        item->setSubtext(QString());
+        item->setType(slot.type);
+        item->setValue(slot.index);
+        lists[slot.type].append(item);
     }
     for (auto& [type, model] : mUserTypeModels)
         model->items()->clear();

@@ -106,6 +106,7 @@ cShowManager::cShowManager(cSceneManager* sceneManager, cLibraryManager* library
     mShows = new cMenuModel(QStringLiteral("Shows MenuModel"), this);
     mSyncManager = new cSyncManager(mSceneManager, mLibraryManager);
     connect(mSyncManager, &cSyncManager::isPullCompleteChanged, this, &cShowManager::ScenePullCompleteSlot);
+    connect(mSyncManager, &cSyncManager::syncEndedSignal, this, &cShowManager::SyncEndedSlot);
     mDefaultShowTypes = new cMenuModel(QStringLiteral("DefaultShowTypes MenuModel"), this);
     for (const sTemplate& entry : kTemplates)
         mDefaultShowTypes->AddItem(QString::fromLatin1(entry.text), QString::fromLatin1(entry.file), 0, entry.model);
@@ -438,10 +439,10 @@ int cShowManager::SaveCurrentShow(const cScene& scene, unsigned content)
     return result;
 }
 
-void cShowManager::archiveCurrentShow()
+int cShowManager::archiveCurrentShow()
 {
     const std::unique_ptr<cScene> copy(CopyLiveState());
-    SaveCurrentShow(*copy, kScenes | kLibraries);
+    return SaveCurrentShow(*copy, kScenes | kLibraries);
 }
 
 void cShowManager::archiveCurrentState()
@@ -506,6 +507,26 @@ void cShowManager::ScenePullCompleteSlot()
         model = gCMNetSystem ? gCMNetSystem->GetBoxId() : 0;
     }
     cPersistentLocalSettings::Instance()->setOfflineBoxID(model);
+}
+
+// Clearing the slots as a pull begins, so that a completed pull leaves
+// exactly what the console delivered, would leave a half-replaced show after
+// a cut or failed one, and the next archive would make it permanent.
+void cShowManager::SyncEndedSlot(bool push, bool itemsBegun, bool complete)
+{
+    if (push || complete || !itemsBegun)
+        return;
+    const QString folder = CurrentShowFolder();
+    auto scene = std::make_unique<cScene>();
+    bool restored = GetCurrentStateFromFilePath(scene.get(), folder + '/' + kStateFile) == SUCCESS &&
+                    RecallShowFromScene(scene.get()) == SUCCESS;
+    if (!restored)
+        LOG_ERROR("%s The working copy's state could not be recalled", "SyncEndedSlot");
+    mSceneManager->ImportScenesFromPath(folder);
+    mLibraryManager->LoadLibrariesFromPath(folder, true);
+    restored =
+        restored && mSceneManager->lastImportFailureCount() == 0 && mLibraryManager->lastImportFailureCount() == 0;
+    emit pullRestoredSignal(restored);
 }
 
 void cShowManager::UpdatePickerIndexForOfflineBoxIdSlot()

@@ -112,7 +112,8 @@ public:
     Q_INVOKABLE void renameShow(QString ShowName, int Index);
     Q_INVOKABLE int overwriteShow(int Index);
     Q_INVOKABLE int deleteShow(int Index);
-    Q_INVOKABLE void archiveCurrentShow();
+    // SUCCESS or CANNOT_WRITE (the working copy kept as it was).
+    Q_INVOKABLE int archiveCurrentShow();
     Q_INVOKABLE void archiveCurrentState();
     // Starts the export of a show (SUCCESS) or refuses it; `exportDone`
     // follows with what it did.
@@ -139,12 +140,20 @@ signals:
     void recallSuccessSignal();
     // An export ended (exportPath and exportFolderOpened tell what it did).
     void exportDone();
+    // After a pull that did not complete: whether the show was put back
+    // whole from the working copy.
+    void pullRestoredSignal(bool restored);
 
 public slots:
     // The sync manager's pull-complete flag changed: once a pull from the
     // console has completed, the state's views are refreshed, the working
     // copy is saved and the console's model becomes the offline model.
     void ScenePullCompleteSlot();
+    // A sync run ended: after a pull that did not complete (failed, timed
+    // out, cut or cancelled once its items had begun to move) the show is
+    // put back from the working copy, which the page archived before the
+    // pull began.
+    void SyncEndedSlot(bool push, bool itemsBegun, bool complete);
     void offlineModeDisconnectSlot();
     void offlineModeConnectedSlot();
     void PersistentSettingsChangedSlot();

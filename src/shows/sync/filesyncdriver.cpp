@@ -1,5 +1,6 @@
 #include "shows/sync/filesyncdriver.h"
 
+#include "protocol/core/endpoint.h"
 #include "protocol/core/recipient.h"
 #include "protocol/wire/destinations.h"
 #include "protocol/wire/log.h"
@@ -32,6 +33,15 @@ void cFileSyncDriver::WriteIndex(cCMNetMessage& msg, ULONG index)
 
 UBYTE cFileSyncDriver::ResultOf(const cCMNetMessage& msg) { return msg[kSyncResultOffset]; }
 
+int cFileSyncDriver::PushRefused(const cCMNetMessage& msg, const QString& what)
+{
+    const UBYTE result = ResultOf(msg);
+    if (result == SM_RESULT_SM_BUSY)
+        return MSG_RESULT_RETRY;
+    mRefusal = std::string(ShowManagerResultText(result)) + ": " + what.toStdString();
+    return MSG_RESULT_REFUSED;
+}
+
 ULONG cFileSyncDriver::FirstIndex()
 {
     cDriverMutexLocker lock(mRangeMutex);
@@ -51,7 +61,8 @@ void cFileSyncDriver::Start()
         mCurrentIndex = mFirstIndex;
     }
     mSyncState = STATE_SEND;
-    mMessageText = "";
+    mMessageText.clear();
+    mRefusal.clear();
 }
 
 void cFileSyncDriver::SetRange(ULONG first, ULONG count)
@@ -125,7 +136,7 @@ void cFileSyncDriver::Send()
         return;
     }
     mReplyCountdown.Start(kReplyTimeoutTicks);
-    SendToNetwork(mMessage);
+    SendSyncSequenceToNetwork(mMessage);
     mSyncState = STATE_WAIT_REPLY;
 }
 
@@ -200,6 +211,11 @@ void cFileSyncDriver::EntrypointMessage(cCMNetMessage& msg)
                 return;
             }
             break;
+        case MSG_RESULT_REFUSED:
+            LOG_ERROR("%s::%s Refused: %s", GetName(), "EntrypointMessage", mRefusal.c_str());
+            mMessageText = mRefusal;
+            mSyncState = STATE_FAIL;
+            return;
         case MSG_RESULT_CRC_ERROR:
             LOG_ERROR("%s::%s MSG_RESULT_CRC_ERROR", GetName(), "EntrypointMessage");
             Fail("Error: File CRC");

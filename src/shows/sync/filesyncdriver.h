@@ -17,6 +17,7 @@
 
 #include <QObject>
 #include <QString>
+#include <string>
 
 #include "drivers/core/drivermutex.h"
 #include "drivers/core/kodriverbase.h"
@@ -45,6 +46,9 @@ public:
         MSG_RESULT_OUT_OF_RANGE = -1,
         MSG_RESULT_CRC_ERROR = -2,
         MSG_RESULT_UNKNOWN_ERROR = -3,
+        // The console refused the item: the run fails with the text the
+        // subclass gave (Refuse).
+        MSG_RESULT_REFUSED = -4,
     };
     static constexpr int kTickPeriodMs = 20;
     static constexpr int kReplyTimeoutTicks = 5000 / kTickPeriodMs;  // 250
@@ -72,7 +76,7 @@ public:
     int State() const { return mSyncState; }
     bool Failed() const { return mFailed; }
     bool TimedOut() const { return mTimedOut; }
-    const char* Message() const { return mMessageText; }
+    const char* Message() const { return mMessageText.c_str(); }
     UBYTE ReplyParam() const { return mReplyParam; }
 
 protected:
@@ -84,6 +88,13 @@ protected:
     // The result byte of a reply (its length was checked before Reply).
     static UBYTE ResultOf(const cCMNetMessage& msg);
     ULONG FirstIndex();
+    // A push reply that is not success: busy (1) asks for the item again,
+    // counted against the retry limit as pulls do; every other result is a
+    // refusal that ends the run, naming the result's text and the item
+    // (`what`, for example "scene 3 Intro").  The console's table lists
+    // only some results as failures; a push the console did not store must
+    // never end as complete.
+    int PushRefused(const cCMNetMessage& msg, const QString& what);
 
 private:
     void StateMachine();
@@ -95,7 +106,8 @@ private:
     ULONG mCount = 0;
     UWORD mRetryCount = 0;
     int mSyncState = STATE_IDLE;
-    const char* mMessageText = "";
+    std::string mMessageText;
+    std::string mRefusal;
     cDriverMutex mRangeMutex;
     UBYTE mReplyParam;
     sTickCountdown mReplyCountdown;

@@ -63,6 +63,11 @@ int cNVPushSyncDriver::Request(ULONG, cCMNetMessage& msg)
     return 0;
 }
 
+int cNVPushSyncDriver::Reply(bool ok, ULONG, cCMNetMessage& msg)
+{
+    return ok ? MSG_RESULT_OK : PushRefused(msg, QStringLiteral("current state"));
+}
+
 cNVPullSyncDriver::cNVPullSyncDriver() : cQtFileSyncDriver(PARAM_SHOWMANAGER_NV_PULL_REPLY)
 {
     emit progressChanged(0.0f);
@@ -141,8 +146,15 @@ int cScenePushSyncDriver::Request(ULONG index, cCMNetMessage& msg)
     return 0;
 }
 
-int cScenePushSyncDriver::Reply(bool, ULONG, cCMNetMessage&)
+int cScenePushSyncDriver::Reply(bool ok, ULONG index, cCMNetMessage& msg)
 {
+    if (!ok)
+    {
+        const cScene* scene = mScenes && index <= kLastScene ? mScenes->GetScene(UWORD(index)) : nullptr;
+        return PushRefused(msg, QStringLiteral("scene %1 \"%2\"")
+                                    .arg(index + 1, 3, 10, QLatin1Char('0'))
+                                    .arg(scene ? QString::fromLatin1(scene->GetName().c_str()) : QString()));
+    }
     EmitProgress();
     return 0;
 }
@@ -243,8 +255,14 @@ int cLibraryPushSyncDriver::Request(ULONG index, cCMNetMessage& msg)
     return 0;
 }
 
-int cLibraryPushSyncDriver::Reply(bool, ULONG, cCMNetMessage&)
+int cLibraryPushSyncDriver::Reply(bool ok, ULONG index, cCMNetMessage& msg)
 {
+    if (!ok)
+    {
+        const QString name =
+            mLibraries && index <= kLastLibrary ? FieldName(mLibraries->mSlots[index].Data().name) : QString();
+        return PushRefused(msg, QStringLiteral("library \"%1\"").arg(name));
+    }
     EmitProgress();
     return 0;
 }

@@ -25,6 +25,7 @@ public:
     void Start() override;
     void SetRange(ULONG first, ULONG count) override;
     int Request(ULONG index, cCMNetMessage& msg) override;
+    int Reply(bool ok, ULONG index, cCMNetMessage& msg) override;
 };
 
 // Pulls the current state and recalls it.

@@ -1,5 +1,8 @@
 #include "shows/sync/showsyncdriver.h"
 
+#include "mirror/recipients/library/librarymanagerrecipient.h"
+#include "mirror/recipients/scenes/scenemanagerrecipient.h"
+#include "protocol/core/endpoint.h"
 #include "protocol/core/recipient.h"
 #include "protocol/wire/destinations.h"
 #include "protocol/wire/log.h"
@@ -32,6 +35,8 @@ cShowSyncDriver::cShowSyncDriver(cFileSyncDriver* nvPush, cFileSyncDriver* nvPul
     }
     Register(DEST_SHOWMANAGER, PARAM_SHOWMANAGER_REMOTE_SYNC_READY, 0);
     Register(DEST_SHOWMANAGER, PARAM_SHOWMANAGER_SYNC_END_ACK, 0);
+    Register(DEST_SCENEMANAGER, PARAM_SCENEMANAGER_SCENECACHE_PULL_REPLY, 0);
+    Register(DEST_LIBRARYMANAGER, PARAM_LIBRARYMANAGER_USER_CACHE, 0);
 }
 
 cShowSyncDriver::~cShowSyncDriver() = default;
@@ -92,16 +97,24 @@ void cShowSyncDriver::ActionTick()
     }
 }
 
-void cShowSyncDriver::SendSyncMessage(UBYTE param)
+void cShowSyncDriver::SendSyncMessage(UBYTE param, UBYTE dest)
 {
     mMessage.SetType(TD_MT_PARAM);
     mMessage.SetFramingFlag(0);
     mMessage.SetLength(kParamMessageLength);
     mMessage.Clear();
-    mMessage[0] = DEST_SHOWMANAGER;
-    mMessage[1] = DEST_SHOWMANAGER;
+    mMessage[0] = dest;
+    mMessage[1] = dest;
     mMessage[2] = param;
-    SendToNetwork(mMessage);
+    SendSyncSequenceToNetwork(mMessage);
+}
+
+void cShowSyncDriver::EndRun(bool complete)
+{
+    if (mInRun)
+        RunEnded(mRunToHost, mItemsBegun, complete);
+    mInRun = false;
+    mItemsBegun = false;
 }
 
 void cShowSyncDriver::Reset()
@@ -166,8 +179,36 @@ void cShowSyncDriver::SyncCommonStateMachine(const sSyncOperation& op)
                     cDriverMutexLocker lock(mMutex);
                     mRunSerial = mOperationSerial;
                 }
+                mInRun = true;
+                mRunToHost = op.bDirectionToHost;
+                mItemsBegun = false;
+                mSceneCacheIn = op.bDirectionToHost || !op.bScenes;
+                mLibraryCacheIn = op.bDirectionToHost || !op.bLibs;
+                if (mSceneCacheIn && mLibraryCacheIn)
+                {
+                    SetState(STATE_SYNC_REQUEST);
+                    mCountdown.Start(0);
+                    break;
+                }
+                if (!mSceneCacheIn)
+                    SendSyncMessage(PARAM_SCENEMANAGER_SCENECACHE_PULL_REQUEST, DEST_SCENEMANAGER);
+                if (!mLibraryCacheIn)
+                    SendSyncMessage(PARAM_LIBRARYMANAGER_USER_CACHE_REQUEST, DEST_LIBRARYMANAGER);
+                mCountdown.Start(kCacheTicks);
+                SetState(STATE_CACHES);
+            }
+            break;
+        case STATE_CACHES:
+            if (mSceneCacheIn && mLibraryCacheIn)
+            {
                 SetState(STATE_SYNC_REQUEST);
                 mCountdown.Start(0);
+            }
+            else if (mCountdown.Tick())
+            {
+                LOG_ERROR("%s STATE_CACHES timed out", "SyncCommonStateMachine");
+                SetError("The console did not send its lists of scenes and libraries");
+                SetState(STATE_FAIL);
             }
             break;
         case STATE_SYNC_REQUEST:
@@ -196,12 +237,17 @@ void cShowSyncDriver::SyncCommonStateMachine(const sSyncOperation& op)
                                                    : "%s STATE_ABORT",
                       "SyncCommonStateMachine");
             SendSyncMessage(PARAM_SHOWMANAGER_SYNC_END);
+            EndRun(false);
             Reset();
             break;
-        case STATE_COMPLETE: Reset(); break;
+        case STATE_COMPLETE:
+            EndRun(true);
+            Reset();
+            break;
         case STATE_START:
             if (op.active)
             {
+                mItemsBegun = true;
                 SendSyncMessage(op.bDirectionToHost ? PARAM_SHOWMANAGER_PUSH_START : PARAM_SHOWMANAGER_PULL_START);
                 NextTransition();
             }
@@ -263,7 +309,23 @@ void cShowSyncDriver::NextTransition()
 
 void cShowSyncDriver::EntrypointMessage(cCMNetMessage& msg)
 {
-    if (msg.GetType() != TD_MT_PARAM || msg.GetLength() < 3 || msg[1] != DEST_SHOWMANAGER)
+    if (msg.GetType() != TD_MT_PARAM || msg.GetLength() < 3)
+        return;
+    // The caches reach their recipients first; here only their arrival
+    // counts.
+    if (msg[1] == DEST_SCENEMANAGER && msg[2] == PARAM_SCENEMANAGER_SCENECACHE_PULL_REPLY)
+    {
+        if (mSyncState == STATE_CACHES)
+            mSceneCacheIn = true;
+        return;
+    }
+    if (msg[1] == DEST_LIBRARYMANAGER && msg[2] == PARAM_LIBRARYMANAGER_USER_CACHE)
+    {
+        if (mSyncState == STATE_CACHES)
+            mLibraryCacheIn = true;
+        return;
+    }
+    if (msg[1] != DEST_SHOWMANAGER)
         return;
     switch (msg[2])
     {
@@ -313,6 +375,11 @@ void cQtShowSyncDriver::SetState(int state)
 }
 
 void cQtShowSyncDriver::SetError(const char* text) { emit syncFailSignal(QString::fromUtf8(text)); }
+
+void cQtShowSyncDriver::RunEnded(bool toHost, bool itemsBegun, bool complete)
+{
+    emit runEndedSignal(toHost, itemsBegun, complete);
+}
 
 void cQtShowSyncDriver::RefreshPropertiesForState(int StateAsInt)
 {

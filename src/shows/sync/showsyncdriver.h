@@ -61,11 +61,16 @@ public:
         STATE_WAIT_ITEMS = 12,
         STATE_SYNC_END = 13,
         STATE_WAIT_END_ACK = 14,
+        // A pull first asks for the console's scene and library caches
+        // again and waits for them: those of connect time are stale once
+        // this session has pushed, and a pull asks for what they list.
+        STATE_CACHES = 15,
     };
     static constexpr int kTickPeriodMs = 20;
     static constexpr int kRequestTicks = 250 / kTickPeriodMs;  // 12
     static constexpr int kEndAckTicks = 5000 / kTickPeriodMs;  // 250
     static constexpr UWORD kLibraryRangeLength = 512;
+    static constexpr int kCacheTicks = 5000 / kTickPeriodMs;  // 250
 
     // Takes the six item drivers over.
     cShowSyncDriver(cFileSyncDriver* nvPush, cFileSyncDriver* nvPull, cFileSyncDriver* scenePush,
@@ -78,6 +83,10 @@ public:
 
     virtual void SetState(int state) { mSyncState = state; }
     virtual void SetError(const char*) {}
+    // A run ends (complete, failed, timed out or aborted): its direction,
+    // whether its items had begun to move (the console had answered
+    // readiness) and whether it completed.  Called on the dispatch thread.
+    virtual void RunEnded(bool /*toHost*/, bool /*itemsBegun*/, bool /*complete*/) {}
 
     void SetSyncOperation(bool bNV, bool bScenes, bool bLibs, bool bDirectionToHost, UWORD StartIndex, UWORD Length);
     void ResetSyncOperation();
@@ -88,7 +97,8 @@ public:
 private:
     void SyncCommonStateMachine(const sSyncOperation& op);
     void NextTransition();
-    void SendSyncMessage(UBYTE param);
+    void SendSyncMessage(UBYTE param, UBYTE dest = 5);
+    void EndRun(bool complete);
     // Ends the run: back to idle, its operation cleared.
     void Reset();
     void StartItems(cFileSyncDriver* push, cFileSyncDriver* pull, const sSyncOperation& op, bool ranged, UWORD length);
@@ -104,6 +114,13 @@ private:
     unsigned mRunSerial = 0;
     UWORD mSyncStateIndex = 0;
     bool mRemoteReady = false;
+    // The run under way (dispatch thread): begun, its direction, items begun,
+    // and which of the caches asked for have arrived.
+    bool mInRun = false;
+    bool mRunToHost = false;
+    bool mItemsBegun = false;
+    bool mSceneCacheIn = false;
+    bool mLibraryCacheIn = false;
     std::unique_ptr<cFileSyncDriver> mNVPush;
     std::unique_ptr<cFileSyncDriver> mScenePush;
     std::unique_ptr<cFileSyncDriver> mLibPush;
@@ -126,6 +143,7 @@ public:
 
     void SetState(int state) override;
     void SetError(const char* text) override;
+    void RunEnded(bool toHost, bool itemsBegun, bool complete) override;
 
     bool isReady() const { return mReady; }
     bool isSyncing() const { return mSyncing; }
@@ -144,6 +162,7 @@ signals:
     void syncTimeOutSignal();
     void syncAbortedSignal();
     void stateChanged(int StateAsInt);
+    void runEndedSignal(bool toHost, bool itemsBegun, bool complete);
 
 private:
     bool mReady = false;

@@ -67,6 +67,12 @@ cSyncManager::cSyncManager(cSceneManager* sceneManager, cLibraryManager* library
     connect(mSyncDriver, &cQtShowSyncDriver::isPullCompleteChanged, this, &cSyncManager::isPullCompleteChanged);
     connect(mSyncDriver, &cQtShowSyncDriver::syncFailSignal, this, &cSyncManager::syncFailSignal);
     connect(mSyncDriver, &cQtShowSyncDriver::syncTimeOutSignal, this, &cSyncManager::syncTimeOutSignal);
+    connect(mSyncDriver, &cQtShowSyncDriver::runEndedSignal, this, &cSyncManager::syncEndedSignal);
+    const std::pair<cQtFileSyncDriver*, int> kinds[] = {{nvPush, KIND_NV},        {nvPull, KIND_NV},
+                                                        {scenePush, KIND_SCENES}, {scenePull, KIND_SCENES},
+                                                        {libPush, KIND_LIBS},     {libPull, KIND_LIBS}};
+    for (const auto& [driver, kind] : kinds)
+        connect(driver, &cQtFileSyncDriver::completeSignal, this, [this, kind = kind] { KindFinished(kind); });
     connect(nvPull, &cQtFileSyncDriver::invalidFile, this,
             [this](const QString& reason)
             {
@@ -118,6 +124,11 @@ void cSyncManager::setSyncOperation(bool bNV, bool bScenes, bool bLibs, bool bDi
                                     UWORD Length)
 {
     ClearFailedFiles();
+    for (bool& finished : mFinished)
+        finished = false;
+    mIncluded[KIND_SCENES] = bScenes;
+    mIncluded[KIND_NV] = bNV;
+    mIncluded[KIND_LIBS] = bLibs;
     SetSceneProgress(0);
     SetNvProgress(0);
     SetLibProgress(0);
@@ -145,8 +156,36 @@ void cSyncManager::SetProgress(float& stored, float value, void (cSyncManager::*
     if (stored == value)
         return;
     stored = value;
+    mLastMoved = value;
     emit(this->*signal)();
-    SetCurrentProgress(value);
+    SetCurrentProgress(RunProgress());
+}
+
+// Without an operation currentProgress follows the value that moved last.
+// With one it runs over the whole run: a kind's own value reads 100 % when
+// its items are through, which said "100 %" before the state and the
+// libraries had gone.
+float cSyncManager::RunProgress() const
+{
+    const float values[KIND_COUNT] = {mSceneProgress, mNvProgress, mLibProgress};
+    int shares = 0;
+    float sum = 0;
+    for (int k = 0; k < KIND_COUNT; ++k)
+    {
+        if (!mIncluded[k])
+            continue;
+        ++shares;
+        sum += mFinished[k] ? 1.0f : values[k];
+    }
+    return shares == 0 ? mLastMoved : sum / float(shares);
+}
+
+void cSyncManager::KindFinished(int kind)
+{
+    if (kind < 0 || kind >= KIND_COUNT || !mIncluded[kind])
+        return;
+    mFinished[kind] = true;
+    SetCurrentProgress(RunProgress());
 }
 
 void cSyncManager::SetNvProgress(float Progress)

@@ -80,12 +80,27 @@ signals:
     void recallFailSignal();
     void syncFailSignal(QString reason);
     void syncTimeOutSignal();
+    // A run ended: push or pull, whether its items had begun to move, and
+    // whether it completed.  The show manager puts the working copy back
+    // after a pull that did not complete.
+    void syncEndedSignal(bool push, bool itemsBegun, bool complete);
 
 private:
     void AddFailedFile(const QString& text);
     void ClearFailedFiles();
     // Stores a detailed progress value and lets currentProgress follow it.
     void SetProgress(float& stored, float value, void (cSyncManager::*signal)());
+    // The progress of the whole run: each kind the operation includes counts
+    // as one share, whole once its driver completed.
+    float RunProgress() const;
+    enum eKind
+    {
+        KIND_SCENES,
+        KIND_NV,
+        KIND_LIBS,
+        KIND_COUNT
+    };
+    void KindFinished(int kind);
 
     float mSceneProgress = 0;
     float mNvProgress = 0;
@@ -99,4 +114,7 @@ private:
     int mStateFailures = 0;
     int mLineCounter = 0;
     bool mFailed = false;
+    float mLastMoved = 0;
+    bool mIncluded[KIND_COUNT] = {};
+    bool mFinished[KIND_COUNT] = {};
 };

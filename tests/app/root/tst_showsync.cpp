@@ -116,6 +116,7 @@ private slots:
         QTRY_VERIFY(mWorld->Shown("editorSyncPage"));
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("editorSyncPage/syncPanel"), 20000);
         QVERIFY(mWorld->Press("editorSyncPage/pullButton"));
+        QVERIFY(mWorld->Press("syncConfirm/yes"));
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("editorSyncPage/storeAsShowButton"), 30000);
 
         // The pull is the working copy now, and the console's model the

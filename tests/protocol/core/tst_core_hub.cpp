@@ -26,6 +26,7 @@ private slots:
     void paramWithSenderReachesRecipientNetworkResponders();
     void paramWithoutSenderStaysLocal();
     void destinationOutOfRangeStillReachesNetwork();
+    void editorSyncLinkCarriesOnlyTheSyncSequence();
     void shortParamMessageIsDropped_data();
     void shortParamMessageIsDropped();
     void deliverToDestinationRefusesShortMessages_data();
@@ -90,6 +91,36 @@ void tst_core_hub::paramWithoutSenderStaysLocal()
     QCOMPARE(Events(), QStringList({"mixer", "l"}));
     QCOMPARE(net.count(), 0);
     QCOMPARE(mixer->GetNVValueForParam(5, 0, 12, nullptr), ULONG(300));
+}
+
+// On an editor-sync link a local change (a driver's edit, a recall's
+// broadcast) reaches the recipients and the responders but not the console;
+// the connect sequence and the sync exchange go out.  Without the flag every
+// change goes out as before.
+void tst_core_hub::editorSyncLinkCarriesOnlyTheSyncSequence()
+{
+    sHubFixture f;
+    cRecordingNetworkHook net;
+    f.hub->InstallRecipient(DEST_MIXER, std::make_unique<cStoreRecipient>("mixer"));
+    f.hub->mResponderHub = std::make_unique<cResponderLog>();
+    CountingListener sender("sender", &Events());
+    f.hub->mEditorSync = true;
+    cCMNetMessage edit = ParamMessage(DEST_MIXER, 12, 5, 0, 300);
+    sender.Send(edit);
+    QCOMPARE(Events(), QStringList({"mixer", "responders"}));
+    SendToNetwork(edit);
+    QCOMPARE(net.count(), 0);
+    cCMNetMessage sync = ParamMessage(DEST_SHOWMANAGER, 14, 0, 0, 0);
+    SendSyncSequenceToNetwork(sync);
+    QCOMPARE(net.frames(), QList<QByteArray>{QByteArray::fromHex("f705050e00000000")});
+    // The user's login belongs to connecting.
+    cCMNetMessage login = ParamMessage(DEST_USERS, 19, 0, 0, 0);
+    SendToNetwork(login);
+    QCOMPARE(net.count(), 2);
+    f.hub->mEditorSync = false;
+    sender.Send(edit);
+    QCOMPARE(net.count(), 3);
+    QCOMPARE(net.frames().at(2), QByteArray::fromHex("f707070c05002c01"));
 }
 
 void tst_core_hub::destinationOutOfRangeStillReachesNetwork()

@@ -389,6 +389,22 @@ private slots:
         QCOMPARE(connected.count(), 3);  // and its offline discovery
     }
 
+    // The discovery of an editor-sync connection started from the offline
+    // editor does not announce offline mode again: that would reload the
+    // working copy over the offline work the sync is about to push.
+    void syncDiscoveryLeavesTheEditorAlone()
+    {
+        QVERIFY(mWorld->Hold());
+        QSignalSpy connected(mManager, &cConnectionManager::offlineModeConnectedSignal);
+        mManager->normalConnection()->connectToDemoUnit();
+        QTRY_COMPARE_WITH_TIMEOUT(int(mManager->normalConnection()->currentState()), 2, 5000);
+        QCOMPARE(connected.count(), 1);
+        mManager->syncConnection()->connectToDemoUnit();
+        QTRY_COMPARE_WITH_TIMEOUT(int(mManager->syncConnection()->currentState()), 2, 5000);
+        QCOMPARE(connected.count(), 1);
+        mManager->syncConnection()->disconnectFromHost();
+    }
+
     // Suspending ends an online session and leaves the offline editor alone.
     void appWillSuspend()
     {

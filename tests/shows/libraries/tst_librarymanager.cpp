@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <thread>
 
 #include "libraryfixture.h"
 #include "support/crashsave.h"
@@ -148,6 +149,35 @@ private slots:
         m()->ClearUserLibraries();
         QCOMPARE(m()->userLibModel()->items()->count(), 0);
         QCOMPARE(changed.count(), 0);
+    }
+
+    // The items are bound to QML: a rebuild writes them with the global lock
+    // released (another thread can take it while a text changes).
+    void userModelsWrittenWithoutTheLock()
+    {
+        f->place(3, LibraryFixture::Record(LIB_TYPE_PEQ, "Old"));
+        m()->RebuildUserLibModelsSlot();
+        iQtMenuItemInterface* item = m()->userLibModel()->ItemAt(0);
+        QVERIFY(item);
+        QList<bool> lockFree;
+        connect(item, &iQtMenuItemInterface::buttonTextChanged, this,
+                [&lockFree]
+                {
+                    bool taken = false;
+                    std::thread other(
+                        [&taken]
+                        {
+                            taken = gCMNetSystem->TryLock();
+                            if (taken)
+                                gCMNetSystem->Unlock();
+                        });
+                    other.join();
+                    lockFree << taken;
+                });
+        f->place(3, LibraryFixture::Record(LIB_TYPE_PEQ, "New"));
+        m()->RebuildUserLibModelsSlot();
+        QCOMPARE(item->buttonText(), QStringLiteral("New"));
+        QCOMPARE(lockFree, QList<bool>{true});
     }
 
     void firstFreeNumber_data()

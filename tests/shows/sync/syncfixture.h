@@ -82,20 +82,28 @@ public:
         return libraries()->mSlots[index].IsValid();
     }
 
-    // The console's scene cache lists these scenes (as its reply does).
-    void CacheScenes(std::initializer_list<int> stored)
+    // The console's scene cache lists these scenes (as its reply does); it
+    // answers a later cache request (2/32) with them too.
+    void CacheScenes(const QList<int>& stored)
+    {
+        cachedScenes = stored;
+        SendSceneCache();
+    }
+    void SendSceneCache()
     {
         cCMNetMessage reply = ParamMessage(DEST_SCENEMANAGER, {33}, kSceneCacheReplyLength, 1);
-        for (int i : stored)
+        for (int i : cachedScenes)
         {
             reply[ULONG(7 + 18 * i)] = sSceneCache::kStored;
             std::memcpy(reply.GetData() + 7 + 18 * i + 1, "Cached", 6);
         }
         bench.FromConsole(reply);
     }
-    // The console's user library cache lists these slots.
-    void CacheLibraries(std::initializer_list<int> present)
+    // The console's user library cache lists these slots; it answers a
+    // later cache request (4/37) with them too.
+    void CacheLibraries(const QList<int>& present)
     {
+        cachedLibraries = present;
         cCMNetLocker lock;
         for (sLibraryCacheEntry& entry : libraries()->mUserCache)
             entry = sLibraryCacheEntry();
@@ -105,6 +113,20 @@ public:
             std::strncpy(libraries()->mUserCache[size_t(i)].name, "Lib", 16);
         }
     }
+    void SendLibraryCache()
+    {
+        cCMNetMessage reply = ParamMessage(DEST_LIBRARYMANAGER, {38}, 7 + 512 * 20, 1);
+        for (int i : cachedLibraries)
+        {
+            reply[ULONG(7 + 20 * i)] = 0x01;
+            reply[ULONG(7 + 20 * i + 1)] = UBYTE(LIB_TYPE_PEQ);
+            std::memcpy(reply.GetData() + 7 + 20 * i + 3, "Lib", 3);
+        }
+        bench.FromConsole(reply);
+    }
+    QList<int> cachedScenes;
+    QList<int> cachedLibraries;
+    bool answerCaches = true;  // the console answers the cache requests
 
     // The console's reply: DEST_SHOWMANAGER param with the result in byte 5
     // and the payload from byte 7.
@@ -182,6 +204,13 @@ public:
         if (hold.contains(param))
             return;
         const int index = frame.startsWith(char(0xF7)) ? UBYTE(frame[4]) | UBYTE(frame[5]) << 8 : 0;
+        const int dest = frame.startsWith(char(0xF7)) && frame.size() > 1 ? UBYTE(frame[1]) : DEST_SHOWMANAGER;
+        if (dest == DEST_SCENEMANAGER && param == 32 && answerCaches)
+            SendSceneCache();
+        if (dest == DEST_LIBRARYMANAGER && param == 37 && answerCaches)
+            SendLibraryCache();
+        if (dest != DEST_SHOWMANAGER)
+            return;
         switch (param)
         {
             case PARAM_SHOWMANAGER_SYNC_REQUEST:

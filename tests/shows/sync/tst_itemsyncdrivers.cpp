@@ -220,25 +220,69 @@ private slots:
         }
     }
 
-    // A push taking result 1 logs it and goes on with the next item.
-    void busyPushMovesOn()
+    // A push the console did not store never completes: busy (1) sends the
+    // same item again, ten times at most; any other result other than
+    // success ends the driver failed, naming the result and the item.
+    void pushRefused_data()
     {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<QString>("failure");  // "" when it completes
+        QTest::newRow("library busy ten times") << "libPush" << 1 << 10 << "";
+        QTest::newRow("library busy eleven times") << "libPush" << 1 << 11 << "Error: Retry count exceeded";
+        QTest::newRow("library store error") << "libPush" << 16 << 1 << "Library store error: library \"One\"";
+        QTest::newRow("library file create error") << "libPush" << 10 << 1 << "File create error: library \"One\"";
+        QTest::newRow("scene store error") << "scenePush" << 17 << 1 << "Scene store error: scene 002 \"Intro\"";
+        QTest::newRow("scene file open error") << "scenePush" << 12 << 1 << "File open error: scene 002 \"Intro\"";
+        QTest::newRow("state unexpected") << "nvPush" << 40 << 1 << "Remote error: Unexpected result: current state";
+        QTest::newRow("state key removed") << "nvPush" << 2 << 1 << "Remote key removed: current state";
+    }
+    void pushRefused()
+    {
+        QFETCH(QString, driver);
+        QFETCH(int, result);
+        QFETCH(int, times);
+        QFETCH(QString, failure);
         SyncFixture f;
         Drivers d(f);
         f.StoreLibrary(1, "One");
         f.StoreLibrary(4, "Four");
-        LogCapture log;
-        QSignalSpy complete(d.libPush.get(), &cQtFileSyncDriver::completeSignal);
-        Run(*d.libPush, 0, 512);
+        f.StoreScene(1, "Intro");
+        cQtFileSyncDriver* push = d.byName(driver);
+        const UBYTE reply = push->ReplyParam();
+        QSignalSpy complete(push, &cQtFileSyncDriver::completeSignal);
+        QSignalSpy failed(push, &cQtFileSyncDriver::failSignal);
+        Run(*push, 0, driver == "libPush" ? 512 : driver == "scenePush" ? 300 : 1);
+        int sent = 0;
+        for (int i = 0; i < times; ++i)
+        {
+            f.Tick();
+            sent += int(f.TakeFrames().size());
+            f.Reply(reply, UBYTE(result));
+        }
         f.Tick();
-        f.Reply(24, 1);
-        f.Tick();
-        QVERIFY(log.contains("EntrypointMessage Unhandled error:1 Index:1"));
-        f.Reply(24, 0);
-        f.Tick(2);
-        QCOMPARE(f.TakeFrames(),
-                 (QStringList{"7F 08 07 02 00 00 05 05 17 01 00 00 00", "7F 08 07 02 00 00 05 05 17 04 00 00 00"}));
-        QCOMPARE(complete.count(), 1);
+        if (failure.isEmpty())
+        {
+            sent += int(f.TakeFrames().size());
+            f.Reply(reply, 0);
+            f.Tick(3);  // the next library, then complete
+            f.Reply(reply, 0);
+            f.Tick(3);
+            QCOMPARE(complete.count(), 1);
+            QCOMPARE(failed.count(), 0);
+            QCOMPARE(sent, times + 1);
+        }
+        else
+        {
+            f.Tick();
+            QCOMPARE(f.TakeFrames(), QStringList());  // nothing more goes
+            QCOMPARE(complete.count(), 0);
+            QCOMPARE(failed.count(), 1);
+            QCOMPARE(failed[0][0].toString(), failure);
+            QVERIFY(push->Failed());
+            QCOMPARE(sent, times);
+        }
     }
 
     // A scene pull asks exactly for the scenes the console lists; every

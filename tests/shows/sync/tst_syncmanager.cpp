@@ -105,6 +105,24 @@ private slots:
         QCOMPARE(nv.count(), 1);
     }
 
+    // With an operation set, currentProgress runs over the whole run: the
+    // scenes, the state and the libraries are a third each, and 100 % comes
+    // only with the last library.
+    void progressOverTheWholeRun()
+    {
+        SyncFixture f;
+        f.StoreScene(0, "Zero");
+        f.StoreScene(1, "One");
+        f.StoreLibrary(3, "Three");
+        cSyncManager manager(nullptr, nullptr);
+        QList<int> permille;
+        connect(&manager, &cSyncManager::currentProgressChanged, this,
+                [&] { permille << qRound(manager.currentProgress() * 1000); });
+        manager.setSyncOperation(true, true, true, true, 0, 300);
+        f.Play(60);
+        QCOMPARE(permille, (QList<int>{167, 333, 667, 1000}));
+    }
+
     // A completed push sets isPushComplete, not isPullComplete, even when
     // the state change is handled after the run has reset (real threads).
     void pushCompleteAfterReset()

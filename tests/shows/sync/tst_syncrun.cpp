@@ -60,9 +60,10 @@ private slots:
         QTest::newRow("push all") << true << true << true << true
                                   << QList<int>{1, 6, 7, 9, 12, 8, 12, 10, 11, 12, 13, 14, 5, 0}
                                   << QList<int>{14, 15, 17, 21, 19, 18, 23, 31};
+        // A pull asks for the scene (2/32) and library (4/37) caches first.
         QTest::newRow("pull all") << true << true << true << false
-                                  << QList<int>{1, 6, 7, 9, 12, 8, 12, 10, 11, 12, 13, 14, 5, 0}
-                                  << QList<int>{14, 16, 27, 25, 29, 31};
+                                  << QList<int>{15, 1, 6, 7, 9, 12, 8, 12, 10, 11, 12, 13, 14, 5, 0}
+                                  << QList<int>{32, 37, 14, 16, 27, 25, 29, 31};
         QTest::newRow("none") << false << false << false << true << QList<int>{1, 6, 13, 14, 5, 0}
                               << QList<int>{14, 15, 31};
         QTest::newRow("state only pull") << true << false << false << false << QList<int>{1, 6, 8, 12, 13, 14, 5, 0}
@@ -222,6 +223,99 @@ private slots:
         r.manager->setSyncOperation(false, false, false, false, 0, 300);
         QCOMPARE(f.Play(40), (QList<int>{14, 16, 31}));
         QCOMPARE(r.run()->GetSyncOperation().active, false);
+    }
+
+    // A pull asks for the console's caches again before it starts and pulls
+    // what they list now (the caches of connect time may be from before a
+    // push of this session); a console that does not send them fails the
+    // run before anything moved.
+    void pullAsksForTheCaches_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QList<int>>("sent");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("answered") << true << QList<int>{32, 37, 14, 16, 27, 25, 29, 31}
+                                  << QStringList{"F7 05 05 1B 04 00 00 00", "F7 05 05 1D 07 00 00 00"};
+        QTest::newRow("not answered") << false << QList<int>{32, 37, 31} << QStringList();
+    }
+    void pullAsksForTheCaches()
+    {
+        QFETCH(bool, answer);
+        QFETCH(QList<int>, sent);
+        QFETCH(QStringList, items);
+        SyncFixture f;
+        f.CacheScenes({});
+        f.CacheLibraries({});
+        f.cachedScenes = {4};
+        f.cachedLibraries = {7};
+        f.answerCaches = answer;
+        Run r;
+        QSignalSpy failed(r.manager.get(), &cSyncManager::syncFailSignal);
+        r.manager->setSyncOperation(true, true, true, false, 0, 300);
+        QStringList frames;
+        QList<int> params;
+        for (int t = 0; t < 300; ++t)
+        {
+            f.Tick();
+            for (const QByteArray& frame : f.bench.network.frames())
+            {
+                params << SyncFixture::ParamOf(frame);
+                const QString hex = QString::fromLatin1(frame.left(8).toHex(' ').toUpper());
+                if (hex.startsWith("F7 05 05 1B") || hex.startsWith("F7 05 05 1D"))
+                    frames << hex;
+                f.Answer(frame);
+            }
+            f.bench.network.clear();
+        }
+        QCOMPARE(params, sent);
+        QCOMPARE(frames, items);
+        QCOMPARE(r.run()->State(), int(cShowSyncDriver::STATE_IDLE));
+        QCoreApplication::processEvents();
+        QCOMPARE(failed.count(), answer ? 0 : 1);
+        if (!answer)
+            QCOMPARE(failed[0][0].toString(),
+                     QStringLiteral("The console did not send its lists of scenes and libraries"));
+    }
+
+    // How each run ends reaches the show manager: its direction, whether
+    // items had begun to move, whether it completed.
+    void runEnds_data()
+    {
+        QTest::addColumn<bool>("push");
+        QTest::addColumn<int>("fault");  // 0 none, 1 scene refused, 2 never ready
+        QTest::addColumn<QVariantList>("ended");
+        QTest::newRow("push completes") << true << 0 << QVariantList{true, true, true};
+        QTest::newRow("pull completes") << false << 0 << QVariantList{false, true, true};
+        QTest::newRow("push refused") << true << 1 << QVariantList{true, true, false};
+        QTest::newRow("pull refused") << false << 1 << QVariantList{false, true, false};
+        QTest::newRow("pull reset while waiting") << false << 2 << QVariantList{false, false, false};
+    }
+    void runEnds()
+    {
+        QFETCH(bool, push);
+        QFETCH(int, fault);
+        QFETCH(QVariantList, ended);
+        SyncFixture f;
+        f.StoreScene(2, "Two");
+        f.CacheScenes({2});
+        f.ready = fault != 2;
+        Run r;
+        QSignalSpy ends(r.manager.get(), &cSyncManager::syncEndedSignal);
+        r.manager->setSyncOperation(true, true, true, push, 0, 300);
+        if (fault == 1)
+        {
+            f.hold = {push ? 21 : 27};
+            f.Play(20);
+            f.Reply(push ? 22 : 28, 5);
+        }
+        f.Play(fault == 2 ? 20 : 60);
+        if (fault == 2)
+        {
+            r.manager->resetSyncOperation();
+            f.Play(2);
+        }
+        QTRY_COMPARE(ends.count(), 1);
+        QCOMPARE(ends[0], ended);
     }
 
     // Libraries always cover StartIndex to StartIndex + 511.

@@ -20,6 +20,7 @@ Item {
             property string hostIPAddress: "192.168.1.20"
             property string connectionFailureReason: ""
             function disconnectFromHost() { connections.calls.push("sync.disconnectFromHost") }
+            function nameFromIP(ip) { return ip === "192.168.1.20" ? "FOH desk" : "" }
         }
         property QtObject normalConnection: QtObject {
             property bool isOffline: true
@@ -59,7 +60,12 @@ Item {
         function test_1_pullSavesTheWorkingCopyFirst() {
             bench.fill(3, 1)
             bench.clearWorkingCopy()
+            compare(findChild(page, "syncTitle").text, "FOH desk (192.168.1.20)")
             mouseClick(findChild(page, "pullButton"))
+            // Asked first; the working copy is saved only once confirmed.
+            compare(findChild(page, "syncPanel").phase, "idle")
+            compare(bench.workingCopyFiles(), [])
+            mouseClick(findChild(findChild(page, "syncConfirm"), "yes"))
             compare(findChild(page, "syncPanel").phase, "waiting")
             compare(bench.workingCopyFiles(), ["LIB000.DAT", "NVDATA.DAT", "SCENE000.DAT", "SCENE001.DAT", "SCENE002.DAT"])
             mouseClick(findChild(page, "cancelButton"))
@@ -97,6 +103,25 @@ Item {
             compare(connections.calls, ["requestLogout"])
             compare(ui.state, "disconnected")
             connections.syncConnection.connectionFailureReason = ""
+        }
+
+        // The link ends under a push: the failure says the console may hold
+        // part of the show; Back ends the operation.
+        function test_3b_cutPush() {
+            var panel = findChild(page, "syncPanel")
+            panel.pushing = true
+            panel.phase = "syncing"
+            connections.syncConnection.connectionFailureReason = "The console closed the connection"
+            ui.state = "failed"
+            compare(findChild(page, "failureText").text,
+                    "The console closed the connection\nThe push did not complete: the console may hold only part of the show.")
+            compare(panel.phase, "cut")
+            mouseClick(findChild(page, "failureBack"))
+            compare(ui.state, "disconnected")
+            connections.syncConnection.connectionFailureReason = ""
+            // A new sync connection starts clean.
+            ui.state = "connected"
+            compare(panel.phase, "idle")
         }
 
         function test_4_layout() {

@@ -19,6 +19,7 @@ Rectangle {
         property QtObject syncConnection: QtObject {
             property string hostIPAddress: "192.168.1.20"
             property string connectionFailureReason: ""
+            function nameFromIP(ip) { return "FOH desk" }
         }
         property QtObject normalConnection: QtObject { property bool isOffline: true }
     }

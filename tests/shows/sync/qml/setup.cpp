@@ -22,13 +22,7 @@ public:
     {
         mBench.StoreScene(UWORD(index), name.toLatin1().constData());
     }
-    Q_INVOKABLE void cacheScenes(const QList<int>& stored)
-    {
-        cCMNetMessage reply = ParamMessage(DEST_SCENEMANAGER, {33}, kSceneCacheReplyLength, 1);
-        for (int i : stored)
-            reply[ULONG(7 + 18 * i)] = sSceneCache::kStored;
-        mBench.bench.FromConsole(reply);
-    }
+    Q_INVOKABLE void cacheScenes(const QList<int>& stored) { mBench.CacheScenes(stored); }
     // The console's behaviour.
     Q_INVOKABLE void setReady(bool ready) { mBench.ready = ready; }
     Q_INVOKABLE void setAck(bool ack) { mBench.ack = ack; }

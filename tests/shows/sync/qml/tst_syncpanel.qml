@@ -8,6 +8,12 @@ Item {
     width: 1280
     height: 800
 
+    ConfirmPanel {
+        id: confirmPanel
+        anchors.fill: parent
+        z: 1
+    }
+
     Component {
         id: panelComponent
         SyncPanel {
@@ -85,8 +91,10 @@ Item {
             tryCompare(panel, "phase", "syncing")
             var bar = findChild(panel, "progress")
             tryCompare(bar, "text", "Verse")
-            compare(bar.value.toFixed(3), "0.667")
-            compare(status(), "Pushing 67 %")
+            // Scene 2 of 3 in flight: two thirds of the scenes, a third of
+            // the whole run (the state and the libraries follow).
+            compare(bar.value.toFixed(3), "0.222")
+            compare(status(), "Pushing 22 %")
         }
 
         // A pull with a damaged scene and a damaged state lists both.
@@ -108,7 +116,54 @@ Item {
             mouseClick(findChild(panel, "pushButton"))
             syncBench.play(20)
             tryCompare(panel, "phase", "failed")
-            compare(status(), "Scene CRC failure")
+            compare(status(), "Scene CRC failure\nThe push did not complete: the console may hold only part of the show.")
+            compare(findChild(panel, "progress").fillColor, Theme.warning)
+        }
+
+        // Push and pull ask first, naming the console and what they
+        // replace; "No" sends nothing.  Then the page's preparation (the
+        // working copy saved) must succeed, or nothing starts.
+        function test_7_confirmAndPrepare() {
+            var prepared = []
+            panel.confirm = confirmPanel
+            panel.consoleName = "FOH desk"
+            panel.prepare = function(push) { prepared.push(push); return prepared.length === 1 ? "Cannot save" : "" }
+            mouseClick(findChild(panel, "pushButton"))
+            verify(confirmPanel.visible)
+            compare(findChild(confirmPanel, "question").text,
+                    "Push to FOH desk? Its show (current state, scenes and libraries) is replaced by the offline work.")
+            mouseClick(findChild(confirmPanel, "no"))
+            syncBench.tick(3)
+            compare(hub.frames(), [])
+            compare(panel.phase, "idle")
+            compare(prepared, [])
+
+            mouseClick(findChild(panel, "pullButton"))
+            compare(findChild(confirmPanel, "question").text,
+                    "Pull from FOH desk? The offline work (current state, scenes and libraries) is replaced by the console's show.")
+            mouseClick(findChild(confirmPanel, "yes"))
+            syncBench.tick(3)
+            compare(hub.frames(), [])
+            compare(panel.phase, "failed")
+            compare(status(), "Cannot save")
+
+            mouseClick(findChild(panel, "pullButton"))
+            mouseClick(findChild(confirmPanel, "yes"))
+            compare(prepared, [false, false])
+            compare(panel.phase, "waiting")
+        }
+
+        // A pull whose operation is reset mid-run (its link ended): cut,
+        // and the panel says the show was kept.
+        function test_8_cutPull() {
+            syncBench.cacheScenes([0, 1, 2])
+            mouseClick(findChild(panel, "pullButton"))
+            syncBench.playUntil(27, 2)
+            tryCompare(panel, "phase", "syncing")
+            theSyncManager.resetSyncOperation()
+            syncBench.play(3)
+            tryCompare(panel, "phase", "cut")
+            compare(status(), "The pull did not complete: the show was kept as it was.")
             compare(findChild(panel, "progress").fillColor, Theme.warning)
         }
 
@@ -119,7 +174,7 @@ Item {
             syncBench.playUntil(31, 1)
             syncBench.tick(252)
             tryCompare(panel, "phase", "failed")
-            compare(status(), "Transfer timed out!")
+            compare(status(), "Transfer timed out!\nThe push did not complete: the console may hold only part of the show.")
         }
     }
 }

@@ -1,0 +1,430 @@
+// The editor sync end to end around what can go wrong: the application as
+// start-up brings it up with the main document, working offline, the console
+// emulator on 127.0.0.1 (private network namespace) listed by the finder.
+// Every sync starts from the Shows page and runs on the sync page as a user
+// would (confirming the push or the pull); afterwards the console's items,
+// the local slots and the working copy CurrentShow are compared byte for
+// byte.  The cases: offline work of a first and a second session pushed
+// whole, a refused sync, busy and store errors on a push, a pull after a
+// push of the same session, and a link that drops mid-pull.
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "emulator/emulator.h"
+#include "emulator/syncanswers.h"
+#include "mainworld.h"
+#include "mirror/live/livesystem.h"
+#include "mirror/recipients/library/librarymanagerrecipient.h"
+#include "mirror/recipients/scenes/scenemanagerrecipient.h"
+#include "mirror/templates/modeltemplates.h"
+#include "protocol/net/unitfinder.h"
+#include "services/settings/persistentlocalsettings.h"
+#include "shows/libraries/libraryfixture.h"
+#include "shows/manager/showmanager.h"
+#include "shows/manager/stagedfolder.h"
+#include "shows/sync/showsyncdriver.h"
+
+namespace
+{
+cSceneManagerRecipient* Scenes()
+{
+    return dynamic_cast<cSceneManagerRecipient*>(gCMNetSystem->mRecipients[DEST_SCENEMANAGER]);
+}
+cLibraryManagerRecipient* Libraries()
+{
+    return dynamic_cast<cLibraryManagerRecipient*>(gCMNetSystem->mRecipients[DEST_LIBRARYMANAGER]);
+}
+
+// A scene of the RO-7 template under a name, as the console holds it.
+QByteArray NamedImage(const char* name)
+{
+    cScene scene;
+    LoadModelTemplate(BOX_TYPE_RO7, scene);
+    scene.Rename(name);
+    return QByteArray(reinterpret_cast<const char*>(scene.Image()), NV_IMAGE_SIZE);
+}
+QByteArray Record(const char* name) { return LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_PEQ, name)); }
+
+// Offline work: a scene and a library put into the live show.
+void PutScene(int index, const char* name)
+{
+    cCMNetLocker lock;
+    cScene* scene = Scenes()->GetScene(UWORD(index));
+    LoadModelTemplate(BOX_TYPE_RO7, *scene);
+    scene->Rename(name);
+    scene->SetValid(true);
+}
+void PutLibrary(int index, const char* name)
+{
+    cCMNetLocker lock;
+    Libraries()->mSlots[size_t(index)] = LibraryFixture::Record(LIB_TYPE_PEQ, name);
+}
+
+// What the live show holds: "SCENEnnn" (the image without its kind byte),
+// "LIBnnn" (the record) and the state's name.
+QMap<QString, QByteArray> LiveShow()
+{
+    QMap<QString, QByteArray> show;
+    cCMNetLocker lock;
+    for (UWORD i = 0; i < 300; ++i)
+        if (Scenes()->IsSceneValid(i))
+            show[QString("SCENE%1").arg(i, 3, 10, QChar('0'))] =
+                QByteArray(reinterpret_cast<const char*>(Scenes()->GetScene(i)->Image()), NV_IMAGE_SIZE).mid(1);
+    for (size_t i = 0; i < 512; ++i)
+        if (Libraries()->mSlots[i].IsValid())
+            show[QString("LIB%1").arg(int(i), 3, 10, QChar('0'))] =
+                QByteArray(reinterpret_cast<const char*>(Libraries()->mSlots[i].Image()), NV_LIBRARY_SIZE);
+    show["name"] = QByteArray(LiveSystem()->NVData().Data().name);
+    return show;
+}
+// The same keys from the console's held items (and its state's name).
+QMap<QString, QByteArray> ConsoleShow(const sEmulatorSync& held)
+{
+    QMap<QString, QByteArray> show;
+    for (auto it = held.mScenes.begin(); it != held.mScenes.end(); ++it)
+        show[QString("SCENE%1").arg(it.key(), 3, 10, QChar('0'))] = it.value().mid(1);
+    for (auto it = held.mLibraries.begin(); it != held.mLibraries.end(); ++it)
+        show[QString("LIB%1").arg(it.key(), 3, 10, QChar('0'))] = it.value();
+    cScene state;
+    if (!held.mState.isEmpty())
+        state.LoadImage(reinterpret_cast<const UBYTE*>(held.mState.constData()), NV_IMAGE_SIZE, false);
+    show["name"] = QByteArray(state.Data().name);
+    return show;
+}
+// The working copy's files, whole.
+QMap<QString, QByteArray> Folder(const QString& path)
+{
+    cStagedFolder::WaitForDiscards();
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(path).entryList(QDir::Files))
+        files[name] = LibraryFixture::Read(path + '/' + name);
+    return files;
+}
+// The working copy as the keys of LiveShow (a scene file marks its image as
+// a scene in byte 0, outside the checksum).
+QMap<QString, QByteArray> WorkingCopyShow()
+{
+    QMap<QString, QByteArray> show;
+    const QMap<QString, QByteArray> files = Folder(cFileIO::GetCurrentShowDirectory());
+    for (auto it = files.begin(); it != files.end(); ++it)
+    {
+        const QString key = it.key().chopped(4);
+        if (key.startsWith("SCENE"))
+            show[key] = it.value().mid(1);
+        else if (key.startsWith("LIB"))
+            show[key] = it.value();
+        else if (key == "NVDATA")
+        {
+            cScene state;
+            state.LoadImage(reinterpret_cast<const UBYTE*>(it.value().constData()), NV_IMAGE_SIZE, false);
+            show["name"] = QByteArray(state.Data().name);
+        }
+    }
+    return show;
+}
+void NameLiveState(const char* name)
+{
+    cCMNetLocker lock;
+    std::strncpy(LiveSystem()->NVData().Data().name, name, 16);
+}
+}  // namespace
+
+class tst_showsyncfaults : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir mStore;
+    QTemporaryDir mWork;
+    std::unique_ptr<MainWorld> mWorld;
+    std::unique_ptr<cConsoleEmulator> mEmulator;
+
+    // The application working offline on a fresh machine (no working copy),
+    // the emulator holding `held` and listed by the finder.
+    bool Begin(const sEmulatorSync& held)
+    {
+        QDir(cFileIO::GetCurrentShowDirectory()).removeRecursively();
+        mEmulator = std::make_unique<cConsoleEmulator>();
+        mEmulator->SetSync(held);
+        if (!mEmulator->Start())
+            return false;
+        QSettings().clear();
+        QSettings().setValue("EULAAccepted", true);
+        cPersistentLocalSettings::Instance()->workingShowDir()->setValue(mWork.path());
+        cPersistentLocalSettings::Instance()->setOfflineBoxID(int(BOX_TYPE_RO7));
+        cPersistentLocalSettings::Instance()->lastConnectedHost()->setValue(QStringLiteral("127.0.0.1"));
+        mWorld = std::make_unique<MainWorld>();
+        if (!mWorld->Load())
+            return false;
+        if (!QTest::qWaitFor([this] { return mWorld->Shown("loginPage"); }, 5000) || !mWorld->Press("connectButton"))
+            return false;
+        return QTest::qWaitFor([this] { return mWorld->Shown("homePage"); }, 10000);
+    }
+    // The Shows page's "Sync with console"; true when the sync page is up
+    // and connected.
+    bool SyncFromShowsPage()
+    {
+        cApplication::Instance()->UnitFinder()->SingleUnitFound(
+            sUnit{QHostAddress(QStringLiteral("127.0.0.1")), QStringLiteral("Stage Left"), QStringLiteral("KX Find")});
+        if (!mWorld->Press("pageButton_Utility") || !mWorld->Press("utilityTab_Shows") ||
+            !mWorld->Press("showsPage/syncButton"))
+            return false;
+        return QTest::qWaitFor([this] { return mWorld->Shown("editorSyncPage/syncPanel"); }, 20000);
+    }
+    // Push or pull confirmed on the sync page; the panel's phase when the
+    // run is over.
+    QString Run(bool push)
+    {
+        if (!mWorld->Press(push ? "editorSyncPage/pushButton" : "editorSyncPage/pullButton"))
+            return "no button";
+        const QString question = mWorld->Find("syncConfirm/question")->property("text").toString();
+        if (!question.startsWith(push ? "Push to Stage Left?" : "Pull from Stage Left?"))
+            return "asked: " + question;
+        if (!mWorld->Press("syncConfirm/yes"))
+            return "no confirmation";
+        QObject* panel = mWorld->Find("editorSyncPage/syncPanel");
+        (void)QTest::qWaitFor(
+            [panel]
+            {
+                const QString phase = panel->property("phase").toString();
+                return phase != "waiting" && phase != "syncing";
+            },
+            40000);
+        return panel->property("phase").toString();
+    }
+    QString Status() const { return mWorld->Find("editorSyncPage/syncPanel/status")->property("text").toString(); }
+    bool GoToEditor()
+    {
+        return mWorld->Press("editorSyncPage/goToEditorButton") &&
+               QTest::qWaitFor([this] { return !mWorld->Shown("editorSyncPage") && mWorld->Shown("homePage"); }, 10000);
+    }
+    // Nothing but the connect sequence (with the user's login, users
+    // manager 35, parameter 19) and the sync exchange reached the console.
+    QStringList NotSyncMessages() const
+    {
+        QStringList other;
+        for (const sEmulatorFrame& frame : mEmulator->FramesOfType(8, sEmulatorFrame::LINK_TCP))
+            if (SyncRequestOf(frame) == SYNC_NONE &&
+                !(frame.mPayload.size() >= 3 && frame.mPayload[1] == char(35) && frame.mPayload[2] == char(19)))
+                other << QString::fromLatin1(frame.mRaw.left(8).toHex(' '));
+        return other;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(MainWorld::Prepare(mStore));
+        QVERIFY(cFileIO::CreateWorkingFolder(mWork.path()));
+    }
+    void cleanup()
+    {
+        if (mWorld)
+            QVERIFY2(mWorld->Warnings().isEmpty(), qPrintable(mWorld->Warnings().join('\n')));
+        mWorld.reset();
+        mEmulator.reset();
+        cStagedFolder::WaitForDiscards();
+    }
+
+    // A first offline session (no working copy yet) with three scenes and a
+    // library pushes all of them; a second session adds a scene and a
+    // library and its push carries both.  The working copy holds the same.
+    void offlineWorkIsPushedWhole()
+    {
+        QVERIFY(Begin(sEmulatorSync()));
+        PutScene(0, "Intro");
+        PutScene(1, "Verse");
+        PutScene(5, "Finale");
+        PutLibrary(2, "Vocal EQ");
+        NameLiveState("Gig one");
+        const QMap<QString, QByteArray> first = LiveShow();
+        QVERIFY(SyncFromShowsPage());
+        QCOMPARE(Run(true), QString("pushed"));
+        QCOMPARE(Status(), QString("Push Complete"));
+        QCOMPARE(LiveShow(), first);
+        QCOMPARE(ConsoleShow(mEmulator->Sync()), first);
+        QCOMPARE(WorkingCopyShow(), first);
+        QCOMPARE(NotSyncMessages(), QStringList());
+
+        QVERIFY(GoToEditor());
+        QCOMPARE(LiveShow(), first);
+        PutScene(7, "Encore");
+        PutLibrary(9, "Kick");
+        const QMap<QString, QByteArray> second = LiveShow();
+        QCOMPARE(second.size(), first.size() + 2);
+        QVERIFY(mWorld->Press("showsPage/syncButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("editorSyncPage/syncPanel"), 20000);
+        QCOMPARE(Run(true), QString("pushed"));
+        QCOMPARE(ConsoleShow(mEmulator->Sync()), second);
+        QCOMPARE(WorkingCopyShow(), second);
+        QCOMPARE(NotSyncMessages(), QStringList());
+    }
+
+    // A console that refuses the sync connection leaves every item where it
+    // was, in memory and in the working copy.
+    void refusedSyncKeepsEverything()
+    {
+        sEmulatorSync refusing;
+        refusing.mRefuseMode = true;
+        QVERIFY(Begin(refusing));
+        PutScene(3, "Intro");
+        PutLibrary(4, "Vocal EQ");
+        NameLiveState("Offline work");
+        const QMap<QString, QByteArray> before = LiveShow();
+        cApplication::Instance()->UnitFinder()->SingleUnitFound(
+            sUnit{QHostAddress(QStringLiteral("127.0.0.1")), QStringLiteral("Stage Left"), QStringLiteral("KX Find")});
+        QVERIFY(mWorld->Press("pageButton_Utility"));
+        QVERIFY(mWorld->Press("utilityTab_Shows"));
+        QVERIFY(mWorld->Press("showsPage/syncButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("editorSyncPage/failure"), 20000);
+        QCOMPARE(mWorld->Find("failureText")->property("text").toString(),
+                 QString("Cannot sync while other apps are connected to KX"));
+        QCOMPARE(LiveShow(), before);
+        QCOMPARE(WorkingCopyShow(), before);
+        QVERIFY(mWorld->Press("failureBack"));
+        QTRY_VERIFY_WITH_TIMEOUT(!mWorld->Shown("editorSyncPage"), 10000);
+        QCOMPARE(LiveShow(), before);
+        QCOMPARE(mEmulator->Sync().mScenes.size(), 0);
+    }
+
+    // A push the console did not store never ends in "Push Complete": busy
+    // is sent again (up to ten times), a store error ends the run naming the
+    // result and the item.
+    void refusedPushIsAFailure_data()
+    {
+        QTest::addColumn<int>("param");
+        QTest::addColumn<int>("result");  // 1: busy
+        QTest::addColumn<int>("count");   // 0: every time
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("busy three times") << 21 << 1 << 3 << "pushed"
+                                          << "Push Complete";
+        QTest::newRow("busy for ever") << 23 << 1 << 0 << "failed"
+                                       << "Error: Retry count exceeded\n"
+                                          "The push did not complete: the console may hold only part of the show.";
+        QTest::newRow("scene store error") << 21 << 17 << 0 << "failed"
+                                           << "Scene store error: scene 002 \"Verse\"\n"
+                                              "The push did not complete: the console may hold only part of the show.";
+        QTest::newRow("library store error")
+            << 23 << 16 << 0 << "failed"
+            << "Library store error: library \"Vocal EQ\"\n"
+               "The push did not complete: the console may hold only part of the show.";
+    }
+    void refusedPushIsAFailure()
+    {
+        QFETCH(int, param);
+        QFETCH(int, result);
+        QFETCH(int, count);
+        QFETCH(QString, phase);
+        QFETCH(QString, status);
+        sEmulatorSync console;
+        sEmulatorSyncFault& fault = result == 1 ? console.mItemBusy : console.mItemResult;
+        fault.mParam = param;
+        fault.mIndex = param == 21 ? 1 : 2;
+        fault.mCount = count;
+        fault.mResult = result;
+        QVERIFY(Begin(console));
+        PutScene(1, "Verse");
+        PutLibrary(2, "Vocal EQ");
+        QVERIFY(SyncFromShowsPage());
+        QCOMPARE(Run(true), phase);
+        QCOMPARE(Status(), status);
+    }
+
+    // A pull after a push of the same session asks for the console's lists
+    // again and brings back what the console holds now: the scenes and the
+    // library pushed, not an empty show.
+    void pullAfterPushPullsWhatTheConsoleHolds()
+    {
+        QVERIFY(Begin(sEmulatorSync()));
+        PutScene(0, "Intro");
+        PutScene(2, "Chorus");
+        PutLibrary(1, "Vocal EQ");
+        NameLiveState("Pushed show");
+        const QMap<QString, QByteArray> pushed = LiveShow();
+        QVERIFY(SyncFromShowsPage());
+        QCOMPARE(Run(true), QString("pushed"));
+        QCOMPARE(Run(false), QString("pulled"));
+        QCOMPARE(Status(), QString("Pull Complete"));
+        QCOMPARE(LiveShow(), pushed);
+        QCOMPARE(ConsoleShow(mEmulator->Sync()), pushed);
+        QTRY_COMPARE(WorkingCopyShow(), pushed);
+        QCOMPARE(NotSyncMessages(), QStringList());
+    }
+
+    // The link drops in the middle of a pull: the show is put back from the
+    // working copy, the page says so and that a pull was cut, the operation
+    // ends with the link, and nothing of the console's half-delivered show
+    // stays.
+    void cutPullKeepsTheShow()
+    {
+        sEmulatorSync console;
+        console.mScenes[0] = NamedImage("Console A");
+        console.mScenes[1] = NamedImage("Console B");
+        console.mLibraries[6] = Record("Console lib");
+        console.mState = NamedImage("Console show");
+        console.mItemDrop.mParam = 29;  // the library pull: scenes and state have arrived
+        console.mItemDrop.mIndex = 6;
+        QVERIFY(Begin(console));
+        PutScene(0, "Mine A");
+        PutScene(4, "Mine B");
+        PutLibrary(3, "My lib");
+        NameLiveState("My show");
+        const QMap<QString, QByteArray> mine = LiveShow();
+        QVERIFY(SyncFromShowsPage());
+        const QMap<QString, QByteArray> workingCopy = Folder(cFileIO::GetCurrentShowDirectory());
+        QVERIFY(mWorld->Press("editorSyncPage/pullButton"));
+        QVERIFY(mWorld->Press("syncConfirm/yes"));
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("editorSyncPage/failure"), 30000);
+        QTRY_COMPARE(LiveShow(), mine);
+        QCOMPARE(mWorld->Find("failureText")->property("text").toString().section('\n', 1),
+                 QString("The pull did not complete: the show was kept as it was."));
+        QCOMPARE(Folder(cFileIO::GetCurrentShowDirectory()), workingCopy);
+        QCOMPARE(WorkingCopyShow(), mine);
+        cShowManager* shows = cConnectionInterface::Instance()->showManager();
+        QTRY_COMPARE(shows->syncManager()->SyncDriver()->State(), int(cShowSyncDriver::STATE_IDLE));
+        QVERIFY(!shows->syncManager()->SyncDriver()->GetSyncOperation().active);
+        QVERIFY(mWorld->Press("failureBack"));
+        QTRY_VERIFY_WITH_TIMEOUT(!mWorld->Shown("editorSyncPage"), 10000);
+        QCOMPARE(LiveShow(), mine);
+        QCOMPARE(Folder(cFileIO::GetCurrentShowDirectory()), workingCopy);
+    }
+
+    // Waiting for a console that never enters sync mode, the link ends: the
+    // operation ends with it, and the next sync connection does not start
+    // the old one.
+    void operationEndsWithItsLink()
+    {
+        sEmulatorSync console;
+        console.mSyncReady = false;
+        QVERIFY(Begin(console));
+        QVERIFY(SyncFromShowsPage());
+        QVERIFY(mWorld->Press("editorSyncPage/pushButton"));
+        QVERIFY(mWorld->Press("syncConfirm/yes"));
+        cShowManager* shows = cConnectionInterface::Instance()->showManager();
+        QTRY_VERIFY(shows->syncManager()->SyncDriver()->GetSyncOperation().active);
+        mEmulator->CloseConnections();
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("editorSyncPage/failure"), 20000);
+        QTRY_VERIFY(!shows->syncManager()->SyncDriver()->GetSyncOperation().active);
+        QTRY_COMPARE(shows->syncManager()->SyncDriver()->State(), int(cShowSyncDriver::STATE_IDLE));
+        QVERIFY(mWorld->Press("failureBack"));
+        QTRY_VERIFY_WITH_TIMEOUT(!mWorld->Shown("editorSyncPage"), 10000);
+        // A new sync connection: the panel starts idle and nothing is asked
+        // of the console until the engineer asks.
+        mEmulator->ClearFrames();
+        QVERIFY(mWorld->Press("showsPage/syncButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("editorSyncPage/syncPanel"), 20000);
+        QCOMPARE(mWorld->Find("editorSyncPage/syncPanel")->property("phase").toString(), QString("idle"));
+        QTest::qWait(500);
+        for (const sEmulatorFrame& frame : mEmulator->SyncRequests())
+            QVERIFY(SyncRequestOf(frame) != SYNC_EDITOR);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    tst_showsyncfaults test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_showsyncfaults.moc"
