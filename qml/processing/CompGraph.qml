@@ -2,7 +2,9 @@
 // computed by CompQmlBackEnd and drawn by CompCurveItem (grey without the
 // make-up gain with the area below it filled, bright with it), scale lines
 // at -60, -40, -20 and 0 dB, and three drag handles: threshold (drag
-// sideways), ratio and make-up gain (drag up and down).
+// sideways), ratio and make-up gain (drag up and down).  Both axes read in
+// dB with their signs; a handle at the graph's edge is drawn and taken
+// whole inside it.
 import QtQuick
 import QtQuick.Shapes
 import QtQuick.Window
@@ -39,9 +41,17 @@ Item {
         const p = handlePoint(handle)
         return handle === 2 ? p : Qt.point(p.x, p.y + backEnd.yPixelMakeupGain)
     }
+    // The drawn point moved inside the graph by up to half a handle, so that
+    // a handle at an edge (the make-up gain at its top) is seen and taken
+    // whole.
+    function shownPoint(handle) {
+        const p = drawnPoint(handle)
+        const r = dragHandleWidth / 2
+        return Qt.point(Math.max(r, Math.min(width - r, p.x)), Math.max(r, Math.min(height - r, p.y)))
+    }
     function handleAt(x, y) {
         for (let handle = 0; handle < 3; ++handle) {
-            const p = drawnPoint(handle)
+            const p = shownPoint(handle)
             if (Math.hypot(x - p.x, y - p.y) <= dragHandleWidth)
                 return handle
         }
@@ -99,6 +109,7 @@ Item {
             model: [-60, -40, -20, 0]
             delegate: Item {
                 required property int modelData
+                required property int index
                 readonly property real x0: (modelData - backEnd.minDB) / scaleLayer.range * graph.width
                 readonly property real y0: (1 - (modelData - backEnd.minDB) / scaleLayer.range) * graph.height
                 readonly property color lineColour: modelData === 0 ? "white" : "gray"
@@ -116,22 +127,41 @@ Item {
                     }
                 }
                 Text {
+                    objectName: "compInScale_" + index
                     x: x0 + 4
                     y: graph.height - height - 2
-                    text: String(-modelData)
+                    text: String(modelData)
                     color: "white"
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontSmall
                 }
                 Text {
+                    objectName: "compOutScale_" + index
                     x: 4
                     y: y0 + 2
-                    text: String(-modelData)
+                    text: String(modelData)
                     color: "white"
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontSmall
                 }
             }
+        }
+        // The axes: input level along, output level up.
+        Text {
+            objectName: "compInAxis"
+            anchors { right: parent.right; bottom: parent.bottom; rightMargin: 4; bottomMargin: 2 }
+            text: "In dB"
+            color: Theme.textDim
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSmall
+        }
+        Text {
+            objectName: "compOutAxis"
+            anchors { left: parent.left; top: parent.top; leftMargin: 4; topMargin: 2 }
+            text: "Out dB"
+            color: Theme.textDim
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSmall
         }
     }
 
@@ -146,7 +176,7 @@ Item {
         model: 3
         delegate: Rectangle {
             required property int index
-            readonly property point p: graph.drawnPoint(index)
+            readonly property point p: graph.shownPoint(index)
             objectName: ["thresholdHandle", "ratioHandle", "makeupHandle"][index]
             x: p.x - width / 2
             y: p.y - height / 2

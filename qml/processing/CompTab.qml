@@ -114,6 +114,18 @@ Item {
                                                                              : face.value, position)
                     }
                 }
+                // The ratio as a control of its own, beside its handle on the
+                // graph.
+                Rotary {
+                    objectName: "compRatio"
+                    visible: tab.curveModel
+                    label: "Ratio"
+                    driver: tab.holder ? tab.holder.ratioDriver : null
+                    min: 0
+                    max: tab.holder ? Math.max(1, tab.holder.ratioCount - 1) : 1
+                    valueText: driver && driver.value >= 0 && driver.value < tab.holder.ratioCount
+                               ? tab.holder.ratioStrings[driver.value] : ""
+                }
                 Repeater {
                     model: tab.controls.filter(c => c[2] === "switch")
                     delegate: ValueButton {
@@ -162,7 +174,9 @@ Item {
                 spacing: 6
                 Repeater {
                     model: [{ name: "Key", driver: tab.holder ? tab.holder.compSCMeterDriver : null },
-                            { name: "L", driver: tab.holder ? tab.holder.compLMeterDriver : null },
+                            // A mono channel's one meter is its level, not a left side.
+                            { name: tab.holder && tab.holder.compRMeterDriver ? "L" : "Level",
+                              driver: tab.holder ? tab.holder.compLMeterDriver : null },
                             { name: "R", driver: tab.holder && tab.holder.compRMeterDriver
                                                  && tab.holder.compLMeterDriver ? tab.holder.compRMeterDriver : null },
                             { name: "GR", driver: tab.holder && [2, 4, 6].indexOf(tab.model) >= 0
@@ -193,8 +207,10 @@ Item {
                 anchors { right: parent.right; top: parent.top }
                 width: 380
                 spacing: Theme.spacing
-                Row {
+                // Wraps the in switch under the faders where the column is narrow.
+                Flow {
                     objectName: "compParallel"
+                    width: side.width
                     spacing: Theme.spacing
                     readonly property QtObject path: tab.holder ? tab.holder.compParallelPathDriverPackage : null
                     Fader {

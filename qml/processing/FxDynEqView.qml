@@ -69,7 +69,9 @@ Item {
                 width: 96
                 text: "Band " + (index + 1)
                 highlighted: view.chosenBand === index
-                border.color: highlighted ? view.bandColors[index] : Theme.outline
+                // The colour of the band's handle on the graph.
+                border.color: view.bandColors[index]
+                border.width: highlighted ? 4 : 2
                 onClicked: view.chosenBand = index
             }
         }
@@ -112,6 +114,8 @@ Item {
         pinchWidthEnabled: false
         rtaGraphVisible: false
         singleSelection: true
+        // A band taken on the graph is the band whose controls show.
+        onBandPressed: bandIndex => { if (bandIndex < 4) view.chosenBand = bandIndex }
         bandList: [
             DynEqBand { bandLineColor: view.bandColors[0]; bandFillColor: view.bandFills[0] },
             DynEqBand { bandLineColor: view.bandColors[1]; bandFillColor: view.bandFills[1] },

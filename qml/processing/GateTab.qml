@@ -1,5 +1,5 @@
 // The gate of the selected channel: threshold, depth, attack, hold and
-// release, the key and gate meters, and the side chain.
+// release, the key and gate meters, the gate's curve and the side chain.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -80,8 +80,10 @@ Item {
                 anchors { left: parent.left; top: knobs.bottom; bottom: parent.bottom; topMargin: Theme.spacing }
                 spacing: 6
                 Repeater {
+                    // A mono channel's one meter is its level, not a left side.
                     model: [{ name: "Key", driver: tab.holder ? tab.holder.gateSCMeterDriver : null },
-                            { name: "L", driver: tab.holder ? tab.holder.gateLMeterDriver : null },
+                            { name: tab.holder && tab.holder.gateRMeterDriver ? "L" : "Level",
+                              driver: tab.holder ? tab.holder.gateLMeterDriver : null },
                             { name: "R", driver: tab.holder ? tab.holder.gateRMeterDriver : null },
                             { name: "Out", driver: tab.holder ? tab.holder.gateHighestMeterDriver : null }]
                     delegate: Column {
@@ -103,6 +105,15 @@ Item {
                         }
                     }
                 }
+            }
+
+            // The gate's curve fills the room beside the meters.
+            GateGraph {
+                id: curve
+                objectName: "gateGraph"
+                anchors { left: meters.right; right: sideChain.left; top: knobs.bottom; bottom: parent.bottom
+                          leftMargin: Theme.spacing; rightMargin: Theme.spacing; topMargin: Theme.spacing }
+                holder: tab.holder
             }
 
             SideChainPanel {

@@ -77,11 +77,32 @@ Item {
         }
     }
 
+    // Where the bands do not all fit, the arrows beside them show that more
+    // lie that way and page there.
+    ScrollArrow {
+        id: bandsBack
+        objectName: "geqBandsBack"
+        anchors { left: parent.left; top: bandArea.top; bottom: bandArea.bottom }
+        target: bandArea
+        direction: -1
+    }
+    ScrollArrow {
+        id: bandsForward
+        objectName: "geqBandsForward"
+        anchors { right: meters.left; top: bandArea.top; bottom: bandArea.bottom; rightMargin: Theme.spacing }
+        target: bandArea
+        direction: 1
+    }
+
     Flickable {
         id: bandArea
         objectName: "geqBands"
+        property Item scrollCue: bandsForward
+        // The arrows' room is kept whether they show or not, so that showing
+        // them does not change the width they depend on.
         anchors { left: parent.left; right: meters.left; top: controlsRow.bottom; bottom: parent.bottom
-                  topMargin: Theme.spacing; rightMargin: Theme.spacing }
+                  topMargin: Theme.spacing; leftMargin: Theme.touch + 6
+                  rightMargin: Theme.spacing + Theme.touch + 6 }
         contentWidth: faders.width
         contentHeight: height
         flickableDirection: Flickable.HorizontalFlick

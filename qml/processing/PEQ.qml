@@ -2,7 +2,8 @@
 // line and the drag handles as one scene-graph node) over the analyser of
 // the PEQ, with the frequency and gain scale around it.  Drag a band's
 // handle to move it (a tap selects it, a second tap without moving lets it
-// go); two fingers change the selected bands' width.
+// go, and `bandPressed` tells the page); two fingers change the selected
+// bands' width.
 //
 // The page gives `driver` (a band interface of a holder) and `bandList`
 // (the band objects, in the interface's band order).
@@ -49,6 +50,8 @@ Rectangle {
         return false
     }
 
+    // A band's handle was pressed (the page shows that band's controls).
+    signal bandPressed(int bandIndex)
     signal actionDoubleClicked()
     signal actionRightClicked()
 
@@ -198,8 +201,10 @@ Rectangle {
             objectName: "bandHandle_" + index
             width: 4 * peq.dragPointRadius
             height: width
-            x: graph.x + band.graphDragPoint.x - width / 2
-            y: graph.y + band.graphDragPoint.y - height / 2
+            // Kept whole inside the graph's frame: a band at the edge of the
+            // range (the high-pass filter at its lowest) is still taken whole.
+            x: Math.max(0, Math.min(peq.width - width, graph.x + band.graphDragPoint.x - width / 2))
+            y: Math.max(0, Math.min(peq.height - height, graph.y + band.graphDragPoint.y - height / 2))
             // A band the graph does not draw has no handle.
             visible: band.drawBand
             enabled: peq.showDragHandles && band.drawBand && !peq.disableBandDragHandles
@@ -223,6 +228,7 @@ Rectangle {
                 wasSelected = band.bandSelected
                 if (!wasSelected)
                     select(true)
+                peq.bandPressed(index)
             }
             onPositionChanged: mouse => dragTo(mouse)
             onReleased: mouse => {

@@ -16,6 +16,7 @@ Item {
     readonly property var bandNames: ["LF", "LM", "HM", "HF"]
     readonly property var bandColors: ["#ff5a4f", "#3fd97a", "#3fa7ff", "#c77dff"]
     readonly property var bandFills: ["#40ff5a4f", "#403fd97a", "#403fa7ff", "#40c77dff"]
+    readonly property color hpfColor: "#d0d4dc"
     // The menu items name the pictures of the type choices.
     readonly property var typeNames: ({ "PEQShelfHiIn": "Shelf", "PEQShelfMid": "Bell", "PEQShelfLowIn": "Low cut",
                                         "PEQShelfHiOut": "Shelf", "PEQShelfLowOut": "High cut" })
@@ -23,6 +24,11 @@ Item {
     function freqText(code) {
         const hz = 4 * Math.pow(2, code / 4608)
         return hz >= 1000 ? (hz / 1000).toFixed(hz >= 10000 ? 1 : 2) + " kHz" : Math.round(hz) + " Hz"
+    }
+    // A band's width in octaves (index 0: the band is a shelf).
+    function widthText(index) {
+        const text = tab.holder.widthStrings[index]
+        return text === undefined ? "" : index === 0 ? text : text + " oct"
     }
     function gainText(code) {
         const db = (code - 32768) / 256
@@ -97,7 +103,7 @@ Item {
             driver: knobs.widthDriver
             min: tab.holder ? tab.holder.getSliderWidthValueMin(knobs.band) : 1
             max: tab.holder ? tab.holder.getSliderWidthValueMax(knobs.band) : 25
-            valueText: driver && tab.holder ? "Width " + tab.holder.widthStrings[driver.value] : ""
+            valueText: driver && tab.holder ? tab.widthText(driver.value) : ""
             onValueTextChanged: knobs.moved()
         }
     }
@@ -157,6 +163,9 @@ Item {
                     width: 72
                     text: index < 4 ? tab.bandNames[index] : "HPF"
                     highlighted: tab.chosenBand === index
+                    // The colour of the band's handle on the graph.
+                    border.color: index < 4 ? tab.bandColors[index] : tab.hpfColor
+                    border.width: highlighted ? 4 : 2
                     onClicked: tab.chosenBand = index
                 }
             }
@@ -196,12 +205,14 @@ Item {
                   bottom: tab.compact ? parent.bottom : bands.top
                   bottomMargin: tab.compact ? 0 : Theme.spacing }
         driver: tab.holder
+        // A band taken on the graph is the band whose controls show.
+        onBandPressed: bandIndex => tab.chosenBand = bandIndex
         bandList: [
             PEQQmlBand { bandLineColor: tab.bandColors[0]; bandFillColor: tab.bandFills[0] },
             PEQQmlBand { bandLineColor: tab.bandColors[1]; bandFillColor: tab.bandFills[1] },
             PEQQmlBand { bandLineColor: tab.bandColors[2]; bandFillColor: tab.bandFills[2] },
             PEQQmlBand { bandLineColor: tab.bandColors[3]; bandFillColor: tab.bandFills[3] },
-            HPFQmlBand { addToCombined: false; bandLineColor: "#d0d4dc"; bandFillColor: "#33d0d4dc" }
+            HPFQmlBand { addToCombined: false; bandLineColor: tab.hpfColor; bandFillColor: "#33d0d4dc" }
         ]
     }
 
@@ -267,28 +278,40 @@ Item {
             if (v !== driver.value)
                 driver.value = v
         }
+        // A lower index is a wider band: "-" narrows, "+" widens.
         TextButton {
-            objectName: "wider"
+            objectName: "narrower"
             anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
             width: Theme.touch
             text: "-"
             enabled: stepper.driver !== null
-            onClicked: stepper.step(-1)
+            onClicked: stepper.step(1)
         }
-        Text {
+        Column {
             anchors.centerIn: parent
-            text: stepper.valueText
-            color: Theme.text
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormal
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Width"
+                color: Theme.textDim
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontSmall
+            }
+            Text {
+                objectName: "widthText"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: stepper.valueText
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal
+            }
         }
         TextButton {
-            objectName: "narrower"
+            objectName: "wider"
             anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
             width: Theme.touch
             text: "+"
             enabled: stepper.driver !== null
-            onClicked: stepper.step(1)
+            onClicked: stepper.step(-1)
         }
     }
 
@@ -352,7 +375,7 @@ Item {
             visible: tab.holder !== null && tab.holder.hasHPF
             width: 132
             height: hpfColumn.height + 12
-            border.color: "#d0d4dc"
+            border.color: tab.hpfColor
             Column {
                 id: hpfColumn
                 x: 6

@@ -101,7 +101,8 @@ Rectangle {
             enabled: panel.tubeStage
             label: panel.holder ? panel.holder.fineAdjString : ""
             driver: panel.holder ? panel.holder.tubeStageValveDriveDriver : null
-            valueText: driver ? String(Math.round(driver.floatValue * 255)) : ""
+            // The drive byte (0 to 255) as a share of its travel.
+            valueText: driver ? Math.round(driver.floatValue * 100) + " %" : ""
         }
         Fader {
             objectName: "valveTrimFader"

@@ -34,8 +34,29 @@ Item {
         return (db > 0 ? "+" : "") + db.toFixed(1) + " dB";
     }
 
+    // Where the panels do not all fit (the preamp model beyond the right
+    // edge), the arrows beside them show that more lie that way and page
+    // there.
+    ScrollArrow {
+        id: panelsBack
+        objectName: "preampBack"
+        anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+        target: panels
+        direction: -1
+    }
+    ScrollArrow {
+        id: panelsForward
+        objectName: "preampForward"
+        anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
+        target: panels
+        direction: 1
+    }
+
     Flickable {
-        anchors.fill: parent
+        id: panels
+        objectName: "preampPanels"
+        property Item scrollCue: panelsForward
+        anchors { fill: parent; leftMargin: Theme.touch + 6; rightMargin: Theme.touch + 6 }
         contentWidth: row.width
         contentHeight: height
         flickableDirection: Flickable.HorizontalFlick

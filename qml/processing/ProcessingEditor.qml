@@ -110,11 +110,57 @@ Rectangle {
         width: childrenRect.width
         height: Theme.touch
     }
+    // The tabs share the row: 140 wide where they all fit, narrower down to
+    // their names where not; beyond that the arrows at the row's ends page.
+    FontMetrics {
+        id: tabFont
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormal
+    }
+    Item {
+        id: tabRow
+        anchors { left: headerTools.right; right: blockCopyPaste.left; top: parent.top; margins: Theme.spacing / 2 }
+        height: Theme.touch
+        function nameWidth(name) { return tabFont.advanceWidth(name) + 2 * Theme.spacing }
+        // Every tab at its name's width.
+        readonly property real leastWidth: {
+            const n = editor.types ? editor.types.count : 0
+            let w = Math.max(0, n - 1) * tabs.spacing
+            for (let i = 0; i < n; ++i)
+                w += nameWidth(editor.types.get(i).buttonText)
+            return w
+        }
+        readonly property bool paged: leastWidth > width
 
+        ScrollArrow {
+            id: tabsBack
+            objectName: "tabsBack"
+            height: parent.height
+            visible: tabRow.paged
+            target: tabs
+            direction: -1
+        }
+        ScrollArrow {
+            id: tabsForward
+            objectName: "tabsForward"
+            anchors.right: parent.right
+            height: parent.height
+            visible: tabRow.paged
+            target: tabs
+            direction: 1
+        }
+    }
     ListView {
         id: tabs
         objectName: "processingTabs"
-        anchors { left: headerTools.right; right: blockCopyPaste.left; top: parent.top; margins: Theme.spacing / 2 }
+        property Item scrollCue: tabsForward
+        readonly property real share: {
+            const n = editor.types ? editor.types.count : 0
+            return n > 0 ? (width - (n - 1) * spacing) / n : 140
+        }
+        x: tabRow.x + (tabRow.paged ? Theme.touch + 6 : 0)
+        y: tabRow.y
+        width: tabRow.width - (tabRow.paged ? 2 * (Theme.touch + 6) : 0)
         height: Theme.touch
         orientation: ListView.Horizontal
         spacing: 6
@@ -125,7 +171,7 @@ Rectangle {
             required property QtObject qtObject
             required property int index
             objectName: "tab_" + qtObject.buttonText
-            width: Math.max(140, implicitWidth)
+            width: Math.max(tabRow.nameWidth(qtObject.buttonText), Math.min(140, tabs.share))
             height: tabs.height
             text: qtObject.buttonText
             highlighted: index === editor.currentIndex

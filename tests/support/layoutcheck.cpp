@@ -129,6 +129,99 @@ QRectF TextContentRect(const QQuickItem* text)
     return text->mapRectToScene(QRectF(x, y, w, h));
 }
 
+// The nearest Flickable whose content holds the item, or null.
+const QQuickItem* HoldingFlickable(const QQuickItem* item)
+{
+    for (const QQuickItem* at = item->parentItem(); at; at = at->parentItem())
+        if (at->parentItem() && IsA(at->parentItem(), "QQuickFlickable") &&
+            at == at->parentItem()->property("contentItem").value<QQuickItem*>())
+            return at->parentItem();
+    return nullptr;
+}
+
+// The Flickable moves its content sideways (or up and down) far enough to
+// show more than its own width (height).
+bool ScrollsAlong(const QQuickItem* flickable, Qt::Orientation along)
+{
+    if (!flickable->property("interactive").toBool())
+        return false;
+    const int direction = flickable->property("flickableDirection").toInt();
+    // AutoFlickDirection 0, HorizontalFlick 1, VerticalFlick 2, both 3.
+    const bool horizontal = along == Qt::Horizontal;
+    const qreal content = flickable->property(horizontal ? "contentWidth" : "contentHeight").toReal();
+    const qreal view = horizontal ? flickable->width() : flickable->height();
+    if (direction != 0 && !(direction & (horizontal ? 1 : 2)))
+        return false;
+    return content > view + 1;
+}
+
+// Where scrolling can bring the content of a Flickable: its own rectangle,
+// stretched along each direction it scrolls to the content's extent.
+QRectF ReachableRect(const QQuickItem* flickable)
+{
+    QRectF reach = SceneRect(flickable);
+    const auto* content = flickable->property("contentItem").value<QQuickItem*>();
+    if (!content)
+        return reach;
+    const QPointF origin =
+        content->mapToScene(QPointF(flickable->property("originX").toReal(), flickable->property("originY").toReal()));
+    if (ScrollsAlong(flickable, Qt::Horizontal))
+    {
+        reach.setLeft(std::min(reach.left(), origin.x()));
+        reach.setRight(std::max(reach.right(), origin.x() + flickable->property("contentWidth").toReal()));
+    }
+    if (ScrollsAlong(flickable, Qt::Vertical))
+    {
+        reach.setTop(std::min(reach.top(), origin.y()));
+        reach.setBottom(std::max(reach.bottom(), origin.y() + flickable->property("contentHeight").toReal()));
+    }
+    return reach;
+}
+
+// The cue a sideways-scrolling Flickable shows of what lies beside it: the
+// item its `scrollCue` property names, when that is visible.
+bool ShowsScrollCue(const QQuickItem* flickable)
+{
+    const auto* cue = flickable->property("scrollCue").value<QQuickItem*>();
+    return cue && cue->isVisible() && cue->opacity() > 0.0;
+}
+
+// A text that shows a name of any length (a channel's, a scene's, a file's)
+// may end in an ellipsis where its room ends; it, or the control or view
+// holding it, says so with a property `mayElide` set.  Any other text is
+// the page's own and must be read whole ("Compres..." is no tab name).
+bool MayElide(const QQuickItem* text)
+{
+    for (const QQuickItem* at = text; at; at = at->parentItem())
+        if (at->property("mayElide").toBool())
+            return true;
+    return false;
+}
+
+// A control in the Flickable's content lies wholly beside its view: it is
+// there to be found only by scrolling.
+bool HidesControlsSideways(const QQuickItem* flickable)
+{
+    const QRectF view = SceneRect(flickable);
+    const std::function<bool(const QQuickItem*)> hidden = [&](const QQuickItem* item)
+    {
+        if (!item->isVisible() || item->opacity() <= 0.0)
+            return false;
+        if (TakesInput(item) && item->width() > 0 && item->height() > 0)
+        {
+            const QRectF rect = SceneRect(item);
+            if (rect.right() <= view.left() + kSlack || rect.left() >= view.right() - kSlack)
+                return true;
+        }
+        for (const QQuickItem* child : item->childItems())
+            if (hidden(child))
+                return true;
+        return false;
+    };
+    const auto* content = flickable->property("contentItem").value<QQuickItem*>();
+    return content && hidden(content);
+}
+
 // The control a text labels: its parent when that parent holds an item
 // taking input beside the text.
 const QQuickItem* LabelledControl(const QQuickItem* text)
@@ -147,6 +240,7 @@ const QQuickItem* LabelledControl(const QQuickItem* text)
 struct sWalk
 {
     QRectF mWindow;
+    bool mStrict = false;
     QList<const QQuickItem*> mInputs;
     QStringList mFaults;
 
@@ -160,9 +254,26 @@ struct sWalk
                 mInputs << item;
             if (IsA(item, "QQuickText"))
                 CheckText(item);
+            if (mStrict && (TakesInput(item) || IsA(item, "QQuickText")))
+                CheckReach(item);
+            if (mStrict && IsA(item, "QQuickFlickable") && ScrollsAlong(item, Qt::Horizontal) &&
+                !ShowsScrollCue(item) && Inside(SceneRect(item), mWindow) && HidesControlsSideways(item))
+                mFaults << QStringLiteral("scrolls sideways without a cue: %1").arg(Describe(item));
         }
         for (const QQuickItem* child : item->childItems())
             Visit(child);
+    }
+
+    // A control or text in a Flickable's content that no scrolling brings
+    // into view (beside a page that scrolls only up and down).
+    void CheckReach(const QQuickItem* item)
+    {
+        const QQuickItem* flickable = HoldingFlickable(item);
+        if (!flickable || (IsA(item, "QQuickText") && item->property("text").toString().isEmpty()))
+            return;
+        const QRectF rect = IsA(item, "QQuickText") ? TextContentRect(item) : SceneRect(item);
+        if (!Inside(rect, ReachableRect(flickable)))
+            mFaults << QStringLiteral("out of reach: %1 in %2").arg(Describe(Control(item)), Describe(flickable));
     }
 
     void CheckText(const QQuickItem* text)
@@ -174,6 +285,8 @@ struct sWalk
         const QRectF content = TextContentRect(text);
         if (text->property("truncated").toBool() && !elides)
             mFaults << QStringLiteral("text cut: %1").arg(Describe(text));
+        else if (mStrict && text->property("truncated").toBool() && !MayElide(text))
+            mFaults << QStringLiteral("text elided: %1").arg(Describe(text));
         else if (!elides && !wraps && text->property("contentWidth").toReal() > text->width() + 1)
             mFaults << QStringLiteral("text wider than its box: %1").arg(Describe(text));
         if (const QQuickItem* control = LabelledControl(text); control && !Inside(content, SceneRect(control)))
@@ -221,9 +334,9 @@ struct sWalk
 
 }  // namespace
 
-QStringList Walk(const QQuickItem* root, const QRectF& window)
+QStringList Walk(const QQuickItem* root, const QRectF& window, bool strict)
 {
-    sWalk walk{window, {}, {}};
+    sWalk walk{window, strict, {}, {}};
     walk.Visit(root);
     walk.CheckInputs();
     return walk.mFaults;
@@ -257,9 +370,9 @@ QString Describe(const QQuickItem* item)
         .arg(r.height());
 }
 
-QStringList Faults(QQuickWindow* window)
+QStringList Faults(QQuickWindow* window, bool strict)
 {
-    return Walk(window->contentItem(), QRectF(0, 0, window->width(), window->height()));
+    return Walk(window->contentItem(), QRectF(0, 0, window->width(), window->height()), strict);
 }
 
 bool Resize(QQuickWindow* window, const QSize& size)
@@ -298,7 +411,7 @@ QStringList Settled(QQuickWindow* window, const std::function<QStringList()>& fa
 }
 }  // namespace
 
-QStringList FaultsAtSizes(QQuickWindow* window, const QList<QSize>& sizes)
+QStringList FaultsAtSizes(QQuickWindow* window, const QList<QSize>& sizes, bool strict)
 {
     QStringList faults;
     for (const QSize& size : sizes)
@@ -306,7 +419,7 @@ QStringList FaultsAtSizes(QQuickWindow* window, const QList<QSize>& sizes)
         if (!Resize(window, size))
             faults << QStringLiteral("%1x%2: the window was not resized").arg(size.width()).arg(size.height());
         const QString prefix = QStringLiteral("%1x%2: ").arg(size.width()).arg(size.height());
-        for (const QString& fault : Settled(window, [window] { return Faults(window); }))
+        for (const QString& fault : Settled(window, [window, strict] { return Faults(window, strict); }))
             faults << prefix + fault;
     }
     return faults;
@@ -314,18 +427,24 @@ QStringList FaultsAtSizes(QQuickWindow* window, const QList<QSize>& sizes)
 
 }  // namespace layoutcheck
 
-QStringList cLayoutCheck::faults(QQuickItem* item) const
+QStringList cLayoutCheck::faults(QQuickItem* item) const { return Faults(item, false); }
+
+QStringList cLayoutCheck::Faults(QQuickItem* item, bool strict) const
 {
     if (!item || !item->window())
         return {QStringLiteral("no item in a window")};
     QQuickTest::qWaitForPolish(item->window());
-    return layoutcheck::Settled(item->window(),
-                                [item] { return layoutcheck::Walk(item, layoutcheck::SceneRect(item)); });
+    return layoutcheck::Settled(item->window(), [item, strict]
+                                { return layoutcheck::Walk(item, layoutcheck::SceneRect(item), strict); });
 }
 
 QString cLayoutCheck::text(QQuickItem* item) const { return faults(item).join(QLatin1Char('\n')); }
 
-QString cLayoutCheck::atSizes(QQuickItem* item) const
+QString cLayoutCheck::atSizes(QQuickItem* item) const { return AtSizes(item, false); }
+
+QString cLayoutCheck::strictAtSizes(QQuickItem* item) const { return AtSizes(item, true); }
+
+QString cLayoutCheck::AtSizes(QQuickItem* item, bool strict) const
 {
     if (!item)
         return QStringLiteral("no item");
@@ -335,7 +454,7 @@ QString cLayoutCheck::atSizes(QQuickItem* item) const
     {
         item->setSize(size);
         const QString prefix = QStringLiteral("%1x%2: ").arg(size.width()).arg(size.height());
-        for (const QString& fault : faults(item))
+        for (const QString& fault : Faults(item, strict))
             found << prefix + fault;
     }
     item->setSize(own);

@@ -9,6 +9,17 @@
 //   - a text cut: wider than its own box or its control without elision,
 //     truncated without elision, or partly outside a clipping ancestor or
 //     the window.
+// The strict check (the processing editor's tabs so far; the other pages
+// still fail it) adds:
+//   - a text elided, unless it or an item holding it has a property
+//     `mayElide` set (a name of any length: a channel's, a scene's);
+//   - a control or text in a Flickable's content that no scrolling brings
+//     into view (beyond the view in a direction it does not scroll, or
+//     beyond its content);
+//   - a Flickable that scrolls sideways, holding controls wholly beside its
+//     view, without a cue: it names the item that shows there is more
+//     beside it in a property `scrollCue`, which must be visible (controls
+//     hidden sideways are not found by chance).
 // An item that covers the whole window and takes input (a dialog's
 // backdrop) overlaps everything by design and is not compared.
 //
@@ -18,7 +29,8 @@
 // screenshot engine): the context property `layoutCheck`,
 // `layoutCheck.faults(item)` over the item, its rectangle taken as the
 // window, `layoutCheck.text(item)` joined into one text, "" when clean, and
-// `layoutCheck.atSizes(item)` the same at the three standard sizes.
+// `layoutCheck.atSizes(item)` the same at the three standard sizes,
+// `layoutCheck.strictAtSizes(item)` with the strict check.
 #pragma once
 
 #include <QList>
@@ -38,12 +50,12 @@ QList<QSize> StandardSizes();
 // Resizes Window and waits for its layout; false when it did not follow.
 bool Resize(QQuickWindow* Window, const QSize& Size);
 // The faults of what Window shows now; empty when none.
-QStringList Faults(QQuickWindow* Window);
+QStringList Faults(QQuickWindow* Window, bool Strict = false);
 // The faults of the tree under Root shown in Bounds (window coordinates).
-QStringList Walk(const QQuickItem* Root, const QRectF& Bounds);
+QStringList Walk(const QQuickItem* Root, const QRectF& Bounds, bool Strict = false);
 QRectF SceneRect(const QQuickItem* Item);
 // The faults at each size (the window is left at the last one).
-QStringList FaultsAtSizes(QQuickWindow* Window, const QList<QSize>& Sizes);
+QStringList FaultsAtSizes(QQuickWindow* Window, const QList<QSize>& Sizes, bool Strict = false);
 // "objectName" or the type, the text shown, and the geometry in the window.
 QString Describe(const QQuickItem* Item);
 
@@ -60,4 +72,9 @@ public:
     // The item set to each standard size in turn (and back to its own): the
     // faults prefixed with the size, one text, "" when clean.
     Q_INVOKABLE QString atSizes(QQuickItem* Item) const;
+    Q_INVOKABLE QString strictAtSizes(QQuickItem* Item) const;
+
+private:
+    QStringList Faults(QQuickItem* Item, bool Strict) const;
+    QString AtSizes(QQuickItem* Item, bool Strict) const;
 };

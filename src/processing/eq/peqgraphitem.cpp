@@ -213,7 +213,7 @@ void cPEQQmlBackEnd::UpdateScale()
             mSvgMinor += LinePath(left, y + 0.5, m.W, y + 0.5);
         else
             mSvgZero = LinePath(0, std::floor(y) + 0.5, m.W, std::floor(y) + 0.5);
-        labels << new cPEQScaleText(QString::number(std::abs(dB)), QPointF(0.5 * mYScaleMargin, y), this);
+        labels << new cPEQScaleText(GainScaleText(dB), QPointF(0.5 * mYScaleMargin, y), this);
     }
     mScaleTextList->append(labels);
     mScaleDue = true;

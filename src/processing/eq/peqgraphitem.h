@@ -28,6 +28,11 @@
 #include "processing/eq/peqbands.h"
 #include "processing/eq/peqdriverinterface.h"
 
+// A gain label of an EQ scale as an engineer reads it: "+12", "0", "-12".
+// The sign is the point of the label: without it the cut half of the scale
+// reads as a second boost half.
+inline QString GainScaleText(int dB) { return (dB > 0 ? QStringLiteral("+") : QString()) + QString::number(dB); }
+
 class cPEQScaleText : public QObject
 {
     Q_OBJECT

@@ -166,7 +166,7 @@ void cMBCLogGraph::BuildGrid()
             mSvgZero = LinePath(0, std::floor(y) + 0.5, w, std::floor(y) + 0.5);
         else
             mSvgMinor += LinePath(left, y + 0.5, w, y + 0.5);
-        texts << new cPEQScaleText(QString::number(std::abs(dB)), QPointF(mYScaleMargin / 2, y), this);
+        texts << new cPEQScaleText(GainScaleText(dB), QPointF(mYScaleMargin / 2, y), this);
     }
     mSvgMinor += LinePath(left, mPlotHeight + 0.5, w, mPlotHeight + 0.5);
     mScaleTextList->append(texts);

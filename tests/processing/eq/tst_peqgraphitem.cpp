@@ -36,9 +36,9 @@ private slots:
         QStringList labels;
         for (cPEQScaleText* label : graph->scaleTextList()->items())
             labels << label->scaleText() + "@" + QString::number(label->position().y());
-        // +-20 dB fall on the top and bottom rows and go.
+        // +-20 dB fall on the top and bottom rows and go; cuts keep their sign.
         QCOMPARE(labels, QStringList({"50@325", "100@325", "200@325", "500@325", "1k@325", "2k@325", "5k@325",
-                                      "10k@325", "12@65.5", "6@114.25", "0@163", "6@211.75", "12@260.5"}));
+                                      "10k@325", "+12@65.5", "+6@114.25", "0@163", "-6@211.75", "-12@260.5"}));
     }
 
     void frequencyLines()

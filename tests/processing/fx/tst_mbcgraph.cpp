@@ -135,8 +135,8 @@ private slots:
         QCOMPARE(graph.scaleTextList()->items().at(4)->scaleText(), QStringLiteral("1k"));
         QCOMPARE(int(graph.scaleTextList()->items().at(4)->position().x()), 393);
         QCOMPARE(graph.scaleTextList()->items().at(4)->position().y(), 315.0);
-        QCOMPARE(graph.scaleTextList()->items().at(8)->scaleText(), QStringLiteral("12"));
-        QCOMPARE(graph.scaleTextList()->items().at(12)->scaleText(), QStringLiteral("12"));
+        QCOMPARE(graph.scaleTextList()->items().at(8)->scaleText(), QStringLiteral("+12"));
+        QCOMPARE(graph.scaleTextList()->items().at(12)->scaleText(), QStringLiteral("-12"));
 
         graph.setAllowSizeChanges(true);
         QCOMPARE(graph.PixelWidth(), 800);

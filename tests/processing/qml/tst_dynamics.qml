@@ -97,6 +97,74 @@ Item {
             verify(graph.backEnd.ratioDragPoint.y > before + 10)
         }
 
+        // The ratio has a labelled knob of its own: a drag up of a quarter
+        // of its travel raises it, the text and the frame carry the new step.
+        function test_ratioKnobBesideTheHandle() {
+            openTab(ProcessingType.COMPRESSOR)
+            const tab = findChild(processing, "compTab")
+            const knob = findChild(tab, "compRatio")
+            verify(knob.visible)
+            compare(knob.label, "Ratio")
+            compare(knob.valueText, "2 : 1")
+            tryVerify(() => !isPolishScheduled(findChild(tab, "compControls")))
+            mousePress(knob, 60, 120)
+            for (let i = 1; i <= 6; ++i)
+                mouseMove(knob, 60, 120 - 10 * i)
+            mouseRelease(knob, 60, 60)
+            compare(comp().ratioDriver.value, 26)
+            compare(knob.valueText, "4.5 : 1")
+            hub.tickA()
+            compare(hub.frames(), ["F7 13 13 0F 00 00 1A 00"])
+        }
+
+        // Both axes read in dB with their signs, and every handle stays
+        // whole inside the graph at the ends of its range.
+        function test_graphScalesAndHandlesAtTheEdges_data() {
+            return [{ "tag": "make-up +18 dB", "makeUp": 0x9200, "threshold": 0x6C00 },
+                    { "tag": "threshold +18 dB", "makeUp": 0x8000, "threshold": 0x9200 },
+                    { "tag": "threshold -46 dB", "makeUp": 0x8000, "threshold": 0x5200 }]
+        }
+        function test_graphScalesAndHandlesAtTheEdges(data) {
+            openTab(ProcessingType.COMPRESSOR)
+            const graph = findChild(findChild(processing, "compTab"), "compGraph")
+            compare(findChild(graph, "compInScale_0").text, "-60")
+            compare(findChild(graph, "compOutScale_2").text, "-20")
+            compare(findChild(graph, "compOutScale_3").text, "0")
+            compare(findChild(graph, "compInAxis").text, "In dB")
+            compare(findChild(graph, "compOutAxis").text, "Out dB")
+            comp().makeUpGainDriver.value = data.makeUp
+            comp().thresholdDriver.value = data.threshold
+            for (const name of ["thresholdHandle", "ratioHandle", "makeupHandle"]) {
+                const handle = findChild(graph, name)
+                tryVerify(() => handle.x >= 0 && handle.y >= 0 && handle.x + handle.width <= graph.width
+                                && handle.y + handle.height <= graph.height, 2000,
+                          name + " at " + handle.x + "," + handle.y)
+            }
+            // A press on the make-up handle where it is drawn takes it.
+            const makeUp = findChild(graph, "makeupHandle")
+            compare(graph.handleAt(makeUp.x + makeUp.width / 2, makeUp.y + makeUp.height / 2), 2)
+        }
+
+        // The gate draws its curve; a mono channel's meter is its level.
+        function test_gateCurveAndMonoMeter() {
+            openTab(ProcessingType.GATE)
+            const tab = findChild(processing, "gateTab")
+            const curve = findChild(tab, "gateGraph")
+            verify(curve.visible)
+            verify(curve.width > 200 && curve.height > 100, curve.width + "x" + curve.height)
+            hub.deliver("0F 0F 0E 00 00 00 6C")  // threshold -20 dB
+            compare(findChild(curve, "gateThresholdMark").text, "-20.0 dB")
+            compare(findChild(curve, "gateInScale_2").text, "-20")
+            const meters = findChild(tab, "gateMeters")
+            const captions = []
+            for (let i = 0; i < meters.children.length; ++i) {
+                const column = meters.children[i]
+                if (column.visible && column.children.length > 1)
+                    captions.push(column.children[1].text)
+            }
+            compare(captions, ["Key", "Level", "Out"])
+        }
+
         function test_modelChangeSwapsTheControls() {
             openTab(ProcessingType.COMPRESSOR)
             const tab = findChild(processing, "compTab")
@@ -295,7 +363,7 @@ Item {
             pageMenu.barPosition = data.bar
             openTab(data.gate ? ProcessingType.GATE : ProcessingType.COMPRESSOR)
             hub.deliver("13 13 0D 00 00 0" + data.model + " 00")
-            compare(layoutCheck.atSizes(world), "")
+            compare(layoutCheck.strictAtSizes(world), "")
         }
 
         function test_gateBothWays() {

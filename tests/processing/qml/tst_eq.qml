@@ -58,6 +58,50 @@ Item {
             verify(gain > 0x8000, gain)
         }
 
+        // The band whose handle is taken on the graph shows its controls;
+        // each band button wears its handle's colour.
+        function test_handleChoosesItsBand() {
+            openTab(ProcessingType.PEQ)
+            const tab = findChild(processing, "peqTab")
+            tab.chosenBand = 0
+            const handle = findChild(tab, "bandHandle_2")
+            tryVerify(() => handle.band.graphDragPoint.x > 0)
+            mouseClick(handle, handle.width / 2, handle.height / 2)
+            compare(tab.chosenBand, 2)
+            const hpf = findChild(tab, "bandHandle_4")
+            if (hpf.visible) {
+                mouseClick(hpf, hpf.width / 2, hpf.height / 2)
+                compare(tab.chosenBand, 4)
+            }
+            const colours = []
+            for (let i = 0; i < 5; ++i)
+                colours.push(String(findChild(tab, "chooseBand_" + i).border.color))
+            compare(colours, ["#ff5a4f", "#3fd97a", "#3fa7ff", "#c77dff", "#d0d4dc"])
+        }
+
+        // "+" widens (a lower width index), "-" narrows; the width reads in
+        // octaves.
+        function test_widthStepperDirectionAndUnit() {
+            openTab(ProcessingType.PEQ)
+            const tab = findChild(processing, "peqTab")
+            tab.chosenBand = 1
+            const width = tab.holder.getSliderWidthDriver(1)
+            width.value = 10
+            const panel = tab.compact ? findChild(tab, "chosenBand") : findChild(tab, "peqBand_1")
+            const stepper = findChild(panel, "widthStepper")
+            compare(findChild(stepper, "widthText").text, "0.8 oct")
+            const wider = findChild(stepper, "wider"), narrower = findChild(stepper, "narrower")
+            compare(wider.text, "+")
+            compare(narrower.text, "-")
+            mouseClick(wider)
+            compare(width.value, 9)
+            compare(findChild(stepper, "widthText").text, "0.85 oct")
+            mouseClick(narrower)
+            mouseClick(narrower)
+            compare(width.value, 11)
+            compare(findChild(stepper, "widthText").text, "3/4 oct")
+        }
+
         function test_consoleGainMovesTheHandle() {
             openTab(ProcessingType.PEQ)
             const tab = findChild(processing, "peqTab")

@@ -55,6 +55,47 @@ Item {
             hub.clearFrames()
         }
 
+        // Each tab fits at every standard size, alone and beside the strips:
+        // nothing overlaps, is cut, or lies where no scrolling brings it
+        // (what scrolls sideways shows its arrows).
+        function test_layoutOfEachTab_data() {
+            const tabs = [["input", ProcessingType.CHANNEL, "preamp"], ["aux", ProcessingType.CHANNEL, "mix ext in"],
+                          ["aux", ProcessingType.GEQ, "geq"]]
+            const rows = []
+            for (const t of tabs)
+                for (const bar of ["bottom", "middle"])
+                    rows.push({ "tag": t[2] + " " + bar, "type": t[0], "tab": t[1], "bar": bar })
+            return rows
+        }
+        function test_layoutOfEachTab(data) {
+            select(data.type, 1)
+            pageMenu.barPosition = data.bar
+            openTab(data.tab)
+            compare(layoutCheck.strictAtSizes(world), "")
+        }
+
+        // The bands that do not fit beside one another are paged by the
+        // arrows beside them.
+        function test_geqArrowsPageTheBands() {
+            select("aux", 1)
+            openTab(ProcessingType.GEQ)
+            const tab = findChild(processing, "geqTab")
+            const bands = findChild(tab, "geqBands")
+            const back = findChild(tab, "geqBandsBack"), forward = findChild(tab, "geqBandsForward")
+            bands.contentX = 0
+            verify(forward.visible && forward.enabled)
+            verify(back.visible && !back.enabled)
+            compare(bands.scrollCue, forward)
+            mouseClick(forward)
+            verify(bands.contentX > 0.5 * bands.width)
+            verify(back.enabled)
+            while (forward.enabled)
+                mouseClick(forward)
+            verify(bands.atXEnd)
+            verify(findChild(tab, "geqBand_30").visible)
+            bands.contentX = 0
+        }
+
         function test_consoleDelayMovesItsControl() {
             select("input", 1)
             openTab(ProcessingType.CHANNEL)

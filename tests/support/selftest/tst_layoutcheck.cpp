@@ -1,4 +1,4 @@
-// The layout check against small documents: two broken ones it must reject,
+// The layout check against small documents: broken ones it must reject,
 // naming both items of each fault, and a clean one it must pass.
 #include <QQuickItem>
 #include <QQuickView>
@@ -22,6 +22,12 @@ private slots:
                                                 "text clipped: applyLabel \"Apply every change now\"",
                                                 "cut off: apply \"Apply every change now\" [170,40 100x56] by panel "
                                                 "[20,20 200x100]"};
+        // The trim below the fold scrolls into view; the drive beside it
+        // never does.  A name may be elided, a tab's label not.
+        QTest::newRow("hidden") << "Hidden.qml"
+                                << QStringList{"out of reach: drive [250,20 100x100] in page",
+                                               "scrolls sideways without a cue: bands",
+                                               "text elided: tabLabel \"Compressor\""};
         QTest::newRow("clean") << "Clean.qml" << QStringList{};
     }
     void rejectsBrokenAndPassesCleanDocuments()
@@ -33,7 +39,8 @@ private slots:
         QCOMPARE(view.status(), QQuickView::Ready);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        const QStringList faults = layoutcheck::Faults(&view);
+        // The strict check: the plain one's faults and its own.
+        const QStringList faults = layoutcheck::Faults(&view, true);
         QVERIFY2(faults.size() == expected.size(), qPrintable(faults.join('\n')));
         for (qsizetype i = 0; i < expected.size(); ++i)
             QVERIFY2(faults[i].startsWith(expected[i]), qPrintable(faults.join('\n')));

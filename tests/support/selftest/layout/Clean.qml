@@ -1,5 +1,6 @@
 // A clean page: buttons side by side, a nested button inside its panel, a
-// long row in a Flickable scrolled partly out of view, an elided name.
+// long row in a Flickable scrolled partly out of view with its cue beside
+// it, an elided name.
 import QtQuick
 
 Rectangle {
@@ -21,6 +22,7 @@ Rectangle {
         clip: true
         contentWidth: 1000
         contentX: 50
+        property Item scrollCue: more
         Row {
             spacing: 10
             Repeater {
@@ -32,7 +34,9 @@ Rectangle {
             }
         }
     }
+    Rectangle { id: more; x: 320; y: 100; width: 40; height: 80; color: "grey" }
     Text {
+        property bool mayElide: true
         x: 10; y: 200; width: 60
         elide: Text.ElideRight
         text: "A long channel name"

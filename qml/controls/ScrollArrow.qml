@@ -1,0 +1,25 @@
+// The cue at one end of a Flickable that scrolls sideways: an arrow that
+// shows more lies that way and pages there when tapped (greyed at the
+// end).  Shown only while the content is wider than the view; the page
+// keeps room for it beside the view, and the Flickable names one arrow in
+// its `scrollCue` property.
+import QtQuick
+
+TextButton {
+    id: arrow
+
+    property Flickable target: null
+    // -1 towards the start, +1 towards the end.
+    property int direction: 1
+    readonly property bool needed: target !== null && target.contentWidth > target.width + 1
+
+    visible: needed
+    width: Theme.touch
+    text: direction < 0 ? "◀" : "▶"
+    enabled: needed && (direction < 0 ? !target.atXBeginning : !target.atXEnd)
+    onClicked: {
+        const step = Math.max(Theme.touch, 0.8 * target.width)
+        const last = target.originX + target.contentWidth - target.width
+        target.contentX = Math.max(target.originX, Math.min(last, target.contentX + direction * step))
+    }
+}
