@@ -18,11 +18,12 @@ Item {
 
     readonly property QtObject thresholdDriver: holder ? holder.thresholdDriver : null
     readonly property QtObject depthDriver: holder ? holder.depthDriver : null
-    // In dB; a closed gate at -Inf dB takes the signal off the graph.
+    // In dB.  The depth is what the closed gate takes off, whichever sign
+    // it is written with; at -Inf dB it takes the signal off the graph.
     readonly property real threshold: thresholdDriver && thresholdDriver.value !== 0
                                       ? (thresholdDriver.value - 0x8000) / 256 : minDB
-    readonly property real depth: depthDriver && depthDriver.value !== 0 ? (depthDriver.value - 0x8000) / 256
-                                                                         : -1000
+    readonly property real depth: depthDriver && depthDriver.value !== 0
+                                  ? -Math.abs((depthDriver.value - 0x8000) / 256) : -1000
 
     function px(dB) { return (Math.max(minDB, Math.min(maxDB, dB)) - minDB) / range * width }
     function py(dB) { return (1 - (Math.max(minDB, Math.min(maxDB, dB)) - minDB) / range) * height }

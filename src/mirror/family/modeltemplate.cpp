@@ -51,7 +51,12 @@ void SetUnsourcedFields(sNVData& d)
         c.outputBalance = 37;  // centre of 0-74
         c.hpf.freq = 10699;    // 20 Hz, the lowest frequency code
         c.lpf.freq = 56621;    // 20 kHz, the highest
-        c.gangIndex = 255;     // in no gang
+        // The gate's key filter: a high-pass at its lowest, 20 Hz (type and
+        // frequency 0 would be no filter type at 4 Hz); the compressor's
+        // comes with its factory defaults.
+        c.gate.scFreq = 10699;
+        c.gate.scType = 11;
+        c.gangIndex = 255;  // in no gang
     }
 }
 

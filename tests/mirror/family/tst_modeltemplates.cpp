@@ -72,6 +72,9 @@ private slots:
         QCOMPARE(int(p[NV_OFS_SENDS + 5]), 0xFF);
         QCOMPARE(int(ReadLE16(p + NV_OFS_LOCAL_PREAMPS)), 0x9C00);
         QCOMPARE(int(p[NV_OFS_CHANNELS + 24 + 3]), 0xFE);  // route flags
+        // The gate's key filter: a high-pass at 20 Hz, not 4 Hz of no type.
+        QCOMPARE(int(ReadLE16(p + NV_OFS_CHANNELS + 116)), 10699);
+        QCOMPARE(int(p[NV_OFS_CHANNELS + 118]), 11);
         QCOMPARE(ReadLE32(p + NV_OFS_MONITOR_BLOCK), ULONG(0xFFFFFFFF));
         QCOMPARE(ReadLE32(p + NV_OFS_MONITOR_BLOCK + 4), ULONG(0xFFFFFFFF));
         QCOMPARE(int(ReadLE16(p + NV_OFS_MIXER_SWITCHES)), 0x1A05);
