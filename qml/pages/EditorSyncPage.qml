@@ -39,20 +39,30 @@ Rectangle {
     onConnectedChanged: {
         if (connected) {
             syncPanel.phase = "idle"
-            cutText = ""
             status = ""
+        } else if (editorPending) {
+            startEditor()
         }
     }
     onFailedChanged: {
         if (failed)
-            cutText = syncPanel.linkEnded()
+            syncPanel.linkEnded()
     }
 
-    // The sync session ends first: its link goes, and the normal
-    // connection takes over.
+    // The sync session ends first: its link goes, and only then does the
+    // normal connection take over (the offline editor's start recalls the
+    // show, whose broadcasts must not reach the console over a sync link
+    // still closing).
+    property bool editorPending: false
     function goToEditor() {
         status = ""
+        editorPending = true
         sync.disconnectFromHost()
+        if (!connected && !failed)
+            startEditor()
+    }
+    function startEditor() {
+        editorPending = false
         normal.endSyncAndGoToEditor()
     }
     function reconnect() {
@@ -133,6 +143,14 @@ Rectangle {
         syncManager: page.showManager ? page.showManager.syncManager : null
         confirm: confirmPanel
         consoleName: page.consoleName
+        // A run cut off is told on the failure too (the link may end before
+        // or after the run does).
+        onPhaseChanged: {
+            if (phase === "cut")
+                page.cutText = outcomeText
+            else if (phase === "waiting")
+                page.cutText = ""
+        }
         // The working copy keeps the offline work whatever the sync brings
         // (a pull that does not complete puts it back): no sync starts
         // without it.

@@ -299,7 +299,9 @@ private:
             mOwner->RecordSyncRequest(frame, sync, request == SYNC_EDITOR ? &editorReply : nullptr, &drop);
         if (drop)
         {
-            client->disconnectFromHost();
+            // Not from inside the parse of this client's buffer.
+            QMetaObject::invokeMethod(
+                client, [client] { client->disconnectFromHost(); }, Qt::QueuedConnection);
             return;
         }
         if (!sync.mAnswer || mOwner->mSilent || number == sync.mWithhold)

@@ -2,6 +2,7 @@
 
 #include "listmodels/menus/menumodel.h"
 #include "platform/keepawake/appnapstopper.h"
+#include "protocol/core/system.h"
 #include "protocol/net/networkconnection.h"
 #include "protocol/wire/log.h"
 #include "services/connection/unitfindermodel.h"
@@ -138,8 +139,21 @@ void cConnectionStatus::connectToDemoUnit()
     emit startingEditorSignal();
 }
 
+// An editor-sync link carries only the connect sequence and the sync
+// exchange from its very start: the hub's editor-sync flag is raised before
+// the link opens (the discovery raises it again once connected), so that
+// nothing the offline editor has queued goes out on it first.
+void cConnectionStatus::MarkSyncLinkStarting()
+{
+    if (!mIsEditorConnection)
+        return;
+    if (cCMNetSystem* hub = gCMNetSystem)
+        hub->mEditorSync = true;
+}
+
 void cConnectionStatus::connectToHostByIpAddress(QString HostIPAddress, bool bOther)
 {
+    MarkSyncLinkStarting();
     cPersistentLocalSettings* settings = cPersistentLocalSettings::Instance();
     settings->lastConnectedHost()->setValue(HostIPAddress);
     settings->lastSessionWasOffline()->setValue(false);
@@ -161,6 +175,7 @@ void cConnectionStatus::disconnectForSync() { emit mStateMachine->StartSyncFromN
 
 void cConnectionStatus::quickConnect(QString host)
 {
+    MarkSyncLinkStarting();
     SetHostIPAddress(host);
     setIsOffline(false);
     emit mStateMachine->StartQuickConnect();

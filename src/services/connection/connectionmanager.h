@@ -124,6 +124,7 @@ public slots:
     void AppWillSuspendSlot();
 
 private:
+    void MarkSyncLinkStarting();
     // Always announced, even when the host is the same.
     void SetHostIPAddress(const QString& host);
     // The "should never need to happen" warning of the editor-sync connection.

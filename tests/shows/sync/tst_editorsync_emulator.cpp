@@ -147,7 +147,10 @@ private slots:
         }
         QSignalSpy pushed(mManager.get(), &cSyncManager::isPushCompleteChanged);
         QList<bool> pushFlags;
-        connect(mManager.get(), &cSyncManager::isPushCompleteChanged, this,
+        // The receiver lives as long as the list it fills: a flag change
+        // handled after this function returned reaches nobody.
+        QObject receiver;
+        connect(mManager.get(), &cSyncManager::isPushCompleteChanged, &receiver,
                 [&] { pushFlags << mManager->isPushComplete(); });
         mManager->setSyncOperation(true, true, true, true, 0, 300);
         QTRY_VERIFY_WITH_TIMEOUT(pushFlags.contains(true), 20000);
@@ -200,7 +203,10 @@ private slots:
         QVERIFY(synced.wait(10000));
 
         QList<bool> pullFlags;
-        connect(mManager.get(), &cSyncManager::isPullCompleteChanged, this,
+        // The receiver lives as long as the list it fills: a flag change
+        // handled after this function returned reaches nobody.
+        QObject receiver;
+        connect(mManager.get(), &cSyncManager::isPullCompleteChanged, &receiver,
                 [&] { pullFlags << mManager->isPullComplete(); });
         mManager->setSyncOperation(true, true, true, false, 0, 300);
         QTRY_VERIFY_WITH_TIMEOUT(pullFlags.contains(true), 20000);

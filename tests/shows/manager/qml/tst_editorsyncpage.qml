@@ -85,8 +85,12 @@ Item {
             compare(findChild(page, "syncStatus").text, "Store: Success")
             bench.relist()
             compare(shows.shows.items.get(0).buttonText, "From console")
+            // The editor starts once the sync link is down.
             mouseClick(findChild(page, "goToEditorButton"))
+            compare(connections.calls, ["sync.disconnectFromHost"])
+            ui.state = "disconnected"
             compare(connections.calls, ["sync.disconnectFromHost", "normal.endSyncAndGoToEditor"])
+            ui.state = "connected"
             connections.calls = []
             mouseClick(findChild(page, "reconnectButton"))
             compare(connections.calls, ["sync.disconnectFromHost", "normal.quickConnect 192.168.1.20"])
@@ -122,6 +126,7 @@ Item {
             // A new sync connection starts clean.
             ui.state = "connected"
             compare(panel.phase, "idle")
+            page.cutText = ""
         }
 
         function test_4_layout() {
