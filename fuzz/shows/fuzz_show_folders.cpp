@@ -1,0 +1,147 @@
+// Fuzzes the shows of a working folder someone else prepared: SHOWS holds
+// entries the input names (show names, raw bytes, the longest names, hidden
+// staging names of an interrupted save) and makes (show folders with a good
+// or hostile header, links to a folder outside, to another entry, to nothing
+// or to a file outside, plain files, show folders whose files are links).
+// Then a start of the show manager (leftovers resolved, shows listed), and
+// recalls, overwrites and deletes of the rows.  Nothing outside the working
+// folder may change: a folder beside it is compared after every input.
+#include <QDirIterator>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "shows/manager/stagedfolder.h"
+#include "showworld.h"
+
+namespace
+{
+fuzz::sShowWorld* gWorld = nullptr;
+QString gOutside;
+ShowFixture::Snapshot gOutsideBefore;
+
+// An entry name from the input: never empty, ".", ".." or with '/' or NUL
+// (no file system holds those).
+QString Name(fuzz::cReader& in)
+{
+    QByteArray raw;
+    switch (in.Byte() % 5)
+    {
+        case 0: raw = QStringLiteral("SHOW%1").arg(in.Word() % 10000, 4, 10, QLatin1Char('0')).toLatin1(); break;
+        case 1: raw = in.Bytes(in.Byte() % 40); break;
+        case 2: raw = QByteArray(255, char('A' + in.Byte() % 26)); break;
+        case 3:
+        {
+            static const char* const kinds[] = {"save", "old", "delete", "import"};
+            raw = QStringLiteral(".SHOW%1-%2-%3")
+                      .arg(in.Word() % 10000, 4, 10, QLatin1Char('0'))
+                      .arg(QLatin1String(kinds[in.Byte() % 4]))
+                      .arg(QString::fromLatin1(in.Bytes(6).toHex().left(6)))
+                      .toLatin1();
+            break;
+        }
+        default: raw = QStringLiteral("SHOW%1").arg(in.Byte()).toLatin1() + in.Bytes(in.Byte() % 8); break;
+    }
+    raw.replace('/', '_');
+    raw.replace('\0', '_');
+    if (raw.isEmpty() || raw == "." || raw == "..")
+        raw = "SHOW0009";
+    return QFile::decodeName(raw);
+}
+
+void Link(const QString& target, const QString& path)
+{
+    const int ignored = ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData());
+    (void)ignored;
+}
+
+void MakeEntry(fuzz::sShowWorld& w, fuzz::cReader& in, const QString& path, const QStringList& made)
+{
+    switch (in.Byte() % 7)
+    {
+        case 0:
+        case 1:
+        {
+            // A show folder: the good show's files, a header of the input's
+            // bytes on request.
+            QDir().mkpath(path);
+            for (auto it = w.bases.cbegin(); it != w.bases.cend(); ++it)
+                if (in.Byte() & 1)
+                    LibraryFixture::Write(path + '/' + it.key(), it.value());
+            if (in.Byte() & 1)
+                LibraryFixture::Write(path + QStringLiteral("/SHOW.DAT"), in.Bytes(in.Word() % 1024));
+            break;
+        }
+        case 2: Link(gOutside, path); break;
+        case 3:
+            if (!made.isEmpty())
+                Link(made.at(int(in.Byte() % unsigned(made.size()))), path);
+            break;
+        case 4: Link(gOutside + QStringLiteral("/nothing"), path); break;
+        case 5: LibraryFixture::Write(path, in.Bytes(in.Byte())); break;
+        default:
+            // A show folder whose files lead outside.
+            QDir().mkpath(path);
+            Link(gOutside + QStringLiteral("/SHOW.DAT"), path + QStringLiteral("/SHOW.DAT"));
+            Link(gOutside + QStringLiteral("/NVDATA.DAT"), path + QStringLiteral("/NVDATA.DAT"));
+            Link(gOutside, path + QStringLiteral("/SCENES"));
+            break;
+    }
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    gWorld = &fuzz::sShowWorld::Make(argc, argv);
+    gOutside = gWorld->folder->path() + QStringLiteral("/outside");
+    QDir().mkpath(gOutside + QStringLiteral("/inner"));
+    for (auto it = gWorld->bases.cbegin(); it != gWorld->bases.cend(); ++it)
+        LibraryFixture::Write(gOutside + '/' + it.key(), it.value());
+    LibraryFixture::Write(gOutside + QStringLiteral("/.hidden"), "not the application's");
+    LibraryFixture::Write(gOutside + QStringLiteral("/inner/file"), "not the application's");
+    gOutsideBefore = ShowFixture::Snap(gOutside);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::sShowWorld& w = *gWorld;
+    ShowFixture& f = *w.f;
+    fuzz::cReader in(data, size);
+    cStagedFolder::WaitForDiscards();
+    QDir(w.Shows()).removeRecursively();
+    QDir().mkpath(w.Shows());
+    QStringList made;
+    for (unsigned n = in.Byte() % 7; n > 0 && !in.AtEnd(); --n)
+    {
+        const QString path = w.Shows() + '/' + Name(in);
+        MakeEntry(w, in, path, made);
+        made << path;
+    }
+    f.Rebuild();
+    f.shows->RebuildShowModelAtPath(w.Shows(), false);
+    for (unsigned n = in.Byte() % 5; n > 0 && !in.AtEnd(); --n)
+    {
+        const int rows = f.shows->shows()->items()->count();
+        const int row = rows > 0 ? int(in.Byte() % unsigned(rows + 1)) - 1 : -1;
+        const unsigned action = in.Byte() % 3;
+        if (qEnvironmentVariableIsSet("NORVIK_FUZZ_TRACE"))
+            fprintf(stderr, "action %u on row %d of %d\n", action, row, rows);
+        switch (action)
+        {
+            case 0: f.shows->recallShow(row); break;
+            case 1: f.shows->overwriteShow(row); break;
+            default: f.shows->deleteShow(row); break;
+        }
+    }
+    cStagedFolder::WaitForDiscards();
+    const ShowFixture::Snapshot outside = ShowFixture::Snap(gOutside);
+    if (outside != gOutsideBefore)
+    {
+        fprintf(stderr, "a folder outside the working folder changed:\n");
+        for (auto it = gOutsideBefore.cbegin(); it != gOutsideBefore.cend(); ++it)
+            if (outside.value(it.key()) != it.value())
+                fprintf(stderr, "  %s\n", qPrintable(it.key()));
+        std::abort();
+    }
+    return 0;
+}
