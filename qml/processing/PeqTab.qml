@@ -212,7 +212,8 @@ Item {
             PEQQmlBand { bandLineColor: tab.bandColors[1]; bandFillColor: tab.bandFills[1] },
             PEQQmlBand { bandLineColor: tab.bandColors[2]; bandFillColor: tab.bandFills[2] },
             PEQQmlBand { bandLineColor: tab.bandColors[3]; bandFillColor: tab.bandFills[3] },
-            HPFQmlBand { addToCombined: false; bandLineColor: tab.hpfColor; bandFillColor: "#33d0d4dc" }
+            HPFQmlBand { drawBand: tab.holder !== null && tab.holder.hasHPF; addToCombined: false
+                         bandLineColor: tab.hpfColor; bandFillColor: "#33d0d4dc" }
         ]
     }
 

@@ -44,7 +44,11 @@ void cParamDriverBase::BuildMessage() { BuildParamMessage(mMessage, mDest, mPara
 
 ULONG cParamDriverBase::ReadNV() const
 {
-    return mRecipient ? mRecipient->GetNVValueForParam(mChannel, mMix, mParam, nullptr) : 0;
+    // A field the block's current model does not keep reads as 0, without
+    // asking (the recipient would log the read).
+    if (mRecipient == nullptr || !mRecipient->HoldsValueForParam(mParam, mMix, mChannel))
+        return 0;
+    return mRecipient->GetNVValueForParam(mChannel, mMix, mParam, nullptr);
 }
 
 void cParamDriverBase::UpdateFromNV(bool force) { SetValue(UWORD(ReadNV()), force); }
@@ -67,9 +71,26 @@ bool cParamDriverBase::SetValue(UWORD value, bool force)
 
 UWORD cParamDriverBase::GetValue() const { return mValue.load(); }
 
-int cParamDriverBase::min() const { return RangeMin(mRecipient, mParam, mMix, mChannel); }
+bool cParamDriverBase::RecipientGivesRange() const
+{
+    return RangeMin(mRecipient, mParam, mMix, mChannel) != 0 || RangeMax(mRecipient, mParam, mMix, mChannel) != 0;
+}
 
-int cParamDriverBase::max() const { return RangeMax(mRecipient, mParam, mMix, mChannel); }
+int cParamDriverBase::min() const
+{
+    return RecipientGivesRange() ? RangeMin(mRecipient, mParam, mMix, mChannel) : mOwnMin.load();
+}
+
+int cParamDriverBase::max() const
+{
+    return RecipientGivesRange() ? RangeMax(mRecipient, mParam, mMix, mChannel) : mOwnMax.load();
+}
+
+void cParamDriverBase::SetOwnRange(int min, int max)
+{
+    mOwnMin.store(min);
+    mOwnMax.store(max);
+}
 
 void cParamDriverBase::RequestScan()
 {

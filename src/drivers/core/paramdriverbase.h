@@ -43,9 +43,14 @@ public:
     // no list but the system broadcasts and asks for no scan; enabled it
     // registers anew and re-reads.  The low byte of informIndex is kept.
     virtual void Retarget(UBYTE ch, UBYTE mix, UWORD informIndex, bool enable);
-    // The low and the high half of the recipient's range (0 without one).
+    // The low and the high half of the recipient's range; where the
+    // recipient gives none (or there is no recipient), the driver's own range
+    // (0 and 0 until SetOwnRange).
     virtual int min() const;
     virtual int max() const;
+    // The range a control uses where the recipient gives none (the gate's
+    // controls, for one).  Kept across Retarget.
+    void SetOwnRange(int min, int max);
     // Stores value; true when it differed or force is set.
     virtual bool SetValue(UWORD value, bool force);
     virtual UWORD GetValue() const;
@@ -76,6 +81,7 @@ protected:
     ULONG ReadNV() const;
     // The prebuilt message from the current fields.
     void BuildMessage();
+    bool RecipientGivesRange() const;
 
     UBYTE mParam;
     eRegistryDest mDest;
@@ -88,4 +94,6 @@ protected:
     std::atomic<bool> mEnabled{true};
     UBYTE mValueOffset = kValueOffset;
     cRecipientBase* mRecipient = nullptr;
+    std::atomic<int> mOwnMin{0};
+    std::atomic<int> mOwnMax{0};
 };

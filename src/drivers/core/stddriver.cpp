@@ -52,7 +52,11 @@ void cStdDriver::BuildMessage() { BuildParamMessage(mMessage, mDest, mParam, mCh
 
 ULONG cStdDriver::ReadNV() const
 {
-    return mRecipient ? mRecipient->GetNVValueForParam(mChannel, mMix, mParam, nullptr) : 0;
+    // A field the block's current model does not keep reads as 0, without
+    // asking (the recipient would log the read).
+    if (mRecipient == nullptr || !mRecipient->HoldsValueForParam(mParam, mMix, mChannel))
+        return 0;
+    return mRecipient->GetNVValueForParam(mChannel, mMix, mParam, nullptr);
 }
 
 void cStdDriver::UpdateFromNV(bool force) { SetValue(ReadNV(), force); }

@@ -51,6 +51,11 @@ void SetUnsourcedFields(sNVData& d)
         c.outputBalance = 37;  // centre of 0-74
         c.hpf.freq = 10699;    // 20 Hz, the lowest frequency code
         c.lpf.freq = 56621;    // 20 kHz, the highest
+        // 12 dB/octave: the filters' types are 1 to 3, and the high/low-pass
+        // recipient repairs any other on a whole-state update (type 0 would
+        // reach the EQ graph as a slope it does not know).
+        c.hpf.type = 1;
+        c.lpf.type = 1;
         // The gate's key filter: a high-pass at its lowest, 20 Hz (type and
         // frequency 0 would be no filter type at 4 Hz); the compressor's
         // comes with its factory defaults.

@@ -9,6 +9,21 @@ using namespace dynamics;
 
 namespace
 {
+
+// The gate's controls take the ranges of the console's ducker, the same
+// detector (the gate recipient gives none): threshold -46 to +18 dB, depth 0
+// to 60 dB, attack 30 us to 300 ms, hold 10 ms to 5 s, release 50 ms to 2 s.
+struct sGateRange
+{
+    UBYTE param;
+    int min;
+    int max;
+};
+constexpr sGateRange kGateRanges[] = {
+    {cGateDriverHolder::kParamThreshold, 0x5200, 0x9200}, {cGateDriverHolder::kParamDepth, 0x8000, 0xbc00},
+    {cGateDriverHolder::kParamAttack, 0x2261, 0x7f79},    {cGateDriverHolder::kParamHold, 0x5d18, 0x9be8},
+    {cGateDriverHolder::kParamRelease, 0x6d5c, 0x92a5},
+};
 // A new meter (when wanted) is stored and registered and announced before
 // the old one is deleted.
 void ReplaceMeter(cGateDriverHolder* holder, cDriverCleaner& cleaner, cMeteringDriver** slot,
@@ -55,8 +70,14 @@ void cGateDriverHolder::UpdateDrivers(cChannel* channel)
     const UBYTE ch = UBYTE(channel->channelIndex());
     const auto bind = [this, ch](cParamDriver** slot, UBYTE param, void (cGateDriverHolder::*notify)())
     {
-        if (Standard(*mCleaner, slot, param, DEST_GATE, ch))
-            (this->*notify)();
+        if (!Standard(*mCleaner, slot, param, DEST_GATE, ch))
+            return;
+        for (const sGateRange& r : kGateRanges)
+        {
+            if (r.param == param)
+                (*slot)->SetOwnRange(r.min, r.max);
+        }
+        (this->*notify)();
     };
     bind(&mThresholdDriver, kParamThreshold, &cGateDriverHolder::thresholdDriverChanged);
     bind(&mDepthDriver, kParamDepth, &cGateDriverHolder::depthDriverChanged);

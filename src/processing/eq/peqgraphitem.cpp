@@ -23,6 +23,9 @@ QString LinePath(double x1, double y1, double x2, double y2)
 {
     return QStringLiteral("M %1,%2 L %3,%4 ").arg(x1).arg(y1).arg(x2).arg(y2);
 }
+
+// Drawn or summed into the combined curve.
+bool Shown(const cPEQQmlBandBase& band) { return band.drawBand() || band.addToCombined(); }
 }  // namespace
 
 cPEQQmlBackEnd::cPEQQmlBackEnd(QQuickItem* parent)
@@ -62,6 +65,13 @@ void cPEQQmlBackEnd::AppendBand(cPEQQmlBandBase* band)
         return;
     band->SetOwner(&mMapping);
     mBands.append(band);
+    connect(band, &cPEQQmlBandBase::drawBandChanged, this,
+            [this, band]
+            {
+                const qsizetype index = mBands.indexOf(band);
+                if (index >= 0)
+                    RefreshBand(uint(index));
+            });
 }
 
 void cPEQQmlBackEnd::AppendBandTo(QQmlListProperty<cPEQQmlBandBase>* list, cPEQQmlBandBase* band)
@@ -83,6 +93,22 @@ cPEQQmlBandBase* cPEQQmlBackEnd::BandAt(QQmlListProperty<cPEQQmlBandBase>* list,
 void cPEQQmlBackEnd::ClearBands(QQmlListProperty<cPEQQmlBandBase>* list)
 {
     static_cast<cPEQQmlBackEnd*>(list->object)->mBands.clear();
+}
+
+void cPEQQmlBackEnd::RefreshBand(uint index)
+{
+    cPEQQmlBandBase* band = Band(index);
+    // A band the graph neither draws nor sums stands for a band the driver
+    // may not have (the dynamic EQ has four, a mix no high-pass filter): it
+    // is not asked until it is shown.
+    if (mDriver == nullptr || band == nullptr || !Shown(*band))
+        return;
+    band->SetGain(UWORD(mDriver->GetGain(index)));
+    band->SetFrequency(mDriver->GetFreq(index));
+    band->SetWidth(mDriver->GetWidth(index));
+    band->setType(mDriver->GetType(index));
+    band->SetFrequencyRangeMinMax(mDriver->getFreqMin(index), mDriver->getFreqMax(index));
+    band->setBypassed(mDriver->GetBypassed(index));
 }
 
 cPEQQmlBandBase* cPEQQmlBackEnd::Band(uint index) const
@@ -246,15 +272,7 @@ void cPEQQmlBackEnd::setDriver(cPEQDriverInterface* driver)
         mMapping.cMin = HzToFreqCode(mFreqRangeMinHz);
         mMapping.cMax = HzToFreqCode(mFreqRangeMaxHz);
         for (uint i = 0; i < uint(mBands.size()); ++i)
-        {
-            cPEQQmlBandBase* band = mBands.at(int(i));
-            band->SetGain(UWORD(driver->GetGain(i)));
-            band->SetFrequency(driver->GetFreq(i));
-            band->SetWidth(driver->GetWidth(i));
-            band->setType(driver->GetType(i));
-            band->SetFrequencyRangeMinMax(driver->getFreqMin(i), driver->getFreqMax(i));
-            band->setBypassed(driver->GetBypassed(i));
-        }
+            RefreshBand(i);
         SetFullyBypassed(driver->GetFullyBypassed());
     }
     emit driverChanged();
@@ -492,6 +510,11 @@ void cPEQQmlBackEnd::BuildFrame()
     {
         if (!band->Dirty())
             continue;
+        if (!Shown(*band))
+        {
+            band->SetDirty(false);
+            continue;
+        }
         band->UpdateSPlaneCalculation();
         band->SetDirty(false);
         mRepaint = true;

@@ -146,6 +146,8 @@ public:
     const sPEQGraphMapping& Mapping() const { return mMapping; }
     const QList<cPEQQmlBandBase*>& Bands() const { return mBands; }
     void AppendBand(cPEQQmlBandBase* band);
+    // The band's values from the driver, when it is drawn or summed.
+    void RefreshBand(uint index);
     const eqgeometry::tPolyline& CombinedCurve() const { return mCombinedCurve; }
     bool RepaintPending() const { return mRepaint; }
     bool Started() const { return mStarted; }

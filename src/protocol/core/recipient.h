@@ -65,6 +65,10 @@ public:
     virtual void EntrypointBaseParamMessage(cCMNetMessage& msg) {}
     // Minimum in the low 32 bits, maximum in the high 32 bits; 0 for none.
     virtual u64 GetNVValueRangeForParam(UBYTE param, UBYTE mix, UWORD channel) const { return 0; }
+    // Whether the state keeps a value of param for channel as it stands (a
+    // block whose models keep different fields answers per model); readers
+    // ask before GetNVValueForParam, which logs a read of a field not kept.
+    virtual bool HoldsValueForParam(UBYTE param, UBYTE mix, UWORD channel) const { return true; }
     virtual bool IsValid() const { return true; }
     virtual bool IsLongValueParam(UBYTE param) const { return false; }
     // Informs the listeners of msg: parameter byte 2 of a type-8 message (0

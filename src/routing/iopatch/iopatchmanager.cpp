@@ -545,6 +545,10 @@ void cIOPatchManager::InputSocketPatchedSlot(UBYTE ChIdx, UBYTE Socket, UBYTE IO
 void cIOPatchManager::OutputSocketPatchedSlot(UBYTE ChIdx, UBYTE Socket, UBYTE SocketType, UBYTE ChannelType,
                                               bool bAssign, bool bRight)
 {
+    // Socket type 0 is a channel's insert return, which the Insert tab shows:
+    // no output socket row stands for it.
+    if (SocketType == tDriver::UNASSIGNED)
+        return;
     const bool channelOutput =
         ChannelType == tDriver::INPUT || ChannelType == tDriver::MIX || ChannelType == tDriver::FX;
     if (channelOutput && mChannels->GetAudioChannelByIndex(ChIdx) == nullptr)
@@ -580,6 +584,10 @@ void cIOPatchManager::OutputSocketPatched(UBYTE chIdx, UBYTE socket, UBYTE socke
 
 void cIOPatchManager::TieLinePatchedSlot(UBYTE SrcIndex, UBYTE SrcSocketType, UBYTE DstIndex, UBYTE DstSocketType, bool)
 {
+    // A socket feeding a channel's insert return (socket type 0) is no tie
+    // line: the Insert tab shows it.
+    if (DstSocketType == tDriver::UNASSIGNED)
+        return;
     cIOPatchModel* model = OutputDstModel(DstSocketType);
     if (model == nullptr)
     {

@@ -147,6 +147,10 @@ private slots:
         QTest::newRow("180 LockGlobal") << 180 << 32768 << 32784 << 4;
         QTest::newRow("211 BPM/MS MODE") << 211 << 32768 << 32784 << 4;
         QTest::newRow("225 BPM/MS MODE") << 225 << 32768 << 32784 << 4;
+        QTest::newRow("116 Band In") << 116 << 32768 << 32784 << 4;
+        QTest::newRow("133 Bypass") << 133 << 32768 << 32784 << 4;
+        QTest::newRow("135 Trim") << 135 << 0x7e80 << 0x8180 << 9;
+        QTest::newRow("122 Attack") << 122 << 0x8000 << 0x8200 << 0;
         QTest::newRow("97 Null") << 97 << 0 << 0 << 0;
         QTest::newRow("118 Null") << 118 << 0 << 0 << 0;
         QTest::newRow("130 Null") << 130 << 0 << 0 << 0;

@@ -4,6 +4,8 @@
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include "support/logcapture.h"
 #include <memory>
 
 #include "../holders/holderfixture.h"
@@ -111,6 +113,40 @@ private slots:
         mBench->Select(Input(3));
         QCOMPARE(Property(property.toLatin1().constData()), object);
         QCOMPARE(int(driver->GetChannel()), 2);
+    }
+
+    // A field the strip's model does not keep reads 0 without a log line,
+    // and the bus and level-amplifier models give their own steps as ranges.
+    void modelsReadQuietlyWithTheirRanges_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<int>("min");
+        QTest::addColumn<int>("max");
+        QTest::newRow("manual RMS threshold") << 1 << "thresholdDriver" << 0x5200 << 0x9200;
+        QTest::newRow("bus threshold") << 9 << "thresholdDriver" << 0 << 120;
+        QTest::newRow("bus attack") << 9 << "attackDriver" << 0 << 5;
+        QTest::newRow("bus release") << 9 << "releaseDriver" << 0 << 4;
+        QTest::newRow("level amp make-up") << 8 << "makeUpGainDriver" << 0 << 100;
+        QTest::newRow("level amp limit") << 8 << "levelAmpLimitDriver" << 0 << 100;
+        QTest::newRow("level amp R37") << 8 << "r37Driver" << 0 << 100;
+        QTest::newRow("opto gain") << 2 << "signedGainDriver" << 0x6e00 << 0x9200;
+    }
+    void modelsReadQuietlyWithTheirRanges()
+    {
+        QFETCH(int, model);
+        QFETCH(QString, property);
+        QFETCH(int, min);
+        QFETCH(int, max);
+        LogCapture log;
+        mBench->FromConsole(DEST_COMP, 13, 0, 0, UWORD(model));
+        for (int i = 1; i <= 3; ++i)
+            mBench->Select(Input(i));
+        mBench->Select(Input(1));
+        auto* driver = qobject_cast<cParamDriver*>(Property(property.toLatin1().constData()));
+        QCOMPARE(driver->min(), min);
+        QCOMPARE(driver->max(), max);
+        QCOMPARE(log.count(QStringLiteral("not valid for this type")), 0);
     }
 
     void notifiesOnlyWhenMade()

@@ -93,6 +93,28 @@ private slots:
                                      "BPF_MAX=52014", "LPF=10", "LPF_MIN=22611", "LPF_MAX=56622"}));
     }
 
+    // The gate recipient gives no range: each knob's driver has its own,
+    // the console ducker's, also after a retarget.
+    void gateDriversHaveTheirOwnRanges()
+    {
+        const QList<std::tuple<cParamDriver*, int, int>> rows = {
+            {Gate()->thresholdDriver(), 0x5200, 0x9200}, {Gate()->depthDriver(), 0x8000, 0xbc00},
+            {Gate()->attackDriver(), 0x2261, 0x7f79},    {Gate()->holdDriver(), 0x5d18, 0x9be8},
+            {Gate()->releaseDriver(), 0x6d5c, 0x92a5},
+        };
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            for (const auto& [driver, min, max] : rows)
+            {
+                QCOMPARE(driver->min(), min);
+                QCOMPARE(driver->max(), max);
+            }
+            mBench->Select(Input(2));
+        }
+        // The side chain's drivers keep the recipient's (none).
+        QCOMPARE(SideChain()->scFilterIn()->max(), 0);
+    }
+
     void sourceMenuListsEveryKeyButTheChannelItself()
     {
         cMenuModel* menu = SideChain()->scRoutingModel();

@@ -270,10 +270,14 @@ private slots:
         QCOMPARE(logs.count("OutputSocketPatchedSlot LOCAL - Ch:60-R -> Socket:3"), 1);
         mManager->OutputSocketPatchedSlot(4, 90, tDriver::LOCAL, tDriver::MONITOR, true, false);
         QCOMPARE(logs.count("OutputSocketPatched socket 90 out of range for type:1"), 1);
+        // Socket type 0 is a channel's insert return: no row, nothing logged.
         mManager->OutputSocketPatchedSlot(4, 1, 0, tDriver::MONITOR, true, false);
-        QCOMPARE(logs.count("OutputSocketPatched unimplemented socket type:0"), 1);
         mManager->TieLinePatchedSlot(4, tDriver::LOCAL, 2, 0, true);
-        QCOMPARE(logs.count("TieLinePatchedSlot unimplemented SocketType DstSocketType:0"), 1);
+        QCOMPARE(logs.count("unimplemented"), 0);
+        mManager->OutputSocketPatchedSlot(4, 1, 9, tDriver::MONITOR, true, false);
+        QCOMPARE(logs.count("OutputSocketPatched unimplemented socket type:9"), 1);
+        mManager->TieLinePatchedSlot(4, tDriver::LOCAL, 2, 9, true);
+        QCOMPARE(logs.count("TieLinePatchedSlot unimplemented SocketType DstSocketType:9"), 1);
         mManager->TieLinePatchedSlot(4, tDriver::LOCAL, 200, tDriver::USB, true);
         QCOMPARE(logs.count("TieLinePatchedSlot GuiDstIndex 200 out of range for DstSocketType:4"), 1);
         // An FX return has no input patch; channel 200 has no strip.

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "mirror/fx/fxtables.h"
+#include "mirror/recipients/library/factorypresetcontent.h"
 #include "mirror/sockets/routingtype.h"
 
 namespace
@@ -229,15 +230,6 @@ constexpr size_t kFXNameOffset = 2;
 constexpr size_t kFXNameField = 19;
 constexpr size_t kFXParamsOffset = 22;
 
-// A neutral strip: nothing processed beyond the zero state, in no gang,
-// every route unassigned.
-void FillNeutralChannel(sLibraryChannel& ch)
-{
-    std::memset(&ch, 0, sizeof ch);
-    ch.channel.gangIndex = 255;
-    ch.includePreamp = false;
-}
-
 std::unique_ptr<std::array<sLibrary, kFactoryPresetCount>> BuildPresets()
 {
     auto presets = std::make_unique<std::array<sLibrary, kFactoryPresetCount>>();
@@ -276,7 +268,7 @@ std::unique_ptr<std::array<sLibrary, kFactoryPresetCount>> BuildPresets()
                     lib.data.patch[r] = sNVRouting{UWORD(r), kind, 0};
                 break;
             }
-            default: FillNeutralChannel(lib.data.channel); break;
+            default: FillFactoryChannelPreset(row.type, row.name, lib.data.channel); break;
         }
     }
     return presets;
@@ -295,8 +287,16 @@ std::unique_ptr<std::array<tFXRecord, kFactoryFXLibraryCount>> BuildFXLibraries(
         r[0] = kFactoryFXUnitSetting;
         r[1] = UBYTE(row.program);
         std::strncpy(reinterpret_cast<char*>(r + kFXNameOffset), row.name, kFXNameField - 1);
-        // Each parameter at the program's own starting value, or at the
-        // bottom of its range when the program gives none.
+        // The dynamic-EQ and multiband libraries have settings of their own;
+        // every other parameter is at the program's own starting value, or
+        // at the bottom of its range when the program gives none.
+        UWORD own[FX_RACK_PARAM_COUNT];
+        if (FillFactoryFXParams(row.program, row.name, own))
+        {
+            for (int p = 0; p < FX_RACK_PARAM_COUNT; ++p)
+                WriteLE16(r + kFXParamsOffset + 2 * size_t(p), own[p]);
+            continue;
+        }
         for (int p = 0; p < FX_RACK_PARAM_COUNT; ++p)
         {
             const sFXProgParamEntry& entry = GetFXProgParamEntry(row.program, p);

@@ -501,17 +501,43 @@ ULONG cCompRecipient::GetNVValueForParam(UWORD channel, UBYTE mix, UBYTE param, 
     }
 }
 
+bool cCompRecipient::HoldsValueForParam(UBYTE param, UBYTE /*mix*/, UWORD channel) const
+{
+    if (channel >= NV_NUM_CHANNELS)
+        return false;
+    const UBYTE type = LiveState(mNVData).channels[channel].comp.type;
+    switch (param)
+    {
+        case PARAM_COMP_THRESHOLD:
+        case PARAM_COMP_RATIO: return IsManual(type) || type == COMP_TYPE_BUS;
+        case PARAM_COMP_SOFT_KNEE:
+            return type == COMP_TYPE_MANUAL_PEAK || type == COMP_TYPE_MANUAL_RMS || type == COMP_TYPE_16T;
+        case PARAM_COMP_SIGNED_GAIN:
+            return type == COMP_TYPE_OPTO || type == COMP_TYPE_16T || type == COMP_TYPE_16_VU ||
+                   type == COMP_TYPE_DYNA_COMP;
+        case PARAM_COMP_SC_SOURCE: return false;
+        default: return param >= PARAM_COMP_IN && param <= PARAM_COMP_PARALLEL_WET;
+    }
+}
+
 u64 cCompRecipient::GetNVValueRangeForParam(UBYTE param, UBYTE mix, UWORD channel) const
 {
+    // The compressor page's drivers ask with mix 0: the strip's model then
+    // says whether the level amplifier's or the bus compressor's own steps
+    // apply (a bus threshold is a step of 0 to 120, not a gain code).
+    UBYTE model = mix;
+    if (mix == 0 && channel < NV_NUM_CHANNELS)
+        model = LiveState(mNVData).channels[channel].comp.type;
     switch (param)
     {
         case PARAM_COMP_IN: return PackRange(0, 1);
-        case PARAM_COMP_THRESHOLD: return PackRange(kThresholdLo, kThresholdHi);
+        case PARAM_COMP_THRESHOLD:
+            return model == COMP_TYPE_BUS ? PackRange(0, 120) : PackRange(kThresholdLo, kThresholdHi);
         case PARAM_COMP_RATIO: return PackRange(0, kRatioIndexMax);
         case PARAM_COMP_MAKEUP_GAIN:
-            return mix == COMP_TYPE_LEVEL_AMP ? PackRange(0, 100) : PackRange(kMakeupLo, kMakeupHi);
-        case PARAM_COMP_ATTACK: return mix == COMP_TYPE_BUS ? PackRange(0, 5) : PackRange(kAttackLo, kAttackHi);
-        case PARAM_COMP_RELEASE: return mix == COMP_TYPE_BUS ? PackRange(0, 4) : PackRange(kReleaseLo, kReleaseHi);
+            return model == COMP_TYPE_LEVEL_AMP ? PackRange(0, 100) : PackRange(kMakeupLo, kMakeupHi);
+        case PARAM_COMP_ATTACK: return model == COMP_TYPE_BUS ? PackRange(0, 5) : PackRange(kAttackLo, kAttackHi);
+        case PARAM_COMP_RELEASE: return model == COMP_TYPE_BUS ? PackRange(0, 4) : PackRange(kReleaseLo, kReleaseHi);
         case PARAM_COMP_SOFT_KNEE: return PackRange(0, 1);
         case PARAM_COMP_OPTO_ATTACK: return PackRange(0, 2);
         case PARAM_COMP_OPTO_RECOVERY: return PackRange(0, 2);
@@ -530,6 +556,10 @@ u64 cCompRecipient::GetNVValueRangeForParam(UBYTE param, UBYTE mix, UWORD channe
         case PARAM_COMP_DYNA_DETECTOR: return PackRange(0, 1);
         case PARAM_COMP_DYNA_THRESHOLD: return PackRange(kDynaThresholdLo, kDynaThresholdHi);
         case PARAM_COMP_DYNA_RELEASE: return PackRange(kDynaReleaseLo, kDynaReleaseHi);
+        // The level amplifier's three knobs share the peak reduction's 0 to
+        // 100 (the console checks none of them).
+        case PARAM_COMP_R37:
+        case PARAM_COMP_LEVEL_AMP_LIMIT:
         case PARAM_COMP_LEVEL_AMP_PEAK: return PackRange(0, 100);
         case PARAM_COMP_SC_FILTER_IN: return PackRange(0, 1);
         case PARAM_COMP_PARALLEL_IN: return PackRange(0, 1);

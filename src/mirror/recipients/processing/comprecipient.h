@@ -80,6 +80,11 @@ public:
     bool SetNVValueForParam(ULONG value, UWORD channel, UBYTE mix, UBYTE param, const void* raw) override;
     ULONG GetNVValueForParam(UWORD channel, UBYTE mix, UBYTE param, const void** raw) const override;
     u64 GetNVValueRangeForParam(UBYTE param, UBYTE mix, UWORD channel) const override;
+    // False for the fields the strip's current model does not keep
+    // (threshold and ratio outside the manual and bus models, soft knee
+    // outside manual peak, manual RMS and 16T, signed gain outside opto, 16T,
+    // 16VU and dyna) and for the side-chain source, which the router keeps.
+    bool HoldsValueForParam(UBYTE param, UBYTE mix, UWORD channel) const override;
 
     // Fills a record with the defaults of one type (0 to 7); other types
     // leave a cleared record and log.

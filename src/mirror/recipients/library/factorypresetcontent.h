@@ -1,0 +1,26 @@
+// The settings of the factory presets the program itself supplies: the
+// processing of each channel preset (preamp model, gate, PEQ, GEQ,
+// compressor, whole input channel) and the parameters of the factory FX
+// libraries of the dynamic-EQ and multiband programs.  Every value lies in
+// the range of the control that edits it, and each preset does what its name
+// says (a kick EQ cuts the mud and lifts the attack, a vocal multiband
+// compresses gently).
+#pragma once
+
+#include "mirror/state/library.h"
+#include "protocol/wire/types.h"
+
+// A strip as a fresh console holds it: every block at its power-on settings,
+// the processing switched out, in no gang, every route unassigned.
+void FillFreshStrip(sNVChannel& strip);
+
+// The data of channel preset `name` of type `type` (input channel, preamp
+// model, gate, PEQ, GEQ or compressor): a fresh strip with the preset's
+// blocks set; the preamp word only where the preset names a source setting.
+void FillFactoryChannelPreset(eLibraryType type, const char* name, sLibraryChannel& data);
+
+// The 48 parameter values of factory FX library `name` running `program`,
+// for the programs whose parameters are known here by meaning (dynamic EQ,
+// four- and three-band compressor).  False for any other program or name:
+// the caller takes the program table's values.
+bool FillFactoryFXParams(int program, const char* name, UWORD (&params)[48]);

@@ -1,0 +1,289 @@
+// Every factory preset and factory FX library the program supplies, recalled
+// offline: each value lands in the range of the control that edits it, and
+// nothing is logged as an error.
+#include <QtTest>
+
+#include <cstring>
+
+#include "mirror/fx/fxtables.h"
+#include "mirror/recipients/library/libraryfactorytables.h"
+#include "mirror/state/library.h"
+#include "responderfixture.h"
+#include "support/logcapture.h"
+
+namespace
+{
+
+// A recall request: byte 3 the channel (or FX unit), bytes 5-6 the index.
+cCMNetMessage Recall(UBYTE param, UBYTE channel, UWORD index)
+{
+    return Param7(DEST_LIBRARYMANAGER, param, channel, 0, index);
+}
+
+struct sRange
+{
+    const char* what;
+    int value;
+    int min;
+    int max;
+};
+
+// Failures as "preset: what value (min..max)".
+void Check(QStringList& bad, const char* preset, std::initializer_list<sRange> ranges)
+{
+    for (const sRange& r : ranges)
+        if (r.value < r.min || r.value > r.max)
+            bad << QStringLiteral("%1: %2 %3 (%4..%5)")
+                       .arg(QString::fromLatin1(preset), QString::fromLatin1(r.what))
+                       .arg(r.value)
+                       .arg(r.min)
+                       .arg(r.max);
+}
+
+// The side-chain filter's band per filter type (high-pass, band-pass,
+// low-pass).
+void CheckSideChain(QStringList& bad, const char* preset, UBYTE type, UWORD freq)
+{
+    const int lo = type == 11 ? 0x29cb : 0x5853;
+    const int hi = type == 11 ? 0xb92e : type == 8 ? 0xcb2e : 0xdd2e;
+    Check(bad, preset,
+          {{"side-chain type", type == 8 || type == 10 || type == 11 ? 1 : 0, 1, 1},
+           {"side-chain frequency", freq, lo, hi}});
+}
+
+// The FX index of a value 0x8000 + 16 n.
+int Index(UWORD v) { return (int(v) - 0x8000) / 16; }
+
+}  // namespace
+
+class tst_factorypresets : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ResponderFixture> f;
+
+    ULONG Comp(UBYTE param) const { return f->hub()->mRecipients[DEST_COMP]->GetNVValueForParam(0, 0, param, nullptr); }
+
+    // The compressor controls each model shows.
+    void CheckComp(QStringList& bad, const char* preset, const sNVChannel& c)
+    {
+        const sNVComp& comp = c.comp;
+        CheckSideChain(bad, preset, comp.scType, comp.scFreq);
+        Check(bad, preset, {{"dry", comp.dryLevel, 0x2600, 0x8000}, {"wet", comp.wetLevel, 0x2600, 0x8000}});
+        switch (comp.type)
+        {
+            case 0:
+            case 1:
+                Check(bad, preset,
+                      {{"threshold", int(Comp(14)), 0x5200, 0x9200},
+                       {"ratio", int(Comp(15)), 0, 40},
+                       {"make-up", int(Comp(16)), 0x8000, 0x9200},
+                       {"attack", int(Comp(17)), 0x2261, 0x7f79},
+                       {"release", int(Comp(18)), 0x6d5c, 0x92a5},
+                       {"knee", int(Comp(19)), 0, 1}});
+                break;
+            case 2:
+                Check(bad, preset,
+                      {{"opto attack", int(Comp(20)), 0, 2},
+                       {"opto recovery", int(Comp(21)), 0, 2},
+                       {"gain", int(Comp(35)), 0x6e00, 0x9200}});
+                break;
+            case 3:
+            case 4: Check(bad, preset, {{"gain", int(Comp(35)), 0x6e00, 0x9200}}); break;
+            case 5:
+                Check(bad, preset,
+                      {{"threshold", int(Comp(26)), 0x5200, 0x9200},
+                       {"depth", int(Comp(27)), 0x8000, 0xbc00},
+                       {"attack", int(Comp(24)), 0x2261, 0x7f79},
+                       {"hold", int(Comp(28)), 0x5d18, 0x9be8},
+                       {"release", int(Comp(25)), 0x6d5c, 0x92a5}});
+                break;
+            case 6:
+                Check(bad, preset,
+                      {{"ratio", int(Comp(29)), 0, 4},
+                       {"attack", int(Comp(30)), 0xa9e9, 0xc481},
+                       {"release", int(Comp(31)), 0x73dd, 0x94e4},
+                       {"input", int(Comp(33)), 0x8000, 0x9200},
+                       {"output", int(Comp(34)), 0x8000, 0x9200}});
+                break;
+            case 7:
+                Check(bad, preset,
+                      {{"threshold", int(Comp(37)), 0x5c00, 0x9200},
+                       {"release", int(Comp(38)), 0x5616, 0x8f0a},
+                       {"gain", int(Comp(35)), 0x6e00, 0x9200}});
+                break;
+            case 8:
+                Check(bad, preset,
+                      {{"peak", int(Comp(41)), 0, 100},
+                       {"limit", int(Comp(40)), 0, 100},
+                       {"R37", int(Comp(39)), 0, 100}});
+                break;
+            case 9:
+                Check(bad, preset,
+                      {{"threshold", int(Comp(14)), 0, 120},
+                       {"ratio", int(Comp(15)), 0, 40},
+                       {"attack", int(Comp(17)), 0, 5},
+                       {"release", int(Comp(18)), 0, 4},
+                       {"make-up", int(Comp(16)), 0x8000, 0x9200}});
+                break;
+            default: bad << QStringLiteral("%1: compressor type %2").arg(QString::fromLatin1(preset)).arg(comp.type);
+        }
+    }
+
+    // The blocks a preset of the type recalls (an input-channel preset all).
+    void CheckStrip(QStringList& bad, const char* preset, const sNVChannel& c, eLibraryType type)
+    {
+        const bool all = type == LIB_TYPE_INPUT_CHANNEL;
+        if (all || type == LIB_TYPE_PREAMP_MODEL)
+        {
+            const sNVPreampModel& m = c.preampModel;
+            Check(bad, preset,
+                  {{"valve in", m.in, 0, 1}, {"valve type", m.type, 0, 5}, {"valve trim", m.trim, 0x6800, 0x8C00}});
+        }
+        if (all)
+            Check(bad, preset, {{"stereo width", c.stereoWidth, 0, 100}, {"trim", c.trim, 0x6800, 0x9800}});
+        if (all || type == LIB_TYPE_GATE)
+        {
+            const sNVGate& g = c.gate;
+            Check(bad, preset,
+                  {{"gate threshold", g.threshold, 0x5200, 0x9200},
+                   {"gate depth", g.depth, 0x8000, 0xbc00},
+                   {"gate attack", g.attack, 0x2261, 0x7f79},
+                   {"gate hold", g.hold, 0x5d18, 0x9be8},
+                   {"gate release", g.release, 0x6d5c, 0x92a5}});
+            CheckSideChain(bad, preset, g.scType, g.scFreq);
+        }
+        if (all || type == LIB_TYPE_PEQ)
+        {
+            Check(bad, preset, {{"HPF frequency", c.hpf.freq, 10699, 41314}, {"HPF type", c.hpf.type, 1, 3}});
+            for (int b = 0; b < 4; ++b)
+            {
+                const sNVPEQBand& band = c.peq.bands[b];
+                Check(bad, preset,
+                      {{"PEQ gain", band.gain, 0x7100, 0x8F00},
+                       {"PEQ frequency", band.freq, 10699, 56622},
+                       {"PEQ width", band.width, 1, 25}});
+            }
+            const int low = c.peq.bands[0].type, high = c.peq.bands[3].type;
+            Check(bad, preset,
+                  {{"PEQ low type", low == 0 || low == 6 || low == 11 ? 1 : 0, 1, 1},
+                   {"PEQ high type", high == 0 || high == 7 || high == 10 ? 1 : 0, 1, 1},
+                   {"PEQ mid types", c.peq.bands[1].type + c.peq.bands[2].type, 0, 0}});
+        }
+        if (all || type == LIB_TYPE_GEQ)
+        {
+            for (UWORD gain : c.geq.gains)
+                Check(bad, preset, {{"GEQ gain", gain, 0x7400, 0x8C00}});
+            Check(bad, preset, {{"GEQ type", c.geq.type, 0, 3}});
+        }
+        if (all || type == LIB_TYPE_COMPRESSOR)
+            CheckComp(bad, preset, c);
+    }
+
+private slots:
+    void init() { f = std::make_unique<ResponderFixture>(); }
+    void cleanup() { f.reset(); }
+
+    // Each channel preset onto input 1, with every recall option on (preamp,
+    // name, colour and the high-pass filter with the PEQ).
+    void channelPresets()
+    {
+        LogCapture log;
+        f->live().optionFlags.libraryFlags = 0x0F;
+        QStringList bad;
+        int recalled = 0;
+        for (int i = 0; i < LibPreset_GetFactoryPresetCount(); ++i)
+        {
+            const sLibrary& lib = *LibPreset_GetFactoryPreset(i);
+            if (lib.type == LIB_TYPE_USER_PERMISSIONS || lib.type == LIB_TYPE_INPUT_PATCH)
+                continue;
+            f->send(Recall(12, 0, UWORD(i)));
+            ++recalled;
+            CheckStrip(bad, lib.name, f->live().channels[0], lib.type);
+        }
+        QCOMPARE(recalled, 65);
+        QVERIFY2(bad.isEmpty(), qPrintable(bad.join(QLatin1Char('\n'))));
+        QCOMPARE(log.count(QStringLiteral("ERROR")), 0);
+    }
+
+    // What the names promise: a kick EQ cuts the mud and lifts the attack.
+    void kickDrumCutsMudAndLiftsAttack()
+    {
+        f->live().optionFlags.libraryFlags = 0x08;
+        f->send(Recall(12, 0, 6));  // "Kick Drum 1"
+        const sNVPEQ& peq = f->live().channels[0].peq;
+        QCOMPARE(int(peq.in), 1);
+        QCOMPARE(int(peq.bands[1].gain), 0x8000 - 6 * 256);  // -6 dB
+        QCOMPARE(int(peq.bands[1].freq), 29727);             // 350 Hz
+        QCOMPARE(int(peq.bands[2].gain), 0x8000 + 5 * 256);  // +5 dB
+        QCOMPARE(int(peq.bands[2].freq), 45922);             // 4 kHz
+    }
+
+    void fxLibraries()
+    {
+        LogCapture log;
+        QStringList bad;
+        for (int j = 0; j < GetFactoryLibraryCount(); ++j)
+        {
+            const UBYTE* record = GetFactoryLibrary(j);
+            const int program = record[1];
+            const char* name = reinterpret_cast<const char*>(record + 2);
+            f->send(Recall(15, 0, UWORD(j)));
+            const sNVFX& fx = f->live().fx[0];
+            QCOMPARE(int(fx.progType), program);
+            const UWORD* p = fx.params;
+            if (program == 28)
+            {
+                for (int b = 0; b < 4; ++b)
+                    Check(bad, name,
+                          {{"width", Index(p[b]), 0, 32},
+                           {"frequency", p[4 + b], 10699, 56622},
+                           {"ratio", Index(p[8 + b]), 0, 48},
+                           {"threshold", Index(p[12 + b]), -62, 18},
+                           {"above", Index(p[16 + b]), 0, 1},
+                           {"in", Index(p[24 + b]), 0, 1}});
+                Check(bad, name, {{"bypass", Index(p[32]), 0, 1}});
+            }
+            else if (program == 29 || program == 30)
+            {
+                for (int b = 0; b < 4; ++b)
+                    Check(bad, name,
+                          {{"threshold", Index(p[b]), -42, 18},
+                           {"in", Index(p[4 + b]), 0, 1},
+                           {"make-up", Index(p[8 + b]), 0, 48},
+                           {"ratio", Index(p[12 + b]), 0, 52}});
+                for (int x = 0; x < 3; ++x)
+                    Check(bad, name, {{"crossover", p[20 + x], 10699, 56622}});
+                Check(bad, name, {{"slope", Index(p[23]), 0, 2}});
+            }
+            for (int i = 0; i < FX_RACK_PARAM_COUNT; ++i)
+            {
+                UWORD lo = 0, hi = 0;
+                GetFXProgParamRange(program, i, lo, hi);
+                if (lo < hi)
+                    Check(bad, name, {{"parameter", p[i], lo, hi}});
+            }
+        }
+        QVERIFY2(bad.isEmpty(), qPrintable(bad.join(QLatin1Char('\n'))));
+        QCOMPARE(log.count(QStringLiteral("ERROR")), 0);
+    }
+
+    // A vocal multiband compresses gently: ratios between 1.25 and 2 : 1,
+    // thresholds no deeper than -24 dB, little make-up.
+    void vocalMultibandIsGentle()
+    {
+        f->send(Recall(15, 0, 108));  // "Vocal"
+        const sNVFX& fx = f->live().fx[0];
+        QCOMPARE(int(fx.progType), 29);
+        for (int b = 0; b < 4; ++b)
+        {
+            QVERIFY(Index(fx.params[12 + b]) >= 9 && Index(fx.params[12 + b]) <= 22);
+            QVERIFY(Index(fx.params[b]) - 18 >= -24);
+            QVERIFY(Index(fx.params[8 + b]) <= 6);
+            QCOMPARE(int(fx.params[4 + b]), 0x8010);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_factorypresets)
+#include "tst_factorypresets.moc"
