@@ -114,6 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (unsigned n = in.Byte() % 7; n > 0 && !in.AtEnd(); --n)
     {
         const QString path = w.Shows() + '/' + Name(in);
+        // A name taken already may be a link out: never written through.
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+            continue;
         MakeEntry(w, in, path, made);
         made << path;
     }
