@@ -63,12 +63,18 @@ void MakeEntry(fuzz::sShowWorld& w, fuzz::cReader& in, const QString& path, cons
         {
             // A show folder: the good show's files, a header of the input's
             // bytes on request.
+            // The bench itself never writes through a link it made.
             QDir().mkpath(path);
+            const auto put = [](const QString& file, const QByteArray& bytes)
+            {
+                if (!QFileInfo(file).isSymLink())
+                    LibraryFixture::Write(file, bytes);
+            };
             for (auto it = w.bases.cbegin(); it != w.bases.cend(); ++it)
                 if (in.Byte() & 1)
-                    LibraryFixture::Write(path + '/' + it.key(), it.value());
+                    put(path + '/' + it.key(), it.value());
             if (in.Byte() & 1)
-                LibraryFixture::Write(path + QStringLiteral("/SHOW.DAT"), in.Bytes(in.Word() % 1024));
+                put(path + QStringLiteral("/SHOW.DAT"), in.Bytes(in.Word() % 1024));
             break;
         }
         case 2: Link(gOutside, path); break;
