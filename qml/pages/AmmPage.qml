@@ -78,11 +78,15 @@ Rectangle {
         property int ammNumber: 0
         property string title: ""
         property var bypass: null
+        // Up to 580 wide; with two lists, each takes half of the page's
+        // width, so AMM 2 stays on the page at 1024 wide.
+        readonly property int rowWidth: page.ammCount === 2
+                                        ? Math.min(580, Math.floor((ammLists.width - lists.spacing) / 2)) : 580
         spacing: Theme.spacing / 2
 
         Row {
             spacing: Theme.spacing
-            Heading { text: list.title; width: 120; height: Theme.touch; verticalAlignment: Text.AlignVCenter }
+            Heading { text: list.title; width: 110; height: Theme.touch; verticalAlignment: Text.AlignVCenter }
             Switch { objectName: "bypass" + (list.ammNumber + 1); text: "Bypass"; driver: list.bypass }
             TextButton {
                 objectName: "clear" + (list.ammNumber + 1)
@@ -92,7 +96,7 @@ Rectangle {
         }
         ListView {
             objectName: "ammList" + (list.ammNumber + 1)
-            width: 580
+            width: list.rowWidth
             height: page.height - 4 * Theme.spacing - 2 * Theme.touch - 200
             clip: true
             spacing: 4
@@ -105,7 +109,7 @@ Rectangle {
                 // An input held over the row: lit in the accent, or in the
                 // warning colour when it would take an assigned input's place.
                 readonly property bool dropTarget: dropArea.containsDrag
-                width: 580
+                width: list.rowWidth
                 height: 48
                 radius: Theme.radius
                 antialiasing: false
@@ -126,8 +130,9 @@ Rectangle {
                     }
                 }
                 Row {
+                    id: cells
                     anchors { left: parent.left; leftMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
-                    spacing: Theme.spacing
+                    spacing: Theme.spacing / 2
                     Text {
                         width: 28
                         anchors.verticalCenter: parent.verticalCenter
@@ -136,8 +141,10 @@ Rectangle {
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontSmall
                     }
+                    // The input's name takes what the buttons leave.
                     Text {
-                        width: 100
+                        readonly property bool mayElide: true
+                        width: Math.max(56, row.width - 2 * Theme.spacing - 28 - 70 - 2 * 44 - 80 - 96 - 6 * cells.spacing)
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.assigned ? row.amm.inputChannel.shortDesignator + " " + row.amm.inputChannel.channelName : ""
                         color: Theme.text
@@ -155,7 +162,7 @@ Rectangle {
                     }
                     Text {
                         objectName: "priority"
-                        width: 76
+                        width: 70
                         anchors.verticalCenter: parent.verticalCenter
                         horizontalAlignment: Text.AlignHCenter
                         visible: row.assigned
@@ -264,6 +271,7 @@ Rectangle {
 
     // Two lists side by side scroll sideways where the window is narrower.
     Flickable {
+        id: ammLists
         objectName: "ammLists"
         visible: !page.showSideChain
         anchors { left: parent.left; right: parent.right; top: top.bottom; margins: 2 * Theme.spacing }
@@ -318,6 +326,8 @@ Rectangle {
         // Ten whole inputs a page.
         readonly property int chipWidth: Math.max(Theme.touch, Math.floor((width + spacing) / 10) - spacing)
         readonly property int pageStep: 10 * (chipWidth + spacing)
+        // The arrows page it.
+        readonly property Item scrollCue: inputsOn
         anchors { left: inputsBack.right; right: inputsOn.left; bottom: parent.bottom; leftMargin: Theme.spacing; rightMargin: Theme.spacing; bottomMargin: 2 * Theme.spacing }
         height: Theme.touch
         orientation: ListView.Horizontal

@@ -139,11 +139,20 @@ const QQuickItem* HoldingFlickable(const QQuickItem* item)
     return nullptr;
 }
 
+// The cue a sideways-scrolling Flickable shows of what lies beside it: the
+// item its `scrollCue` property names, when that is visible.
+bool ShowsScrollCue(const QQuickItem* flickable)
+{
+    const auto* cue = flickable->property("scrollCue").value<QQuickItem*>();
+    return cue && cue->isVisible() && cue->opacity() > 0.0;
+}
+
 // The Flickable moves its content sideways (or up and down) far enough to
-// show more than its own width (height).
+// show more than its own width (height).  A view a finger does not flick
+// still scrolls where buttons page it: it names one of them as its cue.
 bool ScrollsAlong(const QQuickItem* flickable, Qt::Orientation along)
 {
-    if (!flickable->property("interactive").toBool())
+    if (!flickable->property("interactive").toBool() && !ShowsScrollCue(flickable))
         return false;
     const int direction = flickable->property("flickableDirection").toInt();
     // AutoFlickDirection 0, HorizontalFlick 1, VerticalFlick 2, both 3.
@@ -176,14 +185,6 @@ QRectF ReachableRect(const QQuickItem* flickable)
         reach.setBottom(std::max(reach.bottom(), origin.y() + flickable->property("contentHeight").toReal()));
     }
     return reach;
-}
-
-// The cue a sideways-scrolling Flickable shows of what lies beside it: the
-// item its `scrollCue` property names, when that is visible.
-bool ShowsScrollCue(const QQuickItem* flickable)
-{
-    const auto* cue = flickable->property("scrollCue").value<QQuickItem*>();
-    return cue && cue->isVisible() && cue->opacity() > 0.0;
 }
 
 // A text that shows a name of any length (a channel's, a scene's, a file's)

@@ -1,7 +1,6 @@
 // The listen and signal-generator setup models: their drivers and ranges,
 // the menus, choosing, cancelling and applying the listen bus's external
 // input, and the local socket menu of another console model.
-#include <QSignalSpy>
 #include <QtTest>
 #include <memory>
 
@@ -70,6 +69,27 @@ private slots:
         sig->levelDriver()->setValue(0x9200);
         mBench->hub->TickA();
         QCOMPARE(mBench->TakeFrames(), QStringList{"F7 15 15 1D 00 00 00 92"});
+    }
+
+    // The page opens on what the console holds (1 kHz at -20 dB, pink
+    // noise), not on codes of nothing (4 Hz, -128 dB), and follows it.
+    void signalGeneratorOpensOnTheConsoleState()
+    {
+        mModels.reset();
+        QVERIFY(mBench->hub->FromConsole(Param7(DEST_MONITOR, 27, 0, 0, 2)));
+        QVERIFY(mBench->hub->FromConsole(Param7(DEST_MONITOR, 28, 0, 0, 0x8F62)));
+        QVERIFY(mBench->hub->FromConsole(Param7(DEST_MONITOR, 29, 0, 0, 0x6C00)));
+        mModels = std::make_unique<cSetupDriverModels>(&mIdentity);
+        cSigGenDriverModel* sig = mModels->sigGen();
+        QCOMPARE(sig->signalTypeDriver()->GetValue(), 2);
+        QCOMPARE(sig->freqDriver()->GetValue(), 0x8F62);
+        QCOMPARE(sig->levelDriver()->GetValue(), 0x6C00);
+        QSignalSpy changed(sig->levelDriver(), &cParamDriver::valueChanged);
+        QVERIFY(mBench->hub->FromConsole(Param7(DEST_MONITOR, 29, 0, 0, 0x7000)));
+        QCOMPARE(sig->levelDriver()->GetValue(), 0x7000);
+        QCOMPARE(changed.count(), 1);
+        mBench->hub->TickA();
+        QCOMPARE(mBench->TakeFrames(), QStringList{});
     }
 
     void listenDrivers()

@@ -40,7 +40,16 @@ Item {
         function test_layoutAtEachSize(data) {
             mixerPage.visible = false
             data.shown.visible = true
-            compare(layoutCheck.atSizes(world), "")
+            if (data.tag !== "amm") {
+                compare(layoutCheck.atSizes(world), "")
+                return
+            }
+            // Both AMMs, each with an input, beside each other and whole.
+            showAmms()
+            ammPage.assign(0, 0, 0)
+            ammPage.assign(0, 1, 7)
+            hub.tickA()
+            compare(layoutCheck.strictAtSizes(world), "")
         }
 
         function cleanup() {
