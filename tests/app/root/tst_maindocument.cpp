@@ -591,181 +591,182 @@ private slots:
         QVERIFY(mWorld->Press("logoutButton"));
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
         emulator.Stop();
-        // From the home page by taps alone, offline: the input patch library on
-        // the I/O Patch page (following the page shown), a stored scene recalled
-        // from its row naming "Current", the FX sends among the safes, the
-        // recorder's transport greyed with its reason and the multitrack playback
-        // mode, the status bar's transport greyed, the tips, and the help.
-        void newControlsAreReachedByTaps()
-        {
-            QSettings().setValue("EULAAccepted", true);
-            QQuickWindow* window = mWorld->Load();
-            QVERIFY(window);
-            QTRY_VERIFY(mWorld->Shown("loginPage"));
-            // Help says where it opens, or where it belongs.
-            QVERIFY(mWorld->Press("helpButton"));
-            const QString help = mWorld->Find("helpText")->property("text").toString();
-            QVERIFY2(help.startsWith("No help is installed. It belongs in /") ||
-                         help.startsWith("Help opens in your web browser: /"),
-                     qPrintable(help));
-            QVERIFY(help.endsWith("/Resources/help/Connection_Help.html"));
-            QVERIFY(mWorld->Press("connectButton"));
-            QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("homePage"), 10000);
-            cConnectionInterface* root = cConnectionInterface::Instance();
+    }
 
-            // The I/O Patch page: "Library" on the input patch's input channels.
-            QVERIFY(mWorld->Press("pageButton_IOPatch"));
-            QTRY_VERIFY(mWorld->Shown("ioPatchPage"));
-            QVERIFY(!mWorld->Shown("patchLibraryButton"));
-            QVERIFY(mWorld->Press("patchPage0"));
-            QTRY_VERIFY(mWorld->Shown("patchLibraryButton"));
-            QVERIFY(mWorld->Press("patchLibraryButton"));
-            QTRY_VERIFY(mWorld->Shown("patchLibraryPopup"));
-            QCOMPARE(mWorld->Find("patchLibraryPopup/libraryTitle")->property("text").toString(),
-                     QString("Input Channel Patch"));
-            QVERIFY(mWorld->Press("patchLibraryPopup/closeButton"));
-            QVERIFY(mWorld->Press("destination1"));  // Mix Ext In: no library
-            QTRY_VERIFY(!mWorld->Shown("patchLibraryButton"));
-            QVERIFY(mWorld->Press("destination0"));
-            QTRY_VERIFY(mWorld->Shown("patchLibraryButton"));
-            QVERIFY(mWorld->Press("patchPage1"));
-            QTRY_VERIFY(!mWorld->Shown("patchLibraryButton"));
-            QVERIFY(!root->property("ioPatchManager").value<QObject*>()->property("hasLib").toBool());
+    // From the home page by taps alone, offline: the input patch library on
+    // the I/O Patch page (following the page shown), a stored scene recalled
+    // from its row naming "Current", the FX sends among the safes, the
+    // recorder's transport greyed with its reason and the multitrack playback
+    // mode, the status bar's transport greyed, the tips, and the help.
+    void newControlsAreReachedByTaps()
+    {
+        QSettings().setValue("EULAAccepted", true);
+        QQuickWindow* window = mWorld->Load();
+        QVERIFY(window);
+        QTRY_VERIFY(mWorld->Shown("loginPage"));
+        // Help says where it opens, or where it belongs.
+        QVERIFY(mWorld->Press("helpButton"));
+        const QString help = mWorld->Find("helpText")->property("text").toString();
+        QVERIFY2(help.startsWith("No help is installed. It belongs in /") ||
+                     help.startsWith("Help opens in your web browser: /"),
+                 qPrintable(help));
+        QVERIFY(help.endsWith("/Resources/help/Connection_Help.html"));
+        QVERIFY(mWorld->Press("connectButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("homePage"), 10000);
+        cConnectionInterface* root = cConnectionInterface::Instance();
 
-            // Scenes: a stored scene recalled from its row is "Current".
-            QVERIFY(mWorld->Press("pageButton_Scenes"));
-            QTRY_VERIFY(mWorld->Shown("scenesPage"));
-            QCOMPARE(mWorld->Find("currentScene")->property("text").toString(), QString("No Scene"));
-            if (!mWorld->Shown("scenesPage/sceneRow_0/recallRowButton"))
-                QVERIFY(mWorld->Press("scenesPage/storeButton"));
-            QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("scenesPage/sceneRow_0/recallRowButton"), 5000);
-            QVERIFY(mWorld->Press("scenesPage/sceneRow_0/recallRowButton"));
-            QTRY_COMPARE_WITH_TIMEOUT(mWorld->Find("currentScene")->property("text").toString(), QString("Scene 1"),
-                                      5000);
-            // The safes list the FX sends.
-            QVERIFY(mWorld->Press("scenesPage/safesButton"));
-            QTRY_VERIFY(mWorld->Shown("scenesPage/safesPage"));
-            QVERIFY(mWorld->Shown("scenesPage/safesPage/safesSection_FX Sends"));
-            QVERIFY(mWorld->Press("safesClose"));
+        // The I/O Patch page: "Library" on the input patch's input channels.
+        QVERIFY(mWorld->Press("pageButton_IOPatch"));
+        QTRY_VERIFY(mWorld->Shown("ioPatchPage"));
+        QVERIFY(!mWorld->Shown("patchLibraryButton"));
+        QVERIFY(mWorld->Press("patchPage0"));
+        QTRY_VERIFY(mWorld->Shown("patchLibraryButton"));
+        QVERIFY(mWorld->Press("patchLibraryButton"));
+        QTRY_VERIFY(mWorld->Shown("patchLibraryPopup"));
+        QCOMPARE(mWorld->Find("patchLibraryPopup/libraryTitle")->property("text").toString(),
+                 QString("Input Channel Patch"));
+        QVERIFY(mWorld->Press("patchLibraryPopup/closeButton"));
+        QVERIFY(mWorld->Press("destination1"));  // Mix Ext In: no library
+        QTRY_VERIFY(!mWorld->Shown("patchLibraryButton"));
+        QVERIFY(mWorld->Press("destination0"));
+        QTRY_VERIFY(mWorld->Shown("patchLibraryButton"));
+        QVERIFY(mWorld->Press("patchPage1"));
+        QTRY_VERIFY(!mWorld->Shown("patchLibraryButton"));
+        QVERIFY(!root->property("ioPatchManager").value<QObject*>()->property("hasLib").toBool());
 
-            // The recorder: offline, greyed and saying why.
-            QVERIFY(mWorld->Press("pageButton_Utility"));
-            QTRY_VERIFY(mWorld->Shown("utilityPage"));
-            QVERIFY(mWorld->Press("utilityTab_KX Drive"));
-            QTRY_VERIFY(mWorld->Shown("recorderPage"));
-            QVERIFY(!mWorld->Item("recorderPage/stereo_record")->isEnabled());
-            QVERIFY(!mWorld->Item("recorderPage/multi_play")->isEnabled());
-            QCOMPARE(mWorld->Find("recorderPage/stereo_why")->property("text").toString(),
-                     QString("Offline: no console drive to play or record"));
-            QVERIFY(mWorld->Item("recorderPage/multiMode_0"));
-            QVERIFY(!mWorld->Item("usbState_Rec")->isEnabled());
+        // Scenes: a stored scene recalled from its row is "Current".
+        QVERIFY(mWorld->Press("pageButton_Scenes"));
+        QTRY_VERIFY(mWorld->Shown("scenesPage"));
+        QCOMPARE(mWorld->Find("currentScene")->property("text").toString(), QString("No Scene"));
+        if (!mWorld->Shown("scenesPage/sceneRow_0/recallRowButton"))
+            QVERIFY(mWorld->Press("scenesPage/storeButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("scenesPage/sceneRow_0/recallRowButton"), 5000);
+        QVERIFY(mWorld->Press("scenesPage/sceneRow_0/recallRowButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(mWorld->Find("currentScene")->property("text").toString(), QString("Scene 1"), 5000);
+        // The safes list the FX sends.
+        QVERIFY(mWorld->Press("scenesPage/safesButton"));
+        QTRY_VERIFY(mWorld->Shown("scenesPage/safesPage"));
+        QVERIFY(mWorld->Shown("scenesPage/safesPage/safesSection_FX Sends"));
+        QVERIFY(mWorld->Press("safesClose"));
 
-            // Tips on: a tip heads Setup.
-            QVERIFY(mWorld->Press("pageButton_Setup"));
-            QTRY_VERIFY(mWorld->Shown("setupPage"));
-            QObject* tips = mWorld->Find("tipsButton");
-            if (tips->property("text").toString() == "Tips: on")
-                QVERIFY(mWorld->Press("tipsButton"));
-            QVERIFY(!mWorld->Shown("tipText"));
+        // The recorder: offline, greyed and saying why.
+        QVERIFY(mWorld->Press("pageButton_Utility"));
+        QTRY_VERIFY(mWorld->Shown("utilityPage"));
+        QVERIFY(mWorld->Press("utilityTab_KX Drive"));
+        QTRY_VERIFY(mWorld->Shown("recorderPage"));
+        QVERIFY(!mWorld->Item("recorderPage/stereo_record")->isEnabled());
+        QVERIFY(!mWorld->Item("recorderPage/multi_play")->isEnabled());
+        QCOMPARE(mWorld->Find("recorderPage/stereo_why")->property("text").toString(),
+                 QString("Offline: no console drive to play or record"));
+        QVERIFY(mWorld->Item("recorderPage/multiMode_0"));
+        QVERIFY(!mWorld->Item("usbState_Rec")->isEnabled());
+
+        // Tips on: a tip heads Setup.
+        QVERIFY(mWorld->Press("pageButton_Setup"));
+        QTRY_VERIFY(mWorld->Shown("setupPage"));
+        QObject* tips = mWorld->Find("tipsButton");
+        if (tips->property("text").toString() == "Tips: on")
             QVERIFY(mWorld->Press("tipsButton"));
-            QTRY_VERIFY(mWorld->Shown("tipText"));
-            QVERIFY(mWorld->Find("tipText")->property("text").toString().startsWith("Tip: "));
-            Look(window, "root_setup_tips");
-            QVERIFY(mWorld->Press("logoutButton"));
-            QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
-        }
+        QVERIFY(!mWorld->Shown("tipText"));
+        QVERIFY(mWorld->Press("tipsButton"));
+        QTRY_VERIFY(mWorld->Shown("tipText"));
+        QVERIFY(mWorld->Find("tipText")->property("text").toString().startsWith("Tip: "));
+        Look(window, "root_setup_tips");
+        QVERIFY(mWorld->Press("logoutButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
+    }
 
-        // Nothing answers at 127.0.0.1: the failure page with its reason.
-        void refusedConnectionShowsTheFailurePage()
+    // Nothing answers at 127.0.0.1: the failure page with its reason.
+    void refusedConnectionShowsTheFailurePage()
+    {
+        QSettings().setValue("EULAAccepted", true);
+        QQuickWindow* window = mWorld->Load();
+        QVERIFY(window);
+        QTRY_VERIFY(mWorld->Shown("loginPage"));
+        cConnectionStatus* normal = cConnectionInterface::Instance()->connectionManager()->normalConnection();
+        normal->connectToHostByIpAddress("127.0.0.1", true);
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("failurePage"), 20000);
+        const QString reason = normal->connectionFailureReason();
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(mWorld->Find("failureText")->property("text").toString(),
+                 "Failed to connect to 127.0.0.1\n\n" + reason);
+        Shot(window, "root_failure");
+        QVERIFY(mWorld->Press("failureOk"));
+        QTRY_VERIFY(mWorld->Shown("loginPage"));
+    }
+
+    // End to end: "Other...", 127.0.0.1, the whole sync, the automatic login.
+    void otherAddressConnectsToTheConsole()
+    {
+        cConsoleEmulator emulator;
+        sEmulatorSync sync;
+        sync.mBoxId = 7;
+        sync.mHardwareVersion = 1;
+        sync.mFeatureVersion = 6;
+        sync.mMaintenanceVersion = 1;
+        emulator.SetSync(sync);
+        QVERIFY(emulator.Start());
+
+        QSettings().setValue("EULAAccepted", true);
+        QQuickWindow* window = mWorld->Load();
+        QVERIFY(window);
+        QTRY_VERIFY(mWorld->Shown("loginPage"));
+        cConnectionInterface* root = cConnectionInterface::Instance();
+        cUnitFinderModel* finder = root->connectionManager()->normalConnection()->unitFinderModel();
+        QVERIFY(finder->model()->setCurrentIndex(finder->otherIndex()));
+        const auto type = [&](const QByteArray& text)
         {
-            QSettings().setValue("EULAAccepted", true);
-            QQuickWindow* window = mWorld->Load();
-            QVERIFY(window);
-            QTRY_VERIFY(mWorld->Shown("loginPage"));
-            cConnectionStatus* normal = cConnectionInterface::Instance()->connectionManager()->normalConnection();
-            normal->connectToHostByIpAddress("127.0.0.1", true);
-            QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("failurePage"), 20000);
-            const QString reason = normal->connectionFailureReason();
-            QVERIFY(!reason.isEmpty());
-            QCOMPARE(mWorld->Find("failureText")->property("text").toString(),
-                     "Failed to connect to 127.0.0.1\n\n" + reason);
-            Shot(window, "root_failure");
-            QVERIFY(mWorld->Press("failureOk"));
-            QTRY_VERIFY(mWorld->Shown("loginPage"));
-        }
+            for (char c : text)
+                QTest::keyClick(window, c);
+        };
+        // An address that is no IPv4 address is refused before connecting,
+        // and not kept as the last host.
+        QVERIFY(mWorld->Press("connectButton"));
+        QTRY_VERIFY(mWorld->Shown("addressDialog"));
+        QQuickItem* input = mWorld->Item("addressInput");
+        QVERIFY(input);
+        QVERIFY(input->hasActiveFocus());
+        type("127.0.0.1127.0.0.1");
+        QVERIFY(mWorld->Press("addressOk"));
+        QVERIFY(mWorld->Shown("addressDialog"));
+        QCOMPARE(mWorld->Find("addressError")->property("text").toString(),
+                 QString("\"127.0.0.1127.0.0.1\" is not an address such as 192.168.1.20"));
+        QVERIFY(cPersistentLocalSettings::Instance()->lastConnectedHost()->value() != "127.0.0.1127.0.0.1");
+        QVERIFY(mWorld->Press("addressCancel"));
+        // Opened again, the field's text is selected: typing replaces it.
+        QVERIFY(mWorld->Press("connectButton"));
+        QTRY_VERIFY(mWorld->Shown("addressDialog"));
+        QCOMPARE(input->property("selectedText").toString(), QString("127.0.0.1127.0.0.1"));
+        type("127.0.0.1");
+        QCOMPARE(input->property("text").toString(), QString("127.0.0.1"));
+        QVERIFY(mWorld->Press("addressOk"));
 
-        // End to end: "Other...", 127.0.0.1, the whole sync, the automatic login.
-        void otherAddressConnectsToTheConsole()
-        {
-            cConsoleEmulator emulator;
-            sEmulatorSync sync;
-            sync.mBoxId = 7;
-            sync.mHardwareVersion = 1;
-            sync.mFeatureVersion = 6;
-            sync.mMaintenanceVersion = 1;
-            emulator.SetSync(sync);
-            QVERIFY(emulator.Start());
-
-            QSettings().setValue("EULAAccepted", true);
-            QQuickWindow* window = mWorld->Load();
-            QVERIFY(window);
-            QTRY_VERIFY(mWorld->Shown("loginPage"));
-            cConnectionInterface* root = cConnectionInterface::Instance();
-            cUnitFinderModel* finder = root->connectionManager()->normalConnection()->unitFinderModel();
-            QVERIFY(finder->model()->setCurrentIndex(finder->otherIndex()));
-            const auto type = [&](const QByteArray& text)
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("homePage"), 20000);
+        QCOMPARE(mWorld->Find("firmwareText")->property("text").toString(), QString("1.6.1"));
+        QVERIFY(mWorld->Find("consoleText")->property("text").toString().contains("127.0.0.1"));
+        QCOMPARE(mWorld->Find("userText")->property("text").toString(), QString("Admin"));
+        // The login of user 0 reached the console.
+        const QByteArray login = QByteArray::fromHex("23231300000000");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&]
             {
-                for (char c : text)
-                    QTest::keyClick(window, c);
-            };
-            // An address that is no IPv4 address is refused before connecting,
-            // and not kept as the last host.
-            QVERIFY(mWorld->Press("connectButton"));
-            QTRY_VERIFY(mWorld->Shown("addressDialog"));
-            QQuickItem* input = mWorld->Item("addressInput");
-            QVERIFY(input);
-            QVERIFY(input->hasActiveFocus());
-            type("127.0.0.1127.0.0.1");
-            QVERIFY(mWorld->Press("addressOk"));
-            QVERIFY(mWorld->Shown("addressDialog"));
-            QCOMPARE(mWorld->Find("addressError")->property("text").toString(),
-                     QString("\"127.0.0.1127.0.0.1\" is not an address such as 192.168.1.20"));
-            QVERIFY(cPersistentLocalSettings::Instance()->lastConnectedHost()->value() != "127.0.0.1127.0.0.1");
-            QVERIFY(mWorld->Press("addressCancel"));
-            // Opened again, the field's text is selected: typing replaces it.
-            QVERIFY(mWorld->Press("connectButton"));
-            QTRY_VERIFY(mWorld->Shown("addressDialog"));
-            QCOMPARE(input->property("selectedText").toString(), QString("127.0.0.1127.0.0.1"));
-            type("127.0.0.1");
-            QCOMPARE(input->property("text").toString(), QString("127.0.0.1"));
-            QVERIFY(mWorld->Press("addressOk"));
+                for (const sEmulatorFrame& f : emulator.Frames())
+                    if (f.mShortForm && f.mPayload == login)
+                        return true;
+                return false;
+            }(),
+            5000);
+        Shot(window, "root_home_online");
 
-            QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("homePage"), 20000);
-            QCOMPARE(mWorld->Find("firmwareText")->property("text").toString(), QString("1.6.1"));
-            QVERIFY(mWorld->Find("consoleText")->property("text").toString().contains("127.0.0.1"));
-            QCOMPARE(mWorld->Find("userText")->property("text").toString(), QString("Admin"));
-            // The login of user 0 reached the console.
-            const QByteArray login = QByteArray::fromHex("23231300000000");
-            QTRY_VERIFY_WITH_TIMEOUT(
-                [&]
-                {
-                    for (const sEmulatorFrame& f : emulator.Frames())
-                        if (f.mShortForm && f.mPayload == login)
-                            return true;
-                    return false;
-                }(),
-                5000);
-            Shot(window, "root_home_online");
+        QVERIFY(mWorld->Press("logoutButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
+        emulator.Stop();
+    }
 
-            QVERIFY(mWorld->Press("logoutButton"));
-            QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
-            emulator.Stop();
-        }
+private:
+    QTemporaryDir mStore;
+    std::unique_ptr<MainWorld> mWorld;
+};
 
-    private:
-        QTemporaryDir mStore;
-        std::unique_ptr<MainWorld> mWorld;
-    };
-
-    NORVIK_SPLIT_TEST_MAIN(tst_maindocument)
+NORVIK_SPLIT_TEST_MAIN(tst_maindocument)
 #include "tst_maindocument.moc"
