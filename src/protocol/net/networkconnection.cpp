@@ -236,6 +236,7 @@ bool cNetworkConnection::ConnectAndWait(const std::string& hostName)
     {
         QMutexLocker lock(&mConnectionMutex);
         mCurrentConnection = controller;
+        mClosing = false;
         return true;
     }
     disconnect(controller, &cConnectionThreadControllerBase::ConnectionThreadDisconnected, this,
@@ -266,7 +267,14 @@ void cNetworkConnection::CancelPendingConnection()
     delete pending;
 }
 
-void cNetworkConnection::EmitCallDisconnect() { emit CallDisconnect(); }
+void cNetworkConnection::EmitCallDisconnect()
+{
+    {
+        QMutexLocker lock(&mConnectionMutex);
+        mClosing = mCurrentConnection != nullptr;
+    }
+    emit CallDisconnect();
+}
 
 void cNetworkConnection::ConnectionThreadHasDisconnected()
 {
@@ -295,6 +303,7 @@ void cNetworkConnection::StopConnectionThread()
         current = mCurrentConnection;
         pending = mPendingConnectionThread;
         mCurrentConnection = nullptr;
+        mClosing = false;
         mPendingConnectionThread = nullptr;
         if (current || pending)
         {
@@ -355,6 +364,7 @@ void cNetworkConnection::ClientThreadFinishedAttemptingConnectionSlot()
         {
             QMutexLocker lock(&mConnectionMutex);
             mCurrentConnection = controller;
+            mClosing = false;
         }
         emit SocketConnected(true);
         return;
@@ -391,6 +401,7 @@ void cNetworkConnection::Disconnect()
         code = worker->GetSocketErrorCode();
         count = ReleaseConnectionLocked();
         mCurrentConnection = nullptr;
+        mClosing = false;
     }
     // From here no sender can reach the connection; deleting it ends its
     // thread, and the worker closes its links and socket as it goes.
@@ -406,21 +417,21 @@ void cNetworkConnection::Disconnect()
 void cNetworkConnection::SendMessage(const cCMNetMessage& message)
 {
     QMutexLocker lock(&mConnectionMutex);
-    if (mCurrentConnection)
+    if (mCurrentConnection && !mClosing)
         mCurrentConnection->GetWorker()->SendMessage(message);
 }
 
 void cNetworkConnection::SendUDPMessage(const cCMNetMessage& message)
 {
     QMutexLocker lock(&mConnectionMutex);
-    if (mCurrentConnection)
+    if (mCurrentConnection && !mClosing)
         mCurrentConnection->GetWorker()->SendUDPMessage(message);
 }
 
 void cNetworkConnection::SendUDPRaw(const UBYTE* bytes, size_t count)
 {
     QMutexLocker lock(&mConnectionMutex);
-    if (mCurrentConnection)
+    if (mCurrentConnection && !mClosing)
         mCurrentConnection->GetWorker()->SendUDPRaw(bytes, count);
 }
 

@@ -63,7 +63,8 @@ public:
     bool HasCurrentConnection() const;
     bool HasPendingConnection() const;
 
-    // Send paths (any thread); nothing is sent without a current connection.
+    // Send paths (any thread); nothing is sent without a current connection
+    // or on one asked to close.
     void SendMessage(const cCMNetMessage& message);
     void SendUDPMessage(const cCMNetMessage& message);
     void SendUDPRaw(const UBYTE* bytes, size_t count);
@@ -102,6 +103,11 @@ private:
     cClientConnectionThreadController* mCurrentConnection = nullptr;
     cClientConnectionThreadController* mPendingConnectionThread = nullptr;
     bool mInUse = false;
+    // The current connection has been asked to close: nothing more is sent
+    // on it.  A disconnect is queued, and whatever starts meanwhile (the
+    // offline editor after an editor sync) must not reach the console over
+    // a link that is going.
+    bool mClosing = false;
     // The heartbeat controllers.  Whoever signals them takes a copy under
     // mLostCommsMutex and signals after releasing it.
     struct sLostComms

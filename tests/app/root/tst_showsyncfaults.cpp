@@ -249,7 +249,6 @@ private slots:
 
         QVERIFY(GoToEditor());
         QCOMPARE(LiveShow(), first);
-        mEmulator->ClearFrames();
         PutScene(7, "Encore");
         PutLibrary(9, "Kick");
         const QMap<QString, QByteArray> second = LiveShow();
