@@ -1,5 +1,6 @@
 #include "channels/strips/channelmanager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "channels/config/channelconfigdriver.h"
@@ -411,7 +412,10 @@ bool Refill(cChannelManager::tChannelList*& list, const QList<cChannel*>& channe
         list->append(channels);
         return true;
     }
-    if (list->items() != channels)
+    // Compared element by element: QList's own comparison hands memcmp the
+    // null data pointer of an empty list.
+    const QList<cChannel*>& items = list->items();
+    if (items.size() != channels.size() || !std::equal(items.begin(), items.end(), channels.begin()))
     {
         list->clear();
         list->append(channels);
