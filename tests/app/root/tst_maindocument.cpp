@@ -66,6 +66,18 @@ bool Received(const cConsoleEmulator& emulator, const char* hex)
     return false;
 }
 
+// An RO-7 (box 7, versions 1.6.1) answering on the emulator.
+bool StartRO7(cConsoleEmulator& emulator)
+{
+    sEmulatorSync sync;
+    sync.mBoxId = 7;
+    sync.mHardwareVersion = 1;
+    sync.mFeatureVersion = 6;
+    sync.mMaintenanceVersion = 1;
+    emulator.SetSync(sync);
+    return emulator.Start();
+}
+
 // A tap after the last one has stopped counting towards a double tap.
 void Pause() { QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1); }
 
@@ -480,13 +492,7 @@ private slots:
     void stripSettingsBothWaysWithTheConsole()
     {
         cConsoleEmulator emulator;
-        sEmulatorSync sync;
-        sync.mBoxId = 7;
-        sync.mHardwareVersion = 1;
-        sync.mFeatureVersion = 6;
-        sync.mMaintenanceVersion = 1;
-        emulator.SetSync(sync);
-        QVERIFY(emulator.Start());
+        QVERIFY(StartRO7(emulator));
         QSettings().setValue("EULAAccepted", true);
         QQuickWindow* window = mWorld->Load();
         QVERIFY(window);
@@ -701,13 +707,7 @@ private slots:
     void otherAddressConnectsToTheConsole()
     {
         cConsoleEmulator emulator;
-        sEmulatorSync sync;
-        sync.mBoxId = 7;
-        sync.mHardwareVersion = 1;
-        sync.mFeatureVersion = 6;
-        sync.mMaintenanceVersion = 1;
-        emulator.SetSync(sync);
-        QVERIFY(emulator.Start());
+        QVERIFY(StartRO7(emulator));
 
         QSettings().setValue("EULAAccepted", true);
         QQuickWindow* window = mWorld->Load();
