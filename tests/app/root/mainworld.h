@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <memory>
 
 #include "app/root/connectioninterface.h"
@@ -85,13 +86,18 @@ public:
         return item && item->isVisible() && item->width() > 0 && item->height() > 0;
     }
 
-    // Presses the named item in its middle, as a finger would.
+    // Presses the named item in its middle, as a finger would: on what is
+    // drawn, so first the window's layout is brought up to date (a panel just
+    // shown has its rows placed only when the next frame is prepared; until
+    // then a tap would land on whatever lay there before).
     bool Press(const char* name) const
     {
         QQuickItem* item = Item(name);
         if (!item || !item->isVisible() || !item->isEnabled())
             return false;
         ScrollIntoView(item);
+        if (!QQuickTest::qWaitForPolish(mWindow, 2000))
+            return false;
         const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(mWindow, Qt::LeftButton, Qt::NoModifier, middle.toPoint());
         return true;

@@ -517,8 +517,6 @@ private slots:
         QTRY_VERIFY(mWorld->Shown("channelOptions"));
 
         // The name, typed: at most six characters reach the console.
-        QSKIP("Known fault, open: in the merged window a name typed in the strip's settings sends no name "
-              "frame to the console");
         QVERIFY(mWorld->Press("nameField"));
         for (char c : QByteArray("Kick drum"))
             QTest::keyClick(window, c);
