@@ -93,8 +93,9 @@ Item {
         var socket = destinationModel.elements.get(row)
         var taken = takenFrom(socket.source, column)
         if (taken !== "") {
-            confirm.ask("Patch " + sourceModel.elements.get(column).text.replace("\n", " ") + " to " + socket.text
-                        + "? " + taken + " loses it.", function () { page.route(row, column) }, null)
+            confirm.ask("Patch " + sourceModel.elements.get(column).text.replace("\n", " ") + " to "
+                        + destinationTabs[destinationChoice] + " " + socket.text.replace("\n", " ") + "? "
+                        + taken + " loses it.", function () { page.route(row, column) }, null)
             return
         }
         route(row, column)

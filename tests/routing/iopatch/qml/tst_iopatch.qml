@@ -86,6 +86,39 @@ Item {
             verify(cell(0, 0).height >= 56)
         }
 
+        // An output socket has one source: a tap that takes it from another
+        // asks first, the focus on No.  Return (No) sends nothing; Yes routes.
+        function test_outputTapThatTakesASocketAsksFirst() {
+            patchPage.patchPage = 1
+            const confirm = findChild(patchPage, "confirm")
+            tryVerify(function () { return cell(0, 1) !== null && cell(0, 1).width > 0 })
+            mouseClick(cell(0, 0))
+            if (confirm.visible)
+                mouseClick(findChild(confirm, "yes"))
+            hub.tickA()
+            hub.clearFrames()
+            verify(cell(0, 0).on)
+
+            mouseClick(cell(0, 1))
+            verify(confirm.visible)
+            compare(findChild(confirm, "question").text, "Patch Ip2 to Local 1? Ip1 loses it.")
+            keyClick(Qt.Key_Return)
+            verify(!confirm.visible)
+            hub.tickA()
+            compare(hub.frames(), [])
+            verify(cell(0, 0).on)
+            verify(!cell(0, 1).on)
+
+            mouseClick(cell(0, 1))
+            verify(confirm.visible)
+            mouseClick(findChild(confirm, "yes"))
+            verify(!confirm.visible)
+            hub.tickA()
+            compare(hub.frames(), ["F7 0B 0B 0D 01 0F 00 1A"])
+            verify(cell(0, 1).on)
+            verify(!cell(0, 0).on)
+        }
+
         // The input patch library is offered while the input page shows the
         // input channels, also after a switch of page alone.
         function test_libraryFollowsThePage() {
