@@ -164,6 +164,11 @@ Rectangle {
             clip: true
             spacing: 2
             boundsBehavior: Flickable.StopAtBounds
+            // Rows beyond the view are made only when scrolled to: a row made
+            // ahead in the background is cancelled by index, and the key's
+            // going empties the list under it ("DelegateModel::cancel: index
+            // out range").
+            cacheBuffer: 0
             model: fileList.menuModel ? fileList.menuModel.items : null
             delegate: Rectangle {
                 required property int index
