@@ -143,11 +143,13 @@ void cSceneManager::GetSceneDirsAndNames(const QString& folder, QList<cQtWorking
 // ---------------------------------------------------------------------------
 // Writing and deleting
 
-cSceneManager::eSaveResult cSceneManager::SaveSlotToFolder(const QString& folder, int slot, int number)
+cSceneManager::eSaveResult cSceneManager::SaveSlotToFolder(const QString& folder, int slot, int number,
+                                                           QByteArray& buffer)
 {
     if (number < 0)
         return eSaveResult::Failed;
-    QByteArray buffer(kSceneFileSize, char(0xFF));
+    buffer.resize(kSceneFileSize);
+    buffer.fill(char(0xFF));
     if (!GetSceneImage(reinterpret_cast<UBYTE*>(buffer.data()), size_t(buffer.size()), slot))
         return eSaveResult::EmptySlot;
     // A scene file is a scene image even when the slot's came from a show
@@ -164,7 +166,8 @@ cSceneManager::eSaveResult cSceneManager::SaveSlotToFolder(const QString& folder
 
 bool cSceneManager::SaveLocalSceneToPath(const QString& folder, int slot, int number)
 {
-    return SaveSlotToFolder(folder, slot, number) == eSaveResult::Saved;
+    QByteArray buffer;
+    return SaveSlotToFolder(folder, slot, number, buffer) == eSaveResult::Saved;
 }
 
 bool cSceneManager::SaveLocalScenesToPath(const QString& folder)
@@ -174,9 +177,10 @@ bool cSceneManager::SaveLocalScenesToPath(const QString& folder)
     // keeps its old file.
     QSet<int> kept;
     bool whole = true;
+    QByteArray buffer;
     for (int i = 0; i < kMaxScenes; ++i)
     {
-        const eSaveResult result = SaveSlotToFolder(folder, i, i);
+        const eSaveResult result = SaveSlotToFolder(folder, i, i, buffer);
         whole = whole && result != eSaveResult::Failed;
         if (result != eSaveResult::EmptySlot)
             kept.insert(i);
@@ -210,7 +214,8 @@ void cSceneManager::SaveLocalSceneFile(int slot)
     if (iOnlineSession::IsOnline())
         return;
     const QString folder = LocalSceneFolder();
-    switch (SaveSlotToFolder(folder, slot, slot))
+    QByteArray buffer;
+    switch (SaveSlotToFolder(folder, slot, slot, buffer))
     {
         case eSaveResult::Saved:
             if (cSceneMenuItem* element = SceneElement(slot))

@@ -221,7 +221,9 @@ private:
         EmptySlot,  // not stored or not mirrored: nothing written
         Failed,     // stored, but the write failed (logged)
     };
-    eSaveResult SaveSlotToFolder(const QString& folder, int slot, int number);
+    // `buffer` is the file's bytes, kept by a caller that writes many slots:
+    // a fresh 128 KiB buffer per slot costs a mapping and its page faults.
+    eSaveResult SaveSlotToFolder(const QString& folder, int slot, int number, QByteArray& buffer);
 
     cSceneMenuItem* SceneElement(int index) const;
     cSceneMenuItem* CueElement(int cue) const;

@@ -1,11 +1,13 @@
 // Crash safety of show saves: a child saves show A and show B in turn (40
 // scenes and 20 libraries each) and is killed with SIGKILL at seeded random
-// moments; after every kill a fresh show manager finds the show exactly A
-// or B (no file torn, missing or extra), recalls it with 0 and leaves no
-// hidden leftover.  The same for a new store (absent or complete) and for
-// the working copy, and for a file system without a swap of two names
-// (two renames, the old folder restored at start).
+// moments within one round of its saves; after every kill a fresh show
+// manager finds the show exactly A or B (no file torn, missing or extra),
+// recalls it with 0 and leaves no hidden leftover.  The same for a new store
+// (absent or complete) and for the working copy, and for a file system
+// without a swap of two names (two renames, the old folder restored at
+// start).  One function per kind of save, each a CTest entry of its own.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +16,7 @@
 #include "support/crashsave.h"
 #include "support/logcapture.h"
 #include "support/renamekill.h"
+#include "support/splitmain.h"
 
 namespace
 {
@@ -24,10 +27,26 @@ enum eKind
     kWorkingCopy,
 };
 
+// The scenes of show A or B, made once: a child refills the live work
+// from them before every save.
+struct ShowScenes
+{
+    std::vector<std::unique_ptr<cScene>> scenes;
+    explicit ShowScenes(bool a)
+    {
+        for (int i = 0; i < 40; ++i)
+            scenes.push_back(ShowFixture::NamedScene(qPrintable(QString(a ? "A" : "B") + QString::number(i))));
+    }
+};
+
 // Shows A and B of the live work, and the one save of the scenario.
 void Fill(ShowFixture& f, bool a)
 {
-    f.FillScenes(40, a ? "A" : "B");
+    static const ShowScenes showA(true), showB(false);
+    const ShowScenes& show = a ? showA : showB;
+    f.scenes->ClearSceneFlags();
+    for (int i = 0; i < int(show.scenes.size()); ++i)
+        f.scenes->StoreScene(*show.scenes[size_t(i)], i);
     f.FillLibraries(20, a ? "A" : "B");
     f.RenameLive(a ? "Show A" : "Show B");
 }
@@ -54,32 +73,32 @@ class tst_showcrash : public QObject
 private slots:
     void initTestCase() { ShowFixture::UsePrivateFolders(); }
 
-    void killedMidSave_data()
+    void killedMidOverwrite() { KilledMidSave(kOverwrite, true); }
+    void killedMidOverwriteWithTwoRenames() { KilledMidSave(kOverwrite, false); }
+    void killedMidNewStore() { KilledMidSave(kStoreNew, true); }
+    void killedMidWorkingCopy() { KilledMidSave(kWorkingCopy, true); }
+
+private:
+    void KilledMidSave(int kind, bool swap)
     {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<bool>("swap");
-        QTest::newRow("overwrite") << int(kOverwrite) << true;
-        QTest::newRow("overwrite, two renames") << int(kOverwrite) << false;
-        QTest::newRow("new store") << int(kStoreNew) << true;
-        QTest::newRow("working copy") << int(kWorkingCopy) << true;
-    }
-    void killedMidSave()
-    {
-        QFETCH(int, kind);
-        QFETCH(bool, swap);
         if (CrashSave::InChild())
         {
             const QString work = CrashSave::Folder() + "/work";
             qputenv("XDG_DATA_HOME", (CrashSave::Folder() + "/data").toUtf8());
             ShowFixture f(work);
             const QString shows = work + "/SHOWS";
+            QElapsedTimer round;
+            round.start();
             for (;;)
                 for (bool a : {true, false})
                 {
                     Fill(f, a);
                     Save(f, kind, shows);
-                    if (!a)
-                        CrashSave::Ready();
+                    if (!a && round.isValid())
+                    {
+                        CrashSave::Ready(round.elapsed());
+                        round.invalidate();
+                    }
                 }
         }
         // The two shows as a whole save writes them, in the parent.
@@ -113,7 +132,7 @@ private slots:
             qputenv("NORVIK_NO_RENAME_EXCHANGE", "1");
         const QString target = kind == kWorkingCopy ? current : shows + "/SHOW0001";
         const int kills = CrashSave::KillRepeatedly(
-            folder.path(), 10, 20261214 + unsigned(kind), 600,
+            folder.path(), 10, 20261214 + unsigned(kind), CrashSave::kOneRound,
             [&]
             {
                 {
@@ -137,10 +156,5 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    tst_showcrash test;
-    return QTest::qExec(&test, argc, argv);
-}
+NORVIK_SPLIT_TEST_MAIN(tst_showcrash)
 #include "tst_showcrash.moc"
