@@ -5,9 +5,10 @@
 // document, and every object reachable from them through QObject-valued
 // properties (a few levels deep).  Each input is a list of calls: a byte
 // picks the object, two more the member (an invokable or public slot of the
-// object's own classes, or a writable property), and the next bytes pick
-// each argument from boundary values (INT_MIN, INT_MAX, -1, 0, huge floats,
-// NaN, long and odd strings, null and other reachable objects).
+// object's own classes, a writable property, or an item's width and
+// height), and the next bytes pick each argument from boundary values
+// (INT_MIN, INT_MAX, -1, 0, huge floats, NaN, long and odd strings, null and
+// other reachable objects).
 #include <QDir>
 #include <QGuiApplication>
 #include <QMetaEnum>
@@ -268,6 +269,10 @@ void Collect(QObject* root, int depth, QSet<QObject*>& seen)
     for (int i = base->methodCount(); i < meta->methodCount(); ++i)
         if (Callable(meta->method(i)))
             gWorld->members.append({root, i, false});
+    // An item's size too: a layout or a binding may give it any.
+    if (qobject_cast<QQuickItem*>(root))
+        for (const char* size : {"width", "height"})
+            gWorld->members.append({root, meta->indexOfProperty(size), true});
     for (int i = base->propertyCount(); i < meta->propertyCount(); ++i)
     {
         const QMetaProperty p = meta->property(i);
@@ -334,6 +339,14 @@ Item {
     MBCLogGraph {}
     MBCBackEnd { id: mbc; allowSizeChanges: true; bandList: [MBCQmlBand {}, MBCQmlBand { bandIndex: 1 }] }
     MBCCurveItem { points: mbc.grPoints }
+    PEQQmlBackEnd { allowSizeChanges: true }
+    PEQQmlBand {}
+    DynEqBand {}
+    HPFQmlBand {}
+    CompQmlBackEnd {}
+    CompCurveItem {}
+    GEQFaderBank {}
+    KnobFace {}
 }
 )";
 

@@ -3,8 +3,9 @@
 // header SHOW.DAT, the state NVDATA.DAT) is kept, edited by the input (with
 // its checksum made good again or not), cut short, removed or replaced by raw
 // bytes; the same scene and library files go to SCENES and LIBRARY.  Then
-// the shows are listed and the show recalled, and the working folder's scenes
-// and libraries listed and copied into the local slots, as a user would.
+// the shows are listed and the show recalled (or its scenes and libraries
+// read on their own), and the working folder's scenes and libraries listed
+// and copied into the local slots, as a user would.
 #include <cstring>
 
 #include "../readers/fuzzsupport.h"
@@ -87,6 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         f.shows->recallShow(f.shows->shows()->indexForValue(0));
     if (steps & 2)
         f.Rebuild();
+    // The show's scene and library readers, also when its state file was
+    // refused (a recall stops there).
+    if (steps & 16)
+        f.scenes->ImportScenesFromPath(show);
+    if (steps & 32)
+        f.libraries->LoadLibrariesFromPath(show, true);
     f.scenes->RebuildStorageSceneModelAtPath(w.Scenes(), false);
     f.libraries->RebuildStorageLibModelAtPath(w.Library(), false);
     for (int row = 0; row < 4; ++row)

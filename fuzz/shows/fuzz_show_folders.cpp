@@ -2,12 +2,19 @@
 // entries the input names (show names, raw bytes, the longest names, hidden
 // staging names of an interrupted save) and makes (show folders with a good
 // or hostile header, links to a folder outside, to another entry, to nothing
-// or to a file outside, plain files, show folders whose files are links).
+// or to a file outside, plain files, show folders whose files are links,
+// FIFOs and folders in the place of a show folder, its header, a scene or a
+// library file); original show folders beside SHOWS are made the same way.
 // Then a start of the show manager (leftovers resolved, shows listed), and
-// recalls, overwrites and deletes of the rows.  Nothing outside the working
-// folder may change: a folder beside it is compared after every input.
+// recalls, overwrites, renames and deletes of the rows, and the folder
+// dialog's gathering of the originals into SHOWS and their removal.  Nothing
+// outside the working folder may change: a folder beside it is compared after
+// every input; a hidden file of an original stays (the copy never takes it);
+// and nothing may block on a FIFO (libFuzzer's -timeout reports a hang).
 #include <QDirIterator>
+#include <QUrl>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "shows/manager/stagedfolder.h"
@@ -17,7 +24,9 @@ namespace
 {
 fuzz::sShowWorld* gWorld = nullptr;
 QString gOutside;
+QString gPipes;  // FIFOs outside, never snapshotted (reading one blocks)
 ShowFixture::Snapshot gOutsideBefore;
+QStringList gHidden;  // hidden files of the originals, to be kept
 
 // An entry name from the input: never empty, ".", ".." or with '/' or NUL
 // (no file system holds those).
@@ -54,9 +63,27 @@ void Link(const QString& target, const QString& path)
     (void)ignored;
 }
 
+void Fifo(const QString& path)
+{
+    const int ignored = ::mkfifo(QFile::encodeName(path).constData(), 0600);
+    (void)ignored;
+}
+
+// Something that is not a regular file, where a file is looked for: a FIFO
+// here, a link to a FIFO outside, or a folder.
+void NotAFile(fuzz::cReader& in, const QString& path)
+{
+    switch (in.Byte() % 3)
+    {
+        case 0: Fifo(path); break;
+        case 1: Link(gPipes + QStringLiteral("/fifo"), path); break;
+        default: QDir().mkpath(path); break;
+    }
+}
+
 void MakeEntry(fuzz::sShowWorld& w, fuzz::cReader& in, const QString& path, const QStringList& made)
 {
-    switch (in.Byte() % 7)
+    switch (in.Byte() % 9)
     {
         case 0:
         case 1:
@@ -84,13 +111,71 @@ void MakeEntry(fuzz::sShowWorld& w, fuzz::cReader& in, const QString& path, cons
             break;
         case 4: Link(gOutside + QStringLiteral("/nothing"), path); break;
         case 5: LibraryFixture::Write(path, in.Bytes(in.Byte())); break;
-        default:
+        case 6:
             // A show folder whose files lead outside.
             QDir().mkpath(path);
             Link(gOutside + QStringLiteral("/SHOW.DAT"), path + QStringLiteral("/SHOW.DAT"));
             Link(gOutside + QStringLiteral("/NVDATA.DAT"), path + QStringLiteral("/NVDATA.DAT"));
             Link(gOutside, path + QStringLiteral("/SCENES"));
             break;
+        case 7: NotAFile(in, path); break;
+        default:
+        {
+            // A good show folder where the input's files (the header, a
+            // scene, a library, the state) are not regular files, and a
+            // hidden file the copy into SHOWS never takes.
+            QDir().mkpath(path);
+            for (auto it = w.bases.cbegin(); it != w.bases.cend(); ++it)
+                if (in.Byte() & 1)
+                    NotAFile(in, path + '/' + it.key());
+                else
+                    LibraryFixture::Write(path + '/' + it.key(), it.value());
+            if (in.Byte() & 1)
+            {
+                LibraryFixture::Write(path + QStringLiteral("/.notes"), "the user's");
+                if (QFileInfo(path).path() == w.work)
+                    gHidden << path + QStringLiteral("/.notes");
+            }
+            break;
+        }
+    }
+}
+
+// Entries named and made by the input in `folder`; the paths made are added
+// to `made`.
+void MakeEntries(fuzz::sShowWorld& w, fuzz::cReader& in, const QString& folder, QStringList& made)
+{
+    for (unsigned n = in.Byte() % 7; n > 0 && !in.AtEnd(); --n)
+    {
+        // An original often takes the name of an entry of SHOWS.
+        QString name = Name(in);
+        if (!made.isEmpty() && in.Byte() % 2)
+            name = QFileInfo(made.at(int(in.Byte() % unsigned(made.size())))).fileName();
+        const QString path = folder + '/' + name;
+        // A name taken already may be a link out: never written through.
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink() || name == QLatin1String("SHOWS") ||
+            name == QLatin1String("SCENES") || name == QLatin1String("LIBRARY"))
+            continue;
+        MakeEntry(w, in, path, made);
+        made << path;
+    }
+}
+
+// Removes the entries of the working folder beside its three sub-folders
+// (the originals of the last input), links as links.
+void RemoveOriginals(const QString& work)
+{
+    const QStringList keep{QStringLiteral("SHOWS"), QStringLiteral("SCENES"), QStringLiteral("LIBRARY")};
+    const QFileInfoList entries =
+        QDir(work).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries)
+    {
+        if (keep.contains(entry.fileName()))
+            continue;
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
     }
 }
 }  // namespace
@@ -99,7 +184,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     gWorld = &fuzz::sShowWorld::Make(argc, argv);
     gOutside = gWorld->folder->path() + QStringLiteral("/outside");
+    gPipes = gWorld->folder->path() + QStringLiteral("/pipes");
     QDir().mkpath(gOutside + QStringLiteral("/inner"));
+    QDir().mkpath(gPipes);
+    Fifo(gPipes + QStringLiteral("/fifo"));
     for (auto it = gWorld->bases.cbegin(); it != gWorld->bases.cend(); ++it)
         LibraryFixture::Write(gOutside + '/' + it.key(), it.value());
     LibraryFixture::Write(gOutside + QStringLiteral("/.hidden"), "not the application's");
@@ -116,33 +204,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     cStagedFolder::WaitForDiscards();
     QDir(w.Shows()).removeRecursively();
     QDir().mkpath(w.Shows());
+    RemoveOriginals(w.work);
+    gHidden.clear();
     QStringList made;
-    for (unsigned n = in.Byte() % 7; n > 0 && !in.AtEnd(); --n)
-    {
-        const QString path = w.Shows() + '/' + Name(in);
-        // A name taken already may be a link out: never written through.
-        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-            continue;
-        MakeEntry(w, in, path, made);
-        made << path;
-    }
+    MakeEntries(w, in, w.Shows(), made);
+    MakeEntries(w, in, w.work, made);
     f.Rebuild();
     f.shows->RebuildShowModelAtPath(w.Shows(), false);
     for (unsigned n = in.Byte() % 5; n > 0 && !in.AtEnd(); --n)
     {
         const int rows = f.shows->shows()->items()->count();
         const int row = rows > 0 ? int(in.Byte() % unsigned(rows + 1)) - 1 : -1;
-        const unsigned action = in.Byte() % 3;
+        const unsigned action = in.Byte() % 6;
         if (qEnvironmentVariableIsSet("NORVIK_FUZZ_TRACE"))
             fprintf(stderr, "action %u on row %d of %d\n", action, row, rows);
         switch (action)
         {
             case 0: f.shows->recallShow(row); break;
             case 1: f.shows->overwriteShow(row); break;
+            case 2: f.shows->renameShow(QString::fromUtf8(in.Bytes(in.Byte() % 40)), row); break;
+            case 3:
+                // The folder dialog gathers the originals into SHOWS, then
+                // removes those copied whole.
+                if (f.working.copyShowsToShowsDirectory(QUrl::fromLocalFile(w.work)) >= 0 && (in.Byte() & 1))
+                    f.working.removeOriginalShows(QUrl::fromLocalFile(w.work));
+                break;
+            case 4: f.working.removeOriginalShows(QUrl::fromLocalFile(w.work)); break;
             default: f.shows->deleteShow(row); break;
         }
     }
     cStagedFolder::WaitForDiscards();
+    for (const QString& hidden : gHidden)
+        if (!QFileInfo(hidden).isFile())
+        {
+            fprintf(stderr, "a hidden file of an original was removed: %s\n", qPrintable(hidden));
+            std::abort();
+        }
     const ShowFixture::Snapshot outside = ShowFixture::Snap(gOutside);
     if (outside != gOutsideBefore)
     {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "fuzzreader.h"
 #include "mirror/state/library.h"
 #include "shows/sync/syncmanager.h"
 #include "shows/sync/syncparams.h"
@@ -19,32 +20,8 @@
 
 namespace
 {
-void QuietHandler(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-class cReader
-{
-public:
-    cReader(const uint8_t* data, size_t size) : mData(data), mSize(size) {}
-    bool AtEnd() const { return mAt >= mSize; }
-    unsigned Byte() { return mAt < mSize ? mData[mAt++] : 0; }
-    unsigned Word() { return Byte() | Byte() << 8; }
-    // Up to `count` bytes of the input.
-    QByteArray Bytes(size_t count)
-    {
-        const size_t n = std::min(count, mSize - std::min(mAt, mSize));
-        QByteArray out(reinterpret_cast<const char*>(mData + mAt), qsizetype(n));
-        mAt += n;
-        return out;
-    }
-
-private:
-    const uint8_t* mData;
-    size_t mSize;
-    size_t mAt = 0;
-};
-
 // A payload: a good scene or library image with edits, or raw bytes.
-QByteArray Payload(cReader& in)
+QByteArray Payload(fuzz::cReader& in)
 {
     const unsigned kind = in.Byte() % 4;
     QByteArray payload;
@@ -74,7 +51,7 @@ sWorld* gWorld = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qInstallMessageHandler(&QuietHandler);
+    qInstallMessageHandler(&fuzz::QuietLog);
     static QCoreApplication app(*argc, *argv);
     gWorld = new sWorld;
     qputenv("XDG_DATA_HOME", (gWorld->folder->path() + "/data").toUtf8());
@@ -92,7 +69,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     SyncFixture& f = *gWorld->f;
-    cReader in(data, size);
+    fuzz::cReader in(data, size);
     auto manager = std::make_unique<cSyncManager>(nullptr, nullptr);
     const unsigned kinds = in.Byte();
     const UWORD start = UWORD(in.Word() % 320);

@@ -1,7 +1,6 @@
-// What the show folder fuzz targets share: a quiet log, the input reader, and
-// the show manager's bench over a working folder on a memory file system,
-// with one good show (SHOW0000: four scenes, three libraries) whose files are
-// kept as the bases the inputs edit.
+// What the show folder fuzz targets share: the show manager's bench over a
+// working folder on a memory file system, with one good show (SHOW0000: four
+// scenes, three libraries) whose files are kept as the bases the inputs edit.
 #pragma once
 
 #include <QDir>
@@ -13,34 +12,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "fuzzreader.h"
 #include "showfixture.h"
 #include "support/memoryfolder.h"
 
 namespace fuzz
 {
-
-inline void QuietLog(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-class cReader
-{
-public:
-    cReader(const uint8_t* data, size_t size) : mData(data), mSize(size) {}
-    bool AtEnd() const { return mAt >= mSize; }
-    unsigned Byte() { return mAt < mSize ? mData[mAt++] : 0; }
-    unsigned Word() { return Byte() | Byte() << 8; }
-    QByteArray Bytes(size_t count)
-    {
-        const size_t n = std::min(count, mSize - std::min(mAt, mSize));
-        QByteArray out(reinterpret_cast<const char*>(mData + mAt), qsizetype(n));
-        mAt += n;
-        return out;
-    }
-
-private:
-    const uint8_t* mData;
-    size_t mSize;
-    size_t mAt = 0;
-};
 
 struct sShowWorld
 {

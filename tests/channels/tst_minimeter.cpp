@@ -201,6 +201,42 @@ private slots:
         QTEST(log.count(QStringLiteral("Column count")), "logs");
     }
 
+    // A height from a layout and a block height from QML may be anything:
+    // both are limited to -2^24 ... 2^24 pixels (not a number is 0) before
+    // any becomes an int (UBSan halts on one out of range).  The first
+    // block's top, y0 = trunc((h - 10 * pitch - block) / 2 + block), with
+    // pitch floor(h / 10 - 2) + 2.
+    void hostileSizes_data()
+    {
+        QTest::addColumn<double>("height");
+        QTest::addColumn<float>("block");
+        QTest::addColumn<float>("blockHeight");
+        QTest::addColumn<float>("top");
+        const double inf = std::numeric_limits<double>::infinity();
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        QTest::newRow("infinitely high") << inf << 4.0f << 4.0f << 5.0f;
+        QTest::newRow("1e300 high") << 1e300 << 4.0f << 4.0f << 5.0f;
+        QTest::newRow("block not a number") << 125.0 << nan << 0.0f << 2.0f;
+        QTest::newRow("block infinite") << 125.0 << std::numeric_limits<float>::infinity() << 16777216.0f << 8388610.0f;
+        QTest::newRow("block 3e38") << 125.0 << 3e38f << 16777216.0f << 8388610.0f;
+    }
+    void hostileSizes()
+    {
+        QFETCH(double, height);
+        QFETCH(float, block);
+        tMiniMeter item;
+        item.setSize(QSizeF(400, height));
+        item.setBlockWidth(20);
+        item.setBlockHeight(block);
+        QTEST(item.blockHeight(), "blockHeight");
+        item.setEnabled(true);
+        item.setChannels(mManager->inputChannels(), 0, 8);
+        QSGGeometryNode* node = item.Paint();
+        QCOMPARE(node->geometry()->vertexCount(), 8 * 60);
+        QTEST(Block(node, 0, 0).y, "top");
+        delete node;
+    }
+
     void deletedDriverEmptiesItsColumn()
     {
         cMeteringDriver* meter = nullptr;

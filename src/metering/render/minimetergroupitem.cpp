@@ -7,6 +7,7 @@
 
 #include "listmodels/objectlist/qqmlobjectlistmodel.h"
 #include "metering/drivers/meteringdriver.h"
+#include "metering/render/pixels.h"
 #include "protocol/wire/log.h"
 #include "services/update/globalupdate.h"
 
@@ -160,6 +161,7 @@ void cMiniMeterGroupItem::setMaxDb(float value)
 
 void cMiniMeterGroupItem::setBlockWidth(float value)
 {
+    value = pixels::ToFloat(double(value));
     if (value == mBlockWidth)
         return;
     mBlockWidth = value;
@@ -168,6 +170,7 @@ void cMiniMeterGroupItem::setBlockWidth(float value)
 
 void cMiniMeterGroupItem::setBlockHeight(float value)
 {
+    value = pixels::ToFloat(double(value));
     if (value == mBlockHeight)
         return;
     mBlockHeight = value;
@@ -211,8 +214,10 @@ QSGNode* cMiniMeterGroupItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*
         }
     }
     QSGGeometry* geometry = node->geometry();
-    const float w = float(width());
-    const float h = float(height());
+    // Sizes limited before any becomes an int (a huge or infinite height
+    // from a layout would not fit one).
+    const float w = float(pixels::Extent(width()));
+    const float h = float(pixels::Extent(height()));
     const int columns = int(mValues.size());
     if (w <= 0.0f || h <= 0.0f)
     {

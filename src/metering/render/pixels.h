@@ -19,4 +19,12 @@ inline double Finite(double value) { return std::isnan(value) ? 0.0 : std::clamp
 inline double Extent(double value) { return std::isnan(value) ? 0.0 : std::clamp(value, 0.0, kLimit); }
 
 inline float ToFloat(double value) { return float(Finite(value)); }
+
+// A graph drawn with a point (or more) per pixel column is at most this many
+// pixels wide and high, wider than any screen: the points it allocates stay
+// bounded whatever size it is given.
+constexpr double kWidestGraph = 16384.0;
+
+// A graph's width or height in whole pixels: 0 ... kWidestGraph.
+inline int GraphPixels(double value) { return int(std::min(Extent(value), kWidestGraph)); }
 }  // namespace pixels

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "metering/render/pixels.h"
 #include "processing/eq/eqgeometry.h"
 
 using eqgeometry::ThinPolyline;
@@ -20,6 +21,10 @@ void Store(cCompQmlBackEnd* item, T& member, const T& value, void (cCompQmlBackE
 }
 
 constexpr float kLn10 = 2.3025851f;
+
+// A pixel position computed from the values written from QML (any float,
+// also huge, infinite or not a number), limited before it becomes an int.
+int PixelAt(float value) { return int(pixels::Finite(double(value))); }
 }  // namespace
 
 cCompQmlBackEnd::cCompQmlBackEnd(QQuickItem* parent) : QQuickItem(parent)
@@ -73,11 +78,11 @@ void cCompQmlBackEnd::setDspLogScalingFactor(int value)
 }
 void cCompQmlBackEnd::setWidthInPixels(double value)
 {
-    Store(this, mWidth, int(value), &cCompQmlBackEnd::widthInPixelsChanged);
+    Store(this, mWidth, pixels::GraphPixels(value), &cCompQmlBackEnd::widthInPixelsChanged);
 }
 void cCompQmlBackEnd::setHeightInPixels(double value)
 {
-    Store(this, mHeight, int(value), &cCompQmlBackEnd::heightInPixelsChanged);
+    Store(this, mHeight, pixels::GraphPixels(value), &cCompQmlBackEnd::heightInPixelsChanged);
 }
 void cCompQmlBackEnd::setMakeUpGain(float value)
 {
@@ -96,7 +101,7 @@ void cCompQmlBackEnd::UpdateYPixelMakeupGain()
     const float range = mMaxDB - mMinDB;
     if (!(range > 0.0f))
         return;
-    const int offset = int((-float(mHeight) / range) * mMakeUpGain);
+    const int offset = PixelAt((-float(mHeight) / range) * mMakeUpGain);
     Store(this, mYPixelMakeupGain, offset, &cCompQmlBackEnd::yPixelMakeupGainChanged);
 }
 
@@ -131,13 +136,13 @@ void cCompQmlBackEnd::UpdateLineCalculation()
         points[size_t(i)] = QPointF(i, double(g * yScale));
     }
 
-    const int tx = int((mThreshold - mMinDB) * W / range);
+    const int tx = PixelAt((mThreshold - mMinDB) * W / range);
     if (tx < mWidth)
     {
         mThresholdDragPoint = QPointF(tx - 0.5, points[size_t(std::max(tx, 0))].y());
         emit thresholdDragPointChanged();
     }
-    const int rx = int((1.0f - 3.0f / range) * W);
+    const int rx = PixelAt((1.0f - 3.0f / range) * W);
     if (rx >= 0 && rx < mWidth)
     {
         mRatioDragPoint = QPointF(rx - 0.5, points[size_t(rx)].y());

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "metering/render/pixels.h"
 #include "processing/eq/vertexnode.h"
 #include "protocol/wire/codes.h"
 #include "protocol/wire/log.h"
@@ -166,9 +167,11 @@ void cPEQQmlBackEnd::qmlSizeChanged()
 {
     if (!mAllowSizeChanges)
         return;
-    const int h = int(height());
-    const int w = int(width());
-    if ((h == mMapping.H && w == mMapping.W) || height() <= 0 || width() <= 0)
+    // A size from QML or a layout may be anything: limited before it
+    // becomes an int, and to the columns a graph has.
+    const int h = pixels::GraphPixels(height());
+    const int w = pixels::GraphPixels(width());
+    if ((h == mMapping.H && w == mMapping.W) || h <= 0 || w <= 0)
         return;
     mMapping.H = h;
     mMapping.W = w;

@@ -60,6 +60,46 @@ int SaveUnsynced(const QByteArray& data, const QString& path)
     file.close();
     return file.error() == QFileDevice::NoError ? 0 : -2;
 }
+
+// The files read here come from folders anyone may have prepared (a drive, a
+// copied show).  A FIFO, a device or a socket in a file's place would block
+// the read for ever, or do worse: only a regular file (also one a link points
+// to) is opened, without waiting, and looked at again once open.  false
+// (logged for `who`) leaves file closed.
+bool OpenRegularFile(QFile& file, const QString& path, const char* who)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info = {};
+    if (::lstat(name.constData(), &info) != 0 || (S_ISLNK(info.st_mode) && ::stat(name.constData(), &info) != 0))
+    {
+        LOG_ERROR("%s Cannot open path: %s", who, path.toLatin1().constData());
+        return false;
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        LOG_ERROR("%s Not a regular file, skipped: %s", who, path.toLatin1().constData());
+        return false;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        LOG_ERROR("%s Cannot open path: %s", who, path.toLatin1().constData());
+        return false;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        ::close(fd);
+        LOG_ERROR("%s Not a regular file, skipped: %s", who, path.toLatin1().constData());
+        return false;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    {
+        ::close(fd);
+        LOG_ERROR("%s Cannot open path: %s", who, path.toLatin1().constData());
+        return false;
+    }
+    return true;
+}
 }  // namespace
 
 cFileIO::cUnsyncedWrites::cUnsyncedWrites(const QString& folder) : mPrevious(tUnsyncedFolder)
@@ -128,47 +168,9 @@ int cFileIO::LoadFromFile(QByteArray& data, QString path, qint64 maxSize)
         data = maxSize > 0 ? resource.read(maxSize) : resource.readAll();
         return 0;
     }
-    // The files read here come from folders anyone may have prepared (a
-    // drive, a copied show).  A FIFO, a device or a socket in a file's place
-    // would block the read for ever, or do worse: only a regular file (also
-    // one a link points to) is opened, without waiting, and looked at again
-    // once open.
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info = {};
-    if (::lstat(name.constData(), &info) != 0)
-    {
-        LOG_ERROR("%s Cannot open path: %s", "LoadFromFile", path.toLatin1().constData());
-        return -1;
-    }
-    if (S_ISLNK(info.st_mode) && ::stat(name.constData(), &info) != 0)
-    {
-        LOG_ERROR("%s Cannot open path: %s", "LoadFromFile", path.toLatin1().constData());
-        return -1;
-    }
-    if (!S_ISREG(info.st_mode))
-    {
-        LOG_ERROR("%s Not a regular file, skipped: %s", "LoadFromFile", path.toLatin1().constData());
-        return -1;
-    }
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-    {
-        LOG_ERROR("%s Cannot open path: %s", "LoadFromFile", path.toLatin1().constData());
-        return -1;
-    }
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-    {
-        ::close(fd);
-        LOG_ERROR("%s Not a regular file, skipped: %s", "LoadFromFile", path.toLatin1().constData());
-        return -1;
-    }
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-    {
-        ::close(fd);
-        LOG_ERROR("%s Cannot open path: %s", "LoadFromFile", path.toLatin1().constData());
+    if (!OpenRegularFile(file, path, "LoadFromFile"))
         return -1;
-    }
     data = maxSize > 0 ? file.read(maxSize) : file.readAll();
     return 0;
 }
@@ -237,9 +239,11 @@ bool cFileIO::CreateWorkingFolder(QString path)
 
 bool cFileIO::CompareFiles(QString a, QString b)
 {
-    QFile fileA(a);
-    QFile fileB(b);
-    if (fileA.size() != fileB.size() || !fileA.open(QIODevice::ReadOnly) || !fileB.open(QIODevice::ReadOnly))
+    // Only regular files are compared: a FIFO in a file's place would block.
+    QFile fileA;
+    QFile fileB;
+    if (!OpenRegularFile(fileA, a, "CompareFiles") || !OpenRegularFile(fileB, b, "CompareFiles") ||
+        fileA.size() != fileB.size())
         return false;
     // In blocks: two files of any size cost two buffers.
     constexpr qint64 kBlock = 65536;
@@ -286,8 +290,19 @@ bool CopyFiles(const QString& source, const QString& destination, int verifyMode
     const QStringList files = QDir(source).entryList(QDir::Files, QDir::Unsorted);
     for (const QString& name : files)
     {
-        if (!cFileIO::IsPlainEntryName(name) || !QFile::copy(source + '/' + name, destination + '/' + name))
+        // The source is read as a regular file only (a FIFO, a device or a
+        // link to one fails the copy instead of blocking it), and the copy
+        // never lands on a name that is taken, a link included.
+        const QString target = destination + '/' + name;
+        struct stat taken = {};
+        QByteArray bytes;
+        if (!cFileIO::IsPlainEntryName(name) || ::lstat(QFile::encodeName(target).constData(), &taken) == 0 ||
+            cFileIO::LoadFromFile(bytes, source + '/' + name, 0) != 0 ||
+            cFileIO::SaveToFileInFolder(bytes, destination, name) != 0)
+        {
+            LOG_ERROR("%s Cannot copy %s", "CopyDirectory", (source + '/' + name).toLatin1().constData());
             return false;
+        }
     }
     switch (verifyMode)
     {
@@ -320,16 +335,30 @@ bool cFileIO::CopyDirectory(QString source, QString destination, int verifyMode)
 {
     if (source.isEmpty() || destination.isEmpty() || !QFileInfo(source).isDir())
         return false;
-    // Copying into a folder that is there already adds to it.
-    if (QFileInfo::exists(destination))
-        return CopyFiles(source, destination, verifyMode);
+    // Copying into a folder that is there already adds to it; never into a
+    // link (its files would land wherever it points).
+    const QFileInfo there(destination);
+    if (there.isSymLink())
+    {
+        LOG_ERROR("%s Refused link: %s", "CopyDirectory", destination.toLatin1().constData());
+        return false;
+    }
+    if (there.exists())
+        return there.isDir() && CopyFiles(source, destination, verifyMode);
     if (!QDir().mkpath(QFileInfo(destination).absolutePath()))
         return false;
     RecoverDirectory(destination);
     const QString staging = MakeStaging(StagingPrefix(destination, QStringLiteral("copy")));
     if (staging.isEmpty())
         return false;
-    if (CopyFiles(source, staging, verifyMode) && QDir().rename(staging, destination))
+    bool copied = false;
+    {
+        // The staging folder is ours and renamed into place whole: its
+        // files need no sync of their own, as a plain copy has none.
+        const cUnsyncedWrites unsynced(staging);
+        copied = CopyFiles(source, staging, verifyMode);
+    }
+    if (copied && QDir().rename(staging, destination))
         return true;
     QDir(staging).removeRecursively();
     return false;

@@ -80,10 +80,13 @@ public:
     static bool IsReadableDirectory(QString path);
     static bool IsValidWorkingFolder(QString path);
     static bool CreateWorkingFolder(QString path);
+    // Both regular files (opened without waiting) with the same content.
     static bool CompareFiles(QString a, QString b);
     static bool CompareDirectories(QString a, QString b, bool compareFiles);
     // Copies the files (not the sub-folders) of source into destination; an
-    // existing file of the same name fails the copy.  verifyMode 1 compares
+    // existing file of the same name, a source file that is not a regular
+    // file (a FIFO, a device, also behind a link) and a destination that is a
+    // link fail the copy (logged, never waiting).  verifyMode 1 compares
     // the entries afterwards, 2 also the contents.  A destination that does
     // not exist yet is built in a hidden folder beside it and renamed into
     // place once whole, so a copy cut short leaves no partial destination.

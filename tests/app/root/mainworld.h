@@ -17,6 +17,7 @@
 #include "app/root/qmlregistration.h"
 #include "metering/imagefx/imagefx.h"
 #include "services/connection/connectionworld.h"
+#include "services/files/fileio.h"
 
 class MainWorld
 {
@@ -30,6 +31,19 @@ public:
         qputenv("XDG_CACHE_HOME", (folder.path() + "/cache").toUtf8());
         RegisterQmlTypes();
         return true;
+    }
+    // The same, with a working folder (SHOWS, SCENES, LIBRARY) made in `work`.
+    static bool Prepare(QTemporaryDir& folder, const QTemporaryDir& work)
+    {
+        return Prepare(folder) && cFileIO::CreateWorkingFolder(work.path());
+    }
+    // Takes `world` down (when there is one); the QML warnings it gathered,
+    // one a line, empty when none.
+    static QString Close(std::unique_ptr<MainWorld>& world)
+    {
+        const QString warnings = world ? world->Warnings().join('\n') : QString();
+        world.reset();
+        return warnings;
     }
 
     MainWorld() : mWorld(std::make_unique<ConnectionWorld>()) {}

@@ -98,9 +98,8 @@ private slots:
 
     void cleanup()
     {
-        if (mWorld)
-            QVERIFY2(mWorld->Warnings().isEmpty(), qPrintable(mWorld->Warnings().join('\n')));
-        mWorld.reset();
+        const QString warnings = MainWorld::Close(mWorld);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
         QVERIFY(cConnectionInterfaceBase::Instance() == nullptr);
     }
 

@@ -71,16 +71,11 @@ class tst_showsync : public QObject
     std::unique_ptr<MainWorld> mWorld;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(MainWorld::Prepare(mStore));
-        QVERIFY(cFileIO::CreateWorkingFolder(mWork.path()));
-    }
+    void initTestCase() { QVERIFY(MainWorld::Prepare(mStore, mWork)); }
     void cleanup()
     {
-        if (mWorld)
-            QVERIFY2(mWorld->Warnings().isEmpty(), qPrintable(mWorld->Warnings().join('\n')));
-        mWorld.reset();
+        const QString warnings = MainWorld::Close(mWorld);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
     }
 
     void pullStoreRecallCompare()

@@ -213,16 +213,11 @@ class tst_showsyncfaults : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(MainWorld::Prepare(mStore));
-        QVERIFY(cFileIO::CreateWorkingFolder(mWork.path()));
-    }
+    void initTestCase() { QVERIFY(MainWorld::Prepare(mStore, mWork)); }
     void cleanup()
     {
-        if (mWorld)
-            QVERIFY2(mWorld->Warnings().isEmpty(), qPrintable(mWorld->Warnings().join('\n')));
-        mWorld.reset();
+        const QString warnings = MainWorld::Close(mWorld);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
         mEmulator.reset();
         cStagedFolder::WaitForDiscards();
     }

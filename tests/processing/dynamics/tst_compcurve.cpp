@@ -3,6 +3,7 @@
 // drag, and the cases that must compute nothing.
 #include <QSignalSpy>
 #include <QtTest>
+#include <limits>
 
 #include "processing/dynamics/compcurve.h"
 
@@ -111,6 +112,47 @@ private slots:
         QCOMPARE(curve.makeUpGain(), 18.0f);
         curve.setWidthInPixels(300.9);
         QCOMPARE(curve.widthInPixels(), 300.0);
+    }
+
+    // Values written from QML may be anything: the sizes are limited to
+    // 0 ... 16384 pixels, and a pixel position computed from the levels to
+    // -2^24 ... 2^24, before either becomes an int (UBSan halts on one out
+    // of range).  The make-up gain is written last, as high as a float goes.
+    void hostileValuesAreLimited_data()
+    {
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<int>("offset");  // yPixelMakeupGain
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("width not a number") << QByteArray("widthInPixels") << nan << 0.0 << 368.0 << -72;
+        QTest::newRow("width infinite") << QByteArray("widthInPixels") << inf << 16384.0 << 368.0 << -72;
+        QTest::newRow("width minus infinity") << QByteArray("widthInPixels") << -inf << 0.0 << 368.0 << -72;
+        QTest::newRow("width 1e300") << QByteArray("widthInPixels") << 1e300 << 16384.0 << 368.0 << -72;
+        QTest::newRow("width -5") << QByteArray("widthInPixels") << -5.0 << 0.0 << 368.0 << -72;
+        QTest::newRow("height 1e300") << QByteArray("heightInPixels") << 1e300 << 920.0 << 16384.0 << -3205;
+        QTest::newRow("height not a number") << QByteArray("heightInPixels") << nan << 920.0 << 0.0 << 0;
+        QTest::newRow("lowest level -3e38") << QByteArray("minDB") << -3e38 << 920.0 << 368.0 << 0;
+        QTest::newRow("range of a millionth dB") << QByteArray("maxDB") << -71.99999 << 920.0 << 368.0 << -16777216;
+        QTest::newRow("make-up gain unlimited") << QByteArray("maxMakeupGainDB") << inf << 920.0 << 368.0 << -16777216;
+    }
+    void hostileValuesAreLimited()
+    {
+        QFETCH(QByteArray, property);
+        QFETCH(double, value);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(int, offset);
+        cCompQmlBackEnd curve;
+        Setup(curve, 920, 368, -20, 16, false);
+        QVERIFY(curve.setProperty(property.constData(), value));
+        curve.setMakeUpGain(3e38f);
+        curve.setThreshold(-20.5f);  // a new calculation
+        QCOMPARE(curve.widthInPixels(), width);
+        QCOMPARE(curve.heightInPixels(), height);
+        QCOMPARE(curve.yPixelMakeupGain(), offset);
     }
 
     void equalValuesComputeNothing()

@@ -164,6 +164,40 @@ private slots:
         QVERIFY(!graph->Vertices().empty());
     }
 
+    // A size from QML or a layout (negative, huge, infinite, not a number)
+    // is limited before it becomes whole pixels: at most 16384 columns and
+    // rows; one without a positive size keeps the earlier mapping.
+    void hostileSizesAreLimited_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("1e300 wide") << 1e300 << 325.0 << 16384 << 325;
+        QTest::newRow("infinitely high") << 1000.0 << inf << 1000 << 16384;
+        QTest::newRow("both infinite") << inf << inf << 16384 << 16384;
+        QTest::newRow("not a number wide") << nan << 325.0 << 1000 << 325;
+        QTest::newRow("minus infinity high") << 900.0 << -inf << 1000 << 325;
+        QTest::newRow("half a pixel wide") << 0.5 << 300.0 << 1000 << 325;
+    }
+    void hostileSizesAreLimited()
+    {
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        auto graph = Graph(1000, 325);
+        graph->setSize(QSizeF(width, height));
+        QCOMPARE(graph->Mapping().W, columns);
+        QCOMPARE(graph->Mapping().H, rows);
+        graph->Bands().at(0)->SetGain(256);
+        graph->BuildFrame();
+        for (const auto& v : graph->Vertices())
+            QVERIFY(std::isfinite(v.x) && std::isfinite(v.y));
+    }
+
     void idleTicksAskForNoFrame()
     {
         auto graph = Graph(1000, 325);

@@ -17,6 +17,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -267,6 +268,60 @@ private slots:
         QCOMPARE(cFileIO::CopyDirectory(Root() + "/src", Root() + "/dst", verifyMode), expected);
         if (existing.startsWith("SHOW.DAT"))
             QCOMPARE(Read(Root() + "/dst/SHOW.DAT"), QByteArray("old"));
+    }
+
+    // What is not a regular file in the source is never read (a read of a
+    // FIFO would wait for ever): a FIFO is not taken, a link to one fails the
+    // copy at once and leaves no destination.  A destination that is a link,
+    // or holds one under a name copied, is refused: nothing is written where
+    // it points.
+    void copyDirectoryRefusesWhatIsNotAFile_data()
+    {
+        QTest::addColumn<QString>("plant");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("a FIFO in the source") << "fifo" << true;
+        QTest::newRow("a link to a FIFO in the source") << "link to fifo" << false;
+        QTest::newRow("a folder in the place of the destination file") << "folder" << false;
+        QTest::newRow("the destination a link to a folder") << "destination link" << false;
+        QTest::newRow("a destination file a dangling link") << "dangling link" << false;
+    }
+    void copyDirectoryRefusesWhatIsNotAFile()
+    {
+        NORVIK_SCENARIO();
+        QFETCH(QString, plant);
+        QFETCH(bool, copied);
+        const QString outside = Root() + "/outside";
+        Write(outside + "/file", "not the application's");
+        QCOMPARE(::mkfifo(QFile::encodeName(outside + "/fifo").constData(), 0600), 0);
+        Write(Root() + "/src/SHOW.DAT", "show");
+        Write(Root() + "/src/NVDATA.DAT", "state");
+        const QString destination = Root() + "/SHOWS/SHOW0001";
+        QDir().mkpath(Root() + "/SHOWS");
+        if (plant == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(Root() + "/src/SCENE000.DAT").constData(), 0600), 0);
+        else if (plant == "link to fifo")
+            QVERIFY(QFile::link(outside + "/fifo", Root() + "/src/SCENE000.DAT"));
+        else if (plant == "folder")
+            QVERIFY(QDir().mkpath(destination + "/SHOW.DAT"));
+        else if (plant == "destination link")
+            QVERIFY(QFile::link(outside, destination));
+        else
+        {
+            QDir().mkpath(destination);
+            QVERIFY(QFile::link(outside + "/nothing", destination + "/NVDATA.DAT"));
+        }
+        QCOMPARE(cFileIO::CopyDirectory(Root() + "/src", destination, 2), copied);
+        QCOMPARE(
+            QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+            (QStringList{"fifo", "file"}));
+        QCOMPARE(Read(outside + "/file"), QByteArray("not the application's"));
+        if (plant == "fifo")
+            QCOMPARE(QDir(destination)
+                         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+                     (QStringList{"NVDATA.DAT", "SHOW.DAT"}));
+        if (plant == "link to fifo")
+            QCOMPARE(QDir(Root() + "/SHOWS").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList());
     }
 
     // A copy killed half way through a file or at its last step, the rename

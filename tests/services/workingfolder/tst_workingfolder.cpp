@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace
 {
@@ -265,11 +266,20 @@ private slots:
 
     void copyShowsFailures_data()
     {
-        QTest::addColumn<QStringList>("files");  // under <root>/Old
+        // Under <root>/Old; "path@fifo" is a link to a FIFO, "path@outside" a
+        // link to the folder <root>/Outside (which holds one file).
+        QTest::addColumn<QStringList>("files");
         QTest::addColumn<QString>("error");
         QTest::newRow("a show of that name holds the same file")
             << QStringList{"SHOW0000/SHOW.DAT", "SHOW0001/SHOW.DAT", "SHOWS/SHOW0000/SHOW.DAT"}
             << "Copy Error|Failed to copy Show directory SHOW0000";
+        // Read, the FIFO would block the copy for ever; copied into, the link
+        // would take the show's files outside.
+        QTest::newRow("a show's file a link to a FIFO")
+            << QStringList{"SHOW0000/SHOW.DAT", "SHOW0000/SCENE000.DAT@fifo", "SHOWS/SHOW0009/SHOW.DAT"}
+            << "Copy Error|Failed to copy Show directory SHOW0000";
+        QTest::newRow("a show of that name a link out") << QStringList{"SHOW0000/SHOW.DAT", "SHOWS/SHOW0000@outside"}
+                                                        << "Copy Error|Failed to copy Show directory SHOW0000";
         QTest::newRow("no SHOWS folder") << QStringList{"SHOW0000/SHOW.DAT"}
                                          << "Copy Error|Can not read destination directory <root>/Old/SHOWS";
         QTest::newRow("no source folder") << QStringList{} << "Copy Error|Can not read source directory <root>/Old";
@@ -281,11 +291,24 @@ private slots:
         QFETCH(QStringList, files);
         QFETCH(QString, error);
         sApplicationFixture app;
-        for (const QString& file : files)
-            Write(Root() + "/Old/" + file, file.toUtf8());
+        Write(Root() + "/Outside/file", "not the application's");
+        QCOMPARE(::mkfifo(QFile::encodeName(Root() + "/fifo").constData(), 0600), 0);
+        for (QString& file : files)
+        {
+            const QString kind = file.section('@', 1);
+            file = file.section('@', 0, 0);
+            const QString path = Root() + "/Old/" + file;
+            if (kind.isEmpty())
+                Write(path, file.toUtf8());
+            else
+                QVERIFY(QDir().mkpath(QFileInfo(path).path()) &&
+                        QFile::link(Root() + (kind == "fifo" ? "/fifo" : "/Outside"), path));
+        }
         cFileIO io(new cFakeMountTable(), nullptr);
         cQtWorkingFSManager manager(&io);
         QCOMPARE(manager.copyShowsToShowsDirectory(QUrl::fromLocalFile(Root() + "/Old")), -1);
+        QCOMPARE(QDir(Root() + "/Outside").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"file"});
         QCOMPARE(app.Errors(), QStringList{QString(error).replace("<root>", Root())});
         // The originals stay where they are.
         for (const QString& file : files)
@@ -294,7 +317,7 @@ private slots:
         manager.removeOriginalShows(QUrl::fromLocalFile(Root() + "/Old"));
         for (const QString& file : files)
             QVERIFY(QFileInfo::exists(Root() + "/Old/" + file));
-        if (!files.contains("SHOWS/SHOW0000/SHOW.DAT"))
+        if (!QFileInfo::exists(Root() + "/Old/SHOWS"))
             QCOMPARE(app.Errors(), QStringList{QString(error).replace("<root>", Root())});
     }
 
