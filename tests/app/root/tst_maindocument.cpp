@@ -448,7 +448,6 @@ private slots:
             QVERIFY2(mWorld->Press(p.close), p.close);
             QTRY_VERIFY(!mWorld->Shown(p.page));
         }
-
     }
 
     // Over the Scenes page: a stored scene's recall filter, the global
@@ -875,8 +874,7 @@ private:
         QSettings().setValue("EULAAccepted", true);
         QQuickWindow* window = mWorld->Load();
         if (!window || !QTest::qWaitFor([&] { return mWorld->Shown("loginPage"); }) ||
-            !mWorld->Press("connectButton") ||
-            !QTest::qWaitFor([&] { return mWorld->Shown("processingPage"); }, 10000))
+            !mWorld->Press("connectButton") || !QTest::qWaitFor([&] { return mWorld->Shown("processingPage"); }, 10000))
             return nullptr;
         return window;
     }
