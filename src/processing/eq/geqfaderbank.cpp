@@ -2,6 +2,7 @@
 
 #include <QSGMaterial>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "metering/render/pixels.h"
@@ -89,7 +90,8 @@ double cGEQFaderBankItem::travel() const
 
 void cGEQFaderBankItem::setBand(int index, double position, bool held)
 {
-    if (index < 0 || index >= count())
+    // A position that is not a number says nothing: the band stays.
+    if (index < 0 || index >= count() || std::isnan(position))
         return;
     sBand& band = mBands[size_t(index)];
     position = std::clamp(position, 0.0, 1.0);

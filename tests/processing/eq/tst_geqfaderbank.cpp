@@ -72,6 +72,7 @@ private slots:
         bank.setReadoutTop(value);
         bank.setViewLeft(value);
         bank.setViewWidth(value);
+        bank.setBand(30, value, false);
         QCOMPARE(bank.pitch(), pitch);
         QCOMPARE(bank.bandWidth(), pitch);
         bank.Polish();
