@@ -86,7 +86,8 @@ Item {
             verify(!options.visible)
             const fifth = strip(4)
             mousePress(fifth, fifth.width / 2, 20)
-            wait(1000)
+            // Held: the settings open while the finger is still down.
+            tryVerify(function () { return options.visible }, 5000)
             mouseRelease(fifth, fifth.width / 2, 20)
             verify(options.visible)
             compare(options.channel, manager.configuredInputChannels.get(4))
