@@ -111,8 +111,10 @@ Item {
             tryCompare(handle.band.graphDragPoint, "y", graph.zeroYPos, 2000)
             hub.deliver("11 11 0C 00 00 00 86")  // +6 dB
             tryVerify(() => handle.band.graphDragPoint.y < graph.zeroYPos - 20, 2000)
-            // The handle follows when the frame announces the band's new place.
-            tryCompare(handle, "y", graph.y + handle.band.graphDragPoint.y - handle.height / 2, 2000)
+            // The handle follows when the frame announces the band's new place:
+            // its middle is the band's point on the graph.
+            tryVerify(() => Math.abs(handle.mapToItem(graph, 0, handle.height / 2).y
+                                     - handle.band.graphDragPoint.y) < 0.5, 2000)
         }
 
         // "Flat" asks first, the focus on No: No leaves the bands, Yes sends
