@@ -387,6 +387,21 @@ private slots:
             QTRY_VERIFY2(mWorld->Shown(p.page), p.page);
             Look(window, p.shot);
         }
+    }
+
+    // The second half of the walk, a CTest entry of its own: Setup's own
+    // pages and the pages over the Scenes page.
+    void everySetupAndScenePagePassesTheLayoutCheck()
+    {
+        QSettings().setValue("EULAAccepted", true);
+        cPersistentLocalSettings::Instance()->offlineMetering()->setValue(true);
+        QQuickWindow* window = mWorld->Load();
+        QVERIFY(window);
+        QTRY_VERIFY(mWorld->Shown("loginPage"));
+        QVERIFY(mWorld->Press("connectButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("processingPage"), 10000);
+        QVERIFY(mWorld->Press("pageButton_Setup"));
+        QTRY_VERIFY(mWorld->Shown("setupPage"));
         const struct
         {
             const char* open;
