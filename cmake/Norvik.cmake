@@ -204,6 +204,18 @@ function(norvik_test_part program)
     ENVIRONMENT "${env}")
 endfunction()
 
+# Each fuzz target runs as a test for a bounded, seeded count of generated
+# inputs: the count its folder names divided by NORVIK_FUZZ_RUNS_DIVISOR, so
+# that the suite's run stays short (4) while -DNORVIK_FUZZ_RUNS_DIVISOR=1
+# gives the full count.  A longer run starts a target by hand (README).
+set(NORVIK_FUZZ_RUNS_DIVISOR 4 CACHE STRING "Divides the generated inputs of each fuzz target's test")
+
+# norvik_fuzz_runs(<out> <runs>): the count of inputs a fuzz target's test runs.
+function(norvik_fuzz_runs out runs)
+  math(EXPR scaled "(${runs} + ${NORVIK_FUZZ_RUNS_DIVISOR} - 1) / ${NORVIK_FUZZ_RUNS_DIVISOR}")
+  set(${out} ${scaled} PARENT_SCOPE)
+endfunction()
+
 # norvik_benchmark(NAME name SOURCES ... LIBS ...): a Google Benchmark executable.
 function(norvik_benchmark)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})

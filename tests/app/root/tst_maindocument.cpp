@@ -40,7 +40,10 @@ void Shot(QQuickWindow* window, const QString& name)
     QDir().mkpath(dir);
     const QImage image = window->grabWindow();
     QVERIFY(!image.isNull());
-    QVERIFY(image.save(dir + "/" + name + ".png"));
+    // Quality 80 is zlib's fastest level: the walk saves some 90 full-window
+    // images, and at the default level their compression was a tenth of the
+    // walk's time.
+    QVERIFY(image.save(dir + "/" + name + ".png", "PNG", 80));
 }
 // The page passes the strict layout check (nothing elided, hidden beside a
 // view without a cue or out of reach) at each standard size, and is saved at
@@ -48,7 +51,12 @@ void Shot(QQuickWindow* window, const QString& name)
 void Look(QQuickWindow* window, const QString& name)
 {
     QStringList faults;
-    for (const QSize& size : layoutcheck::StandardSizes())
+    // The standard sizes with 1280 x 800 last: the window stays at the size
+    // it is left at, without a fourth relayout and frame of every page.
+    QList<QSize> sizes = layoutcheck::StandardSizes();
+    if (sizes.removeAll(QSize(1280, 800)) > 0)
+        sizes << QSize(1280, 800);
+    for (const QSize& size : sizes)
     {
         faults << layoutcheck::FaultsAtSizes(window, {size}, true);
         Shot(window, QStringLiteral("%1_%2x%3").arg(name).arg(size.width()).arg(size.height()));
