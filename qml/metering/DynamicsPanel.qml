@@ -13,6 +13,8 @@ Rectangle {
     // The selected strip (an audio channel has the drivers below).
     property QtObject channel: null
     property bool offline: false
+    // The height of each reduction graph (a short page takes less).
+    property real graphHeight: 64
 
     readonly property alias gateGraph: gate.graph
     readonly property alias compGraph: comp.graph
@@ -33,7 +35,7 @@ Rectangle {
         }
         Rectangle {
             width: parent.width
-            height: 64
+            height: root.graphHeight
             color: Theme.track
             border.color: Theme.outline
             HistoryGraphItem {

@@ -182,6 +182,8 @@ Rectangle {
         GridView {
             id: inputGrid
             objectName: "gangInputs"
+            // "Down" pages to the rows below.
+            property Item scrollCue: inputsDown
             readonly property int rows: Math.max(1, Math.floor((parent.height - inputsHeading.height - pager.height - 2 * Theme.spacing) / cellHeight))
             width: parent.width
             height: rows * cellHeight
@@ -213,6 +215,7 @@ Rectangle {
                 onClicked: inputGrid.contentY = Math.max(inputGrid.originY, inputGrid.contentY - inputGrid.rows * inputGrid.cellHeight)
             }
             TextButton {
+                id: inputsDown
                 objectName: "inputsDown"
                 width: Math.min(implicitWidth, (pager.parent.width - pager.spacing) / 2)
                 text: "Down"

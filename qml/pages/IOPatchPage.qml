@@ -220,10 +220,32 @@ Item {
 
     // Rows: destinations; columns: sources.  Both scroll; the column
     // headers stay on top.
+    // Where the columns do not all fit, the arrows at the grid's ends show
+    // that more lie that way and page there.
+    // Paged where the columns are wider than the room without arrows.
+    readonly property bool gridPaged: grid.contentWidth > page.width - 2 * Theme.spacing + 1
+    ScrollArrow {
+        id: gridBack
+        objectName: "patchGridBack"
+        anchors { left: parent.left; top: bar.bottom; bottom: parent.bottom; margins: Theme.spacing }
+        visible: page.gridPaged
+        target: grid
+        direction: -1
+    }
+    ScrollArrow {
+        id: gridForward
+        objectName: "patchGridForward"
+        anchors { right: parent.right; top: bar.bottom; bottom: parent.bottom; margins: Theme.spacing }
+        visible: page.gridPaged
+        target: grid
+        direction: 1
+    }
     ListView {
         id: grid
         objectName: "patchGrid"
-        anchors { left: parent.left; right: parent.right; top: bar.bottom; bottom: parent.bottom; margins: Theme.spacing }
+        property Item scrollCue: gridForward
+        anchors { left: page.gridPaged ? gridBack.right : parent.left; right: page.gridPaged ? gridForward.left : parent.right
+                  top: bar.bottom; bottom: parent.bottom; margins: Theme.spacing }
         clip: true
         readonly property int cell: Theme.touch
         readonly property int headerWidth: 180

@@ -162,16 +162,20 @@ Item {
                 }
             }
 
-            Row {
+            // Side by side where each keeps room for its settings' words
+            // ("Opacity", "Weight"), one above the other where not.
+            Grid {
+                id: analysers
                 objectName: "analysers"
                 visible: page.hasAnalysers
                 width: parent.width
-                height: page.analyserHeight
+                columns: width >= 1100 ? 2 : 1
                 spacing: Theme.spacing / 2
+                readonly property real cellWidth: (width - (columns - 1) * spacing) / columns
                 AnalyserPanel {
                     objectName: "analyser0"
-                    width: (parent.width - parent.spacing) / 2
-                    height: parent.height
+                    width: analysers.cellWidth
+                    height: page.analyserHeight
                     title: "Analyser 1"
                     manager: page.rtaManager
                     resizing: page.resizing
@@ -179,8 +183,8 @@ Item {
                 }
                 AnalyserPanel {
                     objectName: "analyser1"
-                    width: (parent.width - parent.spacing) / 2
-                    height: parent.height
+                    width: analysers.cellWidth
+                    height: page.analyserHeight
                     title: "Analyser 2 (PEQ)"
                     peq: true
                     manager: page.rtaPEQManager

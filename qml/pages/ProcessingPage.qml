@@ -241,7 +241,9 @@ Item {
                 Text {
                     anchors { left: parent.left; right: parent.right; bottom: parent.bottom; bottomMargin: 1 }
                     horizontalAlignment: Text.AlignHCenter
-                    elide: Text.ElideRight
+                    // Read whole: a narrow group takes a smaller size.
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 9
                     text: modelData.label
                     color: Theme.text
                     font.family: Theme.fontFamily
@@ -305,6 +307,8 @@ Item {
         visible: page.mixingShown && !page.covered
         anchors { right: parent.right; bottom: parent.bottom; margins: 4 }
         width: mixGrid.width
+        // On a short page every mix button keeps its place above.
+        graphHeight: page.height < 700 ? 50 : 64
         channel: page.selection ? page.selection.channel : null
         offline: page.offline
     }
@@ -377,6 +381,7 @@ Item {
         ListView {
             id: bankBar
             objectName: "bankSelector"
+            property Item scrollCue: bankForward
             x: bankRow.paged ? bankRow.arrowWidth + bankRow.gap : 0
             width: bankRow.paged ? bankRow.perPage * bankRow.step - bankRow.gap : bankRow.width
             height: parent.height
@@ -401,6 +406,7 @@ Item {
             }
         }
         TextButton {
+            id: bankForward
             objectName: "bankForward"
             visible: bankRow.paged
             anchors.right: parent.right
@@ -422,8 +428,8 @@ Item {
         id: stripScroller
         objectName: "stripScroller"
         visible: page.mixingShown && !page.covered
-        anchors { left: parent.left; right: master.left; top: bankRow.bottom; bottom: parent.bottom
-                  margins: 4 }
+        anchors { left: parent.left; right: stripArrows.visible ? stripArrows.left : master.left
+                  top: bankRow.bottom; bottom: parent.bottom; margins: 4 }
         clip: true
         contentWidth: width
         contentHeight: stripArea.height
@@ -436,11 +442,42 @@ Item {
             objectName: "stripArea"
             width: stripScroller.width
             height: Math.max(stripScroller.height, page.stripMinHeight)
+            property Item scrollCue: stripsForward
             orientation: ListView.Horizontal
             boundsBehavior: Flickable.StopAtBounds
             cacheBuffer: 0
             model: page.stripList
             delegate: stripDelegate
+        }
+    }
+
+    // Where the strips do not all fit, the arrows beside them show that
+    // more lie that way and page there: one above the other in a column of
+    // their own, so that the strips keep the room of one more strip than
+    // an arrow at each end would leave them.
+    Column {
+        id: stripArrows
+        objectName: "stripArrows"
+        // Wider than the room the strips have without the arrows.
+        visible: stripScroller.visible && stripArea.contentWidth > master.x - 8 + 1
+        anchors { right: master.left; top: bankRow.bottom; bottom: parent.bottom; margins: 4 }
+        width: Theme.touch
+        spacing: 4
+        ScrollArrow {
+            id: stripsBack
+            objectName: "stripsBack"
+            width: parent.width
+            height: (parent.height - parent.spacing) / 2
+            target: stripArea
+            direction: -1
+        }
+        ScrollArrow {
+            id: stripsForward
+            objectName: "stripsForward"
+            width: parent.width
+            height: (parent.height - parent.spacing) / 2
+            target: stripArea
+            direction: 1
         }
     }
 

@@ -109,8 +109,9 @@ Item {
     ListView {
         id: sendList
         objectName: "sendList"
-        anchors { left: mainSource.right; right: side.visible ? side.left : parent.right; top: title.bottom
-                  bottom: parent.bottom; margins: Theme.spacing }
+        property Item scrollCue: sendsForward
+        anchors { left: mainSource.right; right: sendArrows.visible ? sendArrows.left : side.visible ? side.left : parent.right
+                  top: title.bottom; bottom: parent.bottom; margins: Theme.spacing }
         anchors.leftMargin: page.sources ? 6 : 0
         orientation: ListView.Horizontal
         // Strips are made as they come into view: a strip kept ready beyond
@@ -126,6 +127,34 @@ Item {
             required property int index
             pkg: qtObject
             named: page.sources ? qtObject.channel : qtObject.mix
+        }
+    }
+
+    // Where the sends do not all fit, the arrows beside them show that more
+    // lie that way and page there, one above the other as beside the strips.
+    Column {
+        id: sendArrows
+        objectName: "sendArrows"
+        // Wider than the room the sends have without the arrows.
+        visible: sendList.contentWidth > (side.visible ? side.x : page.width) - sendList.x - Theme.spacing + 1
+        anchors { right: side.visible ? side.left : parent.right; top: title.bottom; bottom: parent.bottom
+                  margins: Theme.spacing }
+        width: Theme.touch
+        spacing: 4
+        ScrollArrow {
+            objectName: "sendsBack"
+            width: parent.width
+            height: (parent.height - parent.spacing) / 2
+            target: sendList
+            direction: -1
+        }
+        ScrollArrow {
+            id: sendsForward
+            objectName: "sendsForward"
+            width: parent.width
+            height: (parent.height - parent.spacing) / 2
+            target: sendList
+            direction: 1
         }
     }
 

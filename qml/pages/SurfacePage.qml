@@ -1,6 +1,7 @@
 // The console's surface: the brightness of its LEDs, touch screen, strips
 // and meter bars, and the meter-bar balance.  The console does not report
-// these back, so each slider shows what was last set here.
+// these back, so each slider shows what was last set here, and "Not set"
+// (no number, the handle dimmed) until then.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -22,6 +23,15 @@ Rectangle {
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontLarge
         }
+        Text {
+            objectName: "surfaceNote"
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: "The console does not report these settings: each shows what was set here since the start."
+            color: Theme.textDim
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSmall
+        }
         OptionSlider { objectName: "ledBrightness"; label: "LED brightness"; driver: page.holder ? page.holder.ledBrightness : null }
         OptionSlider { objectName: "touchBrightness"; label: "Touch screen brightness"; driver: page.holder ? page.holder.touchBrightness : null }
         OptionSlider { objectName: "stripBrightness"; label: "Strip brightness"; driver: page.holder ? page.holder.stripBrightness : null }
@@ -36,6 +46,7 @@ Rectangle {
         property string label
         property QtObject driver: null
         readonly property real value: driver ? driver.value : 0
+        readonly property bool set: driver !== null && driver.set
         width: parent.width
         height: Theme.touch
 
@@ -53,9 +64,9 @@ Rectangle {
             id: readout
             objectName: "readout"
             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-            width: 90
+            width: 100
             horizontalAlignment: Text.AlignRight
-            text: Math.round(slider.value * 100) + " %"
+            text: slider.set ? Math.round(slider.value * 100) + " %" : "Not set"
             color: Theme.accent
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontNormal
@@ -86,6 +97,7 @@ Rectangle {
                 radius: Theme.radius
                 antialiasing: false
                 x: slider.value * (track.width - width)
+                opacity: slider.set ? 1 : 0.4
                 color: area.pressed ? Theme.active : Theme.panelRaised
                 border.color: Theme.outline
             }

@@ -67,7 +67,8 @@ Item {
             Text {
                 objectName: "gateOutScale_" + index
                 x: 4
-                y: y0 + 2
+                // Below its line, or above it where the graph ends there.
+                y: y0 + 2 + height <= graph.height ? y0 + 2 : y0 - height - 2
                 text: String(modelData)
                 color: "white"
                 font.family: Theme.fontFamily

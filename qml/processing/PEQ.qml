@@ -156,28 +156,10 @@ Rectangle {
         Component.onCompleted: setQMLPEQObjectAndStart(peq)
     }
 
-    // Two fingers: the change of their distance, in millimetres, widens or
-    // narrows the selected bands.
-    MultiPointTouchArea {
-        anchors.fill: graph
-        enabled: peq.showDragHandles && peq.pinchWidthEnabled
-        visible: enabled
-        minimumTouchPoints: 2
-        maximumTouchPoints: 2
-        mouseEnabled: false
-        property real lastDistance: 0
-        touchPoints: [ TouchPoint { id: finger1 }, TouchPoint { id: finger2 } ]
-        function distance() { return Math.hypot(finger1.x - finger2.x, finger1.y - finger2.y) }
-        onPressed: lastDistance = distance()
-        onUpdated: {
-            if (!finger1.pressed || !finger2.pressed || finger1.pointId < 0 || finger2.pointId < 0)
-                return
-            const d = distance()
-            graph.setPinchDelta((d - lastDistance) / Screen.pixelDensity)
-            lastDistance = d
-        }
-    }
+    // The graph's own area (a double tap, a right click) holds the pinch
+    // area and the bands' handles above it.
     MouseArea {
+        id: graphArea
         anchors.fill: graph
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         onDoubleClicked: peq.actionDoubleClicked()
@@ -185,57 +167,79 @@ Rectangle {
             if (mouse.button === Qt.RightButton && !PersistentLocalSettings.doubleClickMenu)
                 peq.actionRightClicked()
         }
-    }
 
-    Repeater {
-        id: handles
-        model: peq.showDragHandles ? graph.bandList : []
-        MouseArea {
-            id: handle
-            required property QtObject modelData
-            required property int index
-            readonly property QtObject band: modelData
-            property point startScene
-            property point startHandle
-            property bool wasSelected: false
-            objectName: "bandHandle_" + index
-            width: 4 * peq.dragPointRadius
-            height: width
-            // Kept whole inside the graph's frame: a band at the edge of the
-            // range (the high-pass filter at its lowest) is still taken whole.
-            x: Math.max(0, Math.min(peq.width - width, graph.x + band.graphDragPoint.x - width / 2))
-            y: Math.max(0, Math.min(peq.height - height, graph.y + band.graphDragPoint.y - height / 2))
-            // A band the graph does not draw has no handle.
-            visible: band.drawBand
-            enabled: peq.showDragHandles && band.drawBand && !peq.disableBandDragHandles
-            preventStealing: true
+        // Two fingers: the change of their distance, in millimetres, widens or
+        // narrows the selected bands.
+        MultiPointTouchArea {
+            anchors.fill: parent
+            enabled: peq.showDragHandles && peq.pinchWidthEnabled
+            visible: enabled
+            minimumTouchPoints: 2
+            maximumTouchPoints: 2
+            mouseEnabled: false
+            property real lastDistance: 0
+            touchPoints: [ TouchPoint { id: finger1 }, TouchPoint { id: finger2 } ]
+            function distance() { return Math.hypot(finger1.x - finger2.x, finger1.y - finger2.y) }
+            onPressed: lastDistance = distance()
+            onUpdated: {
+                if (!finger1.pressed || !finger2.pressed || finger1.pointId < 0 || finger2.pointId < 0)
+                    return
+                const d = distance()
+                graph.setPinchDelta((d - lastDistance) / Screen.pixelDensity)
+                lastDistance = d
+            }
+        }
 
-            function select(on) {
-                if (on && peq.singleSelection)
-                    for (let i = 0; i < handles.count; ++i)
-                        if (i !== index)
-                            handles.itemAt(i).band.bandSelected = false
-                band.bandSelected = on
-            }
-            function dragTo(mouse) {
-                const p = mapToItem(null, mouse.x, mouse.y)
-                band.setDragPos(Math.round(startHandle.x + p.x - startScene.x),
-                                Math.round(startHandle.y + p.y - startScene.y))
-            }
-            onPressed: mouse => {
-                startScene = mapToItem(null, mouse.x, mouse.y)
-                startHandle = band.graphDragPoint
-                wasSelected = band.bandSelected
-                if (!wasSelected)
-                    select(true)
-                peq.bandPressed(index)
-            }
-            onPositionChanged: mouse => dragTo(mouse)
-            onReleased: mouse => {
-                dragTo(mouse)
-                const p = mapToItem(null, mouse.x, mouse.y)
-                if (wasSelected && Math.abs(p.x - startScene.x) < 2 * Screen.pixelDensity)
-                    select(false)
+        Repeater {
+            id: handles
+            model: peq.showDragHandles ? graph.bandList : []
+            MouseArea {
+                id: handle
+                required property QtObject modelData
+                required property int index
+                readonly property QtObject band: modelData
+                property point startScene
+                property point startHandle
+                property bool wasSelected: false
+                objectName: "bandHandle_" + index
+                width: 4 * peq.dragPointRadius
+                height: width
+                // Kept whole inside the graph's frame: a band at the edge of the
+                // range (the high-pass filter at its lowest) is still taken whole.
+                x: Math.max(-graphArea.x, Math.min(peq.width - width - graphArea.x, band.graphDragPoint.x - width / 2))
+                y: Math.max(-graphArea.y, Math.min(peq.height - height - graphArea.y, band.graphDragPoint.y - height / 2))
+                // A band the graph does not draw has no handle.
+                visible: band.drawBand
+                enabled: peq.showDragHandles && band.drawBand && !peq.disableBandDragHandles
+                preventStealing: true
+
+                function select(on) {
+                    if (on && peq.singleSelection)
+                        for (let i = 0; i < handles.count; ++i)
+                            if (i !== index)
+                                handles.itemAt(i).band.bandSelected = false
+                    band.bandSelected = on
+                }
+                function dragTo(mouse) {
+                    const p = mapToItem(null, mouse.x, mouse.y)
+                    band.setDragPos(Math.round(startHandle.x + p.x - startScene.x),
+                                    Math.round(startHandle.y + p.y - startScene.y))
+                }
+                onPressed: mouse => {
+                    startScene = mapToItem(null, mouse.x, mouse.y)
+                    startHandle = band.graphDragPoint
+                    wasSelected = band.bandSelected
+                    if (!wasSelected)
+                        select(true)
+                    peq.bandPressed(index)
+                }
+                onPositionChanged: mouse => dragTo(mouse)
+                onReleased: mouse => {
+                    dragTo(mouse)
+                    const p = mapToItem(null, mouse.x, mouse.y)
+                    if (wasSelected && Math.abs(p.x - startScene.x) < 2 * Screen.pixelDensity)
+                        select(false)
+                }
             }
         }
     }

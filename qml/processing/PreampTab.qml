@@ -160,13 +160,58 @@ Item {
                 Row {
                     anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 44 }
                     spacing: Theme.spacing
-                    Rotary {
-                        objectName: "stereoModeRotary"
-                        label: "Mode"
-                        driver: tab.holder ? tab.holder.stereoModeDriver : null
-                        // The mode byte as the console keeps it.
-                        min: 0
-                        max: 255
+                    // The stereo mode: the console keeps a mode number (a
+                    // link sets mode 0) and names none, so the modes are
+                    // stepped through by number, one at a time.
+                    Rectangle {
+                        id: stereoMode
+                        objectName: "stereoMode"
+                        readonly property QtObject driver: tab.holder ? tab.holder.stereoModeDriver : null
+                        readonly property int mode: driver ? driver.value : 0
+                        function step(by) { driver.value = Math.max(0, Math.min(255, mode + by)) }
+                        width: 120
+                        height: 170
+                        color: Theme.panelRaised
+                        border.color: Theme.outline
+                        Column {
+                            anchors { fill: parent; margins: Theme.spacing / 2 }
+                            spacing: 4
+                            Text {
+                                width: parent.width
+                                horizontalAlignment: Text.AlignHCenter
+                                text: "Mode"
+                                color: Theme.textDim
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.fontSmall
+                            }
+                            TextButton {
+                                objectName: "stereoModeUp"
+                                width: parent.width
+                                height: 48
+                                text: "+"
+                                enabled: stereoMode.driver !== null && stereoMode.mode < 255
+                                onClicked: stereoMode.step(1)
+                            }
+                            Text {
+                                objectName: "stereoModeText"
+                                width: parent.width
+                                height: 28
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                text: stereoMode.driver ? "Mode " + stereoMode.mode : ""
+                                color: Theme.text
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.fontNormal
+                            }
+                            TextButton {
+                                objectName: "stereoModeDown"
+                                width: parent.width
+                                height: 48
+                                text: "−"
+                                enabled: stereoMode.driver !== null && stereoMode.mode > 0
+                                onClicked: stereoMode.step(-1)
+                            }
+                        }
                     }
                     Rotary {
                         objectName: "stereoWidthRotary"

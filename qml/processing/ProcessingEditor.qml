@@ -121,13 +121,30 @@ Rectangle {
         id: tabRow
         anchors { left: headerTools.right; right: blockCopyPaste.left; top: parent.top; margins: Theme.spacing / 2 }
         height: Theme.touch
-        function nameWidth(name) { return tabFont.advanceWidth(name) + 2 * Theme.spacing }
+        // Read again when the font changes (the application's own font is
+        // loaded after the first tabs are made).
+        function nameWidth(name) {
+            tabFont.font;
+            return tabFont.advanceWidth(name) + 2 * Theme.spacing
+        }
+        // Read again whenever the list's rows or names change (a new channel
+        // may bring as many tabs with other names).
+        property int revision: 0
+        Connections {
+            target: editor.types
+            function onModelReset() { tabRow.revision++ }
+            function onRowsInserted() { tabRow.revision++ }
+            function onRowsRemoved() { tabRow.revision++ }
+            function onRowsMoved() { tabRow.revision++ }
+            function onDataChanged() { tabRow.revision++ }
+        }
         // Every tab at its name's width.
         readonly property real leastWidth: {
+            revision;
             const n = editor.types ? editor.types.count : 0
             let w = Math.max(0, n - 1) * tabs.spacing
             for (let i = 0; i < n; ++i)
-                w += nameWidth(editor.types.get(i).buttonText)
+                w += editor.types.get(i) ? nameWidth(editor.types.get(i).buttonText) : 0
             return w
         }
         readonly property bool paged: leastWidth > width
@@ -154,9 +171,12 @@ Rectangle {
         id: tabs
         objectName: "processingTabs"
         property Item scrollCue: tabsForward
-        readonly property real share: {
+        // The room beyond every name, shared out: a tab is its name's width
+        // and its share of that, up to 140; the row never holds more than
+        // its width unless it pages.
+        readonly property real extra: {
             const n = editor.types ? editor.types.count : 0
-            return n > 0 ? (width - (n - 1) * spacing) / n : 140
+            return n > 0 ? Math.max(0, (width - tabRow.leastWidth) / n) : 0
         }
         x: tabRow.x + (tabRow.paged ? Theme.touch + 6 : 0)
         y: tabRow.y
@@ -171,7 +191,8 @@ Rectangle {
             required property QtObject qtObject
             required property int index
             objectName: "tab_" + qtObject.buttonText
-            width: Math.max(tabRow.nameWidth(qtObject.buttonText), Math.min(140, tabs.share))
+            readonly property real nameWidth: tabRow.nameWidth(qtObject.buttonText)
+            width: Math.max(nameWidth, Math.min(140, nameWidth + tabs.extra))
             height: tabs.height
             text: qtObject.buttonText
             highlighted: index === editor.currentIndex

@@ -211,7 +211,9 @@ bool HidesControlsSideways(const QQuickItem* flickable)
         if (TakesInput(item) && item->width() > 0 && item->height() > 0)
         {
             const QRectF rect = SceneRect(item);
-            if (rect.right() <= view.left() + kSlack || rect.left() >= view.right() - kSlack)
+            // Wholly or partly beside it ("Compres" cut at the view's edge
+            // is as hidden as a tab beyond it).
+            if (rect.left() < view.left() - kSlack || rect.right() > view.right() + kSlack)
                 return true;
         }
         for (const QQuickItem* child : item->childItems())

@@ -16,7 +16,7 @@
 //   - a control or text in a Flickable's content that no scrolling brings
 //     into view (beyond the view in a direction it does not scroll, or
 //     beyond its content);
-//   - a Flickable that scrolls sideways, holding controls wholly beside its
+//   - a Flickable that scrolls sideways, holding controls wholly or partly beside its
 //     view, without a cue: it names the item that shows there is more
 //     beside it in a property `scrollCue`, which must be visible (controls
 //     hidden sideways are not found by chance).

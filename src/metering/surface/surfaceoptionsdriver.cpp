@@ -31,6 +31,7 @@ void cQtSurfaceOptionsDriver::setValue(float x)
     mQueue.PushData(mMessage, sizeof mMessage, TD_MT_PARAM, this);
     CMNetRequestScan(this);
     mValue = std::isnan(x) ? 0.0f : std::clamp(x, 0.0f, 1.0f);
+    mSet = true;
     emit valueChanged();
 }
 

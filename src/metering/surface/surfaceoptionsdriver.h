@@ -1,7 +1,8 @@
 // cQtSurfaceOptionsDriver: one option of the console's control surface (a
 // brightness or a balance) set from a QML slider.  A value 0..1 becomes the
 // 32-bit parameter value 0..65535 of DEST_SURF_OPTS; the driver only sends,
-// it never reads the option back.
+// it never reads the option back: `set` says whether `value` is one written
+// in this session (before that it is 0, not what the console holds).
 //
 // Threads: `value` is written on the GUI thread, which queues the message
 // and asks for one scan; the dispatch thread's tick sends every queued
@@ -18,6 +19,7 @@ class cQtSurfaceOptionsDriver : public QObject, public cKoDriverBase
 {
     Q_OBJECT
     Q_PROPERTY(float value READ value WRITE setValue NOTIFY valueChanged)
+    Q_PROPERTY(bool set READ isSet NOTIFY valueChanged)
 
 public:
     // Parameters of the surface-options holder's drivers.
@@ -30,6 +32,7 @@ public:
     explicit cQtSurfaceOptionsDriver(UBYTE param, QObject* parent = nullptr);
 
     float value() const { return mValue; }
+    bool isSet() const { return mSet; }
     // Every write sends and signals, also the same value again.  The value
     // is clamped to 0..1 and kept so; not a number sends and keeps 0.
     void setValue(float x);
@@ -48,4 +51,5 @@ private:
     UBYTE mMessage[7] = {};
     cDeferredMessageQueue mQueue;
     float mValue = 0;
+    bool mSet = false;
 };

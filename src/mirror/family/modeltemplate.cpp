@@ -63,6 +63,20 @@ void SetUnsourcedFields(sNVData& d)
         c.gate.scType = 11;
         c.gangIndex = 255;  // in no gang
     }
+    // The signal generator offline: a muted 1 kHz sine at -30 dB (no table
+    // gives its power-on state; 0 would read 4 Hz at -128 dB, below the
+    // ranges of its frequency, 20 Hz to 20 kHz, and level, -72 to +18 dB).
+    // Frequency codes are 4608 a doubling over 4 Hz; gain codes 256 a dB
+    // over 0x8000 (0 dB).
+    sNVMixerSwitches& sw = d.mixerSwitches;
+    sw.monitorParam27 = 0;       // sine
+    sw.monitorParam28 = 0x8F62;  // 1 kHz
+    sw.monitorParam29 = 0x6200;  // -30 dB
+    sw.monitorParam30 = 1;       // muted
+    // The listen trims at 0 dB, inside their ranges (-24 to +24 dB and -24
+    // to 0 dB).
+    sw.monitorParam22 = 0x8000;
+    sw.monitorParam25 = 0x8000;
 }
 
 // The values the image format fixes for the model templates.

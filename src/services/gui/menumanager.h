@@ -269,6 +269,9 @@ private:
     int mSelectedProcessingIndex = 0;
     cEditorSettings* mEditorSettings;
     ePageType mSelectedPage = Processing;
-    QString mBarPosition = QStringLiteral("middle");
+    // The first screen shows the strips whole over the page; the editor is
+    // one tap away ("Editor" on the folded bar).  Opening on the split cut
+    // the strips at the top of their faders at 1024 x 768.
+    QString mBarPosition = QStringLiteral("top");
     bool mLastOffline = true;
 };

@@ -42,14 +42,15 @@ void Shot(QQuickWindow* window, const QString& name)
     QVERIFY(!image.isNull());
     QVERIFY(image.save(dir + "/" + name + ".png"));
 }
-// The page passes the layout check at each standard size, and is saved at
+// The page passes the strict layout check (nothing elided, hidden beside a
+// view without a cue or out of reach) at each standard size, and is saved at
 // each as <name>_<width>x<height>; the window is left at 1280 x 800.
 void Look(QQuickWindow* window, const QString& name)
 {
     QStringList faults;
     for (const QSize& size : layoutcheck::StandardSizes())
     {
-        faults << layoutcheck::FaultsAtSizes(window, {size});
+        faults << layoutcheck::FaultsAtSizes(window, {size}, true);
         Shot(window, QStringLiteral("%1_%2x%3").arg(name).arg(size.width()).arg(size.height()));
     }
     QVERIFY(layoutcheck::Resize(window, QSize(1280, 800)));
@@ -223,6 +224,11 @@ private slots:
         // feeds it and its gain.
         QVERIFY(mWorld->Press("strip_Ip1/selectArea"));
         QTRY_COMPARE(channels->selected()->channel(), channels->inputChannels()->items().at(0));
+        // The page opens on the strips; "Editor" on the folded bar opens the
+        // editor beside them.
+        QVERIFY(!mWorld->Shown("processingEditor"));
+        QVERIFY(mWorld->Press("barDown"));
+        QTRY_VERIFY(mWorld->Shown("processingEditor"));
         QVERIFY(mWorld->Press("tab_Preamp"));
         QTRY_VERIFY(mWorld->Shown("preampTab"));
         QCOMPARE(mWorld->Find("sourceName")->property("text").toString(), QString("Local 1"));
@@ -317,8 +323,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
     }
 
-    // Every page of the offline walk, with the Setup page's own pages, at
-    // the three window sizes.
+    // Every page of the offline walk at the three window sizes.
     void everyPagePassesTheLayoutCheck()
     {
         QSettings().setValue("EULAAccepted", true);
@@ -329,14 +334,15 @@ private slots:
         Look(window, "root_login");
         QVERIFY(mWorld->Press("connectButton"));
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("processingPage"), 10000);
-        // The home page opens with the editor sharing the page with the strips.
+        // The home page opens on the mixing page, the strips over the whole
+        // page, the editor folded into "Editor": the fader's track at least
+        // 40 % of the window's height, each strip and the master strip whole
+        // (nothing to scroll up or down) and every mix button in view above
+        // the dynamics panel; a larger window shows more strips of the same
+        // width.
+        QVERIFY(!mWorld->Shown("processingEditor"));
+        QVERIFY(mWorld->Shown("barDown"));
         Look(window, "root_home");
-        // The mixing page, the strips over the whole page: the fader's track
-        // at least 40 % of the window's height; a larger window shows more
-        // strips of the same width.
-        QVERIFY(mWorld->Press("barUp"));
-        QTRY_VERIFY(!mWorld->Shown("processingEditor"));
-        Look(window, "root_mixing");
         QList<int> inView;
         for (const QSize& size : layoutcheck::StandardSizes())
         {
@@ -348,9 +354,29 @@ private slots:
                      qPrintable(QStringLiteral("%1 px of %2").arg(track).arg(size.height())));
             QCOMPARE(mWorld->Item("strip_Ip1")->width(), 168.0);
             inView << int(mWorld->Item("stripArea")->width() / 172);
+            for (const char* scroller : {"stripScroller", "masterStrip", "mixColumn"})
+            {
+                QQuickItem* item = mWorld->Item(scroller);
+                QVERIFY2(item->property("contentHeight").toReal() <= item->height() + 1,
+                         qPrintable(QStringLiteral("%1 at %2 px: %3 of %4 px")
+                                        .arg(scroller)
+                                        .arg(size.height())
+                                        .arg(item->property("contentHeight").toReal())
+                                        .arg(item->height())));
+            }
         }
         QVERIFY2(inView[0] < inView[1] && inView[1] < inView[2], qPrintable(QString::number(inView[2])));
         QVERIFY(layoutcheck::Resize(window, QSize(1280, 800)));
+        // The editor beside the strips, and over the whole page.
+        QVERIFY(mWorld->Press("barDown"));
+        QTRY_VERIFY(mWorld->Shown("processingEditor"));
+        Look(window, "root_split");
+        QVERIFY(mWorld->Press("barDown"));
+        QTRY_VERIFY(!mWorld->Shown("stripArea"));
+        Look(window, "root_editor");
+        QVERIFY(mWorld->Press("barUp"));
+        QVERIFY(mWorld->Press("barUp"));
+        QTRY_VERIFY(!mWorld->Shown("processingEditor"));
         // A strip's own settings, from a tap on its name and another.
         QVERIFY(mWorld->Press("strip_Ip1/selectArea"));
         Pause();
@@ -367,8 +393,27 @@ private slots:
         } pages[] = {{"pageButton_Meters", "metersPage", "root_meters"},
                      {"pageButton_Routing", "routingPage", "root_routing"},
                      {"pageButton_Scenes", "scenesPage", "root_scenes"},
-                     {"pageButton_IOPatch", "ioPatchPage", "root_iopatch"},
-                     {"pageButton_Utility", "utilityPage/sceneFilesPage", "root_utility"},
+                     {"pageButton_IOPatch", "ioPatchPage", "root_iopatch"}};
+        for (const auto& p : pages)
+        {
+            QVERIFY2(mWorld->Press(p.button), p.button);
+            QTRY_VERIFY2(mWorld->Shown(p.page), p.page);
+            Look(window, p.shot);
+        }
+    }
+
+    // The Utility and Setup pages with Setup's own pages, at the three
+    // window sizes.
+    void everyUtilityAndSetupPagePassesTheLayoutCheck()
+    {
+        QQuickWindow* window = OfflineHome();
+        QVERIFY(window);
+        const struct
+        {
+            const char* button;
+            const char* page;
+            const char* shot;
+        } pages[] = {{"pageButton_Utility", "utilityPage/sceneFilesPage", "root_utility"},
                      {"utilityTab_Shows", "utilityPage/showsPage", "root_shows"},
                      {"utilityTab_AMM", "utilityPage/utilityAmmPage", "root_amm"},
                      {"utilityTab_Diagnostics", "utilityPage/diagnosticsPanel", "root_diagnostics"},
@@ -405,9 +450,14 @@ private slots:
             QTRY_VERIFY(!mWorld->Shown(p.page));
         }
 
-        // Over the Scenes page: a stored scene's recall filter, the global
-        // filter and the safes.
-        QVERIFY(layoutcheck::Resize(window, QSize(1280, 800)));
+    }
+
+    // Over the Scenes page: a stored scene's recall filter, the global
+    // filter and the safes, at the three window sizes.
+    void everySceneFilterPagePassesTheLayoutCheck()
+    {
+        QQuickWindow* window = OfflineHome();
+        QVERIFY(window);
         QVERIFY(mWorld->Press("pageButton_Scenes"));
         QTRY_VERIFY(mWorld->Shown("scenesPage"));
         if (!mWorld->Shown("scenesPage/sceneRow_0/filterButton"))
@@ -439,6 +489,62 @@ private slots:
             QVERIFY2(mWorld->Press(p.close), p.close);
             QTRY_VERIFY(!mWorld->Shown(p.page));
         }
+    }
+
+    // Every tab of the processing editor for an input, an aux, an FX return
+    // and Main LR, over the whole page and beside the strips, at the three
+    // window sizes: nothing overlaps, is cut or elided, and what scrolls
+    // sideways shows its arrows.
+    void everyProcessingTabPassesTheLayoutCheck_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"input", "aux", "fxreturn", "mainlr"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void everyProcessingTabPassesTheLayoutCheck()
+    {
+        QFETCH(QString, kind);
+        QQuickWindow* window = OfflineHome();
+        QVERIFY(window);
+        cConnectionInterface* root = cConnectionInterface::Instance();
+        cChannelManager* channels = root->channelManager();
+        cMenuManager* menu = root->menu();
+        const struct
+        {
+            const char* name;
+            cChannel* channel;
+        } edited[] = {{"input", channels->inputChannels()->items().at(0)},
+                      {"aux", channels->mixChannels()->items().at(0)},
+                      {"fxreturn", channels->fxReturns()->items().at(0)},
+                      {"mainlr", channels->mainLRChannel()}};
+        int looked = 0;
+        for (const auto& e : edited)
+        {
+            if (kind != QLatin1String(e.name))
+                continue;
+            channels->selected()->setChannelWithStrip(e.channel, false);
+            QTRY_COMPARE(channels->selected()->channel(), e.channel);
+            const int tabs = menu->processingTypeList()->count();
+            QVERIFY2(tabs > 1, e.name);
+            for (int i = 0; i < tabs; ++i)
+            {
+                const QString tab = menu->processingTypeList()->items().at(i)->buttonText();
+                menu->setBarPosition(QStringLiteral("bottom"));
+                QTRY_VERIFY(mWorld->Shown("processingEditor"));
+                QVERIFY2(mWorld->Press(qPrintable("tab_" + tab)), qPrintable(tab));
+                QTRY_COMPARE(menu->selectedProcessingIndex(), i);
+                for (const char* bar : {"bottom", "middle"})
+                {
+                    menu->setBarPosition(QString::fromLatin1(bar));
+                    QTRY_VERIFY(mWorld->Shown("processingEditor"));
+                    const QString shot = QStringLiteral("root_tab_%1_%2_%3")
+                                             .arg(e.name, QString(tab).remove(' ').toLower(), QString(bar));
+                    Look(window, shot);
+                    ++looked;
+                }
+            }
+        }
+        QVERIFY(looked >= 4);
     }
 
     // Offline on a DI-5, also as the application starts again on it: the
@@ -766,6 +872,18 @@ private slots:
     }
 
 private:
+    // The application offline on the home page; null when it did not come.
+    QQuickWindow* OfflineHome()
+    {
+        QSettings().setValue("EULAAccepted", true);
+        QQuickWindow* window = mWorld->Load();
+        if (!window || !QTest::qWaitFor([&] { return mWorld->Shown("loginPage"); }) ||
+            !mWorld->Press("connectButton") ||
+            !QTest::qWaitFor([&] { return mWorld->Shown("processingPage"); }, 10000))
+            return nullptr;
+        return window;
+    }
+
     QTemporaryDir mStore;
     std::unique_ptr<MainWorld> mWorld;
 };

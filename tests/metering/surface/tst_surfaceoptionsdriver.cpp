@@ -36,8 +36,12 @@ private slots:
     {
         QCOMPARE(driver->GetScanStyle(), CMNET_OBJ_SCAN_ON_DEMAND);
         QCOMPARE(driver->value(), 0.0f);
+        // Not read back from the console: nothing set yet.
+        QVERIFY(!driver->isSet());
         f->TickA();
         QCOMPARE(f->network.count(), 0);
+        driver->setValue(0.0f);
+        QVERIFY(driver->isSet());
     }
 
     void valueBecomesTheParameter_data()

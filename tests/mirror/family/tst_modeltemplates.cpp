@@ -150,6 +150,16 @@ private slots:
         for (const char* file : {"KX5.DAT", "KX6.DAT", "KX7.DAT", "KXR.DAT"})
         {
             const QString f = QString::fromLatin1(file);
+            // The signal generator a muted 1 kHz sine at -30 dB, the listen
+            // trims at 0 dB (mixer switch block at 83064).
+            QTest::addRow("%s sig gen 1 kHz low", file) << f << 83064 + 2 << 0x62;
+            QTest::addRow("%s sig gen 1 kHz high", file) << f << 83064 + 3 << 0x8F;
+            QTest::addRow("%s sig gen -30 dB low", file) << f << 83064 + 4 << 0x00;
+            QTest::addRow("%s sig gen -30 dB high", file) << f << 83064 + 5 << 0x62;
+            QTest::addRow("%s sig gen muted", file) << f << 83064 + 6 << 1;
+            QTest::addRow("%s sig gen sine", file) << f << 83064 + 7 << 0;
+            QTest::addRow("%s ext in trim 0 dB", file) << f << 83064 + 15 << 0x80;
+            QTest::addRow("%s PAFL trim 0 dB", file) << f << 83064 + 19 << 0x80;
             QTest::addRow("%s input 40 from socket 48", file) << f << 884 + 40 * 336 + 24 << 48;
             QTest::addRow("%s input 46 from USB", file) << f << 884 + 46 * 336 + 26 << 3;
         }

@@ -112,7 +112,8 @@ Item {
             hub.deliver("11 11 0C 00 00 00 86")  // +6 dB
             tryVerify(() => handle.band.graphDragPoint.y < graph.zeroYPos - 20, 2000)
             // The handle follows when the frame announces the band's new place.
-            tryCompare(handle, "y", graph.y + handle.band.graphDragPoint.y - handle.height / 2, 2000)
+            tryVerify(() => Math.abs(handle.mapToItem(graph, 0, handle.height / 2).y
+                                     - handle.band.graphDragPoint.y) < 0.01, 2000)
         }
 
         // "Flat" asks first, the focus on No: No leaves the bands, Yes sends

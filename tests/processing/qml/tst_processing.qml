@@ -113,6 +113,27 @@ Item {
             compare(rotary.valueText, "10.0 ms")
         }
 
+        // The stereo mode of input 1's pair is a mode number stepped one at
+        // a time, both ways: "+" sends mode 1, the console's mode 3 shows.
+        function test_stereoModeBothWays() {
+            select("input", 1)
+            openTab(ProcessingType.CHANNEL)
+            const tab = findChild(processing, "preampTab")
+            const mode = findChild(tab, "stereoMode")
+            verify(mode.visible)
+            hub.deliver("0C 0C 11 00 00 00 00")
+            compare(findChild(mode, "stereoModeText").text, "Mode 0")
+            verify(!findChild(mode, "stereoModeDown").enabled)
+            hub.clearFrames()
+            mouseClick(findChild(mode, "stereoModeUp"))
+            hub.tickA()
+            compare(hub.frames(), ["F7 0C 0C 11 00 00 01 00"])
+            compare(findChild(mode, "stereoModeText").text, "Mode 1")
+            hub.deliver("0C 0C 11 00 00 03 00")
+            compare(findChild(mode, "stereoModeText").text, "Mode 3")
+            verify(findChild(mode, "stereoModeDown").enabled)
+        }
+
         function test_selectingInput2RebindsWithoutANewDriver() {
             select("input", 1)
             openTab(ProcessingType.CHANNEL)
@@ -264,6 +285,8 @@ Item {
             surfacePage.visible = true
             const balance = findChild(surfacePage, "barBalance")
             const area = findChild(balance, "sliderArea")
+            // The console never reports the option: no number until set here.
+            compare(findChild(balance, "readout").text, "Not set")
             mouseClick(area, area.width / 2, area.height / 2)
             compare(surface.barBalance.value, 0.5)
             hub.tickA()

@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(menu.processingTypeList()->parent(), &menu);
         QCOMPARE(menu.selectedProcessingIndex(), 0);
         QCOMPARE(menu.selectedPage(), cMenuManager::Processing);
-        QCOMPARE(menu.barPosition(), QStringLiteral("middle"));
+        QCOMPARE(menu.barPosition(), QStringLiteral("top"));
         QVERIFY(menu.editorSettings());
         QCOMPARE(menu.editorSettings()->parent(), &menu);
         const QStringList defaults{"-", "Gate", "Insert", "PEQ", "Compressor", "GEQ", "HPF"};
@@ -316,7 +316,7 @@ private slots:
         QSignalSpy index(&menu, &cMenuManager::selectedProcessingIndexChanged);
         for (int i = 0; i < 2; ++i)
         {
-            menu.setBarPosition(QStringLiteral("top"));
+            menu.setBarPosition(QStringLiteral("bottom"));
             menu.setSelectedPage(cMenuManager::DevPage);
             menu.setSelectedProcessingIndex(2);
         }

@@ -27,6 +27,7 @@ private slots:
         QTest::newRow("hidden") << "Hidden.qml"
                                 << QStringList{"out of reach: drive [250,20 100x100] in page",
                                                "scrolls sideways without a cue: bands",
+                                               "scrolls sideways without a cue: cutTabs",
                                                "text elided: tabLabel \"Compressor\""};
         QTest::newRow("clean") << "Clean.qml" << QStringList{};
     }

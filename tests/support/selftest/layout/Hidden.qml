@@ -1,6 +1,7 @@
 // Broken on purpose: a page that scrolls only up and down holds a knob past
 // its right edge, and a row of bands scrolls sideways with nothing to say
-// that more lie beside it; a tab's name ends in an ellipsis.  A second row
+// that more lie beside it, as does a row of tabs whose last is cut at its
+// edge; a tab's name ends in an ellipsis.  A second row
 // names its cue, and a channel's name may be elided: both pass.
 import QtQuick
 
@@ -37,6 +38,16 @@ Rectangle {
         MouseArea { x: 600; width: 200; height: 80 }
     }
     Rectangle { id: cue; objectName: "moreBands"; x: 310; y: 310; width: 20; height: 80; color: "grey" }
+    // A row of tabs whose last is cut at the view's edge, with no cue.
+    Flickable {
+        objectName: "cutTabs"
+        x: 320; y: 100; width: 250; height: 56
+        contentWidth: 400
+        contentHeight: height
+        clip: true
+        MouseArea { x: 0; width: 200; height: 56 }
+        MouseArea { x: 200; width: 100; height: 56 }
+    }
     Text { objectName: "tabLabel"; x: 400; y: 20; width: 60; elide: Text.ElideRight; text: "Compressor" }
     Text {
         objectName: "channelName"
