@@ -446,10 +446,17 @@ private slots:
             QMetaObject::invokeMethod(open, "clicked");  // may lie below the fold
             QTRY_VERIFY2(mWorld->Shown(p.page), p.page);
             Look(window, p.shot);
+            // Offline, the signal generator reads the state the application
+            // builds: a muted 1 kHz sine at -30 dB, not 4 Hz at -128 dB.
+            if (QByteArray(p.page) == "sigGenPage")
+            {
+                QCOMPARE(mWorld->Find("sigGenFreq")->property("valueText").toString(), QString("1000 Hz"));
+                QCOMPARE(mWorld->Find("sigGenLevel")->property("valueText").toString(), QString("-30.0 dB"));
+                QVERIFY(mWorld->Find("sigGenMute")->property("on").toBool());
+            }
             QVERIFY2(mWorld->Press(p.close), p.close);
             QTRY_VERIFY(!mWorld->Shown(p.page));
         }
-
     }
 
     // Over the Scenes page: a stored scene's recall filter, the global
@@ -878,8 +885,7 @@ private:
         QSettings().setValue("EULAAccepted", true);
         QQuickWindow* window = mWorld->Load();
         if (!window || !QTest::qWaitFor([&] { return mWorld->Shown("loginPage"); }) ||
-            !mWorld->Press("connectButton") ||
-            !QTest::qWaitFor([&] { return mWorld->Shown("processingPage"); }, 10000))
+            !mWorld->Press("connectButton") || !QTest::qWaitFor([&] { return mWorld->Shown("processingPage"); }, 10000))
             return nullptr;
         return window;
     }
