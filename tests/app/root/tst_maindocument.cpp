@@ -549,6 +549,16 @@ private slots:
                     Look(window, shot);
                     ++looked;
                 }
+                // The chosen tab stays in view where the row pages (as wide over
+                // the page as beside the strips).
+                QVERIFY(layoutcheck::Resize(window, QSize(1024, 768)));
+                QQuickItem* button = mWorld->Item(qPrintable("tab_" + tab));
+                QQuickItem* row = mWorld->Item("processingTabs");
+                QVERIFY(button && row);
+                QTRY_VERIFY2(
+                    layoutcheck::SceneRect(row).adjusted(-0.5, -0.5, 0.5, 0.5).contains(layoutcheck::SceneRect(button)),
+                    qPrintable(tab));
+                QVERIFY(layoutcheck::Resize(window, QSize(1280, 800)));
             }
         }
         QVERIFY(looked >= 4);
