@@ -187,6 +187,11 @@ Rectangle {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: editor.types
+        // The chosen tab stays in view where the row pages.
+        currentIndex: editor.currentIndex
+        highlightFollowsCurrentItem: false
+        onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
+        onWidthChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
         delegate: TextButton {
             required property QtObject qtObject
             required property int index

@@ -29,8 +29,12 @@ inline QStringList Arguments(const QObject& test, QStringList arguments)
 {
     if (!qEnvironmentVariableIsSet("NORVIK_TEST_ELSEWHERE"))
         return arguments;
-    const QStringList elsewhere =
-        qEnvironmentVariable("NORVIK_TEST_ELSEWHERE").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // A function named with a data tag ("function:tag") runs elsewhere
+    // with all its rows, each in the entry that names it.
+    QStringList elsewhere;
+    for (const QString& entry :
+         qEnvironmentVariable("NORVIK_TEST_ELSEWHERE").split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        elsewhere << entry.section(QLatin1Char(':'), 0, 0);
     const QStringList special{"initTestCase", "cleanupTestCase", "init", "cleanup"};
     const QMetaObject* meta = test.metaObject();
     for (int m = meta->methodOffset(); m < meta->methodCount(); ++m)

@@ -453,6 +453,14 @@ private slots:
             QMetaObject::invokeMethod(open, "clicked");  // may lie below the fold
             QTRY_VERIFY2(mWorld->Shown(p.page), p.page);
             Look(window, p.shot);
+            // Offline, the signal generator reads the state the application
+            // builds: a muted 1 kHz sine at -30 dB, not 4 Hz at -128 dB.
+            if (QByteArray(p.page) == "sigGenPage")
+            {
+                QCOMPARE(mWorld->Find("sigGenFreq")->property("valueText").toString(), QString("1000 Hz"));
+                QCOMPARE(mWorld->Find("sigGenLevel")->property("valueText").toString(), QString("-30.0 dB"));
+                QVERIFY(mWorld->Find("sigGenMute")->property("on").toBool());
+            }
             QVERIFY2(mWorld->Press(p.close), p.close);
             QTRY_VERIFY(!mWorld->Shown(p.page));
         }
@@ -548,6 +556,16 @@ private slots:
                     Look(window, shot);
                     ++looked;
                 }
+                // The chosen tab stays in view where the row pages (as wide over
+                // the page as beside the strips).
+                QVERIFY(layoutcheck::Resize(window, QSize(1024, 768)));
+                QQuickItem* button = mWorld->Item(qPrintable("tab_" + tab));
+                QQuickItem* row = mWorld->Item("processingTabs");
+                QVERIFY(button && row);
+                QTRY_VERIFY2(
+                    layoutcheck::SceneRect(row).adjusted(-0.5, -0.5, 0.5, 0.5).contains(layoutcheck::SceneRect(button)),
+                    qPrintable(tab));
+                QVERIFY(layoutcheck::Resize(window, QSize(1280, 800)));
             }
         }
         QVERIFY(looked >= 4);

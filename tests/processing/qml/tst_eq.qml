@@ -111,10 +111,9 @@ Item {
             tryCompare(handle.band.graphDragPoint, "y", graph.zeroYPos, 2000)
             hub.deliver("11 11 0C 00 00 00 86")  // +6 dB
             tryVerify(() => handle.band.graphDragPoint.y < graph.zeroYPos - 20, 2000)
-            // The handle follows when the frame announces the band's new place:
-            // its middle is the band's point on the graph.
+            // The handle follows when the frame announces the band's new place.
             tryVerify(() => Math.abs(handle.mapToItem(graph, 0, handle.height / 2).y
-                                     - handle.band.graphDragPoint.y) < 0.5, 2000)
+                                     - handle.band.graphDragPoint.y) < 0.01, 2000)
         }
 
         // "Flat" asks first, the focus on No: No leaves the bands, Yes sends

@@ -6,6 +6,9 @@ import "../../../../../qml/pages"
 // "Mix->Return" being set up: the groups listed, Apply and Cancel shown.
 ProcessingPage {
     id: page
+    // A size from the start: the editor over the whole page is built at once.
+    width: 1280
+    height: 800
     channelManager: manager
     menu: pageMenu
     Component.onCompleted: {
