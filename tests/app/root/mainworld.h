@@ -110,8 +110,18 @@ public:
         if (!item || !item->isVisible() || !item->isEnabled())
             return false;
         ScrollIntoView(item);
-        if (!QQuickTest::qWaitForPolish(mWindow, 2000))
-            return false;
+        // Only the item and what places it: meters elsewhere may ask for a
+        // new layout every frame.  A layout still pending after the wait does
+        // not stop the tap, as it would not stop a finger.
+        (void)QTest::qWaitFor(
+            [item]
+            {
+                for (QQuickItem* at = item; at; at = at->parentItem())
+                    if (QQuickTest::qIsPolishScheduled(at))
+                        return false;
+                return true;
+            },
+            2000);
         const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(mWindow, Qt::LeftButton, Qt::NoModifier, middle.toPoint());
         return true;

@@ -724,6 +724,14 @@ private slots:
         QCOMPARE(mWorld->Find("diagnosticsPanel/ip0")->property("text").toString(), QString("192.168.1.20"));
         Shot(window, "root_diagnostics_online");
 
+        // A live session offers no editor sync: it holds the console's scenes
+        // and libraries only as names, which a sync would write and push as
+        // empty images.
+        QVERIFY(mWorld->Press("utilityTab_Shows"));
+        QTRY_VERIFY(mWorld->Shown("utilityPage/showsPage"));
+        QVERIFY(mWorld->Shown("showsPage/syncButton"));
+        QVERIFY(!mWorld->Item("showsPage/syncButton")->isEnabled());
+
         QVERIFY(mWorld->Press("logoutButton"));
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
         emulator.Stop();
