@@ -29,6 +29,7 @@
 #include <memory>
 
 #include "app/root/qmlregistration.h"
+#include "fuzzreader.h"
 #include "metering/imagefx/imagefx.h"
 #include "services/connection/connectionworld.h"
 
@@ -65,19 +66,7 @@ struct sWorld
 
 sWorld* gWorld = nullptr;
 
-class cReader
-{
-public:
-    cReader(const uint8_t* data, size_t size) : mData(data), mSize(size) {}
-    bool AtEnd() const { return mAt >= mSize; }
-    unsigned Byte() { return mAt < mSize ? mData[mAt++] : 0; }
-    unsigned Word() { return Byte() | Byte() << 8; }
-
-private:
-    const uint8_t* mData;
-    size_t mSize;
-    size_t mAt = 0;
-};
+using fuzz::cReader;
 
 QString String(cReader& in)
 {

@@ -1,6 +1,6 @@
-// What every fuzz target of the shows and the editor sync starts with: a
-// quiet log and the reader that takes bytes, words and runs of bytes from the
-// input (zeros once it is used up).
+// What the fuzz targets of the shows, the editor sync and the QML interface
+// start with: a quiet log and the reader that takes bytes, words and runs of
+// bytes from the input (zeros once it is used up).
 #pragma once
 
 #include <QByteArray>
