@@ -210,10 +210,29 @@ endfunction()
 # gives the full count.  A longer run starts a target by hand (README).
 set(NORVIK_FUZZ_RUNS_DIVISOR 4 CACHE STRING "Divides the generated inputs of each fuzz target's test")
 
-# norvik_fuzz_runs(<out> <runs>): the count of inputs a fuzz target's test runs.
-function(norvik_fuzz_runs out runs)
-  math(EXPR scaled "(${runs} + ${NORVIK_FUZZ_RUNS_DIVISOR} - 1) / ${NORVIK_FUZZ_RUNS_DIVISOR}")
-  set(${out} ${scaled} PARENT_SCOPE)
+# norvik_fuzz_test(<target> LABEL label RUNS n ARGS ... ASAN options [NETNS]):
+# the target's test, seeded, for n generated inputs (divided as above) with
+# the given libFuzzer arguments and AddressSanitizer options; NETNS runs it
+# in a private network namespace with only loopback up.
+function(norvik_fuzz_test target)
+  cmake_parse_arguments(F "NETNS" "LABEL;RUNS;ASAN" "ARGS" ${ARGN})
+  if(NOT NORVIK_TESTS)
+    return()
+  endif()
+  math(EXPR runs "(${F_RUNS} + ${NORVIK_FUZZ_RUNS_DIVISOR} - 1) / ${NORVIK_FUZZ_RUNS_DIVISOR}")
+  set(args -seed=1 -runs=${runs} ${F_ARGS} -print_final_stats=1)
+  if(F_NETNS)
+    list(JOIN args " " joined)
+    add_test(NAME ${target} COMMAND unshare -n sh -c "ip link set lo up && exec \"$0\" ${joined}"
+                                    $<TARGET_FILE:${target}>)
+  else()
+    add_test(NAME ${target} COMMAND ${target} ${args})
+  endif()
+  set_tests_properties(${target} PROPERTIES
+    LABELS "${F_LABEL}"
+    TIMEOUT 120
+    COST 150  # long: started early in a clean tree
+    ENVIRONMENT "ASAN_OPTIONS=${F_ASAN};UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # norvik_benchmark(NAME name SOURCES ... LIBS ...): a Google Benchmark executable.

@@ -75,18 +75,6 @@ bool Received(const cConsoleEmulator& emulator, const char* hex)
     return false;
 }
 
-// An RO-7 (box 7, versions 1.6.1) answering on the emulator.
-bool StartRO7(cConsoleEmulator& emulator)
-{
-    sEmulatorSync sync;
-    sync.mBoxId = 7;
-    sync.mHardwareVersion = 1;
-    sync.mFeatureVersion = 6;
-    sync.mMaintenanceVersion = 1;
-    emulator.SetSync(sync);
-    return emulator.Start();
-}
-
 // A tap after the last one has stopped counting towards a double tap.
 void Pause() { QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1); }
 
@@ -621,15 +609,11 @@ private slots:
     // shows what the console sends.
     void stripSettingsBothWaysWithTheConsole()
     {
-        cConsoleEmulator emulator;
-        QVERIFY(StartRO7(emulator));
-        QSettings().setValue("EULAAccepted", true);
-        QQuickWindow* window = mWorld->Load();
+        cConsoleEmulator emulator;  // its own console: box 7, versions 1.6.1
+        QVERIFY(emulator.Start());
+        QQuickWindow* window = OtherChosen();
         QVERIFY(window);
-        QTRY_VERIFY(mWorld->Shown("loginPage"));
         cConnectionInterface* root = cConnectionInterface::Instance();
-        cUnitFinderModel* finder = root->connectionManager()->normalConnection()->unitFinderModel();
-        QVERIFY(finder->model()->setCurrentIndex(finder->otherIndex()));
         QVERIFY(mWorld->Press("connectButton"));
         QTRY_VERIFY(mWorld->Shown("addressDialog"));
         mWorld->Item("addressInput")->forceActiveFocus();
@@ -842,16 +826,10 @@ private slots:
     // End to end: "Other...", 127.0.0.1, the whole sync, the automatic login.
     void otherAddressConnectsToTheConsole()
     {
-        cConsoleEmulator emulator;
-        QVERIFY(StartRO7(emulator));
-
-        QSettings().setValue("EULAAccepted", true);
-        QQuickWindow* window = mWorld->Load();
+        cConsoleEmulator emulator;  // its own console: box 7, versions 1.6.1
+        QVERIFY(emulator.Start());
+        QQuickWindow* window = OtherChosen();
         QVERIFY(window);
-        QTRY_VERIFY(mWorld->Shown("loginPage"));
-        cConnectionInterface* root = cConnectionInterface::Instance();
-        cUnitFinderModel* finder = root->connectionManager()->normalConnection()->unitFinderModel();
-        QVERIFY(finder->model()->setCurrentIndex(finder->otherIndex()));
         const auto type = [&](const QByteArray& text)
         {
             for (char c : text)
@@ -911,6 +889,18 @@ private:
             !mWorld->Press("connectButton") || !QTest::qWaitFor([&] { return mWorld->Shown("processingPage"); }, 10000))
             return nullptr;
         return window;
+    }
+    // The login page of a fresh start with "Other..." chosen; null when it
+    // did not come.
+    QQuickWindow* OtherChosen()
+    {
+        QSettings().setValue("EULAAccepted", true);
+        QQuickWindow* window = mWorld->Load();
+        if (!window || !QTest::qWaitFor([&] { return mWorld->Shown("loginPage"); }))
+            return nullptr;
+        cUnitFinderModel* finder =
+            cConnectionInterface::Instance()->connectionManager()->normalConnection()->unitFinderModel();
+        return finder->model()->setCurrentIndex(finder->otherIndex()) ? window : nullptr;
     }
 
     QTemporaryDir mStore;

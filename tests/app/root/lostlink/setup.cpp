@@ -18,16 +18,8 @@ class cConsoleProbe : public QObject
     Q_OBJECT
 public:
     using QObject::QObject;
-    Q_INVOKABLE bool start()
-    {
-        sEmulatorSync sync;
-        sync.mBoxId = 7;
-        sync.mHardwareVersion = 1;
-        sync.mFeatureVersion = 6;
-        sync.mMaintenanceVersion = 1;
-        mEmulator.SetSync(sync);
-        return mEmulator.Start();
-    }
+    // The emulator's own console: box 7, versions 1.6.1.
+    Q_INVOKABLE bool start() { return mEmulator.Start(); }
     Q_INVOKABLE void stop() { mEmulator.Stop(); }
     Q_INVOKABLE void setSilent(bool silent) { mEmulator.SetSilent(silent); }
     Q_INVOKABLE void closeLink() { mEmulator.CloseConnections(); }
