@@ -108,6 +108,15 @@ function(norvik_subsystem subsystem)
   target_link_libraries(${subsystem} INTERFACE ${areas})
 endfunction()
 
+# AddressSanitizer's options for every test and every program the build runs
+# (each adds detect_leaks).  A freed block stays poisoned in quarantine, so
+# that a use after free is still caught, until the next 16 MB of frees push it
+# out, not the default 256 MB: with the default a Qt Quick process grows to
+# 600 MB, almost all of it memory touched once, and the page faults of that
+# (costly in a virtual machine) were a third of a layout walk's time at -j8.
+# Freed memory is not given back to the system to be faulted in again.
+set(NORVIK_ASAN_OPTIONS "halt_on_error=1:quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1")
+
 # LeakSanitizer for every test that shows Qt Quick windows: the suppressions
 # of a leak inside Qt's software scene graph (tests/support/lsan.supp says
 # which).  With the normal (fast) unwinder, since Qt's libraries keep no frame
@@ -158,7 +167,7 @@ function(norvik_test)
     TIMEOUT ${T_TIMEOUT}
     COST ${T_TIMEOUT}
     SKIP_REGULAR_EXPRESSION "Totals: [0-9]+ passed, 0 failed, [1-9][0-9]* skipped"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:${NORVIK_ASAN_OPTIONS};UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
   if(T_QUICK)
     set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT "LSAN_OPTIONS=${NORVIK_QUICK_LSAN_OPTIONS}")
   endif()
@@ -232,7 +241,7 @@ function(norvik_fuzz_test target)
     LABELS "${F_LABEL}"
     TIMEOUT 120
     COST 150  # long: started early in a clean tree
-    ENVIRONMENT "ASAN_OPTIONS=${F_ASAN};UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;QT_QPA_PLATFORM=offscreen")
+    ENVIRONMENT "ASAN_OPTIONS=${NORVIK_ASAN_OPTIONS}:${F_ASAN};UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # norvik_benchmark(NAME name SOURCES ... LIBS ...): a Google Benchmark executable.
@@ -340,7 +349,7 @@ function(norvik_quicktest)
     COST ${T_TIMEOUT}
     FAIL_REGULAR_EXPRESSION "${NORVIK_QML_FAIL_REGEX}"
     SKIP_REGULAR_EXPRESSION "Totals: [0-9]+ passed, 0 failed, [1-9][0-9]* skipped"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;LSAN_OPTIONS=${NORVIK_QUICK_LSAN_OPTIONS};UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;ASAN_OPTIONS=detect_leaks=1:${NORVIK_ASAN_OPTIONS};LSAN_OPTIONS=${NORVIK_QUICK_LSAN_OPTIONS};UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 endfunction()
 
 # norvik_qmlscreenshot(NAME name LABEL label QML file.qml [SOURCES setup.cpp ...] [LIBS ...] [WIDTH w HEIGHT h])
@@ -369,5 +378,5 @@ function(norvik_qmlscreenshot)
     TIMEOUT 120
     SKIP_RETURN_CODE 77
     FAIL_REGULAR_EXPRESSION "${NORVIK_QML_FAIL_REGEX}"
-    ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0:${NORVIK_ASAN_OPTIONS};UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 endfunction()

@@ -11,6 +11,7 @@
 // With NORVIK_SCREENSHOT_DIR set (the shot_root_* runs under Xvfb) the pages
 // of the real window are saved there.
 #include <cstring>
+#include <functional>
 
 #include <QDir>
 #include <QGuiApplication>
@@ -45,10 +46,23 @@ void Shot(QQuickWindow* window, const QString& name)
     // walk's time.
     QVERIFY(image.save(dir + "/" + name + ".png", "PNG", 80));
 }
-// The page passes the strict layout check (nothing elided, hidden beside a
+// A view of a page: its name, what brings it up and, when given, what takes
+// it down again after each look (each false when that fails).
+struct sView
+{
+    QString mName;
+    std::function<bool()> mShow;
+    std::function<bool()> mHide = {};
+};
+
+// Each view passes the strict layout check (nothing elided, hidden beside a
 // view without a cue or out of reach) at each standard size, and is saved at
-// each as <name>_<width>x<height>; the window is left at 1280 x 800.
-void Look(QQuickWindow* window, const QString& name)
+// each as <name>_<width>x<height>.  The window is resized once a size for all
+// the views, not once a view and size: a resize lays out the whole document
+// and draws it into a new window-sized buffer, the costliest step of a walk.
+// `atSize`, when given, checks more at each size after the views.  The window
+// is left at 1280 x 800.
+void LookAt(QQuickWindow* window, const QList<sView>& views, const std::function<void(const QSize&)>& atSize = {})
 {
     QStringList faults;
     // The standard sizes with 1280 x 800 last: the window stays at the size
@@ -58,11 +72,33 @@ void Look(QQuickWindow* window, const QString& name)
         sizes << QSize(1280, 800);
     for (const QSize& size : sizes)
     {
-        faults << layoutcheck::FaultsAtSizes(window, {size}, true);
-        Shot(window, QStringLiteral("%1_%2x%3").arg(name).arg(size.width()).arg(size.height()));
+        QVERIFY(layoutcheck::Resize(window, size));
+        for (const sView& view : views)
+        {
+            if (!view.mShow())
+            {
+                faults << QStringLiteral("%1 did not come up").arg(view.mName);
+                continue;
+            }
+            for (const QString& fault : layoutcheck::FaultsAtSizes(window, {size}, true))
+                faults << view.mName + QStringLiteral(" at ") + fault;
+            Shot(window, QStringLiteral("%1_%2x%3").arg(view.mName).arg(size.width()).arg(size.height()));
+            if (view.mHide && !view.mHide())
+                faults << QStringLiteral("%1 did not go").arg(view.mName);
+        }
+        if (atSize)
+        {
+            atSize(size);
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
-    QVERIFY(layoutcheck::Resize(window, QSize(1280, 800)));
-    QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+// The page as it is shown.
+void Look(QQuickWindow* window, const QString& name)
+{
+    LookAt(window, {{name, [] { return true; }}});
 }
 
 // The emulator received a frame with exactly this payload (hex).
@@ -337,41 +373,31 @@ private slots:
         // width.
         QVERIFY(!mWorld->Shown("processingEditor"));
         QVERIFY(mWorld->Shown("barDown"));
-        Look(window, "root_home");
-        QList<int> inView;
-        for (const QSize& size : layoutcheck::StandardSizes())
-        {
-            QVERIFY(layoutcheck::Resize(window, size));
-            QQuickItem* fader = mWorld->Item("strip_Ip1/fader");
-            QVERIFY(fader);
-            const qreal track = fader->property("travelHeight").toReal();
-            QVERIFY2(size.height() > 800 || track >= 0.4 * size.height(),
-                     qPrintable(QStringLiteral("%1 px of %2").arg(track).arg(size.height())));
-            QCOMPARE(mWorld->Item("strip_Ip1")->width(), 168.0);
-            inView << int(mWorld->Item("stripArea")->width() / 172);
-            for (const char* scroller : {"stripScroller", "masterStrip", "mixColumn"})
-            {
-                QQuickItem* item = mWorld->Item(scroller);
-                QVERIFY2(item->property("contentHeight").toReal() <= item->height() + 1,
-                         qPrintable(QStringLiteral("%1 at %2 px: %3 of %4 px")
-                                        .arg(scroller)
-                                        .arg(size.height())
-                                        .arg(item->property("contentHeight").toReal())
-                                        .arg(item->height())));
-            }
-        }
-        QVERIFY2(inView[0] < inView[1] && inView[1] < inView[2], qPrintable(QString::number(inView[2])));
-        QVERIFY(layoutcheck::Resize(window, QSize(1280, 800)));
-        // The editor beside the strips, and over the whole page.
-        QVERIFY(mWorld->Press("barDown"));
-        QTRY_VERIFY(mWorld->Shown("processingEditor"));
-        Look(window, "root_split");
-        QVERIFY(mWorld->Press("barDown"));
-        QTRY_VERIFY(!mWorld->Shown("stripArea"));
-        Look(window, "root_editor");
-        QVERIFY(mWorld->Press("barUp"));
-        QVERIFY(mWorld->Press("barUp"));
-        QTRY_VERIFY(!mWorld->Shown("processingEditor"));
+        QMap<int, int> inView;  // strips in view by window width
+        LookAt(window, {{"root_home", [] { return true; }}},
+               [&](const QSize& size)
+               {
+                   QQuickItem* fader = mWorld->Item("strip_Ip1/fader");
+                   QVERIFY(fader);
+                   const qreal track = fader->property("travelHeight").toReal();
+                   QVERIFY2(size.height() > 800 || track >= 0.4 * size.height(),
+                            qPrintable(QStringLiteral("%1 px of %2").arg(track).arg(size.height())));
+                   QCOMPARE(mWorld->Item("strip_Ip1")->width(), 168.0);
+                   inView[size.width()] = int(mWorld->Item("stripArea")->width() / 172);
+                   for (const char* scroller : {"stripScroller", "masterStrip", "mixColumn"})
+                   {
+                       QQuickItem* item = mWorld->Item(scroller);
+                       QVERIFY2(item->property("contentHeight").toReal() <= item->height() + 1,
+                                qPrintable(QStringLiteral("%1 at %2 px: %3 of %4 px")
+                                               .arg(scroller)
+                                               .arg(size.height())
+                                               .arg(item->property("contentHeight").toReal())
+                                               .arg(item->height())));
+                   }
+               });
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(inView[1024] < inView[1280] && inView[1280] < inView[1920], qPrintable(QString::number(inView[1920])));
         // A strip's own settings, from a tap on its name and another.
         QVERIFY(mWorld->Press("strip_Ip1/selectArea"));
         Pause();
@@ -380,6 +406,18 @@ private slots:
         Look(window, "root_channeloptions");
         QVERIFY(mWorld->Press("channelOptionsDone"));
         QTRY_VERIFY(!mWorld->Shown("channelOptions"));
+        // The editor beside the strips, and over the whole page; the other
+        // pages.
+        QList<sView> views{{"root_split",
+                            [this]
+                            {
+                                return (mWorld->Shown("processingPage") ||
+                                        (mWorld->Press("pageButton_Processing") && Comes("processingPage"))) &&
+                                       mWorld->Press("barDown") && Comes("processingEditor");
+                            }},
+                           {"root_editor", [this] { return mWorld->Press("barDown") && Goes("stripArea"); },
+                            [this]
+                            { return mWorld->Press("barUp") && mWorld->Press("barUp") && Goes("processingEditor"); }}};
         const struct
         {
             const char* button;
@@ -390,11 +428,8 @@ private slots:
                      {"pageButton_Scenes", "scenesPage", "root_scenes"},
                      {"pageButton_IOPatch", "ioPatchPage", "root_iopatch"}};
         for (const auto& p : pages)
-        {
-            QVERIFY2(mWorld->Press(p.button), p.button);
-            QTRY_VERIFY2(mWorld->Shown(p.page), p.page);
-            Look(window, p.shot);
-        }
+            views.append({p.shot, [this, p] { return mWorld->Press(p.button) && Comes(p.page); }});
+        LookAt(window, views);
     }
 
     // The Utility and Setup pages with Setup's own pages, at the three
@@ -403,22 +438,28 @@ private slots:
     {
         QQuickWindow* window = OfflineHome();
         QVERIFY(window);
+        // Utility opens on its scene files the first time; the walk comes
+        // back to them by their tab at the other sizes.
+        QVERIFY(mWorld->Press("pageButton_Utility"));
+        QTRY_VERIFY(mWorld->Shown("utilityPage/sceneFilesPage"));
+        QVERIFY(mWorld->Press("pageButton_Setup"));
+        QTRY_VERIFY(mWorld->Shown("setupPage"));
         const struct
         {
             const char* button;
             const char* page;
             const char* shot;
-        } pages[] = {{"pageButton_Utility", "utilityPage/sceneFilesPage", "root_utility"},
-                     {"utilityTab_Shows", "utilityPage/showsPage", "root_shows"},
+        } pages[] = {{"utilityTab_Shows", "utilityPage/showsPage", "root_shows"},
                      {"utilityTab_AMM", "utilityPage/utilityAmmPage", "root_amm"},
                      {"utilityTab_Diagnostics", "utilityPage/diagnosticsPanel", "root_diagnostics"},
                      {"pageButton_Setup", "setupPage", "root_setup"}};
+        QList<sView> views{{"root_utility", [this]
+                            {
+                                return mWorld->Press("pageButton_Utility") && Comes("utilityPage") &&
+                                       mWorld->Press("utilityTab_Scenes") && Comes("utilityPage/sceneFilesPage");
+                            }}};
         for (const auto& p : pages)
-        {
-            QVERIFY2(mWorld->Press(p.button), p.button);
-            QTRY_VERIFY2(mWorld->Shown(p.page), p.page);
-            Look(window, p.shot);
-        }
+            views.append({p.shot, [this, p] { return mWorld->Press(p.button) && Comes(p.page); }});
         const struct
         {
             const char* open;
@@ -435,23 +476,26 @@ private slots:
                           {"sigGenButton", "sigGenPage", "setupSubClose", "root_siggen"},
                           {"devButton", "devPage", "setupSubClose", "root_dev"}};
         for (const auto& p : setupPages)
-        {
-            QQuickItem* open = mWorld->Item(p.open);
-            QVERIFY2(open, p.open);
-            QMetaObject::invokeMethod(open, "clicked");  // may lie below the fold
-            QTRY_VERIFY2(mWorld->Shown(p.page), p.page);
-            Look(window, p.shot);
-            // Offline, the signal generator reads the state the application
-            // builds: a muted 1 kHz sine at -30 dB, not 4 Hz at -128 dB.
-            if (QByteArray(p.page) == "sigGenPage")
-            {
-                QCOMPARE(mWorld->Find("sigGenFreq")->property("valueText").toString(), QString("1000 Hz"));
-                QCOMPARE(mWorld->Find("sigGenLevel")->property("valueText").toString(), QString("-30.0 dB"));
-                QVERIFY(mWorld->Find("sigGenMute")->property("on").toBool());
-            }
-            QVERIFY2(mWorld->Press(p.close), p.close);
-            QTRY_VERIFY(!mWorld->Shown(p.page));
-        }
+            views.append({p.shot,
+                          [this, p]
+                          {
+                              QQuickItem* open = mWorld->Item(p.open);
+                              if (!open)
+                                  return false;
+                              QMetaObject::invokeMethod(open, "clicked");  // may lie below the fold
+                              return Comes(p.page);
+                          },
+                          [this, p] { return mWorld->Press(p.close) && Goes(p.page); }});
+        LookAt(window, views);
+        if (QTest::currentTestFailed())
+            return;
+        // Offline, the signal generator reads the state the application
+        // builds: a muted 1 kHz sine at -30 dB, not 4 Hz at -128 dB.
+        QMetaObject::invokeMethod(mWorld->Item("sigGenButton"), "clicked");
+        QTRY_VERIFY(mWorld->Shown("sigGenPage"));
+        QCOMPARE(mWorld->Find("sigGenFreq")->property("valueText").toString(), QString("1000 Hz"));
+        QCOMPARE(mWorld->Find("sigGenLevel")->property("valueText").toString(), QString("-30.0 dB"));
+        QVERIFY(mWorld->Find("sigGenMute")->property("on").toBool());
     }
 
     // Over the Scenes page: a stored scene's recall filter, the global
@@ -482,15 +526,11 @@ private slots:
              "root_recallfilter"},
             {"scenesPage/globalFilterButton", "scenesPage/globalFilterPage", "globalFilterClose", "root_globalfilter"},
             {"scenesPage/safesButton", "scenesPage/safesPage", "safesClose", "root_safes"}};
+        QList<sView> views;
         for (const auto& p : scenePages)
-        {
-            QVERIFY2(mWorld->Press(p.open), p.open);
-            QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown(p.page), 5000);
-            Look(window, p.shot);
-            QVERIFY(layoutcheck::Resize(window, QSize(1280, 800)));
-            QVERIFY2(mWorld->Press(p.close), p.close);
-            QTRY_VERIFY(!mWorld->Shown(p.page));
-        }
+            views.append({p.shot, [this, p] { return mWorld->Press(p.open) && Comes(p.page); },
+                          [this, p] { return mWorld->Press(p.close) && Goes(p.page); }});
+        LookAt(window, views);
     }
 
     // Every tab of the processing editor for an input, an aux, an FX return
@@ -535,25 +575,35 @@ private slots:
                 QTRY_VERIFY(mWorld->Shown("processingEditor"));
                 QVERIFY2(mWorld->Press(qPrintable("tab_" + tab)), qPrintable(tab));
                 QTRY_COMPARE(menu->selectedProcessingIndex(), i);
+                QList<sView> views;
                 for (const char* bar : {"bottom", "middle"})
                 {
-                    menu->setBarPosition(QString::fromLatin1(bar));
-                    QTRY_VERIFY(mWorld->Shown("processingEditor"));
-                    const QString shot = QStringLiteral("root_tab_%1_%2_%3")
+                    const QString name = QStringLiteral("root_tab_%1_%2_%3")
                                              .arg(e.name, QString(tab).remove(' ').toLower(), QString(bar));
-                    Look(window, shot);
+                    views.append({name, [this, menu, bar]
+                                  {
+                                      menu->setBarPosition(QString::fromLatin1(bar));
+                                      return Comes("processingEditor");
+                                  }});
                     ++looked;
                 }
                 // The chosen tab stays in view where the row pages (as wide over
                 // the page as beside the strips).
-                QVERIFY(layoutcheck::Resize(window, QSize(1024, 768)));
-                QQuickItem* button = mWorld->Item(qPrintable("tab_" + tab));
-                QQuickItem* row = mWorld->Item("processingTabs");
-                QVERIFY(button && row);
-                QTRY_VERIFY2(
-                    layoutcheck::SceneRect(row).adjusted(-0.5, -0.5, 0.5, 0.5).contains(layoutcheck::SceneRect(button)),
-                    qPrintable(tab));
-                QVERIFY(layoutcheck::Resize(window, QSize(1280, 800)));
+                LookAt(window, views,
+                       [this, &tab](const QSize& size)
+                       {
+                           if (size != QSize(1024, 768))
+                               return;
+                           QQuickItem* button = mWorld->Item(qPrintable("tab_" + tab));
+                           QQuickItem* row = mWorld->Item("processingTabs");
+                           QVERIFY(button && row);
+                           QTRY_VERIFY2(layoutcheck::SceneRect(row)
+                                            .adjusted(-0.5, -0.5, 0.5, 0.5)
+                                            .contains(layoutcheck::SceneRect(button)),
+                                        qPrintable(tab));
+                       });
+                if (QTest::currentTestFailed())
+                    return;
             }
         }
         QVERIFY(looked >= 4);
@@ -880,6 +930,15 @@ private slots:
     }
 
 private:
+    // The named item is shown within five seconds, or is gone within them.
+    bool Comes(const char* name) const
+    {
+        return QTest::qWaitFor([&] { return mWorld->Shown(name); });
+    }
+    bool Goes(const char* name) const
+    {
+        return QTest::qWaitFor([&] { return !mWorld->Shown(name); });
+    }
     // The application offline on the home page; null when it did not come.
     QQuickWindow* OfflineHome()
     {
