@@ -352,13 +352,17 @@ function(norvik_quicktest)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;ASAN_OPTIONS=detect_leaks=1:${NORVIK_ASAN_OPTIONS};LSAN_OPTIONS=${NORVIK_QUICK_LSAN_OPTIONS};UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 endfunction()
 
-# norvik_qmlscreenshot(NAME name LABEL label QML file.qml [SOURCES setup.cpp ...] [LIBS ...] [WIDTH w HEIGHT h])
+# norvik_qmlscreenshot(NAME name LABEL label QML file.qml [GROUP group] [SOURCES setup.cpp ...] [LIBS ...]
+#                      [WIDTH w HEIGHT h])
 # Opens the QML file in a real window on a virtual X server (xvfb-run -a) and
 # saves what it shows to <build>/screenshots/<name>.png.  Without a root size
-# the window takes WIDTH x HEIGHT (default 1280 x 800).  Skipped (not failed)
-# where xvfb-run is missing.
+# the window takes WIDTH x HEIGHT (default 1280 x 800).  The shots of one
+# GROUP (of one folder, with the same SOURCES and LIBS) are taken by one
+# program, shot_<group>, in one process on one X server: one CTest entry for
+# them, added when the folder is done.  Without a GROUP the shot is a group of
+# its own, shot_<name>.  Skipped (not failed) where xvfb-run is missing.
 function(norvik_qmlscreenshot)
-  cmake_parse_arguments(S "" "NAME;LABEL;QML;WIDTH;HEIGHT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(S "" "NAME;LABEL;QML;WIDTH;HEIGHT;GROUP" "SOURCES;LIBS" ${ARGN})
   get_filename_component(qml "${S_QML}" ABSOLUTE)
   if(NOT S_WIDTH)
     set(S_WIDTH 1280)
@@ -366,15 +370,28 @@ function(norvik_qmlscreenshot)
   if(NOT S_HEIGHT)
     set(S_HEIGHT 800)
   endif()
-  set(target shot_${S_NAME})
-  add_executable(${target} "${NORVIK_SUPPORT_DIR}/qmlscreenshot.cpp")
-  _norvik_qml_target(${target} "${S_SOURCES}" "${S_LIBS};Qt6::Test")
-  file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/screenshots")
+  if(NOT S_GROUP)
+    set(S_GROUP ${S_NAME})
+  endif()
+  set(target shot_${S_GROUP})
+  if(NOT TARGET ${target})
+    add_executable(${target} "${NORVIK_SUPPORT_DIR}/qmlscreenshot.cpp")
+    _norvik_qml_target(${target} "${S_SOURCES}" "${S_LIBS};Qt6::Test")
+    file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/screenshots")
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _norvik_qmlscreenshot_test [[${target}]] [[${S_LABEL}]])")
+  endif()
+  set_property(TARGET ${target} APPEND PROPERTY NORVIK_SHOTS
+               "${qml}" "${CMAKE_BINARY_DIR}/screenshots/${S_NAME}.png" ${S_WIDTH} ${S_HEIGHT})
+endfunction()
+
+# The CTest entry of a group of shots, once its folder has named them all.
+function(_norvik_qmlscreenshot_test target label)
+  get_property(shots TARGET ${target} PROPERTY NORVIK_SHOTS)
   add_test(NAME ${target}
            COMMAND sh -c "command -v xvfb-run >/dev/null 2>&1 || { echo 'xvfb-run missing: skipped'; exit 77; }; exec xvfb-run -a -s '-screen 0 1920x1200x24' \"$@\""
-                   sh $<TARGET_FILE:${target}> "${qml}" "${CMAKE_BINARY_DIR}/screenshots/${S_NAME}.png" ${S_WIDTH} ${S_HEIGHT})
+                   sh $<TARGET_FILE:${target}> ${shots})
   set_tests_properties(${target} PROPERTIES
-    LABELS "${S_LABEL}"
+    LABELS "${label}"
     TIMEOUT 120
     SKIP_RETURN_CODE 77
     FAIL_REGULAR_EXPRESSION "${NORVIK_QML_FAIL_REGEX}"
