@@ -36,12 +36,17 @@ QByteArray Digest(ResponderFixture& f)
 {
     QByteArray d(NV_IMAGE_SIZE, 0);
     cScene::WriteImage(f.live(), reinterpret_cast<UBYTE*>(d.data()), NV_IMAGE_SIZE);
+    // A slot whose scene object was never made reads as the object made
+    // from it would (an image of zeros), without making 300 scenes of 128 KB
+    // a row.
     for (UWORD i = 0; i < kNumSceneSlots; ++i)
     {
-        const cScene* s = f.scenes()->GetScene(i);
-        d += char(s->IsValid());
-        d += QByteArray::fromStdString(s->GetName());
-        d += Raw(s->Image(), 64);
+        const sSceneInfo info = f.scenes()->GetSceneInfo(i);
+        d += char(info.stored);
+        d += char(info.hasFilter);
+        d += QByteArray::fromStdString(info.name);
+        const cScene* s = f.scenes()->FindScene(i);
+        d += s ? Raw(s->Image(), 64) : QByteArray(64, 0);
     }
     for (size_t i = 0; i < cLibraryManagerRecipient::kUserSlots; ++i)
     {

@@ -141,6 +141,9 @@ public:
     cScene* GetScene(UWORD index) const;
     // Whether a slot holds a valid scene, without making its scene object.
     bool IsSceneValid(UWORD index) const;
+    // The slot's scene object when it has been made; null when not (and
+    // above 299).
+    const cScene* FindScene(UWORD index) const { return index < kNumSceneSlots ? mScenes[index].get() : nullptr; }
     // Marks a slot valid or not, without making its scene object; nothing
     // above 299.
     void SetSceneValid(UWORD index, bool valid);
