@@ -176,7 +176,8 @@ endfunction()
 # norvik_test_part(<program> NAME entry FUNCTIONS f ... [TIMEOUT s] [NETNS])
 # A second CTest entry for some functions of a norvik_test program (declared
 # before, in the same folder) whose main is NORVIK_SPLIT_TEST_MAIN
-# (tests/support/splitmain.h): the entry runs those functions, with the
+# (tests/support/splitmain.h) or NORVIK_SCENARIO_MAIN: the entry runs those
+# functions, with the
 # program entry's label, timeout and environment, and the program's own entry
 # every other function.  NETNS as for norvik_test.
 function(norvik_test_part program)

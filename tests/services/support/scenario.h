@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include "support/memoryfolder.h"
+#include "support/splitmain.h"
 
 namespace Scenario
 {
@@ -52,6 +53,9 @@ inline bool RunInChild(QString& output)
     env.insert(QStringLiteral("TMPDIR"), path + QStringLiteral("/tmp"));
     env.insert(QStringLiteral("HOME"), path + QStringLiteral("/home"));
     env.insert(QString::fromLatin1(ChildVariable()), path);
+    // The child runs the one function named on its command line, not those
+    // its parent's CTest entry leaves to other entries.
+    env.remove(QStringLiteral("NORVIK_TEST_ELSEWHERE"));
     if (env.value(QStringLiteral("QT_QPA_PLATFORM")) == QLatin1String("offscreen"))
     {
         // One screen of 800 x 600.
@@ -96,7 +100,8 @@ inline bool RunInChild(QString& output)
     } while (false)
 
 // main() of a scenario test: a GUI application object under this release's
-// names (they key the settings store and the data folders).
+// names (they key the settings store and the data folders).  Its functions
+// may be shared out among CTest entries (splitmain.h).
 #define NORVIK_SCENARIO_MAIN(TestClass)                                                        \
     int main(int argc, char** argv)                                                            \
     {                                                                                          \
@@ -104,5 +109,5 @@ inline bool RunInChild(QString& output)
         QCoreApplication::setOrganizationName(QStringLiteral("Tandrel"));                      \
         QCoreApplication::setApplicationName(QStringLiteral("KX-Norvik V1.6.1 - Rev. 92418")); \
         TestClass test;                                                                        \
-        return QTest::qExec(&test, argc, argv);                                                \
+        return QTest::qExec(&test, splitmain::Arguments(test, app.arguments()));               \
     }
