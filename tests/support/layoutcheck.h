@@ -54,8 +54,16 @@ QStringList Faults(QQuickWindow* Window, bool Strict = false);
 // The faults of the tree under Root shown in Bounds (window coordinates).
 QStringList Walk(const QQuickItem* Root, const QRectF& Bounds, bool Strict = false);
 QRectF SceneRect(const QQuickItem* Item);
-// The faults at each size (the window is left at the last one).
-QStringList FaultsAtSizes(QQuickWindow* Window, const QList<QSize>& Sizes, bool Strict = false);
+// Views and positioners may still be placing what a resize made (delegates
+// made in one polish are placed in a later one, and a busy machine runs the
+// frames late): only what stays wrong for this long counts.  A settled page
+// pays nothing; a page with a fault pays the wait once.
+constexpr int kSettleMs = 5000;
+// The faults at each size (the window is left at the last one).  SettleMs:
+// how long a fault must stay to count; a document whose faults are fixed in
+// its geometry (the check's own test documents) need not wait for them.
+QStringList FaultsAtSizes(QQuickWindow* Window, const QList<QSize>& Sizes, bool Strict = false,
+                          int SettleMs = kSettleMs);
 // "objectName" or the type, the text shown, and the geometry in the window.
 QString Describe(const QQuickItem* Item);
 
