@@ -1,5 +1,6 @@
 #include "support/layoutcheck.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -457,4 +458,35 @@ QString cLayoutCheck::AtSizes(QQuickItem* item, bool strict) const
     }
     item->setSize(own);
     return found.join(QLatin1Char('\n'));
+}
+
+namespace
+{
+bool PolishPendingUnder(const QQuickItem* item)
+{
+    if (QQuickTest::qIsPolishScheduled(item))
+        return true;
+    for (const QQuickItem* child : item->childItems())
+        if (PolishPendingUnder(child))
+            return true;
+    return false;
+}
+}  // namespace
+
+bool cLayoutCheck::waitForLayout(QQuickItem* item, int timeoutMs) const
+{
+    if (!item)
+        return false;
+    const QPointer<QQuickItem> guard(item);
+    return QTest::qWaitFor(
+        [&guard]
+        {
+            if (!guard)
+                return true;
+            for (const QQuickItem* at = guard->parentItem(); at; at = at->parentItem())
+                if (QQuickTest::qIsPolishScheduled(at))
+                    return false;
+            return !PolishPendingUnder(guard);
+        },
+        timeoutMs);
 }

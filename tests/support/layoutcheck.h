@@ -30,7 +30,8 @@
 // `layoutCheck.faults(item)` over the item, its rectangle taken as the
 // window, `layoutCheck.text(item)` joined into one text, "" when clean, and
 // `layoutCheck.atSizes(item)` the same at the three standard sizes,
-// `layoutCheck.strictAtSizes(item)` with the strict check.
+// `layoutCheck.strictAtSizes(item)` with the strict check;
+// `layoutCheck.waitForLayout(item)` waits for the layout around an item.
 #pragma once
 
 #include <QList>
@@ -81,6 +82,11 @@ public:
     // faults prefixed with the size, one text, "" when clean.
     Q_INVOKABLE QString atSizes(QQuickItem* Item) const;
     Q_INVOKABLE QString strictAtSizes(QQuickItem* Item) const;
+    // Waits (at most TimeoutMs) until neither the item, nor what places it,
+    // nor anything it holds has a layout pending: what a test waits for
+    // after a change instead of a frame, which a window that shows nothing
+    // new never draws.  False when a layout is still pending then.
+    Q_INVOKABLE bool waitForLayout(QQuickItem* Item, int TimeoutMs = 2000) const;
 
 private:
     QStringList Faults(QQuickItem* Item, bool Strict) const;
