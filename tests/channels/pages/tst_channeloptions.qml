@@ -46,15 +46,7 @@ Item {
         // it (and taps even if that is still pending, as a finger would).
         function tap(item, x, y) {
             verify(Qt.styleHints.mouseDoubleClickInterval < 500)
-            const pending = function () {
-                for (let at = item; at; at = at.parent) {
-                    if (isPolishScheduled(at))
-                        return true
-                }
-                return false
-            }
-            for (let waited = 0; waited < 2000 && pending(); waited += 5)
-                wait(5)
+            layoutCheck.waitForLayout(item)
             if (x === undefined)
                 mouseClick(item)
             else
