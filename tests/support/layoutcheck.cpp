@@ -1,5 +1,6 @@
 #include "support/layoutcheck.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -387,13 +388,7 @@ bool Resize(QQuickWindow* window, const QSize& size)
 
 namespace
 {
-// Views and positioners may still be placing what a resize made (delegates
-// made in one polish are placed in a later one, and a busy machine runs the
-// frames late): only what stays wrong for this long counts.  A settled page
-// pays nothing; a page with a fault pays the wait once.
-constexpr int kSettleMs = 5000;
-
-QStringList Settled(QQuickWindow* window, const std::function<QStringList()>& faults)
+QStringList Settled(QQuickWindow* window, const std::function<QStringList()>& faults, int settleMs = kSettleMs)
 {
     QStringList found = faults();
     if (found.isEmpty())
@@ -406,7 +401,7 @@ QStringList Settled(QQuickWindow* window, const std::function<QStringList()>& fa
                 found = faults();
             return found.isEmpty();
         },
-        kSettleMs);
+        settleMs);
     if (settled)
         return found;
     QQuickTest::qWaitForPolish(window);
@@ -414,7 +409,7 @@ QStringList Settled(QQuickWindow* window, const std::function<QStringList()>& fa
 }
 }  // namespace
 
-QStringList FaultsAtSizes(QQuickWindow* window, const QList<QSize>& sizes, bool strict)
+QStringList FaultsAtSizes(QQuickWindow* window, const QList<QSize>& sizes, bool strict, int settleMs)
 {
     QStringList faults;
     for (const QSize& size : sizes)
@@ -422,7 +417,8 @@ QStringList FaultsAtSizes(QQuickWindow* window, const QList<QSize>& sizes, bool 
         if (!Resize(window, size))
             faults << QStringLiteral("%1x%2: the window was not resized").arg(size.width()).arg(size.height());
         const QString prefix = QStringLiteral("%1x%2: ").arg(size.width()).arg(size.height());
-        for (const QString& fault : Settled(window, [window, strict] { return Faults(window, strict); }))
+        for (const QString& fault : Settled(
+                 window, [window, strict] { return Faults(window, strict); }, settleMs))
             faults << prefix + fault;
     }
     return faults;
@@ -462,4 +458,35 @@ QString cLayoutCheck::AtSizes(QQuickItem* item, bool strict) const
     }
     item->setSize(own);
     return found.join(QLatin1Char('\n'));
+}
+
+namespace
+{
+bool PolishPendingUnder(const QQuickItem* item)
+{
+    if (QQuickTest::qIsPolishScheduled(item))
+        return true;
+    for (const QQuickItem* child : item->childItems())
+        if (PolishPendingUnder(child))
+            return true;
+    return false;
+}
+}  // namespace
+
+bool cLayoutCheck::waitForLayout(QQuickItem* item, int timeoutMs) const
+{
+    if (!item)
+        return false;
+    const QPointer<QQuickItem> guard(item);
+    return QTest::qWaitFor(
+        [&guard]
+        {
+            if (!guard)
+                return true;
+            for (const QQuickItem* at = guard->parentItem(); at; at = at->parentItem())
+                if (QQuickTest::qIsPolishScheduled(at))
+                    return false;
+            return !PolishPendingUnder(guard);
+        },
+        timeoutMs);
 }

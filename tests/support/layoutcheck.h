@@ -30,7 +30,8 @@
 // `layoutCheck.faults(item)` over the item, its rectangle taken as the
 // window, `layoutCheck.text(item)` joined into one text, "" when clean, and
 // `layoutCheck.atSizes(item)` the same at the three standard sizes,
-// `layoutCheck.strictAtSizes(item)` with the strict check.
+// `layoutCheck.strictAtSizes(item)` with the strict check;
+// `layoutCheck.waitForLayout(item)` waits for the layout around an item.
 #pragma once
 
 #include <QList>
@@ -54,8 +55,16 @@ QStringList Faults(QQuickWindow* Window, bool Strict = false);
 // The faults of the tree under Root shown in Bounds (window coordinates).
 QStringList Walk(const QQuickItem* Root, const QRectF& Bounds, bool Strict = false);
 QRectF SceneRect(const QQuickItem* Item);
-// The faults at each size (the window is left at the last one).
-QStringList FaultsAtSizes(QQuickWindow* Window, const QList<QSize>& Sizes, bool Strict = false);
+// Views and positioners may still be placing what a resize made (delegates
+// made in one polish are placed in a later one, and a busy machine runs the
+// frames late): only what stays wrong for this long counts.  A settled page
+// pays nothing; a page with a fault pays the wait once.
+constexpr int kSettleMs = 5000;
+// The faults at each size (the window is left at the last one).  SettleMs:
+// how long a fault must stay to count; a document whose faults are fixed in
+// its geometry (the check's own test documents) need not wait for them.
+QStringList FaultsAtSizes(QQuickWindow* Window, const QList<QSize>& Sizes, bool Strict = false,
+                          int SettleMs = kSettleMs);
 // "objectName" or the type, the text shown, and the geometry in the window.
 QString Describe(const QQuickItem* Item);
 
@@ -73,6 +82,11 @@ public:
     // faults prefixed with the size, one text, "" when clean.
     Q_INVOKABLE QString atSizes(QQuickItem* Item) const;
     Q_INVOKABLE QString strictAtSizes(QQuickItem* Item) const;
+    // Waits (at most TimeoutMs) until neither the item, nor what places it,
+    // nor anything it holds has a layout pending: what a test waits for
+    // after a change instead of a frame, which a window that shows nothing
+    // new never draws.  False when a layout is still pending then.
+    Q_INVOKABLE bool waitForLayout(QQuickItem* Item, int TimeoutMs = 2000) const;
 
 private:
     QStringList Faults(QQuickItem* Item, bool Strict) const;

@@ -252,7 +252,7 @@ void cConnectionInterfaceStateMachine::QuickConnecting_RetryStartStateEntered()
     const int left = mRetriesLeft--;
     if (left > 0)
     {
-        mRetryTimer->start(kRetryIntervalMs);
+        mRetryTimer->start(mRetryIntervalMs);
         return;
     }
     SetFailureReason(mStatus->isEditorConnection() ? kQuickConnectFailedEditor : kQuickConnectFailedNormal);

@@ -94,6 +94,10 @@ public:
     // For the connection objects and tests.
     cQtCMNet2DiscoveryInterface* DiscoveryObject() const { return mDiscovery; }
     int RetriesLeft() const { return mRetriesLeft; }
+    // The time between two quick-connect tries (kRetryIntervalMs by
+    // default; the count of tries stays kRetries); tests of the tries
+    // shorten it.
+    void SetRetryIntervalMs(int ms) { mRetryIntervalMs = ms; }
 
 signals:
     void currentStateChanged();
@@ -147,6 +151,7 @@ private:
     cNetworkConnection* mNetwork = nullptr;
     cQtCMNet2DiscoveryInterface* mDiscovery = nullptr;
     int mRetriesLeft = kRetries;
+    int mRetryIntervalMs = kRetryIntervalMs;
     QTimer* mRetryTimer = nullptr;
     // An AcquireConnection of this machine whose SocketConnected is still due.
     bool mAttemptPending = false;

@@ -228,7 +228,7 @@ void cCMNet2KoDiscoveryObjectBase::Fail(int from, int end, UBYTE code)
 void cCMNet2KoDiscoveryObjectBase::SendRequest(int state)
 {
     const sStep& step = kSteps[state];
-    mCountdown = step.countdown;
+    mCountdown = step.countdown == kLongWait ? mLongWait : mShortWait;
     if (!Advance(state, step.next))
         return;
     step.build(mMessage);
@@ -261,7 +261,7 @@ void cCMNet2KoDiscoveryObjectBase::ActionTick()
             if (mConnectionMode == kConnectionModeNormal)
                 gCMNetSystem->mOffline = false;
             gCMNetSystem->NotifyConnectionMode();
-            mCountdown = kShortWait;
+            mCountdown = mShortWait;
             if (!Advance(state, kStateWaitDiscovery))
                 return;
             MakeDiscoveryMessage(mMessage);
@@ -269,7 +269,7 @@ void cCMNet2KoDiscoveryObjectBase::ActionTick()
             return;
         case kStateJudge: Judge(); return;
         case kStateFeatureSet:
-            mCountdown = kShortWait;
+            mCountdown = mShortWait;
             if (!Advance(state, kStateWaitFeatureSet))
                 return;
             MakeFeatureSetMessage(mMessage, mConnectionMode);

@@ -129,6 +129,14 @@ public:
     void EntrypointMessage(cCMNetMessage& msg) override;
     int DiscoveryState() const;
     SWORD Countdown() const { return mCountdown; }
+    // The short and the long wait for a reply, in ticks (kShortWait and
+    // kLongWait by default); a test of a timeout shortens them.  Before
+    // Start, under the global lock.
+    void SetWaitTicks(SWORD shortWait, SWORD longWait)
+    {
+        mShortWait = shortWait;
+        mLongWait = longWait;
+    }
 
 private:
     // Moves from `from` to `to` under the mutex; false (nothing changed)
@@ -145,4 +153,6 @@ private:
     mutable cDriverMutex mStateMutex;
     int mState = kStateIdle;
     SWORD mCountdown = kShortWait;
+    SWORD mShortWait = kShortWait;
+    SWORD mLongWait = kLongWait;
 };

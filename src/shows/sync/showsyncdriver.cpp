@@ -268,7 +268,7 @@ void cShowSyncDriver::SyncCommonStateMachine(const sSyncOperation& op)
         case STATE_WAIT_ITEMS: WaitItems(op); break;
         case STATE_SYNC_END:
             SendSyncMessage(PARAM_SHOWMANAGER_SYNC_END);
-            mCountdown.Start(kEndAckTicks);
+            mCountdown.Start(mEndAckTicks);
             NextTransition();
             break;
         case STATE_WAIT_END_ACK:

@@ -93,6 +93,10 @@ public:
     void SetRemoteReady(bool ready);
     sSyncOperation GetSyncOperation();
     int State() const { return mSyncState; }
+    // The ticks the console has to acknowledge the end of a run
+    // (kEndAckTicks by default); a test of that timeout shortens them.  Under
+    // the global lock.
+    void SetEndAckTicks(int ticks) { mEndAckTicks = ticks; }
 
 private:
     void SyncCommonStateMachine(const sSyncOperation& op);
@@ -129,6 +133,7 @@ private:
     std::unique_ptr<cFileSyncDriver> mLibPull;
     cFileSyncDriver* mActive = nullptr;
     sTickCountdown mCountdown;
+    int mEndAckTicks = kEndAckTicks;
     std::vector<int> mTransitions;
 };
 

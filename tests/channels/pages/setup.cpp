@@ -2,9 +2,13 @@
 // hub (as "hub", over the RO-7 template with the local responders), the
 // channel manager over it (as "manager") and the copy, paste and reset
 // driver (as "copyPasteResetDriver"), with a preference store of the test's
-// own.
+// own.  A held strip name opens its settings after a tenth of a second
+// instead of the platform's hold time: the test checks that holding opens
+// them, not for how long.
+#include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QStyleHints>
 
 #include "channels/strips/channelmanager.h"
 #include "drivers/features/copypasteresetdriver.h"
@@ -17,6 +21,7 @@
 void QmlTestSetup(QQmlEngine& engine)
 {
     UseApplicationTypes("NorvikPagesTest", "tst_qml_pages");
+    QGuiApplication::styleHints()->setMousePressAndHoldInterval(100);
     AddImageFXProvider(engine);
     cQmlHubFixture* hub = cQmlHubFixture::Install(engine);
     CreateLocalResponders(hub->Hub());

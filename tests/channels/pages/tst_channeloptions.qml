@@ -37,9 +37,16 @@ Item {
             verify(place !== null, "row " + row)
             return place.children[0]
         }
-        // Taps as a finger makes them: apart by more than a double click.
+        // Taps as a finger makes them: apart by more than a double click,
+        // on what is drawn.  The test's mouse events carry their own time,
+        // which moves on by 500 ms after each release, so no tap counts as a
+        // double tap without that being waited out in real time.  A panel
+        // just shown has its rows placed only when the next frame is
+        // prepared: the tap waits for the layout of the item and what places
+        // it (and taps even if that is still pending, as a finger would).
         function tap(item, x, y) {
-            wait(Qt.styleHints.mouseDoubleClickInterval + 1)
+            verify(Qt.styleHints.mouseDoubleClickInterval < 500)
+            layoutCheck.waitForLayout(item)
             if (x === undefined)
                 mouseClick(item)
             else

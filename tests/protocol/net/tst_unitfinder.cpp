@@ -368,6 +368,9 @@ private slots:
         cMultiUnitFinder multi;
         QSignalSpy found(&multi, &cMultiUnitFinder::UnitFound);
         multi.AddFinder(kQuery);
+        // The first period's end, without waiting a second for it.
+        QCOMPARE(multi.FindersNamed(kQuery).size(), 1);
+        multi.FindersNamed(kQuery)[0]->TimerFired();
         QTRY_COMPARE_WITH_TIMEOUT(found.count(), 1, 3000);
         QCOMPARE(found[0][0].value<sUnit>().mName, QStringLiteral("Loop Desk"));
     }
@@ -383,6 +386,8 @@ private slots:
         cMultiUnitFinder multi;
         QSignalSpy found(&multi, &cMultiUnitFinder::UnitFound);
         multi.AddFinder(kQuery);
+        QCOMPARE(multi.FindersNamed(kQuery).size(), 1);
+        multi.FindersNamed(kQuery)[0]->TimerFired();
         QTRY_COMPARE_WITH_TIMEOUT(found.count(), 1, 3000);
         QCOMPARE(found[0][0].value<sUnit>().mName, name);
     }

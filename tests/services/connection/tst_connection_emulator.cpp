@@ -5,7 +5,6 @@
 // id 7), so that its identity is told apart from the RO-7 the system starts
 // with.
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,6 +20,17 @@ namespace
 {
 const QString kPassword = QStringLiteral("Tr0mb0ne-S3cret");
 constexpr int kEmulatorBoxId = 7;
+// The silent console's test runs the heartbeat at 200 ms instead of the
+// application's 1000 ms: the loss comes after 1 to 1.2 s instead of 5 to 6 s.
+// The emulator beats every 50 ms, well inside that time to live.
+constexpr int kShortHeartbeatMs = 200;
+
+sEmulatorConfig EmulatorConfig()
+{
+    sEmulatorConfig config;
+    config.mHeartbeatMs = 50;
+    return config;
+}
 }  // namespace
 
 class tst_connection_emulator : public QObject
@@ -90,20 +100,34 @@ private slots:
     // The console falls silent: the heartbeat's time to live runs out.
     void heartbeatStopped()
     {
+        mManager = nullptr;
+        mWorld.reset();
+        mWorld = std::make_unique<ConnectionWorld>(kShortHeartbeatMs);
+        mManager = mWorld->MakeManager();
+        QVERIFY(mManager);
+        mManager->remembered()->init("127.0.0.1", "Admin", 0, kPassword);
         cConnectionStatus* normal = mManager->normalConnection();
         normal->connectToHostByIpAddress(QStringLiteral("127.0.0.1"), false);
         QTRY_COMPARE_WITH_TIMEOUT(int(normal->currentState()), 2, 15000);
         StateRecorder states(normal);
         QSignalSpy low(mManager, &cConnectionManager::lowTTLWarningSignal);
+        qint64 offNs = 0;
+        connect(normal, &cConnectionStatus::currentStateChanged, this,
+                [&]
+                {
+                    if (normal->currentState() == 0 && offNs == 0)
+                        offNs = cConsoleEmulator::NowNs();
+                });
 
-        QElapsedTimer clock;
-        clock.start();
         mEmulator.SetSilent(true);
+        const qint64 lastNs = mEmulator.LastSentNs();
         QTRY_COMPARE_WITH_TIMEOUT(int(normal->currentState()), 0, 9000);
-        const qint64 elapsed = clock.elapsed();
-        // Never early; the upper bound is wide because a loaded machine only
+        disconnect(normal, nullptr, this, nullptr);
+        const qint64 elapsed = (offNs - lastNs) / 1000000;
+        // Never early: five periods at least after the console's last
+        // message; the upper bound is wide because a loaded machine only
         // makes the loss late.
-        QVERIFY2(elapsed >= 5000 && elapsed < 9000, qPrintable(QString::number(elapsed)));
+        QVERIFY2(offNs != 0 && elapsed >= 1000 && elapsed < 4000, qPrintable(QString::number(elapsed)));
         QCOMPARE(states.States(), QList<int>({3, 0}));
         QVERIFY(normal->isOffline());
         // The warning came before the loss.
@@ -184,7 +208,7 @@ private slots:
 private:
     QTemporaryDir mStore;
     std::unique_ptr<LogCapture> mLog;
-    cConsoleEmulator mEmulator;
+    cConsoleEmulator mEmulator{EmulatorConfig()};
     std::unique_ptr<ConnectionWorld> mWorld;
     cConnectionManager* mManager = nullptr;
 };

@@ -249,6 +249,8 @@ private slots:
         QSignalSpy failed(mManager, &cConnectionManager::quickConnectFailedSignal);
         QSignalSpy syncFailed(sync, &cConnectionStatus::quickConnectFailedSignal);
         LogCapture log;
+        // Ten tries 10 ms apart instead of the application's 100 ms.
+        sync->StateMachine()->SetRetryIntervalMs(10);
         QElapsedTimer clock;
         clock.start();
         sync->quickConnect(QStringLiteral("127.0.0.1"));
@@ -260,7 +262,7 @@ private slots:
         QCOMPARE(log.count("Connection is in use"), 11);
         // Never early; the upper bound is wide because a loaded machine only
         // makes the tries late.
-        QVERIFY2(elapsed >= 950 && elapsed < 5000, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed >= 95 && elapsed < 5000, qPrintable(QString::number(elapsed)));
         QCOMPARE(sync->connectionFailureReason(), QString("Failed to start Offline session"));
         QCOMPARE(syncFailed.count(), 1);
         QCOMPARE(failed.count(), 1);
@@ -283,12 +285,16 @@ private slots:
         LogCapture log;
         QSignalSpy failed(mManager, &cConnectionManager::quickConnectFailedSignal);
 
+        // All tries, 10 ms apart.
+        normal->StateMachine()->SetRetryIntervalMs(10);
         normal->quickConnect(QStringLiteral("127.0.0.1"));
         QTRY_COMPARE_WITH_TIMEOUT(int(normal->currentState()), 0, 5000);
         QCOMPARE(normal->connectionFailureReason(), QString("Failed to start Norvik session"));
         QCOMPARE(log.count("Connection is in use"), 11);
         QCOMPARE(failed.count(), 1);
 
+        // The link released within the application's 100 ms tries.
+        normal->StateMachine()->SetRetryIntervalMs(cConnectionInterfaceStateMachine::kRetryIntervalMs);
         log.clear();
         QSignalSpy socket(mWorld->Network(), &cNetworkConnection::SocketConnected);
         normal->quickConnect(QStringLiteral("127.0.0.1"));

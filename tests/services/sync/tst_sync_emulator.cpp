@@ -60,8 +60,10 @@ class tst_sync_emulator : public QObject
     std::unique_ptr<cConsoleEmulator> mEmulator;
 
     // Connects, runs one discovery object of `mode` until it completes or
-    // fails (bounded), and disconnects.
-    std::unique_ptr<cQtCMNet2DiscoveryObject> Run(int mode, sOutcome& outcome, int timeoutMs)
+    // fails (bounded), and disconnects.  shortWait: the object's short wait
+    // for a reply, in ticks.
+    std::unique_ptr<cQtCMNet2DiscoveryObject> Run(int mode, sOutcome& outcome, int timeoutMs,
+                                                  SWORD shortWait = cCMNet2KoDiscoveryObjectBase::kShortWait)
     {
         mEmulator->ClearFrames();
         cNetworkConnection* net = cNetworkConnection::Instance();
@@ -76,6 +78,7 @@ class tst_sync_emulator : public QObject
         {
             cCMNetLocker lock;
             object = std::make_unique<cQtCMNet2DiscoveryObject>(mode);
+            object->SetWaitTicks(shortWait, cCMNet2KoDiscoveryObjectBase::kLongWait);
         }
         connect(object.get(), &cQtCMNet2DiscoveryInterface::DiscoveryCompleteSignal, this,
                 [&outcome](UBYTE box)
@@ -198,7 +201,8 @@ private slots:
         Finish(object);
     }
 
-    // The users block never comes: "Connection timed out" after 250 ticks.
+    // The users block never comes: "Connection timed out" after the short
+    // wait, here 25 ticks (0.5 s) instead of the application's 250 (5 s).
     void usersTimeout()
     {
         sEmulatorSync sync;
@@ -207,12 +211,12 @@ private slots:
         sOutcome outcome;
         QElapsedTimer clock;
         clock.start();
-        auto object = Run(2, outcome, 10000);
+        auto object = Run(2, outcome, 10000, 25);
         const qint64 elapsed = clock.elapsed();
         QVERIFY(object);
         QCOMPARE(outcome.errors, 1);
         QCOMPARE(object->ErrorText(), QStringLiteral("Connection timed out"));
-        QVERIFY2(elapsed >= 4800 && elapsed < 9000, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed >= 480 && elapsed < 4500, qPrintable(QString::number(elapsed)));
         QCOMPARE(mEmulator->SyncRequestCount(), 2);
         Finish(object);
     }

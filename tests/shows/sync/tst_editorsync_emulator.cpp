@@ -258,16 +258,25 @@ private slots:
         sync.mWithholdEndAck = true;
         mEmulator->SetSync(sync);
         QSignalSpy timedOut(mManager.get(), &cSyncManager::syncTimeOutSignal);
+        // 25 ticks (0.5 s) for the acknowledgement instead of 250 (5 s).
+        {
+            cCMNetLocker lock;
+            mManager->SyncDriver()->SetEndAckTicks(25);
+        }
         mManager->setSyncOperation(false, false, false, true, 0, 300);
         QTRY_VERIFY_WITH_TIMEOUT(EditorRequests(*mEmulator).contains(31), 5000);
         QElapsedTimer clock;
         clock.start();
         QVERIFY(timedOut.wait(15000));
         const qint64 elapsed = clock.elapsed();
-        QVERIFY2(elapsed >= 4500, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed >= 450, qPrintable(QString::number(elapsed)));
         QTRY_COMPARE_WITH_TIMEOUT(EditorRequests(*mEmulator).count(31), 2, 2000);
         sync.mWithholdEndAck = false;
         mEmulator->SetSync(sync);
+        {
+            cCMNetLocker lock;
+            mManager->SyncDriver()->SetEndAckTicks(cShowSyncDriver::kEndAckTicks);
+        }
     }
 };
 

@@ -47,7 +47,9 @@ private slots:
             QVERIFY2(faults[i].startsWith(expected[i]), qPrintable(faults.join('\n')));
     }
 
-    // Each size in turn, the fault prefixed with it.
+    // Each size in turn, the fault prefixed with it.  The overlap is in the
+    // document's fixed geometry, so it is taken as it stands after a short
+    // settle rather than the pages' five seconds at each size.
     void checksEachStandardSize()
     {
         QQuickView view;
@@ -55,7 +57,7 @@ private slots:
         view.setSource(QUrl::fromLocalFile(QStringLiteral(LAYOUT_DOCUMENTS "/Overlap.qml")));
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        const QStringList faults = layoutcheck::FaultsAtSizes(&view, layoutcheck::StandardSizes());
+        const QStringList faults = layoutcheck::FaultsAtSizes(&view, layoutcheck::StandardSizes(), false, 50);
         QCOMPARE(faults.size(), 3);
         QVERIFY(faults[0].startsWith("1024x768: overlap: solo"));
         QVERIFY(faults[2].startsWith("1920x1200: overlap: solo"));

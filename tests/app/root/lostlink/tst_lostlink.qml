@@ -26,9 +26,14 @@ TestCase {
         var it = find(win.contentItem, name)
         return it !== null && it.visible
     }
+    // A tap as a finger makes it (see the main document's test): apart from
+    // the last by more than a double click on the events' own clock, once
+    // the layout around the target is done.
     function tap(name) {
-        wait(Qt.styleHints.mouseDoubleClickInterval + 1)
-        mouseClick(find(win.contentItem, name))
+        verify(Qt.styleHints.mouseDoubleClickInterval < 500)
+        var target = find(win.contentItem, name)
+        layoutCheck.waitForLayout(target)
+        mouseClick(target)
     }
 
     // Where the document is, for a failed wait.

@@ -25,10 +25,16 @@ TestCase {
         }
         return null
     }
-    // A tap as a finger makes it: taps closer together than the double-click
-    // interval would be one double tap.
+    // A tap as a finger makes it, on what is drawn.  Taps closer together
+    // than the double-click interval would be one double tap: the test's
+    // mouse events carry their own time, which moves on by 500 ms after each
+    // release, so that is not waited out in real time.  A page just shown
+    // has its rows placed only when the next frame is prepared: the tap
+    // waits for the layout around the target (and taps even if that is
+    // still pending, as a finger would).
     function tap(target) {
-        wait(Qt.styleHints.mouseDoubleClickInterval + 1)
+        verify(Qt.styleHints.mouseDoubleClickInterval < 500)
+        layoutCheck.waitForLayout(target)
         mouseClick(target)
     }
     function item(name) { return find(win.contentItem, name) }

@@ -64,7 +64,7 @@ Item {
             child(child(processing, "bankSelector"), "bank_Layer B").clicked()
             compare(processing.shownBank, layers.layerStripTypeList.get(1))
             compare(processing.stripList.length, 3)
-            waitForRendering(processing)
+            layoutCheck.waitForLayout(processing)
             verify(child(processing, "strip_Ip1").visible)
             // A second tap goes back to the inputs and FX strips.
             child(child(processing, "bankSelector"), "bank_Layer B").clicked()
@@ -81,9 +81,9 @@ Item {
             world.width = data.width
             const bar = child(processing, "bankSelector")
             const forward = child(processing, "bankForward")
-            waitForRendering(processing)
+            layoutCheck.waitForLayout(processing)
             bar.positionViewAtBeginning()
-            waitForRendering(processing)
+            layoutCheck.waitForLayout(processing)
             const seen = {}
             for (var turn = 0; turn < 20; ++turn) {
                 for (var i = 0; i < bar.count; ++i) {
@@ -98,7 +98,7 @@ Item {
                 if (!forward.visible || !forward.enabled)
                     break
                 mouseClick(forward)
-                waitForRendering(processing)
+                layoutCheck.waitForLayout(processing)
             }
             compare(Object.keys(seen).length, 18)
             verify(seen["Custom 6"])
@@ -121,14 +121,14 @@ Item {
             layers.insertChannelIntoLayer(0, 1, ip2, true)
             processing.shownBank = layers.customStripTypeList.get(0)
             compare(processing.stripList.length, 2)
-            waitForRendering(processing)
+            layoutCheck.waitForLayout(processing)
             verify(child(processing, "strip_Ip1").visible)
             verify(child(processing, "strip_Ip2").visible)
             // The console links inputs 1 and 2.
             hub.deliver("01 01 0D 01 00 00 00")
             hub.deliver("00 00 13 03 00 00 00")
             tryVerify(function () { return findChild(processing, "strip_Ip1/2") !== null })
-            waitForRendering(processing)
+            layoutCheck.waitForLayout(processing)
             verify(child(processing, "strip_Ip1/2").visible)
             verify(!child(processing, "strip_Ip2").visible)
             compare(child(processing, "strip_Ip2").parent.width, 0)
@@ -137,7 +137,7 @@ Item {
             hub.deliver("01 01 0D 00 00 00 00")
             hub.deliver("00 00 13 03 00 00 00")
             tryVerify(function () { return findChild(processing, "strip_Ip1") !== null })
-            waitForRendering(processing)
+            layoutCheck.waitForLayout(processing)
             verify(child(processing, "strip_Ip2").visible)
             processing.shownBank = null
             layers.clearLayer(0, true)

@@ -3,7 +3,9 @@
 // the channel manager over it (as "manager"), the I/O patch manager (as
 // "patch", filled by a whole-state update), the setup models (as "setup")
 // and the PAFL and soft-key lamp driver over a flash timer (as "leds" and
-// "flash"), with a preference store of the test's own.
+// "flash"), with a preference store of the test's own.  "flashPhase"
+// enters a phase of the flash timer at once (as its timer would when the
+// phase comes), so that a blinking lamp is checked without waiting for it.
 #include <QQmlContext>
 #include <QQmlEngine>
 
@@ -21,6 +23,20 @@
 #include "support/qmlapplication.h"
 #include "support/qmlfixture.h"
 #include "support/qmltest.h"
+
+namespace
+{
+class cFlashPhase : public QObject
+{
+    Q_OBJECT
+public:
+    cFlashPhase(cQtGlobalFlashTimer* flash, QObject* parent) : QObject(parent), mFlash(flash) {}
+    Q_INVOKABLE void enter(int state) { mFlash->SetFlashState(state); }
+
+private:
+    cQtGlobalFlashTimer* mFlash;
+};
+}  // namespace
 
 void QmlTestSetup(QQmlEngine& engine)
 {
@@ -44,6 +60,7 @@ void QmlTestSetup(QQmlEngine& engine)
     engine.rootContext()->setContextProperty("setup", setup);
     engine.rootContext()->setContextProperty("leds", leds);
     engine.rootContext()->setContextProperty("flash", flash);
+    engine.rootContext()->setContextProperty("flashPhase", new cFlashPhase(flash, &engine));
     hub->AtTeardown(
         [=]
         {
@@ -57,3 +74,5 @@ void QmlTestSetup(QQmlEngine& engine)
             delete manager;
         });
 }
+
+#include "setup.moc"

@@ -148,12 +148,19 @@ Item {
             const button = findChild(strip, "pafl")
             verify(!button.lit)
             // Input 3 (channel 2): only the second bit, state 2, blinks with
-            // the short phase (on 150 ms of every 1000 ms).
+            // the short phase (on 150 ms of every 1000 ms), each phase entered
+            // here as its time comes.
             hub.deliver(world.indicator({ 36: 0x04 }), 9)
+            flashPhase.enter(0)
             tryVerify(function () { return button.lit }, 3000)
             verify(flash.shortFlashOn)
+            flashPhase.enter(1)
             tryVerify(function () { return !button.lit }, 3000)
             verify(!flash.shortFlashOn)
+            flashPhase.enter(2)
+            verify(!button.lit)
+            flashPhase.enter(0)
+            verify(button.lit)
             hub.deliver(world.indicator({ 4: 0x04 }), 9)  // steady
             verify(button.lit)
             hub.deliver(world.indicator({}), 9)
