@@ -86,6 +86,7 @@ inline int KillRepeatedly(const QString& folder, int kills, unsigned seed, int m
     std::uniform_real_distribution<double> fraction(0.0, 1.0);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(ChildVariable()), folder);
+    env.remove(QStringLiteral("NORVIK_TEST_ELSEWHERE"));  // the child runs its one function
     int made = 0;
     for (int i = 0; i < kills; ++i)
     {

@@ -537,15 +537,25 @@ private slots:
     // and Main LR, over the whole page and beside the strips, at the three
     // window sizes: nothing overlaps, is cut or elided, and what scrolls
     // sideways shows its arrows.
+    // A kind with many tabs walks them in two rows (two entries), the first
+    // three and the rest: one row of six tabs took a minute on a busy machine.
     void everyProcessingTabPassesTheLayoutCheck_data()
     {
         QTest::addColumn<QString>("kind");
-        for (const char* kind : {"input", "aux", "fxreturn", "mainlr"})
-            QTest::newRow(kind) << QString::fromLatin1(kind);
+        QTest::addColumn<int>("firstTab");
+        QTest::addColumn<int>("endTab");
+        for (const char* kind : {"input", "aux", "mainlr"})
+        {
+            QTest::newRow(kind) << QString::fromLatin1(kind) << 0 << 3;
+            QTest::newRow(qPrintable(QString::fromLatin1(kind) + "_rest")) << QString::fromLatin1(kind) << 3 << 99;
+        }
+        QTest::newRow("fxreturn") << QStringLiteral("fxreturn") << 0 << 99;
     }
     void everyProcessingTabPassesTheLayoutCheck()
     {
         QFETCH(QString, kind);
+        QFETCH(int, firstTab);
+        QFETCH(int, endTab);
         QQuickWindow* window = OfflineHome();
         QVERIFY(window);
         cConnectionInterface* root = cConnectionInterface::Instance();
@@ -568,13 +578,17 @@ private slots:
             QTRY_COMPARE(channels->selected()->channel(), e.channel);
             const int tabs = menu->processingTypeList()->count();
             QVERIFY2(tabs > 1, e.name);
-            for (int i = 0; i < tabs; ++i)
+            // A row of tabs may page: the tabs before the row's first are
+            // tapped on the way, as a user would reach it.
+            for (int i = 0; i < qMin(tabs, endTab); ++i)
             {
                 const QString tab = menu->processingTypeList()->items().at(i)->buttonText();
                 menu->setBarPosition(QStringLiteral("bottom"));
                 QTRY_VERIFY(mWorld->Shown("processingEditor"));
                 QVERIFY2(mWorld->Press(qPrintable("tab_" + tab)), qPrintable(tab));
                 QTRY_COMPARE(menu->selectedProcessingIndex(), i);
+                if (i < firstTab)
+                    continue;
                 QList<sView> views;
                 for (const char* bar : {"bottom", "middle"})
                 {

@@ -16,6 +16,7 @@
 #include "scenefixture.h"
 #include "support/crashsave.h"
 #include "support/logcapture.h"
+#include "support/splitmain.h"
 #include "support/urlrecorder.h"
 
 namespace
@@ -455,6 +456,6 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     tst_scenefiles test;
-    return QTest::qExec(&test, argc, argv);
+    return QTest::qExec(&test, splitmain::Arguments(test, app.arguments()));
 }
 #include "tst_scenefiles.moc"
