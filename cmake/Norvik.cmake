@@ -117,6 +117,13 @@ endfunction()
 # Freed memory is not given back to the system to be faulted in again.
 set(NORVIK_ASAN_OPTIONS "halt_on_error=1:quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1")
 
+# The environment of a test in a real window on a virtual X server.  Mesa's
+# software OpenGL (the one Xvfb offers) draws each frame in the thread that
+# renders it instead of a pool of one thread per core: these tests run beside
+# one another, and a pool in each only added threads to a busy machine (a
+# layout walk, eight at once, took 7 % less time without).
+set(NORVIK_XVFB_ENVIRONMENT "QT_QPA_PLATFORM=xcb;LP_NUM_THREADS=0")
+
 # LeakSanitizer for every test that shows Qt Quick windows: the suppressions
 # of a leak inside Qt's software scene graph (tests/support/lsan.supp says
 # which).  With the normal (fast) unwinder, since Qt's libraries keep no frame
@@ -325,32 +332,48 @@ function(_norvik_qml_target target sources libs)
 endfunction()
 
 # norvik_quicktest(NAME tst_qml_x LABEL label QML <dir-or-file> [SOURCES setup.cpp ...] [LIBS ...] [TIMEOUT s]
-#                  [NETNS])
+#                  [NETNS] [PER_FILE])
 # A Qt Quick Test runner over every tst_*.qml of the folder (or the one file),
 # run offscreen with the software scene graph; NETNS runs it in a private
-# network namespace with only loopback up.
+# network namespace with only loopback up.  PER_FILE runs each file of the
+# folder as a CTest entry of its own, <name>_<file without tst_>.
 function(norvik_quicktest)
-  cmake_parse_arguments(T "NETNS" "NAME;LABEL;TIMEOUT;QML" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "NETNS;PER_FILE" "NAME;LABEL;TIMEOUT;QML" "SOURCES;LIBS" ${ARGN})
   get_filename_component(qml "${T_QML}" ABSOLUTE)
   add_executable(${T_NAME} "${NORVIK_SUPPORT_DIR}/quicktestmain.cpp")
   _norvik_qml_target(${T_NAME} "${T_SOURCES}" "${T_LIBS};Qt6::QuickTest")
   target_compile_definitions(${T_NAME} PRIVATE NORVIK_QUICKTEST_NAME="${T_NAME}" NORVIK_QUICKTEST_SOURCE="${qml}")
-  if(T_NETNS)
-    add_test(NAME ${T_NAME}
-             COMMAND unshare -n sh -c "ip link set lo up && exec \"$0\" -input \"$1\"" $<TARGET_FILE:${T_NAME}> "${qml}")
-  else()
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME} -input "${qml}")
+  set(entries "${T_NAME}|${qml}")
+  if(T_PER_FILE)
+    file(GLOB files CONFIGURE_DEPENDS "${qml}/tst_*.qml")
+    set(entries "")
+    foreach(file IN LISTS files)
+      get_filename_component(stem "${file}" NAME_WE)
+      string(REGEX REPLACE "^tst_" "" stem "${stem}")
+      list(APPEND entries "${T_NAME}_${stem}|${file}")
+    endforeach()
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES
-    LABELS "${T_LABEL}"
-    TIMEOUT ${T_TIMEOUT}
-    COST ${T_TIMEOUT}
-    FAIL_REGULAR_EXPRESSION "${NORVIK_QML_FAIL_REGEX}"
-    SKIP_REGULAR_EXPRESSION "Totals: [0-9]+ passed, 0 failed, [1-9][0-9]* skipped"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;ASAN_OPTIONS=detect_leaks=1:${NORVIK_ASAN_OPTIONS};LSAN_OPTIONS=${NORVIK_QUICK_LSAN_OPTIONS};UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+  foreach(entry IN LISTS entries)
+    string(REPLACE "|" ";" entry "${entry}")
+    list(GET entry 0 name)
+    list(GET entry 1 input)
+    if(T_NETNS)
+      add_test(NAME ${name}
+               COMMAND unshare -n sh -c "ip link set lo up && exec \"$0\" -input \"$1\"" $<TARGET_FILE:${T_NAME}> "${input}")
+    else()
+      add_test(NAME ${name} COMMAND ${T_NAME} -input "${input}")
+    endif()
+    set_tests_properties(${name} PROPERTIES
+      LABELS "${T_LABEL}"
+      TIMEOUT ${T_TIMEOUT}
+      COST ${T_TIMEOUT}
+      FAIL_REGULAR_EXPRESSION "${NORVIK_QML_FAIL_REGEX}"
+      SKIP_REGULAR_EXPRESSION "Totals: [0-9]+ passed, 0 failed, [1-9][0-9]* skipped"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;ASAN_OPTIONS=detect_leaks=1:${NORVIK_ASAN_OPTIONS};LSAN_OPTIONS=${NORVIK_QUICK_LSAN_OPTIONS};UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+  endforeach()
 endfunction()
 
 # norvik_qmlscreenshot(NAME name LABEL label QML file.qml [GROUP group] [SOURCES setup.cpp ...] [LIBS ...]
@@ -396,5 +419,5 @@ function(_norvik_qmlscreenshot_test target label)
     TIMEOUT 120
     SKIP_RETURN_CODE 77
     FAIL_REGULAR_EXPRESSION "${NORVIK_QML_FAIL_REGEX}"
-    ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0:${NORVIK_ASAN_OPTIONS};UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+    ENVIRONMENT "${NORVIK_XVFB_ENVIRONMENT};ASAN_OPTIONS=detect_leaks=0:${NORVIK_ASAN_OPTIONS};UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 endfunction()

@@ -355,10 +355,26 @@ private slots:
     }
 
     // Every page of the offline walk at the three window sizes.
+    // Two rows (two entries): the login page, the home page and a strip's
+    // settings; then the editor and the other pages.
+    void everyPagePassesTheLayoutCheck_data()
+    {
+        QTest::addColumn<bool>("home");
+        QTest::newRow("home") << true;
+        QTest::newRow("pages") << false;
+    }
     void everyPagePassesTheLayoutCheck()
     {
+        QFETCH(bool, home);
         QSettings().setValue("EULAAccepted", true);
         cPersistentLocalSettings::Instance()->offlineMetering()->setValue(true);
+        if (!home)
+        {
+            QQuickWindow* window = OfflineHome();
+            QVERIFY(window);
+            LookAtThePages(window);
+            return;
+        }
         QQuickWindow* window = mWorld->Load();
         QVERIFY(window);
         QTRY_VERIFY(mWorld->Shown("loginPage"));
@@ -406,36 +422,19 @@ private slots:
         Look(window, "root_channeloptions");
         QVERIFY(mWorld->Press("channelOptionsDone"));
         QTRY_VERIFY(!mWorld->Shown("channelOptions"));
-        // The editor beside the strips, and over the whole page; the other
-        // pages.
-        QList<sView> views{{"root_split",
-                            [this]
-                            {
-                                return (mWorld->Shown("processingPage") ||
-                                        (mWorld->Press("pageButton_Processing") && Comes("processingPage"))) &&
-                                       mWorld->Press("barDown") && Comes("processingEditor");
-                            }},
-                           {"root_editor", [this] { return mWorld->Press("barDown") && Goes("stripArea"); },
-                            [this]
-                            { return mWorld->Press("barUp") && mWorld->Press("barUp") && Goes("processingEditor"); }}};
-        const struct
-        {
-            const char* button;
-            const char* page;
-            const char* shot;
-        } pages[] = {{"pageButton_Meters", "metersPage", "root_meters"},
-                     {"pageButton_Routing", "routingPage", "root_routing"},
-                     {"pageButton_Scenes", "scenesPage", "root_scenes"},
-                     {"pageButton_IOPatch", "ioPatchPage", "root_iopatch"}};
-        for (const auto& p : pages)
-            views.append({p.shot, [this, p] { return mWorld->Press(p.button) && Comes(p.page); }});
-        LookAt(window, views);
     }
 
-    // The Utility and Setup pages with Setup's own pages, at the three
-    // window sizes.
+    // The Utility and Setup pages, then Setup's own pages (two rows, two
+    // entries), at the three window sizes.
+    void everyUtilityAndSetupPagePassesTheLayoutCheck_data()
+    {
+        QTest::addColumn<bool>("utility");
+        QTest::newRow("utility") << true;
+        QTest::newRow("setup") << false;
+    }
     void everyUtilityAndSetupPagePassesTheLayoutCheck()
     {
+        QFETCH(bool, utility);
         QQuickWindow* window = OfflineHome();
         QVERIFY(window);
         // Utility opens on its scene files the first time; the walk comes
@@ -444,6 +443,11 @@ private slots:
         QTRY_VERIFY(mWorld->Shown("utilityPage/sceneFilesPage"));
         QVERIFY(mWorld->Press("pageButton_Setup"));
         QTRY_VERIFY(mWorld->Shown("setupPage"));
+        if (!utility)
+        {
+            LookAtSetupsOwnPages(window);
+            return;
+        }
         const struct
         {
             const char* button;
@@ -460,42 +464,7 @@ private slots:
                             }}};
         for (const auto& p : pages)
             views.append({p.shot, [this, p] { return mWorld->Press(p.button) && Comes(p.page); }});
-        const struct
-        {
-            const char* open;
-            const char* page;
-            const char* close;
-            const char* shot;
-        } setupPages[] = {{"layersButton", "layersPage", "setupSubClose", "root_layers"},
-                          {"softKeysButton", "softKeysPage", "setupSubClose", "root_softkeys"},
-                          {"softRotariesButton", "softRotaryPage", "setupSubClose", "root_softrotaries"},
-                          {"mixerConfigButton", "mixerConfigPage", "setupSubClose", "root_mixerconfig"},
-                          {"gangingButton", "gangingPage", "setupSubClose", "root_ganging"},
-                          {"surfaceButton", "surfacePage", "setupSubClose", "root_surface"},
-                          {"listenButton", "listenPage", "setupSubClose", "root_listen"},
-                          {"sigGenButton", "sigGenPage", "setupSubClose", "root_siggen"},
-                          {"devButton", "devPage", "setupSubClose", "root_dev"}};
-        for (const auto& p : setupPages)
-            views.append({p.shot,
-                          [this, p]
-                          {
-                              QQuickItem* open = mWorld->Item(p.open);
-                              if (!open)
-                                  return false;
-                              QMetaObject::invokeMethod(open, "clicked");  // may lie below the fold
-                              return Comes(p.page);
-                          },
-                          [this, p] { return mWorld->Press(p.close) && Goes(p.page); }});
         LookAt(window, views);
-        if (QTest::currentTestFailed())
-            return;
-        // Offline, the signal generator reads the state the application
-        // builds: a muted 1 kHz sine at -30 dB, not 4 Hz at -128 dB.
-        QMetaObject::invokeMethod(mWorld->Item("sigGenButton"), "clicked");
-        QTRY_VERIFY(mWorld->Shown("sigGenPage"));
-        QCOMPARE(mWorld->Find("sigGenFreq")->property("valueText").toString(), QString("1000 Hz"));
-        QCOMPARE(mWorld->Find("sigGenLevel")->property("valueText").toString(), QString("-30.0 dB"));
-        QVERIFY(mWorld->Find("sigGenMute")->property("on").toBool());
     }
 
     // Over the Scenes page: a stored scene's recall filter, the global
@@ -953,6 +922,75 @@ private:
     {
         return QTest::qWaitFor([&] { return !mWorld->Shown(name); });
     }
+    // The editor beside the strips, and over the whole page; the other pages.
+    void LookAtThePages(QQuickWindow* window)
+    {
+        QList<sView> views{{"root_split",
+                            [this]
+                            {
+                                return (mWorld->Shown("processingPage") ||
+                                        (mWorld->Press("pageButton_Processing") && Comes("processingPage"))) &&
+                                       mWorld->Press("barDown") && Comes("processingEditor");
+                            }},
+                           {"root_editor", [this] { return mWorld->Press("barDown") && Goes("stripArea"); },
+                            [this]
+                            { return mWorld->Press("barUp") && mWorld->Press("barUp") && Goes("processingEditor"); }}};
+        const struct
+        {
+            const char* button;
+            const char* page;
+            const char* shot;
+        } pages[] = {{"pageButton_Meters", "metersPage", "root_meters"},
+                     {"pageButton_Routing", "routingPage", "root_routing"},
+                     {"pageButton_Scenes", "scenesPage", "root_scenes"},
+                     {"pageButton_IOPatch", "ioPatchPage", "root_iopatch"}};
+        for (const auto& p : pages)
+            views.append({p.shot, [this, p] { return mWorld->Press(p.button) && Comes(p.page); }});
+        LookAt(window, views);
+    }
+
+    // Setup's own pages, from the Setup page.
+    void LookAtSetupsOwnPages(QQuickWindow* window)
+    {
+        QList<sView> views;
+        const struct
+        {
+            const char* open;
+            const char* page;
+            const char* close;
+            const char* shot;
+        } setupPages[] = {{"layersButton", "layersPage", "setupSubClose", "root_layers"},
+                          {"softKeysButton", "softKeysPage", "setupSubClose", "root_softkeys"},
+                          {"softRotariesButton", "softRotaryPage", "setupSubClose", "root_softrotaries"},
+                          {"mixerConfigButton", "mixerConfigPage", "setupSubClose", "root_mixerconfig"},
+                          {"gangingButton", "gangingPage", "setupSubClose", "root_ganging"},
+                          {"surfaceButton", "surfacePage", "setupSubClose", "root_surface"},
+                          {"listenButton", "listenPage", "setupSubClose", "root_listen"},
+                          {"sigGenButton", "sigGenPage", "setupSubClose", "root_siggen"},
+                          {"devButton", "devPage", "setupSubClose", "root_dev"}};
+        for (const auto& p : setupPages)
+            views.append({p.shot,
+                          [this, p]
+                          {
+                              QQuickItem* open = mWorld->Item(p.open);
+                              if (!open)
+                                  return false;
+                              QMetaObject::invokeMethod(open, "clicked");  // may lie below the fold
+                              return Comes(p.page);
+                          },
+                          [this, p] { return mWorld->Press(p.close) && Goes(p.page); }});
+        LookAt(window, views);
+        if (QTest::currentTestFailed())
+            return;
+        // Offline, the signal generator reads the state the application
+        // builds: a muted 1 kHz sine at -30 dB, not 4 Hz at -128 dB.
+        QMetaObject::invokeMethod(mWorld->Item("sigGenButton"), "clicked");
+        QTRY_VERIFY(mWorld->Shown("sigGenPage"));
+        QCOMPARE(mWorld->Find("sigGenFreq")->property("valueText").toString(), QString("1000 Hz"));
+        QCOMPARE(mWorld->Find("sigGenLevel")->property("valueText").toString(), QString("-30.0 dB"));
+        QVERIFY(mWorld->Find("sigGenMute")->property("on").toBool());
+    }
+
     // The application offline on the home page; null when it did not come.
     QQuickWindow* OfflineHome()
     {
