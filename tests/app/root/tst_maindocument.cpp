@@ -355,24 +355,25 @@ private slots:
     }
 
     // Every page of the offline walk at the three window sizes.
-    // Two rows (two entries): the login page, the home page and a strip's
-    // settings; then the editor and the other pages.
+    // Three rows (three entries): the login page, the home page and a
+    // strip's settings; the editor and the meters; the other pages.
     void everyPagePassesTheLayoutCheck_data()
     {
-        QTest::addColumn<bool>("home");
-        QTest::newRow("home") << true;
-        QTest::newRow("pages") << false;
+        QTest::addColumn<int>("pages");  // 0: the home page, else 1 or 2
+        QTest::newRow("home") << 0;
+        QTest::newRow("pages") << 1;
+        QTest::newRow("pages_rest") << 2;
     }
     void everyPagePassesTheLayoutCheck()
     {
-        QFETCH(bool, home);
+        QFETCH(int, pages);
         QSettings().setValue("EULAAccepted", true);
         cPersistentLocalSettings::Instance()->offlineMetering()->setValue(true);
-        if (!home)
+        if (pages > 0)
         {
             QQuickWindow* window = OfflineHome();
             QVERIFY(window);
-            LookAtThePages(window);
+            LookAtThePages(window, pages == 1);
             return;
         }
         QQuickWindow* window = mWorld->Load();
@@ -424,17 +425,20 @@ private slots:
         QTRY_VERIFY(!mWorld->Shown("channelOptions"));
     }
 
-    // The Utility and Setup pages, then Setup's own pages (two rows, two
-    // entries), at the three window sizes.
+    // The Utility and Setup pages, then Setup's own pages in two rows (three
+    // rows, three entries), at the three window sizes.
     void everyUtilityAndSetupPagePassesTheLayoutCheck_data()
     {
-        QTest::addColumn<bool>("utility");
-        QTest::newRow("utility") << true;
-        QTest::newRow("setup") << false;
+        QTest::addColumn<int>("firstSetupPage");  // -1: Utility and Setup
+        QTest::addColumn<int>("endSetupPage");
+        QTest::newRow("utility") << -1 << -1;
+        QTest::newRow("setup") << 0 << 5;
+        QTest::newRow("setup_rest") << 5 << 99;
     }
     void everyUtilityAndSetupPagePassesTheLayoutCheck()
     {
-        QFETCH(bool, utility);
+        QFETCH(int, firstSetupPage);
+        QFETCH(int, endSetupPage);
         QQuickWindow* window = OfflineHome();
         QVERIFY(window);
         // Utility opens on its scene files the first time; the walk comes
@@ -443,9 +447,9 @@ private slots:
         QTRY_VERIFY(mWorld->Shown("utilityPage/sceneFilesPage"));
         QVERIFY(mWorld->Press("pageButton_Setup"));
         QTRY_VERIFY(mWorld->Shown("setupPage"));
-        if (!utility)
+        if (firstSetupPage >= 0)
         {
-            LookAtSetupsOwnPages(window);
+            LookAtSetupsOwnPages(window, firstSetupPage, endSetupPage);
             return;
         }
         const struct
@@ -922,35 +926,38 @@ private:
     {
         return QTest::qWaitFor([&] { return !mWorld->Shown(name); });
     }
-    // The editor beside the strips, and over the whole page; the other pages.
-    void LookAtThePages(QQuickWindow* window)
+    // The editor beside the strips, over the whole page, and the meters
+    // (`first`); else the other pages.
+    void LookAtThePages(QQuickWindow* window, bool first)
     {
-        QList<sView> views{{"root_split",
-                            [this]
-                            {
-                                return (mWorld->Shown("processingPage") ||
-                                        (mWorld->Press("pageButton_Processing") && Comes("processingPage"))) &&
-                                       mWorld->Press("barDown") && Comes("processingEditor");
-                            }},
-                           {"root_editor", [this] { return mWorld->Press("barDown") && Goes("stripArea"); },
-                            [this]
-                            { return mWorld->Press("barUp") && mWorld->Press("barUp") && Goes("processingEditor"); }}};
+        QList<sView> views;
+        if (first)
+            views = {{"root_split",
+                      [this]
+                      {
+                          return (mWorld->Shown("processingPage") ||
+                                  (mWorld->Press("pageButton_Processing") && Comes("processingPage"))) &&
+                                 mWorld->Press("barDown") && Comes("processingEditor");
+                      }},
+                     {"root_editor", [this] { return mWorld->Press("barDown") && Goes("stripArea"); },
+                      [this] { return mWorld->Press("barUp") && mWorld->Press("barUp") && Goes("processingEditor"); }},
+                     {"root_meters", [this] { return mWorld->Press("pageButton_Meters") && Comes("metersPage"); }}};
         const struct
         {
             const char* button;
             const char* page;
             const char* shot;
-        } pages[] = {{"pageButton_Meters", "metersPage", "root_meters"},
-                     {"pageButton_Routing", "routingPage", "root_routing"},
+        } pages[] = {{"pageButton_Routing", "routingPage", "root_routing"},
                      {"pageButton_Scenes", "scenesPage", "root_scenes"},
                      {"pageButton_IOPatch", "ioPatchPage", "root_iopatch"}};
-        for (const auto& p : pages)
-            views.append({p.shot, [this, p] { return mWorld->Press(p.button) && Comes(p.page); }});
+        if (!first)
+            for (const auto& p : pages)
+                views.append({p.shot, [this, p] { return mWorld->Press(p.button) && Comes(p.page); }});
         LookAt(window, views);
     }
 
-    // Setup's own pages, from the Setup page.
-    void LookAtSetupsOwnPages(QQuickWindow* window)
+    // Setup's own pages from `first` to before `end`, from the Setup page.
+    void LookAtSetupsOwnPages(QQuickWindow* window, int first, int end)
     {
         QList<sView> views;
         const struct
@@ -968,7 +975,9 @@ private:
                           {"listenButton", "listenPage", "setupSubClose", "root_listen"},
                           {"sigGenButton", "sigGenPage", "setupSubClose", "root_siggen"},
                           {"devButton", "devPage", "setupSubClose", "root_dev"}};
-        for (const auto& p : setupPages)
+        for (int i = first; i < qMin(end, int(std::size(setupPages))); ++i)
+        {
+            const auto& p = setupPages[i];
             views.append({p.shot,
                           [this, p]
                           {
@@ -979,8 +988,9 @@ private:
                               return Comes(p.page);
                           },
                           [this, p] { return mWorld->Press(p.close) && Goes(p.page); }});
+        }
         LookAt(window, views);
-        if (QTest::currentTestFailed())
+        if (QTest::currentTestFailed() || end < int(std::size(setupPages)))
             return;
         // Offline, the signal generator reads the state the application
         // builds: a muted 1 kHz sine at -30 dB, not 4 Hz at -128 dB.
