@@ -103,11 +103,18 @@ public:
     // Presses the named item in its middle, as a finger would: on what is
     // drawn, so first the window's layout is brought up to date (a panel just
     // shown has its rows placed only when the next frame is prepared; until
-    // then a tap would land on whatever lay there before).
+    // then a tap would land on whatever lay there before).  A control not
+    // made yet (a list view makes its rows for the next frame too) is waited
+    // for, up to five seconds, as a finger waits for it to be drawn.
     bool Press(const char* name) const
     {
-        QQuickItem* item = Item(name);
-        if (!item || !item->isVisible() || !item->isEnabled())
+        QQuickItem* item = nullptr;
+        const auto usable = [&]
+        {
+            item = Item(name);
+            return item && item->isVisible() && item->isEnabled();
+        };
+        if (!QTest::qWaitFor(usable, 5000))
             return false;
         ScrollIntoView(item);
         // Only the item and what places it: meters elsewhere may ask for a
@@ -172,12 +179,20 @@ private:
                     return found;
         return nullptr;
     }
+    // An item counts only while it is in a window: a list view's delegate
+    // for a row just removed stays a child of the view until it is deleted,
+    // out of the scene, and may still carry the name of a live one.
+    static bool InScene(const QObject* object)
+    {
+        const auto* item = qobject_cast<const QQuickItem*>(object);
+        return !item || item->window();
+    }
     static QObject* FindIn(QObject* parent, const QString& name)
     {
-        if (QObject* found =
-                EachChild(parent, [&](QObject* child) { return child->objectName() == name ? child : nullptr; }))
+        if (QObject* found = EachChild(parent, [&](QObject* child)
+                                       { return child->objectName() == name && InScene(child) ? child : nullptr; }))
             return found;
-        return EachChild(parent, [&](QObject* child) { return FindIn(child, name); });
+        return EachChild(parent, [&](QObject* child) { return InScene(child) ? FindIn(child, name) : nullptr; });
     }
 
     std::unique_ptr<ConnectionWorld> mWorld;
