@@ -285,7 +285,7 @@ private slots:
         for (const bool exchange : {true, false})
             for (int n = 1; n <= (exchange ? 2 : 3); ++n)
                 for (const char* when : {"AT", "AFTER"})
-                    QTest::addRow("%s rename %d%s", when, n, exchange ? "" : ", no exchange")
+                    QTest::addRow("%s_rename_%d%s", when, n, exchange ? "" : "_no_exchange")
                         << QStringLiteral("NORVIK_KILL_%1_RENAME").arg(QLatin1String(when)) << n << exchange;
     }
     void killedImport()
