@@ -452,22 +452,16 @@ private slots:
             LookAtSetupsOwnPages(window, firstSetupPage, endSetupPage);
             return;
         }
-        const struct
-        {
-            const char* button;
-            const char* page;
-            const char* shot;
-        } pages[] = {{"utilityTab_Shows", "utilityPage/showsPage", "root_shows"},
-                     {"utilityTab_AMM", "utilityPage/utilityAmmPage", "root_amm"},
-                     {"utilityTab_Diagnostics", "utilityPage/diagnosticsPanel", "root_diagnostics"},
-                     {"pageButton_Setup", "setupPage", "root_setup"}};
-        QList<sView> views{{"root_utility", [this]
-                            {
-                                return mWorld->Press("pageButton_Utility") && Comes("utilityPage") &&
-                                       mWorld->Press("utilityTab_Scenes") && Comes("utilityPage/sceneFilesPage");
-                            }}};
-        for (const auto& p : pages)
-            views.append({p.shot, [this, p] { return mWorld->Press(p.button) && Comes(p.page); }});
+        const QList<sView> views{{"root_utility",
+                                  [this]
+                                  {
+                                      return mWorld->Press("pageButton_Utility") && Comes("utilityPage") &&
+                                             mWorld->Press("utilityTab_Scenes") && Comes("utilityPage/sceneFilesPage");
+                                  }},
+                                 Tapped("root_shows", "utilityTab_Shows", "utilityPage/showsPage"),
+                                 Tapped("root_amm", "utilityTab_AMM", "utilityPage/utilityAmmPage"),
+                                 Tapped("root_diagnostics", "utilityTab_Diagnostics", "utilityPage/diagnosticsPanel"),
+                                 Tapped("root_setup", "pageButton_Setup", "setupPage")};
         LookAt(window, views);
     }
 
@@ -941,19 +935,17 @@ private:
                       }},
                      {"root_editor", [this] { return mWorld->Press("barDown") && Goes("stripArea"); },
                       [this] { return mWorld->Press("barUp") && mWorld->Press("barUp") && Goes("processingEditor"); }},
-                     {"root_meters", [this] { return mWorld->Press("pageButton_Meters") && Comes("metersPage"); }}};
-        const struct
-        {
-            const char* button;
-            const char* page;
-            const char* shot;
-        } pages[] = {{"pageButton_Routing", "routingPage", "root_routing"},
-                     {"pageButton_Scenes", "scenesPage", "root_scenes"},
-                     {"pageButton_IOPatch", "ioPatchPage", "root_iopatch"}};
-        if (!first)
-            for (const auto& p : pages)
-                views.append({p.shot, [this, p] { return mWorld->Press(p.button) && Comes(p.page); }});
+                     Tapped("root_meters", "pageButton_Meters", "metersPage")};
+        else
+            views = {Tapped("root_routing", "pageButton_Routing", "routingPage"),
+                     Tapped("root_scenes", "pageButton_Scenes", "scenesPage"),
+                     Tapped("root_iopatch", "pageButton_IOPatch", "ioPatchPage")};
         LookAt(window, views);
+    }
+    // The page a tap on the button brings up, saved as `shot`.
+    sView Tapped(const char* shot, const char* button, const char* page) const
+    {
+        return {shot, [this, button, page] { return mWorld->Press(button) && Comes(page); }};
     }
 
     // Setup's own pages from `first` to before `end`, from the Setup page.
