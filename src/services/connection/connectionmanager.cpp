@@ -9,6 +9,8 @@
 #include "services/host/applicationhost.h"
 #include "services/settings/persistentlocalsettings.h"
 
+#include <utility>
+
 // ---------------------------------------------------------------------------
 // cSessionInfo
 
@@ -186,7 +188,7 @@ void cConnectionStatus::endSyncAndGoToEditor()
     WarnIfEditorConnection("endSyncAndGoToEditor");
     setIsOffline(true);
     emit mStateMachine->EndSyncAndGoToEditor();
-    emit mManager->offlineModeConnectedSignal();
+    mManager->ResumeOfflineEditor();
 }
 
 bool cConnectionStatus::isHostAvailable(QString host)
@@ -238,6 +240,8 @@ cConnectionManager::cConnectionManager(cNetworkConnection* network, cQtBoxInfo* 
             &cConnectionManager::QuickConnectFailedSlot);
     connect(mNormalConnection, &cConnectionStatus::offlineModeDisconnectSignal, this,
             &cConnectionManager::offlineModeDisconnectSignal);
+    connect(mNormalConnection, &cConnectionStatus::offlineModeDisconnectSignal, this,
+            [this] { mEditorResumed = false; });
     connect(mNormalConnection, &cConnectionStatus::isOfflineChanged, this, &cConnectionManager::RefreshKeepAwake);
     connect(mSyncConnection, &cConnectionStatus::isOfflineChanged, this, &cConnectionManager::RefreshKeepAwake);
 
@@ -300,12 +304,25 @@ void cConnectionManager::RefreshKeepAwake()
 // the last archive are only in memory, and a first session has none at
 // all), and the reload would put that older show in place of the work the
 // sync is about to push, and send a status pull over the sync link.
+//
+// The offline editor that a sync hands back to loads the working copy at
+// once (ResumeOfflineEditor), before its pages show; its own discovery ends
+// later, while the editor is already in use, and loading the working copy
+// again then would drop whatever was stored or changed in between.
 void cConnectionManager::DiscoveryCompleteSlot(UBYTE, ULONG, UBYTE, UBYTE, ULONG)
 {
     if (mSyncConnection && sender() == mSyncConnection->StateMachine())
         return;
+    if (std::exchange(mEditorResumed, false))
+        return;
     if (mNormalConnection->isOffline())
         emit offlineModeConnectedSignal();
+}
+
+void cConnectionManager::ResumeOfflineEditor()
+{
+    mEditorResumed = true;
+    emit offlineModeConnectedSignal();
 }
 
 void cConnectionManager::QuickConnectFailedSlot()

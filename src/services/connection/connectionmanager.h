@@ -165,6 +165,9 @@ public:
     cSessionInfo* remembered() { return &mRemembered; }
 
     Q_INVOKABLE void requestLogoutDueToSyncConnectionFailure();
+    // The offline editor comes back after a sync: the working copy is
+    // loaded now and not again when its discovery completes.
+    void ResumeOfflineEditor();
 
 signals:
     void primaryConnectionCompleteChanged();
@@ -193,5 +196,6 @@ private:
     cConnectionStatus* mNormalConnection = nullptr;
     cConnectionStatus* mSyncConnection = nullptr;
     bool mPrimaryConnectionComplete = false;
+    bool mEditorResumed = false;  // the working copy is loaded; skip the next discovery's load
     cSessionInfo mRemembered;
 };

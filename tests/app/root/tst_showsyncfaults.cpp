@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/root/connectioninterface.h"
 #include "emulator/emulator.h"
 #include "emulator/syncanswers.h"
 #include "mainworld.h"
@@ -20,6 +21,7 @@
 #include "mirror/recipients/scenes/scenemanagerrecipient.h"
 #include "mirror/templates/modeltemplates.h"
 #include "protocol/net/unitfinder.h"
+#include "services/connection/connectionmanager.h"
 #include "services/settings/persistentlocalsettings.h"
 #include "shows/libraries/libraryfixture.h"
 #include "shows/manager/showmanager.h"
@@ -248,6 +250,12 @@ private slots:
         PutLibrary(9, "Kick");
         const QMap<QString, QByteArray> second = LiveShow();
         QCOMPARE(second.size(), first.size() + 2);
+        // The editor's own start ends after its pages show: what was stored
+        // meanwhile stays.
+        const cConnectionStatus* normal = cConnectionInterface::Instance()->connectionManager()->normalConnection();
+        QTRY_COMPARE_WITH_TIMEOUT(int(normal->currentState()), int(cConnectionInterfaceStateMachine::ConnectedState),
+                                  10000);
+        QCOMPARE(LiveShow(), second);
         QVERIFY(SyncFromShowsPage());
         QCOMPARE(Run(true), QString("pushed"));
         QCOMPARE(ConsoleShow(mEmulator->Sync()), second);

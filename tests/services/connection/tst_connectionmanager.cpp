@@ -388,11 +388,20 @@ private slots:
         mManager->DiscoveryCompleteSlot(3, 1, 6, 1, 1234);
         QCOMPARE(connected.count(), 1);
 
-        // Leaving a sync session for the offline editor announces it too.
+        // Leaving a sync session for the offline editor announces it at
+        // once, before the editor shows; its offline discovery, which ends
+        // with the editor already in use, does not announce it again (that
+        // would load the working copy over what was done meanwhile).
         mManager->normalConnection()->endSyncAndGoToEditor();
         QCOMPARE(connected.count(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(int(mManager->normalConnection()->currentState()), 2, 5000);
-        QCOMPARE(connected.count(), 3);  // and its offline discovery
+        QCOMPARE(connected.count(), 2);
+        // The next start of the offline editor announces it again.
+        mManager->normalConnection()->disconnectFromHost();
+        QTRY_COMPARE_WITH_TIMEOUT(int(mManager->normalConnection()->currentState()), 0, 5000);
+        mManager->normalConnection()->connectToDemoUnit();
+        QTRY_COMPARE_WITH_TIMEOUT(int(mManager->normalConnection()->currentState()), 2, 5000);
+        QCOMPARE(connected.count(), 3);
     }
 
     // The discovery of an editor-sync connection started from the offline

@@ -263,10 +263,12 @@ private slots:
             cCMNetLocker lock;
             mManager->SyncDriver()->SetEndAckTicks(25);
         }
-        mManager->setSyncOperation(false, false, false, true, 0, 300);
-        QTRY_VERIFY_WITH_TIMEOUT(EditorRequests(*mEmulator).contains(31), 5000);
+        // The clock starts before the run: the wait is counted from the
+        // first 31, which this test sees only some time after it went out.
         QElapsedTimer clock;
         clock.start();
+        mManager->setSyncOperation(false, false, false, true, 0, 300);
+        QTRY_VERIFY_WITH_TIMEOUT(EditorRequests(*mEmulator).contains(31), 5000);
         QVERIFY(timedOut.wait(15000));
         const qint64 elapsed = clock.elapsed();
         QVERIFY2(elapsed >= 450, qPrintable(QString::number(elapsed)));
