@@ -230,9 +230,11 @@ set(NORVIK_FUZZ_RUNS_DIVISOR 4 CACHE STRING "Divides the generated inputs of eac
 # norvik_fuzz_test(<target> LABEL label RUNS n ARGS ... ASAN options [NETNS]):
 # the target's test, seeded, for n generated inputs (divided as above) with
 # the given libFuzzer arguments and AddressSanitizer options; NETNS runs it
-# in a private network namespace with only loopback up.
+# in a private network namespace with only loopback up.  The test carries the
+# label `asan` too, and the target is one of asan_checks.
 function(norvik_fuzz_test target)
   cmake_parse_arguments(F "NETNS" "LABEL;RUNS;ASAN" "ARGS" ${ARGN})
+  add_dependencies(asan_checks ${target})
   if(NOT NORVIK_TESTS)
     return()
   endif()
@@ -246,7 +248,7 @@ function(norvik_fuzz_test target)
     add_test(NAME ${target} COMMAND ${target} ${args})
   endif()
   set_tests_properties(${target} PROPERTIES
-    LABELS "${F_LABEL}"
+    LABELS "${F_LABEL};asan"
     TIMEOUT 120
     COST 150  # long: started early in a clean tree
     ENVIRONMENT "ASAN_OPTIONS=${NORVIK_ASAN_OPTIONS}:${F_ASAN};UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;QT_QPA_PLATFORM=offscreen")
