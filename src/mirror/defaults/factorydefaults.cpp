@@ -135,8 +135,10 @@ const cSocketMapperObject& SocketLayout(UBYTE boxType)
             maps[2].SetBoxId(BOX_TYPE_RO7);
         }
     };
-    static const sLayouts layouts;
-    return layouts.maps[ModelFamily(boxType)];
+    // Never destroyed: the hub's thread may still read it while the process
+    // runs its exit handlers.
+    static const sLayouts* const layouts = new sLayouts;
+    return layouts->maps[ModelFamily(boxType)];
 }
 
 bool LocalSourceValid(UBYTE boxType, int socket)

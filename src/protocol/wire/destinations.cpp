@@ -5,8 +5,9 @@ namespace
 
 const std::map<int, const char*>& BuildDestNameMap()
 {
-    // Local static: safe to use from other static initialisers.
-    static const std::map<int, const char*> map = {
+    // Local static: safe to use from other static initialisers; never
+    // destroyed, since another thread may still log while the process exits.
+    static const auto* const map = new std::map<int, const char*>{
         {DEST_REGISTRY, "DEST_REGISTRY"},
         {DEST_MIXER_CONFIG, "DEST_MIXER_CONFIG"},
         {DEST_SCENEMANAGER, "DEST_SCENEMANAGER"},
@@ -127,7 +128,7 @@ const std::map<int, const char*>& BuildDestNameMap()
         {DEST_KXC_SLOT_CONFIG_SCREEN, "DEST_KXC_SLOT_CONFIG_SCREEN"},
         {DEST_FADERSSCREEN, "DEST_FADERSSCREEN"},
     };
-    return map;
+    return *map;
 }
 
 // Built when the program starts.

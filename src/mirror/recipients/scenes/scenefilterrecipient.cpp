@@ -264,10 +264,12 @@ struct sItemTable
     }
 };
 
+// Never destroyed: the hub's thread reads it on every tick, and may still
+// be ticking while the process runs its exit handlers.
 const sItemTable& Items()
 {
-    static const sItemTable table;
-    return table;
+    static const sItemTable* const table = new sItemTable;
+    return *table;
 }
 
 ULONG LoadWord(const sNVSceneFilter& block, UWORD w)
