@@ -26,15 +26,14 @@ endmacro()
 # A target reuses one with norvik_use_pch(<target> core|quick).  Clang takes a
 # precompiled header only with the same code-generation options: every
 # target that reuses one is position independent (as Qt's own targets make
-# those that link them), and the macros of Qt Test's build and source folders,
-# which differ per target, are left undefined (no test reads them).  The
+# those that link them; Qt Test's per-target folder macros are dropped at the
+# top).  The
 # headers of qtest.h that depend on QT_GUI_LIB and the like stay out, so each
 # program still gets the Qt Test of the modules it links.
 set(NORVIK_PCH_HEADERS_core <QtCore> <QtTest/qtestcase.h> <QtTest/qsignalspy.h>)
 set(NORVIK_PCH_HEADERS_quick ${NORVIK_PCH_HEADERS_core} <QtGui> <QtQml> <QtQuick>)
 set(NORVIK_PCH_LINK_core Qt6::Core)
 set(NORVIK_PCH_LINK_quick Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick)
-set(NORVIK_PCH_UNDEFINE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
 set(NORVIK_PCH_USABLE OFF)
 if(NORVIK_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(NORVIK_PCH_USABLE ON)
@@ -46,7 +45,7 @@ if(NORVIK_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     target_link_libraries(norvik_pch_${kind} PRIVATE ${NORVIK_PCH_LINK_${kind}})
     set_target_properties(norvik_pch_${kind} PROPERTIES AUTOMOC OFF POSITION_INDEPENDENT_CODE ON)
     # ccache caches the header only without clang's time stamp in it.
-    target_compile_options(norvik_pch_${kind} PRIVATE ${NORVIK_PCH_UNDEFINE} "SHELL:-Xclang -fno-pch-timestamp")
+    target_compile_options(norvik_pch_${kind} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
     target_precompile_headers(norvik_pch_${kind} PRIVATE ${NORVIK_PCH_HEADERS_${kind}})
   endforeach()
 endif()
@@ -59,7 +58,6 @@ function(norvik_use_pch target kind)
     return()
   endif()
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  target_compile_options(${target} PRIVATE ${NORVIK_PCH_UNDEFINE})
   target_precompile_headers(${target} REUSE_FROM norvik_pch_${kind})
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")
