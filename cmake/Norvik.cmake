@@ -37,6 +37,13 @@ set(NORVIK_PCH_LINK_quick Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick)
 set(NORVIK_PCH_USABLE OFF)
 if(NORVIK_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(NORVIK_PCH_USABLE ON)
+  # A unit names the header it includes with the driver's -include, whose
+  # path ccache makes relative to the build folder (the -Xclang form CMake
+  # uses by default stays absolute, so no other clone could hit).  The built
+  # header is NAME.ast, not NAME.pch, which the driver would also pick up on
+  # its own beside an -include.
+  set(CMAKE_PCH_EXTENSION .ast)
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang <PCH_FILE> -include <PCH_HEADER>)
   file(WRITE "${CMAKE_BINARY_DIR}/norvik_pch_empty.cpp.new" "// Holds the precompiled headers (cmake/Norvik.cmake).\n")
   file(COPY_FILE "${CMAKE_BINARY_DIR}/norvik_pch_empty.cpp.new" "${CMAKE_BINARY_DIR}/norvik_pch_empty.cpp"
        ONLY_IF_DIFFERENT)
@@ -47,6 +54,13 @@ if(NORVIK_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     # ccache caches the header only without clang's time stamp in it.
     target_compile_options(norvik_pch_${kind} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
     target_precompile_headers(norvik_pch_${kind} PRIVATE ${NORVIK_PCH_HEADERS_${kind}})
+    # The header itself holds this folder's absolute paths: ccache hashes the
+    # sum cmake/pch-sum writes beside it instead.  Making it is never taken
+    # from another folder's cache (its command names its absolute path).
+    if(CCACHE_PROGRAM)
+      set_target_properties(norvik_pch_${kind} PROPERTIES CXX_COMPILER_LAUNCHER
+                            "bash;${CMAKE_SOURCE_DIR}/cmake/pch-sum;${CMAKE_SOURCE_DIR};${CMAKE_CXX_COMPILER_LAUNCHER}")
+    endif()
   endforeach()
 endif()
 
