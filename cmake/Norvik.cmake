@@ -57,6 +57,9 @@ if(NORVIK_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     # The header itself holds this folder's absolute paths: ccache hashes the
     # sum cmake/pch-sum writes beside it instead.  Making it is never taken
     # from another folder's cache (its command names its absolute path).
+    # A NAME.pch left by an older configuration of this tree would be taken
+    # by the driver beside the -include.
+    file(REMOVE "${CMAKE_BINARY_DIR}/CMakeFiles/norvik_pch_${kind}.dir/cmake_pch.hxx.pch")
     if(CCACHE_PROGRAM)
       set_target_properties(norvik_pch_${kind} PROPERTIES CXX_COMPILER_LAUNCHER
                             "bash;${CMAKE_SOURCE_DIR}/cmake/pch-sum;${CMAKE_SOURCE_DIR};${CMAKE_CXX_COMPILER_LAUNCHER}")
