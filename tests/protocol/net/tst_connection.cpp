@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUdpSocket>
@@ -338,6 +339,9 @@ private slots:
     // port message, and it is sent once.
     void portMessageFirstOnEveryConnect()
     {
+        // The spinning thread ends with the function however it returns: a
+        // check failing in the loop must be reported, not end the program
+        // through a joinable thread's destructor.
         std::atomic<bool> stop{false};
         std::thread busy(
             [&stop]
@@ -345,6 +349,13 @@ private slots:
                 volatile unsigned spin = 0;
                 while (!stop.load(std::memory_order_relaxed))
                     spin = spin + 1;
+            });
+        const auto stopBusy = qScopeGuard(
+            [&]
+            {
+                stop = true;
+                busy.join();
+                disconnect(Net(), nullptr, this, nullptr);
             });
         connect(Net(), &cNetworkConnection::SocketConnected, this,
                 [this](bool up)
@@ -382,9 +393,6 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(Net()->NumberOfConnections(), UBYTE(0), 3000);
             QTRY_COMPARE_WITH_TIMEOUT(mEmulator->ClientCount(), 0, 3000);
         }
-        disconnect(Net(), nullptr, this, nullptr);
-        stop = true;
-        busy.join();
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("; "))));
     }
 
