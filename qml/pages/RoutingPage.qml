@@ -226,6 +226,7 @@ Item {
                 readonly property QtObject face: page.channel !== null && page.channel.uiChannelType === 0
                                                  && page.channel.sourceTrimCCDriver ? page.channel.sourceTrimCCDriver : null
                 readonly property int code: face ? face.getUWORDValueForFloatValue(face.floatValue) : 0
+                width: sideColumn.width
                 visible: face !== null
                 label: "Direct out level"
                 positionDriver: face
