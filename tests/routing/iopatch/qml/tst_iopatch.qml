@@ -211,5 +211,24 @@ Item {
             compare(layoutCheck.strictAtSizes(sigGen), "")
             findChild(sigGen, "sigGenScroll").contentY = 0
         }
+
+        // The PAFL delay, for which the console declares no range, turns
+        // from 0 to a mix's longest delay (0.6826 s at 48 kHz) and is sent
+        // as the wide parameter it is.
+        function test_paflDelayTurns() {
+            patchPage.visible = false
+            listen.visible = true
+            const knob = findChild(listen, "paflDelay")
+            verify(knob.visible)
+            knob.moveTo(1)
+            hub.tickA()
+            compare(hub.frames(), ["F7 14 14 0E FD 7F 00 00"])
+            compare(knob.valueText, "682.6 ms")
+            hub.clearFrames()
+            knob.moveTo(0)
+            hub.tickA()
+            compare(hub.frames(), ["F7 14 14 0E 00 00 00 00"])
+            compare(knob.valueText, "0.0 ms")
+        }
     }
 }
