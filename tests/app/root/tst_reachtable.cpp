@@ -190,6 +190,14 @@ const sReach kTable[] = {
     {"cParallelPathDriverPackage::dryCCDriver", "comp:0", "compTab/compDry", nullptr},
     {"cParallelPathDriverPackage::wetCCDriver", "comp:0", "compTab/compWet", nullptr},
 
+    // Sends (input 1's to Main LR and to aux 1).
+    {"cRoutingDriverPackage::levelCCDriver", "routing:input", "send_1/sendFader", nullptr},
+    {"cRoutingDriverPackage::levelDriver", "", "",
+     "the send level as a value, for the text over its fader; the fader moves it through levelCCDriver"},
+    {"cRoutingDriverPackage::assignDriver", "routing:input", "send_1/sendOn", nullptr},
+    {"cRoutingDriverPackage::preDriver", "routing:input", "send_1/sendPre", nullptr},
+    {"cRoutingDriverPackage::panDriver", "routing:input", "send_0/sendPan", nullptr},
+
     // Inserts and routing settings.
     {"cInsertDriverHolder::insertInDriver", "insert", "insertTab/insertInButton", nullptr},
     {"cRoutingSettingsDriverHolder::sourceMenuDriver", "routing:input", "sourcePicker", nullptr},
@@ -390,6 +398,11 @@ private:
         for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i)
             if (QObject* sub = mo->property(i).read(holder).value<QObject*>())
                 out << Holders(sub);
+        // Input 1's sends (to Main LR, then the aux mixes).
+        QObject* sends = channels->inputChannels()->items().at(0)->property("sends").value<QObject*>();
+        if (auto* all = sends ? sends->property("allSendList").value<QQmlObjectListModelBase*>() : nullptr)
+            for (int i = 0; i < all->count() && i < 2; ++i)
+                out << all->get(i);
         QObject* setup = Root()->property("setupDriverModels").value<QObject*>();
         out << setup->property("pafl").value<QObject*>() << setup->property("sigGen").value<QObject*>();
         out << Root()->property("usbConfigManager").value<QObject*>();
@@ -434,21 +447,28 @@ private:
 
     // The driver (or list of drivers) a row names, as the objects hold it
     // now.
-    QObject* Driver(const QString& property)
+    QObject* Driver(const QString& property, const QQuickItem* control)
     {
         const QString cls = property.section("::", 0, 0);
         const QByteArray name = property.section("::", 1).toLatin1();
         // The selected channel first: a row on a channel's page means that
-        // channel.
+        // channel.  Of several objects of the class, the one whose driver
+        // the control shows.
         QList<QObject*> owners = OwnersNow();
         owners.prepend(Channels()->selected()->channel());
+        QObject* first = nullptr;
         for (QObject* object : owners)
             for (const QMetaObject* mo = object->metaObject(); mo; mo = mo->superClass())
                 if (cls == QLatin1String(mo->className()))
                 {
-                    return object->property(name).value<QObject*>();
+                    QObject* driver = object->property(name).value<QObject*>();
+                    if (!first)
+                        first = driver;
+                    for (const char* face : {"driver", "positionDriver"})
+                        if (driver && control && control->property(face).value<QObject*>() == driver)
+                            return driver;
                 }
-        return nullptr;
+        return first;
     }
 
     // Shows the row's place; empty when it came up, else why not.
@@ -694,11 +714,11 @@ QString tst_reachtable::Reach(const sReach& row)
     const QString path = QString::fromLatin1(row.mControl);
     const QStringList choices = path.contains('>') ? path.section('>', 0, 0).split('|') : QStringList();
     const QString name = path.section('>', -1);
-    QQuickItem* control = nullptr;
+    QQuickItem* control = choices.isEmpty() ? ShownItem(name) : nullptr;
     // The driver, or every row of a list of drivers.
     const QString property = QString::fromLatin1(row.mProperty);
     QList<QObject*> drivers;
-    QObject* found = Driver(property);
+    QObject* found = Driver(property, control);
     if (auto* rows = qobject_cast<QQmlObjectListModelBase*>(found))
         for (int i = 0; i < rows->count(); ++i)
             drivers << rows->get(i);
