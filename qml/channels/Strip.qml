@@ -18,11 +18,17 @@ Item {
     // The console's PAFL lamps (QtPaflSoftKeyLedDriver); without it the
     // PAFL button lights while pressed.
     property QtObject ledDriver: null
+    // Main LR's fader acts as the listen level (Setup's master fader mode):
+    // the fader is then its monitor fader.
+    property bool listenLevel: false
+    readonly property bool monitorFader: listenLevel && channel !== null && channel.monitorFaderDriver !== undefined
+                                         && channel.monitorFaderDriver !== null
 
     readonly property bool isMidi: channel !== null && channel.uiChannelType === Channel.MIDI
     readonly property bool isMuteGroup: channel !== null && channel.uiChannelType === Channel.MUTEGROUP
     readonly property bool stereo: channel !== null && channel.isStereo === true
-    readonly property QtObject faderDriver: channel && channel.faderDriver ? channel.faderDriver : null
+    readonly property QtObject faderDriver: monitorFader && channel && channel.monitorFaderDriver ? channel.monitorFaderDriver
+                                                         : channel && channel.faderDriver ? channel.faderDriver : null
     readonly property QtObject meterDriver: channel && channel.meterDriver ? channel.meterDriver : null
     readonly property QtObject assignDriver: channel && channel.assignDriver ? channel.assignDriver : null
     readonly property QtObject preDriver: channel && channel.preDriver ? channel.preDriver : null
@@ -39,7 +45,9 @@ Item {
         const i = dca ? channel.channelNumber - 1 : channel.channelIndex
         return i >= 0 && i < list.count ? list.get(i) : null
     }
-    readonly property string faderText: channel && channel.faderValueString !== undefined ? channel.faderValueString : ""
+    readonly property string faderText: monitorFader && channel && channel.monitorFaderValueString !== undefined
+                                        ? channel.monitorFaderValueString
+                                        : channel && channel.faderValueString !== undefined ? channel.faderValueString : ""
     readonly property string panText: channel && channel.panValueString !== undefined ? channel.panValueString : ""
 
     implicitWidth: 168
@@ -87,8 +95,8 @@ Item {
                 anchors { top: nameText.bottom; left: parent.left; right: parent.right; margins: 4 }
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
-                text: root.channel ? root.channel.designator : ""
-                visible: root.channel !== null && root.channel.displayName !== root.channel.designator
+                text: root.monitorFader ? "Listen level" : root.channel ? root.channel.designator : ""
+                visible: root.monitorFader || (root.channel !== null && root.channel.displayName !== root.channel.designator)
                 color: parent.textColor
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontSmall
@@ -168,7 +176,7 @@ Item {
 
             Fader {
                 id: fader
-                objectName: "fader"
+                objectName: root.monitorFader ? "monitorFader" : "fader"
                 anchors { top: parent.top; bottom: parent.bottom; left: parent.left }
                 width: 104
                 driver: root.faderDriver

@@ -1,7 +1,8 @@
 // The dynamics of the selected channel: how the gate and the compressor
 // reduced the gain over the last moments, one bar per pixel, hanging from the
 // top (deeper is more reduction, 30 dB full height).  Red while the processor
-// is switched in, grey while it is out; the graphs are hidden offline (there
+// is switched in, grey while it is out, and the title says which; a tap on a
+// block switches it in or out.  The graphs are hidden offline (there
 // is no console reducing anything) and empty for channels without audio.
 import QtQuick
 import TDQml 1.0
@@ -19,34 +20,49 @@ Rectangle {
     readonly property alias gateGraph: gate.graph
     readonly property alias compGraph: comp.graph
 
-    component ReductionGraph: Column {
+    // A tap on a block switches its processor in or out, as on the console.
+    component ReductionGraph: Item {
         id: block
         property string title
         property QtObject driver: null
-        property bool switchedIn: false
+        // The processor's in switch (0 out, else in).
+        property QtObject inDriver: null
+        readonly property bool switchedIn: inDriver !== null && inDriver.value !== 0
         readonly property alias graph: graph
 
-        spacing: 2
-        Text {
-            text: block.title + (block.switchedIn ? "" : "  (out)")
-            color: Theme.textDim
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontSmall
-        }
-        Rectangle {
+        implicitHeight: blockColumn.implicitHeight
+        Column {
+            id: blockColumn
             width: parent.width
-            height: root.graphHeight
-            color: Theme.track
-            border.color: Theme.outline
-            HistoryGraphItem {
-                id: graph
-                anchors { fill: parent; margins: 1 }
-                visible: !root.offline
-                historyMeteringDriver: block.driver
-                numDataPointsToDisplay: Math.max(0, Math.floor(width))
-                barColor: block.switchedIn ? "#ff0000" : "#808080"
-                invertY: true
+            spacing: 2
+            Text {
+                objectName: block.objectName + "State"
+                text: block.title + (block.switchedIn ? "  (in)" : "  (out)")
+                color: block.switchedIn ? Theme.text : Theme.textDim
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontSmall
             }
+            Rectangle {
+                width: parent.width
+                height: root.graphHeight
+                color: Theme.track
+                border.color: Theme.outline
+                HistoryGraphItem {
+                    id: graph
+                    anchors { fill: parent; margins: 1 }
+                    visible: !root.offline
+                    historyMeteringDriver: block.driver
+                    numDataPointsToDisplay: Math.max(0, Math.floor(width))
+                    barColor: block.switchedIn ? "#ff0000" : "#808080"
+                    invertY: true
+                }
+            }
+        }
+        MouseArea {
+            objectName: block.objectName + "Switch"
+            anchors.fill: parent
+            enabled: block.inDriver !== null
+            onClicked: block.inDriver.value = block.switchedIn ? 0 : 1
         }
     }
 
@@ -88,7 +104,7 @@ Rectangle {
             width: parent.width
             title: "Gate"
             driver: root.channel && root.channel.gateGRMeterDriver ? root.channel.gateGRMeterDriver : null
-            switchedIn: root.channel && root.channel.gateInDriver ? root.channel.gateInDriver.value !== 0 : false
+            inDriver: root.channel && root.channel.gateInDriver ? root.channel.gateInDriver : null
         }
         ReductionGraph {
             id: comp
@@ -96,7 +112,7 @@ Rectangle {
             width: parent.width
             title: "Comp"
             driver: root.channel && root.channel.compGRMeterDriver ? root.channel.compGRMeterDriver : null
-            switchedIn: root.channel && root.channel.compInDriver ? root.channel.compInDriver.value !== 0 : false
+            inDriver: root.channel && root.channel.compInDriver ? root.channel.compInDriver : null
         }
     }
 }

@@ -141,6 +141,7 @@ Item {
                 libraryManager: page.root && page.root.libraryManager ? page.root.libraryManager : null
                 ledDriver: page.root ? page.root.indicators.paflSoftKeyLedDriver : null
                 copyPasteResetDriver: page.root ? page.root.copyPasteResetDriver : null
+                monitorFaderMode: page.root ? page.root.monitorFaderModeDriver : null
             }
         }
         PageLoader {

@@ -103,6 +103,10 @@ Rectangle {
                         height: 190
                         label: "Delay"
                         driver: page.model ? page.model.delayPaflTime : null
+                        // The console declares no range: samples at 48 kHz,
+                        // up to a mix's longest delay.
+                        min: 0
+                        max: Math.round(0.6826 * 48000)
                         valueText: driver ? (driver.value / 48).toFixed(1) + " ms" : ""
                     }
                   }

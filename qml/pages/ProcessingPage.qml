@@ -35,6 +35,9 @@ Item {
     property QtObject libraryManager: null
     // Copy, paste and reset of strips and processing blocks.
     property QtObject copyPasteResetDriver: null
+    // Setup's master fader mode (QtMonitorFaderModeDriver): in the listen
+    // level mode Main LR's master strip moves the monitor fader.
+    property QtObject monitorFaderMode: null
     // A strip's own settings cover the page while they are open.
     readonly property bool covered: channelOptions.visible
     readonly property string barPosition: menu ? menu.barPosition : "top"
@@ -333,6 +336,8 @@ Item {
             height: Math.max(master.height, page.stripMinHeight)
             channel: page.masterChannel
             ledDriver: page.ledDriver
+            listenLevel: page.monitorFaderMode !== null && page.monitorFaderMode.modeIsListenLevel
+                         && page.channelManager !== null && page.masterChannel === page.channelManager.mainLRChannel
         }
         MouseArea {
             objectName: "masterSelectArea"

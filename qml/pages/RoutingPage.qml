@@ -2,7 +2,8 @@
 // LR, aux mixes and groups, FX sends, matrices), or for a matrix the sends
 // that feed it, each with the controls the pair has (level, on, pre, pan);
 // and the channel's routing settings: the tap point of its source, the
-// follow switches of the direct outputs and all sends of the mix at once.
+// follow switches and level of an input's direct output and all sends of the
+// mix at once.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -198,19 +199,38 @@ Item {
             }
             Repeater {
                 model: page.channel !== null && page.channel.uiChannelType === 0 && page.settings ? [
-                    { "text": "Direct out follows mute", "driver": page.settings.directOutFollowMuteDriver },
-                    { "text": "Direct out follows fader", "driver": page.settings.directOutFollowFaderDriver },
-                    { "text": "Follows DCA mute", "driver": page.settings.directOutFollowDcaMuteDriver },
-                    { "text": "Follows DCA fader", "driver": page.settings.directOutFollowDcaFaderDriver },
-                    { "text": "Follows mute group", "driver": page.settings.directOutFollowMuteGroupMuteDriver }
+                    { "text": "Direct out follows mute", "driver": page.settings.directOutFollowMuteDriver,
+                      "name": "directOutFollowMute" },
+                    { "text": "Direct out follows fader", "driver": page.settings.directOutFollowFaderDriver,
+                      "name": "directOutFollowFader" },
+                    { "text": "Follows DCA mute", "driver": page.settings.directOutFollowDcaMuteDriver,
+                      "name": "directOutFollowDcaMute" },
+                    { "text": "Follows DCA fader", "driver": page.settings.directOutFollowDcaFaderDriver,
+                      "name": "directOutFollowDcaFader" },
+                    { "text": "Follows mute group", "driver": page.settings.directOutFollowMuteGroupMuteDriver,
+                      "name": "directOutFollowMuteGroupMute" }
                 ] : []
                 ValueButton {
                     required property var modelData
+                    objectName: modelData.name
                     width: sideColumn.width
                     height: Theme.touch
                     text: modelData.text
                     driver: modelData.driver
                 }
+            }
+            // An input's direct-out level, on the fader law.
+            Rotary {
+                id: directOut
+                objectName: "directOutLevel"
+                readonly property QtObject face: page.channel !== null && page.channel.uiChannelType === 0
+                                                 && page.channel.sourceTrimCCDriver ? page.channel.sourceTrimCCDriver : null
+                readonly property int code: face ? face.getUWORDValueForFloatValue(face.floatValue) : 0
+                width: sideColumn.width
+                visible: face !== null
+                label: "Direct out level"
+                positionDriver: face
+                valueText: !face ? "" : code === 0 ? "-Inf" : ((code - 0x8000) / 256).toFixed(1) + " dB"
             }
             Grid {
                 objectName: "allSwitches"

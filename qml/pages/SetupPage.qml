@@ -471,6 +471,7 @@ Item {
         sourceComponent: SigGenPage {
             objectName: "sigGenPage"
             model: page.root ? page.root.setupDriverModels.sigGen : null
+            channelManager: page.root ? page.root.channelManager : null
         }
     }
 

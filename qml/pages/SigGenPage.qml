@@ -1,4 +1,7 @@
-// The signal generator: its signal type, frequency, level, mute and meter.
+// The signal generator: its signal type, frequency, level, mute and meter,
+// and under them the mixes it feeds: one switch per mix of the console's
+// configuration (groups, aux mixes, Main LR, matrices), e.g. to ring out a
+// wedge on its aux.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -7,76 +10,118 @@ import metering
 Rectangle {
     id: page
     property QtObject model: null  // SigGenDriverModel
+    // The mixes come from the channel manager's configured mixes.
+    property QtObject channelManager: null
+    readonly property QtObject mixes: channelManager ? channelManager.configuredMixChannels : null
 
     color: Theme.background
 
-    Row {
+    Flickable {
+        id: scroll
+        objectName: "sigGenScroll"
         anchors.fill: parent
         anchors.margins: 2 * Theme.spacing
-        spacing: 2 * Theme.spacing
+        contentWidth: width
+        contentHeight: content.implicitHeight
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
 
         Column {
-            spacing: Theme.spacing
+            id: content
+            width: scroll.width
+            spacing: 2 * Theme.spacing
+
+            Row {
+                spacing: 2 * Theme.spacing
+
+                Column {
+                    spacing: Theme.spacing
+                    Text {
+                        text: "Signal generator"
+                        color: Theme.text
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontLarge
+                    }
+                    Picker {
+                        id: signalType
+                        objectName: "signalTypePicker"
+                        width: 320
+                        height: 4 * Theme.touch + 24
+                        menuModel: page.model ? page.model.signalTypeMenuModel : null
+                        selectOnTap: false
+                        onPicked: function (row) { page.model.signalTypeDriver.value = menuModel.items.get(row).value }
+                        Binding {
+                            target: signalType.menuModel
+                            property: "currentIndex"
+                            value: page.model ? page.model.signalTypeDriver.value : 0
+                            when: signalType.menuModel !== null
+                        }
+                    }
+                    ValueButton {
+                        objectName: "sigGenMute"
+                        width: 320
+                        height: Theme.touch
+                        text: "Mute"
+                        litColor: Theme.warning
+                        driver: page.model ? page.model.muteDriver : null
+                    }
+                }
+                Rotary {
+                    objectName: "sigGenFreq"
+                    width: 180
+                    height: 220
+                    label: "Frequency"
+                    driver: page.model ? page.model.freqDriver : null
+                    min: page.model ? page.model.freqMin : 0
+                    max: page.model ? page.model.freqMax : 1
+                    valueText: {
+                        if (!driver)
+                            return ""
+                        const hz = 4 * Math.pow(2, driver.value / 4608)
+                        return hz >= 1000 ? (hz / 1000).toFixed(2) + " kHz" : hz.toFixed(0) + " Hz"
+                    }
+                }
+                Rotary {
+                    objectName: "sigGenLevel"
+                    width: 180
+                    height: 220
+                    label: "Level"
+                    driver: page.model ? page.model.levelDriver : null
+                    min: page.model ? page.model.levelMin : 0
+                    max: page.model ? page.model.levelMax : 1
+                    valueText: driver ? ((driver.value - 0x8000) / 256).toFixed(1) + " dB" : ""
+                }
+                Meter {
+                    objectName: "sigGenMeter"
+                    width: 24
+                    height: 300
+                    driver: page.model ? page.model.meterDriver : null
+                }
+            }
+
             Text {
-                text: "Signal generator"
+                text: "Feeds"
                 color: Theme.text
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontLarge
             }
-            Picker {
-                id: signalType
-                objectName: "signalTypePicker"
-                width: 320
-                height: 4 * Theme.touch + 24
-                menuModel: page.model ? page.model.signalTypeMenuModel : null
-                selectOnTap: false
-                onPicked: function (row) { page.model.signalTypeDriver.value = menuModel.items.get(row).value }
-                Binding {
-                    target: signalType.menuModel
-                    property: "currentIndex"
-                    value: page.model ? page.model.signalTypeDriver.value : 0
-                    when: signalType.menuModel !== null
+            Flow {
+                objectName: "sigGenFeeds"
+                width: parent.width
+                spacing: Theme.spacing
+                Repeater {
+                    model: page.mixes
+                    delegate: ValueButton {
+                        required property QtObject qtObject
+                        objectName: "sigGenFeed_" + qtObject.shortDesignator
+                        width: 110
+                        height: Theme.touch
+                        text: qtObject.shortDesignator
+                        driver: qtObject.sigGenInDriver
+                    }
                 }
             }
-            ValueButton {
-                objectName: "sigGenMute"
-                width: 320
-                height: Theme.touch
-                text: "Mute"
-                litColor: Theme.warning
-                driver: page.model ? page.model.muteDriver : null
-            }
-        }
-        Rotary {
-            objectName: "sigGenFreq"
-            width: 180
-            height: 220
-            label: "Frequency"
-            driver: page.model ? page.model.freqDriver : null
-            min: page.model ? page.model.freqMin : 0
-            max: page.model ? page.model.freqMax : 1
-            valueText: {
-                if (!driver)
-                    return ""
-                const hz = 4 * Math.pow(2, driver.value / 4608)
-                return hz >= 1000 ? (hz / 1000).toFixed(2) + " kHz" : hz.toFixed(0) + " Hz"
-            }
-        }
-        Rotary {
-            objectName: "sigGenLevel"
-            width: 180
-            height: 220
-            label: "Level"
-            driver: page.model ? page.model.levelDriver : null
-            min: page.model ? page.model.levelMin : 0
-            max: page.model ? page.model.levelMax : 1
-            valueText: driver ? ((driver.value - 0x8000) / 256).toFixed(1) + " dB" : ""
-        }
-        Meter {
-            objectName: "sigGenMeter"
-            width: 24
-            height: 300
-            driver: page.model ? page.model.meterDriver : null
         }
     }
 }

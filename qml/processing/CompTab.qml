@@ -1,4 +1,4 @@
-// The compressor of the selected channel: the model, the chosen model's
+// The compressor of the selected channel: its in switch, the model, the chosen model's
 // controls, the transfer curve with its ratio, the parallel path (dry and
 // wet), the side chain and the model's meters.
 import QtQuick
@@ -11,6 +11,8 @@ Item {
     id: tab
 
     property QtObject holder: null
+    // The channel edited: its compressor in switch is a driver of the strip.
+    property QtObject channel: null
     readonly property int model: holder && holder.typeDriver ? holder.typeDriver.value : 0
     // The models set by threshold and ratio draw the transfer curve.
     readonly property bool curveModel: [0, 1, 9].indexOf(model) >= 0
@@ -78,6 +80,13 @@ Item {
                 objectName: "compModels"
                 anchors { left: parent.left; right: side.left; top: parent.top; rightMargin: Theme.spacing }
                 spacing: 6
+                ValueButton {
+                    objectName: "compInButton"
+                    width: 100
+                    height: Theme.touch
+                    text: "In"
+                    driver: tab.channel && tab.channel.compInDriver ? tab.channel.compInDriver : null
+                }
                 Repeater {
                     model: tab.modelNames
                     delegate: TextButton {

@@ -19,6 +19,22 @@ Item {
     readonly property int fxType: holder ? holder.uiFxType : FXDriverHolder.NONE
     property bool backPanelShown: false
 
+    // The note values of a BPM delay (sixteenth triplet to dotted whole):
+    // each note's length in quarter notes times its modifier.
+    readonly property var noteLengths: [0.25, 0.25, 0.5, 0.25, 0.5, 1.0, 0.5, 1.0, 2.0, 1.0, 2.0, 4.0, 2.0, 4.0, 4.0]
+    readonly property var noteModifiers: [0.6666666666, 1.0, 0.6666666666, 1.5, 1.0, 0.6666666666, 1.5, 1.0,
+                                          0.6666666666, 1.5, 1.0, 0.6666666666, 1.5, 1.0, 1.5]
+    // The tempo of a side of a BPM delay ("Delay", "Bucket Brigade"): the
+    // side's delay in ms is its note at that tempo.  Empty for the other
+    // programs, whose taps set a time only.
+    function bpmText(noteDriver, timer) {
+        const program = holder && holder.progTypeDriver ? holder.progTypeDriver.value & 0xff : 0
+        if ((program !== 34 && program !== 35) || !noteDriver || !timer || !timer.driver || timer.driver.value <= 0)
+            return ""
+        const note = Math.trunc((noteDriver.value - 0x8000) / 16)
+        const share = note >= 0 && note < noteLengths.length ? noteLengths[note] * noteModifiers[note] : 1.0
+        return Math.round(60000 * share / timer.driver.value) + " BPM"
+    }
     function dbText(driver) {
         return driver ? ((driver.value - 0x8000) / 256).toFixed(1) + " dB" : ""
     }
@@ -205,6 +221,7 @@ Item {
                         width: 120
                         height: 170
                         Rotary {
+                            objectName: "knob"
                             anchors.fill: parent
                             visible: !parent.modelData.isSwitch
                             label: parent.modelData.label
@@ -246,8 +263,10 @@ Item {
                 // console's global tempo, each with its lamp.
                 Repeater {
                     model: tab.holder && tab.holder.hasTapTempo
-                           ? [{ name: "Left", timer: tab.holder.leftTapTempoTimer, lit: tab.holder.leftTapTempoLedOn },
-                              { name: "Right", timer: tab.holder.rightTapTempoTimer, lit: tab.holder.rightTapTempoLedOn },
+                           ? [{ name: "Left", timer: tab.holder.leftTapTempoTimer, lit: tab.holder.leftTapTempoLedOn,
+                                note: tab.holder.leftBpmDriver },
+                              { name: "Right", timer: tab.holder.rightTapTempoTimer, lit: tab.holder.rightTapTempoLedOn,
+                                note: tab.holder.rightBpmDriver },
                               { name: "Global", timer: tab.holder.globalTapTempoTimer,
                                 lit: tab.holder.globalTapTempoLedOn }]
                            : []
@@ -269,11 +288,20 @@ Item {
                             anchors { right: parent.right; top: parent.top; margins: Theme.spacing / 2 }
                             on: parent.modelData.lit
                         }
+                        // The side's tempo: its delay is the note's share of a beat.
+                        Text {
+                            objectName: "tapBpm"
+                            anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 28 }
+                            text: tab.bpmText(parent.modelData.note, parent.modelData.timer)
+                            color: Theme.text
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.fontNormal
+                        }
                         TapButton {
                             anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom
                                       bottomMargin: Theme.spacing / 2 }
-                            width: 130
-                            height: 130
+                            width: 110
+                            height: 110
                             timer: parent.modelData.timer
                         }
                     }

@@ -1,5 +1,6 @@
-// The gate of the selected channel: threshold, depth, attack, hold and
-// release, the key and gate meters, the gate's curve and the side chain.
+// The gate of the selected channel: its in switch, threshold, depth, attack,
+// hold and release, the key and gate meters, the gate's curve and the side
+// chain.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -10,6 +11,8 @@ Item {
     id: tab
 
     property QtObject holder: null
+    // The channel edited: its gate in switch is a driver of the strip.
+    property QtObject channel: null
 
     function dbText(driver) {
         return driver ? Units.gainText(driver.value) : ""
@@ -42,6 +45,12 @@ Item {
                 objectName: "gateControls"
                 anchors { left: parent.left; right: sideChain.left; top: parent.top; rightMargin: Theme.spacing }
                 spacing: Theme.spacing
+                ValueButton {
+                    objectName: "gateInButton"
+                    width: 100
+                    text: "In"
+                    driver: tab.channel && tab.channel.gateInDriver ? tab.channel.gateInDriver : null
+                }
                 Rotary {
                     objectName: "gateThreshold"
                     label: "Threshold"

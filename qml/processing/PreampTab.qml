@@ -2,7 +2,8 @@
 // the socket that feeds it, its gain, pad and phantom power when the socket
 // has a preamp (else the channel's digital trim), the sample-rate-converter
 // bypass of a digital socket, polarity, delay with its in switch, the stereo
-// mode and width of an input pair (on its odd-numbered input), the preamp
+// mode and width of an input pair (on its odd-numbered input), a mix's output
+// (the signal generator's feed, the balance of a stereo mix), the preamp
 // meters and, on inputs, the valve preamp model.
 import QtQuick
 import TDQml 1.0
@@ -27,6 +28,13 @@ Item {
             return name;
         return name + " " + source.stringFromSocketIndex(source.sourceIndex, source.sourceType,
                                                          channel !== null && channel.isStereo);
+    }
+
+    readonly property bool mix: channel !== null && channel.isMixChannel === true
+
+    // A balance as the strips read a pan: "L 5", "0", "R 5".
+    function balanceText(v) {
+        return v === 37 ? "0" : v > 37 ? "R " + (v - 37) : "L " + (37 - v);
     }
 
     function gainText(code) {
@@ -148,6 +156,35 @@ Item {
                         width: 120
                         text: "In"
                         driver: tab.holder ? tab.holder.delayInDriver : null
+                    }
+                }
+            }
+
+            // A mix's own output: the signal generator's feed into it and,
+            // for a stereo mix, its balance (0 to 74, centre 37).
+            Panel {
+                objectName: "mixOutputPanel"
+                title: "Output"
+                width: 160
+                visible: tab.mix
+                Column {
+                    anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 44 }
+                    spacing: Theme.spacing
+                    ValueButton {
+                        objectName: "mixSigGenButton"
+                        width: 140
+                        text: "Sig Gen"
+                        litColor: Theme.warning
+                        driver: tab.mix && tab.channel.sigGenInDriver ? tab.channel.sigGenInDriver : null
+                    }
+                    Rotary {
+                        objectName: "outputBalanceRotary"
+                        visible: tab.channel !== null && tab.channel.isStereo
+                        label: "Balance"
+                        driver: tab.mix && tab.channel.outputBalanceDriver ? tab.channel.outputBalanceDriver : null
+                        min: 0
+                        max: 74
+                        valueText: driver ? tab.balanceText(driver.value) : ""
                     }
                 }
             }

@@ -287,6 +287,7 @@ Rectangle {
             shown: editor.gateTab
             sourceComponent: GateTab {
                 objectName: "gateTab"
+                channel: editor.gateTab ? editor.channel : null
                 holder: editor.gateTab && editor.drivers ? editor.drivers.gateDriverHolder : null
             }
         }
@@ -294,6 +295,7 @@ Rectangle {
             shown: editor.compTab
             sourceComponent: CompTab {
                 objectName: "compTab"
+                channel: editor.compTab ? editor.channel : null
                 holder: editor.compTab && editor.drivers ? editor.drivers.compDriverHolder : null
             }
         }

@@ -116,6 +116,13 @@ public:
         };
         if (!QTest::qWaitFor(usable, 5000))
             return false;
+        return Press(item);
+    }
+    // The same for an item found otherwise (shown and enabled).
+    bool Press(QQuickItem* item) const
+    {
+        if (!item || !item->isVisible() || !item->isEnabled())
+            return false;
         ScrollIntoView(item);
         // Only the item and what places it: meters elsewhere may ask for a
         // new layout every frame.  A layout still pending after the wait does

@@ -366,6 +366,53 @@ Item {
             compare(layoutCheck.strictAtSizes(world), "")
         }
 
+        // The gate's and the compressor's in switches: the tab's In and a
+        // tap on the Dynamics panel's block send the strip's parameter 12 of
+        // the block at tick A; the console's answer lights both, and the
+        // panel's title says "(in)" or "(out)".
+        function test_inSwitchesBothWays_data() {
+            return [{ "tag": "gate", "type": ProcessingType.GATE, "tab": "gateTab", "button": "gateInButton",
+                      "block": "gate", "title": "Gate", "dest": "0F" },
+                    { "tag": "compressor", "type": ProcessingType.COMPRESSOR, "tab": "compTab",
+                      "button": "compInButton", "block": "comp", "title": "Comp", "dest": "13" }]
+        }
+        function test_inSwitchesBothWays(data) {
+            const d = data.dest + " " + data.dest + " 0C 00 00 "
+            hub.deliver(d + "00 00")
+            hub.clearFrames()
+            pageMenu.barPosition = "middle"
+            openTab(data.type)
+            const tab = findChild(processing, data.tab)
+            verify(tab.visible)
+            const button = findChild(tab, data.button)
+            verify(button !== null)
+            compare(button.text, "In")
+            tryVerify(() => !isPolishScheduled(button.parent))
+            const panel = findChild(processing, "dynamicsPanel")
+            verify(panel.visible)
+            const state = findChild(panel, data.block + "State")
+            compare(state.text, data.title + "  (out)")
+            verify(!button.on)
+            mouseClick(button)
+            hub.tickA()
+            compare(hub.frames(), ["F7 " + d + "01 00"])
+            verify(button.on)
+            compare(state.text, data.title + "  (in)")
+            // The console switches it out, then in again.
+            hub.deliver(d + "00 00")
+            verify(!button.on)
+            compare(state.text, data.title + "  (out)")
+            hub.deliver(d + "01 00")
+            verify(button.on)
+            // A tap on the panel's block switches it out.
+            hub.clearFrames()
+            mouseClick(findChild(panel, data.block + "Switch"))
+            hub.tickA()
+            compare(hub.frames(), ["F7 " + d + "00 00"])
+            verify(!button.on)
+            compare(state.text, data.title + "  (out)")
+        }
+
         function test_gateBothWays() {
             openTab(ProcessingType.GATE)
             const tab = findChild(processing, "gateTab")

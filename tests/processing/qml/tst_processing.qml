@@ -17,6 +17,12 @@ Item {
         anchors.fill: parent
         channelManager: manager
         menu: pageMenu
+        monitorFaderMode: faderMode
+    }
+    // Setup's master fader mode, as the root's driver offers it.
+    QtObject {
+        id: faderMode
+        property bool modeIsListenLevel: false
     }
 
     SurfacePage {
@@ -40,7 +46,8 @@ Item {
         when: windowShown
 
         function select(type, n) {
-            const lists = { "input": manager.inputChannels, "aux": manager.mixChannels, "fx": manager.fxReturns }
+            const lists = { "input": manager.inputChannels, "aux": manager.mixChannels, "fx": manager.fxReturns,
+                            "group": manager.groupChannels, "main": manager.mainLRChannels }
             manager.selected.setChannelWithStrip(lists[type].get(n - 1), false)
         }
         function openTab(typeId) {
@@ -49,6 +56,7 @@ Item {
         function drivers() { return manager.selected.channelDrivers }
 
         function init() {
+            faderMode.modeIsListenLevel = false
             pageMenu.barPosition = "bottom"
             surfacePage.visible = false
             hub.tickA()
@@ -279,6 +287,75 @@ Item {
             verify(!findChild(processing, "tabName").visible)
             const preamp = findChild(processing, "preampTab")
             verify(preamp === null || !preamp.visible)
+        }
+
+        // A mix's own editor: the signal generator's feed into the mix
+        // (DEST_ROUTER 14 of the mix) and, for a stereo mix, its balance
+        // (DEST_MIXER 17, 0 to 74), both ways.
+        function test_mixOutputBothWays_data() {
+            return [{ "tag": "aux 1", "type": "aux", "ch": "58", "stereo": false },
+                    { "tag": "group 1", "type": "group", "ch": "48", "stereo": true },
+                    { "tag": "Main LR", "type": "main", "ch": "68", "stereo": true }]
+        }
+        function test_mixOutputBothWays(data) {
+            select(data.type, 1)
+            openTab(ProcessingType.CHANNEL)
+            const tab = findChild(processing, "preampTab")
+            const panel = findChild(tab, "mixOutputPanel")
+            verify(panel.visible)
+            hub.deliver("0B 0B 0E " + data.ch + " 00 00 00")
+            hub.clearFrames()
+            const feed = findChild(panel, "mixSigGenButton")
+            tryVerify(() => !isPolishScheduled(feed.parent))
+            verify(!feed.on)
+            mouseClick(feed)
+            hub.tickA()
+            compare(hub.frames(), ["F7 0B 0B 0E " + data.ch + " 00 01 00"])
+            verify(feed.on)
+            hub.deliver("0B 0B 0E " + data.ch + " 00 00 00")
+            verify(!feed.on)
+            const balance = findChild(panel, "outputBalanceRotary")
+            compare(balance.visible, data.stereo)
+            if (!data.stereo)
+                return
+            hub.deliver("07 07 11 " + data.ch + " 00 25 00")
+            compare(balance.valueText, "0")
+            hub.clearFrames()
+            balance.moveTo(1)
+            hub.tickA()
+            compare(hub.frames(), ["F7 07 07 11 " + data.ch + " 00 4A 00"])
+            compare(balance.valueText, "R 37")
+            hub.deliver("07 07 11 " + data.ch + " 00 20 00")
+            compare(balance.valueText, "L 5")
+        }
+
+        // In Setup's listen level mode Main LR's master strip moves the
+        // monitor fader (DEST_MONITOR 24, the listen output level, a wide
+        // parameter) and reads the console's level;
+        // in the Main LR mode it is Main LR's fader again.
+        function test_masterStripIsTheMonitorFaderInTheListenMode() {
+            pageMenu.barPosition = "top"
+            manager.selected.mix = manager.mainLRChannel
+            const master = findChild(processing, "masterStrip")
+            verify(findChild(master, "monitorFader") === null)
+            faderMode.modeIsListenLevel = true
+            const fader = findChild(master, "monitorFader")
+            verify(fader !== null)
+            compare(fader.driver, manager.mainLRChannel.monitorFaderDriver)
+            hub.deliver("15 15 18 00 80 00 00")  // a wide parameter: 0x8000 in bytes 3 to 6
+            compare(fader.valueText, "0.0dB")
+            hub.clearFrames()
+            fader.moveTo(1)
+            hub.tickA()
+            compare(hub.frames(), ["F7 15 15 18 00 8A 00 00"])
+            compare(fader.valueText, "10.0dB")
+            // Another mix on the master strip has its own fader.
+            manager.selected.mix = manager.mixChannels.get(0)
+            verify(findChild(master, "monitorFader") === null)
+            manager.selected.mix = manager.mainLRChannel
+            faderMode.modeIsListenLevel = false
+            verify(findChild(master, "monitorFader") === null)
+            compare(findChild(master, "fader").driver, manager.mainLRChannel.faderDriver)
         }
 
         function test_surfaceSliderSendsItsOption() {

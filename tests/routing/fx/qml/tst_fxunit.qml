@@ -195,5 +195,31 @@ Item {
             verify(findChild(tab, "fxParam_0"))
             verify(findChild(tab, "fxTapLeft"))
         }
+
+        // Each side of the delay shows its tempo: the side's delay is its
+        // note at that tempo (a quarter of 500 ms, a dotted eighth of
+        // 375 ms and an eighth triplet of 167 ms are 120 BPM).
+        function test_tapSidesShowTheirTempo_data() {
+            return [{ tag: "left quarter 500 ms", side: "Left", delay: "00 F4 01", note: "0B 70 80", text: "120 BPM" },
+                    { tag: "right dotted eighth 375 ms", side: "Right", delay: "01 77 01", note: "0C 60 80",
+                      text: "120 BPM" },
+                    { tag: "left eighth triplet 167 ms", side: "Left", delay: "00 A7 00", note: "0B 20 80",
+                      text: "120 BPM" },
+                    { tag: "right quarter 1000 ms", side: "Right", delay: "01 E8 03", note: "0C 70 80",
+                      text: "60 BPM" }]
+        }
+        function test_tapSidesShowTheirTempo(data) {
+            const tab = openFxReturn(2)
+            hub.deliver("17 17 0C 01 " + data.note)
+            hub.deliver("17 17 0C 01 " + data.delay)
+            const bpm = findChild(findChild(tab, "fxTap" + data.side), "tapBpm")
+            compare(bpm.text, data.text)
+            verify(bpm.visible)
+            compare(findChild(findChild(tab, "fxTapGlobal"), "tapBpm").text, "")
+            // A program without notes shows no tempo.
+            fxBench.loadProgram(1, 3)
+            fxBench.loadProgram(1, 35)
+            compare(findChild(findChild(tab, "fxTap" + data.side), "tapBpm").text, data.text)
+        }
     }
 }

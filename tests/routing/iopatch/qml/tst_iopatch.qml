@@ -23,6 +23,13 @@ Item {
         visible: false
         model: setup.pafl
     }
+    SigGenPage {
+        id: sigGen
+        anchors.fill: parent
+        visible: false
+        model: setup.sigGen
+        channelManager: manager
+    }
     Strip {
         id: strip
         width: 168
@@ -47,6 +54,8 @@ Item {
         function init() {
             patchPage.visible = true
             listen.visible = false
+            sigGen.visible = false
+            strip.visible = false
             hub.tickA()
             hub.clearFrames()
         }
@@ -165,6 +174,61 @@ Item {
             verify(button.lit)
             hub.deliver(world.indicator({}), 9)
             verify(!button.lit)
+        }
+
+        // The signal generator page feeds every configured mix: a tap sends
+        // DEST_ROUTER 14 of the mix at tick A, the console's answer lights
+        // it.  The page fits at each standard size.
+        function test_sigGenFeedsEveryMix_data() {
+            return [{ "tag": "Aux1", "ch": "58" }, { "tag": "Grp1", "ch": "48" }, { "tag": "MainLR", "ch": "68" },
+                    { "tag": "MTX1", "ch": "73" }]
+        }
+        function test_sigGenFeedsEveryMix(data) {
+            patchPage.visible = false
+            sigGen.visible = true
+            findChild(sigGen, "sigGenScroll").contentY = 0
+            const feeds = findChild(sigGen, "sigGenFeeds")
+            compare(feeds.children.length - 1, manager.configuredMixChannels.count)  // and the repeater
+            hub.deliver("0B 0B 0E " + data.ch + " 00 00 00")
+            hub.clearFrames()
+            const button = findChild(sigGen, "sigGenFeed_" + data.tag)
+            verify(button !== null)
+            compare(button.text, data.tag)
+            tryVerify(() => !isPolishScheduled(feeds))
+            verify(!button.on)
+            mouseClick(button)
+            hub.tickA()
+            compare(hub.frames(), ["F7 0B 0B 0E " + data.ch + " 00 01 00"])
+            verify(button.on)
+            hub.deliver("0B 0B 0E " + data.ch + " 00 00 00")
+            verify(!button.on)
+            hub.deliver("0B 0B 0E " + data.ch + " 00 01 00")
+            verify(button.on)
+        }
+        function test_sigGenPageFitsEachSize() {
+            patchPage.visible = false
+            sigGen.visible = true
+            compare(layoutCheck.strictAtSizes(sigGen), "")
+            findChild(sigGen, "sigGenScroll").contentY = 0
+        }
+
+        // The PAFL delay, for which the console declares no range, turns
+        // from 0 to a mix's longest delay (0.6826 s at 48 kHz) and is sent
+        // as the wide parameter it is.
+        function test_paflDelayTurns() {
+            patchPage.visible = false
+            listen.visible = true
+            const knob = findChild(listen, "paflDelay")
+            verify(knob.visible)
+            knob.moveTo(1)
+            hub.tickA()
+            compare(hub.frames(), ["F7 14 14 0E FD 7F 00 00"])
+            compare(knob.valueText, "682.6 ms")
+            hub.clearFrames()
+            knob.moveTo(0)
+            hub.tickA()
+            compare(hub.frames(), ["F7 14 14 0E 00 00 00 00"])
+            compare(knob.valueText, "0.0 ms")
         }
     }
 }

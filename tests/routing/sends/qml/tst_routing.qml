@@ -51,6 +51,30 @@ Item {
             compare(hub.frames(), ["F7 07 07 13 04 00 00 00"])
         }
 
+        // An input's direct-out level (DEST_MIXER 25) on the fader law:
+        // the knob turned to its end sends +10 dB, the console's 0 dB reads
+        // in dB.
+        function test_directOutLevelBothWays() {
+            selectInput(1)
+            processing.visible = false
+            routing.visible = true
+            const knob = findChild(routing, "directOutLevel")
+            verify(knob.visible)
+            compare(knob.label, "Direct out level")
+            hub.deliver("07 07 19 00 00 00 80")
+            compare(knob.valueText, "0.0 dB")
+            hub.clearFrames()
+            knob.moveTo(1)
+            hub.tickA()
+            compare(hub.frames(), ["F7 07 07 19 00 00 00 8A"])
+            compare(knob.valueText, "10.0 dB")
+            hub.deliver("07 07 19 00 00 00 00")
+            compare(knob.valueText, "-Inf")
+            // Not for a mix.
+            manager.selected.setChannelWithStrip(manager.mixChannels.get(0), false)
+            verify(!knob.visible)
+        }
+
         function test_consoleSendLevelMovesItsFader() {
             selectInput(1)
             processing.visible = false
