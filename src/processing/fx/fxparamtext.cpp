@@ -63,14 +63,6 @@ constexpr int kNoteCount = int(sizeof kNoteBeats / sizeof kNoteBeats[0]);
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-// The step index of a value, within the type's range.
-int StepIndex(int paramType, int value)
-{
-    const sFXParamTypeInfo& info = GetFXParamTypeInfo(paramType);
-    const int v = info.mMin < info.mMax ? Clamp(value, info.mMin, info.mMax) : value;
-    return fxparts::FxParamIndex(UWORD(v));
-}
-
 QString FrequencyText(int code)
 {
     const double hz = FreqCodeToHz(code);
@@ -158,11 +150,15 @@ QString FXParamText(int paramType, int value)
     const eFXParamKind kind = FXParamKind(paramType);
     if (kind == eFXParamKind::Raw)
         return QString::number(value);
-    const int step = StepIndex(paramType, value);
+    // Read within the type's range, as its control shows it (a value the
+    // console cannot hold reads as the nearest end).
+    const sFXParamTypeInfo& info = GetFXParamTypeInfo(paramType);
+    const bool on = value != info.mMin;
+    value = Clamp(value, info.mMin, info.mMax);
+    const int step = fxparts::FxParamIndex(UWORD(value));
     switch (kind)
     {
-        case eFXParamKind::Switch:
-            return value != GetFXParamTypeInfo(paramType).mMin ? QStringLiteral("On") : QStringLiteral("Off");
+        case eFXParamKind::Switch: return on ? QStringLiteral("On") : QStringLiteral("Off");
         case eFXParamKind::Choice:
         {
             const sChoices* c = ChoicesOf(paramType);

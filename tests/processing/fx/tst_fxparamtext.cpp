@@ -30,6 +30,8 @@ private slots:
         QTest::newRow("219 DelayInHPF 20 Hz") << 219 << 10699 << "20 Hz";
         QTest::newRow("219 DelayInHPF 2 kHz") << 219 << 41314 << "2.00 kHz";
         QTest::newRow("219 DelayInHPF raw 10922") << 219 << 10922 << "21 Hz";
+        QTest::newRow("219 DelayInHPF below its range") << 219 << 0 << "20 Hz";
+        QTest::newRow("215 Delay below its range") << 215 << 0 << "5 ms";
         QTest::newRow("220 DelayInLPF 10 kHz") << 220 << 52015 << "10.0 kHz";
         QTest::newRow("220 DelayInLPF 20 kHz") << 220 << 56622 << "20.0 kHz";
         QTest::newRow("221 DlyDampFreq 1 kHz") << 221 << 36707 << "1.00 kHz";
