@@ -149,6 +149,31 @@ Item {
             compare(knob.valueText, data.text)
         }
 
+        // Every knob of every program with listed parameters reads in a
+        // unit or by name, whatever the unit holds; a switch reads On or Off.
+        function test_everyProgramReadsInUnits_data() {
+            return [{ tag: "Flanger", type: 7, count: 12 }, { tag: "Dynamic EQ 4", type: 28, count: 7 },
+                    { tag: "MultiBC Four", type: 29, count: 13 }, { tag: "MultiBCThree", type: 30, count: 11 },
+                    { tag: "Bucket Brigade", type: 34, count: 7 }, { tag: "Delay", type: 35, count: 15 }]
+        }
+        function test_everyProgramReadsInUnits(data) {
+            fxBench.loadProgram(1, data.type)
+            const tab = openFxReturn(2)
+            const bare = []
+            let count = 0
+            for (let i = 0; i < 48; ++i) {
+                const item = findChild(tab, "fxParam_" + i)
+                if (!item)
+                    continue
+                ++count
+                const text = item.modelData.isSwitch ? item.children[1].children[1].text : item.children[0].valueText
+                if (item.modelData.isSwitch ? (text !== "On" && text !== "Off") : (text === "" || /^-?[0-9]+$/.test(text)))
+                    bare.push(item.modelData.label + ": " + text)
+            }
+            compare(count, data.count)
+            compare(bare, [])
+        }
+
         // A factory multiband preset recalled offline onto unit 1: the
         // dynamics pass their processed signal alone at 0 dB, and trim,
         // attack and release read in dB and as multipliers.
