@@ -26,6 +26,7 @@ constexpr sChoices kChoices[] = {
     {IFX_PARAM_DELAY_MODE_216, 3, {"Stereo", "Ping-Pong", "Cross"}},
     {IFX_PARAM_DLYDAMPSLPE_222, 2, {"6 dB/oct", "12 dB/oct"}},
     {IFX_PARAM_NOTEMODE_226, 3, {"Both", "Left", "Right"}},
+    {IFX_PARAM_TYPE, 2, {"Peak", "RMS"}},  // the multiband compressors' detector
 };
 
 const sChoices* ChoicesOf(int type)

@@ -78,8 +78,8 @@ struct sMeantMinimum
 const sMeantMinimum kMeantMinimum[] = {
     {"^(Deesser|Dynamic EQ 4|MultiBC Four|MultiBCThree) dry$", "", "dynamics pass their processed signal alone"},
     {" switch$", "", "off is a setting of a switch"},
-    {"^(Delay (Delay Mode|DlyDampSlpe|NoteMode)|Flanger (ModLFOSelct|Mod Mode|Mod Type))$", "",
-     "the first choice is a setting"},
+    {"^(Delay (Delay Mode|DlyDampSlpe|NoteMode)|Flanger (ModLFOSelct|Mod Mode|Mod Type)|MultiBC( Four|Three) Type)$",
+     "", "the first choice is a setting"},
     {"^(MultiBC Four|MultiBCThree) band [1-4] (ratio|make-up)$", "^Multi[34]Flat$",
      "a flat preset neither compresses nor lifts"},
     {"^MultiBCThree band 4 (ratio|make-up)$", "", "the three-band program has no fourth band"},
@@ -152,7 +152,7 @@ QList<sSetting> FXSettings(const sNVFX& fx)
             what += QLatin1Char(' ') + QString::fromLatin1(FXSubParamName(int(entry.mSubType)));
         if (type.mMin == 0x8000 && type.mMax == 0x8010 && entry.mParamType != IFX_PARAM_MODLFOSELCT &&
             entry.mParamType != IFX_PARAM_MOD_MODE && entry.mParamType != IFX_PARAM_MOD_TYPE &&
-            entry.mParamType != IFX_PARAM_DLYDAMPSLPE_222)
+            entry.mParamType != IFX_PARAM_DLYDAMPSLPE_222 && entry.mParamType != IFX_PARAM_TYPE)
             what += QStringLiteral(" switch");
         out << sSetting{what, p[i], type.mMin};
     }

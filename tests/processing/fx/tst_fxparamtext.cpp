@@ -75,6 +75,7 @@ private slots:
         QTest::newRow("122 Attack bottom") << 122 << 0x8000 << "\u00d70.25";
         QTest::newRow("122 Attack top") << 122 << 0x8200 << "\u00d74.00";
         QTest::newRow("123 Release step 16") << 123 << 0x8100 << "\u00d71.00";
+        QTest::newRow("131 Type") << 131 << 0x8010 << "RMS";
         QTest::newRow("132 Soft Knee on") << 132 << 0x8010 << "On";
         QTest::newRow("116 Band In off") << 116 << 0x8000 << "Off";
         // The codes of the table's other units.
