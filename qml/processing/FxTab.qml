@@ -52,15 +52,15 @@ Item {
             const label = holder.fxParamLabel(i)
             const min = holder.fxParamMin(i)
             const max = holder.fxParamMax(i)
-            // A parameter whose range the tables do not give (the delay's
-            // regeneration, filters, mode...) reads 0 to 0: a knob over that
-            // turns without changing the value, which the page then loses.
-            // It is set over the whole word instead, as the console stores
-            // it, and shown as the number it is.
+            // A parameter whose range the tables do not give reads 0 to 0:
+            // a knob over that turns without changing the value, which the
+            // page then loses.  It is set over the whole word instead, as
+            // the console stores it, and shown as the number it is.  Every
+            // other value reads in its unit and moves by its type's step.
             const ranged = max > min
             out.push({ index: i, label: label, min: ranged ? min : 0, max: ranged ? max : 0xFFFF, ranged: ranged,
-                       driver: list.get(i),
-                       isSwitch: min === holder.stdSwitchValues[0] && max === holder.stdSwitchValues[1] })
+                       driver: list.get(i), step: ranged ? holder.fxParamStep(i) : 0,
+                       isSwitch: holder.fxParamIsSwitch(i) })
         }
         return out
     }
@@ -216,10 +216,18 @@ Item {
                     objectName: "fxParameters"
                     model: tab.parameters()
                     delegate: Item {
+                        id: param
                         required property var modelData
                         objectName: "fxParam_" + modelData.index
-                        width: 120
+                        // Wide enough for the whole label ("Release MultiBC Band 3").
+                        width: Math.max(120, Math.ceil(labelWidth.advanceWidth) + Theme.spacing + 2)
                         height: 170
+                        TextMetrics {
+                            id: labelWidth
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.fontSmall
+                            text: param.modelData.label
+                        }
                         Rotary {
                             objectName: "knob"
                             anchors.fill: parent
@@ -228,10 +236,9 @@ Item {
                             driver: parent.modelData.isSwitch ? null : parent.modelData.driver
                             min: parent.modelData.min
                             max: parent.modelData.max
-                            step: parent.modelData.ranged && parent.modelData.min >= 0x8000 ? 16 : 0
-                            valueText: !driver ? "" : parent.modelData.ranged && parent.modelData.min >= 0x8000
-                                                      ? String(Math.max(0, Math.trunc((driver.value - 0x8000) / 16)) + 1)
-                                                      : String(driver.value)
+                            step: parent.modelData.step
+                            valueText: driver && tab.holder ? tab.holder.fxParamText(parent.modelData.index, driver.value)
+                                                            : ""
                         }
                         Rectangle {
                             anchors.fill: parent

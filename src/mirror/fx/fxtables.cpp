@@ -300,6 +300,31 @@ constexpr sParamRange kParamRanges[] = {
     {IFX_PARAM_TRIM, 0x7e80, 0x8180, 9},
     {IFX_PARAM_ATTACK_122, 0x8000, 0x8200, 0},
     {IFX_PARAM_RELEASE_123, 0x8000, 0x8200, 0},
+    // The flanger's and the delay's settings, which the console's table
+    // leaves without a range: steps from 0x8000 (percent, degrees, speed in
+    // 0.05 Hz, a choice), the pre-delay in milliseconds from 0x8000, and the
+    // filters as frequency codes (high-pass 20 Hz to 2 kHz, low-pass and
+    // damping 1 kHz to 20 kHz).
+    {IFX_PARAM_MODLFOSPEED, 0x8000, 0x8c70, 4},  // 0.05 to 10 Hz
+    {IFX_PARAM_MODLFOSELCT, 32768, 32784, 4},    // a choice of two
+    {IFX_PARAM_MODLFOPHASE, 0x8000, 0x8b40, 4},  // 0 to 180 degrees
+    {IFX_PARAM_MODPANSPEED, 0x8000, 0x8c70, 4},
+    {IFX_PARAM_MODPANDEPTH, 0x8000, 0x8640, 4},  // 0 to 100 %
+    {IFX_PARAM_MOD_DEPTH_39, 0x8000, 0x8640, 4},
+    {IFX_PARAM_MODPREDELAY, 0x8000, 0x8140, 6},  // 0 to 20 ms
+    {IFX_PARAM_MOD_WIDTH, 0x8000, 0x8640, 4},
+    {IFX_PARAM_MOD_REGEN, 0x8000, 0x8640, 4},
+    {IFX_PARAM_MOD_MODE, 32768, 32784, 4},
+    {IFX_PARAM_MOD_TYPE, 32768, 32784, 4},
+    {IFX_PARAM_MANUAL_LFO, 0x8000, 0x8640, 4},
+    {IFX_PARAM_DELAY_MODE_216, 0x8000, 0x8020, 4},  // a choice of three
+    {IFX_PARAM_DELAY_REGEN_217, 0x8000, 0x8640, 4},
+    {IFX_PARAM_DELAY_WIDTH_218, 0x8000, 0x8640, 4},
+    {IFX_PARAM_DELAYINHPF_219, 10699, 41314, 15},
+    {IFX_PARAM_DELAYINLPF_220, 36707, 56622, 15},
+    {IFX_PARAM_DLYDAMPFREQ_221, 36707, 56622, 15},
+    {IFX_PARAM_DLYDAMPSLPE_222, 32768, 32784, 4},
+    {IFX_PARAM_NOTEMODE_226, 0x8000, 0x8020, 4},
 };
 
 struct sParamTypeTable

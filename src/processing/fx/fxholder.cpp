@@ -3,6 +3,7 @@
 #include "channels/strips/audiochannel.h"
 #include "drivers/features/fxtaphelper.h"
 #include "mirror/recipients/processing/fxrecipient.h"
+#include "processing/fx/fxparamtext.h"
 #include "protocol/core/endpoint.h"
 #include "protocol/wire/log.h"
 
@@ -128,6 +129,24 @@ QString cFXDriverHolder::fxParamLabel(int fxParamIdx) const
         if (&other != d && other.valid && other.name == d->name)
             return d->name + QLatin1Char(' ') + QString::fromLatin1(FXSubParamName(d->subType));
     return d->name;
+}
+
+QString cFXDriverHolder::fxParamText(int fxParamIdx, int value) const
+{
+    const sDescriptor* d = Descriptor(fxParamIdx);
+    return d != nullptr && d->valid ? FXParamText(d->paramType, value) : QString();
+}
+
+int cFXDriverHolder::fxParamStep(int fxParamIdx) const
+{
+    const sDescriptor* d = Descriptor(fxParamIdx);
+    return d != nullptr && d->valid ? FXParamStep(d->paramType) : 0;
+}
+
+bool cFXDriverHolder::fxParamIsSwitch(int fxParamIdx) const
+{
+    const sDescriptor* d = Descriptor(fxParamIdx);
+    return d != nullptr && d->valid && FXParamKind(d->paramType) == eFXParamKind::Switch;
 }
 
 UWORD cFXDriverHolder::fxParamMin(int fxParamIdx) const
@@ -347,7 +366,11 @@ void cFXDriverHolder::ProgTypeChanged()
         {
             const sFXParamTypeInfo& info = GetFXParamTypeInfo(int(entry.mParamType));
             const std::string_view typeName = FXParamTypeName(info);
-            d = {true, QString::fromLatin1(typeName.data(), qsizetype(typeName.size())), int(entry.mSubType), info.mMin,
+            d = {true,
+                 QString::fromLatin1(typeName.data(), qsizetype(typeName.size())),
+                 int(entry.mSubType),
+                 int(entry.mParamType),
+                 info.mMin,
                  info.mMax};
         }
         else

@@ -110,6 +110,14 @@ public:
     // sub-parameter's name where another parameter of the program has the
     // same name ("Delay Left", "Delay Right"); empty without a parameter.
     Q_INVOKABLE QString fxParamLabel(int fxParamIdx) const;
+    // A value of parameter fxParamIdx in the unit its parameter type gives
+    // ("30 %", "100 Hz", "454 ms", "3/4 beat", "On"); empty without a
+    // parameter.
+    Q_INVOKABLE QString fxParamText(int fxParamIdx, int value) const;
+    // The step its control moves by (16 for the steps from 0x8000, 0 for
+    // codes), and whether it is an on/off switch.
+    Q_INVOKABLE int fxParamStep(int fxParamIdx) const;
+    Q_INVOKABLE bool fxParamIsSwitch(int fxParamIdx) const;
     // Opaque colour of a family; transparent black for the multiband, de-esser
     // and dynamic-EQ families and for any value outside 1-15.
     Q_INVOKABLE QColor colorFromUIFxType(eUIFxType FxType) const;
@@ -171,6 +179,7 @@ private:
         bool valid = false;
         QString name;
         int subType = 0;
+        int paramType = 0;
         UWORD min = 0;
         UWORD max = 0;
     };

@@ -1,6 +1,7 @@
 // Every factory preset and factory FX library the program supplies, recalled
 // offline: each value lands in the range of the control that edits it, and
 // nothing is logged as an error.
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <cstring>
@@ -53,6 +54,110 @@ void CheckSideChain(QStringList& bad, const char* preset, UBYTE type, UWORD freq
 
 // The FX index of a value 0x8000 + 16 n.
 int Index(UWORD v) { return (int(v) - 0x8000) / 16; }
+// The value of FX index n.
+constexpr int Code(int n) { return 0x8000 + 16 * n; }
+
+// A value a recall set, with the bottom code of the control that edits it.
+struct sSetting
+{
+    QString what;
+    int value;
+    int min;
+};
+
+// Where a value at the bottom of its range is what the preset means: the
+// setting and the preset's name (regular expressions), and why.  Any other
+// value at (or below) its bottom code is one the preset forgot to set.
+struct sMeantMinimum
+{
+    const char* what;
+    const char* preset;
+    const char* why;
+};
+
+const sMeantMinimum kMeantMinimum[] = {
+    {"^(Deesser|Dynamic EQ 4|MultiBC Four|MultiBCThree) dry$", "", "dynamics pass their processed signal alone"},
+    {" switch$", "", "off is a setting of a switch"},
+    {"^(Delay (Delay Mode|DlyDampSlpe|NoteMode)|Flanger (ModLFOSelct|Mod Mode|Mod Type)|MultiBC( Four|Three) Type)$",
+     "", "the first choice is a setting"},
+    {"^(MultiBC Four|MultiBCThree) band [1-4] (ratio|make-up)$", "^Multi[34]Flat$",
+     "a flat preset neither compresses nor lifts"},
+    {"^MultiBCThree band 4 (ratio|make-up)$", "", "the three-band program has no fourth band"},
+    {"^valve trim$", "^(?!Tube Stage$)", "the valve stage is out, at the console's power-on trim"},
+    {"^compressor dry$", "", "the compressor's parallel dry path is off"},
+    {"^compressor make-up$", "^(Pk - Limit|Manual Peak|Manual RMS)$",
+     "a limiter, and a model as it starts, add no gain"},
+    {"^compressor make-up$", "^(Drum HiHat|DI Box \\+48v|Line Level Input|Microphone Input)$",
+     "an input without compression keeps the compressor out as a fresh strip has it"},
+};
+
+// "preset: what at its bottom code value" for every setting at its bottom
+// that no row of kMeantMinimum explains.
+void CheckNotAtMinimum(QStringList& bad, const char* preset, const QList<sSetting>& settings)
+{
+    const QString name = QString::fromLatin1(preset);
+    for (const sSetting& s : settings)
+    {
+        if (s.value > s.min)
+            continue;
+        bool meant = false;
+        for (const sMeantMinimum& row : kMeantMinimum)
+            meant = meant || (QRegularExpression(QString::fromLatin1(row.what)).match(s.what).hasMatch() &&
+                              QRegularExpression(QString::fromLatin1(row.preset)).match(name).hasMatch());
+        if (!meant)
+            bad << QStringLiteral("%1: %2 at its bottom code %3").arg(name, s.what).arg(s.value);
+    }
+}
+
+// What an FX record's recall set: both levels and every parameter the
+// program has, the dynamic EQ's and multiband compressors' band settings at
+// the bottom codes of their controls.
+QList<sSetting> FXSettings(const sNVFX& fx)
+{
+    const int program = fx.progType;
+    const QString prog = QString::fromLatin1(FXProgramName(program).data(), qsizetype(FXProgramName(program).size()));
+    QList<sSetting> out{{prog + QStringLiteral(" dry"), fx.level152, 0x2600},
+                        {prog + QStringLiteral(" wet"), fx.level150, 0x2600}};
+    const UWORD* p = fx.params;
+    for (int b = 0; b < 4; ++b)
+    {
+        const QString band = QStringLiteral("%1 band %2 ").arg(prog).arg(b + 1);
+        if (program == 28)
+            out << sSetting{band + QStringLiteral("width"), p[b], Code(0)}
+                << sSetting{band + QStringLiteral("frequency"), p[4 + b], 10699}
+                << sSetting{band + QStringLiteral("ratio"), p[8 + b], Code(0)}
+                << sSetting{band + QStringLiteral("threshold"), p[12 + b], Code(-62)}
+                << sSetting{band + QStringLiteral("above switch"), p[16 + b], Code(0)};
+        if (program == 29 || program == 30)
+            out << sSetting{band + QStringLiteral("threshold"), p[b], Code(-42)}
+                << sSetting{band + QStringLiteral("in switch"), p[4 + b], Code(0)}
+                << sSetting{band + QStringLiteral("make-up"), p[8 + b], Code(0)}
+                << sSetting{band + QStringLiteral("ratio"), p[12 + b], Code(0)};
+    }
+    if (program == 29 || program == 30)
+    {
+        for (int x = 0; x < 3; ++x)
+            out << sSetting{QStringLiteral("%1 crossover %2").arg(prog).arg(x + 1), p[20 + x], 10699};
+        out << sSetting{prog + QStringLiteral(" slope"), p[23], Code(0)};
+    }
+    for (int i = 0; i < FX_RACK_PARAM_COUNT; ++i)
+    {
+        const sFXProgParamEntry& entry = GetFXProgParamEntry(program, i);
+        const sFXParamTypeInfo& type = GetFXParamTypeInfo(int(entry.mParamType));
+        if (entry.mParamType == 0 || type.mMin >= type.mMax)
+            continue;
+        const std::string_view typeName = FXParamTypeName(type);
+        QString what = prog + QLatin1Char(' ') + QString::fromLatin1(typeName.data(), qsizetype(typeName.size()));
+        if (entry.mSubType != 0)
+            what += QLatin1Char(' ') + QString::fromLatin1(FXSubParamName(int(entry.mSubType)));
+        if (type.mMin == 0x8000 && type.mMax == 0x8010 && entry.mParamType != IFX_PARAM_MODLFOSELCT &&
+            entry.mParamType != IFX_PARAM_MOD_MODE && entry.mParamType != IFX_PARAM_MOD_TYPE &&
+            entry.mParamType != IFX_PARAM_DLYDAMPSLPE_222 && entry.mParamType != IFX_PARAM_TYPE)
+            what += QStringLiteral(" switch");
+        out << sSetting{what, p[i], type.mMin};
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -266,6 +371,64 @@ private slots:
         }
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join(QLatin1Char('\n'))));
         QCOMPARE(log.count(QStringLiteral("ERROR")), 0);
+    }
+
+    // No factory preset or FX library leaves a value at the bottom code of
+    // its control unless it means it (the table above says where and why):
+    // each recalled offline, channel presets onto input 1, FX libraries onto
+    // unit 0.
+    void noValueLeftAtItsBottom()
+    {
+        f->live().optionFlags.libraryFlags = 0x0F;
+        QStringList bad;
+        for (int i = 0; i < LibPreset_GetFactoryPresetCount(); ++i)
+        {
+            const sLibrary& lib = *LibPreset_GetFactoryPreset(i);
+            if (lib.type == LIB_TYPE_USER_PERMISSIONS || lib.type == LIB_TYPE_INPUT_PATCH)
+                continue;
+            f->send(Recall(12, 0, UWORD(i)));
+            const sNVChannel& c = f->live().channels[0];
+            const bool all = lib.type == LIB_TYPE_INPUT_CHANNEL;
+            QList<sSetting> settings;
+            if (all || lib.type == LIB_TYPE_PREAMP_MODEL)
+                settings << sSetting{QStringLiteral("valve trim"), c.preampModel.trim, 0x6800};
+            if (all)
+                settings << sSetting{QStringLiteral("trim"), c.trim, 0x6800};
+            if (all || lib.type == LIB_TYPE_GATE)
+                settings << sSetting{QStringLiteral("gate threshold"), c.gate.threshold, 0x5200}
+                         << sSetting{QStringLiteral("gate depth"), c.gate.depth, 0x8000}
+                         << sSetting{QStringLiteral("gate attack"), c.gate.attack, 0x2261}
+                         << sSetting{QStringLiteral("gate hold"), c.gate.hold, 0x5d18}
+                         << sSetting{QStringLiteral("gate release"), c.gate.release, 0x6d5c};
+            if (all || lib.type == LIB_TYPE_PEQ)
+            {
+                settings << sSetting{QStringLiteral("HPF frequency"), c.hpf.freq, 10699};
+                for (const sNVPEQBand& band : c.peq.bands)
+                    settings << sSetting{QStringLiteral("PEQ gain"), band.gain, 0x7100}
+                             << sSetting{QStringLiteral("PEQ frequency"), band.freq, 10699};
+            }
+            if (all || lib.type == LIB_TYPE_GEQ)
+                for (UWORD gain : c.geq.gains)
+                    settings << sSetting{QStringLiteral("GEQ gain"), gain, 0x7400};
+            if (all || lib.type == LIB_TYPE_COMPRESSOR)
+            {
+                settings << sSetting{QStringLiteral("compressor dry"), c.comp.dryLevel, 0x2600}
+                         << sSetting{QStringLiteral("compressor wet"), c.comp.wetLevel, 0x2600};
+                if (c.comp.type <= 1)
+                    settings << sSetting{QStringLiteral("compressor threshold"), int(Comp(14)), 0x5200}
+                             << sSetting{QStringLiteral("compressor make-up"), int(Comp(16)), 0x8000}
+                             << sSetting{QStringLiteral("compressor attack"), int(Comp(17)), 0x2261}
+                             << sSetting{QStringLiteral("compressor release"), int(Comp(18)), 0x6d5c};
+            }
+            CheckNotAtMinimum(bad, lib.name, settings);
+        }
+        for (int j = 0; j < GetFactoryLibraryCount(); ++j)
+        {
+            f->send(Recall(15, 0, UWORD(j)));
+            CheckNotAtMinimum(bad, reinterpret_cast<const char*>(GetFactoryLibrary(j) + 2),
+                              FXSettings(f->live().fx[0]));
+        }
+        QVERIFY2(bad.isEmpty(), qPrintable(bad.join(QLatin1Char('\n'))));
     }
 
     // A vocal multiband compresses gently: ratios between 1.25 and 2 : 1,

@@ -130,6 +130,30 @@ private slots:
         QVERIFY(fx->deEsserMeterDriver() != nullptr);
     }
 
+    // A value of a parameter reads in the unit of the current program's
+    // parameter type; nothing without a parameter.
+    void parameterTextsFollowTheProgram()
+    {
+        Select(cChannel::FX_RETURN, 2);
+        cFXDriverHolder* fx = Fx();
+        QCOMPARE(fx->fxParamText(0, 454), QStringLiteral("454 ms"));
+        QCOMPARE(fx->fxParamText(3, 0x81e0), QStringLiteral("30 %"));   // Delay Regen
+        QCOMPARE(fx->fxParamText(5, 21399), QStringLiteral("100 Hz"));  // DelayInHPF
+        QCOMPARE(fx->fxParamText(11, 0x8060), QStringLiteral("3/4 beat"));
+        QVERIFY(fx->fxParamIsSwitch(9));   // DlyLink
+        QVERIFY(!fx->fxParamIsSwitch(8));  // DlyDampSlpe, a choice of two
+        QCOMPARE(fx->fxParamStep(3), 16);
+        QCOMPARE(fx->fxParamStep(5), 0);
+        QCOMPARE(fx->fxParamText(15, 5), QString());
+        QCOMPARE(fx->fxParamText(-1, 5), QString());
+        QCOMPARE(fx->fxParamText(48, 5), QString());
+        LoadProgram(1, 29);
+        QCOMPARE(fx->fxParamText(24, 0x8000), QStringLiteral("0.0 dB"));      // Trim
+        QCOMPARE(fx->fxParamText(28, 0x8080), QStringLiteral("\u00d70.50"));  // Attack
+        QCOMPARE(fx->fxParamText(32, 0x8100), QStringLiteral("\u00d71.00"));  // Release
+        QCOMPARE(fx->fxParamText(3, 0x81e0), QString());                      // no parameter of the table there
+    }
+
     void programTypes_data()
     {
         QTest::addColumn<int>("type");

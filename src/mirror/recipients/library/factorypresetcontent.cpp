@@ -271,6 +271,10 @@ constexpr UWORD kPreampGain = 0x9c00;
 
 // --- FX programs -----------------------------------------------------------------------
 
+constexpr int kProgFlanger = 7;
+constexpr int kProgDeEsser = 21;
+constexpr int kProgBBD = 34;
+constexpr int kProgDelay = 35;
 constexpr int kProgDynEQ = 28;
 constexpr int kProgMBC4 = 29;
 constexpr int kProgMBC3 = 30;
@@ -396,6 +400,120 @@ void FillMBC(const sMBC& p, UWORD (&params)[48])
     params[36] = Index(0);  // bands not linked
 }
 
+// The delay: the two times in ms, the mode (0 stereo, 1 ping-pong, 2
+// cross), regeneration and width in %, the input filters and the damping in
+// Hz, the damping slope (0 6 dB/oct, 1 12 dB/oct), and the note values
+// (7 a quarter, 6 a dotted eighth, 4 an eighth) the times take when the
+// tempo sets them.  Free times, unlinked, not on the global tempo.
+struct sDelay
+{
+    const char* name;
+    int leftMs, rightMs;
+    int mode;
+    int regen, width;
+    double hpfHz, lpfHz, dampHz;
+    int dampSlope;
+    int leftNote, rightNote;
+};
+
+constexpr sDelay kDelays[] = {
+    {"Stereo Tap Basic", 375, 500, 0, 25, 100, 100, 10000, 8000, 0, 6, 7},
+    {"Stereo Tap Kraft", 240, 480, 1, 40, 100, 150, 8000, 6000, 1, 4, 7},
+    {"Stereo Tap Long", 750, 1000, 0, 45, 100, 120, 7000, 5000, 1, 9, 10},
+    {"Stereo Tap Shimmer", 330, 440, 2, 55, 100, 400, 16000, 12000, 0, 5, 7},
+    {"Stereo Tap Slap", 95, 120, 0, 10, 60, 150, 6000, 5000, 1, 1, 3},
+    {"Stereo Tap Vocal", 280, 420, 0, 20, 80, 200, 9000, 7000, 0, 4, 6},
+    {"Stereo Tap Wide", 250, 375, 2, 30, 100, 150, 10000, 8000, 0, 4, 6},
+};
+
+void FillDelay(const sDelay& p, UWORD (&params)[48])
+{
+    params[0] = UWORD(p.leftMs);
+    params[1] = UWORD(p.rightMs);
+    params[2] = Index(p.mode);
+    params[3] = Index(p.regen);
+    params[4] = Index(p.width);
+    params[5] = Freq(p.hpfHz);
+    params[6] = Freq(p.lpfHz);
+    params[7] = Freq(p.dampHz);
+    params[8] = Index(p.dampSlope);
+    params[9] = Index(0);   // sides not linked
+    params[10] = Index(0);  // own tempo
+    params[11] = Index(p.leftNote);
+    params[12] = Index(p.rightNote);
+    params[13] = Index(0);  // times in ms
+    params[14] = Index(0);  // notes on both sides
+}
+
+// The bucket-brigade delay: its two times in ms and their note values.
+struct sBBD
+{
+    const char* name;
+    int leftMs, rightMs;
+    int leftNote, rightNote;
+};
+
+constexpr sBBD kBBDs[] = {
+    {"BBD Lofi Stutter", 90, 135, 1, 3},
+    {"BBD Long Delay", 600, 900, 7, 9},
+    {"BBD Thick Guitar", 25, 32, 4, 6},
+    {"BBD Vocal", 220, 330, 4, 6},
+};
+
+void FillBBD(const sBBD& p, UWORD (&params)[48])
+{
+    params[0] = UWORD(p.leftMs);
+    params[1] = UWORD(p.rightMs);
+    params[4] = Index(0);   // sides not linked
+    params[13] = Index(0);  // times in ms
+    params[14] = Index(p.leftNote);
+    params[15] = Index(p.rightNote);
+    params[16] = Index(0);  // own tempo
+}
+
+// The flanger: LFO wave (0 sine, 1 triangle), phase between the sides in
+// degrees, LFO speed in 0.05 Hz steps from 0.05 Hz, depth, width and
+// regeneration in %, polarity (0 positive, 1 negative), pan speed (steps as
+// the LFO's) and depth in %, mode (0 mono, 1 stereo), pre-delay in ms and
+// the manual LFO position in %.
+struct sFlanger
+{
+    const char* name;
+    int wave, phase, speed, depth, width, regen, polarity, panSpeed, panDepth, mode, predelayMs, manual;
+};
+
+constexpr sFlanger kFlangers[] = {
+    {"Flange Classic", 0, 90, 3, 60, 100, 40, 0, 1, 20, 1, 1, 50},
+    {"Flange Hard", 1, 180, 9, 90, 100, 75, 1, 3, 30, 1, 2, 50},
+    {"Flange Jangle", 0, 90, 15, 40, 80, 30, 0, 5, 25, 1, 1, 50},
+    {"Flange Space", 0, 120, 1, 80, 100, 55, 1, 1, 50, 1, 4, 50},
+};
+
+void FillFlanger(const sFlanger& p, UWORD (&params)[48])
+{
+    params[0] = Index(p.wave);
+    params[1] = Index(p.phase);
+    params[2] = Index(p.speed);
+    params[3] = Index(p.depth);
+    params[4] = Index(p.width);
+    params[5] = Index(p.regen);
+    params[6] = Index(p.polarity);
+    params[8] = Index(p.panSpeed);
+    params[9] = Index(p.panDepth);
+    params[10] = Index(p.mode);
+    params[11] = Index(p.predelayMs);
+    params[12] = Index(p.manual);
+}
+
+template <typename T, size_t N>
+const T* FindByName(const T (&table)[N], const char* name)
+{
+    for (const T& p : table)
+        if (std::strcmp(p.name, name) == 0)
+            return &p;
+    return nullptr;
+}
+
 }  // namespace
 
 void FillFreshStrip(sNVChannel& c)
@@ -490,9 +608,50 @@ void FillFactoryChannelPreset(eLibraryType type, const char* name, sLibraryChann
     }
 }
 
+void FactoryFXLevels(int program, UWORD& wet, UWORD& dry)
+{
+    if (program == kProgDeEsser || program == kProgDynEQ || program == kProgMBC4 || program == kProgMBC3)
+    {
+        // Dynamics process the whole signal: no dry path beside them.
+        wet = 0x8000;  // 0 dB
+        dry = 0x2600;  // -90 dB, off
+        return;
+    }
+    // The levels of a fresh unit.
+    wet = 0x7C00;  // -4 dB
+    dry = 0x7C00;
+}
+
 bool FillFactoryFXParams(int program, const char* name, UWORD (&params)[48])
 {
     std::fill(std::begin(params), std::end(params), UWORD(0));
+    if (program == kProgDelay)
+    {
+        if (const sDelay* p = FindByName(kDelays, name))
+        {
+            FillDelay(*p, params);
+            return true;
+        }
+        return false;
+    }
+    if (program == kProgBBD)
+    {
+        if (const sBBD* p = FindByName(kBBDs, name))
+        {
+            FillBBD(*p, params);
+            return true;
+        }
+        return false;
+    }
+    if (program == kProgFlanger)
+    {
+        if (const sFlanger* p = FindByName(kFlangers, name))
+        {
+            FillFlanger(*p, params);
+            return true;
+        }
+        return false;
+    }
     if (program == kProgDynEQ)
     {
         for (const sDynEQ& p : kDynEQs)

@@ -20,7 +20,14 @@ void FillFreshStrip(sNVChannel& strip);
 void FillFactoryChannelPreset(eLibraryType type, const char* name, sLibraryChannel& data);
 
 // The 48 parameter values of factory FX library `name` running `program`,
-// for the programs whose parameters are known here by meaning (dynamic EQ,
-// four- and three-band compressor).  False for any other program or name:
-// the caller takes the program table's values.
+// for the programs whose parameters are known here by meaning (flanger,
+// delay, bucket-brigade delay, dynamic EQ, four- and three-band
+// compressor).  False for any other program or name: the caller takes the
+// program table's values.
 bool FillFactoryFXParams(int program, const char* name, UWORD (&params)[48]);
+
+// The wet and dry levels (gain codes) of a factory FX library running
+// `program`: the dynamics (de-esser, dynamic EQ, multiband compressors) pass
+// their processed signal alone at 0 dB; every other program keeps the
+// levels of a fresh unit, -4 dB each.
+void FactoryFXLevels(int program, UWORD& wet, UWORD& dry);

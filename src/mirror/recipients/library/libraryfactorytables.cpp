@@ -229,6 +229,9 @@ constexpr UBYTE kFactoryFXUnitSetting = 1;
 constexpr size_t kFXNameOffset = 2;
 constexpr size_t kFXNameField = 19;
 constexpr size_t kFXParamsOffset = 22;
+// The two levels at the record's end.
+constexpr size_t kFXWetOffset = 150;
+constexpr size_t kFXDryOffset = 152;
 
 std::unique_ptr<std::array<sLibrary, kFactoryPresetCount>> BuildPresets()
 {
@@ -287,9 +290,14 @@ std::unique_ptr<std::array<tFXRecord, kFactoryFXLibraryCount>> BuildFXLibraries(
         r[0] = kFactoryFXUnitSetting;
         r[1] = UBYTE(row.program);
         std::strncpy(reinterpret_cast<char*>(r + kFXNameOffset), row.name, kFXNameField - 1);
-        // The dynamic-EQ and multiband libraries have settings of their own;
-        // every other parameter is at the program's own starting value, or
-        // at the bottom of its range when the program gives none.
+        UWORD wet = 0, dry = 0;
+        FactoryFXLevels(row.program, wet, dry);
+        WriteLE16(r + kFXWetOffset, wet);
+        WriteLE16(r + kFXDryOffset, dry);
+        // The flanger, delay, dynamic-EQ and multiband libraries have
+        // settings of their own; every other parameter is at the program's
+        // own starting value, or at the bottom of its range when the program
+        // gives none.
         UWORD own[FX_RACK_PARAM_COUNT];
         if (FillFactoryFXParams(row.program, row.name, own))
         {

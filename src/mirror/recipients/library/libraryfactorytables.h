@@ -21,6 +21,7 @@ int LibPreset_GetFactoryPresetCount();
 
 // FX library i (0-109) as a 154-byte FX record (byte 0 the unit setting,
 // byte 1 the FX program, bytes 2-20 the name and its terminator, bytes 22 on
-// the program's parameters), null from 110 on (and below 0).
+// the program's parameters, bytes 150-151 the wet and 152-153 the dry level),
+// null from 110 on (and below 0).
 const UBYTE* GetFactoryLibrary(int index);
 int GetFactoryLibraryCount();

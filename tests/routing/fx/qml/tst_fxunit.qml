@@ -42,8 +42,10 @@ Item {
         }
         function cleanup() {
             const tab = findChild(processing, "fxTab")
-            if (tab)
+            if (tab) {
                 tab.backPanelShown = false
+                findChild(tab, "fxProgramArea").contentY = 0
+            }
         }
 
         function test_delayParameterBothWays() {
@@ -61,9 +63,9 @@ Item {
             compare(hub.frames(), ["F7 17 17 0C 01 00 8C 0A"])  // 2700 ms on unit 1, parameter 0
             hub.deliver("17 17 0C 01 00 E8 03")
             compare(knob.driver.value, 1000)
-            compare(knob.valueText, "1000")
+            compare(knob.valueText, "1000 ms")
             hub.deliver("17 17 0C 02 00 F4 01")  // unit 2: not shown
-            compare(knob.valueText, "1000")
+            compare(knob.valueText, "1000 ms")
             // The tap buttons of the delay, each with its lamp.
             verify(findChild(tab, "fxTapLeft").visible)
             verify(findChild(tab, "fxTapGlobal").visible)
@@ -87,18 +89,20 @@ Item {
         // Every knob of the delay moves its value, which is sent and is
         // still there once the tab is shown again.
         function test_everyDelayKnobMovesAndStays_data() {
+            // Each to the top of its range: the last choice, 100 %, 2 kHz
+            // (high-pass), 20 kHz (low-pass, damping), the dotted whole.
             return [{ tag: "Delay Left", index: 0, value: 2700, frame: "F7 17 17 0C 01 00 8C 0A" },
                     { tag: "Delay Right", index: 1, value: 2700, frame: "F7 17 17 0C 01 01 8C 0A" },
-                    { tag: "Delay Mode", index: 2, value: 65535, frame: "F7 17 17 0C 01 02 FF FF" },
-                    { tag: "Delay Regen", index: 3, value: 65535, frame: "F7 17 17 0C 01 03 FF FF" },
-                    { tag: "Delay Width", index: 4, value: 65535, frame: "F7 17 17 0C 01 04 FF FF" },
-                    { tag: "DelayInHPF", index: 5, value: 65535, frame: "F7 17 17 0C 01 05 FF FF" },
-                    { tag: "DelayInLPF", index: 6, value: 65535, frame: "F7 17 17 0C 01 06 FF FF" },
-                    { tag: "DlyDampFreq", index: 7, value: 65535, frame: "F7 17 17 0C 01 07 FF FF" },
-                    { tag: "DlyDampSlpe", index: 8, value: 65535, frame: "F7 17 17 0C 01 08 FF FF" },
+                    { tag: "Delay Mode", index: 2, value: 32800, frame: "F7 17 17 0C 01 02 20 80" },
+                    { tag: "Delay Regen", index: 3, value: 34368, frame: "F7 17 17 0C 01 03 40 86" },
+                    { tag: "Delay Width", index: 4, value: 34368, frame: "F7 17 17 0C 01 04 40 86" },
+                    { tag: "DelayInHPF", index: 5, value: 41314, frame: "F7 17 17 0C 01 05 62 A1" },
+                    { tag: "DelayInLPF", index: 6, value: 56622, frame: "F7 17 17 0C 01 06 2E DD" },
+                    { tag: "DlyDampFreq", index: 7, value: 56622, frame: "F7 17 17 0C 01 07 2E DD" },
+                    { tag: "DlyDampSlpe", index: 8, value: 32784, frame: "F7 17 17 0C 01 08 10 80" },
                     { tag: "Note Left", index: 11, value: 32992, frame: "F7 17 17 0C 01 0B E0 80" },
                     { tag: "Note Right", index: 12, value: 32992, frame: "F7 17 17 0C 01 0C E0 80" },
-                    { tag: "NoteMode", index: 14, value: 65535, frame: "F7 17 17 0C 01 0E FF FF" }]
+                    { tag: "NoteMode", index: 14, value: 32800, frame: "F7 17 17 0C 01 0E 20 80" }]
         }
         function test_everyDelayKnobMovesAndStays(data) {
             let tab = openFxReturn(2)
@@ -118,6 +122,98 @@ Item {
             knob = findChild(tab, "fxParam_" + data.index).children[0]
             compare(knob.driver.value, data.value)
             compare(knob.position, 1)
+        }
+
+        // The console's values read in the unit of each parameter's type:
+        // times in ms, notes in beats, regeneration and width in %, filters
+        // in Hz, modes by name; never the code the console holds.
+        function test_delayValuesReadInTheirUnits_data() {
+            return [{ tag: "Left 454 ms", index: 0, bytes: "C6 01", text: "454 ms" },
+                    { tag: "Right 2700 ms", index: 1, bytes: "8C 0A", text: "2700 ms" },
+                    { tag: "Mode ping-pong", index: 2, bytes: "10 80", text: "Ping-Pong" },
+                    { tag: "Regen 30 %", index: 3, bytes: "E0 81", text: "30 %" },
+                    { tag: "Regen below its range", index: 3, bytes: "55 35", text: "0 %" },
+                    { tag: "Width 80 %", index: 4, bytes: "00 85", text: "80 %" },
+                    { tag: "InHPF 100 Hz", index: 5, bytes: "97 53", text: "100 Hz" },
+                    { tag: "InLPF 10 kHz", index: 6, bytes: "2F CB", text: "10.0 kHz" },
+                    { tag: "Damping 8 kHz", index: 7, bytes: "62 C5", text: "8.00 kHz" },
+                    { tag: "Damping slope", index: 8, bytes: "10 80", text: "12 dB/oct" },
+                    { tag: "Note dotted eighth", index: 11, bytes: "60 80", text: "3/4 beat" },
+                    { tag: "Note quarter", index: 12, bytes: "70 80", text: "1 beat" },
+                    { tag: "Note mode", index: 14, bytes: "10 80", text: "Left" }]
+        }
+        function test_delayValuesReadInTheirUnits(data) {
+            const tab = openFxReturn(2)
+            const knob = findChild(tab, "fxParam_" + data.index).children[0]
+            hub.deliver("17 17 0C 01 " + ("0" + data.index.toString(16).toUpperCase()).slice(-2) + " " + data.bytes)
+            compare(knob.valueText, data.text)
+        }
+
+        // Every knob of every program with listed parameters reads in a
+        // unit or by name, whatever the unit holds; a switch reads On or Off.
+        function test_everyProgramReadsInUnits_data() {
+            return [{ tag: "Flanger", type: 7, count: 12 }, { tag: "Dynamic EQ 4", type: 28, count: 7 },
+                    { tag: "MultiBC Four", type: 29, count: 13 }, { tag: "MultiBCThree", type: 30, count: 11 },
+                    { tag: "Bucket Brigade", type: 34, count: 7 }, { tag: "Delay", type: 35, count: 15 }]
+        }
+        function test_everyProgramReadsInUnits(data) {
+            fxBench.loadProgram(1, data.type)
+            const tab = openFxReturn(2)
+            const bare = []
+            let count = 0
+            for (let i = 0; i < 48; ++i) {
+                const item = findChild(tab, "fxParam_" + i)
+                if (!item)
+                    continue
+                ++count
+                const text = item.modelData.isSwitch ? item.children[1].children[1].text : item.children[0].valueText
+                if (item.modelData.isSwitch ? (text !== "On" && text !== "Off") : (text === "" || /^-?[0-9]+$/.test(text)))
+                    bare.push(item.modelData.label + ": " + text)
+            }
+            compare(count, data.count)
+            compare(bare, [])
+        }
+
+        // A factory multiband preset recalled offline onto unit 1: the
+        // dynamics pass their processed signal alone at 0 dB, and trim,
+        // attack and release read in dB and as multipliers.
+        function test_multibandPresetRecall_data() {
+            return [{ tag: "IEM Glue", index: 66, program: "MultiBC Four", attacks: [28, 29, 30, 31],
+                      releases: [32, 33, 34, 35] },
+                    { tag: "Vocal", index: 108, program: "MultiBC Four", attacks: [28, 29, 30, 31],
+                      releases: [32, 33, 34, 35] },
+                    { tag: "IEM Help", index: 67, program: "MultiBCThree", attacks: [28, 29, 30],
+                      releases: [32, 33, 34] }]
+        }
+        function test_multibandPresetRecall(data) {
+            const tab = openFxReturn(2)
+            hub.send("04 04 0F 01 00 " + ("0" + data.index.toString(16).toUpperCase()).slice(-2) + " 00")
+            compare(findChild(tab, "fxProgramName").text, data.program)
+            // The preset's name comes through the name driver's queued path.
+            tryCompare(findChild(tab, "fxPresetName"), "text", data.tag)
+            compare(findChild(tab, "fxDry").valueText, "-90.0 dB")
+            compare(findChild(tab, "fxWet").valueText, "0.0 dB")
+            const trim = findChild(tab, "fxParam_24").children[0]
+            compare(trim.label, "Trim")
+            compare(trim.valueText, "0.0 dB")
+            for (const i of data.attacks)
+                compare(findChild(tab, "fxParam_" + i).children[0].valueText, "\u00d70.50")
+            for (const i of data.releases)
+                compare(findChild(tab, "fxParam_" + i).children[0].valueText, "\u00d71.00")
+            verify(findChild(tab, "fxParam_26").modelData.isSwitch)  // soft knee
+            compare(findChild(tab, "fxParam_26").children[1].children[1].text, "On")
+        }
+
+        // The tab fits at every standard size with the delay's knobs and
+        // with a recalled multiband preset: nothing overlaps or is cut.
+        function test_layoutAtEverySize_data() {
+            return [{ tag: "Delay", recall: -1 }, { tag: "IEM Glue", recall: 66 }]
+        }
+        function test_layoutAtEverySize(data) {
+            const tab = openFxReturn(2)
+            if (data.recall >= 0)
+                hub.send("04 04 0F 01 00 " + data.recall.toString(16).toUpperCase() + " 00")
+            compare(layoutCheck.strictAtSizes(world), "")
         }
 
         // Programs whose parameters the tables do not list say that the
@@ -142,6 +238,11 @@ Item {
             const lock = findChild(tab, "fxParam_10")
             verify(lock)
             const button = lock.children[1].children[1]
+            // Scrolled into view: the knobs above it may fill the page.
+            const area = findChild(tab, "fxProgramArea")
+            area.contentY = Math.max(0, Math.min(lock.mapToItem(area.contentItem, 0, 0).y,
+                                                 area.contentHeight - area.height))
+            waitForRendering(tab)
             hub.deliver("17 17 0C 01 0A 00 80")  // LockGlobal off
             compare(button.text, "Off")
             mouseClick(button)
