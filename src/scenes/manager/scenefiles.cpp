@@ -391,7 +391,17 @@ bool cSceneManager::copyLocalToWorking(int LocalIndex)
     const QString folder = WorkingSceneFolder();
     if (!mWorkingFSManager || !mWorkingFSManager->evaluateWorkingDirIsValid())
     {
-        Report(QStringLiteral("Copy to Working"), QStringLiteral("Failed to save scene"));
+        // A working folder that cannot be written says why.
+        const QString why = cFileIO::WhyNotWritable(folder);
+        if (why.isEmpty())
+            Report(QStringLiteral("Copy to Working"), QStringLiteral("Failed to save scene"));
+        else
+        {
+            cFileIO::SetLastFailure(why);
+            Report(
+                QStringLiteral("Copy to Working"),
+                NotSavedText(SceneNumberText(LocalIndex), QStringLiteral("The scene files were kept as they were.")));
+        }
         return false;
     }
     const int number = NextFreeSceneNumber(folder);

@@ -133,6 +133,16 @@ void cFileIO::SetLastFailure(const QString& text)
 
 void cFileIO::ClearLastFailure() { tLastFailure.clear(); }
 
+QString cFileIO::WhyNotWritable(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString target = info.exists() || path.isEmpty() ? path : info.absolutePath();
+    errno = 0;
+    if (target.isEmpty() || ::access(QFile::encodeName(target).constData(), W_OK) == 0)
+        return QString();
+    return errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("Cannot be written");
+}
+
 cFileIO::cUnsyncedWrites::cUnsyncedWrites(const QString& folder) : mPrevious(tUnsyncedFolder)
 {
     tUnsyncedFolder = QFileInfo(folder).absoluteFilePath();
@@ -150,7 +160,13 @@ int cFileIO::SaveToFile(QByteArray& data, QString path)
     const QByteArray name = path.toLatin1();
     if (!file.open(QIODevice::WriteOnly))
     {
-        RecordFailure(file);
+        // QSaveFile words some refusals of its own ("Existing file ... is
+        // not writable"): the system's reason says more.
+        const QString why = WhyNotWritable(path);
+        if (why.isEmpty())
+            RecordFailure(file);
+        else
+            SetLastFailure(why);
         LOG_ERROR("%s Cannot %s file: %s", "SaveToFile", "open", name.constData());
         return -1;
     }

@@ -52,6 +52,9 @@ public:
     // clears it before a save it reports.
     static void SetLastFailure(const QString& text = QString());
     static void ClearLastFailure();
+    // Why `path` (a file, or the folder it would be made in when it does
+    // not exist) cannot be written, in the system's words; "" when it can.
+    static QString WhyNotWritable(const QString& path);
 
     // 0; -1 open failed; -2 write failed; -3 commit failed.  The file at path
     // is replaced only by a complete new content (written beside it, synced,

@@ -1,6 +1,8 @@
 #include "services/settings/persistentsetting.h"
 
+#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -13,22 +15,33 @@ namespace
 // A failed write is told once, until a write works again: a full disk would
 // otherwise raise an alert for every preference the user touches.
 std::atomic<bool> sFailing{false};
+
+// QSettings tells only that its file could not be written: a file written
+// beside it the same way finds the system's reason.
+QString WhyNotSaved(const QString& settingsFile)
+{
+    QTemporaryFile probe(QFileInfo(settingsFile).absolutePath() + QStringLiteral("/.probe-XXXXXX"));
+    errno = 0;
+    if (!probe.open())
+        return errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : probe.errorString();
+    const QByteArray page(4096, '\0');
+    if (probe.write(page) != page.size() || !probe.flush())
+        return probe.errorString();
+    return QStringLiteral("The settings file cannot be written");
+}
 }  // namespace
 
 void cPersistentSetting::Write(const QVariant& value) const
 {
     QSettings store;
     store.setValue(mKey, value);
-    errno = 0;
     store.sync();
-    const int error = errno;
     if (store.status() == QSettings::NoError)
     {
         sFailing = false;
         return;
     }
-    const QString why = error != 0 ? QString::fromLocal8Bit(std::strerror(error))
-                                   : QStringLiteral("The settings file cannot be written");
+    const QString why = WhyNotSaved(store.fileName());
     LOG_ERROR("%s Cannot save %s: %s", "cPersistentSetting", mKey.toLatin1().constData(), why.toLatin1().constData());
     if (!sFailing.exchange(true))
         ErrorRoute::Report(QStringLiteral("Preferences"),

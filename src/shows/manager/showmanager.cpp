@@ -8,9 +8,7 @@
 #include <QSettings>
 #include <QThread>
 #include <algorithm>
-#include <cerrno>
 #include <memory>
-#include <unistd.h>
 
 #include "mirror/live/livesystem.h"
 #include "mirror/recipients/scenes/scenemanagerrecipient.h"
@@ -40,11 +38,8 @@ const QString kStateFile = QStringLiteral("NVDATA.DAT");
 // file system"), for the message of the save it stopped.
 void NoteWhyNotWritable(const QString& folder)
 {
-    errno = 0;
-    if (folder.isEmpty() || ::access(QFile::encodeName(folder).constData(), W_OK) == 0 || errno == 0)
-        cFileIO::SetLastFailure(QStringLiteral("The folder cannot be written"));
-    else
-        cFileIO::SetLastFailure();
+    const QString why = cFileIO::WhyNotWritable(folder);
+    cFileIO::SetLastFailure(why.isEmpty() ? QStringLiteral("The folder cannot be written") : why);
 }
 
 const QRegularExpression& ShowFolderPattern()

@@ -91,6 +91,7 @@ class tst_savefailures : public QObject
     Q_OBJECT
 
     QTemporaryDir mStore;
+    QTemporaryDir mCache;
     std::unique_ptr<MemoryFolder::SmallFileSystem> mDisk;
     std::unique_ptr<MainWorld> mWorld;
     QStringList mAlerts;  // every alert the window showed in this case
@@ -187,6 +188,11 @@ private slots:
         QVERIFY(QDir().mkpath(mStore.path() + "/tmp"));
         qputenv("TMPDIR", (mStore.path() + "/tmp").toUtf8());
         QVERIFY(MainWorld::Prepare(mStore));
+        // The QML engine's cache of compiled documents stays mapped after its
+        // files are replaced, and a file system holding such a file cannot
+        // be made read-only: the cache lies elsewhere.
+        QVERIFY(mCache.isValid());
+        qputenv("XDG_CACHE_HOME", mCache.path().toUtf8());
         QVERIFY(cFileIO::CreateWorkingFolder(Work()));
         QSettings().clear();
         QSettings().setValue("EULAAccepted", true);
@@ -308,6 +314,8 @@ private slots:
         // did with them.
         PutLibrary(1, "Vocal EQ");
         LibraryFiles()->RebuildUserLibModelsSlot();
+        LibraryFiles()->RebuildStorageLibModelAtPath(Work() + "/LIBRARY", false);
+        SceneFiles()->RebuildStorageSceneModelAtPath(Work() + "/SCENES", false);
         const QMap<QString, QByteArray> files = Files();
         const QMap<QString, QByteArray> live = LiveShow();
         if (readOnly)
@@ -366,8 +374,9 @@ private slots:
         else if (save == "preference")
         {
             cPersistentSettingBool* metering = cPersistentLocalSettings::Instance()->offlineMetering();
-            metering->setValue(!metering->value());
-            QCOMPARE(metering->value(), true);  // it applies
+            const bool wanted = !metering->value();
+            metering->setValue(wanted);
+            QCOMPARE(metering->value(), wanted);  // it applies
         }
 
         if (onShowsPage)
@@ -399,9 +408,13 @@ private slots:
         QCOMPARE(LiveShow(), expectedLive);
         if (save == "preference")
         {
+            // Saved again once there is room.
             QVERIFY(mDisk->SetReadOnly(false));
             mDisk->Unfill();
-            cPersistentLocalSettings::Instance()->offlineMetering()->setValue(false);
+            cPersistentSettingBool* metering = cPersistentLocalSettings::Instance()->offlineMetering();
+            metering->setValue(!metering->value());
+            metering->setValue(!metering->value());
+            QCOMPARE(QSettings().value("OfflineMetering").toBool(), metering->value());
         }
     }
 
@@ -415,13 +428,13 @@ private slots:
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<bool>("retry");
         QTest::addColumn<QString>("text");
-        QTest::newRow("full, try again") << false << true
-                                         << "The show could not be saved before quitting: No space left on device. "
-                                            "The working copy keeps the show as last saved.";
         QTest::newRow("read-only, quit without saving")
             << true << false
             << "The show could not be saved before quitting: Read-only file system. The working copy keeps the "
                "show as last saved.";
+        QTest::newRow("full, try again") << false << true
+                                         << "The show could not be saved before quitting: No space left on device. "
+                                            "The working copy keeps the show as last saved.";
     }
     void quitAsksWhenTheArchiveFails()
     {
@@ -440,7 +453,9 @@ private slots:
         const QString workingCopy = cFileIO::GetCurrentShowDirectory();
         const QMap<QString, QByteArray> files = Files();
         if (readOnly)
+        {
             QTRY_VERIFY(mDisk->SetReadOnly(true));
+        }
         else
             QVERIFY(mDisk->FillTo(0));
         QVERIFY(mWorld->Window()->isVisible());
