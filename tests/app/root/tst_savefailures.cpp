@@ -120,6 +120,14 @@ class tst_savefailures : public QObject
         }
         return files;
     }
+    // With NORVIK_SCREENSHOT_DIR set (a run under Xvfb) the window as the
+    // user sees the message.
+    void Shot(const QString& name) const
+    {
+        const QString dir = qEnvironmentVariable("NORVIK_SCREENSHOT_DIR");
+        if (!dir.isEmpty() && QDir().mkpath(dir))
+            mWorld->Window()->grabWindow().save(dir + "/savefailures_" + name + ".png");
+    }
     // A page function, as its button calls it.
     void CallPage(const char* function, const QVariantList& arguments = {})
     {
@@ -339,9 +347,18 @@ private slots:
             CallPage("recallTemplate", {0, "KX-R Template"});
         else if (save == "export")
         {
+            // The last export's worker goes once the event loop has run:
+            // until then a new export is refused as one still running.
             QSignalSpy done(Shows(), &cShowManager::exportDone);
-            CallPage("share");
-            QVERIFY(done.wait(10000));
+            const bool started = QTest::qWaitFor(
+                [this]
+                {
+                    CallPage("share");
+                    return Status().startsWith("Exporting");
+                },
+                10000);
+            QVERIFY2(started, qPrintable(Status()));
+            QVERIFY(done.count() > 0 || done.wait(10000));
         }
         else
             onShowsPage = false;
@@ -380,9 +397,16 @@ private slots:
         }
 
         if (onShowsPage)
+        {
             QTRY_COMPARE(Status(), text);
+            Shot(QString(QTest::currentDataTag()).replace(", ", "_").replace(' ', '_'));
+        }
         else
         {
+            // The alert as shown, before it is read away.
+            QObject* alert = mWorld->Find("errorAlert");
+            QTRY_VERIFY(alert->property("alertShown").toBool());
+            Shot(QString(QTest::currentDataTag()).replace(", ", "_").replace(' ', '_'));
             QTRY_VERIFY2(AlertSays(text), qPrintable(mAlerts.join(" / ")));
             QVERIFY(!Status().contains("Success"));
         }
@@ -462,6 +486,7 @@ private slots:
         mWorld->Window()->close();
         QVERIFY(mWorld->Window()->isVisible());
         QTRY_VERIFY(mWorld->Shown("quitPanel"));
+        Shot(readOnly ? "quit_readonly" : "quit_full");
         QCOMPARE(mWorld->Find("quitPanel/quitReason")->property("text").toString(), text);
         QCOMPARE(Files(), files);
         // Still failing: it says so again and stays.

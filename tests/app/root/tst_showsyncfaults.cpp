@@ -432,6 +432,8 @@ private slots:
         QCOMPARE(Run(false), QString("failed"));
         QCOMPARE(Status(), QString("The pulled show could not be stored: No space left on device. "
                                    "The show was kept as it was."));
+        if (const QString dir = qEnvironmentVariable("NORVIK_SCREENSHOT_DIR"); !dir.isEmpty() && QDir().mkpath(dir))
+            mWorld->Window()->grabWindow().save(dir + "/editorsync_pull_full_disk.png");
         QCOMPARE(ConsoleShow(mEmulator->Sync()).size(), 23);  // the console's show came whole
         QTRY_COMPARE(LiveShow(), mine);
         QCOMPARE(Folder(cFileIO::GetCurrentShowDirectory()), workingCopy);
