@@ -343,9 +343,11 @@ Rectangle {
         id: statusText
         objectName: "statusText"
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Theme.spacing }
-        height: Theme.touch / 2
+        // Two lines when a message needs them (a failed save names what and
+        // why), never cut short.
+        height: Math.max(Theme.touch / 2, implicitHeight)
         text: page.status
-        elide: Text.ElideMiddle
+        wrapMode: Text.Wrap
         color: Theme.textDim
         font.family: Theme.fontFamily
         font.pixelSize: Theme.fontSmall

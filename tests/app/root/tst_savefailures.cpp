@@ -30,6 +30,7 @@
 #include "shows/libraries/librarymanager.h"
 #include "shows/manager/showmanager.h"
 #include "shows/manager/stagedfolder.h"
+#include "support/layoutcheck.h"
 #include "support/memoryfolder.h"
 
 namespace
@@ -399,6 +400,16 @@ private slots:
         if (onShowsPage)
         {
             QTRY_COMPARE(Status(), text);
+            QVERIFY(!mWorld->Find("showsPage/statusText")->property("truncated").toBool());  // not cut short
+            // The longest message: the page whole at every standard size.
+            if (save == "recall template")
+            {
+                const QSize size = mWorld->Window()->size();
+                const QStringList faults =
+                    layoutcheck::FaultsAtSizes(mWorld->Window(), layoutcheck::StandardSizes(), true);
+                QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+                QVERIFY(layoutcheck::Resize(mWorld->Window(), size));
+            }
             Shot(QString(QTest::currentDataTag()).replace(", ", "_").replace(' ', '_'));
         }
         else
