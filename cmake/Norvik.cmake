@@ -155,18 +155,30 @@ set(NORVIK_QUICK_LSAN_OPTIONS "suppressions=${CMAKE_SOURCE_DIR}/tests/support/ls
 set(NORVIK_QUICK_LSAN_DEEP_OPTIONS
     "suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan-deep.supp:print_suppressions=0:fast_unwind_on_malloc=0:malloc_context_size=8")
 
-# norvik_test(NAME name LABEL label SOURCES ... LIBS ... [TIMEOUT s] [NETNS] [QUICK])
+# norvik_test(NAME name LABEL label SOURCES ... LIBS ... [TIMEOUT s] [NETNS] [MOUNTNS] [QUICK])
 # A Qt Test executable registered with CTest under the given label.  NETNS runs
-# it in a private network namespace with only loopback up.  QUICK marks a test
+# it in a private network namespace with only loopback up; MOUNTNS in a
+# private mount namespace, where it may mount file systems of its own
+# (tests/support/memoryfolder.h: a small one, full or read-only).  QUICK marks a test
 # that shows Qt Quick windows (itself or through a process it starts): it takes
 # the LeakSanitizer options above.
 function(norvik_test)
-  cmake_parse_arguments(T "NETNS;QUICK" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "NETNS;MOUNTNS;QUICK" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
   target_include_directories(${T_NAME} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
   norvik_use_pch(${T_NAME} core)
-  if(T_NETNS)
+  if(T_MOUNTNS)
+    set(_lo "true")
+    set(_net "")
+    if(T_NETNS)
+      set(_lo "ip link set lo up")
+      set(_net "-n")
+    endif()
+    add_test(NAME ${T_NAME}
+             COMMAND unshare ${_net} -m sh -c "mount --make-rprivate / && ${_lo} && exec \"$0\""
+                     $<TARGET_FILE:${T_NAME}>)
+  elseif(T_NETNS)
     add_test(NAME ${T_NAME}
              COMMAND unshare -n sh -c "ip link set lo up && exec \"$0\"" $<TARGET_FILE:${T_NAME}>)
   else()
@@ -195,16 +207,28 @@ function(norvik_test)
   endif()
 endfunction()
 
-# norvik_test_part(<program> NAME entry FUNCTIONS f ... [TIMEOUT s] [NETNS])
+# norvik_test_part(<program> NAME entry FUNCTIONS f ... [TIMEOUT s] [NETNS] [MOUNTNS])
 # A second CTest entry for some functions of a norvik_test program (declared
 # before, in the same folder) whose main is NORVIK_SPLIT_TEST_MAIN
 # (tests/support/splitmain.h) or NORVIK_SCENARIO_MAIN: the entry runs those
 # functions, with the
 # program entry's label, timeout and environment, and the program's own entry
-# every other function.  NETNS as for norvik_test.
+# every other function.  NETNS as for norvik_test.  MOUNTNS also gives the
+# entry a private mount namespace, where it may mount file systems of its own
+# (tests/support/memoryfolder.h: a small one, full or read-only).
 function(norvik_test_part program)
-  cmake_parse_arguments(P "NETNS" "NAME;TIMEOUT" "FUNCTIONS" ${ARGN})
-  if(P_NETNS)
+  cmake_parse_arguments(P "NETNS;MOUNTNS" "NAME;TIMEOUT" "FUNCTIONS" ${ARGN})
+  if(P_MOUNTNS)
+    set(_lo "true")
+    set(_net "")
+    if(P_NETNS)
+      set(_lo "ip link set lo up")
+      set(_net "-n")
+    endif()
+    add_test(NAME ${P_NAME}
+             COMMAND unshare ${_net} -m sh -c "mount --make-rprivate / && ${_lo} && exec \"$0\" \"$@\""
+                     $<TARGET_FILE:${program}> ${P_FUNCTIONS})
+  elseif(P_NETNS)
     add_test(NAME ${P_NAME}
              COMMAND unshare -n sh -c "ip link set lo up && exec \"$0\" \"$@\"" $<TARGET_FILE:${program}>
                      ${P_FUNCTIONS})

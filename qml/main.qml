@@ -48,6 +48,37 @@ Window {
         updateScaling()
         applyFonts()
     }
+    // The show is saved to the working copy before the window closes (working
+    // offline); a save that fails keeps the window open and says so, with
+    // "Try again" and "Quit without saving".
+    property bool quitSettled: false
+    onClosing: function(close) {
+        if (quitSettled)
+            return
+        var why = root.archiveBeforeQuit()
+        if (why === "") {
+            quitSettled = true
+            return
+        }
+        close.accepted = false
+        quitPanel.show(why)
+    }
+    function retryQuit() {
+        var why = root.archiveBeforeQuit()
+        if (why !== "") {
+            quitPanel.show(why)
+            return
+        }
+        quitPanel.visible = false
+        quitSettled = true
+        close()
+    }
+    function quitWithoutSaving() {
+        root.quitWithoutSaving()
+        quitPanel.visible = false
+        quitSettled = true
+        close()
+    }
     onWidthChanged: updateScaling()
     onHeightChanged: updateScaling()
     function updateScaling() {
@@ -180,5 +211,14 @@ Window {
         anchors.fill: parent
         z: 100
         errorSource: window.root.application
+    }
+
+    QuitPanel {
+        id: quitPanel
+        objectName: "quitPanel"
+        anchors.fill: parent
+        z: 200
+        onRetry: window.retryQuit()
+        onQuitWithoutSaving: window.quitWithoutSaving()
     }
 }

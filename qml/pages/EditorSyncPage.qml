@@ -159,8 +159,10 @@ Rectangle {
                 return "No show manager"
             var result = page.showManager.archiveCurrentShow()
             return result === 0 ? ""
-                                : "The sync did not start: the offline work could not be saved to the working copy ("
-                                  + page.showManager.stringFromShowResult(result) + ")."
+                                : "The sync did not start: the offline work could not be saved to the working copy: "
+                                  + (page.showManager.lastSaveFailure !== "" ? page.showManager.lastSaveFailure
+                                                                             : page.showManager.stringFromShowResult(result))
+                                  + "."
         }
     }
 

@@ -57,8 +57,9 @@ Rectangle {
         }
         var result = manager ? manager.archiveCurrentShow() : -7
         if (result !== 0) {
-            status = "Sync: not started, the offline work could not be saved ("
-                    + (manager ? manager.stringFromShowResult(result) : "no show manager") + ")"
+            status = "Sync: not started, the offline work could not be saved: "
+                    + (!manager ? "no show manager" : manager.lastSaveFailure !== "" ? manager.lastSaveFailure
+                                                                                  : manager.stringFromShowResult(result))
             return
         }
         sync.connectToHostByIpAddress(lastHost, false)
@@ -75,12 +76,47 @@ Rectangle {
             parts.push(libraries + (libraries === 1 ? " library" : " libraries"))
         return parts.length === 0 ? "" : parts.join(" and ") + " could not be read"
     }
+    // A save that failed names what was not saved and why, in the system's
+    // words; anything else answers with the result's text.
+    readonly property var unsaved: ({
+        "Store": "The show was not stored",
+        "Overwrite": "The show was not overwritten",
+        "Rename": "The show was not renamed",
+        "Delete": "The show was not deleted"
+    })
+    readonly property var kept: ({
+        "Overwrite": " The stored show was kept as it was.",
+        "Rename": " Its name was kept."
+    })
     function report(what, result) {
-        status = what + ": " + manager.stringFromShowResult(result)
+        if (result === ShowManager.CANNOT_WRITE && unsaved[what] !== undefined)
+            status = unsaved[what] + ": " + manager.lastSaveFailure + "." + (kept[what] !== undefined ? kept[what] : "")
+        else
+            status = what + ": " + manager.stringFromShowResult(result)
+    }
+    // A recall (of a show or a template) the working copy could not take
+    // was undone.
+    function recallReport(what, result) {
+        if (result !== ShowManager.CANNOT_WRITE)
+            return false
+        status = what + " was not recalled: the working copy could not be saved: " + manager.lastSaveFailure + "."
+                + (manager.lastPutBackWhole() ? " The show was kept as it was."
+                                               : " The show could not be put back whole from the working copy.")
+        return true
     }
     function storeNew(name) {
         var result = manager.saveCurrentShowToWorkingFolder(name)
         report("Store", result < 0 ? result : 0)
+    }
+    function rename(name) {
+        var result = manager.renameShow(name, row)
+        if (result !== 0)
+            report("Rename", result)
+    }
+    function recallTemplate(index, name) {
+        var result = manager.recallDefaultShow(index)
+        if (!recallReport("\"" + name + "\"", result))
+            status = result === 0 ? "New show from " + name : "New show from " + name + ": " + manager.stringFromShowResult(result)
     }
     function share() {
         var result = manager.shareShow(row, shareButton)
@@ -88,7 +124,8 @@ Rectangle {
     }
     function exportDone() {
         if (exportPath === "")
-            status = "Share: the archive could not be written"
+            status = "The show was not exported: " + (manager.lastSaveFailure !== "" ? manager.lastSaveFailure
+                                                                                    : "the archive could not be written") + "."
         else if (manager.exportFolderOpened)
             status = "Exported to " + exportPath
         else
@@ -100,6 +137,8 @@ Rectangle {
     }
     function recall() {
         var result = manager.recallShow(row)
+        if (recallReport("\"" + showName + "\"", result))
+            return
         var failures = result === 0 ? importFailureText() : ""
         status = "Recall: " + manager.stringFromShowResult(result) + (failures ? " \u2014 " + failures : "")
     }
@@ -283,8 +322,7 @@ Rectangle {
                     enabled: page.offline
                     onClicked: confirm.ask("Start a new show from the " + text + " template? The current work is replaced.",
                                            function() {
-                                               page.manager.recallDefaultShow(index)
-                                               page.status = "New show from " + qtObject.buttonText
+                                               page.recallTemplate(index, qtObject.buttonText)
                                            })
                 }
             }
@@ -305,9 +343,11 @@ Rectangle {
         id: statusText
         objectName: "statusText"
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Theme.spacing }
-        height: Theme.touch / 2
+        // Two lines when a message needs them (a failed save names what and
+        // why), never cut short.
+        height: Math.max(Theme.touch / 2, implicitHeight)
         text: page.status
-        elide: Text.ElideMiddle
+        wrapMode: Text.Wrap
         color: Theme.textDim
         font.family: Theme.fontFamily
         font.pixelSize: Theme.fontSmall
@@ -329,7 +369,7 @@ Rectangle {
             if (mode === "store")
                 page.storeNew(nameInput.text)
             else
-                page.manager.renameShow(nameInput.text, page.row)
+                page.rename(nameInput.text)
         }
         visible: false
         anchors.fill: parent

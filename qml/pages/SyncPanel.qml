@@ -129,6 +129,14 @@ Rectangle {
         function onIsPullCompleteChanged() {
             if (!panel.syncManager.isPullComplete)
                 return
+            // Complete on the wire but not stored: a failed pull, whose text
+            // says why and what became of the show.
+            if (panel.syncManager.pullFailure !== "") {
+                panel.runBegun = false
+                panel.failure = panel.syncManager.pullFailure
+                panel.phase = "failed"
+                return
+            }
             panel.failedSummary = panel.syncManager.failedFileSummary
             panel.failedDetails = panel.syncManager.failedFileDetails
             panel.phase = "pulled"

@@ -273,7 +273,24 @@ void cConnectionInterface::resetMixSettings(UBYTE Type, UBYTE BoxId)
         mResetMixSettingsDriver->Reset(Type, BoxId);
 }
 
-void cConnectionInterface::ArchiveCurrentState() { mShowManager->archiveCurrentState(); }
+void cConnectionInterface::ArchiveCurrentState()
+{
+    if (!mQuitSettled)
+        mShowManager->archiveCurrentState();
+}
+
+QString cConnectionInterface::archiveBeforeQuit()
+{
+    if (mQuitSettled)
+        return QString();
+    if (IsOfflineSessionWithoutSync() && mShowManager->archiveCurrentState() != cShowManager::SUCCESS)
+        return QStringLiteral("The show could not be saved before quitting: ") + mShowManager->lastSaveFailure() +
+               QStringLiteral(". The working copy keeps the show as last saved.");
+    mQuitSettled = true;
+    return QString();
+}
+
+void cConnectionInterface::quitWithoutSaving() { mQuitSettled = true; }
 
 void cConnectionInterface::SetOfflineBoxId(int boxId) { mShowManager->SetOfflineBoxId(boxId); }
 

@@ -209,8 +209,17 @@ public:
     // monitor role; box id 1, 2, 3 or 7).
     Q_INVOKABLE void resetMixSettings(UBYTE Type, UBYTE BoxId);
 
+    // As the window closes: working offline, the live state is saved to the
+    // working copy; "" when it was (or nothing was to be saved), else what
+    // to tell the user.  The archive at quit is then settled.
+    Q_INVOKABLE QString archiveBeforeQuit();
+    // The user quits with the save failed: the quit archives nothing more,
+    // and the working copy on disk stays the last one saved.
+    Q_INVOKABLE void quitWithoutSaving();
+
     // Saves the live state to the working copy of the current show
-    // (cShowManager::archiveCurrentState).
+    // (cShowManager::archiveCurrentState); nothing once the quit's archive
+    // is settled.
     void ArchiveCurrentState() override;
     // cShowManager::SetOfflineBoxId.
     void SetOfflineBoxId(int boxId) override;
@@ -266,4 +275,5 @@ private:
     cMixerConfigManager* mMixerConfigManager = nullptr;
     cFileIO* mFileIO = nullptr;
     cQtDevDriver* mDevDriver = nullptr;
+    bool mQuitSettled = false;  // the window's close saved the show, or the user quit without
 };

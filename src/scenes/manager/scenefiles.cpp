@@ -209,12 +209,25 @@ void cSceneManager::DeleteAllScenesAtPath(const QString& folder)
     }
 }
 
+namespace
+{
+// What a save that failed tells the user: what was not saved and why, in
+// the system's words.
+QString NotSavedText(const QString& what, const QString& after)
+{
+    const QString why = cFileIO::LastFailure().isEmpty() ? QStringLiteral("Unknown error") : cFileIO::LastFailure();
+    return what + QStringLiteral(" was not saved: ") + why + QStringLiteral(". ") + after;
+}
+QString SceneNumberText(int number) { return QStringLiteral("Scene %1").arg(number + 1); }
+}  // namespace
+
 void cSceneManager::SaveLocalSceneFile(int slot)
 {
     if (iOnlineSession::IsOnline())
         return;
     const QString folder = LocalSceneFolder();
     QByteArray buffer;
+    cFileIO::ClearLastFailure();
     switch (SaveSlotToFolder(folder, slot, slot, buffer))
     {
         case eSaveResult::Saved:
@@ -222,7 +235,14 @@ void cSceneManager::SaveLocalSceneFile(int slot)
                 element->setSubtext(folder + SceneFileName(slot));
             break;
         case eSaveResult::EmptySlot: DeleteLocalSceneFile(slot); break;
-        case eSaveResult::Failed: break;  // the old file stays
+        case eSaveResult::Failed:
+            // The old file stays; the scene itself stays stored in the
+            // editor, to be saved once there is room.
+            Report(
+                QStringLiteral("Scene Store"),
+                NotSavedText(SceneNumberText(slot),
+                             QStringLiteral("It is still stored in the editor; the working copy keeps its old file.")));
+            break;
     }
 }
 
@@ -371,7 +391,17 @@ bool cSceneManager::copyLocalToWorking(int LocalIndex)
     const QString folder = WorkingSceneFolder();
     if (!mWorkingFSManager || !mWorkingFSManager->evaluateWorkingDirIsValid())
     {
-        Report(QStringLiteral("Copy to Working"), QStringLiteral("Failed to save scene"));
+        // A working folder that cannot be written says why.
+        const QString why = cFileIO::WhyNotWritable(folder);
+        if (why.isEmpty())
+            Report(QStringLiteral("Copy to Working"), QStringLiteral("Failed to save scene"));
+        else
+        {
+            cFileIO::SetLastFailure(why);
+            Report(
+                QStringLiteral("Copy to Working"),
+                NotSavedText(SceneNumberText(LocalIndex), QStringLiteral("The scene files were kept as they were.")));
+        }
         return false;
     }
     const int number = NextFreeSceneNumber(folder);
@@ -382,9 +412,15 @@ bool cSceneManager::copyLocalToWorking(int LocalIndex)
         LOG_ERROR("%s Failed to save scene:%d Maximum Exceeded", "copyLocalToWorking", LocalIndex);
         return false;
     }
+    cFileIO::ClearLastFailure();
     if (!SaveLocalSceneToPath(folder + QLatin1Char('/'), LocalIndex, number))
     {
-        Report(QStringLiteral("Copy to Working"), QStringLiteral("Failed to save scene"));
+        // An empty slot has nothing to save; a write that failed says why.
+        Report(
+            QStringLiteral("Copy to Working"),
+            cFileIO::LastFailure().isEmpty()
+                ? QStringLiteral("Failed to save scene")
+                : NotSavedText(SceneNumberText(LocalIndex), QStringLiteral("The scene files were kept as they were.")));
         return false;
     }
     const int row = mStorageModel->items()->count();
@@ -399,9 +435,14 @@ void cSceneManager::overwriteWorking(int DestWorkingIndex, int SourceLocalIndex)
     if (!element)
         return;
     const QString folder = WorkingSceneFolder();
+    cFileIO::ClearLastFailure();
     if (!SaveLocalSceneToPath(folder + QLatin1Char('/'), SourceLocalIndex, element->value()))
     {
-        Report(QStringLiteral("Copy to Working"), QStringLiteral("Failed to save scene"));
+        Report(QStringLiteral("Copy to Working"),
+               cFileIO::LastFailure().isEmpty()
+                   ? QStringLiteral("Failed to save scene")
+                   : NotSavedText(SceneNumberText(SourceLocalIndex),
+                                  QStringLiteral("The scene file it was to replace was kept as it was.")));
         return;
     }
     RebuildStorageSceneModelAtPath(folder, false);

@@ -4,6 +4,9 @@
 #include "platform/volumes/volumemonitor.h"
 #include "protocol/wire/log.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -41,6 +44,15 @@ namespace
 {
 // The folder of the unsynced-writes scope of this thread ("" when none).
 thread_local QString tUnsyncedFolder;
+// Why the last write of this thread failed.
+thread_local QString tLastFailure;
+
+// The file's own error text, or errno's when it has none.
+void RecordFailure(const QFileDevice& file)
+{
+    const QString text = file.error() != QFileDevice::NoError ? file.errorString() : QString();
+    cFileIO::SetLastFailure(text);
+}
 
 // A plain write of a file inside a folder that is synced as a whole later.
 int SaveUnsynced(const QByteArray& data, const QString& path)
@@ -49,16 +61,23 @@ int SaveUnsynced(const QByteArray& data, const QString& path)
     const QByteArray name = path.toLatin1();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     {
+        RecordFailure(file);
         LOG_ERROR("%s Cannot %s file: %s", "SaveToFile", "open", name.constData());
         return -1;
     }
     if (file.write(data) != data.size() || !file.flush())
     {
+        RecordFailure(file);
         LOG_ERROR("%s Cannot %s file: %s", "SaveToFile", "write", name.constData());
         return -2;
     }
     file.close();
-    return file.error() == QFileDevice::NoError ? 0 : -2;
+    if (file.error() != QFileDevice::NoError)
+    {
+        RecordFailure(file);
+        return -2;
+    }
+    return 0;
 }
 
 // The files read here come from folders anyone may have prepared (a drive, a
@@ -102,6 +121,28 @@ bool OpenRegularFile(QFile& file, const QString& path, const char* who)
 }
 }  // namespace
 
+QString cFileIO::LastFailure() { return tLastFailure; }
+
+void cFileIO::SetLastFailure(const QString& text)
+{
+    const int error = errno;
+    tLastFailure = !text.isEmpty() ? text
+                   : error != 0    ? QString::fromLocal8Bit(std::strerror(error))
+                                   : QStringLiteral("Unknown error");
+}
+
+void cFileIO::ClearLastFailure() { tLastFailure.clear(); }
+
+QString cFileIO::WhyNotWritable(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString target = info.exists() || path.isEmpty() ? path : info.absolutePath();
+    errno = 0;
+    if (target.isEmpty() || ::access(QFile::encodeName(target).constData(), W_OK) == 0)
+        return QString();
+    return errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("Cannot be written");
+}
+
 cFileIO::cUnsyncedWrites::cUnsyncedWrites(const QString& folder) : mPrevious(tUnsyncedFolder)
 {
     tUnsyncedFolder = QFileInfo(folder).absoluteFilePath();
@@ -119,19 +160,32 @@ int cFileIO::SaveToFile(QByteArray& data, QString path)
     const QByteArray name = path.toLatin1();
     if (!file.open(QIODevice::WriteOnly))
     {
+        // QSaveFile words some refusals of its own ("Existing file ... is
+        // not writable"): the system's reason says more.
+        const QString why = WhyNotWritable(path);
+        if (why.isEmpty())
+            RecordFailure(file);
+        else
+            SetLastFailure(why);
         LOG_ERROR("%s Cannot %s file: %s", "SaveToFile", "open", name.constData());
         return -1;
     }
     // A short write is a failed write too (a full disk, a size limit): the
-    // save file would otherwise commit the truncated content.
-    if (file.write(data) != data.size())
+    // save file would otherwise commit the truncated content.  The write is
+    // buffered, so the disk's answer comes with the flush, which must be
+    // asked for here: commit() flushes too but takes a failed flush for a
+    // success, and a full disk would leave an empty file in the old one's
+    // place.
+    if (file.write(data) != data.size() || !file.flush() || file.error() != QFileDevice::NoError)
     {
+        RecordFailure(file);
         LOG_ERROR("%s Cannot %s file: %s", "SaveToFile", "write", name.constData());
         file.cancelWriting();
         return -2;
     }
     if (!file.commit())
     {
+        RecordFailure(file);
         LOG_ERROR("%s Cannot %s file: %s", "SaveToFile", "commit", name.constData());
         return -3;
     }
@@ -142,12 +196,14 @@ int cFileIO::SaveToFileInFolder(QByteArray& data, QString folder, QString name)
 {
     if (!IsPlainEntryName(name) || name.contains(QChar(0)))
     {
+        SetLastFailure(QStringLiteral("Invalid file name"));
         LOG_ERROR("%s Refused name: %s", "SaveToFileInFolder", name.toLatin1().constData());
         return -1;
     }
     const QString path = QDir(folder).filePath(name);
     if (QFileInfo(path).isSymLink())
     {
+        SetLastFailure(QStringLiteral("The file is a link"));
         LOG_ERROR("%s Refused link: %s", "SaveToFileInFolder", path.toLatin1().constData());
         return -1;
     }
@@ -177,8 +233,10 @@ int cFileIO::LoadFromFile(QByteArray& data, QString path, qint64 maxSize)
 
 int cFileIO::DeleteFile(QString path)
 {
-    if (!QFile::remove(path))
+    QFile file(path);
+    if (!file.remove())
     {
+        SetLastFailure(file.errorString());
         LOG_ERROR("%s Cannot delete path: %s", "DeleteFile", path.toLatin1().constData());
         return -1;
     }

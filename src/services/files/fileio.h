@@ -43,6 +43,19 @@ public:
     cMacVolumeMonitor* volumeMonitor() const { return mVolumeMonitor; }
     QString revealFileString() const { return QStringLiteral("Show in Finder"); }
 
+    // The system's words for the last failed write of this thread ("No
+    // space left on device", "Read-only file system"); "" until one failed.
+    // Every write below records its failure here, so that a save can tell
+    // the user why it was not done.
+    static QString LastFailure();
+    // Records a failure (the text of errno when `text` is empty); a caller
+    // clears it before a save it reports.
+    static void SetLastFailure(const QString& text = QString());
+    static void ClearLastFailure();
+    // Why `path` (a file, or the folder it would be made in when it does
+    // not exist) cannot be written, in the system's words; "" when it can.
+    static QString WhyNotWritable(const QString& path);
+
     // 0; -1 open failed; -2 write failed; -3 commit failed.  The file at path
     // is replaced only by a complete new content (written beside it, synced,
     // renamed over it) - except in the folder of an unsynced-writes scope.

@@ -34,23 +34,27 @@ QString ArchivePath(const QString& folder, const QString& name)
     return share.isEmpty() ? QString() : share + '/' + cFileSharer::ArchiveName(folder, name);
 }
 
-// Writes the archive; false when it failed (logged).
-bool WriteArchive(const QString& folder, const QString& zipPath, const cZipHelper::tProgress& progress)
+// Writes the archive; "" when it was written, else why not (logged): the
+// system's words, the last part of the zip writer's text ("Failed to write
+// zip: Write error: No space left on device").
+QString WriteArchive(const QString& folder, const QString& zipPath, const cZipHelper::tProgress& progress)
 {
     if (zipPath.isEmpty())
     {
         LOG_ERROR("%s No share folder", "ShareFolder");
-        return false;
+        return QStringLiteral("The share folder cannot be made");
     }
     try
     {
         cZipHelper::ZipDirectory(folder, zipPath, progress);
-        return true;
+        return QString();
     }
     catch (const std::exception& failure)
     {
         LOG_ERROR("%s %s", "ShareFolder", failure.what());
-        return false;
+        const QString text = QString::fromUtf8(failure.what());
+        const QString reason = text.section(QStringLiteral(": "), -1).trimmed();
+        return reason.isEmpty() ? QStringLiteral("Unknown error") : reason;
     }
 }
 
@@ -58,7 +62,7 @@ bool WriteArchive(const QString& folder, const QString& zipPath, const cZipHelpe
 cFileSharer::sExport Share(const QString& zipPath, QQuickItem* anchor)
 {
     const auto outcome = cMacFileSharer::ShareFile(zipPath.toUtf8().constData(), anchor);
-    return {zipPath, outcome == cMacFileSharer::eShareOutcome::Opened};
+    return {zipPath, outcome == cMacFileSharer::eShareOutcome::Opened, QString()};
 }
 }  // namespace
 
@@ -77,8 +81,9 @@ QString cFileSharer::ArchiveName(const QString& folder, const QString& name)
 cFileSharer::sExport cFileSharer::ShareFolder(const QString& folder, const QString& name, QQuickItem* anchor)
 {
     const QString zipPath = ArchivePath(folder, name);
-    if (!WriteArchive(folder, zipPath, {}))
-        return {};
+    const QString failure = WriteArchive(folder, zipPath, {});
+    if (!failure.isEmpty())
+        return {QString(), false, failure};
     return Share(zipPath, anchor);
 }
 
@@ -102,11 +107,12 @@ QThread* cFileSharer::ShareFolderInBackground(const QString& folder, const QStri
                             progress(value);
                     });
             };
-            const bool written = WriteArchive(folder, zipPath, report);
+            const QString failure = WriteArchive(folder, zipPath, report);
             onContext(
                 [=]
                 {
-                    const sExport result = written ? Share(zipPath, anchorGuard.data()) : sExport{};
+                    const sExport result =
+                        failure.isEmpty() ? Share(zipPath, anchorGuard.data()) : sExport{QString(), false, failure};
                     if (done)
                         done(result);
                 });

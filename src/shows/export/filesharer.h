@@ -36,6 +36,8 @@ public:
     {
         QString path;
         bool opened = false;
+        // Why nothing was written, in the system's words ("" when written).
+        QString failure;
         bool written() const { return !path.isEmpty(); }
     };
 

@@ -29,12 +29,15 @@ struct sDirCloser
 
 // A hidden name beside the archive that no file has yet ("" when none can
 // be had): libzip's exclusive create needs one that does not exist.
-QString FreeStagingName(const QString& zipPath)
+QString FreeStagingName(const QString& zipPath, QString& failure)
 {
     const QFileInfo info(zipPath);
     QTemporaryFile probe(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral("-XXXXXX"));
     if (!probe.open())
+    {
+        failure = probe.errorString();
         return QString();
+    }
     const QString name = probe.fileName();
     probe.close();
     probe.remove();
@@ -105,7 +108,13 @@ void cZipHelper::SpiderDirectory(const QString& base, const QString& folder, zip
 
 void cZipHelper::ZipDirectory(const QString& source, const QString& zipPath, const tProgress& progress)
 {
-    const QString staging = FreeStagingName(zipPath);
+    QString probeFailure;
+    const QString staging = FreeStagingName(zipPath, probeFailure);
+    if (staging.isEmpty())
+    {
+        LOG_ERROR("%s Failed to open output file", "ZipDirectory");
+        Fail(QStringLiteral("Failed to open output file ") + zipPath + QStringLiteral(": ") + probeFailure);
+    }
     int code = ZIP_ER_OPEN;
     zip_t* archive =
         staging.isEmpty() ? nullptr : zip_open(QFile::encodeName(staging).constData(), ZIP_CREATE | ZIP_EXCL, &code);

@@ -4,6 +4,7 @@
 // show, and the copy commands between the user slots and the working
 // folder's LIBRARY.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -14,6 +15,7 @@
 #include "protocol/wire/log.h"
 #include "services/files/errorroute.h"
 #include "services/files/fileio.h"
+#include "services/host/onlinesession.h"
 #include "shows/libraries/librarymanager.h"
 
 namespace
@@ -116,6 +118,18 @@ void cLibraryManager::GetLibDirsAndNames(const QString& folder, QList<cQtWorking
 
 // ---------------------------------------------------------------------------
 // Writing and deleting
+
+namespace
+{
+// What a library save that failed tells the user: which library was not
+// saved (or deleted) and why, in the system's words.
+QString NotDoneText(const cLibrary& library, const QString& done, const QString& after)
+{
+    const QString why = cFileIO::LastFailure().isEmpty() ? QStringLiteral("Unknown error") : cFileIO::LastFailure();
+    return QStringLiteral("Library \"") + QString::fromLatin1(library.Data().name).trimmed() +
+           QStringLiteral("\" was not ") + done + QStringLiteral(": ") + why + QStringLiteral(". ") + after;
+}
+}  // namespace
 
 bool cLibraryManager::SaveLibraryToPath(const cLibrary& library, const QString& folder, const QString& name)
 {
@@ -276,13 +290,48 @@ bool cLibraryManager::ReadWorkingLibrary(const iQtMenuItemInterface* element, cL
     return false;
 }
 
+void cLibraryManager::SaveLocalLibraryFile(int slot, const QString& done)
+{
+    if (iOnlineSession::IsOnline() || !mRecipient || slot < 0 || slot >= kUserSlots)
+        return;
+    cLibrary library;
+    {
+        cCMNetLocker lock;
+        library = mRecipient->mSlots[size_t(slot)];
+    }
+    const QString folder = cFileIO::GetCurrentShowDirectory();
+    const QString name = LibraryFileName(slot);
+    cFileIO::ClearLastFailure();
+    if (library.IsValid())
+    {
+        if (!SaveLibraryToPath(library, folder, name))
+            ErrorRoute::Report(
+                QStringLiteral("Library Store"),
+                NotDoneText(library, done,
+                            QStringLiteral("It is in the editor; the working copy keeps its old file.")));
+        return;
+    }
+    const QString path = QDir(folder).filePath(name);
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return;
+    if (cFileIO::DeleteFile(path) != 0)
+        ErrorRoute::Report(QStringLiteral("Library Delete"),
+                           QStringLiteral("Library %1 was not deleted from the working copy: ").arg(slot + 1) +
+                               cFileIO::LastFailure() +
+                               QStringLiteral(". It is gone from the editor; the working copy keeps its file."));
+}
+
 void cLibraryManager::PlaceLocal(const cLibrary& library, int slot)
 {
     {
         cCMNetLocker lock;
         mRecipient->mSlots[size_t(slot)] = library;
     }
-    SaveLibraryToPath(library, cFileIO::GetCurrentShowDirectory(), LibraryFileName(slot));
+    cFileIO::ClearLastFailure();
+    if (!SaveLibraryToPath(library, cFileIO::GetCurrentShowDirectory(), LibraryFileName(slot)))
+        ErrorRoute::Report(QStringLiteral("Library Copy Local"),
+                           NotDoneText(library, QStringLiteral("saved"),
+                                       QStringLiteral("It is in the editor; the working copy keeps its old file.")));
     RebuildUserLibModelsSlot();
 }
 
@@ -368,7 +417,12 @@ bool cLibraryManager::copyLocalToWorking(int LocalIndex)
     const int number = FirstFreeLibraryNumber(folder);
     if (number < 0 || folder.isEmpty())
         return false;
+    cFileIO::ClearLastFailure();
     const bool saved = SaveLibraryToPath(library, folder, LibraryFileName(number));
+    if (!saved)
+        ErrorRoute::Report(
+            QStringLiteral("Library Copy to Working"),
+            NotDoneText(library, QStringLiteral("saved"), QStringLiteral("The library files were kept as they were.")));
     RebuildStorageLibModelAtPath(folder, false);
     return saved;
 }
@@ -392,7 +446,11 @@ void cLibraryManager::overwriteWorking(int DestWorkingIndex, int SourceLocalInde
         return;
     const int number = element->value();
     const QString folder = WorkingLibraryFolder();
-    SaveLibraryToPath(library, folder, LibraryFileName(number));
+    cFileIO::ClearLastFailure();
+    if (!SaveLibraryToPath(library, folder, LibraryFileName(number)))
+        ErrorRoute::Report(QStringLiteral("Library Overwrite"),
+                           NotDoneText(library, QStringLiteral("saved"),
+                                       QStringLiteral("The library file it was to replace was kept as it was.")));
     RebuildStorageLibModelAtPath(folder, false);
     mStorageUserLibModel->setCurrentIndex(mStorageUserLibModel->indexForValue(number));
 }
@@ -406,6 +464,14 @@ void cLibraryManager::deleteWorking(int WorkingIndex)
         return;
     }
     const QString folder = WorkingLibraryFolder();
-    if (cFileIO::DeleteFile(QDir(folder).filePath(LibraryFileName(element->value()))) == 0)
+    const QString path = QDir(folder).filePath(LibraryFileName(element->value()));
+    if (cFileIO::DeleteFile(path) == 0)
+    {
         RebuildStorageLibModelAtPath(folder, false);
+        return;
+    }
+    const QString why = QFile(path).exists() ? cFileIO::LastFailure() : QStringLiteral("The file is gone");
+    ErrorRoute::Report(QStringLiteral("Library Delete"), QStringLiteral("Library \"") + element->buttonText() +
+                                                             QStringLiteral("\" was not deleted: ") + why +
+                                                             QStringLiteral("."));
 }

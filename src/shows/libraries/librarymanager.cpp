@@ -256,12 +256,14 @@ void cLibraryManager::RebuildFactoryLibModelsSlot()
 
 void cLibraryManager::LibraryStoreDoneSlot(UWORD Index, bool Success, QString Name)
 {
+    SaveLocalLibraryFile(Index, QStringLiteral("saved"));
     RebuildUserLibModelsSlot();
     emit libraryStoreDoneSignal(Index, Success, Name);
 }
 
 void cLibraryManager::LibraryClearSlot(UWORD Index, bool Success)
 {
+    SaveLocalLibraryFile(Index, QStringLiteral("deleted"));
     RebuildUserLibModelsSlot();
     emit libraryClearSignal(Index, Success);
 }

@@ -108,6 +108,11 @@ public:
     // Writes the library's 512-byte image as folder/name atomically; false
     // (logged) when the write failed or was refused.
     static bool SaveLibraryToPath(const cLibrary& library, const QString& folder, const QString& name);
+    // Offline: a user slot stored, renamed or cleared goes to the working
+    // copy at once (its file written, or removed for an empty slot), as a
+    // scene does; a failure is reported, naming the library, what was not
+    // done ("saved", "deleted") and why.  Online: nothing.
+    void SaveLocalLibraryFile(int slot, const QString& done);
     static void DeleteAllLibrariesAtPath(const QString& folder);
 
     // Fills the user slots from the folder's library files (with load false

@@ -34,6 +34,14 @@ namespace
 const QString kShowFile = QStringLiteral("SHOW.DAT");
 const QString kStateFile = QStringLiteral("NVDATA.DAT");
 
+// Records why a folder cannot be written, in the system's words ("Read-only
+// file system"), for the message of the save it stopped.
+void NoteWhyNotWritable(const QString& folder)
+{
+    const QString why = cFileIO::WhyNotWritable(folder);
+    cFileIO::SetLastFailure(why.isEmpty() ? QStringLiteral("The folder cannot be written") : why);
+}
+
 const QRegularExpression& ShowFolderPattern()
 {
     static const QRegularExpression pattern(QStringLiteral("^SHOW\\d{4}$"));
@@ -105,7 +113,7 @@ cShowManager::cShowManager(cSceneManager* sceneManager, cLibraryManager* library
     LoadCurrentStateFromFile();
     mShows = new cMenuModel(QStringLiteral("Shows MenuModel"), this);
     mSyncManager = new cSyncManager(mSceneManager, mLibraryManager);
-    connect(mSyncManager, &cSyncManager::isPullCompleteChanged, this, &cShowManager::ScenePullCompleteSlot);
+    mSyncManager->SetPullStore([this] { ScenePullCompleteSlot(); });
     connect(mSyncManager, &cSyncManager::syncEndedSignal, this, &cShowManager::SyncEndedSlot);
     mDefaultShowTypes = new cMenuModel(QStringLiteral("DefaultShowTypes MenuModel"), this);
     for (const sTemplate& entry : kTemplates)
@@ -355,8 +363,21 @@ bool cShowManager::SaveCurrentStateToPath(const QString& folder)
     return true;
 }
 
+void cShowManager::SetSaveFailure(bool failed)
+{
+    QString failure;
+    if (failed)
+        failure = cFileIO::LastFailure().isEmpty() ? QStringLiteral("Unknown error") : cFileIO::LastFailure();
+    if (failure != mLastSaveFailure)
+    {
+        mLastSaveFailure = failure;
+        emit lastSaveFailureChanged();
+    }
+}
+
 int cShowManager::SaveShowToPath(const QString& name, const QString& folder, unsigned content)
 {
+    cFileIO::ClearLastFailure();
     cStagedFolder staged(folder);
     bool whole = staged.IsValid();
     const QString path = staged.Path();
@@ -382,6 +403,7 @@ int cShowManager::SaveShowToPath(const QString& name, const QString& folder, uns
     mLastSaveResult = whole ? SUCCESS : CANNOT_WRITE;
     if (!whole)
         LOG_ERROR("%s Failed to save show folder:%s", "SaveShowToPath", folder.toLatin1().constData());
+    SetSaveFailure(!whole);
     return mLastSaveResult;
 }
 
@@ -395,6 +417,8 @@ int cShowManager::saveCurrentShowToWorkingFolder(QString Name)
     if (!cFileIO::IsWritableDirectory(ShowsPath()))
     {
         LOG_ERROR("WorkingShowsDirectory: %s in invalid", ShowsPath().toLatin1().constData());
+        NoteWhyNotWritable(ShowsPath());
+        SetSaveFailure(true);
         return CANNOT_WRITE;
     }
     const int number = FirstFreeShowNumber(ShowsPath());
@@ -414,6 +438,8 @@ int cShowManager::overwriteShow(int Index)
     if (!cFileIO::IsWritableDirectory(ShowsPath()))
     {
         LOG_ERROR("mWorkingShowsString: %s in invalid", ShowsPath().toLatin1().constData());
+        NoteWhyNotWritable(ShowsPath());
+        SetSaveFailure(true);
         return CANNOT_WRITE;
     }
     return StoreShowAtNumber(number, QString(), kKeepHeader | kScenes | kLibraries);
@@ -445,10 +471,10 @@ int cShowManager::archiveCurrentShow()
     return SaveCurrentShow(*copy, kScenes | kLibraries);
 }
 
-void cShowManager::archiveCurrentState()
+int cShowManager::archiveCurrentState()
 {
     const std::unique_ptr<cScene> copy(CopyLiveState());
-    SaveCurrentShow(*copy, kKeepScenes | kLibraries);
+    return SaveCurrentShow(*copy, kKeepScenes | kLibraries);
 }
 
 int cShowManager::GetCurrentStateFromFilePath(cScene* scene, const QString& path)
@@ -500,7 +526,21 @@ void cShowManager::ScenePullCompleteSlot()
     if (!mSyncManager->isPullComplete())
         return;
     mSceneManager->SendLocalInitFromNvSlot(NV_UPDATE_SHOW);
-    archiveCurrentShow();
+    // A pull is done only once the working copy holds it: a pulled show that
+    // cannot be stored (a full disk) is a failed pull, and the show goes
+    // back to the working copy, as after a pull cut short, so that what is
+    // live is what is on disk.
+    if (archiveCurrentShow() != SUCCESS)
+    {
+        const QString why = mLastSaveFailure;
+        const bool restored = RestoreFromWorkingCopy();
+        mSyncManager->SetPullFailure(QStringLiteral("The pulled show could not be stored: ") + why + '.' +
+                                     (restored ? QStringLiteral(" The show was kept as it was.")
+                                               : QStringLiteral(" The show could not be put back whole from the "
+                                                                "working copy.")));
+        emit pullRestoredSignal(restored);
+        return;
+    }
     UBYTE model = 0;
     {
         cCMNetLocker lock;
@@ -516,6 +556,42 @@ void cShowManager::SyncEndedSlot(bool push, bool itemsBegun, bool complete)
 {
     if (push || complete || !itemsBegun)
         return;
+    emit pullRestoredSignal(RestoreFromWorkingCopy());
+}
+
+int cShowManager::SaveWorkBeforeRecall()
+{
+    // The work goes to the working copy first: a recall that cannot be
+    // stored afterwards is put back from there exactly as it was; one that
+    // cannot even save the work touches nothing.
+    mLastPutBack = true;
+    return archiveCurrentShow();
+}
+
+int cShowManager::StoreRecalledOrPutBack()
+{
+    const int result = archiveCurrentShow();
+    if (result != SUCCESS)
+        PutBackAfterFailedSave();
+    return result;
+}
+
+void cShowManager::PutBackAfterFailedSave()
+{
+    // The failure stays the answer, whatever the put-back reads.
+    const QString why = mLastSaveFailure;
+    mLastPutBack = RestoreFromWorkingCopy();
+    if (!mLastPutBack)
+        LOG_ERROR("%s The working copy could not be put back whole", "PutBackAfterFailedSave");
+    if (why != mLastSaveFailure)
+    {
+        mLastSaveFailure = why;
+        emit lastSaveFailureChanged();
+    }
+}
+
+bool cShowManager::RestoreFromWorkingCopy()
+{
     const QString folder = CurrentShowFolder();
     auto scene = std::make_unique<cScene>();
     bool restored = GetCurrentStateFromFilePath(scene.get(), folder + '/' + kStateFile) == SUCCESS &&
@@ -524,9 +600,7 @@ void cShowManager::SyncEndedSlot(bool push, bool itemsBegun, bool complete)
         LOG_ERROR("%s The working copy's state could not be recalled", "SyncEndedSlot");
     mSceneManager->ImportScenesFromPath(folder);
     mLibraryManager->LoadLibrariesFromPath(folder, true);
-    restored =
-        restored && mSceneManager->lastImportFailureCount() == 0 && mLibraryManager->lastImportFailureCount() == 0;
-    emit pullRestoredSignal(restored);
+    return restored && mSceneManager->lastImportFailureCount() == 0 && mLibraryManager->lastImportFailureCount() == 0;
 }
 
 void cShowManager::UpdatePickerIndexForOfflineBoxIdSlot()
@@ -574,14 +648,17 @@ int cShowManager::RecallShowAtPath(const QString& folder)
     auto scene = std::make_unique<cScene>();
     int result = GetCurrentStateFromFilePath(scene.get(), folder + '/' + kStateFile);
     if (result == SUCCESS)
+        result = SaveWorkBeforeRecall();
+    if (result == SUCCESS)
         result = RecallShowFromScene(scene.get());
     if (result != SUCCESS)
         return result;
     emit recallSuccessSignal();
     mSceneManager->ImportScenesFromPath(folder);
     mLibraryManager->LoadLibrariesFromPath(folder, true);
-    archiveCurrentShow();
-    return SUCCESS;
+    // A recall is done only once the working copy holds it (the next start
+    // recalls that): one it cannot take is undone, the show put back whole.
+    return StoreRecalledOrPutBack();
 }
 
 int cShowManager::recallShow(int Index)
@@ -592,7 +669,7 @@ int cShowManager::recallShow(int Index)
     return RecallShowAtPath(folder);
 }
 
-void cShowManager::recallDefaultShow(int Index)
+int cShowManager::recallDefaultShow(int Index)
 {
     int result = OUT_OF_RANGE;
     const iQtMenuItemInterface* item = Index >= 0 ? mDefaultShowTypes->ItemAt(Index) : nullptr;
@@ -606,19 +683,32 @@ void cShowManager::recallDefaultShow(int Index)
                 if (const cScene* defaults = mSceneRecipient->DefaultSceneForBox(model))
                     scene = std::make_unique<cScene>(*defaults);
         }
-        result = RecallShowFromScene(scene.get());
+        result = scene ? SaveWorkBeforeRecall() : NOT_FOUND;
+        if (result == SUCCESS)
+            result = RecallShowFromScene(scene.get());
+        else if (result == NOT_FOUND)
+            result = RecallShowFromScene(nullptr);
         if (result == SUCCESS)
         {
             // Only a template that was recalled empties the scenes and
             // libraries: a failed one leaves the show as it was.
             mSceneManager->ClearLocalScenes();
             mLibraryManager->ClearUserLibraries();
-            SaveCurrentShow(*scene, kScenes | kLibraries);
+            result = SaveCurrentShow(*scene, kScenes | kLibraries);
+            // As for a show: a template the working copy cannot take is
+            // undone, and the offline model stays the one the copy was made
+            // for.
+            if (result != SUCCESS)
+            {
+                PutBackAfterFailedSave();
+                return result;
+            }
             SetOfflineBoxId(model);
-            return;
+            return result;
         }
     }
     LOG_ERROR("%s - Failed with result:%d", "recallDefaultShow", result);
+    return result;
 }
 
 // ---------------------------------------------------------------------------
@@ -648,21 +738,24 @@ int cShowManager::RenameShowFile(const QString& folder, const QString& name)
         bytes.append(QByteArray(kShowFileSize - bytes.size(), '\0'));
     const QByteArray header = ShowFileBytes(name);
     std::copy_n(header.constData(), kNameBytes + 1, bytes.data());
-    if (cFileIO::SaveToFileInFolder(bytes, folder, kShowFile) != 0)
-        return CANNOT_WRITE;
-    return SUCCESS;
+    cFileIO::ClearLastFailure();
+    const bool saved = cFileIO::SaveToFileInFolder(bytes, folder, kShowFile) == 0;
+    SetSaveFailure(!saved);
+    return saved ? SUCCESS : CANNOT_WRITE;
 }
 
-void cShowManager::renameShow(QString ShowName, int Index)
+int cShowManager::renameShow(QString ShowName, int Index)
 {
     const iQtMenuItemInterface* item = Index >= 0 ? mShows->ItemAt(Index) : nullptr;
     if (!item)
-        return;
+        return OUT_OF_RANGE;
     const int number = item->value();
-    if (RenameShowFile(item->subtext(), ShowName) != SUCCESS)
-        return;
+    const int result = RenameShowFile(item->subtext(), ShowName);
+    if (result != SUCCESS)
+        return result;
     RebuildShowModelAtPath(ShowsPath(), false);
     mShows->setCurrentIndex(mShows->indexForValue(number));
+    return SUCCESS;
 }
 
 int cShowManager::deleteShow(int Index)
@@ -673,11 +766,16 @@ int cShowManager::deleteShow(int Index)
     const QString folder = ShowsPath() + '/' + ShowFolderName(number);
     // Only a real folder of SHOWS: a link would have the removal empty
     // whatever it points to.
+    cFileIO::ClearLastFailure();
     if (!IsShowFolderOfShows(folder) || !cFileIO::IsWritableDirectory(folder) || !cStagedFolder::RemoveFolder(folder))
     {
         LOG_ERROR("Invalid path: %s", folder.toLatin1().constData());
+        if (cFileIO::LastFailure().isEmpty())
+            NoteWhyNotWritable(ShowsPath());
+        SetSaveFailure(true);
         return CANNOT_WRITE;
     }
+    SetSaveFailure(false);
     return SUCCESS;
 }
 
@@ -704,6 +802,11 @@ int cShowManager::shareShow(int Index, QQuickItem* parentItem)
             ResetBusySlot();
             mExportPath = result.path;
             mExportFolderOpened = result.opened;
+            if (result.failure != mLastSaveFailure)
+            {
+                mLastSaveFailure = result.failure;
+                emit lastSaveFailureChanged();
+            }
             emit exportDone();
         });
     return SUCCESS;

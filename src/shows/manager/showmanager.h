@@ -53,6 +53,10 @@ class cShowManager : public QObject
     // and whether its folder was opened for the user.
     Q_PROPERTY(QString exportPath READ exportPath NOTIFY exportDone)
     Q_PROPERTY(bool exportFolderOpened READ exportFolderOpened NOTIFY exportDone)
+    // Why the last save (store, overwrite, rename, delete, the working copy,
+    // the export) failed, in the system's words ("No space left on
+    // device"); "" after one that worked.
+    Q_PROPERTY(QString lastSaveFailure READ lastSaveFailure NOTIFY lastSaveFailureChanged)
 
 public:
     enum eShowResult
@@ -85,6 +89,10 @@ public:
     QString busyReason() const { return mBusyReason; }
     double busyProgress() const { return mBusyProgress; }
     QString exportPath() const { return mExportPath; }
+    QString lastSaveFailure() const { return mLastSaveFailure; }
+    // Whether the show was put back whole after the last recall whose
+    // working copy could not be saved.
+    Q_INVOKABLE bool lastPutBackWhole() const { return mLastPutBack; }
     bool exportFolderOpened() const { return mExportFolderOpened; }
     cQtShowManagerDriver* Driver() const { return mDriver; }
     cQtCMNet2OfflineDiscoveryObject* OfflineDiscovery() const { return mOfflineDiscovery; }
@@ -107,14 +115,19 @@ public:
     Q_INVOKABLE bool evaluateWorkingShowDirIsValid();
     Q_INVOKABLE int freeShowSlotAvailable();
     Q_INVOKABLE int saveCurrentShowToWorkingFolder(QString Name);
+    // SUCCESS; CANNOT_WRITE when the show was recalled but the working
+    // copy could not take it (lastSaveFailure says why); or why nothing was
+    // recalled.
     Q_INVOKABLE int recallShow(int Index);
-    Q_INVOKABLE void recallDefaultShow(int Index);
-    Q_INVOKABLE void renameShow(QString ShowName, int Index);
+    // The same for a template.
+    Q_INVOKABLE int recallDefaultShow(int Index);
+    // SUCCESS, OUT_OF_RANGE or CANNOT_WRITE (the name kept).
+    Q_INVOKABLE int renameShow(QString ShowName, int Index);
     Q_INVOKABLE int overwriteShow(int Index);
     Q_INVOKABLE int deleteShow(int Index);
     // SUCCESS or CANNOT_WRITE (the working copy kept as it was).
     Q_INVOKABLE int archiveCurrentShow();
-    Q_INVOKABLE void archiveCurrentState();
+    Q_INVOKABLE int archiveCurrentState();
     // Starts the export of a show (SUCCESS) or refuses it; `exportDone`
     // follows with what it did.
     Q_INVOKABLE int shareShow(int Index, QQuickItem* parentItem);
@@ -140,14 +153,18 @@ signals:
     void recallSuccessSignal();
     // An export ended (exportPath and exportFolderOpened tell what it did).
     void exportDone();
+    void lastSaveFailureChanged();
     // After a pull that did not complete: whether the show was put back
     // whole from the working copy.
     void pullRestoredSignal(bool restored);
 
 public slots:
-    // The sync manager's pull-complete flag changed: once a pull from the
-    // console has completed, the state's views are refreshed, the working
-    // copy is saved and the console's model becomes the offline model.
+    // A pull from the console has completed (the sync manager calls this
+    // before it tells anyone else): the state's views are refreshed, the
+    // working copy is saved and the console's model becomes the offline
+    // model.  A pulled show the working copy cannot take makes the pull a
+    // failed one: the show is put back from the working copy and the sync
+    // manager's pullFailure says why.
     void ScenePullCompleteSlot();
     // A sync run ended: after a pull that did not complete (failed, timed
     // out, cut or cancelled once its items had begun to move) the show is
@@ -193,6 +210,19 @@ private:
     static int GetCurrentStateFromFilePath(cScene* scene, const QString& path);
     int RecallShowFromScene(const cScene* scene);
     int RecallShowAtPath(const QString& folder);
+    // The live show (state, scenes, libraries) from the working copy; false
+    // when it could not be read whole.
+    bool RestoreFromWorkingCopy();
+    // After a recall: the working copy saved, or the show put back from it
+    // (CANNOT_WRITE).
+    int StoreRecalledOrPutBack();
+    // Before a recall: the live show saved to the working copy (SUCCESS or
+    // CANNOT_WRITE, nothing recalled then).
+    int SaveWorkBeforeRecall();
+    void PutBackAfterFailedSave();
+    // Records the outcome of a save: "" after success, else the failure
+    // the files reported.
+    void SetSaveFailure(bool failed);
     // A real folder (not a link) directly inside SHOWS.
     bool IsShowFolderOfShows(const QString& folder) const;
     int RenameShowFile(const QString& folder, const QString& name);
@@ -216,4 +246,6 @@ private:
     QString mExportPath;
     bool mExportFolderOpened = false;
     int mLastSaveResult = SUCCESS;
+    QString mLastSaveFailure;
+    bool mLastPutBack = true;  // the last put-back after a failed save read the copy whole
 };

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -46,7 +47,10 @@ QString MakeHidden(const QString& prefix)
 {
     QTemporaryDir folder(prefix + QStringLiteral("XXXXXX"));
     if (!folder.isValid())
+    {
+        cFileIO::SetLastFailure(folder.errorString());
         return QString();
+    }
     folder.setAutoRemove(false);
     return folder.path();
 }
@@ -76,16 +80,40 @@ bool cStagedFolder::KeepFile(const QString& name)
     const QByteArray to = QFile::encodeName(mStaging + '/' + name);
     struct stat info = {};
     if (::lstat(from.constData(), &info) != 0)
-        return errno == ENOENT;
-    if (!S_ISREG(info.st_mode))
+    {
+        if (errno == ENOENT)
+            return true;
+        cFileIO::SetLastFailure();
         return false;
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        cFileIO::SetLastFailure(QStringLiteral("Not a regular file: ") + name);
+        return false;
+    }
     if (::link(from.constData(), to.constData()) == 0)
     {
         mKept.insert(name);
         return true;
     }
+    if (errno != EPERM && errno != EXDEV && errno != EOPNOTSUPP)
+    {
+        cFileIO::SetLastFailure();
+        return false;
+    }
     // A file system without hard links: a copy, synced.
-    return QFile::copy(QString::fromUtf8(from), QString::fromUtf8(to)) && Sync(QString::fromUtf8(to));
+    QFile source(QString::fromUtf8(from));
+    if (!source.copy(QString::fromUtf8(to)))
+    {
+        cFileIO::SetLastFailure(source.errorString());
+        return false;
+    }
+    if (!Sync(QString::fromUtf8(to)))
+    {
+        cFileIO::SetLastFailure();
+        return false;
+    }
+    return true;
 }
 
 bool cStagedFolder::Commit()
@@ -97,6 +125,7 @@ bool cStagedFolder::Commit()
     const QFileInfo target(mTarget);
     if (target.isSymLink() || (target.exists() && !target.isDir()))
     {
+        cFileIO::SetLastFailure(QStringLiteral("Not a folder"));
         LOG_ERROR("%s Not a folder: %s", "cStagedFolder", mTarget.toLatin1().constData());
         return false;
     }
@@ -105,6 +134,7 @@ bool cStagedFolder::Commit()
     QString retired;
     if (!SyncFiles(mStaging, mKept) || !Sync(mStaging) || !cFileIO::ReplaceDirectory(mStaging, mTarget, &retired))
     {
+        cFileIO::SetLastFailure();
         LOG_ERROR("%s Cannot replace: %s", "cStagedFolder", mTarget.toLatin1().constData());
         return false;
     }
@@ -135,7 +165,7 @@ bool cStagedFolder::SyncFiles(const QString& folder, const QSet<QString>& skip)
     // journal commit and cache flush for many files), where one after the
     // other each would wait for its own.
     constexpr int kThreads = 16;
-    std::atomic<bool> ok{true};
+    std::atomic<int> failure{0};  // the errno of a failed sync
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads && t < names.size(); ++t)
         threads.emplace_back(
@@ -145,14 +175,16 @@ bool cStagedFolder::SyncFiles(const QString& folder, const QSet<QString>& skip)
                 {
                     const int fd = ::open(QFile::encodeName(folder + '/' + names[i]).constData(), O_RDONLY | O_CLOEXEC);
                     if (fd < 0 || ::fdatasync(fd) != 0)
-                        ok = false;
+                        failure = errno != 0 ? errno : EIO;
                     if (fd >= 0)
                         ::close(fd);
                 }
             });
     for (std::thread& thread : threads)
         thread.join();
-    return ok;
+    if (failure != 0)
+        errno = failure;
+    return failure == 0;
 }
 
 void cStagedFolder::WaitForDiscards()
@@ -191,12 +223,16 @@ bool cStagedFolder::RemoveFolder(const QString& target)
     // "delete": a start after a kill finishes the removal.
     const QString aside = MakeHidden(cFileIO::StagingPrefix(clean, QStringLiteral("delete")));
     if (aside.isEmpty() || !QDir().rmdir(aside) || !QDir().rename(clean, aside))
+    {
+        cFileIO::SetLastFailure();
         return false;
+    }
     if (QDir(aside).removeRecursively())
     {
         Sync(QFileInfo(clean).absolutePath());
         return true;
     }
+    cFileIO::SetLastFailure();
     // Put back what is left, so that the show is what the list says.
     if (!QDir().rename(aside, clean))
         LOG_ERROR("%s Cannot restore: %s", "RemoveFolder", clean.toLatin1().constData());

@@ -64,7 +64,15 @@ cSyncManager::cSyncManager(cSceneManager* sceneManager, cLibraryManager* library
     connect(mSyncDriver, &cQtShowSyncDriver::isReadyChanged, this, &cSyncManager::isReadyChanged);
     connect(mSyncDriver, &cQtShowSyncDriver::isSyncingChanged, this, &cSyncManager::isSyncingChanged);
     connect(mSyncDriver, &cQtShowSyncDriver::isPushCompleteChanged, this, &cSyncManager::isPushCompleteChanged);
-    connect(mSyncDriver, &cQtShowSyncDriver::isPullCompleteChanged, this, &cSyncManager::isPullCompleteChanged);
+    // A completed pull is stored first, so that whoever sees the flag (the
+    // pages' handlers run before any other receiver) sees its outcome too.
+    connect(mSyncDriver, &cQtShowSyncDriver::isPullCompleteChanged, this,
+            [this]
+            {
+                if (isPullComplete() && mPullStore)
+                    mPullStore();
+                emit isPullCompleteChanged();
+            });
     connect(mSyncDriver, &cQtShowSyncDriver::syncFailSignal, this, &cSyncManager::syncFailSignal);
     connect(mSyncDriver, &cQtShowSyncDriver::syncTimeOutSignal, this, &cSyncManager::syncTimeOutSignal);
     connect(mSyncDriver, &cQtShowSyncDriver::runEndedSignal, this, &cSyncManager::syncEndedSignal);
@@ -124,6 +132,7 @@ void cSyncManager::setSyncOperation(bool bNV, bool bScenes, bool bLibs, bool bDi
                                     UWORD Length)
 {
     ClearFailedFiles();
+    SetPullFailure(QString());
     for (bool& finished : mFinished)
         finished = false;
     mIncluded[KIND_SCENES] = bScenes;
@@ -135,6 +144,14 @@ void cSyncManager::setSyncOperation(bool bNV, bool bScenes, bool bLibs, bool bDi
     SetCurrentProgress(0);
     if (mSyncDriver)
         mSyncDriver->SetSyncOperation(bNV, bScenes, bLibs, bDirectionToHost, StartIndex, Length);
+}
+
+void cSyncManager::SetPullFailure(const QString& text)
+{
+    if (text == mPullFailure)
+        return;
+    mPullFailure = text;
+    emit pullFailureChanged();
 }
 
 void cSyncManager::resetSyncOperation()

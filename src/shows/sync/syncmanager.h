@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "protocol/wire/types.h"
 
@@ -34,6 +35,10 @@ class cSyncManager : public QObject
     Q_PROPERTY(QString currentFile READ currentFile NOTIFY currentFileChanged)
     Q_PROPERTY(QString failedFileSummary READ failedFileSummary)
     Q_PROPERTY(QStringList failedFileDetails READ failedFileDetails)
+    // Why the last pull, complete on the wire, is no pull after all (its show
+    // could not be stored); "" for none.  Set before isPullCompleteChanged
+    // reaches the pages, cleared when an operation is set.
+    Q_PROPERTY(QString pullFailure READ pullFailure NOTIFY pullFailureChanged)
 
 public:
     // Either manager may be null (nothing to refresh after a pull then).
@@ -51,6 +56,12 @@ public:
     QString currentFile() const { return mCurrentFile; }
     QString failedFileSummary() const;
     QStringList failedFileDetails() const { return mFailedFileDetails; }
+    QString pullFailure() const { return mPullFailure; }
+    void SetPullFailure(const QString& text);
+    // Called once a pull has completed, before isPullCompleteChanged is
+    // emitted: it stores the pulled show (and sets pullFailure when it
+    // cannot).
+    void SetPullStore(std::function<void()> store) { mPullStore = std::move(store); }
 
     // The sync run (for the composition root's tests and the benchmarks).
     cQtShowSyncDriver* SyncDriver() const { return mSyncDriver; }
@@ -80,6 +91,7 @@ signals:
     void recallFailSignal();
     void syncFailSignal(QString reason);
     void syncTimeOutSignal();
+    void pullFailureChanged();
     // A run ended: push or pull, whether its items had begun to move, and
     // whether it completed.  The show manager puts the working copy back
     // after a pull that did not complete.
@@ -109,6 +121,8 @@ private:
     cQtShowSyncDriver* mSyncDriver = nullptr;
     QString mCurrentFile;
     QStringList mFailedFileDetails;
+    QString mPullFailure;
+    std::function<void()> mPullStore;
     int mLibraryFailures = 0;
     int mSceneFailures = 0;
     int mStateFailures = 0;

@@ -6,7 +6,8 @@
 // the local slots and the working copy CurrentShow are compared byte for
 // byte.  The cases: offline work of a first and a second session pushed
 // whole, a refused sync, busy and store errors on a push, a pull after a
-// push of the same session, and a link that drops mid-pull.
+// push of the same session, a link that drops mid-pull, and a pull whose
+// show cannot be stored (the disk fills in the middle of the save).
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -27,6 +28,7 @@
 #include "shows/manager/showmanager.h"
 #include "shows/manager/stagedfolder.h"
 #include "shows/sync/showsyncdriver.h"
+#include "support/memoryfolder.h"
 #include "support/splitmain.h"
 
 namespace
@@ -392,6 +394,63 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!mWorld->Shown("editorSyncPage"), 10000);
         QCOMPARE(LiveShow(), mine);
         QCOMPARE(Folder(cFileIO::GetCurrentShowDirectory()), workingCopy);
+    }
+
+    // A pull of 20 scenes, the state and 2 libraries completes on the wire,
+    // but the disk holding the working copy fills in the middle of its save:
+    // the pull is a failed pull.  The page says so and why, the live show is
+    // the offline work again (state, scenes, libraries), the working copy is
+    // the one saved before the pull, byte for byte, nothing is left beside
+    // it, and "Go to editor" goes on with the offline work.
+    void pullOntoAFullDiskIsAFailedPull()
+    {
+        // The application's data folder (the working copy's parent) on a
+        // small file system of its own.
+        MemoryFolder::SmallFileSystem disk(cFileIO::GetAppLocalDataPath(), 8 << 20);
+        if (!disk.IsMounted())
+            QSKIP("Needs a private mount namespace (CTest runs this under unshare -m)");
+        sEmulatorSync console;
+        for (int i = 0; i < 20; ++i)
+            console.mScenes[i] = NamedImage(qPrintable(QString("Console %1").arg(i)));
+        console.mLibraries[1] = Record("Console lib A");
+        console.mLibraries[7] = Record("Console lib B");
+        console.mState = NamedImage("Console show");
+        QVERIFY(Begin(console));
+        PutScene(0, "Mine A");
+        PutScene(4, "Mine B");
+        PutLibrary(3, "My lib");
+        NameLiveState("My show");
+        const QMap<QString, QByteArray> mine = LiveShow();
+        QVERIFY(SyncFromShowsPage());
+        const QMap<QString, QByteArray> workingCopy = Folder(cFileIO::GetCurrentShowDirectory());
+        QCOMPARE(WorkingCopyShow(), mine);
+        // Room for the working copy saved again as the pull starts (3 images
+        // and a library beside the old copy), not for the 21 images pulled:
+        // the save runs out of room after a few scenes.
+        QVERIFY(disk.FillTo(700 * 1024));
+
+        QCOMPARE(Run(false), QString("failed"));
+        QCOMPARE(Status(), QString("The pulled show could not be stored: No space left on device. "
+                                   "The show was kept as it was."));
+        if (const QString dir = qEnvironmentVariable("NORVIK_SCREENSHOT_DIR"); !dir.isEmpty() && QDir().mkpath(dir))
+            mWorld->Window()->grabWindow().save(dir + "/editorsync_pull_full_disk.png");
+        QCOMPARE(ConsoleShow(mEmulator->Sync()).size(), 23);  // the console's show came whole
+        QTRY_COMPARE(LiveShow(), mine);
+        QCOMPARE(Folder(cFileIO::GetCurrentShowDirectory()), workingCopy);
+        cStagedFolder::WaitForDiscards();
+        QCOMPARE(QDir(cFileIO::GetAppLocalDataPath())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{".filler", "CurrentShow"}));
+        QVERIFY(!mWorld->Shown("editorSyncPage/storeAsShowButton"));
+        QVERIFY(!mWorld->Find("editorSyncPage/goToEditorButton")->property("highlighted").toBool());
+
+        QVERIFY(GoToEditor());
+        const cConnectionStatus* normal = cConnectionInterface::Instance()->connectionManager()->normalConnection();
+        QTRY_COMPARE_WITH_TIMEOUT(int(normal->currentState()), int(cConnectionInterfaceStateMachine::ConnectedState),
+                                  10000);
+        QTRY_COMPARE(LiveShow(), mine);
+        QCOMPARE(Folder(cFileIO::GetCurrentShowDirectory()), workingCopy);
+        QCOMPARE(cPersistentLocalSettings::Instance()->offlineBoxID(), int(BOX_TYPE_RO7));
     }
 
     // Waiting for a console that never enters sync mode, the link ends: the

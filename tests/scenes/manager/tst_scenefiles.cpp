@@ -257,7 +257,8 @@ private slots:
         QVERIFY(!m()->SaveLocalSceneToPath(Scenes() + "/", 2, 0));
         QVERIFY(!m()->copyLocalToWorking(2));
         QCOMPARE(m()->storageSceneMenuModel()->items()->count(), 0);
-        QCOMPARE(errors.all(), QStringList{"Copy to Working|Failed to save scene"});
+        QCOMPARE(errors.all(), QStringList{"Copy to Working|Scene 3 was not saved: Filename refers to a directory. "
+                                           "The scene files were kept as they were."});
         QVERIFY(log.contains("SaveLocalSceneToPath Failed to save scene:"));
     }
 
@@ -276,7 +277,8 @@ private slots:
         m()->overwriteWorking(0, 2);
         QCOMPARE(ReadAll(victim), QByteArray("keep me"));
         QVERIFY(QFileInfo(Scenes() + "/SCENE004.DAT").isSymLink());
-        QCOMPARE(errors.all(), QStringList{"Copy to Working|Failed to save scene"});
+        QCOMPARE(errors.all(), QStringList{"Copy to Working|Scene 3 was not saved: The file is a link. The scene "
+                                           "file it was to replace was kept as it was."});
         // The local file of a stored slot is a link: the save refuses, and
         // the link is not deleted as if the slot were empty.
         QVERIFY(QFile::link(victim, Local() + "SCENE002.DAT"));

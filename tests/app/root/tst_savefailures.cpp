@@ -1,0 +1,532 @@
+// Every save a user starts, on a disk that is full and on one that is
+// read-only, for real: the application's folders (settings, data with the
+// working copy, the working folder with SHOWS, SCENES and LIBRARY, the
+// temporary folder with the exports) lie on a small memory file system of
+// the test's own, in a private mount namespace, filled to the last byte or
+// mounted read-only for each case.  The application runs offline with the
+// main document.  Each save must end with a message naming what was not
+// saved and why, every file on disk exactly as before, the user's work
+// still live, and no text claiming success.  Then the quit: a window closed
+// while the working copy cannot be saved stays open and asks.
+#include <QDir>
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/root/connectioninterface.h"
+#include "app/shell/application.h"
+#include "mainworld.h"
+#include "mirror/live/livesystem.h"
+#include "mirror/recipients/library/librarymanagerrecipient.h"
+#include "mirror/recipients/scenes/scenemanagerrecipient.h"
+#include "mirror/templates/modeltemplates.h"
+#include "scenes/manager/scenemanager.h"
+#include "services/settings/persistentlocalsettings.h"
+#include "shows/export/filesharer.h"
+#include "shows/libraries/libraryfixture.h"
+#include "shows/libraries/librarymanager.h"
+#include "shows/manager/showmanager.h"
+#include "shows/manager/stagedfolder.h"
+#include "support/layoutcheck.h"
+#include "support/memoryfolder.h"
+
+namespace
+{
+cSceneManagerRecipient* Scenes()
+{
+    return dynamic_cast<cSceneManagerRecipient*>(gCMNetSystem->mRecipients[DEST_SCENEMANAGER]);
+}
+cLibraryManagerRecipient* Libraries()
+{
+    return dynamic_cast<cLibraryManagerRecipient*>(gCMNetSystem->mRecipients[DEST_LIBRARYMANAGER]);
+}
+
+void PutScene(int index, const char* name)
+{
+    cCMNetLocker lock;
+    cScene* scene = Scenes()->GetScene(UWORD(index));
+    LoadModelTemplate(BOX_TYPE_RO7, *scene);
+    scene->Rename(name);
+    scene->SetValid(true);
+}
+void PutLibrary(int index, const char* name)
+{
+    cCMNetLocker lock;
+    Libraries()->mSlots[size_t(index)] = LibraryFixture::Record(LIB_TYPE_PEQ, name);
+}
+void NameLiveState(const char* name)
+{
+    cCMNetLocker lock;
+    std::strncpy(LiveSystem()->NVData().Data().name, name, 16);
+}
+
+// What the live show holds: the stored scenes' images, the user libraries'
+// records and the state's name.
+QMap<QString, QByteArray> LiveShow()
+{
+    QMap<QString, QByteArray> show;
+    cCMNetLocker lock;
+    for (UWORD i = 0; i < 300; ++i)
+        if (Scenes()->IsSceneValid(i))
+            show[QString("SCENE%1").arg(i, 3, 10, QChar('0'))] =
+                QByteArray(reinterpret_cast<const char*>(Scenes()->GetScene(i)->Image()), NV_IMAGE_SIZE).mid(1);
+    for (size_t i = 0; i < 512; ++i)
+        if (Libraries()->mSlots[i].IsValid())
+            show[QString("LIB%1").arg(int(i), 3, 10, QChar('0'))] =
+                QByteArray(reinterpret_cast<const char*>(Libraries()->mSlots[i].Image()), NV_LIBRARY_SIZE);
+    show["name"] = QByteArray(LiveSystem()->NVData().Data().name);
+    return show;
+}
+QString LibraryName(int slot)
+{
+    cCMNetLocker lock;
+    return QString::fromLatin1(Libraries()->mSlots[size_t(slot)].Data().name);
+}
+}  // namespace
+
+class tst_savefailures : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir mStore;
+    QTemporaryDir mCache;
+    std::unique_ptr<MemoryFolder::SmallFileSystem> mDisk;
+    std::unique_ptr<MainWorld> mWorld;
+    QStringList mAlerts;  // every alert the window showed in this case
+
+    QString Work() const { return mStore.path() + "/work"; }
+    cShowManager* Shows() const { return cConnectionInterface::Instance()->showManager(); }
+    cSceneManager* SceneFiles() const { return cConnectionInterface::Instance()->sceneManager(); }
+    cLibraryManager* LibraryFiles() const { return cConnectionInterface::Instance()->libraryManager(); }
+    QObject* ShowsPage() const { return mWorld->Find("showsPage"); }
+    QString Status() const { return mWorld->Find("showsPage/statusText")->property("text").toString(); }
+
+    // Every file on the small disk but the filler, with its bytes.
+    QMap<QString, QByteArray> Files() const
+    {
+        cStagedFolder::WaitForDiscards();
+        QMap<QString, QByteArray> files;
+        QDirIterator it(mStore.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+        {
+            const QString path = it.next();
+            if (path == mDisk->FillerPath())
+                continue;
+            QFile file(path);
+            files[QDir(mStore.path()).relativeFilePath(path)] =
+                file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+        }
+        return files;
+    }
+    // With NORVIK_SCREENSHOT_DIR set (a run under Xvfb) the window as the
+    // user sees the message.
+    void Shot(const QString& name) const
+    {
+        const QString dir = qEnvironmentVariable("NORVIK_SCREENSHOT_DIR");
+        if (!dir.isEmpty() && QDir().mkpath(dir))
+            mWorld->Window()->grabWindow().save(dir + "/savefailures_" + name + ".png");
+    }
+    // A page function, as its button calls it.
+    void CallPage(const char* function, const QVariantList& arguments = {})
+    {
+        QVariant a0 = arguments.value(0);
+        QVariant a1 = arguments.value(1);
+        switch (arguments.size())
+        {
+            case 0: QVERIFY(QMetaObject::invokeMethod(ShowsPage(), function)); break;
+            case 1: QVERIFY(QMetaObject::invokeMethod(ShowsPage(), function, Q_ARG(QVariant, a0))); break;
+            default:
+                QVERIFY(QMetaObject::invokeMethod(ShowsPage(), function, Q_ARG(QVariant, a0), Q_ARG(QVariant, a1)));
+        }
+    }
+    // The alert's messages as it shows them, oldest first (each is
+    // acknowledged once read).
+    void ReadAlerts()
+    {
+        QObject* alert = mWorld->Find("errorAlert");
+        while (alert->property("alertShown").toBool())
+        {
+            mAlerts << alert->property("alertTitle").toString() + "|" + alert->property("alertText").toString();
+            QVERIFY(QMetaObject::invokeMethod(alert, "acknowledge"));
+        }
+    }
+    bool AlertSays(const QString& text)
+    {
+        ReadAlerts();
+        for (const QString& alert : mAlerts)
+            if (alert.section('|', 1) == text)
+                return true;
+        return false;
+    }
+    int Row(const QString& name) const
+    {
+        const cMenuModel* shows = Shows()->shows();
+        for (int row = 0; row < shows->items()->count(); ++row)
+            if (shows->ItemAt(row)->buttonText() == name)
+                return row;
+        return -1;
+    }
+    // The application brought up offline on the home page.
+    bool BringUp()
+    {
+        mWorld = std::make_unique<MainWorld>();
+        if (!mWorld->Load() || !QTest::qWaitFor([this] { return mWorld->Shown("loginPage"); }, 5000) ||
+            !mWorld->Press("connectButton"))
+            return false;
+        return QTest::qWaitFor([this] { return mWorld->Shown("homePage"); }, 10000);
+    }
+    int LibraryRow(int slot) const
+    {
+        const cMenuModel* model = LibraryFiles()->userLibModel();
+        for (int row = 0; row < model->items()->count(); ++row)
+            if (model->ItemAt(row)->value() == slot)
+                return row;
+        return -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(mStore.isValid());
+        mDisk = std::make_unique<MemoryFolder::SmallFileSystem>(mStore.path(), 32 << 20);
+        if (!mDisk->IsMounted())
+            QSKIP("Needs a private mount namespace (CTest runs this under unshare -m)");
+        QVERIFY(QDir().mkpath(mStore.path() + "/tmp"));
+        qputenv("TMPDIR", (mStore.path() + "/tmp").toUtf8());
+        QVERIFY(MainWorld::Prepare(mStore));
+        // The QML engine's cache of compiled documents stays mapped after its
+        // files are replaced, and a file system holding such a file cannot
+        // be made read-only: the cache lies elsewhere.
+        QVERIFY(mCache.isValid());
+        qputenv("XDG_CACHE_HOME", mCache.path().toUtf8());
+        QVERIFY(cFileIO::CreateWorkingFolder(Work()));
+        QSettings().clear();
+        QSettings().setValue("EULAAccepted", true);
+        cPersistentLocalSettings::Instance()->workingShowDir()->setValue(Work());
+        cPersistentLocalSettings::Instance()->setOfflineBoxID(int(BOX_TYPE_RO7));
+        QVERIFY(BringUp());
+
+        // A show: two scenes and a library; stored as "Stored", then a
+        // third scene makes the live show another one, in the working copy
+        // too.  A scene and a library in the working folder's SCENES and
+        // LIBRARY.
+        PutScene(0, "Intro");
+        PutScene(2, "Verse");
+        PutLibrary(1, "Vocal EQ");
+        NameLiveState("My show");
+        QCOMPARE(Shows()->saveCurrentShowToWorkingFolder("Stored"), 0);
+        QTRY_VERIFY(Row("Stored") >= 0);
+        PutScene(5, "Later");
+        QCOMPARE(Shows()->archiveCurrentShow(), 0);
+        SceneFiles()->RefreshSceneMenuModelFromSceneArray();
+        LibraryFiles()->RebuildUserLibModelsSlot();
+        QVERIFY(SceneFiles()->copyLocalToWorking(0));
+        QVERIFY(LibraryRow(1) >= 0);
+        QVERIFY(LibraryFiles()->copyLocalToWorking(LibraryRow(1)));
+        QVERIFY(!cFileSharer::GetShareFolder().isEmpty());
+        QVERIFY(mWorld->Press("pageButton_Utility"));
+        QVERIFY(mWorld->Press("utilityTab_Shows"));
+        QTRY_VERIFY(mWorld->Shown("showsPage"));
+    }
+    void cleanupTestCase()
+    {
+        if (mDisk)
+        {
+            mDisk->SetReadOnly(false);
+            mDisk->Unfill();
+        }
+        const QString warnings = MainWorld::Close(mWorld);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
+        cStagedFolder::WaitForDiscards();
+    }
+    void cleanup()
+    {
+        if (!mDisk)
+            return;
+        QVERIFY(mDisk->SetReadOnly(false));
+        mDisk->Unfill();
+    }
+
+    // Each save x {full, read-only}: the text the page shows (the Shows
+    // page's status line, or the alert over the window), the files on disk
+    // byte for byte, and the live show.
+    void failedSaveChangesNothingAndSaysWhy_data()
+    {
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("text");  // %1: the system's reason
+
+        const struct
+        {
+            const char* save;
+            const char* text;
+        } saves[] = {
+            {"store show", "The show was not stored: %1."},
+            {"overwrite show", "The show was not overwritten: %1. The stored show was kept as it was."},
+            {"rename show", "The show was not renamed: %1. Its name was kept."},
+            {"recall show",
+             "\"Stored\" was not recalled: the working copy could not be saved: %1. The show was kept as it was."},
+            {"recall template", "\"KX-R Template\" was not recalled: the working copy could not be saved: %1. "
+                                "The show was kept as it was."},
+            {"export", "The show was not exported: %1."},
+            {"store scene",
+             "Scene 8 was not saved: %1. It is still stored in the editor; the working copy keeps its old file."},
+            {"overwrite scene",
+             "Scene 1 was not saved: %1. It is still stored in the editor; the working copy keeps its old file."},
+            {"scene to SCENES", "Scene 3 was not saved: %1. The scene files were kept as they were."},
+            {"scene over SCENES file",
+             "Scene 3 was not saved: %1. The scene file it was to replace was kept as it was."},
+            {"store library", "Library \"New lib\" was not saved: %1. It is in the editor; the working copy keeps "
+                              "its old file."},
+            {"overwrite library", "Library \"Vocal EQ\" was not saved: %1. It is in the editor; the working copy "
+                                  "keeps its old file."},
+            {"rename library", "Library \"Renamed\" was not saved: %1. It is in the editor; the working copy keeps "
+                               "its old file."},
+            {"library to LIBRARY", "Library \"Vocal EQ\" was not saved: %1. The library files were kept as they were."},
+            {"library over LIBRARY file",
+             "Library \"Vocal EQ\" was not saved: %1. The library file it was to replace was kept as it was."},
+            {"preference", "The preference \"OfflineMetering\" was not saved: %1. It applies until the application "
+                           "quits."},
+        };
+        for (const auto& save : saves)
+        {
+            QTest::addRow("%s, full", save.save)
+                << QString(save.save) << false << QString(save.text).arg("No space left on device");
+            QTest::addRow("%s, read-only", save.save)
+                << QString(save.save) << true << QString(save.text).arg("Read-only file system");
+        }
+        // A deletion needs no room: only a read-only disk stops it.
+        QTest::addRow("delete library, read-only")
+            << QString("delete library") << true
+            << QString("Library 2 was not deleted from the working copy: Read-only file system. It is gone from "
+                       "the editor; the working copy keeps its file.");
+        QTest::addRow("delete LIBRARY file, read-only")
+            << QString("delete LIBRARY file") << true
+            << QString("Library \"Vocal EQ\" was not deleted: Read-only file system.");
+    }
+    void failedSaveChangesNothingAndSaysWhy()
+    {
+        QFETCH(QString, save);
+        QFETCH(bool, readOnly);
+        QFETCH(QString, text);
+        if (!mDisk)
+            QSKIP("No small disk");
+        QVERIFY(Row("Stored") >= 0);
+        Shows()->shows()->setCurrentIndex(Row("Stored"));
+        ReadAlerts();
+        mAlerts.clear();
+        QMetaObject::invokeMethod(ShowsPage(), [this] { ShowsPage()->setProperty("status", QString()); });
+        // A library and a scene the user's work holds, whatever the last case
+        // did with them.
+        PutLibrary(1, "Vocal EQ");
+        LibraryFiles()->RebuildUserLibModelsSlot();
+        LibraryFiles()->RebuildStorageLibModelAtPath(Work() + "/LIBRARY", false);
+        SceneFiles()->RebuildStorageSceneModelAtPath(Work() + "/SCENES", false);
+        const QMap<QString, QByteArray> files = Files();
+        const QMap<QString, QByteArray> live = LiveShow();
+        if (readOnly)
+            QTRY_VERIFY(mDisk->SetReadOnly(true));
+        else
+            QVERIFY(mDisk->FillTo(0));
+
+        bool onShowsPage = true;
+        QMap<QString, QByteArray> expectedLive = live;
+        if (save == "store show")
+            CallPage("storeNew", {"Gig"});
+        else if (save == "overwrite show")
+            CallPage("report", {"Overwrite", Shows()->overwriteShow(Row("Stored"))});
+        else if (save == "rename show")
+        {
+            CallPage("rename", {"Renamed"});
+        }
+        else if (save == "recall show")
+            CallPage("recall");
+        else if (save == "recall template")
+            CallPage("recallTemplate", {0, "KX-R Template"});
+        else if (save == "export")
+        {
+            // The last export's worker goes once the event loop has run:
+            // until then a new export is refused as one still running.
+            QSignalSpy done(Shows(), &cShowManager::exportDone);
+            const bool started = QTest::qWaitFor(
+                [this]
+                {
+                    CallPage("share");
+                    return Status().startsWith("Exporting");
+                },
+                10000);
+            QVERIFY2(started, qPrintable(Status()));
+            QVERIFY(done.count() > 0 || done.wait(10000));
+        }
+        else
+            onShowsPage = false;
+        // The saves of the editor's own items: the item is the user's work,
+        // live whatever became of its file.
+        bool workChanges = false;
+        if (save == "store scene" || save == "overwrite scene")
+        {
+            QCOMPARE(SceneFiles()->storeScene(save == "store scene" ? 7 : 0, "", true), 0);
+            workChanges = true;
+        }
+        else if (save == "scene to SCENES")
+            QVERIFY(!SceneFiles()->copyLocalToWorking(2));
+        else if (save == "scene over SCENES file")
+            SceneFiles()->overwriteWorking(0, 2);
+        else if (save == "store library")
+            workChanges = LibraryFiles()->StoreLibrary(0, int(LIB_TYPE_PEQ), "New lib");
+        else if (save == "overwrite library")
+            workChanges = LibraryFiles()->OverwriteLibrary(1, 0);
+        else if (save == "rename library")
+            workChanges = LibraryFiles()->RenameLibrary(1, "Renamed");
+        else if (save == "delete library")
+            workChanges = LibraryFiles()->DeleteLibrary(1);
+        else if (save == "library to LIBRARY")
+            QVERIFY(!LibraryFiles()->copyLocalToWorking(LibraryRow(1)));
+        else if (save == "library over LIBRARY file")
+            LibraryFiles()->overwriteWorking(0, LibraryRow(1));
+        else if (save == "delete LIBRARY file")
+            LibraryFiles()->deleteWorking(0);
+        else if (save == "preference")
+        {
+            cPersistentSettingBool* metering = cPersistentLocalSettings::Instance()->offlineMetering();
+            const bool wanted = !metering->value();
+            metering->setValue(wanted);
+            QCOMPARE(metering->value(), wanted);  // it applies
+        }
+
+        if (onShowsPage)
+        {
+            QTRY_COMPARE(Status(), text);
+            QVERIFY(!mWorld->Find("showsPage/statusText")->property("truncated").toBool());  // not cut short
+            // The longest message: the page whole at every standard size.
+            if (save == "recall template")
+            {
+                const QSize size = mWorld->Window()->size();
+                const QStringList faults =
+                    layoutcheck::FaultsAtSizes(mWorld->Window(), layoutcheck::StandardSizes(), true);
+                QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+                QVERIFY(layoutcheck::Resize(mWorld->Window(), size));
+            }
+            Shot(QString(QTest::currentDataTag()).replace(", ", "_").replace(' ', '_'));
+        }
+        else
+        {
+            // The alert as shown, before it is read away.
+            QObject* alert = mWorld->Find("errorAlert");
+            QTRY_VERIFY(alert->property("alertShown").toBool());
+            Shot(QString(QTest::currentDataTag()).replace(", ", "_").replace(' ', '_'));
+            QTRY_VERIFY2(AlertSays(text), qPrintable(mAlerts.join(" / ")));
+            QVERIFY(!Status().contains("Success"));
+        }
+        // Nothing claims the save: no success text, and the show list and its
+        // names as before.
+        QVERIFY(!Status().contains("Success") && !Status().startsWith("Exported"));
+        QCOMPARE(Row("Stored") >= 0, true);
+        QCOMPARE(Files(), files);
+        if (workChanges)
+        {
+            expectedLive = LiveShow();
+            if (save == "store scene")
+                QVERIFY(expectedLive.contains("SCENE007"));
+            else if (save == "store library")
+                QCOMPARE(expectedLive.size(), live.size() + 1);
+            else if (save == "rename library")
+                QCOMPARE(LibraryName(1), QString("Renamed"));
+            else if (save == "delete library")
+                QVERIFY(!expectedLive.contains("LIB001"));
+            else
+                QVERIFY(expectedLive.contains(save == "overwrite scene" ? "SCENE000" : "LIB001"));
+        }
+        QCOMPARE(LiveShow(), expectedLive);
+        if (save == "preference")
+        {
+            // Saved again once there is room.
+            QVERIFY(mDisk->SetReadOnly(false));
+            mDisk->Unfill();
+            cPersistentSettingBool* metering = cPersistentLocalSettings::Instance()->offlineMetering();
+            metering->setValue(!metering->value());
+            metering->setValue(!metering->value());
+            QCOMPARE(QSettings().value("OfflineMetering").toBool(), metering->value());
+        }
+    }
+
+    // Closing the window while the working copy cannot be saved: the window
+    // stays, says why and offers to try again or to quit without saving;
+    // "Try again" on a disk with room again saves and closes.  "Quit without
+    // saving" closes and leaves the working copy as it was, also through the
+    // archive at quit.
+    void quitAsksWhenTheArchiveFails_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("retry");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("read-only, quit without saving")
+            << true << false
+            << "The show could not be saved before quitting: Read-only file system. The working copy keeps the "
+               "show as last saved.";
+        QTest::newRow("full, try again") << false << true
+                                         << "The show could not be saved before quitting: No space left on device. "
+                                            "The working copy keeps the show as last saved.";
+    }
+    void quitAsksWhenTheArchiveFails()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(bool, retry);
+        QFETCH(QString, text);
+        if (!mDisk)
+            QSKIP("No small disk");
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        // A fresh start: each quit is the application's last.
+        const QString warnings = MainWorld::Close(mWorld);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
+        QVERIFY(BringUp());
+        QCOMPARE(Shows()->archiveCurrentShow(), 0);
+        NameLiveState(retry ? "Quit retried" : "Quit unsaved");
+        const QString workingCopy = cFileIO::GetCurrentShowDirectory();
+        const QMap<QString, QByteArray> files = Files();
+        if (readOnly)
+        {
+            QTRY_VERIFY(mDisk->SetReadOnly(true));
+        }
+        else
+            QVERIFY(mDisk->FillTo(0));
+        QVERIFY(mWorld->Window()->isVisible());
+        mWorld->Window()->close();
+        QVERIFY(mWorld->Window()->isVisible());
+        QTRY_VERIFY(mWorld->Shown("quitPanel"));
+        Shot(readOnly ? "quit_readonly" : "quit_full");
+        QCOMPARE(mWorld->Find("quitPanel/quitReason")->property("text").toString(), text);
+        QCOMPARE(Files(), files);
+        // Still failing: it says so again and stays.
+        QVERIFY(mWorld->Press("quitPanel/quitRetry"));
+        QVERIFY(mWorld->Window()->isVisible());
+        QCOMPARE(mWorld->Find("quitPanel/quitReason")->property("text").toString(), text);
+        if (retry)
+        {
+            mDisk->Unfill();
+            QVERIFY(mWorld->Press("quitPanel/quitRetry"));
+            QTRY_VERIFY(!mWorld->Window()->isVisible());
+            QVERIFY(Files() != files);
+            cScene state;
+            QCOMPARE(cSceneManager::InitSceneFromPath(&state, workingCopy + "/NVDATA.DAT"),
+                     int(cSceneManager::SUCCESS));
+            QCOMPARE(QByteArray(state.Data().name), QByteArray("Quit retried"));
+        }
+        else
+        {
+            QVERIFY(mWorld->Press("quitPanel/quitWithoutSaving"));
+            QTRY_VERIFY(!mWorld->Window()->isVisible());
+            QVERIFY(mDisk->SetReadOnly(false));
+            // The quit's own archive (the application's aboutToQuit) saves
+            // nothing now: the user chose.
+            cApplication::Instance()->AppMayTerminateSlot();
+            QCOMPARE(Files(), files);
+        }
+    }
+};
+
+QTEST_MAIN(tst_savefailures)
+#include "tst_savefailures.moc"
