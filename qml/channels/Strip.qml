@@ -18,6 +18,9 @@ Item {
     // The console's PAFL lamps (QtPaflSoftKeyLedDriver); without it the
     // PAFL button lights while pressed.
     property QtObject ledDriver: null
+    // A "⋯" at the end of the colour bar shows that a tap on the name opens
+    // the strip's own settings (the page sets it on the selected strip).
+    property bool settingsCue: false
 
     readonly property bool isMidi: channel !== null && channel.uiChannelType === Channel.MIDI
     readonly property bool isMuteGroup: channel !== null && channel.uiChannelType === Channel.MUTEGROUP
@@ -74,7 +77,9 @@ Item {
             Text {
                 id: nameText
                 objectName: "name"
-                anchors { top: parent.top; topMargin: 2; left: parent.left; right: parent.right; margins: 4 }
+                anchors { top: parent.top; topMargin: 2; left: parent.left; right: parent.right; margins: 4
+                          leftMargin: root.settingsCue ? settingsMark.width + 6 : 4
+                          rightMargin: root.settingsCue ? settingsMark.width + 6 : 4 }
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
                 text: root.channel ? root.channel.displayName : ""
@@ -84,7 +89,9 @@ Item {
                 font.bold: true
             }
             Text {
-                anchors { top: nameText.bottom; left: parent.left; right: parent.right; margins: 4 }
+                anchors { top: nameText.bottom; left: parent.left; right: parent.right; margins: 4
+                          leftMargin: root.settingsCue ? settingsMark.width + 6 : 4
+                          rightMargin: root.settingsCue ? settingsMark.width + 6 : 4 }
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
                 text: root.channel ? root.channel.designator : ""
@@ -92,6 +99,26 @@ Item {
                 color: parent.textColor
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontSmall
+            }
+            Rectangle {
+                id: settingsMark
+                objectName: "settingsCue"
+                visible: root.settingsCue
+                anchors { right: parent.right; verticalCenter: parent.verticalCenter; rightMargin: 4 }
+                width: 26
+                height: parent.height - 12
+                radius: Theme.radius
+                antialiasing: false
+                color: Theme.panel
+                border.color: Theme.outline
+                Text {
+                    anchors.centerIn: parent
+                    text: "⋯"
+                    color: Theme.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormal
+                    font.bold: true
+                }
             }
         }
 

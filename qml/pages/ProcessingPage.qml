@@ -4,8 +4,10 @@
 // the selected mix, and the mix buttons (aux mixes, groups, Main LR) that
 // choose the mix every strip's fader shows.  Tapping a strip's name selects
 // it as the channel the processing tabs edit; tapping the selected strip's
-// name again, or holding any strip's name, opens the strip's own settings
-// (name, colour, DCAs and mute groups, copy, paste and reset) over the page.
+// name again (its colour bar shows a "⋯" that says so), the "⋯" of the
+// editor's channel, or holding any strip's name, opens the strip's own
+// settings (name, colour, DCAs and mute groups, copy, paste and reset) over
+// the page.
 // Under the mix buttons, the gate and compressor gain reduction of the
 // selected channel.  With a layer manager the bank
 // selector above the strip area picks what the strip area shows instead: a
@@ -123,6 +125,7 @@ Item {
         menu: page.menu
         selection: page.selection
         copyPasteResetDriver: page.copyPasteResetDriver
+        onSettingsRequested: (channel) => page.openOptions(channel)
     }
     // The bar that moves the split.  With the strips over the whole page it
     // folds into the end of the strip selector's row.
@@ -263,6 +266,8 @@ Item {
     Flickable {
         id: mixColumn
         objectName: "mixColumn"
+        // Where they scroll, the cue at the edge says more lie below.
+        property Item scrollCue: mixCue
         visible: page.mixingShown && !page.covered
         anchors { right: parent.right; top: selector.bottom; bottom: dynamics.top; margins: 4 }
         width: mixGrid.width
@@ -299,6 +304,11 @@ Item {
             }
         }
     }
+    ScrollCue {
+        id: mixCue
+        objectName: "mixScrollCue"
+        target: mixColumn
+    }
 
     // The gate and compressor gain reduction of the selected channel.
     DynamicsPanel {
@@ -319,6 +329,7 @@ Item {
     Flickable {
         id: master
         objectName: "masterStrip"
+        property Item scrollCue: masterCue
         visible: page.mixingShown && !page.covered
         anchors { right: mixColumn.left; top: selector.bottom; bottom: parent.bottom; margins: 4 }
         width: page.stripWidth
@@ -333,6 +344,7 @@ Item {
             height: Math.max(master.height, page.stripMinHeight)
             channel: page.masterChannel
             ledDriver: page.ledDriver
+            settingsCue: page.masterChannel !== null && page.masterChannel.selected === true
         }
         MouseArea {
             objectName: "masterSelectArea"
@@ -341,6 +353,11 @@ Item {
             onClicked: page.tapName(page.masterChannel, true)
             onPressAndHold: page.openOptions(page.masterChannel)
         }
+    }
+    ScrollCue {
+        id: masterCue
+        objectName: "masterScrollCue"
+        target: master
     }
 
     // The bank selector: as many whole tabs as the row holds, stretched to
@@ -427,6 +444,9 @@ Item {
     Flickable {
         id: stripScroller
         objectName: "stripScroller"
+        // The cue at its edge says the strips go on below (their mute and
+        // PAFL).
+        property Item scrollCue: stripCue
         visible: page.mixingShown && !page.covered
         anchors { left: parent.left; right: stripArrows.visible ? stripArrows.left : master.left
                   top: bankRow.bottom; bottom: parent.bottom; margins: 4 }
@@ -449,6 +469,11 @@ Item {
             model: page.stripList
             delegate: stripDelegate
         }
+    }
+    ScrollCue {
+        id: stripCue
+        objectName: "stripScrollCue"
+        target: stripScroller
     }
 
     // Where the strips do not all fit, the arrows beside them show that
@@ -520,6 +545,7 @@ Item {
                     visible: !parent.spacer
                     channel: parent.spacer ? null : place.modelData
                     ledDriver: page.ledDriver
+                    settingsCue: !parent.spacer && place.modelData.selected === true
                 }
                 MouseArea {
                     objectName: "selectArea"

@@ -54,10 +54,12 @@ Item {
     readonly property var modelNames: ["Manual Peak", "Manual RMS", "Opto", "16T", "16 VU", "Ducker", "Amp 76",
                                        "Dyna", "Level Amp", "Bus"]
 
-    // Scrolls when the editor shares the page with the strips.
+    // Scrolls when the editor shares the page with the strips; the cue at
+    // its right edge shows that the graph lies below.
     Flickable {
         id: scroll
         objectName: "compScroll"
+        property Item scrollCue: compCue
         anchors.fill: parent
         contentWidth: width
         contentHeight: Math.max(height, content.needed)
@@ -238,5 +240,10 @@ Item {
                 }
             }
         }
+    }
+    ScrollCue {
+        id: compCue
+        objectName: "compScrollCue"
+        target: scroll
     }
 }
