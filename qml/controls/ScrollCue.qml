@@ -3,8 +3,10 @@
 // bottom while more lies below (and at the top while more lies above).  It
 // takes no input (a finger flicks the view), so it covers no control; the
 // Flickable names it in its `scrollCue` property.  Declare it beside the
-// Flickable (a sibling, after it), never in its content:
+// Flickable (a sibling, after it), or on the Flickable itself, never in its
+// content:
 //     ScrollCue { target: view }
+//     ScrollCue { parent: view; target: view }
 import QtQuick
 
 Item {
@@ -16,9 +18,16 @@ Item {
     readonly property bool moreAbove: needed && !target.atYBeginning
 
     visible: needed && target.visible
+    // On the Flickable itself rather than beside it (read again on a new
+    // parent: a binding misses the parent a declaration sets).
+    property bool placedOnTarget: false
+    function place() { placedOnTarget = target !== null && parent === target }
+    onParentChanged: place()
+    onTargetChanged: place()
+    Component.onCompleted: place()
     // Over the view's right edge.
-    x: target ? target.x + target.width - width : 0
-    y: target ? target.y : 0
+    x: !target ? 0 : placedOnTarget ? target.width - width : target.x + target.width - width
+    y: !target || placedOnTarget ? 0 : target.y
     height: target ? target.height : 0
     width: 22
     z: target ? target.z + 1 : 0

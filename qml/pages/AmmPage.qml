@@ -96,6 +96,10 @@ Rectangle {
         }
         ListView {
             objectName: "ammList" + (list.ammNumber + 1)
+            id: ammView
+            // The cue at its right edge says more lies below (or above).
+            property Item scrollCue: ammViewCue
+            ScrollCue { id: ammViewCue; parent: ammView; target: ammView }
             width: list.rowWidth
             height: page.height - 4 * Theme.spacing - 2 * Theme.touch - 200
             clip: true

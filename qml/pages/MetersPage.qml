@@ -61,6 +61,9 @@ Item {
     Flickable {
         id: scroller
         objectName: "meterScroller"
+        // The cue at its right edge says more lies below (or above).
+        property Item scrollCue: scrollerCue
+        ScrollCue { id: scrollerCue; parent: scroller; target: scroller }
         anchors.fill: parent
         contentWidth: width
         contentHeight: content.height + Theme.spacing
@@ -216,18 +219,5 @@ Item {
                 }
             }
         }
-    }
-
-    // Where the page scrolls: how much of it is in view.
-    Rectangle {
-        objectName: "scrollIndicator"
-        visible: scroller.visibleArea.heightRatio < 1
-        anchors.right: parent.right
-        y: scroller.visibleArea.yPosition * scroller.height
-        width: 4
-        height: scroller.visibleArea.heightRatio * scroller.height
-        radius: 2
-        antialiasing: false
-        color: Theme.textDim
     }
 }
