@@ -262,14 +262,16 @@ Item {
     }
 
     // The mix buttons: aux mixes and groups, then Main LR; the column
-    // scrolls where they do not all fit above the dynamics panel.
+    // scrolls where they do not all fit above the dynamics panel (in the
+    // split view they take its place, so that more stay in reach).
     Flickable {
         id: mixColumn
         objectName: "mixColumn"
         // Where they scroll, the cue at the edge says more lie below.
         property Item scrollCue: mixCue
         visible: page.mixingShown && !page.covered
-        anchors { right: parent.right; top: selector.bottom; bottom: dynamics.top; margins: 4 }
+        anchors { right: parent.right; top: selector.bottom; bottom: dynamics.visible ? dynamics.top : parent.bottom
+                  margins: 4 }
         width: mixGrid.width
         contentWidth: mixGrid.width
         contentHeight: mixGrid.height
@@ -310,11 +312,12 @@ Item {
         target: mixColumn
     }
 
-    // The gate and compressor gain reduction of the selected channel.
+    // The gate and compressor gain reduction of the selected channel, while
+    // the strips have the page (the editor shows its own).
     DynamicsPanel {
         id: dynamics
         objectName: "dynamicsPanel"
-        visible: page.mixingShown && !page.covered
+        visible: page.mixingShown && !page.covered && page.barPosition === "top"
         anchors { right: parent.right; bottom: parent.bottom; margins: 4 }
         width: mixGrid.width
         // On a short page every mix button keeps its place above.

@@ -72,7 +72,8 @@ Item {
             // The graph keeps room to be dragged, the meters to be read.
             readonly property real needed: Math.max(ratioText.y + ratioText.height + 6
                                                     + (tab.curveModel ? 240 : 160), side.implicitHeight)
-            width: scroll.width
+            // Clear of the cue where it shows.
+            width: scroll.width - (compCue.needed ? compCue.width : 0)
             height: scroll.contentHeight
 
             Flow {
@@ -87,7 +88,9 @@ Item {
                         required property int index
                         objectName: "compModel_" + index
                         width: 140
-                        height: Theme.touch
+                        // As the mix buttons: at 1024 x 768 the second row
+                        // of knobs keeps its values above the fold.
+                        height: Theme.touch - 8
                         text: modelData
                         highlighted: tab.model === index
                         onClicked: if (tab.holder) tab.holder.typeDriver.value = index

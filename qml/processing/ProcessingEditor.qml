@@ -70,7 +70,7 @@ Rectangle {
         // Names of any length end in an ellipsis where the badge ends.
         readonly property bool mayElide: true
         anchors { left: parent.left; top: parent.top; margins: Theme.spacing / 2 }
-        width: 170
+        width: 190
         height: Theme.touch
         radius: Theme.radius
         antialiasing: false

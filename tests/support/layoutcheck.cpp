@@ -216,8 +216,7 @@ bool HidesControls(const QQuickItem* flickable, Qt::Orientation along)
             // Wholly or partly beside it ("Compres" cut at the view's edge
             // is as hidden as a tab beyond it, a strip whose PAFL the view's
             // bottom cuts as one below it).
-            if (along == Qt::Horizontal &&
-                (rect.left() < view.left() - kSlack || rect.right() > view.right() + kSlack))
+            if (along == Qt::Horizontal && (rect.left() < view.left() - kSlack || rect.right() > view.right() + kSlack))
                 return true;
             if (along == Qt::Vertical && (rect.top() < view.top() - kSlack || rect.bottom() > view.bottom() + kSlack))
                 return true;

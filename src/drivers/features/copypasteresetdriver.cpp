@@ -43,8 +43,7 @@ void cCopyPasteResetDriver::reset(UBYTE ResetType, UWORD Index)
     Request(PARAM_CPR_RESET, ResetType, Index, "Reset called before response from host from previous action.");
 }
 
-void cCopyPasteResetDriver::Request(UBYTE action, UBYTE kind, UWORD index, const char* refusal,
-                                    const QString& source)
+void cCopyPasteResetDriver::Request(UBYTE action, UBYTE kind, UWORD index, const char* refusal, const QString& source)
 {
     {
         cDriverMutexLocker lock(mMutex);
