@@ -23,6 +23,9 @@ Item {
     property bool listenLevel: false
     readonly property bool monitorFader: listenLevel && channel !== null && channel.monitorFaderDriver !== undefined
                                          && channel.monitorFaderDriver !== null
+    // A "⋯" at the end of the colour bar shows that a tap on the name opens
+    // the strip's own settings (the page sets it on the selected strip).
+    property bool settingsCue: false
 
     readonly property bool isMidi: channel !== null && channel.uiChannelType === Channel.MIDI
     readonly property bool isMuteGroup: channel !== null && channel.uiChannelType === Channel.MUTEGROUP
@@ -82,7 +85,9 @@ Item {
             Text {
                 id: nameText
                 objectName: "name"
-                anchors { top: parent.top; topMargin: 2; left: parent.left; right: parent.right; margins: 4 }
+                anchors { top: parent.top; topMargin: 2; left: parent.left; right: parent.right; margins: 4
+                          leftMargin: root.settingsCue ? settingsMark.width + 6 : 4
+                          rightMargin: root.settingsCue ? settingsMark.width + 6 : 4 }
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
                 text: root.channel ? root.channel.displayName : ""
@@ -92,7 +97,9 @@ Item {
                 font.bold: true
             }
             Text {
-                anchors { top: nameText.bottom; left: parent.left; right: parent.right; margins: 4 }
+                anchors { top: nameText.bottom; left: parent.left; right: parent.right; margins: 4
+                          leftMargin: root.settingsCue ? settingsMark.width + 6 : 4
+                          rightMargin: root.settingsCue ? settingsMark.width + 6 : 4 }
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
                 text: root.monitorFader ? "Listen level" : root.channel ? root.channel.designator : ""
@@ -100,6 +107,26 @@ Item {
                 color: parent.textColor
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontSmall
+            }
+            Rectangle {
+                id: settingsMark
+                objectName: "settingsCue"
+                visible: root.settingsCue
+                anchors { right: parent.right; verticalCenter: parent.verticalCenter; rightMargin: 4 }
+                width: 26
+                height: parent.height - 12
+                radius: Theme.radius
+                antialiasing: false
+                color: Theme.panel
+                border.color: Theme.outline
+                Text {
+                    anchors.centerIn: parent
+                    text: "⋯"
+                    color: Theme.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormal
+                    font.bold: true
+                }
             }
         }
 

@@ -3,13 +3,17 @@
 // floats in the drag layer above the page under the finger and carries the
 // channel's global index (drop.source.channelIndex); releasing it over a
 // target drops it there, anywhere else it flies home.  A tap without a drag
-// is clicked(), the touch alternative to dragging.
+// is clicked(), the touch alternative to dragging.  With `channel` set it
+// names the channel as the strips do: its name, and its designator under a
+// given name.
 import QtQuick
 
 Item {
     id: root
 
     property alias text: label.text
+    // The channel shown: its name and designator replace `text`.
+    property QtObject channel: null
     // The channel's global index, handed to the drop target.
     property int channelIndex: -1
     property bool highlighted: false
@@ -55,12 +59,35 @@ Item {
         Drag.hotSpot.x: width / 2
         Drag.hotSpot.y: height / 2
 
-        Text {
-            id: label
+        Column {
             anchors.centerIn: parent
-            color: Theme.text
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormal
+            width: parent.width - 8
+            Text {
+                id: label
+                objectName: "chipName"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                // A long name takes a smaller size rather than be cut.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 11
+                text: root.channel ? root.channel.displayName : ""
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal
+            }
+            Text {
+                objectName: "chipDesignator"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                visible: text !== ""
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 10
+                text: root.channel && root.channel.displayName !== root.channel.designator
+                      ? root.channel.designator : ""
+                color: Theme.textDim
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontSmall - 2
+            }
         }
 
         states: State {

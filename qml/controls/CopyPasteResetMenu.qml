@@ -1,9 +1,13 @@
 // The options menu of anything that can be copied, pasted or reset (a
 // processing block, a channel, a DCA's assignments, a mix's sends, a
 // scene).  open() asks the driver which of Copy, Paste and Reset are
-// possible for the menu's kind and index and enables them; a pick asks the
-// driver for the action and closes the menu; the console's answer (or,
-// offline, the local one) shows as a short notice with the item's title.
+// possible for the menu's kind and index and enables them; Copy asks the
+// driver at once and closes the menu; Paste and Reset, which overwrite what
+// is there, first ask in the menu whether to go ahead, with the focus on No
+// (Return and Escape answer No; only Yes goes ahead).  The console's answer
+// (or, offline, the local one) shows as a short notice with the item's
+// title, a paste with the name of what was copied ("Ip5 PEQ pasted from
+// Kick").
 import QtQuick
 import TDQml 1.0
 
@@ -14,6 +18,9 @@ Item {
     property int kind: CopyPasteResetDriver.CPR_TYPE_NULL
     property int index: 0
     property string title: ""
+    // The name a copy from this menu carries, for the notice of a later
+    // paste: the channel's name ("Kick"); the title when empty.
+    property string source: ""
 
     property bool opened: false
     property bool canCopy: false
@@ -26,6 +33,17 @@ Item {
 
     // The action this menu asked for, until its answer comes.
     property string pendingAction: ""
+    // "paste" or "reset" while the menu asks whether to go ahead; "" else.
+    property string asking: ""
+    readonly property string question: asking === "paste"
+                                       ? "Paste " + (copiedFrom !== "" ? "the copy from " + copiedFrom : "the copy")
+                                         + " over " + title + "? Its present settings are lost."
+                                       : asking === "reset"
+                                         ? "Reset " + title + " to its defaults? Its present settings are lost." : ""
+    // The name of what was copied, read when the menu opens.
+    property string copiedFrom: ""
+    // The name of what was copied when this menu pasted, for its notice.
+    property string pastedFrom: ""
 
     function open() {
         if (!driver)
@@ -33,31 +51,60 @@ Item {
         canCopy = driver.copyValid(kind, index);
         canPaste = driver.pasteValid(kind, index);
         canReset = driver.resetValid(kind, index);
+        copiedFrom = driver.copiedName();
+        asking = "";
         opened = true;
     }
 
     function close() {
+        asking = "";
         opened = false;
     }
 
-    // "copy", "paste" or "reset"
+    // "copy" acts at once; "paste" and "reset" ask first.
     function pick(action) {
         if (!driver)
             return;
+        if (action === "paste" || action === "reset") {
+            asking = action;
+            opened = true;
+            noButton.forceActiveFocus();
+            return;
+        }
+        act(action);
+    }
+
+    // The answer to the question: Yes acts, No leaves everything as it is.
+    function answer(accepted) {
+        const action = asking;
+        asking = "";
+        noButton.focus = false;
+        if (accepted && action !== "")
+            act(action);
+        else
+            opened = false;
+    }
+
+    function act(action) {
         opened = false;
         pendingAction = action;
-        if (action === "copy")
-            driver.copy(kind, index);
-        else if (action === "paste")
+        if (action === "copy") {
+            driver.copy(kind, index, source !== "" ? source : title);
+        } else if (action === "paste") {
+            pastedFrom = driver.copiedName();
             driver.paste(kind, index);
-        else
+        } else {
             driver.reset(kind, index);
+        }
     }
 
     function answered(success) {
         const done = {copy: "copied", paste: "pasted", reset: "reset"};
-        noticeText.text = success ? root.title + " " + done[pendingAction]
-                                  : "Could not " + pendingAction + " " + root.title;
+        let text = success ? root.title + " " + done[pendingAction]
+                           : "Could not " + pendingAction + " " + root.title;
+        if (success && pendingAction === "paste" && pastedFrom !== "")
+            text += " from " + pastedFrom;
+        noticeText.text = text;
         noticeBox.failure = !success;
         pendingAction = "";
         noticeTimer.restart();
@@ -134,26 +181,62 @@ Item {
                 font.pixelSize: Theme.fontLarge
                 font.bold: true
             }
+            Text {
+                objectName: "question"
+                visible: root.asking !== ""
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: root.question
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal
+            }
+            Row {
+                visible: root.asking !== ""
+                anchors.right: parent.right
+                spacing: Theme.spacing
+                TextButton {
+                    id: noButton
+                    objectName: "no"
+                    text: "No"
+                    highlighted: true
+                    KeyNavigation.tab: yesButton
+                    Keys.onEscapePressed: root.answer(false)
+                    onClicked: root.answer(false)
+                }
+                TextButton {
+                    id: yesButton
+                    objectName: "yes"
+                    text: "Yes"
+                    KeyNavigation.tab: noButton
+                    Keys.onEscapePressed: root.answer(false)
+                    onClicked: root.answer(true)
+                }
+            }
             Entry {
                 objectName: "copyEntry"
+                visible: root.asking === ""
                 text: "Copy"
                 active: root.canCopy
                 onPicked: root.pick("copy")
             }
             Entry {
                 objectName: "pasteEntry"
+                visible: root.asking === ""
                 text: "Paste"
                 active: root.canPaste
                 onPicked: root.pick("paste")
             }
             Entry {
                 objectName: "resetEntry"
+                visible: root.asking === ""
                 text: "Reset"
                 active: root.canReset
                 onPicked: root.pick("reset")
             }
             Entry {
                 objectName: "cancelEntry"
+                visible: root.asking === ""
                 text: "Cancel"
                 color: "transparent"
                 onPicked: root.close()

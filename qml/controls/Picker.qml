@@ -41,6 +41,9 @@ Rectangle {
 
     ListView {
         id: list
+        // The cue at its right edge says more rows lie below (or above).
+        property Item scrollCue: listCue
+        ScrollCue { id: listCue; parent: list; target: list }
         anchors.fill: parent
         anchors.margins: picker.frame
         clip: true

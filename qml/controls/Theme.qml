@@ -38,4 +38,17 @@ QtObject {
     // The main document puts the loaded Open Sans here.
     property string fontFamily: "DejaVu Sans"
     property string digitalFontFamily: "DejaVu Sans Mono"
+
+    // A channel as the strips name it, on one line: "Kick (Ip1)" once the
+    // user named it, else its designator "Ip1"; "" without a channel.
+    // Bindings that call it follow the name.
+    function channelLabel(channel) {
+        if (!channel)
+            return ""
+        const name = channel.displayName !== undefined ? channel.displayName : ""
+        const designator = channel.designator !== undefined ? channel.designator : ""
+        if (name === "" || name === designator)
+            return designator
+        return designator === "" ? name : name + " (" + designator + ")"
+    }
 }

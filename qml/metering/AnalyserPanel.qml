@@ -76,8 +76,9 @@ Rectangle {
             TextButton {
                 objectName: "channelButton"
                 width: header.cell
-                text: panel.manager && panel.manager.rtaChannelModel.itemAtCurrentIndex
-                      ? panel.manager.rtaChannelModel.itemAtCurrentIndex.buttonText : "None"
+                // The channel as the strips name it ("Kick (Ip1)").
+                readonly property QtObject item: panel.manager ? panel.manager.rtaChannelModel.itemAtCurrentIndex : null
+                text: !item ? "None" : item.channel ? Theme.channelLabel(item.channel) : item.buttonText
                 // Lit while the analyser listens to the selected strip.
                 highlighted: panel.core !== null && panel.core.selectedIsCurrent
                 onClicked: channelPicker.visible = !channelPicker.visible

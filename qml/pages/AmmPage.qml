@@ -96,6 +96,10 @@ Rectangle {
         }
         ListView {
             objectName: "ammList" + (list.ammNumber + 1)
+            id: ammView
+            // The cue at its right edge says more lies below (or above).
+            property Item scrollCue: ammViewCue
+            ScrollCue { id: ammViewCue; parent: ammView; target: ammView }
             width: list.rowWidth
             height: page.height - 4 * Theme.spacing - 2 * Theme.touch - 200
             clip: true
@@ -146,7 +150,7 @@ Rectangle {
                         readonly property bool mayElide: true
                         width: Math.max(56, row.width - 2 * Theme.spacing - 28 - 70 - 2 * 44 - 80 - 96 - 6 * cells.spacing)
                         anchors.verticalCenter: parent.verticalCenter
-                        text: row.assigned ? row.amm.inputChannel.shortDesignator + " " + row.amm.inputChannel.channelName : ""
+                        text: row.assigned ? Theme.channelLabel(row.amm.inputChannel) : ""
                         color: Theme.text
                         elide: Text.ElideRight
                         font.family: Theme.fontFamily
@@ -340,7 +344,7 @@ Rectangle {
             objectName: "ammInput_" + index
             width: inputList.chipWidth
             height: Theme.touch
-            text: input ? input.shortDesignator : ""
+            channel: input
             channelIndex: input ? input.channelIndex : -1
             enabled: page.canTake(input)
             dragLayer: floatLayer

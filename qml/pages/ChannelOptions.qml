@@ -205,6 +205,7 @@ Rectangle {
                                 menu.kind = modelData.kind
                                 menu.index = modelData.index
                                 menu.title = modelData.title
+                                menu.source = panel.channel ? panel.channel.displayName : ""
                                 menu.open()
                                 Qt.callLater(panel.showMenu)
                             }
@@ -219,6 +220,8 @@ Rectangle {
                 width: 320
                 visible: panel.copyPasteResetDriver !== null && (opened || noticeShown)
                 driver: panel.copyPasteResetDriver
+                // The question takes more room: it stays in view.
+                onAskingChanged: Qt.callLater(panel.showMenu)
             }
         }
     }

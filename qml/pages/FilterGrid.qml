@@ -8,6 +8,9 @@ import controls
 
 Flickable {
     id: grid
+    // The cue at its right edge says more lies below (or above).
+    property Item scrollCue: gridCue
+    ScrollCue { id: gridCue; parent: grid; target: grid }
 
     // cSceneFilterDriverHolder.
     property var holder: null

@@ -139,11 +139,13 @@ Rectangle {
                 border.width: landing ? 3 : 1
                 Text {
                     anchors { left: parent.left; leftMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
-                    text: (index + 1) + "   " + (parent.used ? parent.channel.shortDesignator + " " + parent.channel.channelName : "")
+                    text: (index + 1) + "   " + (parent.used ? Theme.channelLabel(parent.channel) : "")
                     color: Theme.text
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontNormal
                     elide: Text.ElideRight
+                    // The user's names: of any length.
+                    readonly property bool mayElide: true
                     width: parent.width - 2 * Theme.spacing
                 }
                 MouseArea {
@@ -197,7 +199,7 @@ Rectangle {
                 objectName: "gangInput_" + index
                 width: inputGrid.cellWidth - 6
                 height: Theme.touch
-                text: wrapper && wrapper.channel ? wrapper.channel.shortDesignator : ""
+                channel: wrapper ? wrapper.channel : null
                 channelIndex: wrapper && wrapper.channel ? wrapper.channel.channelIndex : -1
                 enabled: wrapper !== null && !wrapper.inUse && !page.full
                 dragLayer: floatLayer

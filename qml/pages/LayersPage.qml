@@ -189,6 +189,9 @@ Rectangle {
         GridView {
             id: sourceGrid
             objectName: "sourceGrid"
+            // The cue at its right edge says more lies below (or above).
+            property Item scrollCue: sourceGridCue
+            ScrollCue { id: sourceGridCue; parent: sourceGrid; target: sourceGrid }
             anchors { left: parent.left; right: parent.right; top: bankButtons.bottom; bottom: parent.bottom
                       margins: Theme.spacing }
             clip: true
@@ -257,6 +260,9 @@ Rectangle {
         ListView {
             id: rows
             objectName: "targetRows"
+            // The cue at its right edge says more lies below (or above).
+            property Item scrollCue: rowsCue
+            ScrollCue { id: rowsCue; parent: rows; target: rows }
             anchors { left: parent.left; right: parent.right; top: targetTitle.bottom; bottom: parent.bottom
                       margins: Theme.spacing }
             clip: true

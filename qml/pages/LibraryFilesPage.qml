@@ -52,6 +52,9 @@ Rectangle {
         ListView {
             id: view
             objectName: "view"
+            // The cue at its right edge says more lies below (or above).
+            property Item scrollCue: viewCue
+            ScrollCue { id: viewCue; parent: view; target: view }
             anchors { left: parent.left; right: parent.right; top: heading.bottom; bottom: parent.bottom
                       margins: Theme.spacing / 2 }
             clip: true

@@ -153,9 +153,11 @@ Rectangle {
         spacing: Theme.spacing
         Text {
             objectName: "libraryTitle"
+            // The channel's name is the user's: of any length.
+            readonly property bool mayElide: true
             width: parent.width - closeButton.width - parent.spacing
             anchors.verticalCenter: parent.verticalCenter
-            text: popup.title + (popup.channel ? "  \u2013  " + popup.channel.designator : "")
+            text: popup.title + (popup.channel ? "  \u2013  " + Theme.channelLabel(popup.channel) : "")
             color: Theme.text
             elide: Text.ElideRight
             font.family: Theme.fontFamily

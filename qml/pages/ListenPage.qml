@@ -26,6 +26,10 @@ Rectangle {
 
     Flickable {
         objectName: "listenFlick"
+        id: listenFlick
+        // The cue at its right edge says more lies below (or above).
+        property Item scrollCue: listenFlickCue
+        ScrollCue { id: listenFlickCue; parent: listenFlick; target: listenFlick }
         anchors.fill: parent
         anchors.margins: 2 * Theme.spacing
         anchors.bottomMargin: 2 * Theme.spacing + page.bottomReserve

@@ -1,6 +1,8 @@
 // The meter bridge: one meter per configured strip, two for stereo strips,
 // in three sections (inputs, FX, mixes) whose rows wrap rather than shrink,
-// each meter with the strip's number or name under it; below it the
+// each meter with the strip's name under it as the strips show it (the name
+// the user gave, with its designator under it, else the number of an input
+// or the designator); below it the
 // console's two analysers, analyser 0 on the standard view and analyser 1 on
 // the PEQ view.  The meters take the height the analysers leave, never less
 // than a readable minimum; what does not fit scrolls.  With a layer manager
@@ -38,7 +40,8 @@ Item {
     readonly property int cellWidth: 36
     readonly property int cellSpacing: 4
     readonly property int minMeterHeight: 120
-    readonly property int labelHeight: 20
+    // Two lines: a given name and the designator under it.
+    readonly property int labelHeight: 34
     readonly property int titleHeight: 24
     readonly property int perRow: Math.max(1, Math.floor((bridgeColumn.width + cellSpacing)
                                                          / (cellWidth + cellSpacing)))
@@ -58,6 +61,9 @@ Item {
     Flickable {
         id: scroller
         objectName: "meterScroller"
+        // The cue at its right edge says more lies below (or above).
+        property Item scrollCue: scrollerCue
+        ScrollCue { id: scrollerCue; parent: scroller; target: scroller }
         anchors.fill: parent
         contentWidth: width
         contentHeight: content.height + Theme.spacing
@@ -123,8 +129,10 @@ Item {
                                     readonly property int meterWidth: stereo ? Math.min(14, (width - 2) / 2) : 14
                                     objectName: "meters_" + qtObject.shortDesignator
                                     visible: qtObject.stripIsVisible !== false
+                                    readonly property bool named: qtObject.displayName !== qtObject.designator
                                     // Wider where the name needs it: names are never cut.
-                                    width: Math.max(page.cellWidth, meterLabel.implicitWidth + 4)
+                                    width: Math.max(page.cellWidth, meterLabel.implicitWidth + 4,
+                                                    meterDesignator.implicitWidth + 4)
                                     Row {
                                         anchors.horizontalCenter: parent.horizontalCenter
                                         spacing: 2
@@ -142,18 +150,36 @@ Item {
                                             driver: stereo ? qtObject.rightMeterDriver : null
                                         }
                                     }
-                                    Text {
-                                        id: meterLabel
-                                        objectName: "meterLabel"
+                                    Column {
                                         width: parent.width
                                         height: page.labelHeight
-                                        horizontalAlignment: Text.AlignHCenter
-                                        verticalAlignment: Text.AlignVCenter
-                                        text: qtObject.uiChannelType === Channel.INPUT ? qtObject.channelNumberString
-                                                                                       : qtObject.shortDesignator
-                                        color: Theme.text
-                                        font.family: Theme.fontFamily
-                                        font.pixelSize: 13
+                                        Text {
+                                            id: meterLabel
+                                            objectName: "meterLabel"
+                                            width: parent.width
+                                            height: 18
+                                            horizontalAlignment: Text.AlignHCenter
+                                            verticalAlignment: Text.AlignVCenter
+                                            text: named ? qtObject.displayName
+                                                        : qtObject.uiChannelType === Channel.INPUT
+                                                          ? qtObject.channelNumberString : qtObject.shortDesignator
+                                            color: Theme.text
+                                            font.family: Theme.fontFamily
+                                            font.pixelSize: 13
+                                        }
+                                        Text {
+                                            id: meterDesignator
+                                            objectName: "meterDesignator"
+                                            width: parent.width
+                                            height: 16
+                                            horizontalAlignment: Text.AlignHCenter
+                                            verticalAlignment: Text.AlignVCenter
+                                            visible: named
+                                            text: named ? qtObject.shortDesignator : ""
+                                            color: Theme.textDim
+                                            font.family: Theme.fontFamily
+                                            font.pixelSize: 11
+                                        }
                                     }
                                 }
                             }
@@ -193,18 +219,5 @@ Item {
                 }
             }
         }
-    }
-
-    // Where the page scrolls: how much of it is in view.
-    Rectangle {
-        objectName: "scrollIndicator"
-        visible: scroller.visibleArea.heightRatio < 1
-        anchors.right: parent.right
-        y: scroller.visibleArea.yPosition * scroller.height
-        width: 4
-        height: scroller.visibleArea.heightRatio * scroller.height
-        radius: 2
-        antialiasing: false
-        color: Theme.textDim
     }
 }

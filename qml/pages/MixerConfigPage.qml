@@ -105,6 +105,9 @@ Rectangle {
     Flickable {
         id: linkArea
         objectName: "linkArea"
+        // The cue at its right edge says more lies below (or above).
+        property Item scrollCue: linkAreaCue
+        ScrollCue { id: linkAreaCue; parent: linkArea; target: linkArea }
         anchors { left: busColumn.right; right: parent.right; top: parent.top; bottom: parent.bottom
                   margins: 2 * Theme.spacing }
         contentWidth: width

@@ -4,8 +4,10 @@
 // the selected mix, and the mix buttons (aux mixes, groups, Main LR) that
 // choose the mix every strip's fader shows.  Tapping a strip's name selects
 // it as the channel the processing tabs edit; tapping the selected strip's
-// name again, or holding any strip's name, opens the strip's own settings
-// (name, colour, DCAs and mute groups, copy, paste and reset) over the page.
+// name again (its colour bar shows a "⋯" that says so), the "⋯" of the
+// editor's channel, or holding any strip's name, opens the strip's own
+// settings (name, colour, DCAs and mute groups, copy, paste and reset) over
+// the page.
 // Under the mix buttons, the gate and compressor gain reduction of the
 // selected channel.  With a layer manager the bank
 // selector above the strip area picks what the strip area shows instead: a
@@ -126,6 +128,7 @@ Item {
         menu: page.menu
         selection: page.selection
         copyPasteResetDriver: page.copyPasteResetDriver
+        onSettingsRequested: (channel) => page.openOptions(channel)
     }
     // The bar that moves the split.  With the strips over the whole page it
     // folds into the end of the strip selector's row.
@@ -262,12 +265,16 @@ Item {
     }
 
     // The mix buttons: aux mixes and groups, then Main LR; the column
-    // scrolls where they do not all fit above the dynamics panel.
+    // scrolls where they do not all fit above the dynamics panel (in the
+    // split view they take its place, so that more stay in reach).
     Flickable {
         id: mixColumn
         objectName: "mixColumn"
+        // Where they scroll, the cue at the edge says more lie below.
+        property Item scrollCue: mixCue
         visible: page.mixingShown && !page.covered
-        anchors { right: parent.right; top: selector.bottom; bottom: dynamics.top; margins: 4 }
+        anchors { right: parent.right; top: selector.bottom; bottom: dynamics.visible ? dynamics.top : parent.bottom
+                  margins: 4 }
         width: mixGrid.width
         contentWidth: mixGrid.width
         contentHeight: mixGrid.height
@@ -302,12 +309,18 @@ Item {
             }
         }
     }
+    ScrollCue {
+        id: mixCue
+        objectName: "mixScrollCue"
+        target: mixColumn
+    }
 
-    // The gate and compressor gain reduction of the selected channel.
+    // The gate and compressor gain reduction of the selected channel, while
+    // the strips have the page (the editor shows its own).
     DynamicsPanel {
         id: dynamics
         objectName: "dynamicsPanel"
-        visible: page.mixingShown && !page.covered
+        visible: page.mixingShown && !page.covered && page.barPosition === "top"
         anchors { right: parent.right; bottom: parent.bottom; margins: 4 }
         width: mixGrid.width
         // On a short page every mix button keeps its place above.
@@ -322,6 +335,7 @@ Item {
     Flickable {
         id: master
         objectName: "masterStrip"
+        property Item scrollCue: masterCue
         visible: page.mixingShown && !page.covered
         anchors { right: mixColumn.left; top: selector.bottom; bottom: parent.bottom; margins: 4 }
         width: page.stripWidth
@@ -338,6 +352,7 @@ Item {
             ledDriver: page.ledDriver
             listenLevel: page.monitorFaderMode !== null && page.monitorFaderMode.modeIsListenLevel
                          && page.channelManager !== null && page.masterChannel === page.channelManager.mainLRChannel
+            settingsCue: page.masterChannel !== null && page.masterChannel.selected === true
         }
         MouseArea {
             objectName: "masterSelectArea"
@@ -346,6 +361,11 @@ Item {
             onClicked: page.tapName(page.masterChannel, true)
             onPressAndHold: page.openOptions(page.masterChannel)
         }
+    }
+    ScrollCue {
+        id: masterCue
+        objectName: "masterScrollCue"
+        target: master
     }
 
     // The bank selector: as many whole tabs as the row holds, stretched to
@@ -432,6 +452,9 @@ Item {
     Flickable {
         id: stripScroller
         objectName: "stripScroller"
+        // The cue at its edge says the strips go on below (their mute and
+        // PAFL).
+        property Item scrollCue: stripCue
         visible: page.mixingShown && !page.covered
         anchors { left: parent.left; right: stripArrows.visible ? stripArrows.left : master.left
                   top: bankRow.bottom; bottom: parent.bottom; margins: 4 }
@@ -454,6 +477,11 @@ Item {
             model: page.stripList
             delegate: stripDelegate
         }
+    }
+    ScrollCue {
+        id: stripCue
+        objectName: "stripScrollCue"
+        target: stripScroller
     }
 
     // Where the strips do not all fit, the arrows beside them show that
@@ -525,6 +553,7 @@ Item {
                     visible: !parent.spacer
                     channel: parent.spacer ? null : place.modelData
                     ledDriver: page.ledDriver
+                    settingsCue: !parent.spacer && place.modelData.selected === true
                 }
                 MouseArea {
                     objectName: "selectArea"

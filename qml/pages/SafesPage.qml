@@ -47,6 +47,9 @@ Rectangle {
     }
     Flickable {
         id: flick
+        // The cue at its right edge says more lies below (or above).
+        property Item scrollCue: flickCue
+        ScrollCue { id: flickCue; parent: flick; target: flick }
         anchors { left: parent.left; right: parent.right; top: title.bottom; bottom: parent.bottom; margins: Theme.spacing }
         clip: true
         contentWidth: width

@@ -61,6 +61,9 @@ Rectangle {
         ListView {
             id: localList
             objectName: "localList"
+            // The cue at its right edge says more lies below (or above).
+            property Item scrollCue: localListCue
+            ScrollCue { id: localListCue; parent: localList; target: localList }
             anchors.fill: parent
             anchors.margins: 6
             clip: true

@@ -156,6 +156,9 @@ Item {
         ListView {
             id: list
             objectName: "sceneList"
+            // The cue at its right edge says more lies below (or above).
+            property Item scrollCue: listCue
+            ScrollCue { id: listCue; parent: list; target: list }
             anchors.fill: parent
             anchors.margins: 6
             clip: true

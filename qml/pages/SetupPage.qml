@@ -103,6 +103,10 @@ Item {
 
     Flickable {
         objectName: "setupScroll"
+        id: setupScroll
+        // The cue at its right edge says more lies below (or above).
+        property Item scrollCue: setupScrollCue
+        ScrollCue { id: setupScrollCue; parent: setupScroll; target: setupScroll }
         anchors.fill: parent
         anchors.margins: 2 * Theme.spacing
         visible: !page.subpageShown

@@ -55,6 +55,9 @@ Rectangle {
     // Keys: one row per key array (four keys), the array's name on the left.
     Flickable {
         id: keyArea
+        // The cue at its right edge says more lies below (or above).
+        property Item scrollCue: keyAreaCue
+        ScrollCue { id: keyAreaCue; parent: keyArea; target: keyArea }
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom; margins: 2 * Theme.spacing
                   bottomMargin: 2 * Theme.spacing + page.bottomReserve }
         width: 84 + 5 * Theme.spacing + 4 * tileWidth

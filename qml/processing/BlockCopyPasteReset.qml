@@ -56,6 +56,7 @@ Item {
             }
             menu.kind = root.kind
             menu.index = root.channel.channelIndex
+            menu.source = root.channel.displayName
             menu.title = root.channel.displayName + " " + (root.kind === CopyPasteResetDriver.CPR_TYPE_PREAMP
                                                           ? "preamp" : root.tabName)
             menu.open()

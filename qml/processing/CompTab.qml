@@ -56,10 +56,12 @@ Item {
     readonly property var modelNames: ["Manual Peak", "Manual RMS", "Opto", "16T", "16 VU", "Ducker", "Amp 76",
                                        "Dyna", "Level Amp", "Bus"]
 
-    // Scrolls when the editor shares the page with the strips.
+    // Scrolls when the editor shares the page with the strips; the cue at
+    // its right edge shows that the graph lies below.
     Flickable {
         id: scroll
         objectName: "compScroll"
+        property Item scrollCue: compCue
         anchors.fill: parent
         contentWidth: width
         contentHeight: Math.max(height, content.needed)
@@ -72,7 +74,8 @@ Item {
             // The graph keeps room to be dragged, the meters to be read.
             readonly property real needed: Math.max(ratioText.y + ratioText.height + 6
                                                     + (tab.curveModel ? 240 : 160), side.implicitHeight)
-            width: scroll.width
+            // Clear of the cue where it shows.
+            width: scroll.width - (compCue.needed ? compCue.width : 0)
             height: scroll.contentHeight
 
             Flow {
@@ -94,7 +97,9 @@ Item {
                         required property int index
                         objectName: "compModel_" + index
                         width: 140
-                        height: Theme.touch
+                        // As the mix buttons: at 1024 x 768 the second row
+                        // of knobs keeps its values above the fold.
+                        height: Theme.touch - 8
                         text: modelData
                         highlighted: tab.model === index
                         onClicked: if (tab.holder) tab.holder.typeDriver.value = index
@@ -247,5 +252,10 @@ Item {
                 }
             }
         }
+    }
+    ScrollCue {
+        id: compCue
+        objectName: "compScrollCue"
+        target: scroll
     }
 }

@@ -145,6 +145,9 @@ Item {
     Flickable {
         id: programView
         objectName: "fxProgramArea"
+        // The cue at its right edge says more lies below (or above).
+        property Item scrollCue: programViewCue
+        ScrollCue { id: programViewCue; parent: programView; target: programView }
         anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom
                   topMargin: Theme.spacing }
         visible: !tab.backPanelShown
@@ -343,6 +346,9 @@ Item {
     Flickable {
         id: backPanelView
         objectName: "fxBackPanel"
+        // The cue at its right edge says more lies below (or above).
+        property Item scrollCue: backPanelViewCue
+        ScrollCue { id: backPanelViewCue; parent: backPanelView; target: backPanelView }
         anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom
                   topMargin: Theme.spacing }
         visible: tab.backPanelShown

@@ -25,6 +25,9 @@ Item {
     Flickable {
         id: scroll
         objectName: "gateScroll"
+        // The cue at its right edge says more lies below (or above).
+        property Item scrollCue: scrollCue
+        ScrollCue { id: scrollCue; parent: scroll; target: scroll }
         anchors.fill: parent
         contentWidth: width
         contentHeight: Math.max(height, content.needed)

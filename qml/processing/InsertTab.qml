@@ -57,6 +57,10 @@ Item {
     }
 
     Flickable {
+        id: insertScroll
+        // The cue at its right edge says more lies below (or above).
+        property Item scrollCue: insertScrollCue
+        ScrollCue { id: insertScrollCue; parent: insertScroll; target: insertScroll }
         anchors { left: parent.left; right: parent.right; top: parent.top; bottom: buttons.top
                   bottomMargin: Theme.spacing }
         contentHeight: row.height

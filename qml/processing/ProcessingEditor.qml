@@ -6,7 +6,8 @@
 // tabs the dynamics with their side chains, the Insert tab the insert and the
 // channel tab of an FX return or send its FX unit; the other tabs show their
 // name until their blocks come.  Before the tabs the channel edited, in its
-// colour (with the reason when the selection moved by itself); beside them copy,
+// colour (with the reason when the selection moved by itself), a button with
+// "⋯" that opens the channel's own settings (settingsRequested); beside them copy,
 // paste and reset of the tab's block and a small picture of the channel's
 // parametric EQ.
 import QtQuick
@@ -37,6 +38,10 @@ Rectangle {
                                   && channel !== null && (channel.uiChannelType === Channel.FX_RETURN
                                                           || channel.uiChannelType === Channel.FX_SEND)
 
+    // The channel's own settings are asked for (its name, colour,
+    // assignments, copy, paste and reset).
+    signal settingsRequested(QtObject channel)
+
     color: "transparent"
 
     // A tab's page is built when it is first seen (its tab chosen with the
@@ -55,18 +60,21 @@ Rectangle {
     }
 
     // The channel edited, on every tab: its colour, its designator and,
-    // when the user named it, its name.
+    // when the user named it, its name; a tap opens its settings, which the
+    // "⋯" at its end shows.
     Rectangle {
         id: channelBadge
         objectName: "editorChannel"
         readonly property string designator: editor.channel ? editor.channel.designator : ""
         readonly property string name: editor.channel ? editor.channel.displayName : ""
+        // Names of any length end in an ellipsis where the badge ends.
+        readonly property bool mayElide: true
         anchors { left: parent.left; top: parent.top; margins: Theme.spacing / 2 }
-        width: 170
+        width: 190
         height: Theme.touch
         radius: Theme.radius
         antialiasing: false
-        color: Theme.panelRaised
+        color: settingsArea.pressed ? Theme.accent : Theme.panelRaised
         border.color: Theme.outline
 
         Rectangle {
@@ -77,8 +85,8 @@ Rectangle {
             color: editor.channel ? editor.channel.channelColor : "transparent"
         }
         Column {
-            anchors { left: parent.left; leftMargin: 12 + Theme.spacing; right: parent.right
-                      rightMargin: Theme.spacing / 2; verticalCenter: parent.verticalCenter }
+            anchors { left: parent.left; leftMargin: 12 + Theme.spacing; right: settingsMark.left
+                      rightMargin: Theme.spacing / 4; verticalCenter: parent.verticalCenter }
             Text {
                 objectName: "editorChannelDesignator"
                 width: parent.width
@@ -99,6 +107,31 @@ Rectangle {
                 font.pixelSize: Theme.fontSmall
                 elide: Text.ElideRight
             }
+        }
+        // The way into the channel's settings.
+        Rectangle {
+            id: settingsMark
+            anchors { right: parent.right; top: parent.top; bottom: parent.bottom; margins: 4 }
+            width: 32
+            radius: Theme.radius
+            antialiasing: false
+            color: Theme.panel
+            border.color: Theme.accent
+            Text {
+                anchors.centerIn: parent
+                text: "⋯"
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal
+                font.bold: true
+            }
+        }
+        MouseArea {
+            id: settingsArea
+            objectName: "editorSettings"
+            anchors.fill: parent
+            enabled: editor.channel !== null
+            onClicked: editor.settingsRequested(editor.channel)
         }
     }
 

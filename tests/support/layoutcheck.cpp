@@ -200,9 +200,10 @@ bool MayElide(const QQuickItem* text)
     return false;
 }
 
-// A control in the Flickable's content lies wholly beside its view: it is
-// there to be found only by scrolling.
-bool HidesControlsSideways(const QQuickItem* flickable)
+// A control in the Flickable's content lies wholly or partly beside its
+// view (sideways: left or right of it; up and down: above or below it): it
+// is there to be found only by scrolling.
+bool HidesControls(const QQuickItem* flickable, Qt::Orientation along)
 {
     const QRectF view = SceneRect(flickable);
     const std::function<bool(const QQuickItem*)> hidden = [&](const QQuickItem* item)
@@ -213,8 +214,11 @@ bool HidesControlsSideways(const QQuickItem* flickable)
         {
             const QRectF rect = SceneRect(item);
             // Wholly or partly beside it ("Compres" cut at the view's edge
-            // is as hidden as a tab beyond it).
-            if (rect.left() < view.left() - kSlack || rect.right() > view.right() + kSlack)
+            // is as hidden as a tab beyond it, a strip whose PAFL the view's
+            // bottom cuts as one below it).
+            if (along == Qt::Horizontal && (rect.left() < view.left() - kSlack || rect.right() > view.right() + kSlack))
+                return true;
+            if (along == Qt::Vertical && (rect.top() < view.top() - kSlack || rect.bottom() > view.bottom() + kSlack))
                 return true;
         }
         for (const QQuickItem* child : item->childItems())
@@ -260,9 +264,13 @@ struct sWalk
                 CheckText(item);
             if (mStrict && (TakesInput(item) || IsA(item, "QQuickText")))
                 CheckReach(item);
-            if (mStrict && IsA(item, "QQuickFlickable") && ScrollsAlong(item, Qt::Horizontal) &&
-                !ShowsScrollCue(item) && Inside(SceneRect(item), mWindow) && HidesControlsSideways(item))
-                mFaults << QStringLiteral("scrolls sideways without a cue: %1").arg(Describe(item));
+            if (mStrict && IsA(item, "QQuickFlickable") && !ShowsScrollCue(item) && Inside(SceneRect(item), mWindow))
+            {
+                if (ScrollsAlong(item, Qt::Horizontal) && HidesControls(item, Qt::Horizontal))
+                    mFaults << QStringLiteral("scrolls sideways without a cue: %1").arg(Describe(item));
+                if (ScrollsAlong(item, Qt::Vertical) && HidesControls(item, Qt::Vertical))
+                    mFaults << QStringLiteral("scrolls up and down without a cue: %1").arg(Describe(item));
+            }
         }
         for (const QQuickItem* child : item->childItems())
             Visit(child);

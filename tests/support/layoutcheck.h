@@ -17,9 +17,11 @@
 //     into view (beyond the view in a direction it does not scroll, or
 //     beyond its content);
 //   - a Flickable that scrolls sideways, holding controls wholly or partly beside its
-//     view, without a cue: it names the item that shows there is more
-//     beside it in a property `scrollCue`, which must be visible (controls
-//     hidden sideways are not found by chance).
+//     view, or up and down, holding controls wholly or partly above or below
+//     it, without a cue: it names the item that shows there is more beside
+//     (above, below) it in a property `scrollCue`, which must be visible
+//     (controls hidden by scrolling are not found by chance: a transfer
+//     graph under the fold, a strip whose PAFL the view's bottom cuts).
 // An item that covers the whole window and takes input (a dialog's
 // backdrop) overlaps everything by design and is not compared.
 //

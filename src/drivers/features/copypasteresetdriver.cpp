@@ -28,9 +28,9 @@ cCopyPasteResetDriver::cCopyPasteResetDriver() : QObject(nullptr), cKoDriverBase
 
 cCopyPasteResetDriver::~cCopyPasteResetDriver() = default;
 
-void cCopyPasteResetDriver::copy(UBYTE CopyType, UWORD Index)
+void cCopyPasteResetDriver::copy(UBYTE CopyType, UWORD Index, const QString& Source)
 {
-    Request(PARAM_CPR_COPY, CopyType, Index, "copy called before response from host from previous action.");
+    Request(PARAM_CPR_COPY, CopyType, Index, "copy called before response from host from previous action.", Source);
 }
 
 void cCopyPasteResetDriver::paste(UBYTE PasteType, UWORD Index)
@@ -43,7 +43,7 @@ void cCopyPasteResetDriver::reset(UBYTE ResetType, UWORD Index)
     Request(PARAM_CPR_RESET, ResetType, Index, "Reset called before response from host from previous action.");
 }
 
-void cCopyPasteResetDriver::Request(UBYTE action, UBYTE kind, UWORD index, const char* refusal)
+void cCopyPasteResetDriver::Request(UBYTE action, UBYTE kind, UWORD index, const char* refusal, const QString& source)
 {
     {
         cDriverMutexLocker lock(mMutex);
@@ -56,6 +56,7 @@ void cCopyPasteResetDriver::Request(UBYTE action, UBYTE kind, UWORD index, const
         {
             mCopiedKind = kind;
             mCopiedIndex = index;
+            mCopiedName = source;
         }
         mPending = true;
         // Each reply parameter is its request's plus four.
@@ -126,6 +127,7 @@ void cCopyPasteResetDriver::ClearState()
     mExpectedReply = 0;
     mCopiedKind = CPR_TYPE_NULL;
     mCopiedIndex = 0;
+    mCopiedName.clear();
 }
 
 void cCopyPasteResetDriver::EntrypointMessage(cCMNetMessage& msg)
@@ -159,6 +161,7 @@ void cCopyPasteResetDriver::EntrypointMessage(cCMNetMessage& msg)
             outcome = Failure;
             mCopiedKind = CPR_TYPE_NULL;
             mCopiedIndex = 0;
+            mCopiedName.clear();
         }
         mPending = false;
     }
@@ -171,6 +174,12 @@ void cCopyPasteResetDriver::EntrypointMessage(cCMNetMessage& msg)
         case Success: emit actionResponseSuccess(); break;
         case Failure: emit actionResponseFailed(); break;
     }
+}
+
+QString cCopyPasteResetDriver::copiedName() const
+{
+    cDriverMutexLocker lock(mMutex);
+    return mCopiedKind == CPR_TYPE_NULL ? QString() : mCopiedName;
 }
 
 bool cCopyPasteResetDriver::IsPending() const

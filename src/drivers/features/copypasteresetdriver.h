@@ -8,7 +8,7 @@
 // Threads: QML calls the six invokables on the GUI thread; ActionTick and
 // EntrypointMessage run on the dispatch thread under the global lock.  The
 // driver mutex guards the request record (pending, expected reply, copied
-// kind and index); the request message is written under the global lock
+// kind, index and name); the request message is written under the global lock
 // only.  No path takes the global lock while holding the driver mutex, and
 // the two signals are emitted after it is released (queued to QML).
 #pragma once
@@ -64,8 +64,9 @@ public:
     ~cCopyPasteResetDriver() override;
 
     // Requests, sent at the next tick A; refused (logged, nothing sent)
-    // while an earlier request waits for its reply.
-    Q_INVOKABLE void copy(UBYTE CopyType, UWORD Index);
+    // while an earlier request waits for its reply.  A copy may carry the
+    // name of what it copies ("Kick"), which a paste names afterwards.
+    Q_INVOKABLE void copy(UBYTE CopyType, UWORD Index, const QString& Source = QString());
     Q_INVOKABLE void paste(UBYTE PasteType, UWORD Index);
     Q_INVOKABLE void reset(UBYTE ResetType, UWORD Index);
 
@@ -75,6 +76,8 @@ public:
     Q_INVOKABLE bool copyValid(UBYTE CopyType, UWORD CopyIndex);
     // The same answer as copyValid.
     Q_INVOKABLE bool resetValid(UBYTE ResetType, UWORD CopyIndex);
+    // The name the last copy carried; empty when none or nothing is copied.
+    Q_INVOKABLE QString copiedName() const;
 
     // Forgets the request record (pending, expected reply, copied kind and
     // index), e.g. when a new console connection makes a lost reply moot.
@@ -96,7 +99,7 @@ signals:
     void actionResponseFailed();
 
 private:
-    void Request(UBYTE action, UBYTE kind, UWORD index, const char* refusal);
+    void Request(UBYTE action, UBYTE kind, UWORD index, const char* refusal, const QString& source = QString());
     // False (logged) while a request is pending; else the copied kind and
     // index as they are.
     bool ReadIdle(UBYTE& copiedKind, UWORD& copiedIndex) const;
@@ -107,4 +110,5 @@ private:
     UBYTE mExpectedReply = PARAM_CPR_COPY_RESULT;
     UBYTE mCopiedKind = CPR_TYPE_NULL;
     UWORD mCopiedIndex = 0;
+    QString mCopiedName;
 };

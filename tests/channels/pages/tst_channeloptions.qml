@@ -187,9 +187,15 @@ Item {
             verify(menu.canPaste)
             hub.clearFrames()
             tap(child(menu, "pasteEntry"))
+            // Paste asks first; nothing goes out before Yes.
+            compare(menu.asking, "paste")
+            verify(child(menu, "no").activeFocus)
+            hub.tickA()
+            compare(hub.frameCount(), 0)
+            tap(child(menu, "yes"))
             hub.tickA()
             compare(hub.frames(), ["F7 25 25 10 0B 00 03 00"])
-            tryCompare(menu, "notice", "Ip4 pasted")
+            tryCompare(menu, "notice", "Ip4 pasted from Ip3")
             tap(child(options, "channelOptionsDone"))
 
             // Aux 1 from its mix button onto the master strip, then its name.
@@ -211,6 +217,8 @@ Item {
             compare(menu.title, options.channel.displayName + " sends")
             verify(!menu.canPaste)
             tap(child(menu, "resetEntry"))
+            compare(menu.asking, "reset")
+            tap(child(menu, "yes"))
             hub.tickA()
             // Aux 1 is channel 88.
             compare(hub.frames(), ["F7 25 25 11 0E 00 58 00"])

@@ -252,6 +252,35 @@ private slots:
         QVERIFY(driver->pasteValid(CPR_TYPE_PEQ, 5));
     }
 
+    // A copy carries the name of what it copied, for the notice of a later
+    // paste; a paste or a reset keeps it, a failure or a new copy without a
+    // name forgets it.
+    void copyKeepsTheNameOfWhatItCopied()
+    {
+        QCOMPARE(driver->copiedName(), QString());
+        driver->copy(CPR_TYPE_PEQ, 0, QStringLiteral("Kick"));
+        Tick();
+        QCOMPARE(driver->copiedName(), QStringLiteral("Kick"));
+        driver->paste(CPR_TYPE_PEQ, 4);
+        Tick();
+        driver->reset(CPR_TYPE_PEQ, 4);
+        Tick();
+        QCOMPARE(driver->copiedName(), QStringLiteral("Kick"));
+        driver->paste(CPR_TYPE_PREAMP, 5);
+        Tick();
+        QCOMPARE(int(driver->CopiedKind()), 0);
+        QCOMPARE(driver->copiedName(), QString());
+        driver->copy(CPR_TYPE_PEQ, 1, QStringLiteral("Snare"));
+        Tick();
+        QCOMPARE(driver->copiedName(), QStringLiteral("Snare"));
+        driver->copy(CPR_TYPE_GEQ, 2);
+        Tick();
+        QCOMPARE(driver->copiedName(), QString());
+        driver->copy(CPR_TYPE_PEQ, 1, QStringLiteral("Snare"));
+        driver->ClearState();
+        QCOMPARE(driver->copiedName(), QString());
+    }
+
     void failedCopyFromTheConsole()
     {
         SetOffline(false);

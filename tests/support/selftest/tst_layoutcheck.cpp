@@ -22,13 +22,21 @@ private slots:
                                                 "text clipped: applyLabel \"Apply every change now\"",
                                                 "cut off: apply \"Apply every change now\" [170,40 100x56] by panel "
                                                 "[20,20 200x100]"};
-        // The trim below the fold scrolls into view; the drive beside it
-        // never does.  A name may be elided, a tab's label not.
+        // The trim below the fold scrolls into view, but nothing says it is
+        // there; the drive beside it never does.  A name may be elided, a
+        // tab's label not.
         QTest::newRow("hidden") << "Hidden.qml"
-                                << QStringList{"out of reach: drive [250,20 100x100] in page",
+                                << QStringList{"scrolls up and down without a cue: page",
+                                               "out of reach: drive [250,20 100x100] in page",
                                                "scrolls sideways without a cue: bands",
                                                "scrolls sideways without a cue: cutTabs",
                                                "text elided: tabLabel \"Compressor\""};
+        // A strip cut at the bottom of its view (its PAFL half shown), mix
+        // buttons running on below: each needs a cue; a cued view and one
+        // that holds all it has pass.
+        QTest::newRow("hidden below") << "HiddenBelow.qml"
+                                      << QStringList{"scrolls up and down without a cue: strips [0,0 200x300]",
+                                                     "scrolls up and down without a cue: mixButtons [210,0 200x120]"};
         QTest::newRow("clean") << "Clean.qml" << QStringList{};
     }
     void rejectsBrokenAndPassesCleanDocuments()

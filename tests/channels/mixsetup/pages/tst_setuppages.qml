@@ -271,7 +271,9 @@ Item {
             var list = findChild(ammPage, "ammInputs")
             list.positionViewAtIndex(40, ListView.Center)
             var ip41 = item(ammPage, "ammInput_40")
-            compare(ip41.text, "Ip41/42")
+            // Named as its strip names it: the name, the designator under it.
+            compare(ip41.text, "ST1")
+            compare(findChild(ip41, "chipDesignator").text, "Ip41/42")
             verify(!ip41.enabled)
             drag(ip41, row)
             verify(!ip41.dragging)

@@ -16,6 +16,7 @@ Item {
         kind: CopyPasteResetDriver.CPR_TYPE_PEQ
         index: 0
         title: "In 1 PEQ"
+        source: "Kick"
     }
     CopyPasteResetMenu {
         id: input2
@@ -96,16 +97,65 @@ Item {
             verify(!input2Geq.canPaste);
             input2Geq.close();
 
+            // Paste asks first, the focus on No: Return answers No and
+            // nothing is sent.
             mouseClick(entry(input2, "pasteEntry"));
+            verify(input2.opened);
+            compare(input2.asking, "paste");
+            compare(entry(input2, "question").text,
+                    "Paste the copy from Kick over In 2 PEQ? Its present settings are lost.");
+            verify(entry(input2, "no").activeFocus);
+            verify(!entry(input2, "pasteEntry").visible);
+            keyClick(Qt.Key_Return);
+            verify(!input2.opened);
+            compare(input2.asking, "");
+            hub.tickA();
+            compare(hub.frameCount(), 1);
+
+            input2.open();
+            mouseClick(entry(input2, "pasteEntry"));
+            mouseClick(entry(input2, "yes"));
+            verify(!input2.opened);
             hub.tickA();
             compare(hub.frames()[1], "F7 25 25 10 01 00 01 00");
-            compare(input2.notice, "In 2 PEQ pasted");
+            compare(input2.notice, "In 2 PEQ pasted from Kick");
             for (const p of peqParams)
                 compare(hub.nvValue(peq, p, 1), hub.nvValue(peq, p, 0), "parameter " + p);
             compare(hub.nvValue(peq, 12, 1), 0x8600);
             compare(hub.nvValue(peq, 23, 1), 0x0321);
             // Only the menu that asked shows the answer.
             compare(input1.notice, "In 1 PEQ copied");
+        }
+
+        // Reset asks first; No (tapped, or Escape) sends nothing and leaves
+        // the values as they are.
+        function test_c_resetAnsweredNo_data() {
+            return [ { tag: "tap No", key: 0 }, { tag: "Escape", key: Qt.Key_Escape } ];
+        }
+        function test_c_resetAnsweredNo(data) {
+            hub.deliver("11 11 0C 01 00 00 86");  // input 2 band 1 gain
+            const before = hub.nvValue(peq, 12, 1);
+            input2.open();
+            mouseClick(entry(input2, "resetEntry"));
+            compare(input2.asking, "reset");
+            compare(entry(input2, "question").text,
+                    "Reset In 2 PEQ to its defaults? Its present settings are lost.");
+            verify(entry(input2, "no").activeFocus);
+            if (data.key)
+                keyClick(data.key);
+            else
+                mouseClick(entry(input2, "no"));
+            verify(!input2.opened);
+            hub.tickA();
+            compare(hub.frameCount(), 0);
+            compare(hub.nvValue(peq, 12, 1), before);
+            // Asked again and answered Yes, it resets.
+            input2.open();
+            mouseClick(entry(input2, "resetEntry"));
+            mouseClick(entry(input2, "yes"));
+            hub.tickA();
+            compare(hub.frames(), ["F7 25 25 11 01 00 01 00"]);
+            compare(input2.notice, "In 2 PEQ reset");
         }
 
         function test_c_disabledEntriesDoNothing() {
@@ -129,6 +179,10 @@ Item {
             preamp.open();
             verify(preamp.canReset);
             mouseClick(entry(preamp, "resetEntry"));
+            compare(entry(preamp, "question").text,
+                    "Reset In 1 Preamp to its defaults? Its present settings are lost.");
+            verify(entry(preamp, "no").activeFocus);
+            mouseClick(entry(preamp, "yes"));
             hub.tickA();
             compare(preamp.notice, "Could not reset In 1 Preamp");
             verify(preamp.noticeIsFailure);

@@ -322,5 +322,41 @@ Item {
             fxBench.loadProgram(1, 35)
             compare(findChild(findChild(tab, "fxTap" + data.side), "tapBpm").text, data.text)
         }
+
+        // The four-band compressor, at each standard size, over the page
+        // and beside the strips: nothing overlaps or is cut, and where its
+        // crossovers lie below the fold the cue says so.
+        function test_wholeMultibandAtEachSize_data() {
+            return [{ tag: "over the page", bar: "bottom" }, { tag: "beside the strips", bar: "middle" }]
+        }
+        function test_wholeMultibandAtEachSize(data) {
+            fxBench.loadProgram(1, 29)
+            pageMenu.barPosition = data.bar
+            const tab = openFxReturn(2)
+            verify(findChild(tab, "crossover_2") !== null)
+            compare(layoutCheck.atSizes(world), "")
+            const area = findChild(tab, "fxProgramArea")
+            for (const size of [[1024, 768], [1280, 800], [1920, 1200]]) {
+                world.width = size[0]
+                world.height = size[1]
+                layoutCheck.waitForLayout(tab)
+                // More below the fold: the cue shows it.
+                if (area.contentHeight > area.height + 1)
+                    verify(area.scrollCue.visible, size.join("x"))
+                // The crossovers' values are read whole at the top of the
+                // page.
+                const knob = findChild(tab, "crossover_0")
+                if (data.bar === "bottom") {
+                    const bottom = knob.mapToItem(area, 0, knob.height).y
+                    verify(bottom <= area.height + 0.5, size.join("x") + ": crossover bottom " + bottom
+                           + " of " + area.height)
+                }
+            }
+            world.width = 1280
+            world.height = 800
+            area.contentY = 0
+            pageMenu.barPosition = "bottom"
+            layoutCheck.waitForLayout(tab)
+        }
     }
 }
