@@ -138,13 +138,14 @@ set(NORVIK_QUICK_LSAN_OPTIONS "suppressions=${CMAKE_SOURCE_DIR}/tests/support/ls
 set(NORVIK_QUICK_LSAN_DEEP_OPTIONS
     "suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan-deep.supp:print_suppressions=0:fast_unwind_on_malloc=0:malloc_context_size=8")
 
-# norvik_test(NAME name LABEL label SOURCES ... LIBS ... [TIMEOUT s] [NETNS] [QUICK])
-# A Qt Test executable registered with CTest under the given label.  NETNS runs
+# norvik_test(NAME name LABEL label... SOURCES ... LIBS ... [TIMEOUT s] [NETNS] [QUICK])
+# A Qt Test executable registered with CTest under the given labels (one or
+# more: LABEL shows ui, or LABEL "shows;ui").  NETNS runs
 # it in a private network namespace with only loopback up.  QUICK marks a test
 # that shows Qt Quick windows (itself or through a process it starts): it takes
 # the LeakSanitizer options above.
 function(norvik_test)
-  cmake_parse_arguments(T "NETNS;QUICK" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "NETNS;QUICK" "NAME;TIMEOUT" "LABEL;SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
   target_include_directories(${T_NAME} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
@@ -338,7 +339,7 @@ endfunction()
 # network namespace with only loopback up.  PER_FILE runs each file of the
 # folder as a CTest entry of its own, <name>_<file without tst_>.
 function(norvik_quicktest)
-  cmake_parse_arguments(T "NETNS;PER_FILE" "NAME;LABEL;TIMEOUT;QML" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "NETNS;PER_FILE" "NAME;TIMEOUT;QML" "LABEL;SOURCES;LIBS" ${ARGN})
   get_filename_component(qml "${T_QML}" ABSOLUTE)
   add_executable(${T_NAME} "${NORVIK_SUPPORT_DIR}/quicktestmain.cpp")
   _norvik_qml_target(${T_NAME} "${T_SOURCES}" "${T_LIBS};Qt6::QuickTest")

@@ -82,12 +82,14 @@ cFileSharer::sExport cFileSharer::ShareFolder(const QString& folder, const QStri
     return Share(zipPath, anchor);
 }
 
-QThread* cFileSharer::ShareFolderInBackground(const QString& folder, const QString& name, QQuickItem* anchor,
-                                              QObject* context, std::function<void(double)> progress,
-                                              std::function<void(const sExport&)> done)
+namespace
 {
-    const QString zipPath = ArchivePath(folder, name);
-    QPointer<QQuickItem> anchorGuard(anchor);
+// Writes the archive at zipPath on a worker thread; `finish` (on the
+// context's thread) turns a written archive into the export's outcome.
+QThread* WriteInBackground(const QString& folder, const QString& zipPath, QObject* context,
+                           std::function<void(double)> progress, std::function<void(const cFileSharer::sExport&)> done,
+                           std::function<cFileSharer::sExport()> finish)
+{
     auto onContext = [context](std::function<void()> call)
     { QMetaObject::invokeMethod(context, std::move(call), Qt::QueuedConnection); };
     QThread* worker = QThread::create(
@@ -106,7 +108,7 @@ QThread* cFileSharer::ShareFolderInBackground(const QString& folder, const QStri
             onContext(
                 [=]
                 {
-                    const sExport result = written ? Share(zipPath, anchorGuard.data()) : sExport{};
+                    const cFileSharer::sExport result = written ? finish() : cFileSharer::sExport{};
                     if (done)
                         done(result);
                 });
@@ -114,4 +116,36 @@ QThread* cFileSharer::ShareFolderInBackground(const QString& folder, const QStri
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();
     return worker;
+}
+}  // namespace
+
+QThread* cFileSharer::ShareFolderInBackground(const QString& folder, const QString& name, QQuickItem* anchor,
+                                              QObject* context, std::function<void(double)> progress,
+                                              std::function<void(const sExport&)> done)
+{
+    const QString zipPath = ArchivePath(folder, name);
+    QPointer<QQuickItem> anchorGuard(anchor);
+    return WriteInBackground(folder, zipPath, context, std::move(progress), std::move(done),
+                             [=] { return Share(zipPath, anchorGuard.data()); });
+}
+
+QThread* cFileSharer::ExportFolderInBackground(const QString& folder, const QString& name, const QString& target,
+                                               QObject* context, std::function<void(double)> progress,
+                                               std::function<void(const sExport&)> done)
+{
+    // Only into a real folder; the archive's name is one plain component,
+    // so nothing lands outside it.
+    const QString zipPath =
+        !target.isEmpty() && QFileInfo(target).isDir() ? QDir(target).filePath(ArchiveName(folder, name)) : QString();
+    const QString where = QFileInfo(zipPath).absolutePath();
+    return WriteInBackground(folder, zipPath, context, std::move(progress), std::move(done),
+                             [=] {
+                                 return sExport{zipPath, cMacFileSharer::OpenFolder(where)};
+                             });
+}
+
+bool cFileSharer::OpenFolderOf(const QString& archive)
+{
+    return !archive.isEmpty() && QFileInfo(archive).isFile() &&
+           cMacFileSharer::OpenFolder(QFileInfo(archive).absolutePath());
 }

@@ -34,6 +34,10 @@ class cSyncManager : public QObject
     Q_PROPERTY(QString currentFile READ currentFile NOTIFY currentFileChanged)
     Q_PROPERTY(QString failedFileSummary READ failedFileSummary)
     Q_PROPERTY(QStringList failedFileDetails READ failedFileDetails)
+    // The last run sent or took every item, but the console never
+    // acknowledged its end (it then ended timed out).  Cleared by the next
+    // operation.
+    Q_PROPERTY(bool endNotConfirmed READ endNotConfirmed NOTIFY endNotConfirmedChanged)
 
 public:
     // Either manager may be null (nothing to refresh after a pull then).
@@ -51,6 +55,7 @@ public:
     QString currentFile() const { return mCurrentFile; }
     QString failedFileSummary() const;
     QStringList failedFileDetails() const { return mFailedFileDetails; }
+    bool endNotConfirmed() const { return mEndNotConfirmed; }
 
     // The sync run (for the composition root's tests and the benchmarks).
     cQtShowSyncDriver* SyncDriver() const { return mSyncDriver; }
@@ -80,6 +85,7 @@ signals:
     void recallFailSignal();
     void syncFailSignal(QString reason);
     void syncTimeOutSignal();
+    void endNotConfirmedChanged();
     // A run ended: push or pull, whether its items had begun to move, and
     // whether it completed.  The show manager puts the working copy back
     // after a pull that did not complete.
@@ -90,9 +96,13 @@ private:
     void ClearFailedFiles();
     // Stores a detailed progress value and lets currentProgress follow it.
     void SetProgress(float& stored, float value, void (cSyncManager::*signal)());
-    // The progress of the whole run: each kind the operation includes counts
-    // as one share, whole once its driver completed.
+    // The progress of the whole run over its items: each scene, the state
+    // and each library is one step (300 scenes are 300 steps), a kind whole
+    // once its driver completed.  Until a kind's driver starts, its count is
+    // what the slots (push) or the console's lists (pull) hold now.
     float RunProgress() const;
+    void EstimateItems(bool bNV, bool bScenes, bool bLibs, bool push);
+    void SetEndNotConfirmed(bool value);
     enum eKind
     {
         KIND_SCENES,
@@ -117,4 +127,7 @@ private:
     float mLastMoved = 0;
     bool mIncluded[KIND_COUNT] = {};
     bool mFinished[KIND_COUNT] = {};
+    int mItemsDone[KIND_COUNT] = {};
+    int mItemsTotal[KIND_COUNT] = {};
+    bool mEndNotConfirmed = false;
 };

@@ -105,6 +105,37 @@ TestCase {
         tap(item("pageButton_Processing"))
     }
 
+    // Another offline model with the soft keys page open and an input in
+    // the editor: no QML error as the key lists are rebuilt, and the editor
+    // says it moved to Main LR; back to the RO-7 the same.
+    function test_1d_modelSwitchSaysTheEditorMoved() {
+        tap(item("pageButton_Setup"))
+        tryVerify(function () { return shown("softKeysButton") })
+        item("softKeysButton").clicked()
+        tryVerify(function () { return shown("softKeysPage") })
+        var channels = win.root.channelManager
+        var selection = channels.selected
+        var editor = win.root.menu.editorSettings
+        var models = editor.offlineBoxIdMenuModel
+        for (var model of [["DI-5", "DI-5"], ["RO-7", "RO-7"]]) {
+            selection.setChannelWithStrip(channels.inputChannels.get(2), false)
+            compare(selection.notice, "")
+            var row = -1
+            for (var i = 0; i < models.items.count; ++i)
+                if (models.items.get(i).buttonText === model[0])
+                    row = i
+            verify(row >= 0, model[0])
+            models.currentIndex = row
+            verify(editor.changeIsPendingOfflineBoxId)
+            editor.applyPendingOfflineBoxId()
+            tryCompare(selection, "notice", "Console model changed to " + model[1] + ": the editor moved to Main LR", 10000)
+            compare(selection.channel, channels.mainLRChannel)
+            verify(shown("softKeysPage"))
+        }
+        tap(item("setupSubClose"))
+        tap(item("pageButton_Processing"))
+    }
+
     // The user page over the real users: a wrong password is refused, the
     // right one (the administrator's is empty) logs in and is remembered.
     function test_2_userPageChecksThePassword() {
