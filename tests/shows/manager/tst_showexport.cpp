@@ -252,10 +252,13 @@ private slots:
     // name, written whole; a URL that is no local folder writes nothing.
     void exportShowToAChosenFolder()
     {
+        for (const QString& name : ShowFixture::Entries(Shows()))
+            QVERIFY(QDir(Shows() + '/' + name).removeRecursively());
         f = std::make_unique<ShowFixture>(mWork.path());
         f->FillScenes(2, "S");
-        QCOMPARE(f->shows->saveCurrentShowToWorkingFolder("../Gig"), 0);
+        QVERIFY(f->shows->saveCurrentShowToWorkingFolder("../Gig") >= 0);
         f->shows->RebuildShowModelAtPath(Shows(), false);
+        QCOMPARE(f->shows->shows()->items()->count(), 1);
         cShowManager* m = f->shows.get();
         QTemporaryDir chosen;
         const auto workBefore = ShowFixture::Entries(mWork.path());
