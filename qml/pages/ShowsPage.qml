@@ -451,7 +451,7 @@ Rectangle {
     // A sync started from here ends: its outcome replaces the status (and so
     // the line of an attempt that failed before).
     Connections {
-        target: page.manager ? page.manager.syncManager : null
+        target: page.manager && page.manager.syncManager ? page.manager.syncManager : null
         ignoreUnknownSignals: true
         function onIsPushCompleteChanged() {
             if (page.syncStarted && page.manager.syncManager.isPushComplete)
