@@ -85,6 +85,14 @@ TestCase {
         compare(item("setupSubTitle").text, "Layers and custom strips")
         tap(item("setupSubClose"))
         verify(!shown("layersPage"))
+        // The working folder's dialog opens in that folder, or without one
+        // in the user's home, not where the program was started.
+        var folders = win.root.workingFSManager
+        var dialog = findChild(item("setupPage"), "workingFolderDialog")
+        verify(dialog !== null)
+        compare(String(dialog.currentFolder),
+                String(folders.workingDirIsValid ? folders.workingDirUrl : win.root.fileIO.homeFolderUrl()))
+        verify(String(win.root.fileIO.homeFolderUrl()).startsWith("file:///"))
         tap(item("pageButton_Processing"))
     }
 
