@@ -179,6 +179,7 @@ Window {
             visible: syncUi.state !== "disconnected"
             connections: window.connections
             showManager: window.root.showManager
+            showModel: PersistentLocalSettings.offlineBoxID
             ui: syncUi
         }
     }

@@ -1,6 +1,9 @@
 // The utility diagnostics page: the console's core temperature and voltage
 // (current, lowest, highest), FX temperature, fans and display drive, its
-// two MAC addresses, IP address and device DNA with its validity.
+// two MAC addresses, IP address and device DNA with its validity.  A reading
+// the console has not sent (offline, or before its first report) shows "—",
+// never a made-up 0 °C or 0 V; the console's report carries no FX
+// temperature and no display drive, so those never show a number.
 import QtQuick
 import TDQml 1.0
 
@@ -9,11 +12,15 @@ Rectangle {
 
     property QtDiagnosticsDriver diagnostics: null
     readonly property var d: diagnostics
+    // The console has reported at least once.
+    readonly property bool measured: d !== null && d.measured
+    readonly property string none: "—"
 
-    function temperature(v) { return v.toFixed(1) + " °C" }
-    function volts(v) { return v.toFixed(2) + " V" }
-    function percent(v) { return v.toFixed(0) + " %" }
-    function shown(s) { return s.length > 0 ? s : "—" }
+    function temperature(v) { return measured ? v.toFixed(1) + " °C" : none }
+    function volts(v) { return measured ? v.toFixed(2) + " V" : none }
+    function percent(v) { return measured ? v.toFixed(0) + " %" : none }
+    function rpm(v) { return measured ? v + " rpm" : none }
+    function shown(s) { return measured && s.length > 0 ? s : none }
 
     implicitWidth: 760
     implicitHeight: content.implicitHeight + 2 * Theme.spacing
@@ -96,25 +103,24 @@ Rectangle {
         Reading {
             name: "fxTemp"
             label: "FX temperature"
-            values: root.d ? [root.temperature(root.d.currentFXTemp), root.temperature(root.d.minFXTemp),
-                              root.temperature(root.d.maxFXTemp)] : []
+            values: root.d ? [root.none, root.none, root.none] : []
         }
 
         Heading { text: "Fans" }
         Reading {
             name: "fan1"
             label: "Fan 1"
-            values: root.d ? [root.d.fanRPM1 + " rpm", root.percent(root.d.fanPWM1)] : []
+            values: root.d ? [root.rpm(root.d.fanRPM1), root.percent(root.d.fanPWM1)] : []
         }
         Reading {
             name: "fan2"
             label: "Fan 2"
-            values: root.d ? [root.d.fanRPM2 + " rpm", root.percent(root.d.fanPWM2)] : []
+            values: root.d ? [root.rpm(root.d.fanRPM2), root.percent(root.d.fanPWM2)] : []
         }
         Reading {
             name: "tft"
             label: "Display drive"
-            values: root.d ? [root.percent(root.d.tftPWM)] : []
+            values: root.d ? [root.none] : []
         }
 
         Heading { text: "Network and device" }
@@ -141,7 +147,7 @@ Rectangle {
         Reading {
             name: "dnaValid"
             label: "DNA valid"
-            values: root.d ? [root.d.dnaValid ? "Yes" : "No"] : []
+            values: root.d ? [root.measured ? (root.d.dnaValid ? "Yes" : "No") : root.none] : []
         }
     }
 }

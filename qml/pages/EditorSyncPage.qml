@@ -23,6 +23,9 @@ Rectangle {
     property string status: ""
     // What the end of the link meant for a run under way ("" for none).
     property string cutText: ""
+    // The model id of the offline show (the stored offline model; 0: not
+    // known): a push to a console of another model asks naming both.
+    property int showModel: 0
 
     readonly property QtObject sync: connections ? connections.syncConnection : null
     readonly property QtObject normal: connections ? connections.normalConnection : null
@@ -143,6 +146,8 @@ Rectangle {
         syncManager: page.showManager ? page.showManager.syncManager : null
         confirm: confirmPanel
         consoleName: page.consoleName
+        showModel: page.showModel
+        consoleModel: page.sync && page.sync.consoleModel ? page.sync.consoleModel : 0
         // A run cut off is told on the failure too (the link may end before
         // or after the run does).
         onPhaseChanged: {

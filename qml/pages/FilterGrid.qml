@@ -14,6 +14,8 @@ Flickable {
 
     // cSceneFilterDriverHolder.
     property var holder: null
+    // What a lit item means for this filter, above the items.
+    property string legend: ""
 
     readonly property var sections: [
         { title: "Inputs", items: [["ipPatchDriver", "Patch"], ["ipPreampsDriver", "Preamps"],
@@ -67,6 +69,37 @@ Flickable {
         id: column
         width: grid.width
         spacing: Theme.spacing
+
+        Row {
+            width: column.width
+            height: Theme.touch * 0.75
+            spacing: Theme.spacing
+            visible: grid.legend !== ""
+            Rectangle {
+                width: 2 * Theme.touch
+                height: parent.height
+                color: Qt.darker(Theme.accent, 1.7)
+                border.color: Theme.accent
+                Text {
+                    anchors.centerIn: parent
+                    text: "Lit"
+                    color: Theme.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSmall
+                }
+            }
+            Text {
+                objectName: "filterLegend"
+                width: parent.width - 2 * Theme.touch - Theme.spacing
+                height: parent.height
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.Wrap
+                text: grid.legend
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal
+            }
+        }
 
         Repeater {
             model: grid.sections

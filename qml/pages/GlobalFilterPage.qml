@@ -36,5 +36,6 @@ Rectangle {
         objectName: "globalFilterGrid"
         anchors { left: parent.left; right: parent.right; top: title.bottom; bottom: parent.bottom; margins: Theme.spacing }
         holder: page.holder
+        legend: "A lit item stays as it is at every scene recall; an item not lit is recalled with the scene."
     }
 }

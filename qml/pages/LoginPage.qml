@@ -104,9 +104,12 @@ Rectangle {
                     helpText.text = "No help is installed. It belongs in " + MainActivity.helpPageLocation()
                     return
                 }
-                helpText.text = "Help opens in your web browser: " + MainActivity.helpPageLocation()
                 helpPanel.visible = true
-                MainActivity.openHelp(helpPanel.x, helpPanel.y, helpPanel.width, helpPanel.height)
+                // Says what happened: opened, or where the page is when no
+                // browser took it.
+                helpText.text = MainActivity.openHelp(helpPanel.x, helpPanel.y, helpPanel.width, helpPanel.height)
+                        ? "Opened in your browser: " + MainActivity.helpPageLocation()
+                        : "No browser could open the help. Open it yourself: " + MainActivity.helpPageLocation()
             }
         }
     }

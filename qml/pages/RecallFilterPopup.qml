@@ -67,6 +67,8 @@ Rectangle {
             anchors { left: parent.left; right: parent.right; top: title.bottom; bottom: parent.bottom; margins: Theme.spacing }
             holder: popup.holder
             visible: popup.holder !== null && popup.holder.sceneFilterReady
+            legend: "A lit item stays as it is when " + (popup.sceneName !== "" ? popup.sceneName : "this scene")
+                    + " is recalled; an item not lit is recalled with the scene."
         }
         Text {
             objectName: "filterSyncing"

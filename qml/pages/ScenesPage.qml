@@ -418,6 +418,8 @@ Item {
             nameInput.text = name
             visible = true
             nameInput.forceActiveFocus()
+            // Typing replaces the name, as in the address field.
+            nameInput.selectAll()
         }
         function accept() {
             visible = false

@@ -384,7 +384,12 @@ Item {
 
     FolderDialog {
         id: folderDialog
+        objectName: "workingFolderDialog"
         title: "Working folder"
+        // In the working folder when there is one, else in the user's home
+        // (not wherever the program was started).
+        currentFolder: page.folders && page.folders.workingDirIsValid ? page.folders.workingDirUrl
+                       : page.root && page.root.fileIO ? page.root.fileIO.homeFolderUrl() : ""
         onAccepted: page.chooseFolder(selectedFolder)
     }
 

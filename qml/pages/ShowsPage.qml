@@ -7,8 +7,12 @@
 // only with a working folder (without one the page says so).  While the show
 // manager is busy an overlay says why ("Please wait"), with the export's
 // progress; an export ends with the archive's path and a button that opens
-// its folder.
+// its folder.  An export is written into the working folder ("Export") or
+// into a folder the user picks ("Export to..."), never into a temporary
+// folder.  Above "Sync with console" the page names the console the sync
+// goes to (name and address), or how to choose one.
 import QtQuick
+import QtQuick.Dialogs
 import TDQml 1.0
 import controls
 
@@ -26,6 +30,8 @@ Rectangle {
     // persisted "LastConnectedHost"): where an editor sync goes.
     property QtObject connections: null
     property string lastHost: ""
+    // The user's home folder, where the export's folder dialog opens.
+    property url homeFolder: ""
     // The working folder (cQtWorkingFSManager).
     property QtObject workingFolder: null
     readonly property bool folderValid: workingFolder !== null && workingFolder.workingDirIsValid
@@ -51,8 +57,8 @@ Rectangle {
             return
         var sync = connections.syncConnection
         if (lastHost === "" || !sync.isHostAvailable(lastHost)) {
-            status = lastHost === "" ? "Sync: no console connected before"
-                                     : "Sync: console " + lastHost + " not found"
+            status = lastHost === "" ? "Sync: " + howToChoose
+                                     : "Sync: console " + syncTarget + " not found. " + howToChoose
             return
         }
         var result = manager ? manager.archiveCurrentShow() : -7
@@ -62,8 +68,26 @@ Rectangle {
                                                                                   : manager.stringFromShowResult(result))
             return
         }
+        // A failure line of an earlier attempt goes: this one starts.
+        status = "Sync: connecting to " + syncTarget
+        syncStarted = true
         sync.connectToHostByIpAddress(lastHost, false)
     }
+    // The console a sync goes to, as "Name (address)" while the finder
+    // lists it, else its address; "" when none was ever connected.
+    readonly property QtObject syncConnection: connections ? connections.syncConnection : null
+    readonly property string syncTarget: {
+        if (lastHost === "")
+            return ""
+        // Read again whenever the finder's list changes.
+        var finder = syncConnection && syncConnection.unitFinderModel ? syncConnection.unitFinderModel.model : null
+        var listed = finder ? finder.items.count : 0
+        var name = syncConnection && listed >= 0 ? syncConnection.nameFromIP(lastHost) : ""
+        return name !== "" && name !== lastHost ? name + " (" + lastHost + ")" : lastHost
+    }
+    readonly property string howToChoose: "To sync with another console, connect to it once (log out, pick it and connect); the sync then goes to it."
+    // A sync was started from here: its outcome replaces the status.
+    property bool syncStarted: false
 
     // "2 scenes and 1 library could not be read", "" when all were read.
     function importFailureText() {
@@ -120,7 +144,12 @@ Rectangle {
     }
     function share() {
         var result = manager.shareShow(row, shareButton)
-        status = result === 0 ? "Exporting \"" + showName + "\"" : "Share: " + manager.stringFromShowResult(result)
+        status = result === 0 ? "Exporting \"" + showName + "\"" : "Export: " + manager.stringFromShowResult(result)
+    }
+    // The export into a folder the user picked.
+    function exportTo(folder) {
+        var result = manager.exportShowTo(row, folder)
+        status = result === 0 ? "Exporting \"" + showName + "\"" : "Export: " + manager.stringFromShowResult(result)
     }
     function exportDone() {
         if (exportPath === "")
@@ -277,9 +306,16 @@ Rectangle {
                 id: shareButton
                 objectName: "shareButton"
                 width: parent.width
-                text: "Share"
-                enabled: page.hasShow
+                text: "Export"
+                enabled: page.hasShow && page.folderValid
                 onClicked: page.share()
+            }
+            TextButton {
+                objectName: "exportToButton"
+                width: parent.width
+                text: "Export to..."
+                enabled: page.hasShow
+                onClicked: exportDialog.open()
             }
             TextButton {
                 objectName: "openExportFolderButton"
@@ -327,6 +363,18 @@ Rectangle {
                 }
             }
         }
+        // Where the sync goes, before it starts.
+        Text {
+            objectName: "syncTarget"
+            anchors { right: parent.right; top: parent.top }
+            width: buttons.width
+            horizontalAlignment: Text.AlignRight
+            elide: Text.ElideMiddle
+            text: page.lastHost === "" ? "No console chosen yet" : "With " + page.syncTarget
+            color: Theme.textDim
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSmall
+        }
         TextButton {
             id: syncButton
             objectName: "syncButton"
@@ -363,6 +411,7 @@ Rectangle {
             nameInput.text = name
             visible = true
             nameInput.forceActiveFocus()
+            nameInput.selectAll()
         }
         function accept() {
             visible = false
@@ -437,6 +486,28 @@ Rectangle {
         target: page.manager
         ignoreUnknownSignals: true
         function onExportDone() { page.exportDone() }
+    }
+    // A sync started from here ends: its outcome replaces the status (and so
+    // the line of an attempt that failed before).
+    Connections {
+        target: page.manager && page.manager.syncManager ? page.manager.syncManager : null
+        ignoreUnknownSignals: true
+        function onIsPushCompleteChanged() {
+            if (page.syncStarted && page.manager.syncManager.isPushComplete)
+                page.status = "Sync: pushed to " + page.syncTarget
+        }
+        function onIsPullCompleteChanged() {
+            if (page.syncStarted && page.manager.syncManager.isPullComplete)
+                page.status = "Sync: pulled from " + page.syncTarget
+        }
+    }
+
+    FolderDialog {
+        id: exportDialog
+        objectName: "exportDialog"
+        title: "Export \"" + page.showName + "\" to"
+        currentFolder: page.homeFolder
+        onAccepted: page.exportTo(selectedFolder)
     }
 
     ConfirmPanel {

@@ -31,6 +31,8 @@ Rectangle {
             manager.selectSoftKey(k)
     }
     function legend(channel) {
+        if (!channel)
+            return ""
         var lines = []
         for (const line of [channel.typeString, channel.subtypeString, channel.valueString])
             if (line && line.length > 0)
@@ -84,8 +86,11 @@ Rectangle {
                         width: 84
                         height: keyArea.tileHeight
                         verticalAlignment: Text.AlignVCenter
-                        text: keyRow.rowIndex < page.arrayCount
-                              ? page.arrayLabel(page.allKeys.get(page.keyCount + keyRow.rowIndex).designator) : ""
+                        // The two lists are rebuilt one after the other when
+                        // the model changes: a row may outlive its array.
+                        readonly property var array: keyRow.rowIndex < page.arrayCount
+                                                     ? page.allKeys.get(page.keyCount + keyRow.rowIndex) : null
+                        text: array ? page.arrayLabel(array.designator) : ""
                         color: Theme.textDim
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontSmall
@@ -106,8 +111,9 @@ Rectangle {
                             radius: Theme.radius
                             antialiasing: false
                             color: page.key === keyIndex ? Theme.panelRaised : Theme.panel
-                            border.width: channel.isModified || page.key === keyIndex ? 3 : 1
-                            border.color: channel.isModified ? page.modifiedColour
+                            readonly property bool modified: channel ? channel.isModified : false
+                            border.width: modified || page.key === keyIndex ? 3 : 1
+                            border.color: modified ? page.modifiedColour
                                                              : (page.key === keyIndex ? Theme.accent : Theme.outline)
 
                             MouseArea {
@@ -117,7 +123,7 @@ Rectangle {
                             Text {
                                 id: name
                                 anchors { left: parent.left; top: parent.top; margins: Theme.spacing / 2 }
-                                text: tile.channel.shortDesignator
+                                text: tile.channel ? tile.channel.shortDesignator : ""
                                 color: Theme.text
                                 font.family: Theme.fontFamily
                                 font.pixelSize: Theme.fontSmall
@@ -142,7 +148,7 @@ Rectangle {
                                 anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 4 }
                                 height: Theme.touch * 0.8
                                 text: "Press"
-                                driver: tile.channel.recallDriver
+                                driver: tile.channel ? tile.channel.recallDriver : null
                                 colorProxy: page.ledDriver && tile.keyIndex < page.ledDriver.softKeyColorProxies.count
                                             ? page.ledDriver.softKeyColorProxies.get(tile.keyIndex) : null
                             }

@@ -4,8 +4,12 @@
 // (`prepare`), and only when that worked does the sync start.  While the
 // console has not yet entered its sync mode the panel waits, with Cancel;
 // then the progress bar follows the whole run with the name of the current
-// item.  A failure shows its reason (or "Transfer timed out!") and what it
-// means for the show; a finished pull lists the items that arrived damaged.
+// item; the bar runs over the items (each scene, the state and each library
+// one step).  A failure shows its reason (or "Transfer timed out!", or, when
+// every item went through but the console never confirmed the end, that)
+// and what it means for the show; a finished pull lists the items that
+// arrived damaged.  A push to a console of another model names both models
+// in its question.
 //
 // The sync manager's complete and ready flags last only a moment (the run
 // goes back to idle at once), so the panel keeps what it saw in `phase`.
@@ -25,6 +29,20 @@ Rectangle {
     property var confirm: null
     // The console's name as the page shows it.
     property string consoleName: ""
+    // The model ids of the offline show and of the console (0: not known).
+    // A push of a show of one model to a console of another asks first,
+    // naming both.
+    property int showModel: 0
+    property int consoleModel: 0
+    readonly property bool modelsDiffer: showModel > 0 && consoleModel > 0 && showModel !== consoleModel
+    function modelName(id) {
+        switch (id) {
+        case 1: return "DI-5"
+        case 2: return "ZE-6"
+        case 7: return "KX-R"
+        }
+        return "RO-7"
+    }
     // Run once the engineer confirmed, before the sync starts: "" to go on,
     // or why it cannot start.
     property var prepare: null
@@ -40,6 +58,10 @@ Rectangle {
 
     function question(push) {
         var target = consoleName !== "" ? consoleName : "the console"
+        if (push && modelsDiffer)
+            return "Push a " + modelName(showModel) + " show to a " + modelName(consoleModel) + " console? "
+                    + target + " is a " + modelName(consoleModel) + "; the offline show was made for a "
+                    + modelName(showModel) + ". Its show (current state, scenes and libraries) is replaced by the offline work."
         return push ? "Push to " + target + "? Its show (current state, scenes and libraries) is replaced by the offline work."
                     : "Pull from " + target + "? The offline work (current state, scenes and libraries) is replaced by the console's show."
     }
@@ -53,6 +75,7 @@ Rectangle {
     }
     function begin(push) {
         failure = ""
+        endUnconfirmed = false
         pushing = push
         runBegun = false
         var why = prepare ? prepare(push) : ""
@@ -70,9 +93,12 @@ Rectangle {
             syncManager.resetSyncOperation()
         phase = "idle"
     }
+    // Every item went through but the console never confirmed the end.
+    property bool endUnconfirmed: false
     // What a run that did not complete means for the show.
     readonly property string outcomeText: pushing
-        ? "The push did not complete: the console may hold only part of the show."
+        ? (endUnconfirmed ? "Check the show on the console before using it."
+                          : "The push did not complete: the console may hold only part of the show.")
         : "The pull did not complete: the show was kept as it was."
     // The link ended: a run under way is over (its operation is reset with
     // the link).  Answers what that means for the show, "" when no items
@@ -146,7 +172,10 @@ Rectangle {
             panel.phase = "failed"
         }
         function onSyncTimeOutSignal() {
-            panel.failure = "Transfer timed out!"
+            panel.endUnconfirmed = panel.syncManager.endNotConfirmed
+            panel.failure = !panel.endUnconfirmed ? "Transfer timed out!"
+                          : panel.pushing ? "Every item was stored; the console did not confirm the end."
+                          : "Every item arrived; the console did not confirm the end."
             panel.phase = "failed"
         }
     }

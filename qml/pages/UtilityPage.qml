@@ -60,6 +60,7 @@ Item {
             connections: page.root && page.root.connectionManager ? page.root.connectionManager : null
             offline: connections !== null && connections.offlineMode
             lastHost: PersistentLocalSettings.lastConnectedHost.value
+            homeFolder: page.root && page.root.fileIO ? page.root.fileIO.homeFolderUrl() : ""
             workingFolder: page.root && page.root.workingFSManager ? page.root.workingFSManager : null
         }
         SceneFilesPage {

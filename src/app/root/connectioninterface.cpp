@@ -17,6 +17,7 @@
 #include "routing/iopatch/paflsoftkeyleddriver.h"
 #include "routing/sends/mixswitches.h"
 #include "routing/sends/routingmakers.h"
+#include "services/gui/editorsettings.h"
 
 QMutex cConnectionInterfaceBase::sInstanceMutex;
 cConnectionInterfaceBase* cConnectionInterfaceBase::sInstance = nullptr;
@@ -123,7 +124,17 @@ void cConnectionInterfaceBase::ChannelManagerReadySlot(UBYTE NVUpdateType)
     // show recall, left the editor on another channel without a word.
     if (NVUpdateType == NV_UPDATE_SHOW)
     {
-        selection->SelectMainLROnRecall();
+        int model = 0;
+        {
+            cCMNetLocker lock;
+            model = gCMNetSystem ? gCMNetSystem->GetBoxId() : 0;
+        }
+        const bool modelChanged = mLastShowModel >= 0 && model != mLastShowModel;
+        mLastShowModel = model;
+        if (modelChanged)
+            selection->SelectMainLROnModelChange(cEditorSettings::ModelName(model));
+        else
+            selection->SelectMainLROnRecall();
         return;
     }
     const cChannel* channel = selection->channel();

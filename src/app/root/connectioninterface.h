@@ -127,6 +127,9 @@ protected:
     cConnectionManager* mConnectionManager = nullptr;
     cQtUserPermissionManager* mUserPermissionManager = nullptr;
     bool mGuiResizing = false;
+    // The console model of the last show recalled (-1 before the first):
+    // a recall of another model moves the editor with a word.
+    int mLastShowModel = -1;
 };
 
 class cConnectionInterface : public cConnectionInterfaceBase

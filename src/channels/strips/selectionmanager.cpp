@@ -141,6 +141,14 @@ void cSelectionManager::SelectMainLR()
 
 void cSelectionManager::SelectMainLROnRecall() { SelectMainLR(); }
 
+void cSelectionManager::SelectMainLROnModelChange(const QString& modelName)
+{
+    const bool moved = mChannel != mChannelManager->mainLRChannel();
+    SelectMainLR();
+    if (moved)
+        SetNotice(QStringLiteral("Console model changed to %1: the editor moved to Main LR").arg(modelName));
+}
+
 void cSelectionManager::UpdateChannelStereoSlot() { UpdateChannelDrivers(); }
 
 void cSelectionManager::UpdateMixChannelStereoSlot() { mChannelManager->UpdateSelectedMix(mMix); }

@@ -52,6 +52,9 @@ public:
     // Main LR as channel (on the master strip) and as mix.
     void SelectMainLR();
     void SelectMainLROnRecall();
+    // After the console model changed: Main LR as after a recall, and, when
+    // the selection moved, `notice` says why.
+    void SelectMainLROnModelChange(const QString& modelName);
 
 signals:
     void channelChanged();

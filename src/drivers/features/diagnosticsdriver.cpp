@@ -113,6 +113,8 @@ void cQtDiagnosticsDriver::BlockInternalSlot(const sDiagnostics& d, const sDiagn
         mDna = DnaText(d.deviceDna);
     if (dnaValid)
         mDnaValid = d.deviceDnaValid != 0;
+    const bool firstBlock = !mMeasured;
+    mMeasured = true;
 
     if (cpuTemp)
         emit cpuTempChanged();
@@ -136,4 +138,6 @@ void cQtDiagnosticsDriver::BlockInternalSlot(const sDiagnostics& d, const sDiagn
         emit dnaChanged();
     if (dnaValid)
         emit dnaValidChanged();
+    if (firstBlock)
+        emit measuredChanged();
 }

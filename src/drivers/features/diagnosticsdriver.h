@@ -2,7 +2,9 @@
 // and voltage with their extremes, fan speeds and drive, the two MAC
 // addresses, the IP address and the device DNA with its validity, from the
 // block the console sends on its own (DEST_DIAGNOSTICS parameter 12).  The
-// driver only listens; offline every property keeps its initial value.
+// driver only listens; offline every property keeps its initial value, and
+// `measured` stays false until the first block arrives, so that a page shows
+// no reading where none was made.
 //
 // Threads: the block is decoded on the dispatch thread and goes out whole,
 // with the previous block (which lives only there), in one internal signal
@@ -39,6 +41,8 @@ class cQtDiagnosticsDriver : public QObject, public cKoDriverBase
     Q_PROPERTY(float tftPWM READ tftPWM NOTIFY tftPWMChanged)
     Q_PROPERTY(QString dna READ dna NOTIFY dnaChanged)
     Q_PROPERTY(bool dnaValid READ dnaValid NOTIFY dnaValidChanged)
+    // A block has arrived: the values above are the console's readings.
+    Q_PROPERTY(bool measured READ measured NOTIFY measuredChanged)
 
 public:
     // Listens to (DEST_DIAGNOSTICS, 12, channel 0); scanned never.
@@ -75,6 +79,7 @@ public:
     float tftPWM() const { return mTftPWM; }
     QString dna() const { return mDna; }
     bool dnaValid() const { return mDnaValid; }
+    bool measured() const { return mMeasured; }
 
 signals:
     void BlockInternal(const sDiagnostics& block, const sDiagnostics& previous);
@@ -91,6 +96,7 @@ signals:
     void tftPWMChanged();
     void dnaChanged();
     void dnaValidChanged();
+    void measuredChanged();
 
 protected slots:
     void BlockInternalSlot(const sDiagnostics& block, const sDiagnostics& previous);
@@ -116,4 +122,5 @@ private:
     float mTftPWM = 0.f;
     QString mDna;
     bool mDnaValid = false;
+    bool mMeasured = false;
 };

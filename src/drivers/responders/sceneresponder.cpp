@@ -74,6 +74,7 @@ void cSceneManagerResponder::EntrypointMessage(cCMNetMessage& msg)
         case kParamResetMix: ResetMix(msg); break;
         case PARAM_SCENEMANAGER_SCENEFILTER_PULL_REQUEST: SendFilter(ReadLE32(msg.GetData() + 3)); break;
         case PARAM_SCENEMANAGER_STATUS_PULL_REQUEST: SendStatus(); break;
+        case PARAM_SCENEMANAGER_NEXT_SCENE: mNextChosen = true; break;
         default: break;
     }
 }
@@ -206,18 +207,41 @@ UWORD cSceneManagerResponder::CurrentScene() const
     return recalled && recalled->IsValid() ? mCurrentScene : scenes->FirstStoredSceneIndex();
 }
 
+UWORD cSceneManagerResponder::NextScene()
+{
+    cSceneManagerRecipient* scenes = Scenes();
+    // The recipient starts at scene 0 and then holds what this answered
+    // last; any other value was chosen elsewhere, and a choice stays.
+    if (scenes->NextScene() != mReportedNext)
+        mNextChosen = true;
+    const UWORD current = CurrentScene();
+    if (mNextChosen || current >= kNumSceneSlots)
+        return scenes->NextScene();
+    UWORD next = current + 1 < kNumSceneSlots ? UWORD(current + 1) : current;
+    for (UWORD i = UWORD(current + 1); i < kNumSceneSlots; ++i)
+        if (const cScene* scene = scenes->GetScene(i); scene && scene->IsValid())
+        {
+            next = i;
+            break;
+        }
+    mReportedNext = next;
+    return next;
+}
+
 void cSceneManagerResponder::SendStatus()
 {
     // Bytes 7-8 the scene last recalled while it is stored (before any
     // recall, the first stored scene), 9-10 none; the recipient reads 11-14
-    // as its next scene and cue, which only a console knows: they go back as
-    // the recipient holds them.
+    // as its next scene and cue: the next scene the user chose, or after a
+    // fresh start the one after the current scene (the recipient's own 0
+    // would name the first scene "Next" while it is also "Current"); the
+    // next cue as the recipient holds it.
     cSceneManagerRecipient* scenes = Scenes();
     cCMNetMessage status;
     StartParamMessage(status, DEST_SCENEMANAGER, PARAM_SCENEMANAGER_STATUS_PULL_REPLY, kStatusReplyLength, 1);
     WriteLE16(status.GetData() + 7, CurrentScene());
     WriteLE16(status.GetData() + 9, kNoScene);
-    WriteLE16(status.GetData() + 11, scenes->NextScene());
+    WriteLE16(status.GetData() + 11, NextScene());
     WriteLE16(status.GetData() + 13, scenes->NextCue());
     SendLocalMessage(status, nullptr);
 }

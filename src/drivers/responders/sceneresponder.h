@@ -38,6 +38,12 @@ private:
     void SendCurrentScene();
     // The scene last recalled while it is stored, else the first stored.
     UWORD CurrentScene() const;
+    // The next scene as the user chose it; before any choice (a fresh
+    // start) the stored scene after the current one, else the slot after
+    // it, as a console moves on after a recall.
+    UWORD NextScene();
 
     UWORD mCurrentScene = 0xFFFF;  // none recalled yet
+    bool mNextChosen = false;      // the next scene was chosen (27, or set elsewhere)
+    UWORD mReportedNext = 0;       // the recipient's start value, then the last one answered
 };

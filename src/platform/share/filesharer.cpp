@@ -93,6 +93,11 @@ cMacFileSharer::eShareOutcome cMacFileSharer::ShareFile(const char* path, QQuick
     return OpenShareFolder() ? eShareOutcome::Opened : eShareOutcome::NoLauncher;
 }
 
+bool cMacFileSharer::OpenFolder(const QString& folder)
+{
+    return !folder.isEmpty() && QFileInfo(folder).isDir() && QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
 bool cMacFileSharer::OpenShareFolder()
 {
     const QString folder = ShareFolder();

@@ -35,6 +35,9 @@ public:
     // Opens the share folder with the desktop's handler; false when there
     // is none (no launcher) or no share folder.
     static bool OpenShareFolder();
+    // Opens a folder of the user's (where an export was written) with the
+    // desktop's handler; false when it is not a folder or nothing opens it.
+    static bool OpenFolder(const QString& folder);
 
     // The share folder: the temporary location + "/" + the application name
     // + "/TandrelFileSharer", created when missing with mode 0700.  "" when

@@ -72,6 +72,14 @@ cConnectionStatus::cConnectionStatus(cConnectionManager* manager, cNetworkConnec
                 &cConnectionManager::cleanupSignal);
     connect(mStateMachine, &cConnectionInterfaceStateMachine::DiscoveryCompleteSignal, manager,
             &cConnectionManager::DiscoveryCompleteSlot);
+    connect(mStateMachine, &cConnectionInterfaceStateMachine::DiscoveryCompleteSignal, this,
+            [this](UBYTE BoxID, ULONG, UBYTE, UBYTE, ULONG)
+            {
+                if (mConsoleModel == int(BoxID))
+                    return;
+                mConsoleModel = int(BoxID);
+                emit consoleModelChanged();
+            });
     connect(mStateMachine, &cConnectionInterfaceStateMachine::DataSyncCompleteSignal, this,
             &cConnectionStatus::connectionProcceedSignal);
 

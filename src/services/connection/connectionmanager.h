@@ -73,6 +73,9 @@ class cConnectionStatus : public QObject
     Q_PROPERTY(bool isOffline READ isOffline WRITE setIsOffline NOTIFY isOfflineChanged)
     Q_PROPERTY(cUnitFinderModel* unitFinderModel READ unitFinderModel CONSTANT)
     Q_PROPERTY(bool isEditorConnection READ isEditorConnection CONSTANT)
+    // The model id (box type) of the console the last discovery of this
+    // connection found; 0 before any.
+    Q_PROPERTY(int consoleModel READ consoleModel NOTIFY consoleModelChanged)
 
 public:
     // The finder both pickers list, and the normal picker's offline entry.
@@ -91,6 +94,7 @@ public:
     void setIsOffline(bool offline);
     cUnitFinderModel* unitFinderModel() const { return mUnitFinderModel; }
     bool isEditorConnection() const { return mIsEditorConnection; }
+    int consoleModel() const { return mConsoleModel; }
 
     cConnectionInterfaceStateMachine* StateMachine() const { return mStateMachine; }
     cConnectionManager* Manager() const { return mManager; }
@@ -118,6 +122,7 @@ signals:
     void logoutSignal();
     void quickConnectFailedSignal();
     void offlineModeDisconnectSignal();
+    void consoleModelChanged();
 
 public slots:
     void disconnectFromHost();
@@ -136,6 +141,7 @@ private:
     QString mHostIPAddress;
     bool mIsEditorConnection = false;
     bool mIsOffline = true;
+    int mConsoleModel = 0;
     cUnitFinderModel* mUnitFinderModel = nullptr;
 };
 

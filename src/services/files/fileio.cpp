@@ -517,6 +517,8 @@ bool cFileIO::IsPlainEntryName(const QString& name)
     return !name.isEmpty() && !name.contains('/') && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
+QUrl cFileIO::homeFolderUrl() const { return QUrl::fromLocalFile(QDir::homePath()); }
+
 QUrl cFileIO::getParentDirectory(QUrl Path)
 {
     const QString local = Path.toLocalFile();

@@ -135,6 +135,8 @@ public:
     static bool IsPlainEntryName(const QString& name);
 
     Q_INVOKABLE QUrl getParentDirectory(QUrl Path);
+    // The user's home folder, where the folder dialogs open.
+    Q_INVOKABLE QUrl homeFolderUrl() const;
     Q_INVOKABLE bool compareDirectoryName(QUrl Path, QString Name);
     Q_INVOKABLE void revealInFileBrowser(QString path, bool justSelectDirectory);
     Q_INVOKABLE void revealInFileBrowser(QString path);

@@ -28,7 +28,12 @@ cEditorSettings::cEditorSettings(QObject* parent)
 
 QString cEditorSettings::offlineUnitString() const
 {
-    switch (cPersistentLocalSettings::Instance()->offlineBoxID())
+    return ModelName(cPersistentLocalSettings::Instance()->offlineBoxID());
+}
+
+QString cEditorSettings::ModelName(int boxId)
+{
+    switch (boxId)
     {
         case 1: return QStringLiteral("DI-5");
         case 2: return QStringLiteral("ZE-6");

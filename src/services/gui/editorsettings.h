@@ -27,6 +27,9 @@ public:
     bool changeIsPendingOfflineBoxId() const { return mChangeIsPendingOfflineBoxId; }
     // "DI-5", "ZE-6", "RO-7" or "KX-R": the stored offline model.
     QString offlineUnitString() const;
+    // The short name of a model id (1, 2, 3, 7; any other id reads as the
+    // RO-7, as the stored choice does).
+    static QString ModelName(int boxId);
 
     // Archives the offline work of the present model, then hands the chosen
     // model on and stores it.  Applying the stored model again does the same

@@ -65,11 +65,15 @@ QString cMainActivity::helpPageLocation() const { return QDir::cleanPath(HelpPag
 
 bool cMainActivity::helpInstalled() const { return QFileInfo(HelpPagePath()).isFile(); }
 
-void cMainActivity::openHelp(int X, int Y, int Width, int Height)
+bool cMainActivity::openHelp(int X, int Y, int Width, int Height)
 {
     LogError(__FILE__, __LINE__, __func__, "Opening help(%d,%d,%d,%d)", X, Y, Width, Height);
     const QString path = HelpPagePath();
     const QUrl url = QUrl::fromLocalFile(path);
     if (!QFileInfo(path).isFile() || !QDesktopServices::openUrl(url))
+    {
         qDebug() << "Failed to open help from URL:" << url;
+        return false;
+    }
+    return true;
 }

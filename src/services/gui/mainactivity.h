@@ -36,8 +36,10 @@ public:
     QString notificationMessage() const;
 
     // Opens the local help page; the geometry is not used on this platform.
-    // A missing page is logged and nothing opens.
-    Q_INVOKABLE void openHelp(int X, int Y, int Width, int Height);
+    // A missing page is logged and nothing opens.  Answers whether the page
+    // was handed to an application that opens it (false for a missing page
+    // and where no browser is set up), so the page says what happened.
+    Q_INVOKABLE bool openHelp(int X, int Y, int Width, int Height);
     Q_INVOKABLE void closeHelp() {}
     Q_INVOKABLE QString androidDeviceName() { return QString(); }
     // Where the help page is looked for (the path cleaned of "..", for

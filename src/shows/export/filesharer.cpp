@@ -42,7 +42,7 @@ QString WriteArchive(const QString& folder, const QString& zipPath, const cZipHe
     if (zipPath.isEmpty())
     {
         LOG_ERROR("%s No share folder", "ShareFolder");
-        return QStringLiteral("The share folder cannot be made");
+        return QStringLiteral("There is no folder to write the archive in");
     }
     try
     {
@@ -87,12 +87,14 @@ cFileSharer::sExport cFileSharer::ShareFolder(const QString& folder, const QStri
     return Share(zipPath, anchor);
 }
 
-QThread* cFileSharer::ShareFolderInBackground(const QString& folder, const QString& name, QQuickItem* anchor,
-                                              QObject* context, std::function<void(double)> progress,
-                                              std::function<void(const sExport&)> done)
+namespace
 {
-    const QString zipPath = ArchivePath(folder, name);
-    QPointer<QQuickItem> anchorGuard(anchor);
+// Writes the archive at zipPath on a worker thread; `finish` (on the
+// context's thread) turns a written archive into the export's outcome.
+QThread* WriteInBackground(const QString& folder, const QString& zipPath, QObject* context,
+                           std::function<void(double)> progress, std::function<void(const cFileSharer::sExport&)> done,
+                           std::function<cFileSharer::sExport()> finish)
+{
     auto onContext = [context](std::function<void()> call)
     { QMetaObject::invokeMethod(context, std::move(call), Qt::QueuedConnection); };
     QThread* worker = QThread::create(
@@ -111,8 +113,8 @@ QThread* cFileSharer::ShareFolderInBackground(const QString& folder, const QStri
             onContext(
                 [=]
                 {
-                    const sExport result =
-                        failure.isEmpty() ? Share(zipPath, anchorGuard.data()) : sExport{QString(), false, failure};
+                    const cFileSharer::sExport result =
+                        failure.isEmpty() ? finish() : cFileSharer::sExport{QString(), false, failure};
                     if (done)
                         done(result);
                 });
@@ -120,4 +122,36 @@ QThread* cFileSharer::ShareFolderInBackground(const QString& folder, const QStri
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();
     return worker;
+}
+}  // namespace
+
+QThread* cFileSharer::ShareFolderInBackground(const QString& folder, const QString& name, QQuickItem* anchor,
+                                              QObject* context, std::function<void(double)> progress,
+                                              std::function<void(const sExport&)> done)
+{
+    const QString zipPath = ArchivePath(folder, name);
+    QPointer<QQuickItem> anchorGuard(anchor);
+    return WriteInBackground(folder, zipPath, context, std::move(progress), std::move(done),
+                             [=] { return Share(zipPath, anchorGuard.data()); });
+}
+
+QThread* cFileSharer::ExportFolderInBackground(const QString& folder, const QString& name, const QString& target,
+                                               QObject* context, std::function<void(double)> progress,
+                                               std::function<void(const sExport&)> done)
+{
+    // Only into a real folder; the archive's name is one plain component,
+    // so nothing lands outside it.
+    const QString zipPath =
+        !target.isEmpty() && QFileInfo(target).isDir() ? QDir(target).filePath(ArchiveName(folder, name)) : QString();
+    const QString where = QFileInfo(zipPath).absolutePath();
+    return WriteInBackground(folder, zipPath, context, std::move(progress), std::move(done),
+                             [=] {
+                                 return sExport{zipPath, cMacFileSharer::OpenFolder(where)};
+                             });
+}
+
+bool cFileSharer::OpenFolderOf(const QString& archive)
+{
+    return !archive.isEmpty() && QFileInfo(archive).isFile() &&
+           cMacFileSharer::OpenFolder(QFileInfo(archive).absolutePath());
 }

@@ -1,11 +1,14 @@
 // Sharing a show: its folder zipped as "<name>.zip" into the private share
 // folder (cMacFileSharer::ShareFolder) and offered through the platform's
-// share service.
+// share service.  Exporting a show: the same archive written into a folder
+// of the user's (one chosen, or the working folder), which is then opened.
 //
 // The archive's name is one safe path component: the show's name when it is
 // one (not empty, no "/", not "." or "..", no NUL or other control
 // character, short enough for a file name), else the folder's own name.
-// Nothing is ever created or removed outside the share folder.
+// Nothing is ever created or removed outside the share folder (or the
+// export's folder); the archive is written beside its name and renamed over
+// it, so a kill leaves the old archive or the new one.
 #pragma once
 
 #include <QObject>
@@ -56,4 +59,14 @@ public:
     static QThread* ShareFolderInBackground(const QString& folder, const QString& name, QQuickItem* anchor,
                                             QObject* context, std::function<void(double)> progress,
                                             std::function<void(const sExport&)> done);
+
+    // Zips `folder` as "<name>.zip" into `target`, an existing folder, on a
+    // worker thread, and then opens `target` for the user (`opened` says
+    // whether it could be); calls as ShareFolderInBackground.  Nothing is
+    // written when `target` is not a folder.
+    static QThread* ExportFolderInBackground(const QString& folder, const QString& name, const QString& target,
+                                             QObject* context, std::function<void(double)> progress,
+                                             std::function<void(const sExport&)> done);
+    // Opens the folder holding an archive written by an export.
+    static bool OpenFolderOf(const QString& archive);
 };

@@ -109,6 +109,11 @@ cShowManager::cShowManager(cSceneManager* sceneManager, cLibraryManager* library
                          mWorkingFSManager ? mWorkingFSManager->scenesPath() : QString(),
                          mWorkingFSManager ? mWorkingFSManager->libraryPath() : QString(),
                          cFileSharer::GetShareFolder(), QSettings().fileName()});
+    // An export killed while it wrote into the working folder left its
+    // staging archive there.
+    if (mWorkingFSManager && mWorkingFSManager->workingDirIsValid())
+        cFileIO::RemoveSaveLeftovers(mWorkingFSManager->workingDirString(), {QStringLiteral("*.zip")},
+                                     {QStringLiteral(".*.zip-*")});
 
     LoadCurrentStateFromFile();
     mShows = new cMenuModel(QStringLiteral("Shows MenuModel"), this);
@@ -784,9 +789,26 @@ int cShowManager::deleteShow(int Index)
 
 int cShowManager::shareShow(int Index, QQuickItem* parentItem)
 {
+    Q_UNUSED(parentItem);  // the archive is not offered next to an item here
+    const bool folder = mWorkingFSManager && mWorkingFSManager->workingDirIsValid();
+    return ExportShow(Index, folder ? mWorkingFSManager->workingDirString() : QString());
+}
+
+int cShowManager::exportShowTo(int Index, const QUrl& Folder)
+{
+    return ExportShow(Index, Folder.isLocalFile() ? Folder.toLocalFile() : QString());
+}
+
+int cShowManager::ExportShow(int Index, const QString& target)
+{
     const iQtMenuItemInterface* item = Index >= 0 ? mShows->ItemAt(Index) : nullptr;
     if (!item)
         return OUT_OF_RANGE;
+    if (target.isEmpty() || !QFileInfo(target).isDir())
+    {
+        LOG_ERROR("%s No folder to export into", "ExportShow");
+        return NOT_FOUND;
+    }
     if (mExport)
     {
         LOG_ERROR("%s An export is running", "shareShow");
@@ -794,8 +816,8 @@ int cShowManager::shareShow(int Index, QQuickItem* parentItem)
     }
     SetBusyProgress(0.0);
     SetBusy(QStringLiteral("Exporting show"));
-    mExport = cFileSharer::ShareFolderInBackground(
-        item->subtext(), item->buttonText(), parentItem, this, [this](double value) { SetBusyProgress(value); },
+    mExport = cFileSharer::ExportFolderInBackground(
+        item->subtext(), item->buttonText(), target, this, [this](double value) { SetBusyProgress(value); },
         [this](const cFileSharer::sExport& result)
         {
             SetBusyProgress(1.0);
@@ -812,9 +834,4 @@ int cShowManager::shareShow(int Index, QQuickItem* parentItem)
     return SUCCESS;
 }
 
-bool cShowManager::openExportFolder()
-{
-    if (mExportPath.isEmpty() || !QFileInfo(mExportPath).isFile())
-        return false;
-    return cFileSharer::OpenShareFolder();
-}
+bool cShowManager::openExportFolder() { return cFileSharer::OpenFolderOf(mExportPath); }

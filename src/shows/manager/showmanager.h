@@ -26,6 +26,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include "listmodels/menus/menumodel.h"
 #include "services/workingfolder/workingfsmanager.h"
@@ -128,9 +129,14 @@ public:
     // SUCCESS or CANNOT_WRITE (the working copy kept as it was).
     Q_INVOKABLE int archiveCurrentShow();
     Q_INVOKABLE int archiveCurrentState();
-    // Starts the export of a show (SUCCESS) or refuses it; `exportDone`
-    // follows with what it did.
+    // Starts the export of a show into the working folder (SUCCESS) or
+    // refuses it (NOT_FOUND without a working folder); `exportDone` follows
+    // with what it did.  Never into the system's temporary folder: the user
+    // must find the archive.
     Q_INVOKABLE int shareShow(int Index, QQuickItem* parentItem);
+    // The same into a folder the user chose (a local folder URL;
+    // NOT_FOUND when it is no folder).
+    Q_INVOKABLE int exportShowTo(int Index, const QUrl& Folder);
     // Opens the folder holding the last export's archive again; false when
     // there is none or no application can open a folder.
     Q_INVOKABLE bool openExportFolder();
@@ -188,6 +194,7 @@ private:
         kLibraries = 16,  // the user libraries written
     };
 
+    int ExportShow(int index, const QString& target);
     void SetBusy(const QString& reason);
     void SetBusyProgress(double progress);
     QString ShowsPath() const;

@@ -1,5 +1,7 @@
 #include "shows/sync/filesyncdriver.h"
 
+#include <algorithm>
+
 #include "protocol/core/endpoint.h"
 #include "protocol/core/recipient.h"
 #include "protocol/wire/destinations.h"
@@ -198,6 +200,7 @@ void cFileSyncDriver::EntrypointMessage(cCMNetMessage& msg)
         case MSG_RESULT_NEXT:
             mRetryCount = 0;
             ++index;
+            ItemDone();
             break;
         case MSG_RESULT_UNKNOWN_ERROR:
             LOG_ERROR("%s::%s MSG_RESULT_UNKNOWN_ERROR", GetName(), "EntrypointMessage");
@@ -256,6 +259,14 @@ void cQtFileSyncDriver::ResetCount(UWORD total)
     mTotal = total;
     mDone = 0;
     mLastCounted = ~ULONG(0);
+    mAnswered = 0;
+    emit itemsChanged(0, int(total));
+}
+
+void cQtFileSyncDriver::ItemDone()
+{
+    ++mAnswered;
+    emit itemsChanged(mAnswered, std::max(int(mTotal), mAnswered));
 }
 
 void cQtFileSyncDriver::CountItem(ULONG index)

@@ -70,6 +70,9 @@ public:
     virtual int Request(ULONG index, cCMNetMessage& msg) { return 0; }
     virtual void Finished(int state) = 0;
     virtual int RetryLimit() const { return 10; }
+    // The console answered the item in flight and the loop moves on (it was
+    // stored, or pulled and looked at).
+    virtual void ItemDone() {}
 
     bool IsRunning() const { return mSyncState != STATE_IDLE; }
     void RequestAbort() { mAbortRequested = true; }
@@ -127,6 +130,9 @@ public:
 signals:
     void progressChanged(float progress);
     void currentFileChanged(QString fileName);
+    // The items of this run answered so far, of all it will send (the whole
+    // run's progress counts items, not kinds).
+    void itemsChanged(int done, int total);
 };
 
 class cQtFileSyncDriver : public iQtProgress, public cFileSyncDriver
@@ -137,6 +143,7 @@ public:
     explicit cQtFileSyncDriver(UBYTE replyParam);
 
     void Finished(int state) override;
+    void ItemDone() override;
 
 signals:
     void completeSignal();
@@ -157,4 +164,5 @@ protected:
 
 private:
     ULONG mLastCounted = ~ULONG(0);
+    int mAnswered = 0;
 };

@@ -46,6 +46,7 @@ void cNVPushSyncDriver::SetRange(ULONG, ULONG)
 void cNVPushSyncDriver::Start()
 {
     cFileSyncDriver::Start();
+    ResetCount(1);
     Announce(QString());
 }
 
@@ -84,6 +85,7 @@ void cNVPullSyncDriver::SetRange(ULONG, ULONG)
 void cNVPullSyncDriver::Start()
 {
     cFileSyncDriver::Start();
+    ResetCount(1);
     Announce(QString());
 }
 

@@ -273,7 +273,11 @@ void cShowSyncDriver::SyncCommonStateMachine(const sSyncOperation& op)
             break;
         case STATE_WAIT_END_ACK:
             if (mCountdown.Tick())
+            {
+                LOG_ERROR("%s No PARAM_SHOWMANAGER_SYNC_END_ACK after every item", "SyncCommonStateMachine");
+                EndNotConfirmed();
                 SetState(STATE_TIME_OUT);
+            }
             break;
         default: break;
     }
@@ -380,6 +384,8 @@ void cQtShowSyncDriver::RunEnded(bool toHost, bool itemsBegun, bool complete)
 {
     emit runEndedSignal(toHost, itemsBegun, complete);
 }
+
+void cQtShowSyncDriver::EndNotConfirmed() { emit endNotConfirmedSignal(); }
 
 void cQtShowSyncDriver::RefreshPropertiesForState(int StateAsInt)
 {

@@ -87,6 +87,9 @@ public:
     // whether its items had begun to move (the console had answered
     // readiness) and whether it completed.  Called on the dispatch thread.
     virtual void RunEnded(bool /*toHost*/, bool /*itemsBegun*/, bool /*complete*/) {}
+    // Every item went through but the console did not acknowledge the end
+    // of the run in time; the run then ends timed out.  Dispatch thread.
+    virtual void EndNotConfirmed() {}
 
     void SetSyncOperation(bool bNV, bool bScenes, bool bLibs, bool bDirectionToHost, UWORD StartIndex, UWORD Length);
     void ResetSyncOperation();
@@ -149,6 +152,7 @@ public:
     void SetState(int state) override;
     void SetError(const char* text) override;
     void RunEnded(bool toHost, bool itemsBegun, bool complete) override;
+    void EndNotConfirmed() override;
 
     bool isReady() const { return mReady; }
     bool isSyncing() const { return mSyncing; }
@@ -168,6 +172,8 @@ signals:
     void syncAbortedSignal();
     void stateChanged(int StateAsInt);
     void runEndedSignal(bool toHost, bool itemsBegun, bool complete);
+    // Emitted before the time-out that follows it.
+    void endNotConfirmedSignal();
 
 private:
     bool mReady = false;

@@ -1,5 +1,7 @@
 #include "shows/sync/syncmanager.h"
 
+#include <algorithm>
+
 #include "mirror/recipients/library/librarymanagerrecipient.h"
 #include "mirror/recipients/scenes/scenemanagerrecipient.h"
 #include "protocol/core/system.h"
@@ -80,7 +82,17 @@ cSyncManager::cSyncManager(cSceneManager* sceneManager, cLibraryManager* library
                                                         {scenePush, KIND_SCENES}, {scenePull, KIND_SCENES},
                                                         {libPush, KIND_LIBS},     {libPull, KIND_LIBS}};
     for (const auto& [driver, kind] : kinds)
+    {
         connect(driver, &cQtFileSyncDriver::completeSignal, this, [this, kind = kind] { KindFinished(kind); });
+        connect(driver, &iQtProgress::itemsChanged, this,
+                [this, kind = kind](int done, int total)
+                {
+                    mItemsDone[kind] = done;
+                    mItemsTotal[kind] = total;
+                    SetCurrentProgress(RunProgress());
+                });
+    }
+    connect(mSyncDriver, &cQtShowSyncDriver::endNotConfirmedSignal, this, [this] { SetEndNotConfirmed(true); });
     connect(nvPull, &cQtFileSyncDriver::invalidFile, this,
             [this](const QString& reason)
             {
@@ -133,11 +145,13 @@ void cSyncManager::setSyncOperation(bool bNV, bool bScenes, bool bLibs, bool bDi
 {
     ClearFailedFiles();
     SetPullFailure(QString());
+    SetEndNotConfirmed(false);
     for (bool& finished : mFinished)
         finished = false;
     mIncluded[KIND_SCENES] = bScenes;
     mIncluded[KIND_NV] = bNV;
     mIncluded[KIND_LIBS] = bLibs;
+    EstimateItems(bNV, bScenes, bLibs, bDirectionToHost);
     SetSceneProgress(0);
     SetNvProgress(0);
     SetLibProgress(0);
@@ -179,22 +193,54 @@ void cSyncManager::SetProgress(float& stored, float value, void (cSyncManager::*
 }
 
 // Without an operation currentProgress follows the value that moved last.
-// With one it runs over the whole run: a kind's own value reads 100 % when
-// its items are through, which said "100 %" before the state and the
-// libraries had gone.
+// With one it runs over the whole run's items: a kind's own value reads
+// 100 % when its items are through, which said "100 %" before the state and
+// the libraries had gone, and a share per kind made the one state image a
+// third of a run of 300 scenes.
 float cSyncManager::RunProgress() const
 {
-    const float values[KIND_COUNT] = {mSceneProgress, mNvProgress, mLibProgress};
-    int shares = 0;
-    float sum = 0;
+    bool any = false;
+    int done = 0;
+    int total = 0;
     for (int k = 0; k < KIND_COUNT; ++k)
     {
         if (!mIncluded[k])
             continue;
-        ++shares;
-        sum += mFinished[k] ? 1.0f : values[k];
+        any = true;
+        total += mItemsTotal[k];
+        done += mFinished[k] ? mItemsTotal[k] : std::min(mItemsDone[k], mItemsTotal[k]);
     }
-    return shares == 0 ? mLastMoved : sum / float(shares);
+    if (!any)
+        return mLastMoved;
+    if (total == 0)
+        return 0.0f;
+    return float(done) / float(total);
+}
+
+void cSyncManager::EstimateItems(bool bNV, bool bScenes, bool bLibs, bool push)
+{
+    for (int k = 0; k < KIND_COUNT; ++k)
+        mItemsDone[k] = mItemsTotal[k] = 0;
+    mItemsTotal[KIND_NV] = bNV ? 1 : 0;
+    if (!bScenes && !bLibs)
+        return;
+    cCMNetLocker lock;
+    if (auto* scenes = HubRecipient<cSceneManagerRecipient>(DEST_SCENEMANAGER); scenes && bScenes)
+        for (UWORD i = 0; i < kNumSceneSlots; ++i)
+            mItemsTotal[KIND_SCENES] += push ? (scenes->IsSceneValid(i) ? 1 : 0)
+                                             : ((scenes->SceneCache(i)->flags & sSceneCache::kStored) ? 1 : 0);
+    if (auto* libraries = HubRecipient<cLibraryManagerRecipient>(DEST_LIBRARYMANAGER); libraries && bLibs)
+        for (size_t i = 0; i < cLibraryManagerRecipient::kUserSlots; ++i)
+            mItemsTotal[KIND_LIBS] +=
+                push ? (libraries->mSlots[i].IsValid() ? 1 : 0) : ((libraries->mUserCache[i].flags & 0x01) ? 1 : 0);
+}
+
+void cSyncManager::SetEndNotConfirmed(bool value)
+{
+    if (mEndNotConfirmed == value)
+        return;
+    mEndNotConfirmed = value;
+    emit endNotConfirmedChanged();
 }
 
 void cSyncManager::KindFinished(int kind)
@@ -202,6 +248,7 @@ void cSyncManager::KindFinished(int kind)
     if (kind < 0 || kind >= KIND_COUNT || !mIncluded[kind])
         return;
     mFinished[kind] = true;
+    mItemsDone[kind] = mItemsTotal[kind];
     SetCurrentProgress(RunProgress());
 }
 

@@ -39,6 +39,10 @@ class cSyncManager : public QObject
     // could not be stored); "" for none.  Set before isPullCompleteChanged
     // reaches the pages, cleared when an operation is set.
     Q_PROPERTY(QString pullFailure READ pullFailure NOTIFY pullFailureChanged)
+    // The last run sent or took every item, but the console never
+    // acknowledged its end (it then ended timed out).  Cleared by the next
+    // operation.
+    Q_PROPERTY(bool endNotConfirmed READ endNotConfirmed NOTIFY endNotConfirmedChanged)
 
 public:
     // Either manager may be null (nothing to refresh after a pull then).
@@ -62,6 +66,7 @@ public:
     // emitted: it stores the pulled show (and sets pullFailure when it
     // cannot).
     void SetPullStore(std::function<void()> store) { mPullStore = std::move(store); }
+    bool endNotConfirmed() const { return mEndNotConfirmed; }
 
     // The sync run (for the composition root's tests and the benchmarks).
     cQtShowSyncDriver* SyncDriver() const { return mSyncDriver; }
@@ -92,6 +97,7 @@ signals:
     void syncFailSignal(QString reason);
     void syncTimeOutSignal();
     void pullFailureChanged();
+    void endNotConfirmedChanged();
     // A run ended: push or pull, whether its items had begun to move, and
     // whether it completed.  The show manager puts the working copy back
     // after a pull that did not complete.
@@ -102,9 +108,13 @@ private:
     void ClearFailedFiles();
     // Stores a detailed progress value and lets currentProgress follow it.
     void SetProgress(float& stored, float value, void (cSyncManager::*signal)());
-    // The progress of the whole run: each kind the operation includes counts
-    // as one share, whole once its driver completed.
+    // The progress of the whole run over its items: each scene, the state
+    // and each library is one step (300 scenes are 300 steps), a kind whole
+    // once its driver completed.  Until a kind's driver starts, its count is
+    // what the slots (push) or the console's lists (pull) hold now.
     float RunProgress() const;
+    void EstimateItems(bool bNV, bool bScenes, bool bLibs, bool push);
+    void SetEndNotConfirmed(bool value);
     enum eKind
     {
         KIND_SCENES,
@@ -131,4 +141,7 @@ private:
     float mLastMoved = 0;
     bool mIncluded[KIND_COUNT] = {};
     bool mFinished[KIND_COUNT] = {};
+    int mItemsDone[KIND_COUNT] = {};
+    int mItemsTotal[KIND_COUNT] = {};
+    bool mEndNotConfirmed = false;
 };

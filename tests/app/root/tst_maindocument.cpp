@@ -763,11 +763,13 @@ private slots:
         QQuickWindow* window = mWorld->Load();
         QVERIFY(window);
         QTRY_VERIFY(mWorld->Shown("loginPage"));
-        // Help says where it opens, or where it belongs.
+        // Help says what happened: opened, where the page is when no browser
+        // took it, or where it belongs.
         QVERIFY(mWorld->Press("helpButton"));
         const QString help = mWorld->Find("helpText")->property("text").toString();
         QVERIFY2(help.startsWith("No help is installed. It belongs in /") ||
-                     help.startsWith("Help opens in your web browser: /"),
+                     help.startsWith("Opened in your browser: /") ||
+                     help.startsWith("No browser could open the help. Open it yourself: /"),
                  qPrintable(help));
         QVERIFY(help.endsWith("/Resources/help/Connection_Help.html"));
         QVERIFY(mWorld->Press("connectButton"));

@@ -146,12 +146,16 @@ class tst_showsyncfaults : public QObject
     std::unique_ptr<cConsoleEmulator> mEmulator;
 
     // The application working offline on a fresh machine (no working copy),
-    // the emulator holding `held` and listed by the finder.
-    bool Begin(const sEmulatorSync& held)
+    // the emulator holding `held` and listed by the finder.  The offline show
+    // is a RO-7's, and so is the console unless `consoleModel` names
+    // another.
+    bool Begin(const sEmulatorSync& held, int consoleModel = BOX_TYPE_RO7)
     {
         QDir(cFileIO::GetCurrentShowDirectory()).removeRecursively();
         mEmulator = std::make_unique<cConsoleEmulator>();
-        mEmulator->SetSync(held);
+        sEmulatorSync console = held;
+        console.mBoxId = uint8_t(consoleModel);
+        mEmulator->SetSync(console);
         if (!mEmulator->Start())
             return false;
         QSettings().clear();
@@ -451,6 +455,33 @@ private slots:
         QTRY_COMPARE(LiveShow(), mine);
         QCOMPARE(Folder(cFileIO::GetCurrentShowDirectory()), workingCopy);
         QCOMPARE(cPersistentLocalSettings::Instance()->offlineBoxID(), int(BOX_TYPE_RO7));
+    }
+
+    // "Sync with console" names the console before it starts; a push of the
+    // offline RO-7 show to a KX-R console asks first, naming both models:
+    // No sends nothing, Yes pushes.
+    void pushToAnotherModelAsksFirst()
+    {
+        QVERIFY(Begin(sEmulatorSync(), BOX_TYPE_KXR));
+        PutScene(0, "Intro");
+        QVERIFY(SyncFromShowsPage());
+        QCOMPARE(mWorld->Find("showsPage/syncTarget")->property("text").toString(),
+                 QString("With Stage Left (127.0.0.1)"));
+        QCOMPARE(mWorld->Find("showsPage/statusText")->property("text").toString(),
+                 QString("Sync: connecting to Stage Left (127.0.0.1)"));
+        QVERIFY(mWorld->Press("editorSyncPage/pushButton"));
+        QCOMPARE(mWorld->Find("syncConfirm/question")->property("text").toString(),
+                 QString("Push a RO-7 show to a KX-R console? Stage Left is a KX-R; the offline show was made for a "
+                         "RO-7. Its show (current state, scenes and libraries) is replaced by the offline work."));
+        QVERIFY(mWorld->Press("syncConfirm/no"));
+        QTest::qWait(300);
+        for (const sEmulatorFrame& frame : mEmulator->SyncRequests())
+            QVERIFY(SyncRequestOf(frame) != SYNC_EDITOR);
+        QVERIFY(mWorld->Press("editorSyncPage/pushButton"));
+        QVERIFY(mWorld->Press("syncConfirm/yes"));
+        QObject* panel = mWorld->Find("editorSyncPage/syncPanel");
+        QTRY_COMPARE_WITH_TIMEOUT(panel->property("phase").toString(), QString("pushed"), 40000);
+        QVERIFY(mEmulator->Sync().mScenes.contains(0));
     }
 
     // Waiting for a console that never enters sync mode, the link ends: the

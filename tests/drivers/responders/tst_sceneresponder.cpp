@@ -256,6 +256,26 @@ private slots:
         QCOMPARE(int(f->scenes()->NextScene()), 9);
         QCOMPARE(int(f->scenes()->NextCue()), 4);
     }
+
+    // A fresh start (nothing chosen, the recipient at scene 0): "Next" is
+    // the stored scene after the current one, not the current one again;
+    // the slot after it when none is stored after it; a choice of scene 0
+    // is kept.
+    void nextSceneAfterAStart()
+    {
+        f->send(SceneRequest(12, 0));
+        f->send(SceneRequest(12, 2));
+        f->send(SceneRequest(12, 5));
+        f->send(SceneRequest(36, 0));
+        QCOMPARE(f->told("status").last().mid(7, 6), Bytes({0, 0, 0xFF, 0xFF, 2, 0}));
+        f->send(SceneRequest(16, 5));
+        f->send(SceneRequest(36, 0));
+        QCOMPARE(f->told("status").last().mid(7, 6), Bytes({5, 0, 0xFF, 0xFF, 6, 0}));
+        f->send(SceneRequest(16, 0));
+        f->send(Param7(DEST_SCENEMANAGER, 27, 0, 0, 0));  // the user picks scene 1
+        f->send(SceneRequest(36, 0));
+        QCOMPARE(f->told("status").last().mid(7, 6), Bytes({0, 0, 0xFF, 0xFF, 0, 0}));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_sceneresponder)

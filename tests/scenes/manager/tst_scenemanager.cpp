@@ -257,6 +257,20 @@ private slots:
         f->hub.TickA();
         QCOMPARE(m()->currentScene(), QString("Scene 7"));
     }
+
+    // As after a restart (the scenes read back, nothing chosen yet): "Next"
+    // is the stored scene after the current one, not the current one.
+    void offlineStatusNamesTheSceneAfterTheCurrentOne()
+    {
+        f->storeOffline(2);
+        f->storeOffline(5);
+        f->storeOffline(8);
+        f->driver()->RequestRefresh();
+        f->hub.TickA();
+        QCOMPARE(m()->currentScene(), QString("Scene 3"));
+        QCOMPARE(m()->nextScene(), QString("Scene 6"));
+        QCOMPARE(m()->nextActiveIndex(), 5);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_scenemanager)

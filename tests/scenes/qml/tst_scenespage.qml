@@ -86,6 +86,22 @@ Item {
             compare(nameOf(0), "Act 1")
         }
 
+        // The rename opens with the name selected: typing replaces it, as in
+        // the address field.
+        function test_5b_renameTypingReplacesTheName() {
+            press("renameButton")
+            var input = findChild(scenes, "nameInput")
+            compare(input.text, "Act 1")
+            compare(input.selectedText, "Act 1")
+            verify(input.activeFocus)
+            for (var c of "Coda")
+                keyClick(c)
+            compare(input.text, "Coda")
+            keyClick(Qt.Key_Return)
+            hub.tickA()
+            compare(nameOf(0), "Coda")
+        }
+
         // Crossfade steps of half a second on the lit row.
         function test_6_crossfade() {
             press("fadeUp")

@@ -139,8 +139,9 @@ private slots:
         UrlRecorder browser;
         LogCapture log;
         cMainActivity* activity = cMainActivity::QmlInstance();
-        activity->openHelp(geometry[0], geometry[1], geometry[2], geometry[3]);
-        activity->openHelp(geometry[0], geometry[1], geometry[2], geometry[3]);
+        // Handed to the browser: the page can say it opened.
+        QVERIFY(activity->openHelp(geometry[0], geometry[1], geometry[2], geometry[3]));
+        QVERIFY(activity->openHelp(geometry[0], geometry[1], geometry[2], geometry[3]));
         activity->closeHelp();
         const QString opening = QStringLiteral("Opening help(%1,%2,%3,%4)")
                                     .arg(geometry[0])
@@ -162,7 +163,7 @@ private slots:
         UrlRecorder browser;
         LogCapture log;
         cMainActivity* activity = cMainActivity::QmlInstance();
-        activity->openHelp(1, 2, 3, 4);
+        QVERIFY(!activity->openHelp(1, 2, 3, 4));
         QCOMPARE(log.count("Opening help(1,2,3,4)"), 1);
         QCOMPARE(log.count("Failed to open help from URL:"), 1);
         QVERIFY(browser.opened.isEmpty());

@@ -201,7 +201,8 @@ private slots:
     }
 
     // From the show manager: written on a worker thread with "Exporting
-    // show" and progress, shared on the GUI thread.
+    // show" and progress into the working folder, whose folder is then
+    // opened on the GUI thread; never into the temporary folder.
     void shareShowInTheBackground()
     {
         f = std::make_unique<ShowFixture>(mWork.path());
@@ -227,8 +228,10 @@ private slots:
         for (qsizetype i = 1; i < progress.size(); ++i)
             QVERIFY(progress[i] >= progress[i - 1]);
         QCOMPARE(mRecorder.opened.size(), 1);
-        QCOMPARE(ReadArchive(Share() + "/Gig 1.zip").size(), 22);
-        QCOMPARE(m->exportPath(), Share() + "/Gig 1.zip");
+        QCOMPARE(mRecorder.opened[0], QUrl::fromLocalFile(mWork.path()));
+        QCOMPARE(ReadArchive(mWork.path() + "/Gig 1.zip").size(), 22);
+        QCOMPARE(m->exportPath(), mWork.path() + "/Gig 1.zip");
+        QVERIFY(!QFileInfo::exists(Share() + "/Gig 1.zip"));
         QVERIFY(m->exportFolderOpened());
         QVERIFY(m->openExportFolder());
         QCOMPARE(mRecorder.opened.size(), 2);
@@ -237,10 +240,42 @@ private slots:
         QDesktopServices::unsetUrlHandler("file");
         QCOMPARE(m->shareShow(0, nullptr), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!m->busy(), 30000);
-        QCOMPARE(m->exportPath(), Share() + "/Gig 1.zip");
+        QCOMPARE(m->exportPath(), mWork.path() + "/Gig 1.zip");
         QVERIFY(!m->exportFolderOpened());
         QVERIFY(!m->openExportFolder());
         QDesktopServices::setUrlHandler("file", &mRecorder, "open");
+        QVERIFY(QFile::remove(mWork.path() + "/Gig 1.zip"));
+        f.reset();
+    }
+
+    // Into a folder the user chose: the archive lands there, under a plain
+    // name, written whole; a URL that is no local folder writes nothing.
+    void exportShowToAChosenFolder()
+    {
+        for (const QString& name : ShowFixture::Entries(Shows()))
+            QVERIFY(QDir(Shows() + '/' + name).removeRecursively());
+        f = std::make_unique<ShowFixture>(mWork.path());
+        f->FillScenes(2, "S");
+        QVERIFY(f->shows->saveCurrentShowToWorkingFolder("../Gig") >= 0);
+        f->shows->RebuildShowModelAtPath(Shows(), false);
+        QCOMPARE(f->shows->shows()->items()->count(), 1);
+        cShowManager* m = f->shows.get();
+        QTemporaryDir chosen;
+        const auto workBefore = ShowFixture::Entries(mWork.path());
+        const auto tmpBefore = ShowFixture::Entries(QDir::tempPath());
+        QCOMPARE(m->exportShowTo(0, QUrl::fromLocalFile(chosen.path())), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!m->busy(), 30000);
+        QCOMPARE(ShowFixture::Entries(chosen.path()).size(), 1);
+        QCOMPARE(m->exportPath(), chosen.path() + '/' + ShowFixture::Entries(chosen.path()).first());
+        QVERIFY(!m->exportPath().contains(".."));
+        QCOMPARE(ReadArchive(m->exportPath()).size(), 4);  // SHOW, NVDATA and the two scenes
+        QCOMPARE(mRecorder.opened.last(), QUrl::fromLocalFile(chosen.path()));
+        QCOMPARE(ShowFixture::Entries(mWork.path()), workBefore);
+        QCOMPARE(ShowFixture::Entries(QDir::tempPath()), tmpBefore);
+        for (const QUrl& url : {QUrl::fromLocalFile(chosen.filePath("missing")), QUrl("http://example.invalid/"),
+                                QUrl::fromLocalFile(m->exportPath()), QUrl()})
+            QCOMPARE(m->exportShowTo(0, url), int(cShowManager::NOT_FOUND));
+        QVERIFY(!m->busy());
         f.reset();
     }
 };

@@ -152,9 +152,15 @@ private slots:
         QObject receiver;
         connect(mManager.get(), &cSyncManager::isPushCompleteChanged, &receiver,
                 [&] { pushFlags << mManager->isPushComplete(); });
+        QList<int> permille;
+        connect(mManager.get(), &cSyncManager::currentProgressChanged, &receiver,
+                [&] { permille << qRound(mManager->currentProgress() * 1000); });
         mManager->setSyncOperation(true, true, true, true, 0, 300);
         QTRY_VERIFY_WITH_TIMEOUT(pushFlags.contains(true), 20000);
         QVERIFY(WaitIdle(5000));
+        // Six items, six equal steps of the bar: three scenes, the state and
+        // two libraries.
+        QCOMPARE(permille, (QList<int>{167, 333, 500, 667, 833, 1000}));
 
         QList<int> requests = EditorRequests(*mEmulator);
         QVERIFY(requests.startsWith(14));
@@ -270,6 +276,9 @@ private slots:
         mManager->setSyncOperation(false, false, false, true, 0, 300);
         QTRY_VERIFY_WITH_TIMEOUT(EditorRequests(*mEmulator).contains(31), 5000);
         QVERIFY(timedOut.wait(15000));
+        // The run had nothing left but the end: an unconfirmed end, not a
+        // transfer cut short.
+        QVERIFY(mManager->endNotConfirmed());
         const qint64 elapsed = clock.elapsed();
         QVERIFY2(elapsed >= 450, qPrintable(QString::number(elapsed)));
         QTRY_COMPARE_WITH_TIMEOUT(EditorRequests(*mEmulator).count(31), 2, 2000);

@@ -105,9 +105,9 @@ private slots:
         QCOMPARE(nv.count(), 1);
     }
 
-    // With an operation set, currentProgress runs over the whole run: the
-    // scenes, the state and the libraries are a third each, and 100 % comes
-    // only with the last library.
+    // With an operation set, currentProgress runs over the whole run's
+    // items: two scenes, the state and a library are a quarter each, and
+    // 100 % comes only with the last library.
     void progressOverTheWholeRun()
     {
         SyncFixture f;
@@ -120,7 +120,76 @@ private slots:
                 [&] { permille << qRound(manager.currentProgress() * 1000); });
         manager.setSyncOperation(true, true, true, true, 0, 300);
         f.Play(60);
-        QCOMPARE(permille, (QList<int>{167, 333, 667, 1000}));
+        QCOMPARE(permille, (QList<int>{250, 500, 750, 1000}));
+    }
+
+    // 300 scenes are 300 steps of the bar, the state image one more (not a
+    // third of the run); a pull counts the console's lists the same way.
+    void progressStepsOverTheItems_data()
+    {
+        QTest::addColumn<bool>("push");
+        QTest::newRow("push") << true;
+        QTest::newRow("pull") << false;
+    }
+    void progressStepsOverTheItems()
+    {
+        QFETCH(bool, push);
+        SyncFixture f;
+        QList<int> all;
+        for (int i = 0; i < 300; ++i)
+        {
+            all << i;
+            if (push)
+                f.StoreScene(UWORD(i), "S");
+        }
+        if (!push)
+            f.CacheScenes(all);
+        f.CacheLibraries({});
+        cSyncManager manager(nullptr, nullptr);
+        QList<float> steps;
+        connect(&manager, &cSyncManager::currentProgressChanged, this, [&] { steps << manager.currentProgress(); });
+        QSignalSpy complete(&manager,
+                            push ? &cSyncManager::isPushCompleteChanged : &cSyncManager::isPullCompleteChanged);
+        manager.setSyncOperation(true, true, true, push, 0, 300);
+        f.Play(1000);
+        QTRY_COMPARE(complete.count(), 2);
+        QCOMPARE(steps.size(), 301);
+        QCOMPARE(steps.first(), 1.0f / 301.0f);
+        QCOMPARE(steps[299], 300.0f / 301.0f);  // the scenes through, the state to go
+        QCOMPARE(steps.last(), 1.0f);
+        for (qsizetype i = 1; i < steps.size(); ++i)
+            QVERIFY(steps[i] > steps[i - 1]);
+    }
+
+    // Every item went but the console never acknowledged the end: the
+    // manager says so before the time-out, and the next operation clears it.
+    void endNotConfirmed()
+    {
+        SyncFixture f;
+        f.StoreScene(0, "Zero");
+        f.ack = false;
+        cSyncManager manager(nullptr, nullptr);
+        QList<bool> atTimeOut;
+        connect(&manager, &cSyncManager::syncTimeOutSignal, this, [&] { atTimeOut << manager.endNotConfirmed(); });
+        manager.setSyncOperation(true, true, true, true, 0, 300);
+        {
+            cCMNetLocker lock;
+            manager.SyncDriver()->SetEndAckTicks(5);
+        }
+        f.Play(40);
+        QTRY_COMPARE(atTimeOut, QList<bool>{true});
+        QCOMPARE(manager.currentProgress(), 1.0f);
+        manager.setSyncOperation(true, true, true, true, 0, 300);
+        QVERIFY(!manager.endNotConfirmed());
+        // A time-out of an item is no unconfirmed end.
+        manager.resetSyncOperation();
+        f.Play(3);
+        f.ack = true;
+        f.hold = {PARAM_SHOWMANAGER_SCENE_PUSH};
+        atTimeOut.clear();
+        manager.setSyncOperation(true, true, true, true, 0, 300);
+        f.Play(300);
+        QTRY_COMPARE(atTimeOut, QList<bool>{false});
     }
 
     // A completed push sets isPushComplete, not isPullComplete, even when

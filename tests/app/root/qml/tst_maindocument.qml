@@ -85,6 +85,14 @@ TestCase {
         compare(item("setupSubTitle").text, "Layers and custom strips")
         tap(item("setupSubClose"))
         verify(!shown("layersPage"))
+        // The working folder's dialog opens in that folder, or without one
+        // in the user's home, not where the program was started.
+        var folders = win.root.workingFSManager
+        var dialog = findChild(item("setupPage"), "workingFolderDialog")
+        verify(dialog !== null)
+        compare(String(dialog.currentFolder),
+                String(folders.workingDirIsValid ? folders.workingDirUrl : win.root.fileIO.homeFolderUrl()))
+        verify(String(win.root.fileIO.homeFolderUrl()).startsWith("file:///"))
         tap(item("pageButton_Processing"))
     }
 
@@ -102,6 +110,37 @@ TestCase {
         compare(item("setupSubTitle").text, "Soft keys")
         tap(item("setupSubClose"))
         verify(!shown("softKeysPage"))
+        tap(item("pageButton_Processing"))
+    }
+
+    // Another offline model with the soft keys page open and an input in
+    // the editor: no QML error as the key lists are rebuilt, and the editor
+    // says it moved to Main LR; back to the RO-7 the same.
+    function test_1d_modelSwitchSaysTheEditorMoved() {
+        tap(item("pageButton_Setup"))
+        tryVerify(function () { return shown("softKeysButton") })
+        item("softKeysButton").clicked()
+        tryVerify(function () { return shown("softKeysPage") })
+        var channels = win.root.channelManager
+        var selection = channels.selected
+        var editor = win.root.menu.editorSettings
+        var models = editor.offlineBoxIdMenuModel
+        for (var model of [["DI-5", "DI-5"], ["RO-7", "RO-7"]]) {
+            selection.setChannelWithStrip(channels.inputChannels.get(2), false)
+            compare(selection.notice, "")
+            var row = -1
+            for (var i = 0; i < models.items.count; ++i)
+                if (models.items.get(i).buttonText === model[0])
+                    row = i
+            verify(row >= 0, model[0])
+            models.currentIndex = row
+            verify(editor.changeIsPendingOfflineBoxId)
+            editor.applyPendingOfflineBoxId()
+            tryCompare(selection, "notice", "Console model changed to " + model[1] + ": the editor moved to Main LR", 10000)
+            compare(selection.channel, channels.mainLRChannel)
+            verify(shown("softKeysPage"))
+        }
+        tap(item("setupSubClose"))
         tap(item("pageButton_Processing"))
     }
 

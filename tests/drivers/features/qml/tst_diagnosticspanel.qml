@@ -21,11 +21,14 @@ Item {
             return findChild(panel, name).text;
         }
 
+        // Offline nothing was measured: a dash in every cell, no 0 °C or
+        // 0 V.
         function test_a_offlineShowsNothingYet() {
-            compare(cell("mac10"), "—");
-            compare(cell("ip0"), "—");
-            compare(cell("dnaValid0"), "No");
-            compare(cell("cpuTemp0"), "0.0 °C");
+            verify(!diagnosticsDriver.measured);
+            for (const name of ["mac10", "mac20", "ip0", "dna0", "dnaValid0", "cpuTemp0", "cpuTemp1", "cpuTemp2",
+                                "cpuVolts0", "cpuVolts1", "cpuVolts2", "fxTemp0", "fan10", "fan11", "fan20",
+                                "fan21", "tft0"])
+                compare(cell(name), "—", name);
         }
 
         function test_b_blockFromTheConsoleFillsThePanel() {
@@ -46,9 +49,10 @@ Item {
             compare(cell("fan11"), "50 %");
             compare(cell("fan20"), "1800 rpm");
             compare(cell("fan21"), "25 %");
-            // Nothing feeds these.
-            compare(cell("fxTemp0"), "0.0 °C");
-            compare(cell("tft0"), "0 %");
+            verify(diagnosticsDriver.measured);
+            // The console's report carries neither: still not measured.
+            compare(cell("fxTemp0"), "—");
+            compare(cell("tft0"), "—");
         }
     }
 }

@@ -139,6 +139,27 @@ Item {
             press(page, "safesClose")
         }
 
+        // Both filters say what a lit item means, with the scene's name
+        // in a scene's own.
+        function test_4b_legendsSayWhatLitMeans() {
+            var row = findChild(scenes, "sceneRow_5")
+            press(row, "filterButton")
+            var popup = findChild(scenes, "recallFilterPopup")
+            hub.tickA()
+            tryVerify(function () { return findChild(popup, "filterGrid").visible })
+            compare(findChild(popup, "filterLegend").text,
+                    "A lit item stays as it is when " + scenes.sceneLabel(row.qtObject)
+                    + " is recalled; an item not lit is recalled with the scene.")
+            press(popup, "filterClose")
+            hub.tickA()
+            press(scenes, "globalFilterButton")
+            var page = findChild(scenes, "globalFilterPage")
+            compare(findChild(page, "filterLegend").text,
+                    "A lit item stays as it is at every scene recall; an item not lit is recalled with the scene.")
+            compare(layoutCheck.atSizes(scenes.parent), "")
+            press(page, "globalFilterClose")
+        }
+
         function test_5_layout() {
             press(scenes, "globalFilterButton")
             compare(layoutCheck.atSizes(scenes.parent), "")

@@ -86,6 +86,10 @@ public:
         mWorking->setWorkingDirUrl(on ? QUrl::fromLocalFile(mWork) : QUrl());
     }
     Q_INVOKABLE int storedScenes() { return ShowFixture::StoredScenes(*mScenes); }
+    // A folder of the test's own outside the working folder (as a user
+    // picks one for an export).
+    Q_INVOKABLE QString otherFolder() const { return mOther.path(); }
+    Q_INVOKABLE QUrl otherFolderUrl() const { return QUrl::fromLocalFile(mOther.path()); }
     // The driver's notifications, as a console event would raise them.
     Q_INVOKABLE void overwriteStarted() { emit mShows->Driver()->ShowOverwriteStarted(); }
     Q_INVOKABLE void overwriteDone() { emit mShows->Driver()->ShowOverwriteDone(); }
@@ -96,6 +100,7 @@ private:
     cQtWorkingFSManager* mWorking;
     QString mWork;
     UrlRecorder mUrls;
+    QTemporaryDir mOther;
 };
 
 void QmlTestSetup(QQmlEngine& engine)

@@ -24,6 +24,20 @@ Item {
         offline: true
     }
 
+    // The connection manager's editor-sync connection, recording the
+    // connections the page starts; the finder lists "FOH desk" at
+    // 10.0.0.7 while `listed` is set.
+    QtObject {
+        id: connections
+        property var calls: []
+        property bool listed: false
+        property QtObject syncConnection: QtObject {
+            function isHostAvailable(host) { return connections.listed && host === "10.0.0.7" }
+            function nameFromIP(host) { return connections.listed && host === "10.0.0.7" ? "FOH desk" : "" }
+            function connectToHostByIpAddress(host, other) { connections.calls.push(host) }
+        }
+    }
+
     TestCase {
         name: "ShowsPage"
         when: windowShown
@@ -134,8 +148,9 @@ Item {
             compare(bench.shares(), 1)
             verify(!button("busyOverlay").visible)
             compare(shows.busyProgress, 1)
-            // What the export did: the archive's path, and its folder once more.
-            verify(shows.exportPath.endsWith("/TandrelFileSharer/Export.zip"), shows.exportPath)
+            // What the export did: the archive's path (in the working folder,
+            // not a temporary one), and its folder once more.
+            compare(shows.exportPath, world.folder.workingDirString + "/Export.zip")
             compare(status(), "Exported to " + shows.exportPath)
             verify(button("openExportFolderButton").visible)
             mouseClick(button("openExportFolderButton"))
@@ -156,6 +171,43 @@ Item {
             storeNamed("Fresh")
             compare(status(), "Store: Success")
             compare(names(), ["Fresh"])
+        }
+
+        // "Sync with console" names the console it will use before it
+        // starts, says how to choose another when that one is not found,
+        // and a later sync that starts clears the failure line.
+        function test_7_syncNamesItsConsole() {
+            page.connections = connections
+            page.lastHost = ""
+            compare(button("syncTarget").text, "No console chosen yet")
+            mouseClick(button("syncButton"))
+            compare(status(), "Sync: To sync with another console, connect to it once (log out, pick it and connect); the sync then goes to it.")
+            page.lastHost = "10.0.0.7"
+            compare(button("syncTarget").text, "With 10.0.0.7")
+            mouseClick(button("syncButton"))
+            compare(status(), "Sync: console 10.0.0.7 not found. To sync with another console, connect to it once (log out, pick it and connect); the sync then goes to it.")
+            compare(connections.calls, [])
+            compare(layoutCheck.atSizes(world), "")
+            connections.listed = true
+            page.lastHost = ""
+            page.lastHost = "10.0.0.7"
+            compare(button("syncTarget").text, "With FOH desk (10.0.0.7)")
+            mouseClick(button("syncButton"))
+            compare(connections.calls, ["10.0.0.7"])
+            compare(status(), "Sync: connecting to FOH desk (10.0.0.7)")
+            page.connections = null
+        }
+
+        // "Export to..." writes into the folder picked, not the working
+        // folder.
+        function test_8_exportToAFolder() {
+            storeNamed("Picked")
+            pick("Picked")
+            verify(button("exportToButton").enabled)
+            page.exportTo(bench.otherFolderUrl())
+            tryCompare(shows, "busy", false, 20000)
+            compare(shows.exportPath, bench.otherFolder() + "/Picked.zip")
+            compare(status(), "Exported to " + shows.exportPath)
         }
 
         function test_5_layout() {

@@ -36,7 +36,7 @@ Rectangle {
         libraryManager: libraries
         manager: exporting
         workingFolder: shot.folder
-        status: "Exported to /tmp/norvik/TandrelFileSharer/Main Stage.zip"
+        status: "Exported to /home/engineer/Norvik/Main Stage.zip"
         Component.onCompleted: {
             var names = ["Sunday Service", "Jazz Trio", "Main Stage", "Panel Talk", "Musical Act 1",
                          "Musical Act 2", "Rehearsal", "Choir", "Big Band", "Theatre Matinee", "Corporate AGM",

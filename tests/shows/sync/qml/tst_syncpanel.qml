@@ -91,10 +91,10 @@ Item {
             tryCompare(panel, "phase", "syncing")
             var bar = findChild(panel, "progress")
             tryCompare(bar, "text", "Verse")
-            // Scene 2 of 3 in flight: two thirds of the scenes, a third of
-            // the whole run (the state and the libraries follow).
-            compare(bar.value.toFixed(3), "0.222")
-            compare(status(), "Pushing 22 %")
+            // Scene 2 of 3 in flight: one of the run's four items (three
+            // scenes and the state) is through.
+            compare(bar.value.toFixed(3), "0.250")
+            compare(status(), "Pushing 25 %")
         }
 
         // A pull with a damaged scene and a damaged state lists both.
@@ -167,14 +167,65 @@ Item {
             compare(findChild(panel, "progress").fillColor, Theme.warning)
         }
 
-        // No acknowledgement of the end: timed out.
+        // Every item stored, but no acknowledgement of the end: the panel
+        // says exactly that; an item the console never answered is a
+        // transfer that timed out.
         function test_6_timeOut() {
             syncBench.setAck(false)
             mouseClick(findChild(panel, "pushButton"))
             syncBench.playUntil(31, 1)
             syncBench.tick(252)
             tryCompare(panel, "phase", "failed")
+            compare(status(), "Every item was stored; the console did not confirm the end.\nCheck the show on the console before using it.")
+            compare(findChild(panel, "progress").value, 1)
+
+            syncBench.setAck(true)
+            syncBench.storeScene(0, "Opening")
+            mouseClick(findChild(panel, "pushButton"))
+            syncBench.playUntil(21, 1)
+            syncBench.tick(252)
+            tryCompare(panel, "phase", "failed")
             compare(status(), "Transfer timed out!\nThe push did not complete: the console may hold only part of the show.")
+        }
+
+        // A pull: every item arrived, the end not confirmed; the show is
+        // kept as it was.
+        function test_6b_pullEndNotConfirmed() {
+            syncBench.setAck(false)
+            syncBench.cacheScenes([0])
+            mouseClick(findChild(panel, "pullButton"))
+            syncBench.playUntil(31, 1)
+            syncBench.tick(252)
+            tryCompare(panel, "phase", "failed")
+            compare(status(), "Every item arrived; the console did not confirm the end.\nThe pull did not complete: the show was kept as it was.")
+        }
+
+        // A push of a show of one model to a console of another asks first,
+        // naming both models; the same model asks as always.
+        function test_9_pushToAnotherModelAsks() {
+            panel.confirm = confirmPanel
+            panel.consoleName = "FOH desk (192.168.1.20)"
+            panel.showModel = 1
+            panel.consoleModel = 3
+            mouseClick(findChild(panel, "pushButton"))
+            verify(confirmPanel.visible)
+            compare(findChild(confirmPanel, "question").text,
+                    "Push a DI-5 show to a RO-7 console? FOH desk (192.168.1.20) is a RO-7; the offline show was made "
+                    + "for a DI-5. Its show (current state, scenes and libraries) is replaced by the offline work.")
+            mouseClick(findChild(confirmPanel, "no"))
+            syncBench.tick(3)
+            compare(hub.frames(), [])
+            compare(panel.phase, "idle")
+            // A pull takes the console's model: no question of models.
+            mouseClick(findChild(panel, "pullButton"))
+            compare(findChild(confirmPanel, "question").text,
+                    "Pull from FOH desk (192.168.1.20)? The offline work (current state, scenes and libraries) is replaced by the console's show.")
+            mouseClick(findChild(confirmPanel, "no"))
+            panel.consoleModel = 1
+            mouseClick(findChild(panel, "pushButton"))
+            compare(findChild(confirmPanel, "question").text,
+                    "Push to FOH desk (192.168.1.20)? Its show (current state, scenes and libraries) is replaced by the offline work.")
+            mouseClick(findChild(confirmPanel, "no"))
         }
     }
 }
