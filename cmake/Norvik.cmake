@@ -155,6 +155,26 @@ set(NORVIK_QUICK_LSAN_OPTIONS "suppressions=${CMAKE_SOURCE_DIR}/tests/support/ls
 set(NORVIK_QUICK_LSAN_DEEP_OPTIONS
     "suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan-deep.supp:print_suppressions=0:fast_unwind_on_malloc=0:malloc_context_size=8")
 
+# norvik_namespaces(<out> netns mountns): the command put before a test
+# program and its arguments: a private network namespace with only loopback up
+# (netns), a private mount namespace where it may mount file systems of its own
+# (mountns), both, or nothing.
+function(norvik_namespaces out netns mountns)
+  set(up "ip link set lo up")
+  set(net -n)
+  if(NOT netns)
+    set(up true)
+    set(net)
+  endif()
+  if(mountns)
+    set(${out} unshare ${net} -m sh -c "mount --make-rprivate / && ${up} && exec \"$0\" \"$@\"" PARENT_SCOPE)
+  elseif(netns)
+    set(${out} unshare -n sh -c "${up} && exec \"$0\" \"$@\"" PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
 # norvik_test(NAME name LABEL label... SOURCES ... LIBS ... [TIMEOUT s] [NETNS] [MOUNTNS] [QUICK])
 # A Qt Test executable registered with CTest under the given labels (one or
 # more, "a;b" or a b).  NETNS runs it in a private network namespace with only
@@ -168,22 +188,8 @@ function(norvik_test)
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
   target_include_directories(${T_NAME} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
   norvik_use_pch(${T_NAME} core)
-  if(T_MOUNTNS)
-    set(_lo "true")
-    set(_net "")
-    if(T_NETNS)
-      set(_lo "ip link set lo up")
-      set(_net "-n")
-    endif()
-    add_test(NAME ${T_NAME}
-             COMMAND unshare ${_net} -m sh -c "mount --make-rprivate / && ${_lo} && exec \"$0\""
-                     $<TARGET_FILE:${T_NAME}>)
-  elseif(T_NETNS)
-    add_test(NAME ${T_NAME}
-             COMMAND unshare -n sh -c "ip link set lo up && exec \"$0\"" $<TARGET_FILE:${T_NAME}>)
-  else()
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  endif()
+  norvik_namespaces(namespaces "${T_NETNS}" "${T_MOUNTNS}")
+  add_test(NAME ${T_NAME} COMMAND ${namespaces} $<TARGET_FILE:${T_NAME}>)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -218,23 +224,8 @@ endfunction()
 # (tests/support/memoryfolder.h: a small one, full or read-only).
 function(norvik_test_part program)
   cmake_parse_arguments(P "NETNS;MOUNTNS" "NAME;TIMEOUT" "FUNCTIONS" ${ARGN})
-  if(P_MOUNTNS)
-    set(_lo "true")
-    set(_net "")
-    if(P_NETNS)
-      set(_lo "ip link set lo up")
-      set(_net "-n")
-    endif()
-    add_test(NAME ${P_NAME}
-             COMMAND unshare ${_net} -m sh -c "mount --make-rprivate / && ${_lo} && exec \"$0\" \"$@\""
-                     $<TARGET_FILE:${program}> ${P_FUNCTIONS})
-  elseif(P_NETNS)
-    add_test(NAME ${P_NAME}
-             COMMAND unshare -n sh -c "ip link set lo up && exec \"$0\" \"$@\"" $<TARGET_FILE:${program}>
-                     ${P_FUNCTIONS})
-  else()
-    add_test(NAME ${P_NAME} COMMAND ${program} ${P_FUNCTIONS})
-  endif()
+  norvik_namespaces(namespaces "${P_NETNS}" "${P_MOUNTNS}")
+  add_test(NAME ${P_NAME} COMMAND ${namespaces} $<TARGET_FILE:${program}> ${P_FUNCTIONS})
   get_test_property(${program} ENVIRONMENT env)
   set(elsewhere ${P_FUNCTIONS})
   foreach(entry ${env})

@@ -146,7 +146,7 @@ QThread* cFileSharer::ExportFolderInBackground(const QString& folder, const QStr
     const QString where = QFileInfo(zipPath).absolutePath();
     return WriteInBackground(folder, zipPath, context, std::move(progress), std::move(done),
                              [=] {
-                                 return sExport{zipPath, cMacFileSharer::OpenFolder(where)};
+                                 return sExport{zipPath, cMacFileSharer::OpenFolder(where), QString()};
                              });
 }
 

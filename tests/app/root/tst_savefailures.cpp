@@ -18,6 +18,7 @@
 
 #include "app/root/connectioninterface.h"
 #include "app/shell/application.h"
+#include "liveshow.h"
 #include "mainworld.h"
 #include "mirror/live/livesystem.h"
 #include "mirror/recipients/library/librarymanagerrecipient.h"
@@ -35,51 +36,8 @@
 
 namespace
 {
-cSceneManagerRecipient* Scenes()
-{
-    return dynamic_cast<cSceneManagerRecipient*>(gCMNetSystem->mRecipients[DEST_SCENEMANAGER]);
-}
-cLibraryManagerRecipient* Libraries()
-{
-    return dynamic_cast<cLibraryManagerRecipient*>(gCMNetSystem->mRecipients[DEST_LIBRARYMANAGER]);
-}
+using namespace LiveShowFixture;
 
-void PutScene(int index, const char* name)
-{
-    cCMNetLocker lock;
-    cScene* scene = Scenes()->GetScene(UWORD(index));
-    LoadModelTemplate(BOX_TYPE_RO7, *scene);
-    scene->Rename(name);
-    scene->SetValid(true);
-}
-void PutLibrary(int index, const char* name)
-{
-    cCMNetLocker lock;
-    Libraries()->mSlots[size_t(index)] = LibraryFixture::Record(LIB_TYPE_PEQ, name);
-}
-void NameLiveState(const char* name)
-{
-    cCMNetLocker lock;
-    std::strncpy(LiveSystem()->NVData().Data().name, name, 16);
-}
-
-// What the live show holds: the stored scenes' images, the user libraries'
-// records and the state's name.
-QMap<QString, QByteArray> LiveShow()
-{
-    QMap<QString, QByteArray> show;
-    cCMNetLocker lock;
-    for (UWORD i = 0; i < 300; ++i)
-        if (Scenes()->IsSceneValid(i))
-            show[QString("SCENE%1").arg(i, 3, 10, QChar('0'))] =
-                QByteArray(reinterpret_cast<const char*>(Scenes()->GetScene(i)->Image()), NV_IMAGE_SIZE).mid(1);
-    for (size_t i = 0; i < 512; ++i)
-        if (Libraries()->mSlots[i].IsValid())
-            show[QString("LIB%1").arg(int(i), 3, 10, QChar('0'))] =
-                QByteArray(reinterpret_cast<const char*>(Libraries()->mSlots[i].Image()), NV_LIBRARY_SIZE);
-    show["name"] = QByteArray(LiveSystem()->NVData().Data().name);
-    return show;
-}
 QString LibraryName(int slot)
 {
     cCMNetLocker lock;
