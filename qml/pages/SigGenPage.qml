@@ -19,6 +19,9 @@ Rectangle {
     Flickable {
         id: scroll
         objectName: "sigGenScroll"
+        // The cue at its right edge says more lies below (or above).
+        property Item scrollCue: sigGenScrollCue
+        ScrollCue { id: sigGenScrollCue; parent: scroll; target: scroll }
         anchors.fill: parent
         anchors.margins: 2 * Theme.spacing
         contentWidth: width
@@ -29,7 +32,7 @@ Rectangle {
 
         Column {
             id: content
-            width: scroll.width
+            width: scroll.width - sigGenScrollCue.width
             spacing: 2 * Theme.spacing
 
             Row {

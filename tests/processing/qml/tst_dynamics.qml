@@ -369,7 +369,8 @@ Item {
         // The gate's and the compressor's in switches: the tab's In and a
         // tap on the Dynamics panel's block send the strip's parameter 12 of
         // the block at tick A; the console's answer lights both, and the
-        // panel's title says "(in)" or "(out)".
+        // panel's title says "(in)" or "(out)".  The panel shows when the
+        // strips have the whole page, the tab when the editor is open.
         function test_inSwitchesBothWays_data() {
             return [{ "tag": "gate", "type": ProcessingType.GATE, "tab": "gateTab", "button": "gateInButton",
                       "block": "gate", "title": "Gate", "dest": "0F" },
@@ -389,7 +390,6 @@ Item {
             compare(button.text, "In")
             tryVerify(() => !isPolishScheduled(button.parent))
             const panel = findChild(processing, "dynamicsPanel")
-            verify(panel.visible)
             const state = findChild(panel, data.block + "State")
             compare(state.text, data.title + "  (out)")
             verify(!button.on)
@@ -405,12 +405,18 @@ Item {
             hub.deliver(d + "01 00")
             verify(button.on)
             // A tap on the panel's block switches it out.
+            pageMenu.barPosition = "top"
+            tryVerify(() => panel.visible)
+            compare(state.text, data.title + "  (in)")
             hub.clearFrames()
-            mouseClick(findChild(panel, data.block + "Switch"))
+            const block = findChild(panel, data.block + "Switch")
+            tryVerify(() => !isPolishScheduled(block.parent))
+            mouseClick(block)
             hub.tickA()
             compare(hub.frames(), ["F7 " + d + "00 00"])
             verify(!button.on)
             compare(state.text, data.title + "  (out)")
+            pageMenu.barPosition = "middle"
         }
 
         function test_gateBothWays() {
