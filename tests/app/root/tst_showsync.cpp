@@ -140,6 +140,12 @@ private slots:
         QVERIFY(mWorld->Press("editorSyncPage/goToEditorButton"));
         QTRY_VERIFY_WITH_TIMEOUT(!mWorld->Shown("editorSyncPage"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("homePage"), 10000);
+        // The home page shows at once, while the editor's start runs for a
+        // few more ticks of the hub: it ends by recalling the working copy's
+        // state.  A user's first tap comes long after; the test waits for it.
+        QTRY_COMPARE_WITH_TIMEOUT(int(root->connectionManager()->normalConnection()->currentState()),
+                                  int(cConnectionInterfaceStateMachine::ConnectedState), 10000);
+        QTRY_VERIFY(mWorld->Shown("homePage"));
 
         // Other work meanwhile; the recall brings the console's back.
         {
