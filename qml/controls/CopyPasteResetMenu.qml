@@ -191,13 +191,15 @@ Item {
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontNormal
             }
+            // The two answers share the panel's width, whatever it is.
             Row {
                 visible: root.asking !== ""
-                anchors.right: parent.right
+                width: parent.width
                 spacing: Theme.spacing
                 TextButton {
                     id: noButton
                     objectName: "no"
+                    width: (parent.width - parent.spacing) / 2
                     text: "No"
                     highlighted: true
                     KeyNavigation.tab: yesButton
@@ -207,6 +209,7 @@ Item {
                 TextButton {
                     id: yesButton
                     objectName: "yes"
+                    width: (parent.width - parent.spacing) / 2
                     text: "Yes"
                     KeyNavigation.tab: noButton
                     Keys.onEscapePressed: root.answer(false)

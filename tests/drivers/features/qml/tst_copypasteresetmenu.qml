@@ -141,6 +141,15 @@ Item {
             compare(entry(input2, "question").text,
                     "Reset In 2 PEQ to its defaults? Its present settings are lost.");
             verify(entry(input2, "no").activeFocus);
+            // Both answers lie within the menu's panel (320 wide, the
+            // default), side by side.
+            const panel = entry(input2, "menuPanel");
+            for (const name of ["no", "yes"]) {
+                const box = entry(input2, name).mapToItem(panel, 0, 0);
+                verify(box.x >= 0 && box.x + entry(input2, name).width <= 320, name + " at " + box.x);
+                verify(box.y + entry(input2, name).height <= panel.height, name + " below the panel");
+            }
+            verify(entry(input2, "no").mapToItem(panel, 0, 0).x < entry(input2, "yes").mapToItem(panel, 0, 0).x);
             if (data.key)
                 keyClick(data.key);
             else
