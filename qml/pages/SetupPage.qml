@@ -7,7 +7,6 @@
 // master fader's listen mode and the reset of the whole mix to a role's
 // defaults.  While tips are on, a tip heads the page.
 import QtQuick
-import QtQuick.Dialogs
 import PersistentLocalSettingsSingleton 1.0
 import controls
 
@@ -382,7 +381,7 @@ Item {
         }
     }
 
-    FolderDialog {
+    FolderChooser {
         id: folderDialog
         objectName: "workingFolderDialog"
         title: "Working folder"
@@ -390,7 +389,7 @@ Item {
         // (not wherever the program was started).
         currentFolder: page.folders && page.folders.workingDirIsValid ? page.folders.workingDirUrl
                        : page.root && page.root.fileIO ? page.root.fileIO.homeFolderUrl() : ""
-        onAccepted: page.chooseFolder(selectedFolder)
+        onChosen: folder => page.chooseFolder(folder)
     }
 
     SubPageLoader {

@@ -12,7 +12,6 @@
 // folder.  Above "Sync with console" the page names the console the sync
 // goes to (name and address), or how to choose one.
 import QtQuick
-import QtQuick.Dialogs
 import TDQml 1.0
 import controls
 
@@ -502,12 +501,12 @@ Rectangle {
         }
     }
 
-    FolderDialog {
+    FolderChooser {
         id: exportDialog
         objectName: "exportDialog"
         title: "Export \"" + page.showName + "\" to"
         currentFolder: page.homeFolder
-        onAccepted: page.exportTo(selectedFolder)
+        onChosen: folder => page.exportTo(folder)
     }
 
     ConfirmPanel {

@@ -90,6 +90,7 @@ public:
     // picks one for an export).
     Q_INVOKABLE QString otherFolder() const { return mOther.path(); }
     Q_INVOKABLE QUrl otherFolderUrl() const { return QUrl::fromLocalFile(mOther.path()); }
+    Q_INVOKABLE bool makeOtherFolder(const QString& name) const { return QDir(mOther.path()).mkpath(name); }
     // The driver's notifications, as a console event would raise them.
     Q_INVOKABLE void overwriteStarted() { emit mShows->Driver()->ShowOverwriteStarted(); }
     Q_INVOKABLE void overwriteDone() { emit mShows->Driver()->ShowOverwriteDone(); }

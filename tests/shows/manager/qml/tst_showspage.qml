@@ -210,6 +210,29 @@ Item {
             compare(status(), "Exported to " + shows.exportPath)
         }
 
+        // Each "Export to..." asks anew: Open answers the folder the dialog
+        // highlights, also after a folder was made that sorts first (a
+        // dialog kept from the last time answered the folder picked then).
+        function test_8_exportToTheHighlightedFolder() {
+            storeNamed("Chosen")
+            pick("Chosen")
+            page.homeFolder = bench.otherFolderUrl()
+            const chooser = findChild(page, "exportDialog")
+            const other = String(bench.otherFolderUrl())
+            for (const name of ["run", "Alpha"]) {
+                verify(bench.makeOtherFolder(name))
+                mouseClick(button("exportToButton"))
+                verify(chooser.dialog !== null)
+                tryVerify(() => String(chooser.dialog.selectedFolder) === other + "/" + name, 5000,
+                          String(chooser.dialog.selectedFolder))
+                chooser.dialog.accept()
+                compare(chooser.dialog, null)
+                tryCompare(shows, "busy", false, 20000)
+                compare(shows.exportPath, bench.otherFolder() + "/" + name + "/Chosen.zip")
+            }
+            page.homeFolder = ""
+        }
+
         function test_5_layout() {
             storeNamed("A show with a long name")
             compare(layoutCheck.atSizes(world), "")
