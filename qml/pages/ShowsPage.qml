@@ -252,6 +252,10 @@ Rectangle {
 
     Flickable {
         id: buttons
+        objectName: "showButtons"
+        // Where the page is low (after an export the column takes one more
+        // button) the cue says that more lies below.
+        property Item scrollCue: buttonsCue
         anchors { right: parent.right; top: parent.top; bottom: templateBar.top; margins: Theme.spacing }
         width: 260
         contentHeight: buttonColumn.implicitHeight
@@ -324,6 +328,12 @@ Rectangle {
                 onClicked: page.openExportFolder()
             }
         }
+    }
+
+    ScrollCue {
+        id: buttonsCue
+        objectName: "showButtonsScrollCue"
+        target: buttons
     }
 
     // A new show from a console-model template (offline only), and the

@@ -231,6 +231,17 @@ Item {
                 compare(shows.exportPath, bench.otherFolder() + "/" + name + "/Chosen.zip")
             }
             page.homeFolder = ""
+            // After an export the buttons take one more ("Open export
+            // folder"): on a page as low as the main window at 1280 x 800
+            // leaves it, they scroll, and the cue says so.
+            verify(button("openExportFolderButton").visible)
+            page.anchors.fill = undefined
+            page.width = 1280
+            page.height = 584
+            const cue = findChild(page, "showButtonsScrollCue")
+            tryVerify(() => cue.visible && cue.moreBelow)
+            page.anchors.fill = world
+            tryVerify(() => !cue.visible)
         }
 
         function test_5_layout() {
