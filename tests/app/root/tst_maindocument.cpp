@@ -18,12 +18,11 @@
 #include <QQmlListReference>
 #include <QSignalSpy>
 #include <QStyleHints>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "channels/strips/audiochannel.h"
 #include "emulator/emulator.h"
-#include "mainworld.h"
+#include "mainworldcase.h"
 #include "metering/render/minimetergroupitem.h"
 #include "support/layoutcheck.h"
 #include "support/logcapture.h"
@@ -116,23 +115,15 @@ void Pause() { QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInter
 
 }  // namespace
 
-class tst_maindocument : public QObject
+class tst_maindocument : public MainWorldCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(MainWorld::Prepare(mStore)); }
-
-    void init()
-    {
-        QSettings().clear();
-        mWorld = std::make_unique<MainWorld>();
-    }
-
+    // The root goes with the application.
     void cleanup()
     {
-        const QString warnings = MainWorld::Close(mWorld);
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
+        CloseWorld();
         QVERIFY(cConnectionInterfaceBase::Instance() == nullptr);
     }
 
@@ -1017,9 +1008,6 @@ private:
             cConnectionInterface::Instance()->connectionManager()->normalConnection()->unitFinderModel();
         return finder->model()->setCurrentIndex(finder->otherIndex()) ? window : nullptr;
     }
-
-    QTemporaryDir mStore;
-    std::unique_ptr<MainWorld> mWorld;
 };
 
 NORVIK_SPLIT_TEST_MAIN(tst_maindocument)

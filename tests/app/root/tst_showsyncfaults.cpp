@@ -159,6 +159,16 @@ class tst_showsyncfaults : public QObject
             40000);
         return panel->property("phase").toString();
     }
+    // The user's own offline work put into the live show (two scenes, a
+    // library and the state's name); the live show then.
+    static QMap<QString, QByteArray> PutOwnWork()
+    {
+        PutScene(0, "Mine A");
+        PutScene(4, "Mine B");
+        PutLibrary(3, "My lib");
+        NameLiveState("My show");
+        return LiveShow();
+    }
     QString Status() const { return mWorld->Find("editorSyncPage/syncPanel/status")->property("text").toString(); }
     bool GoToEditor()
     {
@@ -330,11 +340,7 @@ private slots:
         console.mItemDrop.mParam = 29;  // the library pull: scenes and state have arrived
         console.mItemDrop.mIndex = 6;
         QVERIFY(Begin(console));
-        PutScene(0, "Mine A");
-        PutScene(4, "Mine B");
-        PutLibrary(3, "My lib");
-        NameLiveState("My show");
-        const QMap<QString, QByteArray> mine = LiveShow();
+        const QMap<QString, QByteArray> mine = PutOwnWork();
         QVERIFY(SyncFromShowsPage());
         const QMap<QString, QByteArray> workingCopy = Folder(cFileIO::GetCurrentShowDirectory());
         QVERIFY(mWorld->Press("editorSyncPage/pullButton"));
@@ -377,11 +383,7 @@ private slots:
         console.mLibraries[7] = Record("Console lib B");
         console.mState = NamedImage("Console show");
         QVERIFY(Begin(console));
-        PutScene(0, "Mine A");
-        PutScene(4, "Mine B");
-        PutLibrary(3, "My lib");
-        NameLiveState("My show");
-        const QMap<QString, QByteArray> mine = LiveShow();
+        const QMap<QString, QByteArray> mine = PutOwnWork();
         QVERIFY(SyncFromShowsPage());
         const QMap<QString, QByteArray> workingCopy = Folder(cFileIO::GetCurrentShowDirectory());
         QCOMPARE(WorkingCopyShow(), mine);
