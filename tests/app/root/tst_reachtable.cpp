@@ -1,20 +1,18 @@
 // Every settable value the channels, the processing holders, the FX unit,
 // the mixer setup and the recorder offer can be set from a page.  The table
-// (reachtable.tsv beside this file) names, for each driver property (a
-// parameter driver, a fader or other continuous driver, a switch driver, or
-// a list of them), the control of the running main document that writes
-// it, found by its object name on the page that shows it; moving that
-// control must change the driver's value.  A driver no page should write (a
-// meter, a lamp, a read-only report, a value shown through another driver
-// of the same parameter) has its reason in the same table.  The driver
-// properties are found through the objects' meta-objects, so a new driver
-// property without a row, or a row without its property, fails the test.
+// below names, for each driver property (a parameter driver, a fader or
+// other continuous driver, a switch driver, or a list of them), the control
+// of the running main document that writes it, found by its object name on
+// the page that shows it; moving that control must change the driver's
+// value.  A driver no page should write (a meter, a lamp, a read-only
+// report, a value shown through another driver of the same parameter) has
+// its reason in the same table.  The driver properties are found through
+// the objects' meta-objects, so a new driver property without a row, or a
+// row without its property, fails the test.
 #include <functional>
 #include <map>
 #include <set>
-#include <vector>
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QMetaProperty>
 #include <QSettings>
@@ -34,14 +32,14 @@
 namespace
 {
 // One row: the property ("Class::property", the class that declares it),
-// where its control is (empty for none), the control's object name path,
-// and the reason when no page writes it (empty when a control does).
+// where its control is ("" for none), the control's object name path, and
+// the reason when no page writes it.
 struct sReach
 {
-    QString mProperty;
-    QString mPlace;
-    QString mControl;
-    QString mReason;
+    const char* mProperty;
+    const char* mPlace;
+    const char* mControl;
+    const char* mReason;
 };
 
 // Places (see tst_reachtable::Show):
@@ -62,42 +60,203 @@ struct sReach
 //   setup:OPEN:PAGE  a Setup page (OPEN its button)
 //   listen:main   Setup's master fader mode at listen level, the strips
 //   recorder      Utility's KX Drive page
-//   amm[:sc]      Utility's AMM page [with its side chain]
-//   insert        input 1's Insert tab with an insert that can be bypassed
-//                 (a link-port send and a local return)
 // A control "A|B>C" is C after a tap on A (and, when that left the value,
 // C after a tap on B): a choice applied with a button, or a band chosen
 // before its knob; "A|B>" is A, then B.
-//
-// The rows of reachtable.tsv, read once: one row a line, its fields
-// separated by tabs (property, place, control: a row a control writes;
-// property, two empty fields, reason: a row no page writes); lines that
-// start with '#' and empty lines are comments.  A file that cannot be read,
-// or a line of another shape, ends the test with its line number.
-const std::vector<sReach>& Table()
-{
-    static const std::vector<sReach> rows = []
-    {
-        QFile file(QStringLiteral(NORVIK_REACH_TABLE));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            qFatal("The reach table %s cannot be read", NORVIK_REACH_TABLE);
-        std::vector<sReach> out;
-        int number = 0;
-        while (!file.atEnd())
-        {
-            ++number;
-            const QString line = QString::fromUtf8(file.readLine()).remove('\n');
-            if (line.isEmpty() || line.startsWith('#'))
-                continue;
-            const QStringList field = line.split('\t');
-            if (field.size() != 3 && field.size() != 4)
-                qFatal("%s:%d: %lld fields, not 3 or 4", NORVIK_REACH_TABLE, number, qlonglong(field.size()));
-            out.push_back({field[0], field[1], field[2], field.value(3)});
-        }
-        return out;
-    }();
-    return rows;
-}
+//   amm[:sc]      Utility's AMM page [with its side chain]
+//   insert        input 1's Insert tab with an insert that can be bypassed
+//                 (a link-port send and a local return)
+const sReach kTable[] = {
+    // Every audio channel (input 1 for all of them).
+    {"cAudioChannel::gateInDriver", "tab:input:Gate", "gateTab/gateInButton", nullptr},
+    {"cAudioChannel::compInDriver", "tab:input:Compressor", "compTab/compInButton", nullptr},
+    {"cAudioChannel::muteDriver", "strips", "strip_Ip1/mute", nullptr},
+    {"cAudioChannel::colorDriver", "options::Ip1", "colourPicker/swatch3", nullptr},
+    {"cAudioChannel::paflDriver", "", "",
+     "a trigger with a fixed value: the strip's PAFL button sends a press, the console's lamp shows the state"},
+    {"cAudioChannel::safeDriver", "safes", "safe_0", nullptr},
+    {"cAudioChannel::assignDriver", "strips@aux", "strip_Ip1/assign", nullptr},
+    {"cAudioChannel::preDriver", "strips@aux", "strip_Ip1/pre", nullptr},
+    {"cAudioChannel::faderDriver", "strips", "strip_Ip1/fader", nullptr},
+    {"cAudioChannel::faderValueDriver", "", "",
+     "the fader's gain as a value, read for the text under the fader; the fader moves it through faderDriver"},
+    {"cAudioChannel::panDriver", "strips", "strip_Ip1/pan", nullptr},
+    {"cInputChannel::sourceTrimDriver", "", "",
+     "the input's direct-out level as a value; its knob moves it through sourceTrimCCDriver"},
+    {"cInputChannel::sourceTrimCCDriver", "routing:input", "directOutLevel", nullptr},
+    // Every mix (aux 1), and Main LR's own.
+    {"cMixChannel::sigGenInDriver", "setup:sigGenButton:sigGenPage", "sigGenFeed_Aux1", nullptr},
+    {"cMixChannel::outputBalanceDriver", "tab:group:Mix Ext In", "preampTab/outputBalanceRotary", nullptr},
+    {"cMainLRChannel::monitorFaderDriver", "listen:main", "masterStrip/monitorFader", nullptr},
+    // DCAs, MIDI strips and mute groups (the first of each).
+    {"cDCAChannel::faderDriver", "bank:DCAs", "strip_DCA1/fader", nullptr},
+    {"cDCAChannel::faderValueDriver", "", "", "the DCA fader's gain as a value, for the text under the fader"},
+    {"cDCAChannel::muteDriver", "bank:DCAs", "strip_DCA1/mute", nullptr},
+    {"cDCAChannel::paflDriver", "", "", "a trigger with a fixed value, as every strip's PAFL button"},
+    {"cDCAChannel::colorDriver", "options:DCAs:DCA1", "colourPicker/swatch3", nullptr},
+    {"cMidiChannel::faderDriver", "midi", "strip_MIDI1/fader", nullptr},
+    {"cMidiChannel::muteDriver", "midi", "strip_MIDI1/mute", nullptr},
+    {"cMidiChannel::muteLedDriver", "", "", "the mute lamp the MIDI device reports"},
+    {"cMidiChannel::selDriver", "midi", "strip_MIDI1/sel", nullptr},
+    {"cMidiChannel::selLedDriver", "", "", "the select lamp the MIDI device reports"},
+    {"cMidiChannel::paflDriver", "midi", "strip_MIDI1/pafl", nullptr},
+    {"cMidiChannel::paflLedDriver", "", "", "the PAFL lamp the MIDI device reports"},
+    {"cMuteGroupChannel::muteDriver", "bank:Mute Groups", "strip_MG 1/mute", nullptr},
+
+    // The input section.
+    {"cPreampDriverHolder::delayDriver", "tab:input:Preamp", "preampTab/delayRotary", nullptr},
+    {"cPreampDriverHolder::delayInDriver", "tab:input:Preamp", "preampTab/delayInButton", nullptr},
+    {"cPreampDriverHolder::polDriver", "tab:input:Preamp", "preampTab/polarityButton", nullptr},
+    {"cPreampDriverHolder::trimDriver", "tab:aux:Mix Ext In", "preampTab/trimRotary", nullptr},
+    {"cPreampDriverHolder::stereoModeDriver", "tab:input:Preamp", "preampTab/stereoModeUp", nullptr},
+    {"cPreampDriverHolder::stereoWidthDriver", "tab:input:Preamp", "preampTab/stereoWidthRotary", nullptr},
+    {"cChannelSourceDriverHolder::gainDriver", "tab:input:Preamp", "preampTab/gainUp", nullptr},
+    {"cChannelSourceDriverHolder::phantomPwrDriver", "tab:input:Preamp", "preampTab/phantomButton", nullptr},
+    {"cChannelSourceDriverHolder::padDriver", "tab:input:Preamp", "preampTab/padButton", nullptr},
+    {"cChannelSourceDriverHolder::digitalSrcBypassDriver", "", "",
+     "shown only for a digital socket feeding the channel (the offline inputs take local sockets)"},
+    {"cPreampModelDriverHolder::tubeStageValveDriveDriver", "valve", "preampTab/valveDriveFader", nullptr},
+    {"cPreampModelDriverHolder::tubeStageValveTrimDriver", "valve", "preampTab/valveTrimFader", nullptr},
+    {"cPreampModelDriverHolder::tubeStageValveTypeDriver", "valve", "preampTab/valveNext", nullptr},
+    {"cPreampModelDriverHolder::tubeStageValveInDriver", "tab:input:Preamp", "preampTab/modelInButton", nullptr},
+    {"cPreampModelDriverHolder::modeDriver", "tab:input:Preamp", "preampTab/tubeStageButton", nullptr},
+
+    // Equalisers.
+    {"cPEQDriverHolder::gainDrivers", "tab:input:PEQ", "peqTab/gainRotary", nullptr},
+    {"cPEQDriverHolder::freqDrivers", "tab:input:PEQ", "peqTab/freqRotary", nullptr},
+    {"cPEQDriverHolder::widthDrivers", "tab:input:PEQ", "peqTab/wider", nullptr},
+    {"cPEQDriverHolder::typeDrivers", "tab:input:PEQ", "peqTab/type_0|peqTab/type_1>", nullptr},
+    {"cPEQDriverHolder::hpfFreqDriver", "tab:input:PEQ", "peqTab/chooseBand_4|>peqTab/hpfFreqRotary", nullptr},
+    {"cPEQDriverHolder::hpfInDriver", "tab:input:PEQ", "peqTab/chooseBand_4|>peqTab/hpfInButton", nullptr},
+    {"cHPFDriverHolder::hpfTypeDriver", "tab:input:HPF", "hpfTab/hpfSlopePicker", nullptr},
+    {"cHPFDriverHolder::hpfFreqDriver", "tab:input:HPF", "hpfTab/hpfFreqRotary", nullptr},
+    {"cHPFDriverHolder::hpfInDriver", "tab:input:HPF", "hpfTab/hpfInButton", nullptr},
+    {"cAMMSideChainDriverHolder::hpfFreqDriver", "amm:sc", "sideChainHpf", nullptr},
+    {"cAMMSideChainDriverHolder::lpfFreqDriver", "amm:sc", "sideChainLpf", nullptr},
+    {"cGEQDriverHolder::typeDriver", "tab:aux:GEQ", "geqTab/geqType_1", nullptr},
+    {"cGEQDriverHolder::inDriver", "tab:aux:GEQ", "geqTab/geqInButton", nullptr},
+    {"cGEQDriverHolder::bandGainDrivers", "tab:aux:GEQ", "geqTab/geqBand_0", nullptr},
+
+    // Gate and compressor (input 1), with their side chains and the
+    // parallel path.
+    {"cGateDriverHolder::thresholdDriver", "tab:input:Gate", "gateTab/gateThreshold", nullptr},
+    {"cGateDriverHolder::depthDriver", "tab:input:Gate", "gateTab/gateDepth", nullptr},
+    {"cGateDriverHolder::attackDriver", "tab:input:Gate", "gateTab/gateAttack", nullptr},
+    {"cGateDriverHolder::holdDriver", "tab:input:Gate", "gateTab/gateHold", nullptr},
+    {"cGateDriverHolder::releaseDriver", "tab:input:Gate", "gateTab/gateRelease", nullptr},
+    // (The compressor's side chain; the gate's is the same panel.)
+    {"cSideChainDriverPackage::scFilterType", "comp:0", "compTab/scFilterLPF", nullptr},
+    {"cSideChainDriverPackage::scFilterFreq", "comp:0", "compTab/scFreqRotary", nullptr},
+    {"cSideChainDriverPackage::scFilterIn", "comp:0", "compTab/scInButton", nullptr},
+    {"cCompDriverHolder::typeDriver", "comp:0", "compTab/compModel_5", nullptr},
+    {"cCompDriverHolder::thresholdDriver", "comp:0", "compTab/comp_thresholdDriver", nullptr},
+    {"cCompDriverHolder::ratioDriver", "comp:0", "compTab/compRatio", nullptr},
+    {"cCompDriverHolder::makeUpGainDriver", "comp:0", "compTab/comp_makeUpGainDriver", nullptr},
+    {"cCompDriverHolder::attackDriver", "comp:0", "compTab/comp_attackDriver", nullptr},
+    {"cCompDriverHolder::releaseDriver", "comp:0", "compTab/comp_releaseDriver", nullptr},
+    {"cCompDriverHolder::softKneeDriver", "comp:0", "compTab/compSoftKnee", nullptr},
+    {"cCompDriverHolder::optoAttackStateDriver", "comp:2", "compTab/comp_optoAttackStateDriver", nullptr},
+    {"cCompDriverHolder::optoRecoveryStateDriver", "comp:2", "compTab/comp_optoRecoveryStateDriver", nullptr},
+    {"cCompDriverHolder::optoBurnDriver", "comp:2", "compTab/comp_optoBurnDriver", nullptr},
+    {"cCompDriverHolder::optoTransientDriver", "comp:2", "compTab/comp_optoTransientDriver", nullptr},
+    {"cCompDriverHolder::signedGainDriver", "comp:2", "compTab/comp_signedGainDriver", nullptr},
+    {"cCompDriverHolder::duckerAttackDriver", "comp:5", "compTab/comp_duckerAttackDriver", nullptr},
+    {"cCompDriverHolder::duckerReleaseDriver", "comp:5", "compTab/comp_duckerReleaseDriver", nullptr},
+    {"cCompDriverHolder::duckerThresholdDriver", "comp:5", "compTab/comp_duckerThresholdDriver", nullptr},
+    {"cCompDriverHolder::duckerDepthDriver", "comp:5", "compTab/comp_duckerDepthDriver", nullptr},
+    {"cCompDriverHolder::duckerHoldDriver", "comp:5", "compTab/comp_duckerHoldDriver", nullptr},
+    {"cCompDriverHolder::a76RatioStateDriver", "comp:6", "compTab/comp_a76RatioStateDriver", nullptr},
+    {"cCompDriverHolder::a76ABStateDriver", "comp:6", "compTab/comp_a76ABStateDriver", nullptr},
+    {"cCompDriverHolder::levelAmpPeakDriver", "comp:8", "compTab/comp_levelAmpPeakDriver", nullptr},
+    {"cCompDriverHolder::levelAmpLimitDriver", "comp:8", "compTab/comp_levelAmpLimitDriver", nullptr},
+    {"cCompDriverHolder::r37Driver", "comp:8", "compTab/comp_r37Driver", nullptr},
+    {"cCompDriverHolder::nonLinearA76AttackDriver", "comp:6", "compTab/comp_nonLinearA76AttackDriver", nullptr},
+    {"cCompDriverHolder::nonLinearA76ReleaseDriver", "comp:6", "compTab/comp_nonLinearA76ReleaseDriver", nullptr},
+    {"cCompDriverHolder::nonLinearInGainDriver", "comp:6", "compTab/comp_nonLinearInGainDriver", nullptr},
+    {"cCompDriverHolder::nonLinearOutGainDriver", "comp:6", "compTab/comp_nonLinearOutGainDriver", nullptr},
+    {"cCompDriverHolder::inGainDriver", "", "",
+     "the Amplifier 76's input gain as a value; its knob moves it through nonLinearInGainDriver"},
+    {"cCompDriverHolder::outGainDriver", "", "",
+     "the Amplifier 76's output gain as a value; its knob moves it through nonLinearOutGainDriver"},
+    {"cCompDriverHolder::dynaDetectorDriver", "comp:7", "compTab/comp_dynaDetectorDriver", nullptr},
+    {"cCompDriverHolder::nonLinearDynaThreshDriver", "comp:7", "compTab/comp_nonLinearDynaThreshDriver", nullptr},
+    {"cCompDriverHolder::nonLinearDynaReleaseDriver", "comp:7", "compTab/comp_nonLinearDynaReleaseDriver", nullptr},
+    {"cParallelPathDriverPackage::parallelPathDriver", "comp:0", "compTab/compParallelIn", nullptr},
+    {"cParallelPathDriverPackage::dryDriver", "", "",
+     "the dry level as a value; the Dry fader moves it through dryCCDriver"},
+    {"cParallelPathDriverPackage::wetDriver", "", "",
+     "the wet level as a value; the Wet fader moves it through wetCCDriver"},
+    {"cParallelPathDriverPackage::dryCCDriver", "comp:0", "compTab/compDry", nullptr},
+    {"cParallelPathDriverPackage::wetCCDriver", "comp:0", "compTab/compWet", nullptr},
+
+    // Sends (input 1's to Main LR and to aux 1).
+    {"cRoutingDriverPackage::levelCCDriver", "routing:input", "send_1/sendFader", nullptr},
+    {"cRoutingDriverPackage::levelDriver", "", "",
+     "the send level as a value, for the text over its fader; the fader moves it through levelCCDriver"},
+    {"cRoutingDriverPackage::assignDriver", "routing:input", "send_1/sendOn", nullptr},
+    {"cRoutingDriverPackage::preDriver", "routing:input", "send_1/sendPre", nullptr},
+    {"cRoutingDriverPackage::panDriver", "routing:input", "send_0/sendPan", nullptr},
+
+    // Inserts and routing settings.
+    {"cInsertDriverHolder::insertInDriver", "insert", "insertTab/insertInButton", nullptr},
+    {"cRoutingSettingsDriverHolder::sourceMenuDriver", "routing:input", "sourcePicker", nullptr},
+    {"cRoutingSettingsDriverHolder::directOutFollowMuteDriver", "routing:input", "directOutFollowMute", nullptr},
+    {"cRoutingSettingsDriverHolder::directOutFollowFaderDriver", "routing:input", "directOutFollowFader", nullptr},
+    {"cRoutingSettingsDriverHolder::directOutFollowDcaMuteDriver", "routing:input", "directOutFollowDcaMute", nullptr},
+    {"cRoutingSettingsDriverHolder::directOutFollowDcaFaderDriver", "routing:input", "directOutFollowDcaFader",
+     nullptr},
+    {"cRoutingSettingsDriverHolder::directOutFollowMuteGroupMuteDriver", "routing:input",
+     "directOutFollowMuteGroupMute", nullptr},
+    {"cRoutingSettingsDriverHolder::allOnDriver", "routing:aux:allOff", "allOn", nullptr},
+    {"cRoutingSettingsDriverHolder::allOffDriver", "routing:aux:allOn", "allOff", nullptr},
+    {"cRoutingSettingsDriverHolder::allPreDriver", "routing:aux:allPost", "allPre", nullptr},
+    {"cRoutingSettingsDriverHolder::allPostDriver", "routing:aux:allPre", "allPost", nullptr},
+
+    // The FX unit (FX return 1), its back panel and its dynamic EQ.
+    {"cFXDriverHolder::fxParamDriverList", "fx:35", "fxTab/fxParam_0/knob", nullptr},
+    {"cFXDriverHolder::leftBpmDriver", "", "",
+     "the note of the delay's left side, set by its program control (fxParamDriverList); shown as the side's tempo"},
+    {"cFXDriverHolder::rightBpmDriver", "", "",
+     "the note of the delay's right side, set by its program control (fxParamDriverList); shown as the side's tempo"},
+    {"cFXDriverHolder::progTypeDriver", "", "",
+     "the unit's program, which the console reports (a library recall loads another)"},
+    {"cFXDriverHolder::dryLevelDriver", "fx:35", "fxTab/fxDry", nullptr},
+    {"cFXDriverHolder::wetLevelDriver", "fx:35", "fxTab/fxWet", nullptr},
+    {"cDynEQDriverHolder::bypassAllDriver", "fx:28", "fxTab/bypassButton", nullptr},
+    {"cQtFxBackPanelDriver::sourceTrimDriver", "", "", "the source trim as a value, shown through sourceTrimCCDriver"},
+    {"cQtFxBackPanelDriver::sourceSendDriver", "", "", "the source send as a value, shown through sourceSendCCDriver"},
+    {"cQtFxBackPanelDriver::returnSendDriver", "", "", "the return level as a value, shown through returnSendCCDriver"},
+    {"cQtFxBackPanelDriver::sourceTrimCCDriver", "fxback", "fxTab/fxLevel0", nullptr},
+    {"cQtFxBackPanelDriver::sourceSendCCDriver", "fxback", "fxTab/fxLevel1", nullptr},
+    {"cQtFxBackPanelDriver::returnSendCCDriver", "fxback", "fxTab/fxLevel2", nullptr},
+    {"cQtFxBackPanelDriver::returnPeqInDriver", "fxback", "fxTab/fxReturnPeqIn", nullptr},
+    {"cQtFxBackPanelDriver::insertInDriver", "fxback", "fxTab/fxInsertIn", nullptr},
+
+    // The mixer setup: listen and signal generator.
+    {"cPaflSetupDriverModel::additiveDriver", "setup:listenButton:listenPage", "listenPage/additive", nullptr},
+    {"cPaflSetupDriverModel::selFollowsPaflDriver", "setup:listenButton:listenPage", "listenPage/selFollows", nullptr},
+    {"cPaflSetupDriverModel::followsMixDriver", "setup:listenButton:listenPage", "listenPage/followsMix", nullptr},
+    {"cPaflSetupDriverModel::inputOverrideMixDriver", "setup:listenButton:listenPage", "listenPage/inputOverride",
+     nullptr},
+    {"cPaflSetupDriverModel::lrToPaflDriver", "setup:listenButton:listenPage", "listenPage/lrToPafl", nullptr},
+    {"cPaflSetupDriverModel::extInMuteDriver", "setup:listenButton:listenPage", "listenPage/extInMute", nullptr},
+    {"cPaflSetupDriverModel::outputAflDriver", "setup:listenButton:listenPage", "listenPage/outputAfl", nullptr},
+    {"cPaflSetupDriverModel::inputAflDriver", "setup:listenButton:listenPage", "listenPage/inputAfl", nullptr},
+    {"cPaflSetupDriverModel::paflTrimDriver", "setup:listenButton:listenPage", "listenPage/paflTrim", nullptr},
+    {"cPaflSetupDriverModel::paflOutTrimDriver", "setup:listenButton:listenPage", "listenPage/paflOutTrim", nullptr},
+    {"cPaflSetupDriverModel::paflOutTrimCCDriver", "", "",
+     "the listen output trim on the fader law, for a fader; the page's knob moves it through paflOutTrimDriver"},
+    {"cPaflSetupDriverModel::extInTrim", "setup:listenButton:listenPage", "listenPage/extInTrim", nullptr},
+    {"cPaflSetupDriverModel::delayPaflTime", "setup:listenButton:listenPage", "listenPage/paflDelay", nullptr},
+    {"cPaflSetupDriverModel::mixerSendSource", "setup:listenButton:listenPage", "listenPage/sendSourcePicker", nullptr},
+    {"cSigGenDriverModel::signalTypeDriver", "setup:sigGenButton:sigGenPage", "sigGenPage/signalTypePicker", nullptr},
+    {"cSigGenDriverModel::freqDriver", "setup:sigGenButton:sigGenPage", "sigGenPage/sigGenFreq", nullptr},
+    {"cSigGenDriverModel::levelDriver", "setup:sigGenButton:sigGenPage", "sigGenPage/sigGenLevel", nullptr},
+    {"cSigGenDriverModel::muteDriver", "setup:sigGenButton:sigGenPage", "sigGenPage/sigGenMute", nullptr},
+
+    // The recorder.
+    {"cUSBConfigManager::sample48kDriver", "recorder", "dataRate_0|dataRate_1>dataRateApply", nullptr},
+};
 
 // A property whose value is a driver or a list of drivers.
 bool IsDriverType(const QMetaProperty& p)
@@ -149,12 +308,12 @@ private slots:
             DriverProperties(object, found);
         std::set<QString> rows;
         QStringList faults;
-        for (const sReach& r : Table())
+        for (const sReach& r : kTable)
         {
-            if (!rows.insert(r.mProperty).second)
+            if (!rows.insert(QString::fromLatin1(r.mProperty)).second)
                 faults << QStringLiteral("%1 has two rows").arg(r.mProperty);
-            const bool control = !r.mControl.isEmpty() && !r.mPlace.isEmpty();
-            const bool reason = !r.mReason.isEmpty();
+            const bool control = r.mControl && *r.mControl && r.mPlace && *r.mPlace;
+            const bool reason = r.mReason && *r.mReason;
             if (control == reason)
                 faults << QStringLiteral("%1 needs a control or a reason, not both").arg(r.mProperty);
         }
@@ -178,9 +337,9 @@ private slots:
         int moved = 0;
         // NORVIK_REACH_ONLY=text: only the rows whose property contains it.
         const QString only = qEnvironmentVariable("NORVIK_REACH_ONLY");
-        for (const sReach& r : Table())
+        for (const sReach& r : kTable)
         {
-            if (!r.mReason.isEmpty() || !r.mProperty.contains(only))
+            if (r.mReason || !QString::fromLatin1(r.mProperty).contains(only))
                 continue;
             const QString fault = Reach(r);
             if (fault.isEmpty())
@@ -519,15 +678,15 @@ QString tst_reachtable::Show(const QString& place)
 
 QString tst_reachtable::Reach(const sReach& row)
 {
-    const QString shown = Show(row.mPlace);
+    const QString shown = Show(QString::fromLatin1(row.mPlace));
     if (!shown.isEmpty())
         return shown;
-    const QString& path = row.mControl;
+    const QString path = QString::fromLatin1(row.mControl);
     const QStringList choices = path.contains('>') ? path.section('>', 0, 0).split('|') : QStringList();
     const QString name = path.section('>', -1);
     QQuickItem* control = choices.isEmpty() ? ShownItem(name) : nullptr;
     // The driver, or every row of a list of drivers.
-    const QString& property = row.mProperty;
+    const QString property = QString::fromLatin1(row.mProperty);
     QList<QObject*> drivers;
     QObject* found = Driver(property, control);
     if (auto* rows = qobject_cast<QQmlObjectListModelBase*>(found))
