@@ -11,6 +11,9 @@ TextButton {
     property Flickable target: null
     // -1 towards the start, +1 towards the end.
     property int direction: 1
+    // How far a tap pages; 0: most of the view's width.  A view of items of
+    // one width pages by whole items, so that none is left cut.
+    property real step: 0
     readonly property bool needed: target !== null && target.contentWidth > target.width + 1
 
     visible: needed
@@ -18,8 +21,8 @@ TextButton {
     text: direction < 0 ? "◀" : "▶"
     enabled: needed && (direction < 0 ? !target.atXBeginning : !target.atXEnd)
     onClicked: {
-        const step = Math.max(Theme.touch, 0.8 * target.width)
+        const by = arrow.step > 0 ? arrow.step : Math.max(Theme.touch, 0.8 * target.width)
         const last = target.originX + target.contentWidth - target.width
-        target.contentX = Math.max(target.originX, Math.min(last, target.contentX + direction * step))
+        target.contentX = Math.max(target.originX, Math.min(last, target.contentX + direction * by))
     }
 }

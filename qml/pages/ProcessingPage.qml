@@ -55,6 +55,15 @@ Item {
     readonly property QtObject mixButtons: channelManager ? channelManager.mixButtonChannels : null
     readonly property QtObject masterChannel: selection ? selection.mix : null
     readonly property int stripWidth: 168
+    // The strip area shows whole strips: each place (a strip and its gap)
+    // takes an equal share of the area's width, as many as fit at the
+    // least width, so that no strip is left cut at the edge.
+    readonly property int stripGap: 4
+    readonly property real stripPitch: {
+        const least = stripWidth + stripGap
+        const room = stripArea.width
+        return room < least ? least : room / Math.floor((room + 0.5) / least)
+    }
     // The least height a strip keeps; below it the strip area scrolls.
     readonly property int stripMinHeight: 420
     // Bumped on every mixer-configuration rebuild, so the group labels read
@@ -77,6 +86,16 @@ Item {
         }
         return result;
     }
+    // The strips that take a place in the strip area, and how many of them
+    // one view shows.
+    readonly property int shownStrips: {
+        var count = 0;
+        for (const strip of stripList)
+            if (strip.stripIsVisible !== false && strip.isValid !== false)
+                ++count;
+        return count;
+    }
+    readonly property int stripsPerView: Math.max(1, Math.round(stripArea.width / stripPitch))
 
     // Groups of eight rows of the strip lists: {list, start, label, section}.
     readonly property var groups: {
@@ -473,6 +492,15 @@ Item {
             property Item scrollCue: stripsForward
             orientation: ListView.Horizontal
             boundsBehavior: Flickable.StopAtBounds
+            // A flick ends on whole strips: on the strip at the left edge, or
+            // the next one when more than half of it is out of view.
+            onMovementEnded: {
+                const place = itemAtIndex(indexAt(contentX + 1, 1))
+                if (!place)
+                    return
+                const at = contentX - place.x > place.width / 2 ? place.x + place.width : place.x
+                contentX = Math.max(originX, Math.min(originX + Math.max(0, contentWidth - width), at))
+            }
             cacheBuffer: 0
             model: page.stripList
             delegate: stripDelegate
@@ -491,8 +519,10 @@ Item {
     Column {
         id: stripArrows
         objectName: "stripArrows"
-        // Wider than the room the strips have without the arrows.
-        visible: stripScroller.visible && stripArea.contentWidth > master.x - 8 + 1
+        // More strips than the room without the arrows holds at their least
+        // width (their width follows the room, so the count decides).
+        visible: stripScroller.visible
+                 && page.shownStrips * (page.stripWidth + page.stripGap) > master.x - 8 + 1
         anchors { right: master.left; top: bankRow.bottom; bottom: parent.bottom; margins: 4 }
         width: Theme.touch
         spacing: 4
@@ -503,6 +533,7 @@ Item {
             height: (parent.height - parent.spacing) / 2
             target: stripArea
             direction: -1
+            step: page.stripsPerView * page.stripPitch
         }
         ScrollArrow {
             id: stripsForward
@@ -511,6 +542,7 @@ Item {
             height: (parent.height - parent.spacing) / 2
             target: stripArea
             direction: 1
+            step: page.stripsPerView * page.stripPitch
         }
     }
 
@@ -539,11 +571,11 @@ Item {
             // holding inputs 1 and 2 shows one Ip1/2 strip once they are
             // linked.
             readonly property bool shown: modelData.stripIsVisible !== false && modelData.isValid !== false
-            width: shown ? page.stripWidth + 4 : 0
+            width: shown ? page.stripPitch : 0
             height: ListView.view.height
             Item {
                 objectName: "strip_" + place.modelData.shortDesignator
-                width: page.stripWidth
+                width: page.stripPitch - page.stripGap
                 height: parent.height
                 visible: place.shown
                 // A spacer of a layer keeps its place and shows nothing.

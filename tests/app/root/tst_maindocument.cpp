@@ -377,8 +377,9 @@ private slots:
         // page, the editor folded into "Editor": the fader's track at least
         // 40 % of the window's height, each strip and the master strip whole
         // (nothing to scroll up or down) and every mix button in view above
-        // the dynamics panel; a larger window shows more strips of the same
-        // width.
+        // the dynamics panel; the strip area holds whole strips, at least
+        // 168 px wide with a 4 px gap (none cut at its edge), and a larger
+        // window shows more of them.
         QVERIFY(!mWorld->Shown("processingEditor"));
         QVERIFY(mWorld->Shown("barDown"));
         QMap<int, int> inView;  // strips in view by window width
@@ -390,8 +391,11 @@ private slots:
                    const qreal track = fader->property("travelHeight").toReal();
                    QVERIFY2(size.height() > 800 || track >= 0.4 * size.height(),
                             qPrintable(QStringLiteral("%1 px of %2").arg(track).arg(size.height())));
-                   QCOMPARE(mWorld->Item("strip_Ip1")->width(), 168.0);
-                   inView[size.width()] = int(mWorld->Item("stripArea")->width() / 172);
+                   const qreal strip = mWorld->Item("strip_Ip1")->width();
+                   QVERIFY2(strip >= 168.0 && strip < 2 * 168.0 + 4.0, qPrintable(QString::number(strip)));
+                   const qreal places = mWorld->Item("stripArea")->width() / (strip + 4.0);
+                   QVERIFY2(qAbs(places - qRound(places)) < 0.01, qPrintable(QString::number(places)));
+                   inView[size.width()] = qRound(places);
                    for (const char* scroller : {"stripScroller", "masterStrip", "mixColumn"})
                    {
                        QQuickItem* item = mWorld->Item(scroller);

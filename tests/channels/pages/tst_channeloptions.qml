@@ -91,14 +91,15 @@ Item {
             compare(layoutCheck.atSizes(world), "")
             tap(child(options, "channelOptionsDone"))
             verify(!options.visible)
-            const fifth = strip(4)
-            mousePress(fifth, fifth.width / 2, 20)
+            // The last strip in view (four whole strips at 1280 px).
+            const fourth = strip(3)
+            mousePress(fourth, fourth.width / 2, 20)
             // Held: the settings open while the finger is still down.
             tryVerify(function () { return options.visible }, 5000)
-            mouseRelease(fifth, fifth.width / 2, 20)
+            mouseRelease(fourth, fourth.width / 2, 20)
             verify(options.visible)
-            compare(options.channel, manager.configuredInputChannels.get(4))
-            compare(child(options, "channelOptionsTitle").text, "Ip5")
+            compare(options.channel, manager.configuredInputChannels.get(3))
+            compare(child(options, "channelOptionsTitle").text, "Ip4")
         }
 
         function test_nameBothWays() {

@@ -96,6 +96,41 @@ Item {
             waitForRendering(processing)
         }
 
+        // The strip area shows whole strips (four at 1280 px: 822 px of
+        // room, each place a fourth of it), and its arrows and a flick move
+        // it by whole strips: the first strip in view starts at its left
+        // edge and the last ends at its right edge.
+        function test_wholeStripsInView() {
+            var area = findChild(processing, "stripArea")
+            area.positionViewAtBeginning()
+            waitForRendering(processing)
+            compare(Math.round(area.width / processing.stripPitch), 4)
+            verify(strip(0).width >= 168)
+            function whole() {
+                var first = area.itemAtIndex(area.indexAt(area.contentX + 2, 2))
+                verify(first !== null)
+                compare(Math.round(first.x - area.contentX), 0)
+                var last = area.itemAtIndex(area.indexAt(area.contentX + area.width - 2, 2))
+                compare(Math.round(last.x + last.width - area.contentX - area.width), 0)
+            }
+            whole()
+            mouseClick(findChild(processing, "stripsForward"))
+            waitForRendering(processing)
+            compare(area.indexAt(area.contentX + 2, 2), 4)
+            whole()
+            // A flick that ends 130 px on, past half a strip: the next
+            // whole strip.
+            var paged = area.contentX
+            area.contentX = paged + 130
+            area.movementEnded()
+            waitForRendering(processing)
+            compare(area.indexAt(area.contentX + 2, 2), 5)
+            whole()
+            mouseClick(findChild(processing, "stripsBack"))
+            area.positionViewAtBeginning()
+            waitForRendering(processing)
+        }
+
         // A group of the strip selector scrolls its first strip to the left
         // edge of the strip area; the FX groups come after the inputs.
         function test_groupScrollsToItsStrips_data() {

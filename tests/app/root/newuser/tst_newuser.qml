@@ -62,9 +62,13 @@ TestCase {
         tap(item("connectButton"))
         tryVerify(function () { return shown("processingPage") }, 10000)
         root = win.root
-        // A laptop's screen.
+        // A laptop's screen, the page laid out at its size before the first
+        // tap (the strips take their widths from it).
         win.width = 1280
         win.height = 800
+        tryCompare(win.contentItem, "width", 1280)
+        tryCompare(win.contentItem, "height", 800)
+        tryVerify(function () { return item("stripArea").width > 800 }, 5000)
         input1 = root.channelManager.configuredInputChannels.get(0)
         input5 = root.channelManager.configuredInputChannels.get(4)
         // Input 1 named as a user names it.
