@@ -466,6 +466,15 @@ private slots:
         QCOMPARE(int(peq.bands[2].freq), 45922);             // 4 kHz
     }
 
+    // "Tube Stage" runs the valve stage: its mode is 2, the stage is in.
+    void tubeStageRunsTheValve()
+    {
+        f->send(Recall(12, 0, 1));  // "Tube Stage"
+        const sNVPreampModel& m = f->live().channels[0].preampModel;
+        QCOMPARE(int(m.mode), 2);
+        QCOMPARE(int(m.in), 1);
+    }
+
     void fxLibraries()
     {
         LogCapture log;
