@@ -300,11 +300,14 @@ constexpr sParamRange kParamRanges[] = {
     {IFX_PARAM_TRIM, 0x7e80, 0x8180, 9},
     {IFX_PARAM_ATTACK_122, 0x8000, 0x8200, 0},
     {IFX_PARAM_RELEASE_123, 0x8000, 0x8200, 0},
-    // The flanger's and the delay's settings, which the console's table
-    // leaves without a range: steps from 0x8000 (percent, degrees, speed in
-    // 0.05 Hz, a choice), the pre-delay in milliseconds from 0x8000, and the
-    // filters as frequency codes (high-pass 20 Hz to 2 kHz, low-pass and
-    // damping 1 kHz to 20 kHz).
+    // The flanger's and the delay's own settings.  Their ranges are this
+    // system's own choice; their unit codes follow the kinds of the rows
+    // above (6 a pre-delay, 15 a frequency, 4 steps from 0x8000), and a step
+    // is one FX index, 16: speeds from 0.05 Hz in steps of 0.05 Hz, the
+    // phase in degrees, depth, width, regeneration and the manual LFO in %,
+    // the pre-delay in ms, a choice from its first setting (index 0) to its
+    // last, and the delay's filters as frequency codes (high-pass 20 Hz to
+    // 2 kHz, low-pass and damping 1 kHz to 20 kHz).
     {IFX_PARAM_MODLFOSPEED, 0x8000, 0x8c70, 4},  // 0.05 to 10 Hz
     {IFX_PARAM_MODLFOSELCT, 32768, 32784, 4},    // a choice of two
     {IFX_PARAM_MODLFOPHASE, 0x8000, 0x8b40, 4},  // 0 to 180 degrees

@@ -78,17 +78,21 @@ struct sMeantMinimum
 const sMeantMinimum kMeantMinimum[] = {
     {"^(Deesser|Dynamic EQ 4|MultiBC Four|MultiBCThree) dry$", "", "dynamics pass their processed signal alone"},
     {" switch$", "", "off is a setting of a switch"},
+    {" choice$", "", "the first choice is a setting"},
     {"^(Delay (Delay Mode|DlyDampSlpe|NoteMode)|Flanger (ModLFOSelct|Mod Mode|Mod Type)|MultiBC( Four|Three) Type)$",
      "", "the first choice is a setting"},
     {"^(MultiBC Four|MultiBCThree) band [1-4] (ratio|make-up)$", "^Multi[34]Flat$",
      "a flat preset neither compresses nor lifts"},
     {"^MultiBCThree band 4 (ratio|make-up)$", "", "the three-band program has no fourth band"},
-    {"^valve trim$", "^(?!Tube Stage$)", "the valve stage is out, at the console's power-on trim"},
+    {"^valve (mode|drive|trim)$", "^(?!Tube Stage$)", "the valve stage is out, at the console's power-on settings"},
     {"^compressor dry$", "", "the compressor's parallel dry path is off"},
-    {"^compressor make-up$", "^(Pk - Limit|Manual Peak|Manual RMS)$",
+    {"^compressor make-up$", "^(Pk - Limit|Manual Peak|Manual RMS|Bus)$",
      "a limiter, and a model as it starts, add no gain"},
+    {"^compressor (input|output)$", "^PeakLimiter76$", "the model as it starts: its drive is the threshold's"},
     {"^compressor make-up$", "^(Drum HiHat|DI Box \\+48v|Line Level Input|Microphone Input)$",
      "an input without compression keeps the compressor out as a fresh strip has it"},
+    {"^delay time$", "", "the channel delay is out: no delay"},
+    {"^permission word$", "^Block All$", "a user without any right"},
 };
 
 // "preset: what at its bottom code value" for every setting at its bottom
@@ -144,6 +148,13 @@ QList<sSetting> FXSettings(const sNVFX& fx)
     {
         const sFXProgParamEntry& entry = GetFXProgParamEntry(program, i);
         const sFXParamTypeInfo& type = GetFXParamTypeInfo(int(entry.mParamType));
+        // A word the tables do not describe still reaches the console's
+        // program: it holds a value there too, never the bare 0 ("Empty
+        // Rack" runs no program and has nothing to hold).
+        const bool byMeaning =
+            (program == 28 && i < 20) || ((program == 29 || program == 30) && (i < 16 || (i >= 20 && i < 24)));
+        if (entry.mParamType == 0 && program != 0 && !byMeaning)
+            out << sSetting{QStringLiteral("%1 word %2").arg(prog).arg(i), p[i], 0};
         if (entry.mParamType == 0 || type.mMin >= type.mMax)
             continue;
         const std::string_view typeName = FXParamTypeName(type);
@@ -285,6 +296,137 @@ class tst_factorypresets : public QObject
             CheckComp(bad, preset, c);
     }
 
+    // Every setting a recall of a channel preset of the type sets on input
+    // 1 (an input-channel preset all of its blocks), with the bottom code
+    // of the control that edits it.
+    QList<sSetting> ChannelSettings(const sNVChannel& c, eLibraryType type)
+    {
+        const bool all = type == LIB_TYPE_INPUT_CHANNEL;
+        QList<sSetting> out;
+        auto keyFilter = [&out](const QString& block, UBYTE filterType, UWORD freq, UBYTE in)
+        {
+            out << sSetting{block + QStringLiteral(" key filter frequency"), freq, filterType == 11 ? 0x29cb : 0x5853}
+                << sSetting{block + QStringLiteral(" key filter type choice"), filterType, 8}
+                << sSetting{block + QStringLiteral(" key filter switch"), in, 0};
+        };
+        if (all || type == LIB_TYPE_PREAMP_MODEL)
+        {
+            const sNVPreampModel& m = c.preampModel;
+            out << sSetting{QStringLiteral("valve switch"), m.in, 0}
+                << sSetting{QStringLiteral("valve mode"), m.mode, 0}
+                << sSetting{QStringLiteral("valve type choice"), m.type, 0}
+                << sSetting{QStringLiteral("valve drive"), m.drive, 0}
+                << sSetting{QStringLiteral("valve trim"), m.trim, 0x6800};
+        }
+        if (all)
+        {
+            out << sSetting{QStringLiteral("stereo width"), c.stereoWidth, 0}
+                << sSetting{QStringLiteral("stereo mode choice"), c.stereoMode, 0}
+                << sSetting{QStringLiteral("trim"), c.trim, 0x6800}
+                << sSetting{QStringLiteral("LPF frequency"), c.lpf.freq, 10699}
+                << sSetting{QStringLiteral("LPF slope choice"), c.lpf.type, 1}
+                << sSetting{QStringLiteral("LPF switch"), c.lpf.in, 0}
+                << sSetting{QStringLiteral("delay time"), c.delay.time, 0}
+                << sSetting{QStringLiteral("delay switch"), c.delay.in, 0};
+        }
+        if (all || type == LIB_TYPE_GATE)
+        {
+            const sNVGate& g = c.gate;
+            out << sSetting{QStringLiteral("gate threshold"), g.threshold, 0x5200}
+                << sSetting{QStringLiteral("gate depth"), g.depth, 0x8000}
+                << sSetting{QStringLiteral("gate attack"), g.attack, 0x2261}
+                << sSetting{QStringLiteral("gate hold"), g.hold, 0x5d18}
+                << sSetting{QStringLiteral("gate release"), g.release, 0x6d5c}
+                << sSetting{QStringLiteral("gate switch"), g.in, 0};
+            keyFilter(QStringLiteral("gate"), g.scType, g.scFreq, g.scIn);
+        }
+        if (all || type == LIB_TYPE_PEQ)
+        {
+            out << sSetting{QStringLiteral("HPF frequency"), c.hpf.freq, 10699}
+                << sSetting{QStringLiteral("HPF slope choice"), c.hpf.type, 1}
+                << sSetting{QStringLiteral("HPF switch"), c.hpf.in, 0}
+                << sSetting{QStringLiteral("PEQ switch"), c.peq.in, 0};
+            for (const sNVPEQBand& band : c.peq.bands)
+                out << sSetting{QStringLiteral("PEQ gain"), band.gain, 0x7100}
+                    << sSetting{QStringLiteral("PEQ frequency"), band.freq, 10699}
+                    << sSetting{QStringLiteral("PEQ width"), band.width, 1}
+                    << sSetting{QStringLiteral("PEQ band type choice"), band.type, 0};
+        }
+        if (all || type == LIB_TYPE_GEQ)
+        {
+            for (UWORD gain : c.geq.gains)
+                out << sSetting{QStringLiteral("GEQ gain"), gain, 0x7400};
+            out << sSetting{QStringLiteral("GEQ type choice"), c.geq.type, 0}
+                << sSetting{QStringLiteral("GEQ switch"), c.geq.in, 0};
+        }
+        if (all || type == LIB_TYPE_COMPRESSOR)
+        {
+            const sNVComp& comp = c.comp;
+            out << sSetting{QStringLiteral("compressor model choice"), comp.type, 0}
+                << sSetting{QStringLiteral("compressor switch"), comp.in, 0}
+                << sSetting{QStringLiteral("compressor dry"), comp.dryLevel, 0x2600}
+                << sSetting{QStringLiteral("compressor wet"), comp.wetLevel, 0x2600}
+                << sSetting{QStringLiteral("compressor parallel switch"), comp.parallelIn, 0};
+            keyFilter(QStringLiteral("compressor"), comp.scType, comp.scFreq, comp.scIn);
+            auto add = [this, &out](const char* what, UBYTE param, int bottom) {
+                out << sSetting{QStringLiteral("compressor ") + QLatin1String(what), int(Comp(param)), bottom};
+            };
+            switch (comp.type)
+            {
+                case 0:
+                case 1:
+                    add("threshold", 14, 0x5200);
+                    add("ratio", 15, 0);
+                    add("make-up", 16, 0x8000);
+                    add("attack", 17, 0x2261);
+                    add("release", 18, 0x6d5c);
+                    add("knee switch", 19, 0);
+                    break;
+                case 2:
+                    add("opto attack choice", 20, 0);
+                    add("opto recovery choice", 21, 0);
+                    add("gain", 35, 0x6e00);
+                    break;
+                case 3:
+                case 4: add("gain", 35, 0x6e00); break;
+                case 5:
+                    add("threshold", 26, 0x5200);
+                    add("depth", 27, 0x8000);
+                    add("attack", 24, 0x2261);
+                    add("hold", 28, 0x5d18);
+                    add("release", 25, 0x6d5c);
+                    break;
+                case 6:
+                    add("ratio choice", 29, 0);
+                    add("attack", 30, 0xa9e9);
+                    add("release", 31, 0x73dd);
+                    add("input", 33, 0x8000);
+                    add("output", 34, 0x8000);
+                    break;
+                case 7:
+                    add("threshold", 37, 0x5c00);
+                    add("release", 38, 0x5616);
+                    add("gain", 35, 0x6e00);
+                    break;
+                case 8:
+                    add("gain", 16, 0);
+                    add("peak reduction", 41, 0);
+                    add("limit switch", 40, 0);
+                    add("R37", 39, 0);
+                    break;
+                case 9:
+                    add("threshold", 14, 0);
+                    add("ratio", 15, 0);
+                    add("attack choice", 17, 0);
+                    add("release choice", 18, 0);
+                    add("make-up", 16, 0x8000);
+                    break;
+                default: break;
+            }
+        }
+        return out;
+    }
+
 private slots:
     void init() { f = std::make_unique<ResponderFixture>(); }
     void cleanup() { f.reset(); }
@@ -322,6 +464,15 @@ private slots:
         QCOMPARE(int(peq.bands[1].freq), 29727);             // 350 Hz
         QCOMPARE(int(peq.bands[2].gain), 0x8000 + 5 * 256);  // +5 dB
         QCOMPARE(int(peq.bands[2].freq), 45922);             // 4 kHz
+    }
+
+    // "Tube Stage" runs the valve stage: its mode is 2, the stage is in.
+    void tubeStageRunsTheValve()
+    {
+        f->send(Recall(12, 0, 1));  // "Tube Stage"
+        const sNVPreampModel& m = f->live().channels[0].preampModel;
+        QCOMPARE(int(m.mode), 2);
+        QCOMPARE(int(m.in), 1);
     }
 
     void fxLibraries()
@@ -381,53 +532,76 @@ private slots:
     {
         f->live().optionFlags.libraryFlags = 0x0F;
         QStringList bad;
+        int entries = 0;
         for (int i = 0; i < LibPreset_GetFactoryPresetCount(); ++i)
         {
             const sLibrary& lib = *LibPreset_GetFactoryPreset(i);
+            ++entries;
             if (lib.type == LIB_TYPE_USER_PERMISSIONS || lib.type == LIB_TYPE_INPUT_PATCH)
+            {
+                // Not recalled into a channel: the record itself.
+                QList<sSetting> settings;
+                if (lib.type == LIB_TYPE_USER_PERMISSIONS)
+                    for (ULONG w : lib.data.permissions)
+                        settings << sSetting{QStringLiteral("permission word"), w != 0 ? 1 : 0, 0};
+                else
+                    for (const sNVRouting& r : lib.data.patch)
+                        settings << sSetting{QStringLiteral("patch source kind"), r.type, 0};
+                CheckNotAtMinimum(bad, lib.name, settings);
                 continue;
+            }
             f->send(Recall(12, 0, UWORD(i)));
-            const sNVChannel& c = f->live().channels[0];
-            const bool all = lib.type == LIB_TYPE_INPUT_CHANNEL;
-            QList<sSetting> settings;
-            if (all || lib.type == LIB_TYPE_PREAMP_MODEL)
-                settings << sSetting{QStringLiteral("valve trim"), c.preampModel.trim, 0x6800};
-            if (all)
-                settings << sSetting{QStringLiteral("trim"), c.trim, 0x6800};
-            if (all || lib.type == LIB_TYPE_GATE)
-                settings << sSetting{QStringLiteral("gate threshold"), c.gate.threshold, 0x5200}
-                         << sSetting{QStringLiteral("gate depth"), c.gate.depth, 0x8000}
-                         << sSetting{QStringLiteral("gate attack"), c.gate.attack, 0x2261}
-                         << sSetting{QStringLiteral("gate hold"), c.gate.hold, 0x5d18}
-                         << sSetting{QStringLiteral("gate release"), c.gate.release, 0x6d5c};
-            if (all || lib.type == LIB_TYPE_PEQ)
-            {
-                settings << sSetting{QStringLiteral("HPF frequency"), c.hpf.freq, 10699};
-                for (const sNVPEQBand& band : c.peq.bands)
-                    settings << sSetting{QStringLiteral("PEQ gain"), band.gain, 0x7100}
-                             << sSetting{QStringLiteral("PEQ frequency"), band.freq, 10699};
-            }
-            if (all || lib.type == LIB_TYPE_GEQ)
-                for (UWORD gain : c.geq.gains)
-                    settings << sSetting{QStringLiteral("GEQ gain"), gain, 0x7400};
-            if (all || lib.type == LIB_TYPE_COMPRESSOR)
-            {
-                settings << sSetting{QStringLiteral("compressor dry"), c.comp.dryLevel, 0x2600}
-                         << sSetting{QStringLiteral("compressor wet"), c.comp.wetLevel, 0x2600};
-                if (c.comp.type <= 1)
-                    settings << sSetting{QStringLiteral("compressor threshold"), int(Comp(14)), 0x5200}
-                             << sSetting{QStringLiteral("compressor make-up"), int(Comp(16)), 0x8000}
-                             << sSetting{QStringLiteral("compressor attack"), int(Comp(17)), 0x2261}
-                             << sSetting{QStringLiteral("compressor release"), int(Comp(18)), 0x6d5c};
-            }
-            CheckNotAtMinimum(bad, lib.name, settings);
+            CheckNotAtMinimum(bad, lib.name, ChannelSettings(f->live().channels[0], lib.type));
         }
         for (int j = 0; j < GetFactoryLibraryCount(); ++j)
         {
+            ++entries;
             f->send(Recall(15, 0, UWORD(j)));
             CheckNotAtMinimum(bad, reinterpret_cast<const char*>(GetFactoryLibrary(j) + 2),
                               FXSettings(f->live().fx[0]));
         }
+        QCOMPARE(entries, 74 + 110);
+        QVERIFY2(bad.isEmpty(), qPrintable(bad.join(QLatin1Char('\n'))));
+    }
+
+    // The tempo delays of the factory libraries within the ranges of their
+    // parameters: the two times in ms (5 to 2700), the note values of the
+    // two sides (0x8000 to 0x80e0, sixteenth triplet to dotted whole), and
+    // the link, lock-to-tempo and ms/BPM switches (0x8000 off, 0x8010 on).
+    void tempoDelaysWithinTheirRanges_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("program");
+        QTest::addColumn<QList<int>>("notes");
+        QTest::addColumn<QList<int>>("switches");
+        const QList<int> delayNotes{11, 12}, delaySwitches{9, 10, 13};
+        const QList<int> bbdNotes{14, 15}, bbdSwitches{4, 13, 16};
+        for (const char* name : {"Stereo Tap Vocal", "Stereo Tap Kraft", "Stereo Tap Slap", "Stereo Tap Wide",
+                                 "Stereo Tap Shimmer", "Stereo Tap Long", "Stereo Tap Basic"})
+            QTest::newRow(name) << QString::fromLatin1(name) << 35 << delayNotes << delaySwitches;
+        for (const char* name : {"BBD Lofi Stutter", "BBD Vocal", "BBD Long Delay", "BBD Thick Guitar"})
+            QTest::newRow(name) << QString::fromLatin1(name) << 34 << bbdNotes << bbdSwitches;
+    }
+    void tempoDelaysWithinTheirRanges()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, program);
+        QFETCH(QList<int>, notes);
+        QFETCH(QList<int>, switches);
+        int index = -1;
+        for (int j = 0; j < GetFactoryLibraryCount() && index < 0; ++j)
+            if (QString::fromLatin1(reinterpret_cast<const char*>(GetFactoryLibrary(j) + 2)) == name)
+                index = j;
+        QVERIFY(index >= 0);
+        f->send(Recall(15, 2, UWORD(index)));
+        const sNVFX& fx = f->live().fx[2];
+        QCOMPARE(int(fx.progType), program);
+        QStringList bad;
+        Check(bad, "", {{"left time", fx.params[0], 5, 2700}, {"right time", fx.params[1], 5, 2700}});
+        for (int i : notes)
+            Check(bad, "", {{"note", fx.params[i], 0x8000, 0x80e0}});
+        for (int i : switches)
+            Check(bad, "", {{"switch", fx.params[i], 0x8000, 0x8010}});
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join(QLatin1Char('\n'))));
     }
 

@@ -39,6 +39,8 @@ private slots:
         QTest::newRow("223 DlyLink off") << 223 << 0x8000 << "Off";
         QTest::newRow("223 DlyLink on") << 223 << 0x8010 << "On";
         QTest::newRow("180 LockGlobal on") << 180 << 0x8010 << "On";
+        QTest::newRow("180 LockGlobal off") << 180 << 0x8000 << "Off";
+        QTest::newRow("224 Note above its range") << 224 << 0x80f0 << "6 beats";
         QTest::newRow("225 BPM/MS MODE off") << 225 << 0x8000 << "Off";
         QTest::newRow("226 NoteMode") << 226 << 0x8000 << "Both";
         // Note values: a quarter note's share (sixteenth triplet to dotted whole).
@@ -110,6 +112,22 @@ private slots:
         QTest::newRow("135 Trim") << 135 << 16;
         QTest::newRow("122 Attack") << 122 << 16;
         QTest::newRow("215 Delay") << 215 << 1;
+        // An FX program's settings move by one index, 16, the switches from
+        // 0x8000 (off) to 0x8010 (on) among them.
+        QTest::newRow("223 DlyLink") << 223 << 16;
+        QTest::newRow("180 LockGlobal") << 180 << 16;
+        QTest::newRow("225 BPM/MS MODE") << 225 << 16;
+        QTest::newRow("216 Delay Mode") << 216 << 16;
+        QTest::newRow("218 Delay Width") << 218 << 16;
+        QTest::newRow("222 DlyDampSlpe") << 222 << 16;
+        QTest::newRow("226 NoteMode") << 226 << 16;
+        QTest::newRow("33 ModLFOSpeed") << 33 << 16;
+        QTest::newRow("35 ModLFOPhase") << 35 << 16;
+        QTest::newRow("40 ModPredelay") << 40 << 16;
+        QTest::newRow("43 Mod Mode") << 43 << 16;
+        QTest::newRow("47 Manual LFO") << 47 << 16;
+        QTest::newRow("202 Delay V1") << 202 << 1;
+        QTest::newRow("221 DlyDampFreq") << 221 << 0;
         QTest::newRow("219 DelayInHPF") << 219 << 0;
         QTest::newRow("2 Decay Time") << 2 << 0;
         QTest::newRow("26 no range") << 26 << 0;

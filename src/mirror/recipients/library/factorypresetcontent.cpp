@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "mirror/fx/fxtables.h"
 #include "mirror/recipients/processing/comprecipient.h"
 
 namespace
@@ -176,6 +177,7 @@ void SetCompType(sNVComp& comp, UBYTE type)
         {
             a.W1 = 50;  // gain
             a.W2 = 50;  // peak reduction
+            a.W4 = 50;  // R37, the high-frequency emphasis of the detector
         }
         else
         {
@@ -265,6 +267,9 @@ constexpr sInputPreset kInputs[] = {
     {"Line Level Input", "Line", nullptr, nullptr, nullptr, true, 0, 1},
     {"Microphone Input", "Mic", nullptr, nullptr, nullptr, true, 0, 0},
 };
+
+// The preamp model's mode that runs the valve (tube) stage.
+constexpr UBYTE kPreampModeTubeStage = 2;
 
 // The preamp gain of a fresh source socket.
 constexpr UWORD kPreampGain = 0x9c00;
@@ -514,6 +519,53 @@ const T* FindByName(const T (&table)[N], const char* name)
     return nullptr;
 }
 
+// The two multiband programs share one table; a name picks a preset of its
+// own program only.
+const sMBC* FindMBC(int program, const char* name)
+{
+    for (const sMBC& p : kMBCs)
+        if (p.program == program && std::strcmp(p.name, name) == 0)
+            return &p;
+    return nullptr;
+}
+
+// Writes a preset's settings over the program's neutral words; false
+// without a preset.
+template <typename T>
+bool FillWith(const T* preset, void (*fill)(const T&, UWORD (&)[48]), UWORD (&params)[48])
+{
+    if (preset == nullptr)
+        return false;
+    fill(*preset, params);
+    return true;
+}
+
+// The words of a program before a preset sets any: a listed parameter at
+// the program's own starting value (or, without one, the zero point of an
+// FX value kept inside the parameter's range); every other word of a
+// program the console runs at the zero point of an FX value, index 0, so
+// that no word reaches the console's program as the bare 0 below every
+// range.  A rack without a program holds nothing.
+void FillNeutralFXParams(int program, UWORD (&params)[48])
+{
+    constexpr UWORD kZeroPoint = 0x8000;
+    std::fill(std::begin(params), std::end(params), UWORD(0));
+    if (program < 0 || program >= IFX_PROG_TYPE_COUNT || FXProgramTable()[program].mProgram == 0)
+        return;
+    for (int i = 0; i < FX_RACK_PARAM_COUNT; ++i)
+    {
+        const sFXProgParamEntry& entry = GetFXProgParamEntry(program, i);
+        params[i] = kZeroPoint;
+        if (entry.mParamType == 0)
+            continue;
+        const sFXParamTypeInfo& type = GetFXParamTypeInfo(int(entry.mParamType));
+        if (entry.mValue != 0)
+            params[i] = UWORD(entry.mValue);
+        else if (type.mMin < type.mMax)
+            params[i] = ClampValue(kZeroPoint, type.mMin, type.mMax);
+    }
+}
+
 }  // namespace
 
 void FillFreshStrip(sNVChannel& c)
@@ -553,6 +605,7 @@ void FillFactoryChannelPreset(eLibraryType type, const char* name, sLibraryChann
             if (std::strcmp(name, "Tube Stage") == 0)
             {
                 c.preampModel.in = 1;
+                c.preampModel.mode = kPreampModeTubeStage;
                 c.preampModel.type = 0;
                 c.preampModel.drive = 100;
                 c.preampModel.trim = 0x7a00;  // -6 dB against the drive's gain
@@ -624,56 +677,15 @@ void FactoryFXLevels(int program, UWORD& wet, UWORD& dry)
 
 bool FillFactoryFXParams(int program, const char* name, UWORD (&params)[48])
 {
-    std::fill(std::begin(params), std::end(params), UWORD(0));
-    if (program == kProgDelay)
+    FillNeutralFXParams(program, params);
+    switch (program)
     {
-        if (const sDelay* p = FindByName(kDelays, name))
-        {
-            FillDelay(*p, params);
-            return true;
-        }
-        return false;
+        case kProgDelay: return FillWith(FindByName(kDelays, name), FillDelay, params);
+        case kProgBBD: return FillWith(FindByName(kBBDs, name), FillBBD, params);
+        case kProgFlanger: return FillWith(FindByName(kFlangers, name), FillFlanger, params);
+        case kProgDynEQ: return FillWith(FindByName(kDynEQs, name), FillDynEQ, params);
+        case kProgMBC4:
+        case kProgMBC3: return FillWith(FindMBC(program, name), FillMBC, params);
+        default: return false;
     }
-    if (program == kProgBBD)
-    {
-        if (const sBBD* p = FindByName(kBBDs, name))
-        {
-            FillBBD(*p, params);
-            return true;
-        }
-        return false;
-    }
-    if (program == kProgFlanger)
-    {
-        if (const sFlanger* p = FindByName(kFlangers, name))
-        {
-            FillFlanger(*p, params);
-            return true;
-        }
-        return false;
-    }
-    if (program == kProgDynEQ)
-    {
-        for (const sDynEQ& p : kDynEQs)
-        {
-            if (std::strcmp(p.name, name) == 0)
-            {
-                FillDynEQ(p, params);
-                return true;
-            }
-        }
-        return false;
-    }
-    if (program == kProgMBC4 || program == kProgMBC3)
-    {
-        for (const sMBC& p : kMBCs)
-        {
-            if (p.program == program && std::strcmp(p.name, name) == 0)
-            {
-                FillMBC(p, params);
-                return true;
-            }
-        }
-    }
-    return false;
 }

@@ -295,24 +295,12 @@ std::unique_ptr<std::array<tFXRecord, kFactoryFXLibraryCount>> BuildFXLibraries(
         WriteLE16(r + kFXWetOffset, wet);
         WriteLE16(r + kFXDryOffset, dry);
         // The flanger, delay, dynamic-EQ and multiband libraries have
-        // settings of their own; every other parameter is at the program's
-        // own starting value, or at the bottom of its range when the program
-        // gives none.
-        UWORD own[FX_RACK_PARAM_COUNT];
-        if (FillFactoryFXParams(row.program, row.name, own))
-        {
-            for (int p = 0; p < FX_RACK_PARAM_COUNT; ++p)
-                WriteLE16(r + kFXParamsOffset + 2 * size_t(p), own[p]);
-            continue;
-        }
+        // settings of their own; every other word holds its program's
+        // neutral value.
+        UWORD params[FX_RACK_PARAM_COUNT];
+        FillFactoryFXParams(row.program, row.name, params);
         for (int p = 0; p < FX_RACK_PARAM_COUNT; ++p)
-        {
-            const sFXProgParamEntry& entry = GetFXProgParamEntry(row.program, p);
-            UWORD value = 0;
-            if (entry.mParamType != 0)
-                value = entry.mValue != 0 ? UWORD(entry.mValue) : GetFXParamTypeInfo(int(entry.mParamType)).mMin;
-            WriteLE16(r + kFXParamsOffset + 2 * size_t(p), value);
-        }
+            WriteLE16(r + kFXParamsOffset + 2 * size_t(p), params[p]);
     }
     return records;
 }
