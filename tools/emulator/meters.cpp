@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "mirror/state/scene.h"
 #include "mirror/templates/modeltemplates.h"
@@ -42,26 +44,41 @@ void WriteLe16(char* p, uint16_t value)
 
 cEmulatorMeters::cEmulatorMeters(uint8_t boxId)
 {
-    auto scene = std::make_unique<cScene>();
-    if (!LoadModelTemplate(boxId, *scene))
-        return;
-    const sNVData& data = scene->Data();
-    for (int i = 0; i < kInputs; ++i)
+    // The sync hands over model 3's state for a model it does not know.
+    if (boxId != 1 && boxId != 2 && boxId != 3 && boxId != 7)
+        boxId = 3;
+    // Read once per model and process.
+    static std::mutex mutex;
+    static std::map<uint8_t, std::array<sEmulatorDynamics, kInputs>> models;
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto known = models.find(boxId);
+    if (known != models.end())
     {
-        const sNVChannel& channel = data.channels[i];
-        sEmulatorDynamics& d = mInputs[size_t(i)];
-        d.mCompIn = channel.comp.in != 0;
-        d.mCompType = channel.comp.type;
-        if (HasThresholdAndRatio(d.mCompType))
-        {
-            d.mCompThreshold = channel.comp.u.area.W3;
-            if (channel.comp.u.area.B2 < kRatios)
-                d.mCompRatio = channel.comp.u.area.B2;
-        }
-        d.mGateIn = channel.gate.in != 0;
-        d.mGateThreshold = channel.gate.threshold;
-        d.mGateDepth = channel.gate.depth;
+        mInputs = known->second;
+        return;
     }
+    auto scene = std::make_unique<cScene>();
+    if (LoadModelTemplate(boxId, *scene))
+    {
+        const sNVData& data = scene->Data();
+        for (int i = 0; i < kInputs; ++i)
+        {
+            const sNVChannel& channel = data.channels[i];
+            sEmulatorDynamics& d = mInputs[size_t(i)];
+            d.mCompIn = channel.comp.in != 0;
+            d.mCompType = channel.comp.type;
+            if (HasThresholdAndRatio(d.mCompType))
+            {
+                d.mCompThreshold = channel.comp.u.area.W3;
+                if (channel.comp.u.area.B2 < kRatios)
+                    d.mCompRatio = channel.comp.u.area.B2;
+            }
+            d.mGateIn = channel.gate.in != 0;
+            d.mGateThreshold = channel.gate.threshold;
+            d.mGateDepth = channel.gate.depth;
+        }
+    }
+    models[boxId] = mInputs;
 }
 
 bool cEmulatorMeters::Receive(const QByteArray& message)

@@ -51,7 +51,8 @@ public:
     // Every input with the defaults above.
     cEmulatorMeters() = default;
     // Every input as the model's power-on state holds it (box id 1, 2, 3 or
-    // 7); the defaults above where the model is unknown.
+    // 7; model 3 for any other, as the sync's state image); the defaults
+    // above where the model's state cannot be read.
     explicit cEmulatorMeters(uint8_t boxId);
 
     // One parameter message (the seven bytes: destination twice, parameter,
