@@ -30,8 +30,8 @@ int main(int argc, char** argv)
         QStringLiteral("Send the input meters every 40 ms while a client is connected: a level wave, and each "
                        "input's gate and compressor gain reduction from the parameters received."));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print frames."));
-    const QCommandLineOption silent(QStringLiteral("silent"),
-                                    QStringLiteral("Send nothing: no heartbeats, echoes, port or sync answers."));
+    const QCommandLineOption silent(
+        QStringLiteral("silent"), QStringLiteral("Send nothing: no heartbeats, meters, echoes, port or sync answers."));
     // The console the connect-time sync meets.
     const QCommandLineOption boxId(QStringLiteral("box-id"), QStringLiteral("Console model: 1, 2, 3 or 7."),
                                    QStringLiteral("id"), QStringLiteral("7"));
