@@ -239,12 +239,16 @@ private slots:
         QCOMPARE(first.data().left(6), Bytes({0x7F, 0x06, 0x20, 0x04, 0x00, 0x00}));
         QCOMPARE(first.data().mid(6, 22).toHex(' '), kRecordOut.toHex(' '));
 
-        // 25 periods of 40 ms.
+        // One message every 40 ms: never more in a second (the timer does
+        // not catch up), and not far fewer.
         QElapsedTimer clock;
         clock.start();
-        for (int i = 0; i < 25; ++i)
-            QCOMPARE(client.Next().data().size(), 1062);
-        QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
+        const uint64_t before = emulator.MeterFramesSent();
+        QTest::qWait(1000);
+        const uint64_t sent = emulator.MeterFramesSent() - before;
+        const qint64 ms = clock.elapsed();
+        QVERIFY2(sent >= 10 && sent <= uint64_t(ms / 40 + 1), qPrintable(QString("%1 in %2 ms").arg(sent).arg(ms)));
+        QCOMPARE(client.Next().data().size(), 1062);
 
         client.Send(QByteArray(1, char(0xF7)) + Param(19, 14, 0, 0x6200));
         client.Send(QByteArray(1, char(0xF7)) + Param(19, 12, 0, 1));
@@ -257,17 +261,17 @@ private slots:
 
         emulator.SetMeters(false);
         QTest::qWait(100);
-        const uint64_t sent = emulator.MeterFramesSent();
+        const uint64_t off = emulator.MeterFramesSent();
         QTest::qWait(200);
-        QCOMPARE(emulator.MeterFramesSent(), sent);
+        QCOMPARE(emulator.MeterFramesSent(), off);
         emulator.SetMeters(true);
-        QTRY_VERIFY_WITH_TIMEOUT(emulator.MeterFramesSent() > sent, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(emulator.MeterFramesSent() > off, 5000);
 
         client.Close();
         QTRY_COMPARE_WITH_TIMEOUT(emulator.ClientCount(), 0, 5000);
-        const uint64_t before = emulator.MeterFramesSent();
+        const uint64_t gone = emulator.MeterFramesSent();
         QTest::qWait(200);
-        QCOMPARE(emulator.MeterFramesSent(), before);
+        QCOMPARE(emulator.MeterFramesSent(), gone);
     }
 
     // Without the switch no meters go out.
