@@ -51,6 +51,12 @@ public:
             connect(mDiscovery, &QUdpSocket::readyRead, this, &cEmulatorCore::ReadDiscovery);
         }
 
+        mMeterTimer = new QTimer(this);
+        mMeterTimer->setTimerType(Qt::PreciseTimer);
+        mMeterTimer->setInterval(cEmulatorMeters::kPeriodMs);
+        connect(mMeterTimer, &QTimer::timeout, this, &cEmulatorCore::SendMeters);
+        UpdateMeterTimer();
+
         if (mConfig.mHeartbeatMs > 0)
         {
             mHeartbeat = new QTimer(this);
@@ -82,6 +88,19 @@ public:
         mDiscovery = nullptr;
         delete mHeartbeat;
         mHeartbeat = nullptr;
+        delete mMeterTimer;
+        mMeterTimer = nullptr;
+    }
+
+    // Runs the meter timer while the meters are on.
+    void UpdateMeterTimer()
+    {
+        if (!mMeterTimer)
+            return;
+        if (mOwner->mMetersOn && !mMeterTimer->isActive())
+            mMeterTimer->start();
+        else if (!mOwner->mMetersOn && mMeterTimer->isActive())
+            mMeterTimer->stop();
     }
 
     void SendTcp(const QByteArray& bytes)
@@ -202,6 +221,17 @@ private:
         ++mOwner->mHeartbeatsSent;
     }
 
+    // The console sends its meters on the data link, to the application's
+    // UDP port; nothing while no client is connected.
+    void SendMeters()
+    {
+        if (!mOwner->mMetersOn || mOwner->mSilent || mClients.isEmpty() || mAppUdpPort == 0 || !mUdp)
+            return;
+        mUdp->writeDatagram(mOwner->NextMeterFrame(), mAppAddress, mAppUdpPort);
+        mOwner->mLastSentNs = cConsoleEmulator::NowNs();
+        ++mOwner->mMeterFramesSent;
+    }
+
     // Takes every whole frame from the front of the buffer.  Bytes that start
     // no frame are counted as junk and dropped.
     void Parse(QByteArray& buffer, sEmulatorFrame::eLink link, QTcpSocket* client, QByteArray* echo)
@@ -271,6 +301,8 @@ private:
         }
         if (echo && frame.mShortForm && mOwner->mEcho && !mOwner->mSilent)
             echo->append(frame.mRaw);
+        if (frame.mType == 8)
+            mOwner->TrackParameter(frame);
 
         mOwner->Record(frame);
         if (frame.mLink == sEmulatorFrame::LINK_TCP && client)
@@ -320,6 +352,7 @@ private:
     QUdpSocket* mOtherUdp = nullptr;
     QUdpSocket* mDiscovery = nullptr;
     QTimer* mHeartbeat = nullptr;
+    QTimer* mMeterTimer = nullptr;
     QList<QTcpSocket*> mClients;
     std::map<QTcpSocket*, QByteArray> mBuffers;
     QByteArray mUdpBuffer;
@@ -329,10 +362,12 @@ private:
 
 // ---------------------------------------------------------------------------
 
-cConsoleEmulator::cConsoleEmulator(const sConfig& config) : mConfig(config), mSync(config.mSync)
+cConsoleEmulator::cConsoleEmulator(const sConfig& config)
+    : mConfig(config), mSync(config.mSync), mMeters(config.mSync.mBoxId)
 {
     mEcho = config.mEcho;
     mRecord = config.mRecord;
+    mMetersOn = config.mMeters;
 }
 
 cConsoleEmulator::~cConsoleEmulator() { Stop(); }
@@ -438,6 +473,32 @@ void cConsoleEmulator::SendUdpFromOtherPort(const QByteArray& bytes)
 void cConsoleEmulator::SetSilent(bool silent) { mSilent = silent; }
 void cConsoleEmulator::SetEcho(bool echo) { mEcho = echo; }
 void cConsoleEmulator::SetRecord(bool record) { mRecord = record; }
+
+void cConsoleEmulator::SetMeters(bool on)
+{
+    mMetersOn = on;
+    if (mCore)
+        QMetaObject::invokeMethod(
+            mCore, [this] { mCore->UpdateMeterTimer(); }, Qt::QueuedConnection);
+}
+
+sEmulatorDynamics cConsoleEmulator::Dynamics(int input) const
+{
+    QMutexLocker lock(&mMetersMutex);
+    return mMeters.Dynamics(input);
+}
+
+void cConsoleEmulator::TrackParameter(const sEmulatorFrame& frame)
+{
+    QMutexLocker lock(&mMetersMutex);
+    mMeters.Receive(frame.mPayload);
+}
+
+QByteArray cConsoleEmulator::NextMeterFrame()
+{
+    QMutexLocker lock(&mMetersMutex);
+    return mMeters.NextFrame();
+}
 
 void cConsoleEmulator::SetRefuse(bool refuse)
 {

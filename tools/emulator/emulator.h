@@ -5,7 +5,9 @@
 // records every frame it receives on either link, sends whatever bytes it is
 // given, echoes parameter frames when asked, and answers the discovery query
 // with its name.  It can be told to go silent, to refuse connections and to
-// close them.
+// close them.  When asked it sends the input meters over UDP every 40 ms
+// while a client is connected, with each input's gate and compressor acting
+// as the parameter frames it received set them (emulator/meters.h).
 //
 // Its frame reader and writer are written here from the byte layout alone,
 // independent of the application's framing code, so that a framing fault on
@@ -26,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "emulator/meters.h"
 #include "emulator/syncanswers.h"
 
 class QThread;
@@ -56,9 +59,10 @@ struct sEmulatorConfig
     bool mDiscovery = false;  // answer "KX Find" on UDP port 51320
     QString mDiscoveryQuery = QStringLiteral("KX Find");
     QString mName = QStringLiteral("KX Emulator");
-    bool mEcho = false;   // echo every TCP parameter frame back
-    bool mRecord = true;  // keep the frames (counters always run)
-    sEmulatorSync mSync;  // the console the sync meets
+    bool mEcho = false;    // echo every TCP parameter frame back
+    bool mRecord = true;   // keep the frames (counters always run)
+    bool mMeters = false;  // send the input meters every 40 ms
+    sEmulatorSync mSync;   // the console the sync meets
 };
 
 class cConsoleEmulator
@@ -96,7 +100,12 @@ public:
     void SetEcho(bool echo);
     void SetRecord(bool record);
     void SetName(const QString& name);  // discovery answer
-    void CloseConnections();            // close every client connection
+    // The input meters, every 40 ms over UDP while a client is connected.
+    void SetMeters(bool on);
+    // An input's gate and compressor settings as the meters use them
+    // (power-on state of the sync's model, then the parameters received).
+    sEmulatorDynamics Dynamics(int input) const;
+    void CloseConnections();  // close every client connection
     // The sync answers; takes effect for the next request.  The held editor
     // sync items are part of it: Sync() shows what pushes stored, SetSync
     // replaces them.
@@ -117,6 +126,7 @@ public:
     uint64_t JunkBytes() const { return mJunkBytes.load(); }
     uint64_t HeartbeatsSent() const { return mHeartbeatsSent.load(); }
     uint64_t DiscoveryAnswers() const { return mDiscoveryAnswers.load(); }
+    uint64_t MeterFramesSent() const { return mMeterFramesSent.load(); }
     // When the emulator last sent anything on either link (NowNs; 0: never).
     int64_t LastSentNs() const { return mLastSentNs.load(); }
     static int64_t NowNs();
@@ -135,6 +145,9 @@ public:
 private:
     friend class cEmulatorCore;
     void Record(const sEmulatorFrame& frame);
+    // A parameter frame's effect on the meters, and the next meter frame.
+    void TrackParameter(const sEmulatorFrame& frame);
+    QByteArray NextMeterFrame();
     // Keeps a sync request; returns its 1-based number and the switches.
     // An editor-sync request is answered into editorReply (given for one),
     // the held items updated under the same lock.
@@ -151,10 +164,13 @@ private:
     QList<sEmulatorFrame> mSyncRequests;
     sEmulatorSync mSync;
     std::function<void(const sEmulatorFrame&)> mCallback;
+    mutable QMutex mMetersMutex;
+    cEmulatorMeters mMeters;
 
     std::atomic<bool> mSilent{false};
     std::atomic<bool> mEcho{false};
     std::atomic<bool> mRecord{true};
+    std::atomic<bool> mMetersOn{false};
     std::atomic<int> mClients{0};
     std::atomic<int> mAccepted{0};
     std::atomic<uint16_t> mAppUdpPort{0};
@@ -164,5 +180,6 @@ private:
     std::atomic<uint64_t> mJunkBytes{0};
     std::atomic<uint64_t> mHeartbeatsSent{0};
     std::atomic<uint64_t> mDiscoveryAnswers{0};
+    std::atomic<uint64_t> mMeterFramesSent{0};
     std::atomic<int64_t> mLastSentNs{0};
 };

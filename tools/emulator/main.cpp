@@ -25,9 +25,13 @@ int main(int argc, char** argv)
                                   QStringLiteral("text"), QStringLiteral("KX Emulator"));
     const QCommandLineOption discovery(QStringLiteral("discovery"), QStringLiteral("Answer discovery queries."));
     const QCommandLineOption echo(QStringLiteral("echo"), QStringLiteral("Echo parameter frames."));
+    const QCommandLineOption meters(
+        QStringLiteral("meters"),
+        QStringLiteral("Send the input meters every 40 ms while a client is connected: a level wave, and each "
+                       "input's gate and compressor gain reduction from the parameters received."));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print frames."));
-    const QCommandLineOption silent(QStringLiteral("silent"),
-                                    QStringLiteral("Send nothing: no heartbeats, echoes, port or sync answers."));
+    const QCommandLineOption silent(
+        QStringLiteral("silent"), QStringLiteral("Send nothing: no heartbeats, meters, echoes, port or sync answers."));
     // The console the connect-time sync meets.
     const QCommandLineOption boxId(QStringLiteral("box-id"), QStringLiteral("Console model: 1, 2, 3 or 7."),
                                    QStringLiteral("id"), QStringLiteral("7"));
@@ -81,7 +85,7 @@ int main(int argc, char** argv)
     parser.addOptions({address,    udpPort,      heartbeat,      name,        discovery,   echo,  quiet,      silent,
                        boxId,      hardware,     feature,        maintenance, svn,         busy,  refuseMode, withhold,
                        noSync,     driveReady,   recording,      multitrack,  noSyncReady, scene, library,    syncBusy,
-                       syncResult, syncWithhold, withholdEndAck, syncDrop});
+                       syncResult, syncWithhold, withholdEndAck, syncDrop,    meters});
     parser.process(app);
 
     cConsoleEmulator::sConfig config;
@@ -91,6 +95,7 @@ int main(int argc, char** argv)
     config.mName = parser.value(name);
     config.mDiscovery = parser.isSet(discovery);
     config.mEcho = parser.isSet(echo);
+    config.mMeters = parser.isSet(meters);
     config.mRecord = false;
     config.mSync.mAnswer = !parser.isSet(noSync);
     config.mSync.mBoxId = uint8_t(parser.value(boxId).toUInt());

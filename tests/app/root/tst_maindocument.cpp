@@ -10,6 +10,7 @@
 // offline walk through the layout check at the three standard window sizes.
 // With NORVIK_SCREENSHOT_DIR set (the shot_root_* runs under Xvfb) the pages
 // of the real window are saved there.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -23,6 +24,7 @@
 #include "channels/strips/audiochannel.h"
 #include "emulator/emulator.h"
 #include "mainworldcase.h"
+#include "metering/graphs/historygraphitem.h"
 #include "metering/render/minimetergroupitem.h"
 #include "support/layoutcheck.h"
 #include "support/logcapture.h"
@@ -741,6 +743,88 @@ private slots:
         QTRY_VERIFY(mWorld->Shown("utilityPage/showsPage"));
         QVERIFY(mWorld->Shown("showsPage/syncButton"));
         QVERIFY(!mWorld->Item("showsPage/syncButton")->isEnabled());
+
+        QVERIFY(mWorld->Press("logoutButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
+        emulator.Stop();
+    }
+
+    // Against the console emulator with its meters on: input 1 selected,
+    // its compressor switched In from the Dynamics panel under the strips
+    // makes its gain-reduction graph move, red, within a second (at most
+    // 4 dB: the wave's 0 dB top over -6 dB at 3 : 1), and Out again leaves it
+    // grey at 0 dB.
+    void compressorInMovesItsGainReduction()
+    {
+        cConsoleEmulator::sConfig config;
+        config.mEcho = true;
+        config.mMeters = true;
+        cConsoleEmulator emulator(config);
+        QVERIFY(emulator.Start());
+        QQuickWindow* window = OtherChosen();
+        QVERIFY(window);
+        cConnectionInterface* root = cConnectionInterface::Instance();
+        QVERIFY(mWorld->Press("connectButton"));
+        QTRY_VERIFY(mWorld->Shown("addressDialog"));
+        mWorld->Item("addressInput")->forceActiveFocus();
+        for (char c : QByteArray("127.0.0.1"))
+            QTest::keyClick(window, c);
+        QVERIFY(mWorld->Press("addressOk"));
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("processingPage"), 20000);
+        cChannel* input1 = root->channelManager()->inputChannels()->items().at(0);
+        QVERIFY(mWorld->Press("strip_Ip1/selectArea"));
+        QTRY_COMPARE(root->channelManager()->selected()->channel(), input1);
+        QTRY_VERIFY(mWorld->Shown("dynamicsPanel"));
+        QObject* state = mWorld->Find("dynamicsPanel/compState");
+        QVERIFY(state);
+        QCOMPARE(state->property("text").toString(), QString("Comp  (out)"));
+        auto* graph =
+            qobject_cast<cHistoryGraphItem*>(mWorld->Find("dynamicsPanel")->property("compGraph").value<QQuickItem*>());
+        QVERIFY(graph);
+        QVERIFY(graph->historyMeteringDriver());
+        // The samples the graph has taken (each after the graph's own), and
+        // the largest position below the top of 30 dB among those since a
+        // count (-1 for none).
+        int samples = 0;
+        connect(
+            graph->historyMeteringDriver(), &cHistoryMeteringDriver::newData, graph, [&samples] { ++samples; },
+            Qt::QueuedConnection);
+        const auto largestSince = [graph, &samples](int from)
+        {
+            const QList<double>& values = graph->Values();
+            const QList<double> since = values.mid(values.size() - qMin<qsizetype>(samples - from, values.size()));
+            return since.isEmpty() ? -1.0 : *std::max_element(since.begin(), since.end());
+        };
+
+        // Out: a whole turn of the wave (30 messages, 1.2 s) reduces nothing.
+        QTRY_VERIFY_WITH_TIMEOUT(samples >= 30, 5000);
+        QCOMPARE(largestSince(0), 0.0);
+        QCOMPARE(graph->barColor(), QColor(0x80, 0x80, 0x80));
+
+        // In from the panel: the console has it, and the graph moves.
+        const int in = samples;
+        QVERIFY(mWorld->Press("dynamicsPanel/compSwitch"));
+        QTRY_VERIFY_WITH_TIMEOUT(largestSince(in) > 0.0, 1000);
+        QVERIFY(Received(emulator, "13130c00000100"));
+        QTRY_COMPARE(state->property("text").toString(), QString("Comp  (in)"));
+        QCOMPARE(graph->barColor(), QColor(255, 0, 0));
+        const int moving = samples;
+        QTRY_VERIFY_WITH_TIMEOUT(samples >= moving + 30, 5000);
+        QVERIFY(largestSince(moving) > 3.9 / 30);
+        QVERIFY(largestSince(moving) <= 4.0 / 30);
+        Shot(window, "root_dynamics_compressor_in");
+
+        // Out again.
+        QVERIFY(mWorld->Press("dynamicsPanel/compSwitch"));
+        QTRY_VERIFY_WITH_TIMEOUT(!emulator.Dynamics(0).mCompIn, 1000);
+        QVERIFY(Received(emulator, "13130c00000000"));
+        QTRY_COMPARE(state->property("text").toString(), QString("Comp  (out)"));
+        QCOMPARE(graph->barColor(), QColor(0x80, 0x80, 0x80));
+        // From the messages after the two that may have been on their way.
+        const int out = samples + 2;
+        QTRY_VERIFY_WITH_TIMEOUT(samples >= out + 30, 5000);
+        QCOMPARE(largestSince(out), 0.0);
+        Shot(window, "root_dynamics_compressor_out");
 
         QVERIFY(mWorld->Press("logoutButton"));
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
