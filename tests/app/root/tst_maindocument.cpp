@@ -514,7 +514,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("firstTab");
         QTest::addColumn<int>("endTab");
-        QTest::addColumn<int>("fxPreset");      // -1: the unit's program as it starts
+        QTest::addColumn<int>("fxPreset");       // -1: the unit's program as it starts
         QTest::addColumn<QString>("fxProgram");  // the program the preset brings
         for (const char* kind : {"input", "aux", "mainlr"})
         {
@@ -597,19 +597,44 @@ private slots:
                 }
                 // The chosen tab stays in view where the row pages (as wide over
                 // the page as beside the strips).
-                LookAt(window, views,
-                       [this, &tab](const QSize& size)
-                       {
-                           if (size != QSize(1024, 768))
-                               return;
-                           QQuickItem* button = mWorld->Item(qPrintable("tab_" + tab));
-                           QQuickItem* row = mWorld->Item("processingTabs");
-                           QVERIFY(button && row);
-                           QTRY_VERIFY2(layoutcheck::SceneRect(row)
-                                            .adjusted(-0.5, -0.5, 0.5, 0.5)
-                                            .contains(layoutcheck::SceneRect(button)),
-                                        qPrintable(tab));
-                       });
+                LookAt(
+                    window, views,
+                    [this, &tab, menu, fxPreset](const QSize& size)
+                    {
+                        // Over the page, the multiband's crossovers and
+                        // the band's controls read whole above the fold.
+                        if (fxPreset >= 0)
+                        {
+                            menu->setBarPosition(QStringLiteral("bottom"));
+                            QVERIFY(Comes("processingEditor"));
+                            QQuickItem* area = mWorld->Item("fxTab/fxProgramArea");
+                            QVERIFY(area);
+                            QCOMPARE(area->property("contentY").toReal(), 0.0);
+                            for (const char* name :
+                                 {"fxTab/crossover_0", "fxTab/crossover_1", "fxTab/gainStepper", "fxTab/ratioStepper"})
+                            {
+                                QQuickItem* control = mWorld->Item(name);
+                                QVERIFY2(control, name);
+                                QTRY_VERIFY2(
+                                    control->mapToItem(area, QPointF(0, control->height())).y() <= area->height() + 0.5,
+                                    qPrintable(QStringLiteral("%1 at %2x%3: bottom %4 of %5")
+                                                   .arg(name)
+                                                   .arg(size.width())
+                                                   .arg(size.height())
+                                                   .arg(control->mapToItem(area, QPointF(0, control->height())).y())
+                                                   .arg(area->height())));
+                            }
+                        }
+                        if (size != QSize(1024, 768))
+                            return;
+                        QQuickItem* button = mWorld->Item(qPrintable("tab_" + tab));
+                        QQuickItem* row = mWorld->Item("processingTabs");
+                        QVERIFY(button && row);
+                        QTRY_VERIFY2(layoutcheck::SceneRect(row)
+                                         .adjusted(-0.5, -0.5, 0.5, 0.5)
+                                         .contains(layoutcheck::SceneRect(button)),
+                                     qPrintable(tab));
+                    });
                 if (QTest::currentTestFailed())
                     return;
             }
