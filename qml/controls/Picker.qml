@@ -1,6 +1,7 @@
 // A picker over a menu model (cMenuModel / cMenuItemInterfaceModel): one
 // large row per item with its button text and subtext, the model's current
-// item lit.  Tapping an enabled row makes it the model's current index (unless
+// item lit.  A row of a channel names it as the strips do ("Kick (Ip1)"),
+// following a rename.  Tapping an enabled row makes it the model's current index (unless
 // selectOnTap is false: then only `picked` tells the owner, who moves the
 // light itself); the owner moves the light by setting the index itself.
 import QtQuick
@@ -67,6 +68,9 @@ Rectangle {
             id: row
 
             readonly property bool selected: index === picker.currentIndex
+            // The channel of a channel item (null for any other row).
+            readonly property QtObject channel: model.qtObject && model.qtObject.channel ? model.qtObject.channel
+                                                                                     : null
             readonly property bool usable: model.enabled === true
             readonly property alias text: label.text
             readonly property alias subtext: sublabel.text
@@ -105,8 +109,10 @@ Rectangle {
 
                 Text {
                     id: label
+                    // A channel's name is the user's: any length.
+                    readonly property bool mayElide: row.channel !== null
                     width: parent.width
-                    text: model.buttonText || ""
+                    text: row.channel ? Theme.channelLabel(row.channel) : model.buttonText || ""
                     color: row.selected ? Theme.track : Theme.text
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontNormal

@@ -24,12 +24,43 @@ Rectangle {
         font.family: Theme.fontFamily
         font.pixelSize: Theme.fontLarge
     }
+    // A pair of inputs, or a mix named as the strips name it: a named mix
+    // shows its name with the designator under it.
     component LinkButton: TextButton {
+        id: link
         property var item: null
+        readonly property QtObject channel: item && item.channel ? item.channel : null
+        readonly property bool named: channel !== null && channel.displayName !== channel.designator
         width: 96
-        text: item ? item.buttonText : ""
+        text: named ? "" : channel ? channel.designator : item ? item.buttonText : ""
         highlighted: item !== null && item.value !== 0
         enabled: item !== null && item.type >= 0
+        Column {
+            anchors.centerIn: parent
+            width: parent.width - 8
+            visible: link.named
+            Text {
+                objectName: "linkName"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                // A long name takes a smaller size rather than be cut.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 11
+                text: link.named ? link.channel.displayName : ""
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal
+            }
+            Text {
+                objectName: "linkDesignator"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: link.named ? link.channel.designator : ""
+                color: Theme.textDim
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontSmall
+            }
+        }
     }
 
     // The texts of the input pairs the pending selection links that the

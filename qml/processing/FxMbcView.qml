@@ -43,6 +43,10 @@ Item {
 
     implicitWidth: 1000
     implicitHeight: 560
+    // The least height that keeps the band's controls beside the graph and
+    // the crossovers under it whole, with a graph of 150 px.
+    readonly property real minimumHeight: Math.max(topRow.height + Theme.spacing + panel.height,
+                                                   topRow.height + 2 * Theme.spacing + 150 + crossovers.height)
 
     onChosenBandChanged: if (chosenBand >= bandCount) chosenBand = 0
     onBandCountChanged: if (chosenBand >= bandCount) chosenBand = 0
@@ -264,6 +268,9 @@ Item {
                 required property QtObject qtObject
                 x: graph.x + Math.max(0, Math.min(graph.width - width, qtObject.position.x - width / 2))
                 y: graph.y + Math.max(0, Math.min(graph.height - height, qtObject.position.y - height / 2))
+                // On a short graph the +6 and -6 marks would run into
+                // their neighbours: left out, their lines stay.
+                visible: (text !== "+6" && text !== "-6") || graph.plotHeight * 6 / 46 >= height
                 text: qtObject.scaleText
                 color: "white"
                 style: Text.Outline
@@ -271,8 +278,10 @@ Item {
                 font: metrics.font
             }
         }
+        // The unit beside the gain marks, clear of "+12".
         Text {
-            x: graph.x + 4
+            objectName: "mbcGainUnit"
+            x: graph.x + graph.yScaleMargin + 4
             y: graph.y + 2
             text: "dB"
             color: Theme.textDim

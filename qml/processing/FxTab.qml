@@ -163,9 +163,15 @@ Item {
             // The graph of the dynamic EQ or of the multiband compressor.
             Loader {
                 objectName: "fxGraph"
-                width: parent.width
-                // At least the view's own height; the page scrolls below it.
-                height: active && item ? Math.max(item.implicitHeight, programView.height * 0.55) : 0
+                // Clear of the scroll cue at the view's right edge.
+                width: parent.width - programViewCue.width
+                // Its own height, or what the page shows when that is less
+                // (down to the least it needs: `minimumHeight` where it has
+                // one), so that its controls read whole above the fold; the
+                // page scrolls below it.
+                height: !active || !item ? 0
+                        : Math.max(item.minimumHeight !== undefined ? item.minimumHeight : item.implicitHeight,
+                                   programView.height * 0.55, Math.min(item.implicitHeight, programView.height))
                 active: tab.holder !== null && (tab.fxType === FXDriverHolder.DYN_EQ
                                                  || tab.fxType === FXDriverHolder.MULTI_BAND_3
                                                  || tab.fxType === FXDriverHolder.MULTI_BAND_4)

@@ -1,5 +1,6 @@
-// A small stand-in for the channel model's strip object, with the three
-// members menu items use: channelName, channelNameChanged and designator.
+// A small stand-in for the channel model's strip object, with the members
+// menu items and pickers use: channelName, channelNameChanged, designator and
+// displayName (the name, or the designator while the name is empty).
 #pragma once
 
 #include <QObject>
@@ -10,6 +11,7 @@ class cChannel : public QObject
     Q_OBJECT
     Q_PROPERTY(QString channelName READ channelName NOTIFY channelNameChanged)
     Q_PROPERTY(QString designator READ designator CONSTANT)
+    Q_PROPERTY(QString displayName READ displayName NOTIFY channelNameChanged)
 
 public:
     explicit cChannel(const QString& designator, const QString& name = QString(), QObject* parent = nullptr)
@@ -18,6 +20,7 @@ public:
     }
     virtual QString channelName() const { return mName; }
     virtual QString designator() const { return mDesignator; }
+    QString displayName() const { return mName.isEmpty() ? mDesignator : mName; }
     Q_INVOKABLE void setName(const QString& name)
     {
         if (name == mName)

@@ -503,23 +503,33 @@ private slots:
     // sideways shows its arrows.
     // A kind with many tabs walks them in two rows (two entries), the first
     // three and the rest: one row of six tabs took a minute on a busy machine.
+    // The FX return's FX Unit tab is walked again running the four-band and
+    // the three-band compressor, each recalled from its factory preset
+    // ("IEM Glue", "IEM Help"), as its only tab.
     void everyProcessingTabPassesTheLayoutCheck_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("firstTab");
         QTest::addColumn<int>("endTab");
+        QTest::addColumn<int>("fxPreset");       // -1: the unit's program as it starts
+        QTest::addColumn<QString>("fxProgram");  // the program the preset brings
         for (const char* kind : {"input", "aux", "mainlr"})
         {
-            QTest::newRow(kind) << QString::fromLatin1(kind) << 0 << 3;
-            QTest::newRow(qPrintable(QString::fromLatin1(kind) + "_rest")) << QString::fromLatin1(kind) << 3 << 99;
+            QTest::newRow(kind) << QString::fromLatin1(kind) << 0 << 3 << -1 << QString();
+            QTest::newRow(qPrintable(QString::fromLatin1(kind) + "_rest"))
+                << QString::fromLatin1(kind) << 3 << 99 << -1 << QString();
         }
-        QTest::newRow("fxreturn") << QStringLiteral("fxreturn") << 0 << 99;
+        QTest::newRow("fxreturn") << QStringLiteral("fxreturn") << 0 << 99 << -1 << QString();
+        QTest::newRow("fxreturn_mbc4") << QStringLiteral("fxreturn") << 0 << 99 << 66 << QStringLiteral("MultiBC Four");
+        QTest::newRow("fxreturn_mbc3") << QStringLiteral("fxreturn") << 0 << 99 << 67 << QStringLiteral("MultiBCThree");
     }
     void everyProcessingTabPassesTheLayoutCheck()
     {
         QFETCH(QString, kind);
         QFETCH(int, firstTab);
         QFETCH(int, endTab);
+        QFETCH(int, fxPreset);
+        QFETCH(QString, fxProgram);
         QQuickWindow* window = OfflineHome();
         QVERIFY(window);
         cConnectionInterface* root = cConnectionInterface::Instance();
@@ -540,6 +550,21 @@ private slots:
                 continue;
             channels->selected()->setChannelWithStrip(e.channel, false);
             QTRY_COMPARE(channels->selected()->channel(), e.channel);
+            // The FX return's unit (FX return 1: unit 1, index 0) recalls
+            // the factory preset, as the library pop-up would.
+            QString shotKind = QString::fromLatin1(e.name);
+            if (fxPreset >= 0)
+            {
+                root->libraryManager()->recallLibrary(fxPreset, LIB_TYPE_FX, 0);
+                const auto program = [channels]
+                {
+                    QObject* drivers = channels->selected()->channelDrivers();
+                    QObject* fx = drivers ? drivers->property("fxDriverHolder").value<QObject*>() : nullptr;
+                    return fx ? fx->property("progName").toString() : QString();
+                };
+                QTRY_COMPARE_WITH_TIMEOUT(program(), fxProgram, 5000);
+                shotKind = QString::fromLatin1(QTest::currentDataTag());
+            }
             const int tabs = menu->processingTypeList()->count();
             QVERIFY2(tabs > 1, e.name);
             // A row of tabs may page: the tabs before the row's first are
@@ -553,11 +578,13 @@ private slots:
                 QTRY_COMPARE(menu->selectedProcessingIndex(), i);
                 if (i < firstTab)
                     continue;
+                if (fxPreset >= 0 && tab != QLatin1String("FX Unit"))
+                    continue;
                 QList<sView> views;
                 for (const char* bar : {"bottom", "middle"})
                 {
                     const QString name = QStringLiteral("root_tab_%1_%2_%3")
-                                             .arg(e.name, QString(tab).remove(' ').toLower(), QString(bar));
+                                             .arg(shotKind, QString(tab).remove(' ').toLower(), QString(bar));
                     views.append({name, [this, menu, bar]
                                   {
                                       menu->setBarPosition(QString::fromLatin1(bar));
@@ -567,24 +594,53 @@ private slots:
                 }
                 // The chosen tab stays in view where the row pages (as wide over
                 // the page as beside the strips).
-                LookAt(window, views,
-                       [this, &tab](const QSize& size)
-                       {
-                           if (size != QSize(1024, 768))
-                               return;
-                           QQuickItem* button = mWorld->Item(qPrintable("tab_" + tab));
-                           QQuickItem* row = mWorld->Item("processingTabs");
-                           QVERIFY(button && row);
-                           QTRY_VERIFY2(layoutcheck::SceneRect(row)
-                                            .adjusted(-0.5, -0.5, 0.5, 0.5)
-                                            .contains(layoutcheck::SceneRect(button)),
-                                        qPrintable(tab));
-                       });
+                LookAt(
+                    window, views,
+                    [this, &tab, menu, fxPreset](const QSize& size)
+                    {
+                        // Over the page, the multiband's crossovers and
+                        // the band's controls read whole above the fold.
+                        if (fxPreset >= 0)
+                        {
+                            menu->setBarPosition(QStringLiteral("bottom"));
+                            QVERIFY(Comes("processingEditor"));
+                            QQuickItem* area = mWorld->Item("fxTab/fxProgramArea");
+                            QVERIFY(area);
+                            QCOMPARE(area->property("contentY").toReal(), 0.0);
+                            for (const char* name :
+                                 {"fxTab/crossover_0", "fxTab/crossover_1", "fxTab/gainStepper", "fxTab/ratioStepper"})
+                            {
+                                QQuickItem* control = mWorld->Item(name);
+                                QVERIFY2(control, name);
+                                QTRY_VERIFY2(
+                                    control->mapToItem(area, QPointF(0, control->height())).y() <= area->height() + 0.5,
+                                    qPrintable(QStringLiteral("%1 at %2x%3: bottom %4 of %5")
+                                                   .arg(name)
+                                                   .arg(size.width())
+                                                   .arg(size.height())
+                                                   .arg(control->mapToItem(area, QPointF(0, control->height())).y())
+                                                   .arg(area->height())));
+                            }
+                        }
+                        if (size != QSize(1024, 768))
+                            return;
+                        QQuickItem* button = mWorld->Item(qPrintable("tab_" + tab));
+                        QQuickItem* row = mWorld->Item("processingTabs");
+                        QVERIFY(button && row);
+                        QTRY_VERIFY2(layoutcheck::SceneRect(row)
+                                         .adjusted(-0.5, -0.5, 0.5, 0.5)
+                                         .contains(layoutcheck::SceneRect(button)),
+                                     qPrintable(tab));
+                    });
                 if (QTest::currentTestFailed())
                     return;
             }
         }
-        QVERIFY(looked >= 4);
+        // The FX Unit tab alone, over the page and beside the strips.
+        if (fxPreset >= 0)
+            QCOMPARE(looked, 2);
+        else
+            QVERIFY(looked >= 4);
     }
 
     // Offline on a DI-5, also as the application starts again on it: the

@@ -32,7 +32,8 @@ Item {
             compare(rowText(0), "Stereo")
             compare(picker.rowAt(0).subtext, "2 tracks")
             compare(rowText(1), "Multitrack")
-            compare(rowText(2), "Vox")
+            // A channel as the strips name it.
+            compare(rowText(2), "Vox (Input 3)")
             compare(picker.currentIndex, -1)
             verify(!picker.rowAt(0).selected)
         }
@@ -66,7 +67,7 @@ Item {
 
         function test_renamedChannelUpdatesItsRow() {
             owner.renameChannel("Lead")
-            compare(rowText(2), "Lead")
+            compare(rowText(2), "Lead (Input 3)")
             owner.renameChannel("")
             compare(rowText(2), "Input 3")
         }
@@ -75,7 +76,7 @@ Item {
             owner.select(2)
             owner.removeRow(1)
             compare(picker.count, 2)
-            compare(rowText(1), "Vox")
+            compare(rowText(1), "Vox (Input 3)")
             compare(owner.menu.currentIndex, 1)
             verify(picker.rowAt(1).selected)
             // The removed item is deleted on the next turn of the event loop.

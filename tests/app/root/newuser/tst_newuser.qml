@@ -5,7 +5,8 @@ import QtTest
 // the strip settings found without being told (the selected strip's "⋯",
 // the editor's), Reset and Paste asking first with the focus on No and
 // saying afterwards what changed, and the user's names on the meters, the
-// analysers, the AMMs, the ganging and the library pop-up ("Kick (Ip1)").
+// analysers, the AMMs, the ganging, the library pop-up and every picker that
+// lists channels ("Kick (Ip1)").
 TestCase {
     id: test
     name: "NewUser"
@@ -15,6 +16,7 @@ TestCase {
     property var root: null
     property var input1: null
     property var input5: null
+    property var input2: null
 
     function find(item, name) {
         if (!item)
@@ -271,5 +273,110 @@ TestCase {
         verify(title.text.indexOf("Kick (Ip1)") > 0, title.text)
         tap(under(item("libraryPopup"), "closeButton"))
         closeEditor()
+    }
+
+    // The row of a picker that lists the channel, scrolled into view.
+    function pickerRow(picker, channel) {
+        var items = picker.menuModel.items
+        var row = -1
+        for (var i = 0; i < items.count && row < 0; ++i)
+            if (items.get(i).channel === channel)
+                row = i
+        verify(row >= 0, picker.objectName + " lists " + channel.designator)
+        picker.children[0].positionViewAtIndex(row, ListView.Contain)
+        tryVerify(function () { return picker.rowAt(row) !== null }, 2000, picker.objectName)
+        return picker.rowAt(row)
+    }
+    // Input 1 reads as the strips name it, input 2 (no name) by its
+    // designator, and a rename shows at once.
+    function checkPicker(picker) {
+        verify(picker.visible, picker.objectName)
+        compare(pickerRow(picker, input1).text, "Kick (Ip1)", picker.objectName)
+        compare(pickerRow(picker, input2).text, "Ip2", picker.objectName)
+        input1.channelName = "Snare"
+        compare(pickerRow(picker, input1).text, "Snare (Ip1)", picker.objectName)
+        input1.channelName = "Kick"
+        compare(pickerRow(picker, input1).text, "Kick (Ip1)", picker.objectName)
+    }
+
+    // Every picker that lists channels names them as the strips do: the
+    // analyser's channel, a gate's key source, the FX unit's source, a soft
+    // key's and a soft rotary's channel; the stereo mixes of the mixer
+    // configuration show a named mix's name over its designator.
+    function test_4_channelPickersNameChannelsAsTheStripsDo() {
+        input2 = root.channelManager.configuredInputChannels.get(1)
+        compare(input2.displayName, "Ip2")
+
+        // The analyser's channel picker.
+        tap(item("pageButton_Meters"))
+        var meters = waitShown("metersPage")
+        var analyser = under(meters, "analyser0")
+        under(analyser, "channelButton").clicked()  // may lie below the fold
+        checkPicker(under(analyser, "channelPicker"))
+        under(analyser, "channelButton").clicked()
+        verify(!under(analyser, "channelPicker").visible)
+
+        // Input 5's gate keyed from another channel.
+        tap(item("pageButton_Processing"))
+        select(input5)
+        showEditor("Gate")
+        var gate = waitShown("gateTab")
+        checkPicker(under(gate, "scSourcePicker"))
+
+        // FX return 1's unit in an input's insert: the inputs to choose from.
+        select(root.channelManager.fxReturns.get(0))
+        showEditor("FX Unit")
+        var fx = waitShown("fxTab")
+        tap(under(fx, "fxBackPanelView"))
+        waitShown("fxBackPanel")
+        fx.panel.setRouteMode(1)  // Insert, from an input
+        checkPicker(under(fx, "fxSourceChannelPicker"))
+        fx.panel.cancelChanges()
+        tap(under(fx, "fxProgramView"))
+        closeEditor()
+
+        // Soft key 1 muting a channel.
+        tap(item("pageButton_Setup"))
+        waitShown("setupPage")
+        if (shown("setupSubClose"))  // the ganging, left open above
+            tap(item("setupSubClose"))
+        waitShown("softKeysButton").clicked()
+        var keys = waitShown("softKeysPage")
+        keys.selectKey(0)
+        root.softKeyManager.changeType(0, 1)  // Channel Mute
+        checkPicker(under(keys, "valuePicker"))
+        tap(under(keys, "cancelKeys"))
+        tap(item("setupSubClose"))
+
+        // Soft rotary 1 on a channel's main fader.
+        waitShown("softRotariesButton").clicked()
+        var rotaries = waitShown("softRotaryPage")
+        tap(under(rotaries, "rotary_0"))
+        under(rotaries, "typePicker").picked(7)  // Main Level Fader
+        checkPicker(under(rotaries, "subtypePicker"))
+        tap(under(rotaries, "cancelRotaries"))
+        tap(item("setupSubClose"))
+
+        // The stereo mixes: a named aux's name over its designator.
+        waitShown("mixerConfigButton").clicked()
+        var config = waitShown("mixerConfigPage")
+        var aux1 = root.channelManager.configuredAuxChannels.get(0)
+        var mixes = root.mixerConfigManager.mixMenuModel.items
+        var button = null
+        for (var i = 0; i < mixes.count && button === null; ++i)
+            if (mixes.get(i).channel === aux1)
+                button = under(config, "mix_" + i)
+        verify(button !== null)
+        compare(button.text, "Aux1")
+        aux1.channelName = "Vox"
+        compare(under(button, "linkName").text, "Vox")
+        compare(under(button, "linkDesignator").text, "Aux1")
+        verify(under(button, "linkName").visible)
+        compare(button.text, "")
+        compare(layoutCheck.text(config), "")
+        aux1.channelName = ""
+        compare(button.text, "Aux1")
+        verify(!under(button, "linkName").visible)
+        tap(item("setupSubClose"))
     }
 }

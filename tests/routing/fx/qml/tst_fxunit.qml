@@ -323,18 +323,26 @@ Item {
             compare(findChild(findChild(tab, "fxTap" + data.side), "tapBpm").text, data.text)
         }
 
-        // The four-band compressor, at each standard size, over the page
-        // and beside the strips: nothing overlaps or is cut, and where its
-        // crossovers lie below the fold the cue says so.
+        // The four-band and the three-band compressor, at each standard
+        // size, over the page and beside the strips: nothing overlaps, is cut
+        // or elided (every label and value whole), and where its crossovers
+        // lie below the fold the cue says so.
         function test_wholeMultibandAtEachSize_data() {
-            return [{ tag: "over the page", bar: "bottom" }, { tag: "beside the strips", bar: "middle" }]
+            return [{ tag: "four bands over the page", program: 29, name: "MultiBC Four", crossovers: 3, bar: "bottom" },
+                    { tag: "four bands beside the strips", program: 29, name: "MultiBC Four", crossovers: 3,
+                      bar: "middle" },
+                    { tag: "three bands over the page", program: 30, name: "MultiBCThree", crossovers: 2,
+                      bar: "bottom" },
+                    { tag: "three bands beside the strips", program: 30, name: "MultiBCThree", crossovers: 2,
+                      bar: "middle" }]
         }
         function test_wholeMultibandAtEachSize(data) {
-            fxBench.loadProgram(1, 29)
+            fxBench.loadProgram(1, data.program)
             pageMenu.barPosition = data.bar
             const tab = openFxReturn(2)
-            verify(findChild(tab, "crossover_2") !== null)
-            compare(layoutCheck.atSizes(world), "")
+            compare(findChild(tab, "fxProgramName").text, data.name)
+            verify(findChild(tab, "crossover_" + (data.crossovers - 1)) !== null)
+            compare(layoutCheck.strictAtSizes(world), "")
             const area = findChild(tab, "fxProgramArea")
             for (const size of [[1024, 768], [1280, 800], [1920, 1200]]) {
                 world.width = size[0]
