@@ -695,16 +695,9 @@ private slots:
     {
         cConsoleEmulator emulator;  // its own console: box 7, versions 1.6.1
         QVERIFY(emulator.Start());
-        QQuickWindow* window = OtherChosen();
+        QQuickWindow* window = ConnectedToTheEmulator();
         QVERIFY(window);
         cConnectionInterface* root = cConnectionInterface::Instance();
-        QVERIFY(mWorld->Press("connectButton"));
-        QTRY_VERIFY(mWorld->Shown("addressDialog"));
-        mWorld->Item("addressInput")->forceActiveFocus();
-        for (char c : QByteArray("127.0.0.1"))
-            QTest::keyClick(window, c);
-        QVERIFY(mWorld->Press("addressOk"));
-        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("processingPage"), 20000);
         cChannel* input1 = root->channelManager()->inputChannels()->items().at(0);
 
         // Input 1's settings from its name: a tap selects, another opens.
@@ -817,16 +810,9 @@ private slots:
         config.mMeters = true;
         cConsoleEmulator emulator(config);
         QVERIFY(emulator.Start());
-        QQuickWindow* window = OtherChosen();
+        QQuickWindow* window = ConnectedToTheEmulator();
         QVERIFY(window);
         cConnectionInterface* root = cConnectionInterface::Instance();
-        QVERIFY(mWorld->Press("connectButton"));
-        QTRY_VERIFY(mWorld->Shown("addressDialog"));
-        mWorld->Item("addressInput")->forceActiveFocus();
-        for (char c : QByteArray("127.0.0.1"))
-            QTest::keyClick(window, c);
-        QVERIFY(mWorld->Press("addressOk"));
-        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("processingPage"), 20000);
         cChannel* input1 = root->channelManager()->inputChannels()->items().at(0);
         QVERIFY(mWorld->Press("strip_Ip1/selectArea"));
         QTRY_COMPARE(root->channelManager()->selected()->channel(), input1);
@@ -1142,6 +1128,21 @@ private:
     }
     // The login page of a fresh start with "Other..." chosen; null when it
     // did not come.
+    // "Other..." chosen, 127.0.0.1 typed into the address dialog as a user
+    // types it, and the processing page shown: the window, else null.
+    QQuickWindow* ConnectedToTheEmulator()
+    {
+        QQuickWindow* window = OtherChosen();
+        if (!window || !mWorld->Press("connectButton") ||
+            !QTest::qWaitFor([&] { return mWorld->Shown("addressDialog"); }))
+            return nullptr;
+        mWorld->Item("addressInput")->forceActiveFocus();
+        for (char c : QByteArray("127.0.0.1"))
+            QTest::keyClick(window, c);
+        const bool shown =
+            mWorld->Press("addressOk") && QTest::qWaitFor([&] { return mWorld->Shown("processingPage"); }, 20000);
+        return shown ? window : nullptr;
+    }
     QQuickWindow* OtherChosen()
     {
         QSettings().setValue("EULAAccepted", true);
