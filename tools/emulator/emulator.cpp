@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -30,22 +31,27 @@ public:
 
     bool Open()
     {
+        // A console answers on its own network, never through a proxy.
         mServer = new QTcpServer(this);
+        mServer->setProxy(QNetworkProxy::NoProxy);
         connect(mServer, &QTcpServer::newConnection, this, &cEmulatorCore::Accept);
         if (!mServer->listen(mConfig.mAddress, mConfig.mTcpPort))
             return false;
 
         mUdp = new QUdpSocket(this);
+        mUdp->setProxy(QNetworkProxy::NoProxy);
         if (!mUdp->bind(mConfig.mAddress, mConfig.mUdpPort))
             return false;
         connect(mUdp, &QUdpSocket::readyRead, this, &cEmulatorCore::ReadUdp);
 
         mOtherUdp = new QUdpSocket(this);
+        mOtherUdp->setProxy(QNetworkProxy::NoProxy);
         mOtherUdp->bind(mConfig.mAddress, 0);
 
         if (mConfig.mDiscovery)
         {
             mDiscovery = new QUdpSocket(this);
+            mDiscovery->setProxy(QNetworkProxy::NoProxy);
             if (!mDiscovery->bind(QHostAddress(QHostAddress::AnyIPv4), 51320))
                 return false;
             connect(mDiscovery, &QUdpSocket::readyRead, this, &cEmulatorCore::ReadDiscovery);

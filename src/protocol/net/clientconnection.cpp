@@ -4,6 +4,7 @@
 #include "protocol/net/unitfinder.h"
 #include "protocol/wire/log.h"
 
+#include <QNetworkProxy>
 #include <QTcpSocket>
 
 #include <algorithm>
@@ -201,6 +202,9 @@ cClientConnectionThreadWorker::~cClientConnectionThreadWorker()
 void cClientConnectionThreadWorker::InitOnThread()
 {
     mSocket = new QTcpSocket(this);
+    // The console is on the local network: never through a proxy the
+    // machine may be set up with (it would refuse or break the links).
+    mSocket->setProxy(QNetworkProxy::NoProxy);
     connect(mSocket, &QTcpSocket::connected, this, &cClientConnectionThreadWorker::TCPSocketConnected);
     connect(mSocket, &QTcpSocket::errorOccurred, this, &cClientConnectionThreadWorker::TCPSocketError);
 

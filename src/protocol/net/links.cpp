@@ -6,6 +6,7 @@
 #include "protocol/wire/log.h"
 
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QTcpSocket>
 
 #include <exception>
@@ -220,6 +221,7 @@ void cTCPConnection::Close(bool closeSocket)
 
 cUDPConnection::cUDPConnection(const QHostAddress& peer) : mPeerAddress(peer)
 {
+    mSocket.setProxy(QNetworkProxy::NoProxy);
     mSocket.bind(QHostAddress(QHostAddress::Any), 0);
     connect(&mSocket, &QUdpSocket::readyRead, this, &cUDPConnection::ReadPendingDatagrams);
     mLocalPort = mSocket.localPort();

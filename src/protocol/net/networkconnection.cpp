@@ -158,6 +158,13 @@ void cNetworkConnection::UninitialiseLostComms()
     if ((gone.receiver == nullptr) != (gone.sender == nullptr))
         LOG_ERROR("Inconsistent state: %s,  %s", gone.receiver ? "Reciever Present" : "Reciever Null",
                   gone.sender ? "Sender Present" : "Sender Null");
+    // A link's thread holds a controller only for the moment it signals it
+    // (NoteMessageReceived, UDPLinkReady), and no new copy can be taken now.
+    // Wait for those copies to go, so that the controllers and their threads
+    // end here on the main thread: ended in the link's thread, a controller
+    // would be destroyed while its queued reports are delivered here.
+    while (gone.receiver.use_count() > 1 || gone.sender.use_count() > 1)
+        QThread::yieldCurrentThread();
     // The receiver first, as before; each waits for its thread.
     gone.receiver.reset();
     gone.sender.reset();

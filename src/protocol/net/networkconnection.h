@@ -48,8 +48,8 @@ public:
     void InitialiseLostComms(int periodMs = kHeartbeatPeriodMs);
     void UninitialiseLostComms();
     // The receiving heartbeat's controller while the threads run (null
-    // otherwise), for whoever watches it.
-    std::shared_ptr<cLostCommsReceiverController> LostCommsReceiver() { return LostCommsControllers().receiver; }
+    // otherwise), for whoever watches it; valid until UninitialiseLostComms.
+    cLostCommsReceiverController* LostCommsReceiver() { return LostCommsControllers().receiver.get(); }
 
     // Connection slot (main thread).
     bool AcquireConnection();

@@ -2,6 +2,7 @@
 
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QNetworkProxy>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUdpSocket>
@@ -62,6 +63,7 @@ cUnitFinder::cUnitFinder(const QString& name, QObject* parent) : QObject(parent)
             if (ip.isNull() || !ok || v4 == 0 || ip == QHostAddress(QHostAddress::LocalHost))
                 continue;
             auto* socket = new QUdpSocket(this);
+            socket->setProxy(QNetworkProxy::NoProxy);
             if (socket->bind(ip, 0))
                 mSockets.append(socket);
             else
@@ -312,6 +314,7 @@ cFindMe::cFindMe(const QString& query, const QString& answer, QObject* parent) :
 {
     SetAnswer(answer);
     mSocket = new QUdpSocket(this);
+    mSocket->setProxy(QNetworkProxy::NoProxy);
     connect(mSocket, &QUdpSocket::readyRead, this, &cFindMe::UDPRead);
     mSocket->bind(QHostAddress(QHostAddress::Any), kUnitFinderPort);
 }

@@ -196,7 +196,7 @@ private slots:
         QVERIFY(receiver);
         int told = 0;
         const QMetaObject::Connection c = connect(
-            receiver.get(), &cLostCommsReceiverController::ConnectionClosedSignal, this,
+            receiver, &cLostCommsReceiverController::ConnectionClosedSignal, this,
             [&]
             {
                 ++told;
@@ -208,6 +208,33 @@ private slots:
         disconnect(c);
         QCOMPARE(told, 1);
         Net()->UninitialiseLostComms();
+    }
+
+    // The heartbeat's threads end on the main thread, also when a link's
+    // thread is signalling the receiver as they are stopped.
+    void heartbeatEndsOnTheMainThreadWhileALinkSignalsIt()
+    {
+        Net()->InitialiseLostComms();
+        cLostCommsReceiverController* receiver = Net()->LostCommsReceiver();
+        QVERIFY(receiver);
+        std::atomic<bool> signalling{false};
+        QThread* const main = QThread::currentThread();
+        std::atomic<int> endedOnMain{-1};  // -1: not ended yet
+        connect(
+            receiver, &cLostCommsReceiverController::ReceivedMessageSignal, receiver,
+            [&]
+            {
+                signalling = true;
+                QThread::msleep(200);  // on purpose: the link's thread is slow to let go
+            },
+            Qt::DirectConnection);
+        connect(receiver, &QObject::destroyed, [&] { endedOnMain = QThread::currentThread() == main ? 1 : 0; });
+        std::thread link([this] { Net()->NoteMessageReceived(); });
+        const auto joinLink = qScopeGuard([&] { link.join(); });
+        QVERIFY(QTest::qWaitFor([&] { return signalling.load(); }, 2000));
+        Net()->UninitialiseLostComms();
+        QVERIFY(QTest::qWaitFor([&] { return endedOnMain.load() != -1; }, 2000));
+        QCOMPARE(endedOnMain.load(), 1);
     }
 
     // --- host text ---------------------------------------------------------
@@ -449,6 +476,39 @@ private slots:
         const QList<sEmulatorFrame> frames = mEmulator->Frames();
         QCOMPARE(frames.last().mRaw, Bytes({0xF7, kDest, kDest, kParam, 3, 0, 0x22, 0x11}));
         QCOMPARE(mEmulator->TcpFramesReceived(), before + 1);
+    }
+
+    // A console on the local network is reached directly, whatever proxy the
+    // machine is set up with: the control link, the port exchange and the
+    // data link all go straight to the console's address.
+    void consoleReachedDirectlyWhateverTheProxy_data()
+    {
+        QTest::addColumn<QByteArray>("proxy");  // nothing listens on its port
+        QTest::newRow("http") << QByteArray("http://127.0.0.1:9");
+        QTest::newRow("socks, also for datagrams") << QByteArray("socks5://127.0.0.1:9");
+    }
+    void consoleReachedDirectlyWhateverTheProxy()
+    {
+        QFETCH(QByteArray, proxy);
+        const QString address = QStringLiteral("10.253.0.1");
+        if (!RunIp({"addr", "add", address + "/32", "dev", "lo"}))
+            QSKIP("cannot add an address in the test's network namespace (not run under NETNS?)");
+        const auto dropAddress = qScopeGuard([&] { RunIp({"addr", "del", address + "/32", "dev", "lo"}); });
+        qputenv("http_proxy", proxy);
+        const auto dropProxy = qScopeGuard([] { qunsetenv("http_proxy"); });
+
+        cConsoleEmulator::sConfig config;
+        config.mAddress = QHostAddress(address);
+        cConsoleEmulator console(config);
+        QVERIFY(console.Start());
+        QSignalSpy connected(Net(), &cNetworkConnection::SocketConnected);
+        QVERIFY(Net()->AcquireConnection(address.toStdString()));
+        QVERIFY(connected.wait(5000));
+        QCOMPARE(connected[0][0].toBool(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(console.AppUdpPort() != 0, 3000);
+        console.SendUdp(cConsoleEmulator::ParamFrame(kDest, kParam, 2, 0, 7));
+        QVERIFY(WaitForRecorded(1));
+        QCOMPARE(mRecorder->messages()[0], Bytes({kDest, kDest, kParam, 2, 0, 7, 0}));
     }
 
     // --- ends of a connection -----------------------------------------------

@@ -4,7 +4,9 @@
 #include "support/logcapture.h"
 
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -49,7 +51,8 @@ bool Reply(QUdpSocket* finderSocket, const QString& from, const QByteArray& payl
 
 QByteArray AskFindMe(const QByteArray& query, int waitMs)
 {
-    QUdpSocket asker;
+    QUdpSocket asker;  // another machine: never through a proxy
+    asker.setProxy(QNetworkProxy::NoProxy);
     asker.bind(QHostAddress(QHostAddress::LocalHost), 0);
     asker.writeDatagram(query, QHostAddress(QHostAddress::LocalHost), kUnitFinderPort);
     if (!QTest::qWaitFor([&asker] { return asker.hasPendingDatagrams(); }, waitMs))
@@ -423,6 +426,28 @@ private slots:
         delete multi;
         QCOMPARE(lost.count(), 0);
         QCOMPARE(finderLost.count(), 0);
+    }
+
+    // Discovery stays on the local network whatever proxy the machine is set
+    // up with (nothing listens on the proxy's port): the finder binds its
+    // address and the responder answers.
+    void discoveryWhateverTheProxy()
+    {
+        const QHostAddress address(QStringLiteral("10.253.0.2"));
+        if (!RunIp({"addr", "add", address.toString() + "/32", "dev", "lo"}))
+            QSKIP("cannot add an address inside the test's network namespace (not run under NETNS?)");
+        const auto dropAddress = qScopeGuard([&] { RunIp({"addr", "del", address.toString() + "/32", "dev", "lo"}); });
+        qputenv("http_proxy", "socks5://127.0.0.1:9");
+        const auto dropProxy = qScopeGuard([] { qunsetenv("http_proxy"); });
+
+        cFindMe responder(kQuery, QStringLiteral("Stage Left"));
+        QCOMPARE(AskFindMe("KX Find", 2000), QByteArray("Stage Left\0", 11));
+        cUnitFinder finder(kQuery, nullptr);
+        QStringList bound;
+        for (const QUdpSocket* socket : finder.findChildren<QUdpSocket*>())
+            if (socket->state() == QAbstractSocket::BoundState)
+                bound << socket->localAddress().toString();
+        QVERIFY2(bound.contains(address.toString()), qPrintable(bound.join(QLatin1Char(' '))));
     }
 };
 
