@@ -44,7 +44,9 @@ public:
     static void InstallFactory();
 
     // Heartbeat threads (main thread).  The period is 1000 ms in the
-    // application; tests may shorten it.
+    // application; tests may shorten it.  Uninitialising waits for a link
+    // still signalling a controller to let go of it, so it is never called
+    // from a slot run directly by a controller's signal.
     void InitialiseLostComms(int periodMs = kHeartbeatPeriodMs);
     void UninitialiseLostComms();
     // The receiving heartbeat's controller while the threads run (null
