@@ -30,15 +30,19 @@ bool OnMainThread()
 
 cNetworkConnection* cNetworkConnection::Instance()
 {
-    QMutexLocker access(&gAccessMutex);
-    if (!gInstanceValid)
     {
-        LOG_ERROR("Network Connection access after destruction");
-        return nullptr;
+        QMutexLocker access(&gAccessMutex);
+        if (!gInstanceValid)
+        {
+            LOG_ERROR("Network Connection access after destruction");
+            return nullptr;
+        }
+        if (gInstance)
+            return gInstance;
     }
-    if (gInstance)
-        return gInstance;
+    // Creation, then access: the order DeleteInstance takes them in.
     QMutexLocker creation(&gCreationMutex);
+    QMutexLocker access(&gAccessMutex);
     if (gInstance)
         return gInstance;
     if (!OnMainThread())
