@@ -124,8 +124,8 @@ public:
         QUdpSocket* socket = otherPort ? mOtherUdp : mUdp;
         if (socket)
         {
-            socket->writeDatagram(bytes, mAppAddress, mAppUdpPort);
             mOwner->mLastSentNs = cConsoleEmulator::NowNs();
+            socket->writeDatagram(bytes, mAppAddress, mAppUdpPort);
         }
     }
 
@@ -222,8 +222,8 @@ private:
     {
         if (mOwner->mSilent || mAppUdpPort == 0 || !mUdp)
             return;
-        mUdp->writeDatagram(cConsoleEmulator::HeartbeatFrame(), mAppAddress, mAppUdpPort);
         mOwner->mLastSentNs = cConsoleEmulator::NowNs();
+        mUdp->writeDatagram(cConsoleEmulator::HeartbeatFrame(), mAppAddress, mAppUdpPort);
         ++mOwner->mHeartbeatsSent;
     }
 
@@ -233,8 +233,8 @@ private:
     {
         if (!mOwner->mMetersOn || mOwner->mSilent || mClients.isEmpty() || mAppUdpPort == 0 || !mUdp)
             return;
-        mUdp->writeDatagram(mOwner->NextMeterFrame(), mAppAddress, mAppUdpPort);
         mOwner->mLastSentNs = cConsoleEmulator::NowNs();
+        mUdp->writeDatagram(mOwner->NextMeterFrame(), mAppAddress, mAppUdpPort);
         ++mOwner->mMeterFramesSent;
     }
 

@@ -127,7 +127,8 @@ public:
     uint64_t HeartbeatsSent() const { return mHeartbeatsSent.load(); }
     uint64_t DiscoveryAnswers() const { return mDiscoveryAnswers.load(); }
     uint64_t MeterFramesSent() const { return mMeterFramesSent.load(); }
-    // When the emulator last sent anything on either link (NowNs; 0: never).
+    // When the emulator last sent anything on either link (NowNs; 0: never),
+    // stamped before a datagram leaves, so never after the other side has it.
     int64_t LastSentNs() const { return mLastSentNs.load(); }
     static int64_t NowNs();
 

@@ -5,6 +5,21 @@
 
 #include <QTimer>
 
+namespace
+{
+
+// Both sides count whole periods, so the period must hold: Qt's default
+// (coarse) timer may fire up to 5 % early on every period here (measured 950
+// ms), which gave the loss 4.8 s after the last message instead of 5 to 6 s.
+QTimer* NewHeartbeatTimer(QObject* parent)
+{
+    auto* timer = new QTimer(parent);
+    timer->setTimerType(Qt::PreciseTimer);
+    return timer;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Sender
 
@@ -12,7 +27,7 @@ cLostCommsSenderWorker::cLostCommsSenderWorker(int periodMs) : mPeriodMs(periodM
 
 void cLostCommsSenderWorker::InitOnThread()
 {
-    auto* timer = new QTimer(this);
+    QTimer* timer = NewHeartbeatTimer(this);
     connect(timer, &QTimer::timeout, this, &cLostCommsSenderWorker::TimerFired);
     timer->start(mPeriodMs);
 }
@@ -55,7 +70,7 @@ cLostCommsReceiverWorker::cLostCommsReceiverWorker(int periodMs) : mPeriodMs(per
 
 void cLostCommsReceiverWorker::InitOnThread()
 {
-    auto* timer = new QTimer(this);
+    QTimer* timer = NewHeartbeatTimer(this);
     connect(timer, &QTimer::timeout, this, &cLostCommsReceiverWorker::TimerFired);
     timer->start(mPeriodMs);
 }

@@ -501,11 +501,14 @@ private slots:
         config.mAddress = QHostAddress(address);
         cConsoleEmulator console(config);
         QVERIFY(console.Start());
+        Net()->InitialiseLostComms();
         QSignalSpy connected(Net(), &cNetworkConnection::SocketConnected);
         QVERIFY(Net()->AcquireConnection(address.toStdString()));
         QVERIFY(connected.wait(5000));
         QCOMPARE(connected[0][0].toBool(), true);
-        QTRY_VERIFY_WITH_TIMEOUT(console.AppUdpPort() != 0, 3000);
+        // The application's heartbeat reaches the console's UDP port, so the
+        // port exchange is done both ways; then a datagram comes back.
+        QTRY_VERIFY_WITH_TIMEOUT(!console.FramesOfType(5, sEmulatorFrame::LINK_UDP).isEmpty(), 3000);
         console.SendUdp(cConsoleEmulator::ParamFrame(kDest, kParam, 2, 0, 7));
         QVERIFY(WaitForRecorded(1));
         QCOMPARE(mRecorder->messages()[0], Bytes({kDest, kDest, kParam, 2, 0, 7, 0}));
@@ -720,9 +723,10 @@ private slots:
         QVERIFY(lostNs != 0 && lostNs <= disconnectedNs);
         const qint64 ms = (lostNs - lastNs) / 1000000;
         qInfo("lost communication %lld ms after the console's last message", static_cast<long long>(ms));
-        // Between 5 and 6 s by the count; the bounds leave room for the coarse
-        // 1000 ms timers' slack and for the queued report reaching this thread.
-        QVERIFY2(ms >= 4900 && ms <= 6300, qPrintable(QString::number(ms)));
+        // Between 5 and 6 s by the count: the lower bound allows for timers
+        // kept in whole milliseconds (measured 4999), the upper one for the
+        // queued report reaching this thread.
+        QVERIFY2(ms >= 4998 && ms <= 6300, qPrintable(QString::number(ms)));
         QCOMPARE(disconnected[0][0].toString(), kLocal);
         QCOMPARE(disconnected[0][1].toBool(), false);
         QCOMPARE(disconnected[0][2].toInt(), -1);
