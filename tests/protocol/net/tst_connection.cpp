@@ -220,15 +220,18 @@ private slots:
         std::atomic<bool> signalling{false};
         QThread* const main = QThread::currentThread();
         std::atomic<int> endedOnMain{-1};  // -1: not ended yet
+        QObject watcher;                   // the connections end with this function
         connect(
-            receiver, &cLostCommsReceiverController::ReceivedMessageSignal, receiver,
+            receiver, &cLostCommsReceiverController::ReceivedMessageSignal, &watcher,
             [&]
             {
                 signalling = true;
                 QThread::msleep(200);  // on purpose: the link's thread is slow to let go
             },
             Qt::DirectConnection);
-        connect(receiver, &QObject::destroyed, [&] { endedOnMain = QThread::currentThread() == main ? 1 : 0; });
+        connect(
+            receiver, &QObject::destroyed, &watcher, [&] { endedOnMain = QThread::currentThread() == main ? 1 : 0; },
+            Qt::DirectConnection);
         std::thread link([this] { Net()->NoteMessageReceived(); });
         const auto joinLink = qScopeGuard([&] { link.join(); });
         QVERIFY(QTest::qWaitFor([&] { return signalling.load(); }, 2000));
