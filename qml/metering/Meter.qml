@@ -18,6 +18,10 @@ Item {
     property int minDb: -7680
     property int maxDb: 4608
     property real radius: Theme.radius
+    // A gain-reduction meter: the reduction (the driver's gain below 0 dB)
+    // hangs from the top, 0 to `reductionRange` dB.
+    property bool reduction: false
+    property int reductionRange: 20
 
     // What the mask is drawn for, in 1/256 dB.
     readonly property int currentDb: clip.currentDb
@@ -27,25 +31,32 @@ Item {
     implicitWidth: 16
     implicitHeight: 200
 
-    MeterGradient {
-        id: background
+    // Turned upside down for a reduction, whose scale runs from 0 dB up.
+    Item {
         anchors.fill: parent
-        radius: meter.radius
-        antialiasing: false
-        minDb: meter.minDb
-        maxDb: meter.maxDb
-    }
+        rotation: meter.reduction ? 180 : 0
 
-    MeterClipItem {
-        id: clip
-        objectName: "clip"
-        anchors.fill: parent
-        minDb: meter.minDb
-        maxDb: meter.maxDb
-        currentDb: meter.metersEnabled && meter.visible && meter.driver
-                   ? meter.driver.gain + meter.offsetDb : meter.minDb
-        color: Qt.rgba(0, 0, 0, Theme.meterClipOpacity)
-        radius: background.radius
-        antialiasing: false
+        MeterGradient {
+            id: background
+            anchors.fill: parent
+            radius: meter.radius
+            antialiasing: false
+            minDb: meter.reduction ? 0 : meter.minDb
+            maxDb: meter.reduction ? meter.reductionRange * 256 : meter.maxDb
+        }
+
+        MeterClipItem {
+            id: clip
+            objectName: "clip"
+            anchors.fill: parent
+            minDb: background.minDb
+            maxDb: background.maxDb
+            currentDb: !meter.metersEnabled || !meter.visible || !meter.driver ? background.minDb
+                       : meter.reduction ? (meter.driver.gain <= -32767 ? 0 : -meter.driver.gain)
+                       : meter.driver.gain + meter.offsetDb
+            color: Qt.rgba(0, 0, 0, Theme.meterClipOpacity)
+            radius: background.radius
+            antialiasing: false
+        }
     }
 }

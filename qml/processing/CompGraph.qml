@@ -24,7 +24,11 @@ Item {
 
     readonly property QtObject thresholdDriver: holder ? holder.thresholdDriver : null
     readonly property QtObject ratioDriver: holder ? holder.ratioDriver : null
-    readonly property QtObject makeUpGainDriver: holder ? holder.makeUpGainDriver : null
+    // The gain its make-up handle writes (the model's own: the manual
+    // models' make-up gain, the others' signed gain) and its lowest value
+    // in dB; the highest is +18 dB.
+    property QtObject makeUpGainDriver: holder ? holder.makeUpGainDriver : null
+    property real minMakeUpDb: 0
     readonly property QtObject softKneeDriver: holder ? holder.softKneeDriver : null
 
     signal actionDoubleClicked()
@@ -71,8 +75,8 @@ Item {
     }
     function dragMakeUpGain(y) {
         const range = backEnd.maxDB - backEnd.minDB
-        let gain = ((1 - y / height) * range + backEnd.minMakeupGainDB - backEnd.makeupGainDragOffset) * 256
-        gain = Math.max(backEnd.minMakeupGainDB * 256, Math.min(backEnd.maxMakeupGainDB * 256, gain))
+        let gain = ((1 - y / height) * range - backEnd.makeupGainDragOffset) * 256
+        gain = Math.max(minMakeUpDb * 256, Math.min(backEnd.maxMakeupGainDB * 256, gain))
         const code = Math.floor(gain) + 0x8000
         if (makeUpGainDriver && makeUpGainDriver.value !== code)
             makeUpGainDriver.value = code
@@ -94,6 +98,8 @@ Item {
                  2.25, 2.5, 2.75, 3.0, 3.25, 3.5, 3.75, 4.0, 4.25, 4.5, 4.75, 5.0, 5.25, 5.5, 5.75, 6.0, 7.0,
                  8.0, 10.0, 12.0, 16.0, 20.0, 40.0, 60.0]
         threshold: graph.thresholdDriver ? (graph.thresholdDriver.value - 0x8000) / 256 : -20
+        // Every model's gain shows; the drag keeps to the model's own.
+        minMakeupGainDB: -18
         makeUpGain: graph.makeUpGainDriver ? (graph.makeUpGainDriver.value - 0x8000) / 256 : 0
         ratioIndex: graph.ratioDriver ? graph.ratioDriver.value : 10
         softKnee: graph.softKneeDriver ? graph.softKneeDriver.value !== 0 : false

@@ -14,21 +14,32 @@ Item {
     // The channel edited: its compressor in switch is a driver of the strip.
     property QtObject channel: null
     readonly property int model: holder && holder.typeDriver ? holder.typeDriver.value : 0
-    // The models set by threshold and ratio draw the transfer curve.
-    readonly property bool curveModel: [0, 1, 9].indexOf(model) >= 0
+    // The models that keep a threshold (a gain code) and a ratio draw the
+    // transfer curve; its handles write threshold, ratio and the model's
+    // gain.  The Bus model's threshold is a step, not a level: it has no
+    // curve, only its knobs.
+    readonly property bool curveModel: model >= CompDriverHolder.COMP_TYPE_MANUAL_PEAK
+                                       && model <= CompDriverHolder.COMP_TYPE_16_VU
+    readonly property bool ratioModel: curveModel || model === CompDriverHolder.COMP_TYPE_BUS
+    // The manual models' make-up gain (0 to +18 dB); the others of the
+    // curve have a signed gain (-18 to +18 dB).
+    readonly property bool manualModel: model <= CompDriverHolder.COMP_TYPE_MANUAL_RMS
     // Each model's controls: label, holder property, unit of the value
     // ("dB" gain code, "time" time code, "scale7" a vintage knob's 1 to 7,
-    // "switch" an on/off button, else the raw value).  The non-linear
-    // drivers keep their own position.
+    // "step" one of the model's numbered steps, "switch" an on/off button,
+    // else the raw value) and, where the model gives the parameter a range
+    // of its own, [min, max].  The non-linear drivers keep their own
+    // position.
     readonly property var controls: {
         switch (model) {
         case CompDriverHolder.COMP_TYPE_OPTO:
-            return [["Attack", "optoAttackStateDriver"], ["Recovery", "optoRecoveryStateDriver"],
+            return [["Threshold", "thresholdDriver", "dB"],
+                    ["Attack", "optoAttackStateDriver"], ["Recovery", "optoRecoveryStateDriver"],
                     ["Burn", "optoBurnDriver", "switch"], ["Transient", "optoTransientDriver", "switch"],
                     ["Gain", "signedGainDriver", "dB"]]
         case CompDriverHolder.COMP_TYPE_16T:
         case CompDriverHolder.COMP_TYPE_16_VU:
-            return [["Gain", "signedGainDriver", "dB"]]
+            return [["Threshold", "thresholdDriver", "dB"], ["Gain", "signedGainDriver", "dB"]]
         case CompDriverHolder.COMP_TYPE_DUCKER:
             return [["Threshold", "duckerThresholdDriver", "dB"], ["Depth", "duckerDepthDriver", "dB"],
                     ["Attack", "duckerAttackDriver", "time"], ["Hold", "duckerHoldDriver", "time"],
@@ -43,11 +54,13 @@ Item {
                     ["Release", "nonLinearDynaReleaseDriver", "time"],
                     ["Detector", "dynaDetectorDriver", "switch"], ["Gain", "signedGainDriver", "dB"]]
         case CompDriverHolder.COMP_TYPE_LEVEL_AMP:
-            return [["Peak", "levelAmpPeakDriver"], ["Limit", "levelAmpLimitDriver"], ["R37", "r37Driver"]]
+            // Its gain is the make-up parameter, 0 to 100 on this model.
+            return [["Gain", "makeUpGainDriver", "", [0, 100]], ["Peak", "levelAmpPeakDriver"],
+                    ["Limit", "levelAmpLimitDriver"], ["R37", "r37Driver"], ["A/B", "a76ABStateDriver", "switch"]]
         case CompDriverHolder.COMP_TYPE_BUS:
             // Threshold, attack and release are steps of the model.
-            return [["Threshold", "thresholdDriver"], ["Attack", "attackDriver"], ["Release", "releaseDriver"],
-                    ["Make-up", "makeUpGainDriver", "dB"]]
+            return [["Threshold", "thresholdDriver", "step", [0, 120]], ["Attack", "attackDriver", "step", [0, 5]],
+                    ["Release", "releaseDriver", "step", [0, 4]], ["Make-up", "makeUpGainDriver", "dB"]]
         default:
             return [["Threshold", "thresholdDriver", "dB"], ["Attack", "attackDriver", "time"],
                     ["Release", "releaseDriver", "time"], ["Make-up", "makeUpGainDriver", "dB"]]
@@ -119,11 +132,15 @@ Item {
                         required property var modelData
                         readonly property QtObject face: tab.holder ? tab.holder[modelData[1]] : null
                         readonly property bool nonLinear: modelData[1].indexOf("nonLinear") === 0
+                        readonly property var range: modelData.length > 3 ? modelData[3] : null
                         objectName: "comp_" + modelData[1]
                         label: modelData[0]
                         driver: nonLinear ? null : face
                         positionDriver: nonLinear ? face : null
+                        min: range ? range[0] : driver ? driver.min() : 0
+                        max: range ? range[1] : driver ? driver.max() : 100
                         valueText: !face ? ""
+                                   : modelData[2] === "step" ? Units.stepText(face.value, range[1])
                                    : Units.valueText(modelData[2], nonLinear ? face.getUWORDValueForFloatValue(face.floatValue)
                                                                              : face.value, position)
                     }
@@ -132,7 +149,7 @@ Item {
                 // graph.
                 Rotary {
                     objectName: "compRatio"
-                    visible: tab.curveModel
+                    visible: tab.ratioModel
                     label: "Ratio"
                     driver: tab.holder ? tab.holder.ratioDriver : null
                     min: 0
@@ -152,7 +169,7 @@ Item {
                 }
                 ValueButton {
                     objectName: "compSoftKnee"
-                    visible: tab.curveModel || tab.model === CompDriverHolder.COMP_TYPE_16T
+                    visible: tab.manualModel || tab.model === CompDriverHolder.COMP_TYPE_16T
                     width: 140
                     text: "Soft knee"
                     driver: tab.holder ? tab.holder.softKneeDriver : null
@@ -163,7 +180,7 @@ Item {
                 id: ratioText
                 objectName: "compRatioText"
                 anchors { left: parent.left; top: knobs.bottom; topMargin: Theme.spacing }
-                visible: tab.curveModel
+                visible: tab.ratioModel
                 readonly property int index: tab.holder && tab.holder.ratioDriver ? tab.holder.ratioDriver.value : -1
                 text: tab.holder && index >= 0 && index < tab.holder.ratioCount ? "Ratio " + tab.holder.ratioStrings[index] : ""
                 color: Theme.text
@@ -178,6 +195,11 @@ Item {
                           topMargin: 6; rightMargin: Theme.spacing }
                 visible: tab.curveModel
                 holder: tab.holder
+                // The model's own gain: the manual models' make-up, the
+                // others' signed gain.
+                makeUpGainDriver: !tab.holder ? null
+                                  : tab.manualModel ? tab.holder.makeUpGainDriver : tab.holder.signedGainDriver
+                minMakeUpDb: tab.manualModel ? 0 : -18
             }
 
             Row {
@@ -186,24 +208,33 @@ Item {
                 anchors { right: side.left; top: models.bottom; bottom: parent.bottom; topMargin: Theme.spacing
                           rightMargin: Theme.spacing }
                 spacing: 6
+                // A stereo channel meters its two sides, a mono channel its
+                // level; the gain reduction hangs from the top, read on the
+                // model's own metering point (the VU models' or the peak
+                // one).
+                readonly property bool stereo: tab.channel !== null && tab.channel.isStereo === true
+                readonly property bool vuModel: [CompDriverHolder.COMP_TYPE_OPTO, CompDriverHolder.COMP_TYPE_16_VU,
+                                                 CompDriverHolder.COMP_TYPE_AMPLIFIER_76].indexOf(tab.model) >= 0
                 Repeater {
                     model: [{ name: "Key", driver: tab.holder ? tab.holder.compSCMeterDriver : null },
-                            // A mono channel's one meter is its level, not a left side.
-                            { name: tab.holder && tab.holder.compRMeterDriver ? "L" : "Level",
+                            { name: meters.stereo ? "L" : "Level",
                               driver: tab.holder ? tab.holder.compLMeterDriver : null },
-                            { name: "R", driver: tab.holder && tab.holder.compRMeterDriver
-                                                 && tab.holder.compLMeterDriver ? tab.holder.compRMeterDriver : null },
-                            { name: "GR", driver: tab.holder && [2, 4, 6].indexOf(tab.model) >= 0
-                                                  ? tab.holder.compGRVUMeterDriver : tab.holder ? tab.holder.compPeakGRMeterDriver : null }]
+                            { name: "R", driver: meters.stereo && tab.holder ? tab.holder.compRMeterDriver : null },
+                            { name: "GR", reduction: true,
+                              driver: !tab.holder ? null : meters.vuModel ? tab.holder.compGRVUMeterDriver
+                                                                          : tab.holder.compPeakGRMeterDriver }]
                     delegate: Column {
                         required property var modelData
+                        objectName: "compMeter_" + modelData.name
                         visible: modelData.driver !== null
                         height: meters.height
                         spacing: 4
                         Meter {
+                            objectName: "compMeterBar_" + modelData.name
                             width: 22
                             height: parent.height - caption.height - 4
                             driver: modelData.driver
+                            reduction: modelData.reduction === true
                         }
                         Text {
                             id: caption

@@ -25,6 +25,12 @@ function timeText(code) {
     return (ms / 1000).toFixed(2) + " s"
 }
 
+// One of a model's numbered steps, 0 to `last`: "3 / 5"; nothing outside
+// them.
+function stepText(step, last) {
+    return step >= 0 && step <= last ? step + " / " + last : "-"
+}
+
 // The text of a control's value: `unit` "dB" (gain code), "time" (time
 // code), "scale7" (a position as the 1 to 7 of a vintage knob), anything
 // else the raw value.  `code` is the console value, `position` 0..1.

@@ -234,7 +234,9 @@ private:
         if (!mOwner->mMetersOn || mOwner->mSilent || mClients.isEmpty() || mAppUdpPort == 0 || !mUdp)
             return;
         mOwner->mLastSentNs = cConsoleEmulator::NowNs();
-        mUdp->writeDatagram(mOwner->NextMeterFrame(), mAppAddress, mAppUdpPort);
+        // The input meters first, then the compressor's VU and peak meters.
+        for (const QByteArray& frame : mOwner->NextMeterFrames())
+            mUdp->writeDatagram(frame, mAppAddress, mAppUdpPort);
         ++mOwner->mMeterFramesSent;
     }
 
@@ -500,10 +502,10 @@ void cConsoleEmulator::TrackParameter(const sEmulatorFrame& frame)
     mMeters.Receive(frame.mPayload);
 }
 
-QByteArray cConsoleEmulator::NextMeterFrame()
+QList<QByteArray> cConsoleEmulator::NextMeterFrames()
 {
     QMutexLocker lock(&mMetersMutex);
-    return mMeters.NextFrame();
+    return mMeters.NextFrames();
 }
 
 void cConsoleEmulator::SetRefuse(bool refuse)

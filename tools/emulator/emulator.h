@@ -126,6 +126,7 @@ public:
     uint64_t JunkBytes() const { return mJunkBytes.load(); }
     uint64_t HeartbeatsSent() const { return mHeartbeatsSent.load(); }
     uint64_t DiscoveryAnswers() const { return mDiscoveryAnswers.load(); }
+    // Meter steps sent (each an input message with its two compressor messages).
     uint64_t MeterFramesSent() const { return mMeterFramesSent.load(); }
     // When the emulator last sent anything on either link (NowNs; 0: never),
     // stamped before a datagram leaves, so never after the other side has it.
@@ -148,7 +149,7 @@ private:
     void Record(const sEmulatorFrame& frame);
     // A parameter frame's effect on the meters, and the next meter frame.
     void TrackParameter(const sEmulatorFrame& frame);
-    QByteArray NextMeterFrame();
+    QList<QByteArray> NextMeterFrames();
     // Keeps a sync request; returns its 1-based number and the switches.
     // An editor-sync request is answered into editorReply (given for one),
     // the held items updated under the same lock.

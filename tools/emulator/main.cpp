@@ -28,7 +28,8 @@ int main(int argc, char** argv)
     const QCommandLineOption meters(
         QStringLiteral("meters"),
         QStringLiteral("Send the input meters every 40 ms while a client is connected: a level wave, and each "
-                       "input's gate and compressor gain reduction from the parameters received."));
+                       "input's gate and compressor gain reduction from the parameters received (also as the "
+                       "compressor's VU and peak meters)."));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print frames."));
     const QCommandLineOption silent(
         QStringLiteral("silent"), QStringLiteral("Send nothing: no heartbeats, meters, echoes, port or sync answers."));

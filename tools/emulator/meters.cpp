@@ -213,17 +213,48 @@ QByteArray cEmulatorMeters::Payload(int step) const
     return payload;
 }
 
-QByteArray cEmulatorMeters::NextFrame()
+QByteArray cEmulatorMeters::CompPayload(int step) const
 {
-    const QByteArray payload = Payload(mStep);
-    mStep = (mStep + 1) % kSteps;
+    const int a = ((step % kSteps) + kSteps) % kSteps;
+    QByteArray payload(kCompPayloadSize, '\0');
+    for (int i = 0; i < kInputs; ++i)
+    {
+        const double level = LevelDb(i, a);
+        const double gate = GateReductionDb(i, level);
+        const double comp = CompReductionDb(i, level + gate);
+        char* record = payload.data() + kCompRecordSize * i;
+        WriteLe16(record + 0, GainCode(level + gate + comp));  // point 18 or 23: level
+        WriteLe16(record + 2, GainCode(level));                // point 19 or 24: key
+        WriteLe16(record + 4, GainCode(comp));                 // point 20 or 25: gain reduction
+    }
+    return payload;
+}
+
+static QByteArray TypedFrame(uint8_t type, const QByteArray& payload)
+{
     QByteArray frame;
     frame.reserve(6 + payload.size());
     frame.append(char(0x7F));
-    frame.append(char(kType));
+    frame.append(char(type));
     const uint32_t n = uint32_t(payload.size());
     for (int shift = 0; shift < 32; shift += 8)
         frame.append(char((n >> shift) & 0xFF));
     frame.append(payload);
     return frame;
+}
+
+QByteArray cEmulatorMeters::NextFrame()
+{
+    const QByteArray payload = Payload(mStep);
+    mStep = (mStep + 1) % kSteps;
+    return TypedFrame(kType, payload);
+}
+
+QList<QByteArray> cEmulatorMeters::NextFrames()
+{
+    // The VU and the peak meters carry the same values here.
+    const QByteArray comp = CompPayload(mStep);
+    QList<QByteArray> frames{NextFrame()};
+    frames << TypedFrame(kTypeVU, comp) << TypedFrame(kTypePeak, comp);
+    return frames;
 }

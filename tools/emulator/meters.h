@@ -14,10 +14,17 @@
 // follow the parameter messages the emulator receives; scene recalls, library
 // recalls and pasted strips are not followed.
 //
+// With each input message go the compressor's meters that the console sends
+// apart: a type-22 message (the VU models' level, key and gain reduction,
+// points 18, 19 and 20) and a type-24 message (the peak level, key and gain
+// reduction, points 23, 24 and 25), three values per input (288 bytes), the
+// same levels and reduction as the input record's.
+//
 // Not thread-safe: the owner serialises the calls.
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
 #include <array>
 #include <cstdint>
@@ -47,6 +54,10 @@ public:
     static constexpr int kSteps = 30;
     static constexpr int kPeriodMs = 40;
     static constexpr int kRatios = 41;
+    static constexpr uint8_t kTypeVU = 22;
+    static constexpr uint8_t kTypePeak = 24;
+    static constexpr int kCompRecordSize = 6;
+    static constexpr int kCompPayloadSize = kInputs * kCompRecordSize;  // 288
 
     // Every input with the defaults above.
     cEmulatorMeters() = default;
@@ -79,9 +90,15 @@ public:
 
     // The payload of the message of a step (taken modulo 30).
     QByteArray Payload(int step) const;
+    // The payload of the type-22 (VU) or type-24 (peak) compressor meters of
+    // a step: per input its level, key and gain reduction.
+    QByteArray CompPayload(int step) const;
     // The typed frame of the next step: 7F 06, the length 1056 as 32-bit
     // little-endian, the payload; the step then advances.
     QByteArray NextFrame();
+    // The three typed frames of the next step (types 6, 22 and 24); the step
+    // then advances.
+    QList<QByteArray> NextFrames();
     int Step() const { return mStep; }
 
 private:

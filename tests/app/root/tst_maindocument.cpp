@@ -643,6 +643,42 @@ private slots:
             QVERIFY(looked >= 4);
     }
 
+    // Input 1's Compressor tab with each of the ten models, over the page
+    // and beside the strips.
+    void everyCompressorModelPassesTheLayoutCheck()
+    {
+        QQuickWindow* window = OfflineHome();
+        QVERIFY(window);
+        cConnectionInterface* root = cConnectionInterface::Instance();
+        cChannelManager* channels = root->channelManager();
+        cMenuManager* menu = root->menu();
+        channels->selected()->setChannelWithStrip(channels->inputChannels()->items().at(0), false);
+        menu->setBarPosition(QStringLiteral("bottom"));
+        QTRY_VERIFY(mWorld->Shown("processingEditor"));
+        QVERIFY(mWorld->Press("tab_Compressor"));
+        QTRY_VERIFY(mWorld->Shown("compTab"));
+        QObject* holder = channels->selected()->channelDrivers()->property("compDriverHolder").value<QObject*>();
+        QVERIFY(holder);
+        QObject* type = holder->property("typeDriver").value<QObject*>();
+        QList<sView> views;
+        for (int model = 0; model < 10; ++model)
+            for (const char* bar : {"bottom", "middle"})
+                views.append({QStringLiteral("root_tab_input_comp%1_%2").arg(model).arg(QString::fromLatin1(bar)),
+                              [this, menu, type, model, bar]
+                              {
+                                  menu->setBarPosition(QString::fromLatin1(bar));
+                                  type->setProperty("value", model);
+                                  return Comes("processingEditor") &&
+                                         QTest::qWaitFor(
+                                             [&]
+                                             {
+                                                 QQuickItem* tab = mWorld->Item("compTab");
+                                                 return tab && tab->property("model").toInt() == model;
+                                             });
+                              }});
+        LookAt(window, views);
+    }
+
     // Offline on a DI-5, also as the application starts again on it: the
     // pages show the DI-5's soft keys, no soft rotaries and, for Main LR,
     // sends to its three matrices only, as its meters do.

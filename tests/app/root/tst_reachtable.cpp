@@ -258,6 +258,100 @@ const sReach kTable[] = {
     {"cUSBConfigManager::sample48kDriver", "recorder", "dataRate_0|dataRate_1>dataRateApply", nullptr},
 };
 
+// --- Each compressor model's own values -------------------------------------
+//
+// One row per model and parameter: input 1's Compressor tab with the model,
+// the holder's driver property, the control that writes it, and the text the
+// control shows at the top of its range (empty for an on/off button, which a
+// tap moves).  everyCompressorModelReachesItsValues checks that the rows of
+// each model are exactly the parameters the type capability table gives it
+// (kCompCapabilities), with threshold and ratio for types 0 to 4 and 9.
+struct sCompReach
+{
+    int mModel;
+    int mParam;
+    const char* mProperty;
+    const char* mControl;
+    const char* mTopText;
+};
+
+// The capability table: a gated parameter and the types whose capability
+// word has its bit.  Types 8 and 9 have every bit set, so they gate nothing:
+// the other models' parameters share their places (a Level Amp's attack
+// would overwrite its gain, a Bus ducker threshold its attack and release),
+// and their rows are the parameters kept in places of their own
+// (kCompOwnPlaces).
+const std::pair<int, std::initializer_list<int>> kCompCapabilities[] = {
+    {17, {0, 1, 8, 9}}, {18, {0, 1, 8, 9}}, {16, {0, 1, 8, 9}},       {33, {6, 8, 9}},       {34, {6, 8, 9}},
+    {24, {5, 8, 9}},    {25, {5, 8, 9}},    {26, {5, 8, 9}},          {27, {5, 8, 9}},       {28, {5, 8, 9}},
+    {29, {6, 8, 9}},    {30, {6, 8, 9}},    {31, {6, 8, 9}},          {32, {6, 8, 9}},       {20, {2, 8, 9}},
+    {21, {2, 8, 9}},    {23, {2, 8, 9}},    {22, {2, 8, 9}},          {19, {0, 1, 3, 8, 9}}, {36, {7, 8, 9}},
+    {37, {7, 8, 9}},    {38, {7, 8, 9}},    {35, {2, 3, 4, 7, 8, 9}},
+};
+const std::map<int, std::set<int>> kCompOwnPlaces = {{8, {16, 32, 39, 40, 41}}, {9, {14, 15, 16, 17, 18}}};
+
+const sCompReach kCompModelTable[] = {
+    // Manual peak and RMS.
+    {0, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB"},
+    {0, 15, "ratioDriver", "compRatio", "Infinity"},
+    {0, 16, "makeUpGainDriver", "comp_makeUpGainDriver", "18.0 dB"},
+    {0, 17, "attackDriver", "comp_attackDriver", "300 ms"},
+    {0, 18, "releaseDriver", "comp_releaseDriver", "2.00 s"},
+    {0, 19, "softKneeDriver", "compSoftKnee", ""},
+    {1, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB"},
+    {1, 15, "ratioDriver", "compRatio", "Infinity"},
+    {1, 16, "makeUpGainDriver", "comp_makeUpGainDriver", "18.0 dB"},
+    {1, 17, "attackDriver", "comp_attackDriver", "300 ms"},
+    {1, 18, "releaseDriver", "comp_releaseDriver", "2.00 s"},
+    {1, 19, "softKneeDriver", "compSoftKnee", ""},
+    // Opto.
+    {2, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB"},
+    {2, 15, "ratioDriver", "compRatio", "Infinity"},
+    {2, 20, "optoAttackStateDriver", "comp_optoAttackStateDriver", "2"},
+    {2, 21, "optoRecoveryStateDriver", "comp_optoRecoveryStateDriver", "2"},
+    {2, 22, "optoBurnDriver", "comp_optoBurnDriver", ""},
+    {2, 23, "optoTransientDriver", "comp_optoTransientDriver", ""},
+    {2, 35, "signedGainDriver", "comp_signedGainDriver", "18.0 dB"},
+    // 16T and 16 VU.
+    {3, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB"},
+    {3, 15, "ratioDriver", "compRatio", "Infinity"},
+    {3, 19, "softKneeDriver", "compSoftKnee", ""},
+    {3, 35, "signedGainDriver", "comp_signedGainDriver", "18.0 dB"},
+    {4, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB"},
+    {4, 15, "ratioDriver", "compRatio", "Infinity"},
+    {4, 35, "signedGainDriver", "comp_signedGainDriver", "18.0 dB"},
+    // Ducker.
+    {5, 24, "duckerAttackDriver", "comp_duckerAttackDriver", "300 ms"},
+    {5, 25, "duckerReleaseDriver", "comp_duckerReleaseDriver", "2.00 s"},
+    {5, 26, "duckerThresholdDriver", "comp_duckerThresholdDriver", "18.0 dB"},
+    {5, 27, "duckerDepthDriver", "comp_duckerDepthDriver", "60.0 dB"},
+    {5, 28, "duckerHoldDriver", "comp_duckerHoldDriver", "5.00 s"},
+    // Amplifier 76.
+    {6, 29, "a76RatioStateDriver", "comp_a76RatioStateDriver", "4"},
+    {6, 30, "nonLinearA76AttackDriver", "comp_nonLinearA76AttackDriver", "7.0"},
+    {6, 31, "nonLinearA76ReleaseDriver", "comp_nonLinearA76ReleaseDriver", "7.0"},
+    {6, 32, "a76ABStateDriver", "comp_a76ABStateDriver", ""},
+    {6, 33, "nonLinearInGainDriver", "comp_nonLinearInGainDriver", "18.0 dB"},
+    {6, 34, "nonLinearOutGainDriver", "comp_nonLinearOutGainDriver", "18.0 dB"},
+    // Dyna.
+    {7, 35, "signedGainDriver", "comp_signedGainDriver", "18.0 dB"},
+    {7, 36, "dynaDetectorDriver", "comp_dynaDetectorDriver", ""},
+    {7, 37, "nonLinearDynaThreshDriver", "comp_nonLinearDynaThreshDriver", "18.0 dB"},
+    {7, 38, "nonLinearDynaReleaseDriver", "comp_nonLinearDynaReleaseDriver", "1.40 s"},
+    // Level Amp: its gain is the make-up parameter, 0 to 100.
+    {8, 16, "makeUpGainDriver", "comp_makeUpGainDriver", "100"},
+    {8, 32, "a76ABStateDriver", "comp_a76ABStateDriver", ""},
+    {8, 39, "r37Driver", "comp_r37Driver", "100"},
+    {8, 40, "levelAmpLimitDriver", "comp_levelAmpLimitDriver", "100"},
+    {8, 41, "levelAmpPeakDriver", "comp_levelAmpPeakDriver", "100"},
+    // Bus: threshold, attack and release are its steps.
+    {9, 14, "thresholdDriver", "comp_thresholdDriver", "120 / 120"},
+    {9, 15, "ratioDriver", "compRatio", "Infinity"},
+    {9, 16, "makeUpGainDriver", "comp_makeUpGainDriver", "18.0 dB"},
+    {9, 17, "attackDriver", "comp_attackDriver", "5 / 5"},
+    {9, 18, "releaseDriver", "comp_releaseDriver", "4 / 4"},
+};
+
 // A property whose value is a driver or a list of drivers.
 bool IsDriverType(const QMetaProperty& p)
 {
@@ -353,7 +447,98 @@ private slots:
         QVERIFY(!only.isEmpty() || moved > 100);
     }
 
+    // Each compressor model: its rows are the parameters the capability
+    // table gives it, and each row's control, on the model's tab, moves its
+    // driver and reads the literal at the top of its range.
+    void everyCompressorModelReachesItsValues()
+    {
+        QStringList faults;
+        std::map<int, std::set<int>> expected;
+        for (int model = 0; model < 10; ++model)
+        {
+            if (kCompOwnPlaces.count(model))
+            {
+                expected[model] = kCompOwnPlaces.at(model);
+                continue;
+            }
+            for (const auto& [param, types] : kCompCapabilities)
+                for (int type : types)
+                    if (type == model)
+                        expected[model].insert(param);
+            if (model <= 4)
+                expected[model].insert({14, 15});
+        }
+        std::map<int, std::set<int>> rows;
+        for (const sCompReach& r : kCompModelTable)
+            rows[r.mModel].insert(r.mParam);
+        for (int model = 0; model < 10; ++model)
+            if (rows[model] != expected[model])
+                faults << QStringLiteral("model %1: the rows are not the parameters of its capabilities").arg(model);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+
+        QVERIFY(OfflineHome());
+        (void)Owners();
+        for (const sCompReach& r : kCompModelTable)
+        {
+            const QString fault = ReachCompModel(r);
+            if (!fault.isEmpty())
+                faults << QStringLiteral("model %1 parameter %2 (%3): %4")
+                              .arg(r.mModel)
+                              .arg(r.mParam)
+                              .arg(r.mControl, fault);
+        }
+        for (const QString& f : faults)
+            qInfo().noquote() << f;
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " rows failed, listed above"));
+    }
+
 private:
+    QString ReachCompModel(const sCompReach& row)
+    {
+        const QString shown = Show(QStringLiteral("comp:%1").arg(row.mModel));
+        if (!shown.isEmpty())
+            return shown;
+        QObject* holder = Channels()
+                              ->selected()
+                              ->property("channelDrivers")
+                              .value<QObject*>()
+                              ->property("compDriverHolder")
+                              .value<QObject*>();
+        QObject* type = holder->property("typeDriver").value<QObject*>();
+        if (!QTest::qWaitFor([&] { return type->property("value").toInt() == row.mModel; }, 2000))
+            return "the model did not come";
+        QObject* driver = holder->property(row.mProperty).value<QObject*>();
+        if (!driver)
+            return "no driver";
+        QQuickItem* control = nullptr;
+        const QString path = QStringLiteral("compTab/") + row.mControl;
+        if (!QTest::qWaitFor([&] { return (control = ShownItem(path)) && control->isEnabled(); }, 3000))
+            return "no control shown";
+        if (control->property("driver").value<QObject*>() != driver &&
+            control->property("positionDriver").value<QObject*>() != driver)
+            return "the control writes another driver";
+        const QVariant before = DriverValue(driver);
+        if (*row.mTopText)
+        {
+            QMetaObject::invokeMethod(control, "moveTo", Q_ARG(QVariant, 1.0));
+            if (!QTest::qWaitFor([&] { return control->property("valueText").toString() == row.mTopText; }, 2000))
+                return QStringLiteral("reads \"%1\" at the top, not \"%2\"")
+                    .arg(control->property("valueText").toString(), row.mTopText);
+            if (DriverValue(driver) == before)
+            {
+                QMetaObject::invokeMethod(control, "moveTo", Q_ARG(QVariant, 0.0));
+                if (!QTest::qWaitFor([&] { return DriverValue(driver) != before; }, 2000))
+                    return QStringLiteral("the value stayed %1").arg(before.toString());
+            }
+            return QString();
+        }
+        if (!Settled(control) || !mWorld->Press(control))
+            return "could not tap it";
+        if (!QTest::qWaitFor([&] { return DriverValue(driver) != before; }, 2000))
+            return QStringLiteral("the value stayed %1").arg(before.toString());
+        return QString();
+    }
+
     cConnectionInterface* Root() const { return cConnectionInterface::Instance(); }
     cChannelManager* Channels() const { return Root()->channelManager(); }
 

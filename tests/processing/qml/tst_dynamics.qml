@@ -177,7 +177,8 @@ Item {
             verify(!findChild(tab, "compGraph").visible)
             hub.deliver("13 13 0D 00 00 02 00")
             tryVerify(() => findChild(tab, "comp_optoBurnDriver") !== null)
-            verify(!findChild(tab, "compGraph").visible)
+            // The opto keeps a threshold and a ratio: its curve shows.
+            verify(findChild(tab, "compGraph").visible)
             // The opto's burn is an on/off button.
             tryVerify(() => !isPolishScheduled(findChild(tab, "compControls")))
             hub.clearFrames()
@@ -187,6 +188,263 @@ Item {
             hub.deliver("13 13 0D 00 00 01 00")
             tryVerify(() => findChild(tab, "comp_thresholdDriver") !== null)
             verify(findChild(tab, "compGraph").visible)
+        }
+
+        // Each model's tab: what its knob shows and sends, for a model
+        // given by the console.
+        function modelTab(model) {
+            openTab(ProcessingType.COMPRESSOR)
+            const tab = findChild(processing, "compTab")
+            hub.deliver("13 13 0D 00 00 0" + model + " 00")
+            tryCompare(tab, "model", model)
+            tryVerify(() => !isPolishScheduled(findChild(tab, "compControls")))
+            hub.tickA()
+            hub.clearFrames()
+            return tab
+        }
+        function control(tab, name) {
+            const c = findChild(tab, name)
+            verify(c !== null && c.visible, name)
+            return c
+        }
+
+        // The 16T: threshold, ratio and soft knee, both ways.
+        function test_16TThresholdRatioAndSoftKnee() {
+            const tab = modelTab(3)
+            const threshold = control(tab, "comp_thresholdDriver")
+            compare(threshold.label, "Threshold")
+            hub.deliver("13 13 0E 00 00 00 70")
+            compare(threshold.valueText, "-16.0 dB")
+            threshold.moveTo(1)
+            compare(threshold.valueText, "18.0 dB")
+            hub.tickA()
+            compare(hub.frames(), ["F7 13 13 0E 00 00 00 92"])
+            hub.clearFrames()
+            threshold.moveTo(0)
+            hub.tickA()
+            compare(hub.frames(), ["F7 13 13 0E 00 00 00 52"])
+            compare(threshold.valueText, "-46.0 dB")
+
+            const ratio = control(tab, "compRatio")
+            hub.deliver("13 13 0F 00 00 10 00")
+            compare(ratio.valueText, "2 : 1")
+            compare(findChild(tab, "compRatioText").text, "Ratio 2 : 1")
+            hub.clearFrames()
+            ratio.moveTo(1)
+            hub.tickA()
+            compare(hub.frames(), ["F7 13 13 0F 00 00 28 00"])
+            compare(ratio.valueText, "Infinity")
+
+            const knee = control(tab, "compSoftKnee")
+            hub.deliver("13 13 13 00 00 00 00")
+            verify(!knee.on)
+            hub.clearFrames()
+            mouseClick(knee)
+            hub.tickA()
+            compare(hub.frames(), ["F7 13 13 13 00 00 01 00"])
+            verify(knee.on)
+            hub.deliver("13 13 13 00 00 00 00")
+            verify(!knee.on)
+            // Its curve's make-up handle is its signed gain.
+            const graph = findChild(tab, "compGraph")
+            verify(graph.visible)
+            compare(graph.makeUpGainDriver, comp().signedGainDriver)
+        }
+
+        // The 16 VU and the opto: threshold and ratio, as the 16T; no soft
+        // knee.
+        function test_vuModelsThresholdAndRatio_data() {
+            return [{ "tag": "16 VU", "model": 4 }, { "tag": "opto", "model": 2 }]
+        }
+        function test_vuModelsThresholdAndRatio(data) {
+            const tab = modelTab(data.model)
+            verify(!findChild(tab, "compSoftKnee").visible)
+            const threshold = control(tab, "comp_thresholdDriver")
+            threshold.moveTo(1)
+            hub.tickA()
+            compare(hub.frames(), ["F7 13 13 0E 00 00 00 92"])
+            hub.clearFrames()
+            control(tab, "compRatio").moveTo(0)
+            hub.tickA()
+            compare(hub.frames(), ["F7 13 13 0F 00 00 00 00"])
+            compare(control(tab, "compRatio").valueText, "1  : 1")
+        }
+
+        // The Bus model: threshold, attack and release are its steps (0 to
+        // 120, 0 to 5, 0 to 4), read as such; a drag of the threshold sends
+        // a step the console keeps.  No curve: its threshold is no level.
+        function test_busSteps() {
+            const tab = modelTab(9)
+            verify(!findChild(tab, "compGraph").visible)
+            verify(!findChild(tab, "compSoftKnee").visible)
+            const threshold = control(tab, "comp_thresholdDriver")
+            hub.deliver("13 13 0E 00 00 3C 00")
+            compare(threshold.valueText, "60 / 120")
+            hub.clearFrames()
+            const x = threshold.width / 2, y = threshold.height / 2
+            mousePress(threshold, x, y)
+            for (let i = 1; i <= 6; ++i)
+                mouseMove(threshold, x, y - 10 * i)
+            mouseRelease(threshold, x, y - 60)
+            hub.tickA()
+            const frames = hub.frames()
+            compare(frames.length, 1, frames)
+            verify(frames[0].startsWith("F7 13 13 0E 00 00 "), frames[0])
+            const step = parseInt(frames[0].substr(18, 2), 16) + 256 * parseInt(frames[0].substr(21, 2), 16)
+            verify(step > 60 && step <= 120, step)
+            compare(threshold.valueText, step + " / 120")
+            // The console keeps it.
+            hub.deliver(frames[0].substr(3))
+            compare(hub.nvValue(19, 14, 0), step)
+            hub.clearFrames()
+            threshold.moveTo(1)
+            hub.tickA()
+            compare(hub.frames(), ["F7 13 13 0E 00 00 78 00"])
+            hub.deliver("13 13 0E 00 00 78 00")
+            compare(hub.nvValue(19, 14, 0), 120)
+
+            const attack = control(tab, "comp_attackDriver")
+            const release = control(tab, "comp_releaseDriver")
+            hub.deliver("13 13 11 00 00 02 00")
+            compare(attack.valueText, "2 / 5")
+            hub.clearFrames()
+            attack.moveTo(1)
+            release.moveTo(1)
+            hub.tickA()
+            compare(hub.frames().sort(), ["F7 13 13 11 00 00 05 00", "F7 13 13 12 00 00 04 00"])
+            compare(attack.valueText, "5 / 5")
+            compare(release.valueText, "4 / 4")
+            // The ratio is a row of the ratio table.
+            hub.clearFrames()
+            control(tab, "compRatio").moveTo(1)
+            hub.tickA()
+            compare(hub.frames(), ["F7 13 13 0F 00 00 28 00"])
+            compare(control(tab, "comp_makeUpGainDriver").label, "Make-up")
+        }
+
+        // The Level Amp: its gain is the make-up parameter, 0 to 100 here;
+        // its A/B an on/off button.
+        function test_levelAmpGainAndAB() {
+            const tab = modelTab(8)
+            const gain = control(tab, "comp_makeUpGainDriver")
+            compare(gain.label, "Gain")
+            hub.deliver("13 13 10 00 00 32 00")
+            compare(gain.valueText, "50")
+            gain.moveTo(1)
+            hub.tickA()
+            compare(hub.frames(), ["F7 13 13 10 00 00 64 00"])
+            compare(gain.valueText, "100")
+            hub.clearFrames()
+            const ab = control(tab, "comp_a76ABStateDriver")
+            compare(ab.text, "A/B")
+            hub.deliver("13 13 20 00 00 00 00")
+            mouseClick(ab)
+            hub.tickA()
+            compare(hub.frames(), ["F7 13 13 20 00 00 01 00"])
+            hub.deliver("13 13 20 00 00 00 00")
+            verify(!ab.on)
+        }
+
+        // Every model has a control for each value it keeps.  The rows come
+        // from the type capability table (bit: parameter, the types that
+        // have it); threshold (14) and ratio (15) are kept by types 0 to 4
+        // and 9.  Types 8 and 9 have every bit set and so gate nothing: the
+        // other models' parameters share their places (a Level Amp's attack
+        // would overwrite its gain, a Bus ducker threshold its attack and
+        // release), so their rows are the parameters kept in their own
+        // places.
+        readonly property var capabilityTable: [
+            [17, [0, 1, 8, 9]], [18, [0, 1, 8, 9]], [16, [0, 1, 8, 9]], [33, [6, 8, 9]], [34, [6, 8, 9]],
+            [24, [5, 8, 9]], [25, [5, 8, 9]], [26, [5, 8, 9]], [27, [5, 8, 9]], [28, [5, 8, 9]],
+            [29, [6, 8, 9]], [30, [6, 8, 9]], [31, [6, 8, 9]], [32, [6, 8, 9]],
+            [20, [2, 8, 9]], [21, [2, 8, 9]], [23, [2, 8, 9]], [22, [2, 8, 9]], [19, [0, 1, 3, 8, 9]],
+            [36, [7, 8, 9]], [37, [7, 8, 9]], [38, [7, 8, 9]], [35, [2, 3, 4, 7, 8, 9]]]
+        readonly property var ownPlaces: ({ 8: [16, 32, 39, 40, 41], 9: [14, 15, 16, 17, 18] })
+        // The holder's driver of each parameter (its plain or its
+        // non-linear face).
+        readonly property var parameterDrivers: ({
+            14: ["thresholdDriver"], 15: ["ratioDriver"], 16: ["makeUpGainDriver"], 17: ["attackDriver"],
+            18: ["releaseDriver"], 19: ["softKneeDriver"], 20: ["optoAttackStateDriver"],
+            21: ["optoRecoveryStateDriver"], 22: ["optoBurnDriver"], 23: ["optoTransientDriver"],
+            24: ["duckerAttackDriver"], 25: ["duckerReleaseDriver"], 26: ["duckerThresholdDriver"],
+            27: ["duckerDepthDriver"], 28: ["duckerHoldDriver"], 29: ["a76RatioStateDriver"],
+            30: ["nonLinearA76AttackDriver"], 31: ["nonLinearA76ReleaseDriver"], 32: ["a76ABStateDriver"],
+            33: ["inGainDriver", "nonLinearInGainDriver"], 34: ["outGainDriver", "nonLinearOutGainDriver"],
+            35: ["signedGainDriver"], 36: ["dynaDetectorDriver"], 37: ["nonLinearDynaThreshDriver"],
+            38: ["nonLinearDynaReleaseDriver"], 39: ["r37Driver"], 40: ["levelAmpLimitDriver"],
+            41: ["levelAmpPeakDriver"] })
+        function test_everyModelHasAControlForEachValue_data() {
+            const rows = []
+            for (let model = 0; model < 10; ++model) {
+                let params = ownPlaces[model]
+                if (!params) {
+                    params = capabilityTable.filter(r => r[1].indexOf(model) >= 0).map(r => r[0])
+                    if (model <= 4)
+                        params = [14, 15].concat(params)
+                }
+                for (const param of params)
+                    rows.push({ "tag": "model " + model + " parameter " + param, "model": model, "param": param })
+            }
+            return rows
+        }
+        function controlsOf(item, out) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (!child.visible)
+                    continue
+                if (child.driver !== undefined || child.positionDriver !== undefined)
+                    out.push(child)
+                controlsOf(child, out)
+            }
+            return out
+        }
+        function test_everyModelHasAControlForEachValue(data) {
+            const tab = modelTab(data.model)
+            const drivers = parameterDrivers[data.param].map(name => comp()[name])
+            const controls = controlsOf(findChild(tab, "compControls"), [])
+            const found = controls.filter(c => drivers.indexOf(c.driver) >= 0
+                                               || (c.positionDriver !== undefined
+                                                   && drivers.indexOf(c.positionDriver) >= 0))
+            verify(found.length === 1, "model " + data.model + ": " + found.length + " controls of parameter "
+                                       + data.param)
+            verify(found[0].width > 0 && found[0].height > 0)
+        }
+
+        // The compressor's meters: a mono channel's one meter is its level,
+        // also after a stereo channel; a stereo channel has L and R.  The
+        // gain reduction reads the model's point: the peak one (type 24)
+        // for the manual models, the VU one (type 22) for the 16 VU.
+        function meterCaptions(tab) {
+            const meters = findChild(tab, "compMeters")
+            const captions = []
+            for (let i = 0; i < meters.children.length; ++i) {
+                const column = meters.children[i]
+                if (column.visible && column.children.length > 1)
+                    captions.push(column.children[1].text)
+            }
+            return captions
+        }
+        function test_compMetersOfTheChannelAndModel() {
+            manager.selected.setChannelWithStrip(manager.mainLRChannel, false)
+            openTab(ProcessingType.COMPRESSOR)
+            let tab = findChild(processing, "compTab")
+            tryCompare(tab.channel, "isStereo", true)
+            tryVerify(() => meterCaptions(tab).join(" ") === "Key L R GR", 2000, meterCaptions(tab).join(" "))
+            manager.selected.setChannelWithStrip(manager.inputChannels.get(0), false)
+            openTab(ProcessingType.COMPRESSOR)
+            tab = findChild(processing, "compTab")
+            tryVerify(() => meterCaptions(tab).join(" ") === "Key Level GR", 2000, meterCaptions(tab).join(" "))
+
+            // Peak meters of inputs 0 and 1: level, key, reduction (12 dB).
+            hub.deliver("00 76 00 7A 00 74 00 76 00 7A 00 80", 24)
+            tryCompare(findChild(tab, "compMeterBar_GR"), "currentDb", 12 * 256)
+            // The 16 VU: its VU meters (type 22), reduction 6 dB.
+            hub.deliver("13 13 0D 00 00 04 00")
+            tryCompare(tab, "model", 4)
+            hub.deliver("00 77 00 7A 00 7A 00 76 00 7A 00 80", 22)
+            tryCompare(findChild(tab, "compMeterBar_GR"), "currentDb", 6 * 256)
+            tryCompare(findChild(tab, "compMeterBar_Level"), "currentDb", -9 * 256)
+            hub.deliver("13 13 0D 00 00 01 00")
         }
 
         function openGraph() {

@@ -85,14 +85,29 @@ public:
         if (mTcp.state() != QAbstractSocket::UnconnectedState)
             mTcp.waitForDisconnected(1000);
     }
-    // The next datagram, or an empty one when none came within the time.
-    QNetworkDatagram Next(int ms = 2000)
+    // The next datagram of any type, or an empty one when none came within
+    // the time.
+    QNetworkDatagram NextOfAnyType(int ms = 2000)
     {
         QDeadlineTimer deadline(ms);
         while (!mUdp.hasPendingDatagrams() && !deadline.hasExpired())
             mUdp.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
-        ++mCount;
         return mUdp.hasPendingDatagrams() ? mUdp.receiveDatagram() : QNetworkDatagram();
+    }
+    // The next input meter message (type 6), passing the compressor's
+    // meter messages sent with each; an empty one when none came in time.
+    QNetworkDatagram Next(int ms = 2000)
+    {
+        QDeadlineTimer deadline(ms);
+        for (;;)
+        {
+            QNetworkDatagram d = NextOfAnyType(int(qMax<qint64>(1, deadline.remainingTime())));
+            if (d.data().size() < 2 || uint8_t(d.data().at(1)) == 6 || deadline.hasExpired())
+            {
+                ++mCount;
+                return d;
+            }
+        }
     }
     // The first datagram of the first step of the wave from the emulator's
     // message number `from` on; the emulator starts at that step and sends
@@ -200,6 +215,34 @@ private slots:
         QCOMPARE(meters.Dynamics(-1).mCompIn, false);
     }
 
+    // The compressor's VU (type 22) and peak (type 24) meters: per input its
+    // level, key and gain reduction, as the input record has them.
+    void compressorRecords()
+    {
+        cEmulatorMeters meters;
+        QByteArray payload = meters.CompPayload(0);
+        QCOMPARE(payload.size(), 288);
+        // Out: -10 dB level and key, no reduction.
+        QCOMPARE(payload.left(6).toHex(' '), Bytes({0x00, 0x76, 0x00, 0x76, 0x00, 0x80}).toHex(' '));
+        // In at -30 dB, 3 : 1: -23.33 dB after it, 13.33 dB off.
+        meters.Receive(Param(19, 14, 0, 0x6200));
+        meters.Receive(Param(19, 12, 0, 1));
+        payload = meters.CompPayload(0);
+        QCOMPARE(payload.left(6).toHex(' '), Bytes({0xAB, 0x68, 0x00, 0x76, 0xAB, 0x72}).toHex(' '));
+        // Another input's compressor reduces nothing.
+        QCOMPARE(uint8_t(payload.at(6 + 4)), uint8_t(0x00));
+        QCOMPARE(uint8_t(payload.at(6 + 5)), uint8_t(0x80));
+        // The three frames of a step: 7F, the type, the length.
+        const QList<QByteArray> frames = meters.NextFrames();
+        QCOMPARE(frames.size(), 3);
+        QCOMPARE(frames[0].left(6), Bytes({0x7F, 0x06, 0x20, 0x04, 0x00, 0x00}));
+        QCOMPARE(frames[1].left(6), Bytes({0x7F, 0x16, 0x20, 0x01, 0x00, 0x00}));
+        QCOMPARE(frames[2].left(6), Bytes({0x7F, 0x18, 0x20, 0x01, 0x00, 0x00}));
+        QCOMPARE(frames[1].mid(6, 6).toHex(' '), Bytes({0xAB, 0x68, 0x00, 0x76, 0xAB, 0x72}).toHex(' '));
+        QCOMPARE(frames[2].mid(6), frames[1].mid(6));
+        QCOMPARE(meters.Step(), 1);
+    }
+
     // The wave: between -20 and 0 dB on every input, repeating after 30
     // steps, the AMM send never with signal.
     void wave()
@@ -238,6 +281,13 @@ private slots:
         QCOMPARE(first.data().size(), 1062);
         QCOMPARE(first.data().left(6), Bytes({0x7F, 0x06, 0x20, 0x04, 0x00, 0x00}));
         QCOMPARE(first.data().mid(6, 22).toHex(' '), kRecordOut.toHex(' '));
+        // The compressor's VU and peak meters follow each input message.
+        const QNetworkDatagram vu = client.NextOfAnyType();
+        QCOMPARE(vu.data().left(6), Bytes({0x7F, 0x16, 0x20, 0x01, 0x00, 0x00}));
+        QCOMPARE(vu.data().size(), 294);
+        const QNetworkDatagram peak = client.NextOfAnyType();
+        QCOMPARE(peak.data().left(6), Bytes({0x7F, 0x18, 0x20, 0x01, 0x00, 0x00}));
+        QCOMPARE(peak.data().mid(6, 6).toHex(' '), Bytes({0x00, 0x76, 0x00, 0x76, 0x00, 0x80}).toHex(' '));
 
         // One message every 40 ms: never more in a second (the timer does
         // not catch up), and not far fewer.
