@@ -24,6 +24,11 @@ Item {
     // The manual models' make-up gain (0 to +18 dB); the others of the
     // curve have a signed gain (-18 to +18 dB).
     readonly property bool manualModel: model <= CompDriverHolder.COMP_TYPE_MANUAL_RMS
+    // The ranges of the parameters whose range the model decides: the
+    // console reads the type it holds, which a new model reaches only after
+    // the tab has made the new model's knobs.
+    readonly property var thresholdRange: [0x5200, 0x9200]  // -46 to +18 dB
+    readonly property var makeUpRange: [0x8000, 0x9200]     // 0 to +18 dB
     // Each model's controls: label, holder property, unit of the value
     // ("dB" gain code, "time" time code, "scale7" a vintage knob's 1 to 7,
     // "step" one of the model's numbered steps, "switch" an on/off button,
@@ -33,13 +38,13 @@ Item {
     readonly property var controls: {
         switch (model) {
         case CompDriverHolder.COMP_TYPE_OPTO:
-            return [["Threshold", "thresholdDriver", "dB"],
+            return [["Threshold", "thresholdDriver", "dB", tab.thresholdRange],
                     ["Attack", "optoAttackStateDriver"], ["Recovery", "optoRecoveryStateDriver"],
                     ["Burn", "optoBurnDriver", "switch"], ["Transient", "optoTransientDriver", "switch"],
                     ["Gain", "signedGainDriver", "dB"]]
         case CompDriverHolder.COMP_TYPE_16T:
         case CompDriverHolder.COMP_TYPE_16_VU:
-            return [["Threshold", "thresholdDriver", "dB"], ["Gain", "signedGainDriver", "dB"]]
+            return [["Threshold", "thresholdDriver", "dB", tab.thresholdRange], ["Gain", "signedGainDriver", "dB"]]
         case CompDriverHolder.COMP_TYPE_DUCKER:
             return [["Threshold", "duckerThresholdDriver", "dB"], ["Depth", "duckerDepthDriver", "dB"],
                     ["Attack", "duckerAttackDriver", "time"], ["Hold", "duckerHoldDriver", "time"],
@@ -60,10 +65,12 @@ Item {
         case CompDriverHolder.COMP_TYPE_BUS:
             // Threshold, attack and release are steps of the model.
             return [["Threshold", "thresholdDriver", "step", [0, 120]], ["Attack", "attackDriver", "step", [0, 5]],
-                    ["Release", "releaseDriver", "step", [0, 4]], ["Make-up", "makeUpGainDriver", "dB"]]
+                    ["Release", "releaseDriver", "step", [0, 4]], ["Make-up", "makeUpGainDriver", "dB", tab.makeUpRange]]
         default:
-            return [["Threshold", "thresholdDriver", "dB"], ["Attack", "attackDriver", "time"],
-                    ["Release", "releaseDriver", "time"], ["Make-up", "makeUpGainDriver", "dB"]]
+            return [["Threshold", "thresholdDriver", "dB", tab.thresholdRange],
+                    ["Attack", "attackDriver", "time", [0x2261, 0x7f79]],
+                    ["Release", "releaseDriver", "time", [0x6d5c, 0x92a5]],
+                    ["Make-up", "makeUpGainDriver", "dB", tab.makeUpRange]]
         }
     }
     readonly property var modelNames: ["Manual Peak", "Manual RMS", "Opto", "16T", "16 VU", "Ducker", "Amp 76",

@@ -281,7 +281,7 @@ struct sCompReach
 // would overwrite its gain, a Bus ducker threshold its attack and release),
 // and their rows are the parameters kept in places of their own
 // (kCompOwnPlaces).
-const std::pair<int, std::initializer_list<int>> kCompCapabilities[] = {
+const std::map<int, std::set<int>> kCompCapabilities = {
     {17, {0, 1, 8, 9}}, {18, {0, 1, 8, 9}}, {16, {0, 1, 8, 9}},       {33, {6, 8, 9}},       {34, {6, 8, 9}},
     {24, {5, 8, 9}},    {25, {5, 8, 9}},    {26, {5, 8, 9}},          {27, {5, 8, 9}},       {28, {5, 8, 9}},
     {29, {6, 8, 9}},    {30, {6, 8, 9}},    {31, {6, 8, 9}},          {32, {6, 8, 9}},       {20, {2, 8, 9}},
