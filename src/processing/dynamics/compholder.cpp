@@ -122,6 +122,9 @@ void cCompDriverHolder::UpdateDrivers(cChannel* channel)
         connect(mTypeDriver, &cParamDriver::valueChanged, this, &cCompDriverHolder::compTypeChangedSlot);
         emit typeDriverChanged();
     }
+    if (Standard(*mCleaner, &mMirrorTypeDriver, 13, DEST_COMP, ch))
+        connect(mMirrorTypeDriver, &cParamDriver::valueChanged, this, &cCompDriverHolder::ReadRecordAgain,
+                Qt::DirectConnection);
     plain(&mOptoAttackStateDriver, 20, &cCompDriverHolder::optoAttackStateDriverChanged);
     plain(&mOptoRecoveryStateDriver, 21, &cCompDriverHolder::optoRecoveryStateDriverChanged);
     plain(&mOptoBurnDriver, 22, &cCompDriverHolder::optoBurnDriverChanged);
@@ -218,6 +221,37 @@ void cCompDriverHolder::UpdateMeterDrivers(cAudioChannel* channel)
     if (vu)
         bind(&mCompGRVUMeterDriver, &cCompDriverHolder::compGRVUMeterDriverChanged, kPointReductionVU,
              stereo ? cMeteringDriverBase::SIDE_LOWEST : cMeteringDriverBase::SIDE_LEFT);
+}
+
+void cCompDriverHolder::ReadRecordAgain()
+{
+    cCMNetLocker lock;
+    for (cParamDriver* driver :
+         {mThresholdDriver,     mRatioDriver,           mMakeUpGainDriver,      mAttackDriver,
+          mReleaseDriver,       mSoftKneeDriver,        mOptoAttackStateDriver, mOptoRecoveryStateDriver,
+          mOptoBurnDriver,      mOptoTransientDriver,   mSignedGainDriver,      mDuckerAttackDriver,
+          mDuckerReleaseDriver, mDuckerThresholdDriver, mDuckerDepthDriver,     mDuckerHoldDriver,
+          mA76RatioStateDriver, mA76ABStateDriver,      mLevelAmpPeakDriver,    mLevelAmpLimitDriver,
+          mR37Driver,           mInGainDriver,          mOutGainDriver,         mDynaDetectorDriver})
+        if (driver != nullptr && driver->IsEnabled())
+            driver->UpdateFromNV(false);
+    for (cNonLinearCCDriver* driver :
+         {mNonLinearA76AttackDriver, mNonLinearA76ReleaseDriver, mNonLinearInGainDriver, mNonLinearOutGainDriver,
+          mNonLinearDynaThreshDriver, mNonLinearDynaReleaseDriver})
+        if (driver != nullptr && driver->IsEnabled())
+            driver->UpdateFromNV(false);
+    if (mCompParallelPathDriverPackage != nullptr)
+    {
+        for (cParamDriver* driver :
+             {mCompParallelPathDriverPackage->parallelPathDriver(), mCompParallelPathDriverPackage->dryDriver(),
+              mCompParallelPathDriverPackage->wetDriver()})
+            if (driver != nullptr && driver->IsEnabled())
+                driver->UpdateFromNV(false);
+        for (cNonLinearCCDriver* driver :
+             {mCompParallelPathDriverPackage->dryCCDriver(), mCompParallelPathDriverPackage->wetCCDriver()})
+            if (driver != nullptr && driver->IsEnabled())
+                driver->UpdateFromNV(false);
+    }
 }
 
 void cCompDriverHolder::compTypeChangedSlot()

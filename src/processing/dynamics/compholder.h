@@ -260,9 +260,18 @@ public slots:
     void compTypeChangedSlot();
 
 private:
+    // A new model resets the record to the model's values: every driver
+    // reads them again as the type message reaches the mirror, in the same
+    // dispatch (so a value set after it is never overwritten).  Takes the
+    // (recursive) global lock.
+    void ReadRecordAgain();
+
     cDriverCleaner* mCleaner;
     bool mUpdating = false;
     QStringList mRatioStrings;
+    // The type as the mirror holds it: hears the type message after the
+    // mirror has it, whoever sent it.
+    cParamDriver* mMirrorTypeDriver = nullptr;
     cParamDriver* mTypeDriver = nullptr;
     cParamDriver* mThresholdDriver = nullptr;
     cParamDriver* mRatioDriver = nullptr;

@@ -532,11 +532,17 @@ private:
             }
             return QString();
         }
-        if (!Settled(control) || !mWorld->Press(control))
-            return "could not tap it";
-        if (!QTest::qWaitFor([&] { return DriverValue(driver) != before; }, 2000))
-            return QStringLiteral("the value stayed %1").arg(before.toString());
-        return QString();
+        // A tap, and another past the double-click time (as everyControlMovesItsDriver).
+        for (int turn = 0; turn < 2; ++turn)
+        {
+            if (turn > 0)
+                QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1);
+            if (!Settled(control) || !mWorld->Press(control))
+                return "could not tap it";
+            if (QTest::qWaitFor([&] { return DriverValue(driver) != before; }, 1000))
+                return QString();
+        }
+        return QStringLiteral("the value stayed %1").arg(before.toString());
     }
 
     cConnectionInterface* Root() const { return cConnectionInterface::Instance(); }

@@ -208,6 +208,19 @@ Item {
             return c
         }
 
+        // A new model from the console brings its own values: the knobs
+        // read the record the console reset, not the last model's.
+        function test_aNewModelShowsItsValues() {
+            let tab = modelTab(4)
+            tryCompare(control(tab, "comp_thresholdDriver"), "valueText", "-17.3 dB")
+            tryCompare(control(tab, "compRatio"), "valueText", "4 : 1")
+            tryCompare(control(tab, "comp_signedGainDriver"), "valueText", "0.0 dB")
+            tab = modelTab(3)
+            tryCompare(control(tab, "comp_thresholdDriver"), "valueText", "-13.5 dB")
+            tryCompare(control(tab, "compRatio"), "valueText", "3 : 1")
+            tryVerify(() => control(tab, "compSoftKnee").on)
+        }
+
         // The 16T: threshold, ratio and soft knee, both ways.
         function test_16TThresholdRatioAndSoftKnee() {
             const tab = modelTab(3)
