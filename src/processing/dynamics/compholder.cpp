@@ -226,6 +226,12 @@ void cCompDriverHolder::UpdateMeterDrivers(cAudioChannel* channel)
 void cCompDriverHolder::ReadRecordAgain()
 {
     cCMNetLocker lock;
+    // The new model's record also switches the compressor out.
+    cAudioChannel* channel = mChannelManager != nullptr && mChannelManager->selected() != nullptr
+                                 ? qobject_cast<cAudioChannel*>(mChannelManager->selected()->channel())
+                                 : nullptr;
+    if (channel != nullptr && channel->compInDriver() != nullptr && channel->compInDriver()->IsEnabled())
+        channel->compInDriver()->UpdateFromNV(false);
     for (cParamDriver* driver :
          {mThresholdDriver,     mRatioDriver,           mMakeUpGainDriver,      mAttackDriver,
           mReleaseDriver,       mSoftKneeDriver,        mOptoAttackStateDriver, mOptoRecoveryStateDriver,

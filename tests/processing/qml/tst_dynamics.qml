@@ -211,7 +211,10 @@ Item {
         // A new model from the console brings its own values: the knobs
         // read the record the console reset, not the last model's.
         function test_aNewModelShowsItsValues() {
+            hub.deliver("13 13 0C 00 00 01 00")
             let tab = modelTab(4)
+            // Its record switches the compressor out.
+            tryVerify(() => !control(tab, "compInButton").on)
             tryCompare(control(tab, "comp_thresholdDriver"), "valueText", "-17.3 dB")
             tryCompare(control(tab, "compRatio"), "valueText", "4 : 1")
             tryCompare(control(tab, "comp_signedGainDriver"), "valueText", "0.0 dB")
