@@ -755,6 +755,15 @@ QString tst_reachtable::Show(const QString& place)
         if (!tab(channel("input"), "Compressor"))
             return "no Compressor tab";
         holder("compDriverHolder")->property("typeDriver").value<QObject*>()->setProperty("value", part[1].toInt());
+        // The console's type reaches the mirror (and the model's values the
+        // knobs) before a knob is turned, as a user's finger comes later.
+        const auto mirrored = [&]
+        {
+            cCMNetLocker lock;
+            return int(gCMNetSystem->mRecipients[DEST_COMP]->GetNVValueForParam(0, 0, 13, nullptr)) == part[1].toInt();
+        };
+        if (!QTest::qWaitFor(mirrored, 2000))
+            return "the model did not reach the mirror";
         return Comes("compTab") ? QString() : "no Compressor tab";
     }
     if (part[0] == "fx" || part[0] == "fxback")
