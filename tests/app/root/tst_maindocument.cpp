@@ -892,6 +892,21 @@ private slots:
         QVERIFY(largestSince(moving) <= 4.0 / 30);
         Shot(window, "root_dynamics_compressor_in");
 
+        // The Compressor tab's own reduction meter (the console's peak
+        // meters) shows the same reduction, hanging from its top.
+        cMenuManager* menu = root->menu();
+        menu->setBarPosition(QStringLiteral("bottom"));
+        QTRY_VERIFY(mWorld->Shown("processingEditor"));
+        QVERIFY(mWorld->Press("tab_Compressor"));
+        QTRY_VERIFY(mWorld->Shown("compTab/compMeterBar_GR"));
+        QVERIFY(!mWorld->Shown("compTab/compMeterBar_R"));
+        QQuickItem* reduction = mWorld->Item("compTab/compMeterBar_GR");
+        QTRY_VERIFY_WITH_TIMEOUT(reduction->property("currentDb").toInt() > 256, 2000);
+        QVERIFY(reduction->property("currentDb").toInt() <= 4 * 256);
+        Shot(window, "root_comp_tab_reduction");
+        menu->setBarPosition(QStringLiteral("top"));
+        QTRY_VERIFY(mWorld->Shown("dynamicsPanel"));
+
         // Out again.
         QVERIFY(mWorld->Press("dynamicsPanel/compSwitch"));
         QTRY_VERIFY_WITH_TIMEOUT(!emulator.Dynamics(0).mCompIn, 1000);
