@@ -7,6 +7,7 @@ import QtQuick
 import TDQml 1.0
 import controls
 import metering
+import "../processing/units.js" as Units
 
 Rectangle {
     id: page
@@ -107,11 +108,11 @@ Rectangle {
                         height: 190
                         label: "Delay"
                         driver: page.model ? page.model.delayPaflTime : null
-                        // The console declares no range: samples at 48 kHz,
-                        // up to a mix's longest delay.
+                        // The console declares no range: samples at 96 kHz,
+                        // up to a mix's longest delay (0.6826 s).
                         min: 0
-                        max: Math.round(0.6826 * 48000)
-                        valueText: driver ? (driver.value / 48).toFixed(1) + " ms" : ""
+                        max: Units.delaySamples(0.6826)
+                        valueText: driver ? Units.delayText(driver.value) : ""
                     }
                   }
                 Picker {
