@@ -102,7 +102,12 @@ Rectangle {
                         driver: page.model ? page.model.paflOutTrimDriver : null
                         valueText: driver ? (driver.value === 0 ? "Off" : page.gainText(driver.value)) : ""
                     }
-                    Rotary {
+                    // The delay's knob, and a tenth of a millisecond down and
+                    // up under it.
+                    Column {
+                      spacing: Theme.spacing
+                      Rotary {
+                        id: paflDelay
                         objectName: "paflDelay"
                         width: 150
                         height: 190
@@ -113,6 +118,28 @@ Rectangle {
                         min: 0
                         max: Units.delaySamples(0.6826)
                         valueText: driver ? Units.delayText(driver.value) : ""
+                      }
+                      Row {
+                        spacing: Theme.spacing
+                        TextButton {
+                            objectName: "paflDelayDown"
+                            width: (paflDelay.width - Theme.spacing) / 2
+                            height: Theme.touch
+                            text: "\u22120.1"
+                            enabled: paflDelay.driver !== null && paflDelay.driver.value > 0
+                            onClicked: paflDelay.driver.value = Units.delayStep(paflDelay.driver.value, -1,
+                                                                                paflDelay.max)
+                        }
+                        TextButton {
+                            objectName: "paflDelayUp"
+                            width: (paflDelay.width - Theme.spacing) / 2
+                            height: Theme.touch
+                            text: "+0.1"
+                            enabled: paflDelay.driver !== null && paflDelay.driver.value < paflDelay.max
+                            onClicked: paflDelay.driver.value = Units.delayStep(paflDelay.driver.value, 1,
+                                                                                paflDelay.max)
+                        }
+                      }
                     }
                   }
                 Picker {

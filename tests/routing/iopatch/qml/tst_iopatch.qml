@@ -220,8 +220,13 @@ Item {
             listen.visible = true
             const knob = findChild(listen, "paflDelay")
             verify(knob.visible)
-            hub.deliver("14 14 0E C0 03 00 00")  // 960 samples
+            hub.deliver("14 14 0E B7 03 00 00")  // 951 samples
+            compare(knob.valueText, "9.9 ms")
+            mouseClick(findChild(listen, "paflDelayUp"))
+            hub.tickA()
+            compare(hub.frames(), ["F7 14 14 0E C0 03 00 00"])  // 960 samples
             compare(knob.valueText, "10.0 ms")
+            hub.clearFrames()
             knob.moveTo(1)
             hub.tickA()
             compare(hub.frames(), ["F7 14 14 0E F9 FF 00 00"])
