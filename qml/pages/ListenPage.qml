@@ -7,6 +7,7 @@ import QtQuick
 import TDQml 1.0
 import controls
 import metering
+import "../processing/units.js" as Units
 
 Rectangle {
     id: page
@@ -101,17 +102,44 @@ Rectangle {
                         driver: page.model ? page.model.paflOutTrimDriver : null
                         valueText: driver ? (driver.value === 0 ? "Off" : page.gainText(driver.value)) : ""
                     }
-                    Rotary {
+                    // The delay's knob, and a tenth of a millisecond down and
+                    // up under it.
+                    Column {
+                      spacing: Theme.spacing
+                      Rotary {
+                        id: paflDelay
                         objectName: "paflDelay"
                         width: 150
                         height: 190
                         label: "Delay"
                         driver: page.model ? page.model.delayPaflTime : null
-                        // The console declares no range: samples at 48 kHz,
-                        // up to a mix's longest delay.
+                        // The console declares no range: samples at 96 kHz,
+                        // up to a mix's longest delay (0.6826 s).
                         min: 0
-                        max: Math.round(0.6826 * 48000)
-                        valueText: driver ? (driver.value / 48).toFixed(1) + " ms" : ""
+                        max: Units.delaySamples(0.6826)
+                        valueText: driver ? Units.delayText(driver.value) : ""
+                      }
+                      Row {
+                        spacing: Theme.spacing
+                        TextButton {
+                            objectName: "paflDelayDown"
+                            width: (paflDelay.width - Theme.spacing) / 2
+                            height: Theme.touch
+                            text: "\u22120.1"
+                            enabled: paflDelay.driver !== null && paflDelay.driver.value > 0
+                            onClicked: paflDelay.driver.value = Units.delayStep(paflDelay.driver.value, -1,
+                                                                                paflDelay.max)
+                        }
+                        TextButton {
+                            objectName: "paflDelayUp"
+                            width: (paflDelay.width - Theme.spacing) / 2
+                            height: Theme.touch
+                            text: "+0.1"
+                            enabled: paflDelay.driver !== null && paflDelay.driver.value < paflDelay.max
+                            onClicked: paflDelay.driver.value = Units.delayStep(paflDelay.driver.value, 1,
+                                                                                paflDelay.max)
+                        }
+                      }
                     }
                   }
                 Picker {

@@ -17,11 +17,14 @@ Item {
     property int chosenBand: 0
     readonly property var bandColors: ["#ff5a4f", "#3fd97a", "#3fa7ff", "#c77dff"]
     readonly property var bandFills: ["#40ff5a4f", "#403fd97a", "#403fa7ff", "#40c77dff"]
+    // The width of each width index in octaves; index 0 makes the band a
+    // shelf (low on band 1, high on the others).
+    readonly property var widths: ["Shelf", "2.1 oct", "1.9 oct", "1.7 oct", "1.5 oct", "1.4 oct", "1.27 oct",
+                                   "1.2 oct", "1.12 oct", "1.1 oct", "1.05 oct", "1 oct", ".97 oct", ".94 oct",
+                                   ".9 oct", ".88 oct", ".86 oct", ".8 oct", ".78 oct", "3/4 oct", ".7 oct",
+                                   "2/3 oct", ".62 oct", ".55 oct", ".45 oct", ".38 oct", "1/3 oct", ".28 oct",
+                                   "1/4 oct", ".2 oct", "1/6 oct", ".15 oct", "1/9 oct"]
     // 1 - 1/R above ratio index 24 (and its inverse below): the R of each step.
-    // The Q of each width index (0 is the band's shelf).
-    readonly property var widths: [0.58, 0.63, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.25, 1.3, 1.35, 1.4, 1.45, 1.5, 1.55,
-                                   1.6, 1.65, 1.781, 1.85, 1.929, 2.0, 2.145, 2.3, 2.608, 3.194, 3.75, 4.363, 5.0,
-                                   5.765, 7.1, 8.653, 10.0, 12.022]
     readonly property var ratios: [1.04, 1.08, 1.12, 1.16, 1.2, 1.26, 1.32, 1.4, 1.5, 1.6, 1.7, 1.8, 2, 2.3, 2.6, 3,
                                    3.5, 4, 5, 6, 8, 12, 18, 25]
 
@@ -171,8 +174,7 @@ Item {
             label: "Width"
             minIndex: 0
             maxIndex: 32
-            format: index => index === 0 ? (view.chosenBand === 0 ? "Low shelf" : "High shelf")
-                                         : index > 0 && index < 33 ? "Q " + view.widths[index] : String(index)
+            format: index => index >= 0 && index < view.widths.length ? view.widths[index] : String(index)
             driver: view.driverOf(DynEQDriverHolder.WIDTH)
         }
         FxIndexStepper {

@@ -9,6 +9,7 @@ import QtQuick
 import TDQml 1.0
 import controls
 import metering
+import "units.js" as Units
 
 Item {
     id: tab
@@ -139,20 +140,47 @@ Item {
             Panel {
                 objectName: "delayPanel"
                 title: "Delay"
-                width: 160
+                width: 260
                 Column {
                     anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 44 }
                     spacing: Theme.spacing
-                    Rotary {
-                        objectName: "delayRotary"
-                        driver: tab.holder ? tab.holder.delayDriver : null
-                        // Samples at 48 kHz, up to the channel's longest delay.
-                        min: 0
-                        max: tab.channel ? Math.round(tab.channel.delayMax * 48000) : 0
-                        valueText: driver ? (driver.value / 48).toFixed(1) + " ms" : ""
+                    // The knob over the whole range, and a tenth of a
+                    // millisecond down and up either side of it.
+                    Row {
+                        spacing: 6
+                        TextButton {
+                            objectName: "delayDown"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Theme.touch
+                            height: Theme.touch
+                            text: "\u22120.1"
+                            enabled: delayRotary.driver !== null && delayRotary.driver.value > 0
+                            onClicked: delayRotary.driver.value = Units.delayStep(delayRotary.driver.value, -1,
+                                                                                  delayRotary.max)
+                        }
+                        Rotary {
+                            id: delayRotary
+                            objectName: "delayRotary"
+                            driver: tab.holder ? tab.holder.delayDriver : null
+                            // Samples at 96 kHz, up to the channel's longest delay.
+                            min: 0
+                            max: tab.channel ? Units.delaySamples(tab.channel.delayMax) : 0
+                            valueText: driver ? Units.delayText(driver.value) : ""
+                        }
+                        TextButton {
+                            objectName: "delayUp"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Theme.touch
+                            height: Theme.touch
+                            text: "+0.1"
+                            enabled: delayRotary.driver !== null && delayRotary.driver.value < delayRotary.max
+                            onClicked: delayRotary.driver.value = Units.delayStep(delayRotary.driver.value, 1,
+                                                                                  delayRotary.max)
+                        }
                     }
                     ValueButton {
                         objectName: "delayInButton"
+                        anchors.horizontalCenter: parent.horizontalCenter
                         width: 120
                         text: "In"
                         driver: tab.holder ? tab.holder.delayInDriver : null

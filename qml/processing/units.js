@@ -42,3 +42,31 @@ function valueText(unit, code, position) {
     default: return String(code)
     }
 }
+
+// Delays count samples at 96 kHz: 96 samples a millisecond.
+// The text of a delay, in ms rounded down to a tenth: 960 reads "10.0 ms".
+function delayText(samples) {
+    return (Math.floor(samples * 10 / 96) / 10).toFixed(1) + " ms"
+}
+
+// The samples of the longest delay of `seconds` (truncated, as a time is
+// sent): 0.3413 s is 32764 samples.
+function delaySamples(seconds) {
+    return Math.floor(seconds * 96000)
+}
+
+// The fewest samples that read `tenths` tenths of a millisecond.
+function delayTenth(tenths) {
+    return Math.ceil(tenths * 96 / 10)
+}
+
+// A tenth of a millisecond up (`by` 1) or down (-1) from `samples`: the
+// first value that reads the next tenth, within 0 to `max`.
+function delayStep(samples, by, max) {
+    let tenths = Math.floor(samples * 10 / 96)
+    if (by > 0)
+        tenths += 1
+    else if (samples <= delayTenth(tenths))
+        tenths -= 1
+    return Math.max(0, Math.min(max, delayTenth(tenths)))
+}

@@ -123,8 +123,13 @@ QString cFXDriverHolder::fxParamName(int fxParamIdx) const
 QString cFXDriverHolder::fxParamLabel(int fxParamIdx) const
 {
     const sDescriptor* d = Descriptor(fxParamIdx);
-    if (d == nullptr || !d->valid || d->subType == 0)
-        return d != nullptr ? d->name : QString();
+    if (d == nullptr || !d->valid)
+        return QString();
+    const QString words = FXParamLabel(mProgType, fxParamIdx);
+    if (!words.isEmpty())
+        return words;
+    if (d->subType == 0)
+        return d->name;
     for (const sDescriptor& other : mDescriptors)
         if (&other != d && other.valid && other.name == d->name)
             return d->name + QLatin1Char(' ') + QString::fromLatin1(FXSubParamName(d->subType));

@@ -106,9 +106,11 @@ public:
     Q_INVOKABLE QString fxParamName(int fxParamIdx) const;
     Q_INVOKABLE UWORD fxParamMin(int fxParamIdx) const;
     Q_INVOKABLE UWORD fxParamMax(int fxParamIdx) const;
-    // The text a page shows for a parameter: its name, followed by its
-    // sub-parameter's name where another parameter of the program has the
-    // same name ("Delay Left", "Delay Right"); empty without a parameter.
+    // The text a page shows for a parameter: words an engineer reads, with
+    // its side or band ("Damping slope", "Delay left", "Band 2 attack");
+    // for a type without words its name, followed by its sub-parameter's
+    // name where another parameter of the program has the same name; empty
+    // without a parameter.
     Q_INVOKABLE QString fxParamLabel(int fxParamIdx) const;
     // A value of parameter fxParamIdx in the unit its parameter type gives
     // ("30 %", "100 Hz", "454 ms", "3/4 beat", "On"); empty without a

@@ -62,6 +62,71 @@ constexpr const char* kNoteBeats[] = {
 };
 constexpr int kNoteCount = int(sizeof kNoteBeats / sizeof kNoteBeats[0]);
 
+struct sLabel
+{
+    int type;
+    const char* words;
+};
+
+// The words of the parameter types the programs list.
+constexpr sLabel kLabels[] = {
+    // The flanger.
+    {IFX_PARAM_MODLFOSELCT, "LFO shape"},
+    {IFX_PARAM_MODLFOPHASE, "LFO phase"},
+    {IFX_PARAM_MODLFOSPEED, "LFO speed"},
+    {IFX_PARAM_MOD_DEPTH_39, "Depth"},
+    {IFX_PARAM_MOD_WIDTH, "Width"},
+    {IFX_PARAM_MOD_REGEN, "Regeneration"},
+    {IFX_PARAM_MOD_TYPE, "Polarity"},
+    {IFX_PARAM_MODPANSPEED, "Pan speed"},
+    {IFX_PARAM_MODPANDEPTH, "Pan depth"},
+    {IFX_PARAM_MOD_MODE, "Mode"},
+    {IFX_PARAM_MODPREDELAY, "Pre-delay"},
+    {IFX_PARAM_MANUAL_LFO, "Manual LFO"},
+    // The dynamic EQ.
+    {IFX_PARAM_BAND_IN_116, "In"},
+    {IFX_PARAM_BYPASS_117, "Bypass"},
+    {IFX_PARAM_DYN_EQ_TRIM, "Trim"},
+    {IFX_PARAM_SIDECHAIN, "Side chain"},
+    // The multiband compressors.
+    {IFX_PARAM_TRIM, "Trim"},
+    {IFX_PARAM_TYPE, "Detector"},
+    {IFX_PARAM_SOFT_KNEE, "Soft knee"},
+    {IFX_PARAM_BYPASS_133, "Bypass"},
+    {IFX_PARAM_ATTACK_122, "Attack"},
+    {IFX_PARAM_RELEASE_123, "Release"},
+    {IFX_PARAM_LINK_STATE, "Link"},
+    // The bucket brigade.
+    {IFX_PARAM_DELAY_V1_202, "Delay"},
+    {IFX_PARAM_DLYLINK_205, "Link"},
+    {IFX_PARAM_BPM_MS_MODE_211, "BPM mode"},
+    {IFX_PARAM_NOTE_V1_210, "Note"},
+    {IFX_PARAM_LOCKGLOBAL, "Lock to global"},
+    // The delay.
+    {IFX_PARAM_DELAY_215, "Delay"},
+    {IFX_PARAM_DELAY_MODE_216, "Delay mode"},
+    {IFX_PARAM_DELAY_REGEN_217, "Regeneration"},
+    {IFX_PARAM_DELAY_WIDTH_218, "Width"},
+    {IFX_PARAM_DELAYINHPF_219, "Input high-pass"},
+    {IFX_PARAM_DELAYINLPF_220, "Input low-pass"},
+    {IFX_PARAM_DLYDAMPFREQ_221, "Damping"},
+    {IFX_PARAM_DLYDAMPSLPE_222, "Damping slope"},
+    {IFX_PARAM_DLYLINK_223, "Link"},
+    {IFX_PARAM_NOTE, "Note"},
+    {IFX_PARAM_BPM_MS_MODE_225, "BPM mode"},
+    {IFX_PARAM_NOTEMODE_226, "Note mode"},
+    // The console's test values, numbered.
+    {IFX_PARAM_TESTPARAMLG, "Test"},
+};
+
+const char* WordsOf(int type)
+{
+    for (const sLabel& l : kLabels)
+        if (l.type == type)
+            return l.words;
+    return nullptr;
+}
+
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 QString FrequencyText(int code)
@@ -144,6 +209,48 @@ int FXParamStep(int paramType)
         case eFXParamKind::Milliseconds: return 1;
         default: return 0;
     }
+}
+
+QString FXParamLabel(int progType, int index)
+{
+    if (index < 0 || index >= FX_RACK_PARAM_COUNT)
+        return QString();
+    const sFXProgParamEntry& entry = GetFXProgParamEntry(progType, index);
+    const char* words = WordsOf(int(entry.mParamType));
+    if (words == nullptr)
+        return QString();
+    const QString label = QString::fromLatin1(words);
+    const int sub = int(entry.mSubType);
+    // A band's own control, after its number: "Band 2 attack".
+    const auto band = [&label](int number)
+    { return QStringLiteral("Band %1 ").arg(number) + label.left(1).toLower() + label.mid(1); };
+    switch (sub)
+    {
+        case IFX_SUB_LEFT_87:
+        case IFX_SUB_LEFT_89: return label + QStringLiteral(" left");
+        case IFX_SUB_RIGHT_88:
+        case IFX_SUB_RIGHT_90: return label + QStringLiteral(" right");
+        case IFX_SUB_DYNEQ4_BAND_0:
+        case IFX_SUB_DYNEQ4_BAND_1:
+        case IFX_SUB_DYNEQ4_BAND_2:
+        case IFX_SUB_DYNEQ4_BAND_3: return band(sub - IFX_SUB_DYNEQ4_BAND_0 + 1);
+        case IFX_SUB_MULTIBC_BAND_0:
+        case IFX_SUB_MULTIBC_BAND_1:
+        case IFX_SUB_MULTIBC_BAND_2:
+        case IFX_SUB_MULTIBC_BAND_3:
+        {
+            // The three-band program has no band 2 of the four: its last
+            // band is its third.
+            int number = sub - IFX_SUB_MULTIBC_BAND_0 + 1;
+            if (progType == IFX_PROG_MULTIBAND_COMP_3 && number == 4)
+                number = 3;
+            return band(number);
+        }
+        default: break;
+    }
+    if (entry.mParamType == IFX_PARAM_TESTPARAMLG)
+        return label + QStringLiteral(" %1").arg(index - FX_PROG_PARAM_COUNT + 1);
+    return label;
 }
 
 QString FXParamText(int paramType, int value)

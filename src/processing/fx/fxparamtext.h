@@ -35,3 +35,10 @@ int FXParamStep(int paramType);
 
 // The text of `value` for a parameter of the type.
 QString FXParamText(int paramType, int value);
+
+// The label of slot `index` (0-47) of program `progType` in words an
+// engineer reads ("Damping slope", "Delay left", "Band 2 attack"): a side
+// or a band from the slot's sub-parameter, bands numbered from 1 as the
+// band buttons are (the three-band compressor's bands 1 to 3).  Empty for a
+// slot without a parameter or whose parameter type has no words here.
+QString FXParamLabel(int progType, int index);

@@ -387,6 +387,43 @@ QVariant DriverValue(const QObject* driver)
 
 }  // namespace
 
+// ---- Texts in their unit: the FX programs' labels and the delays --------
+// A control on a place (as in kTable), given a value first (or turned to its
+// top, kTop), and the text it then shows: each FX program's controls read in
+// words with their bands numbered as the band buttons are, the delays in ms
+// at 96 kHz up to the channel's longest, the dynamic EQ's widths in octaves.
+struct sReachText
+{
+    const char* mPlace;
+    const char* mControl;
+    int mValue;             // written to the control's driver first; -1 none
+    const char* mProperty;  // the text's property ("child/property" for a child's)
+    const char* mText;
+};
+constexpr int kTop = -2;  // the control turned to the top of its range
+
+const sReachText kReachTexts[] = {
+    {"tab:input:Preamp", "preampTab/delayRotary", 960, "valueText", "10.0 ms"},
+    {"tab:input:Preamp", "preampTab/delayRotary", kTop, "valueText", "341.2 ms"},
+    {"tab:aux:Mix Ext In", "preampTab/delayRotary", kTop, "valueText", "682.5 ms"},
+    {"setup:listenButton:listenPage", "listenPage/paflDelay", 960, "valueText", "10.0 ms"},
+    {"setup:listenButton:listenPage", "listenPage/paflDelay", kTop, "valueText", "682.5 ms"},
+    {"fx:7", "fxTab/fxParam_2/knob", -1, "label", "LFO speed"},
+    {"fx:7", "fxTab/fxParam_11/knob", -1, "label", "Pre-delay"},
+    {"fx:28", "fxTab/fxParam_33/knob", -1, "label", "Trim"},
+    {"fx:28", "fxTab/widthStepper", 0x8000 + 16 * 11, "valueText/text", "1 oct"},
+    {"fx:28", "fxTab/widthStepper", 0x8000, "valueText/text", "Shelf"},
+    {"fx:29", "fxTab/fxParam_28/knob", -1, "label", "Band 1 attack"},
+    {"fx:29", "fxTab/fxParam_35/knob", -1, "label", "Band 4 release"},
+    {"fx:30", "fxTab/fxParam_30/knob", -1, "label", "Band 3 attack"},
+    {"fx:30", "fxTab/fxParam_34/knob", -1, "label", "Band 3 release"},
+    {"fx:34", "fxTab/fxParam_0/knob", -1, "label", "Delay left"},
+    {"fx:34", "fxTab/fxParam_14/knob", -1, "label", "Note left"},
+    {"fx:35", "fxTab/fxParam_5/knob", -1, "label", "Input high-pass"},
+    {"fx:35", "fxTab/fxParam_8/knob", -1, "label", "Damping slope"},
+    {"fx:35", "fxTab/fxParam_14/knob", -1, "label", "Note mode"},
+};
+
 class tst_reachtable : public MainWorldCase
 {
     Q_OBJECT
@@ -486,6 +523,43 @@ private slots:
                               .arg(r.mModel)
                               .arg(r.mParam)
                               .arg(r.mControl, fault);
+        }
+        for (const QString& f : faults)
+            qInfo().noquote() << f;
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " rows failed, listed above"));
+    }
+
+    // ---- Texts in their unit (kReachTexts) ----
+    void controlsReadInTheirUnit()
+    {
+        QVERIFY(OfflineHome());
+        (void)Owners();
+        QStringList faults;
+        for (const sReachText& r : kReachTexts)
+        {
+            const QString where = QStringLiteral("%1 on %2").arg(r.mControl, r.mPlace);
+            const QString shown = Show(QString::fromLatin1(r.mPlace));
+            QQuickItem* control = nullptr;
+            if (shown.isEmpty())
+                (void)QTest::qWaitFor([&] { return (control = ShownItem(r.mControl)) != nullptr; }, 5000);
+            if (control == nullptr)
+            {
+                faults << where + ": not shown " + shown;
+                continue;
+            }
+            if (r.mValue == kTop)
+                QMetaObject::invokeMethod(control, "moveTo", Q_ARG(QVariant, 1.0));
+            else if (r.mValue >= 0)
+                if (QObject* driver = control->property("driver").value<QObject*>())
+                    driver->setProperty("value", r.mValue);
+            const QString property = QString::fromLatin1(r.mProperty);
+            QObject* holder = control;
+            if (property.contains('/'))
+                holder = control->findChild<QObject*>(property.section('/', 0, 0));
+            const QByteArray name = property.section('/', -1).toLatin1();
+            const auto text = [&] { return holder ? holder->property(name.constData()).toString() : QString(); };
+            if (!QTest::qWaitFor([&] { return text() == QLatin1String(r.mText); }, 2000))
+                faults << QStringLiteral("%1: \"%2\", not \"%3\"").arg(where, text(), r.mText);
         }
         for (const QString& f : faults)
             qInfo().noquote() << f;

@@ -166,6 +166,65 @@ private slots:
         QCOMPARE(counted, 65);
         QVERIFY2(bare.isEmpty(), qPrintable(bare.join(QLatin1Char('\n'))));
     }
+
+    // A control's label in words, with its side, and its band numbered as
+    // the band buttons count them (from 1; the three-band compressor has no
+    // second band of the four's, so its last band is its third).
+    void labels_data()
+    {
+        QTest::addColumn<int>("program");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("35/0 Delay Left") << 35 << 0 << "Delay left";
+        QTest::newRow("35/1 Delay Right") << 35 << 1 << "Delay right";
+        QTest::newRow("35/5 DelayInHPF") << 35 << 5 << "Input high-pass";
+        QTest::newRow("35/8 DlyDampSlpe") << 35 << 8 << "Damping slope";
+        QTest::newRow("35/9 DlyLink") << 35 << 9 << "Link";
+        QTest::newRow("35/10 LockGlobal") << 35 << 10 << "Lock to global";
+        QTest::newRow("35/12 Note Right") << 35 << 12 << "Note right";
+        QTest::newRow("35/13 BPM/MS MODE") << 35 << 13 << "BPM mode";
+        QTest::newRow("35/14 NoteMode") << 35 << 14 << "Note mode";
+        QTest::newRow("34/4 DlyLink") << 34 << 4 << "Link";
+        QTest::newRow("34/13 BPM/MS MODE") << 34 << 13 << "BPM mode";
+        QTest::newRow("34/14 Note V1 Left") << 34 << 14 << "Note left";
+        QTest::newRow("34/16 LockGlobal") << 34 << 16 << "Lock to global";
+        QTest::newRow("7/2 ModLFOSpeed") << 7 << 2 << "LFO speed";
+        QTest::newRow("7/11 ModPredelay") << 7 << 11 << "Pre-delay";
+        QTest::newRow("28/24 Band In DynEQ4 Band 0") << 28 << 24 << "Band 1 in";
+        QTest::newRow("28/27 Band In DynEQ4 Band 3") << 28 << 27 << "Band 4 in";
+        QTest::newRow("28/34 SideChain") << 28 << 34 << "Side chain";
+        QTest::newRow("29/28 Attack MultiBC Band 0") << 29 << 28 << "Band 1 attack";
+        QTest::newRow("29/31 Attack MultiBC Band 3") << 29 << 31 << "Band 4 attack";
+        QTest::newRow("29/35 Release MultiBC Band 3") << 29 << 35 << "Band 4 release";
+        QTest::newRow("30/29 Attack MultiBC Band 1") << 30 << 29 << "Band 2 attack";
+        QTest::newRow("30/30 Attack MultiBC Band 3") << 30 << 30 << "Band 3 attack";
+        QTest::newRow("30/34 Release MultiBC Band 3") << 30 << 34 << "Band 3 release";
+        QTest::newRow("29/36 Link State") << 29 << 36 << "Link";
+        QTest::newRow("18/24 TestParamLG") << 18 << 24 << "Test 1";
+        QTest::newRow("18/47 TestParamLG") << 18 << 47 << "Test 24";
+        QTest::newRow("35/15 nothing") << 35 << 15 << "";
+        QTest::newRow("3/0 Hall lists nothing") << 3 << 0 << "";
+        QTest::newRow("35/48 outside") << 35 << 48 << "";
+        QTest::newRow("200/0 outside the table") << 200 << 0 << "";
+    }
+    void labels()
+    {
+        QFETCH(int, program);
+        QFETCH(int, index);
+        QFETCH(QString, label);
+        QCOMPARE(FXParamLabel(program, index), label);
+    }
+
+    // Every parameter a program lists has a label in words.
+    void everyProgramParameterHasWords()
+    {
+        QStringList bare;
+        for (int program = 0; program < IFX_PROG_TYPE_COUNT; ++program)
+            for (int i = 0; i < FX_RACK_PARAM_COUNT; ++i)
+                if (GetFXProgParamEntry(program, i).mParamType != 0 && FXParamLabel(program, i).isEmpty())
+                    bare << QStringLiteral("program %1 parameter %2").arg(program).arg(i);
+        QVERIFY2(bare.isEmpty(), qPrintable(bare.join(QLatin1Char('\n'))));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_fxparamtext)

@@ -113,12 +113,61 @@ Item {
             verify(rotary.driver !== null)
             hub.deliver("14 14 0D 00 00 00 00")
             const rest = rotary.position
-            hub.deliver("14 14 0D 00 00 E0 01")  // 480 samples
+            hub.deliver("14 14 0D 00 00 C0 03")  // 960 samples at 96 kHz
             verify(rotary.position > rest)
-            compare(rotary.driver.value, 480)
+            compare(rotary.driver.value, 960)
             compare(rotary.valueText, "10.0 ms")
-            hub.deliver("14 14 0D 01 00 C0 03")  // input 2's delay: not shown
+            hub.deliver("14 14 0D 01 00 E0 01")  // input 2's delay: not shown
             compare(rotary.valueText, "10.0 ms")
+        }
+
+        // A tenth of a millisecond either side of the knob: from 9.9 ms
+        // "+0.1" sends 10 ms, 960 samples at 96 kHz, and "-0.1" goes back.
+        function test_delaySetToTenMilliseconds() {
+            select("input", 1)
+            openTab(ProcessingType.CHANNEL)
+            const tab = findChild(processing, "preampTab")
+            const rotary = findChild(tab, "delayRotary")
+            hub.deliver("14 14 0D 00 00 B7 03")  // 951 samples
+            compare(rotary.valueText, "9.9 ms")
+            hub.clearFrames()
+            mouseClick(findChild(tab, "delayUp"))
+            hub.tickA()
+            compare(hub.frames(), ["F7 14 14 0D 00 00 C0 03"])
+            compare(rotary.valueText, "10.0 ms")
+            hub.clearFrames()
+            mouseClick(findChild(tab, "delayDown"))
+            hub.tickA()
+            compare(hub.frames(), ["F7 14 14 0D 00 00 B7 03"])
+            compare(rotary.valueText, "9.9 ms")
+            // From nothing, a tap is a tenth: 10 samples.
+            hub.deliver("14 14 0D 00 00 00 00")
+            verify(!findChild(tab, "delayDown").enabled)
+            mouseClick(findChild(tab, "delayUp"))
+            compare(rotary.driver.value, 10)
+            compare(rotary.valueText, "0.1 ms")
+        }
+
+        // The knob reaches the channel's longest delay at 96 kHz: 0.3413 s
+        // on an input, 0.6826 s on a mix.
+        function test_delayReachesTheLongest_data() {
+            return [{ tag: "input", type: "input", samples: 32764, text: "341.2 ms" },
+                    { tag: "aux", type: "aux", samples: 65529, text: "682.5 ms" }]
+        }
+        function test_delayReachesTheLongest(data) {
+            select(data.type, 1)
+            openTab(ProcessingType.CHANNEL)
+            const tab = findChild(processing, "preampTab")
+            const rotary = findChild(tab, "delayRotary")
+            rotary.moveTo(1)
+            hub.tickA()
+            compare(rotary.driver.value, data.samples)
+            compare(rotary.valueText, data.text)
+            verify(!findChild(tab, "delayUp").enabled)
+            if (data.type === "input")
+                compare(hub.frames(), ["F7 14 14 0D 00 00 FC 7F"])
+            rotary.moveTo(0)
+            hub.tickA()
         }
 
         // The stereo mode of input 1's pair is a mode number stepped one at
@@ -151,7 +200,7 @@ Item {
             const rotary = findChild(processing, "delayRotary")
             compare(drivers().preampDriverHolder.delayDriver, delay)
             compare(rotary.driver, delay)
-            compare(rotary.valueText, "2.0 ms")
+            compare(rotary.valueText, "1.0 ms")
         }
 
         function test_geqFaderSendsItsBandAtTickA() {

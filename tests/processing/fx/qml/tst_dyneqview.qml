@@ -80,9 +80,36 @@ Item {
             compare(rotary.valueText, "365 Hz")
             tryVerify(() => band.graphDragPoint.x > before + 20)
             hub.deliver("17 17 0C 01 01 00 80")
-            compare(findChild(findChild(view, "widthStepper"), "valueText").text, "High shelf")
+            compare(findChild(findChild(view, "widthStepper"), "valueText").text, "Shelf")
             hub.deliver("17 17 0C 01 19 00 80")
             verify(band.bypassed)
+        }
+
+        // A band's width reads in octaves by its index (0 is a shelf), both
+        // ways: the console's index and a step of the stepper.
+        function test_widthsInOctaves_data() {
+            return [{ tag: "shelf", bytes: "00 80", text: "Shelf" },
+                    { tag: "index 1", bytes: "10 80", text: "2.1 oct" },
+                    { tag: "index 11", bytes: "B0 80", text: "1 oct" },
+                    { tag: "index 19", bytes: "30 81", text: "3/4 oct" },
+                    { tag: "index 26", bytes: "A0 81", text: "1/3 oct" },
+                    { tag: "index 32", bytes: "00 82", text: "1/9 oct" }]
+        }
+        function test_widthsInOctaves(data) {
+            mouseClick(findChild(view, "chooseBand_2"))
+            const stepper = findChild(view, "widthStepper")
+            hub.deliver("17 17 0C 01 02 " + data.bytes)
+            compare(findChild(stepper, "valueText").text, data.text)
+        }
+        function test_widthStepsInOctaves() {
+            mouseClick(findChild(view, "chooseBand_0"))
+            const stepper = findChild(view, "widthStepper")
+            hub.deliver("17 17 0C 01 00 00 80")
+            compare(findChild(stepper, "valueText").text, "Shelf")
+            mouseClick(findChild(stepper, "up"))
+            hub.tickA()
+            compare(hub.frames(), ["F7 17 17 0C 01 00 10 80"])
+            compare(findChild(stepper, "valueText").text, "2.1 oct")
         }
 
         // The graph asks its fifth band like the others: nothing answers and

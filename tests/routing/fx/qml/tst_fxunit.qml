@@ -54,7 +54,7 @@ Item {
             const delay = findChild(tab, "fxParam_0")
             verify(delay)
             const knob = delay.children[0]
-            compare(knob.label, "Delay Left")
+            compare(knob.label, "Delay left")
             compare(knob.min, 5)
             compare(knob.max, 2700)
             knob.moveTo(1)
@@ -71,19 +71,47 @@ Item {
             verify(findChild(tab, "fxTapGlobal").visible)
         }
 
-        // Two parameters of one name are told apart by their sub-parameter;
-        // every other label is the table's own text.
-        function test_delayLabels() {
+        // Each program's controls read in words, not the tables' names
+        // ("DlyDampSlpe", "LockGlobal", "BPM/MS MODE", "Attack MultiBC Band
+        // 0"): a side or a band after them, the bands numbered as the band
+        // buttons are (the three-band compressor's last band is its third).
+        // The bucket brigade has a control at the places the tap tables give
+        // (delays 0 and 1, link 4, mode 13, notes 14 and 15, lock 16) only.
+        function test_labelsInWords_data() {
+            return [{ tag: "Delay", type: 35, labels: {
+                          0: "Delay left", 1: "Delay right", 2: "Delay mode", 3: "Regeneration", 4: "Width",
+                          5: "Input high-pass", 6: "Input low-pass", 7: "Damping", 8: "Damping slope",
+                          9: "[Link]", 10: "[Lock to global]", 11: "Note left", 12: "Note right",
+                          13: "[BPM mode]", 14: "Note mode" } },
+                    { tag: "Bucket Brigade", type: 34, labels: {
+                          0: "Delay left", 1: "Delay right", 4: "[Link]", 13: "[BPM mode]", 14: "Note left",
+                          15: "Note right", 16: "[Lock to global]" } },
+                    { tag: "Flanger", type: 7, labels: {
+                          0: "LFO shape", 1: "LFO phase", 2: "LFO speed", 3: "Depth", 4: "Width", 5: "Regeneration",
+                          6: "Polarity", 8: "Pan speed", 9: "Pan depth", 10: "Mode", 11: "Pre-delay",
+                          12: "Manual LFO" } },
+                    { tag: "Dynamic EQ 4", type: 28, labels: {
+                          24: "[Band 1 in]", 25: "[Band 2 in]", 26: "[Band 3 in]", 27: "[Band 4 in]", 32: "[Bypass]",
+                          33: "Trim", 34: "[Side chain]" } },
+                    { tag: "MultiBC Four", type: 29, labels: {
+                          24: "Trim", 25: "Detector", 26: "[Soft knee]", 27: "[Bypass]", 28: "Band 1 attack",
+                          29: "Band 2 attack", 30: "Band 3 attack", 31: "Band 4 attack", 32: "Band 1 release",
+                          33: "Band 2 release", 34: "Band 3 release", 35: "Band 4 release", 36: "[Link]" } },
+                    { tag: "MultiBCThree", type: 30, labels: {
+                          24: "Trim", 25: "Detector", 26: "[Soft knee]", 27: "[Bypass]", 28: "Band 1 attack",
+                          29: "Band 2 attack", 30: "Band 3 attack", 32: "Band 1 release", 33: "Band 2 release",
+                          34: "Band 3 release", 36: "[Link]" } }]
+        }
+        function test_labelsInWords(data) {
+            fxBench.loadProgram(1, data.type)
             const tab = openFxReturn(2)
-            const labels = []
-            for (let i = 0; i < 15; ++i) {
+            const labels = {}
+            for (let i = 0; i < 48; ++i) {
                 const item = findChild(tab, "fxParam_" + i)
-                labels.push(item ? (item.modelData.isSwitch ? "[" + item.modelData.label + "]"
-                                                            : item.children[0].label) : "")
+                if (item)
+                    labels[i] = item.modelData.isSwitch ? "[" + item.modelData.label + "]" : item.children[0].label
             }
-            compare(labels, ["Delay Left", "Delay Right", "Delay Mode", "Delay Regen", "Delay Width", "DelayInHPF",
-                             "DelayInLPF", "DlyDampFreq", "DlyDampSlpe", "[DlyLink]", "[LockGlobal]", "Note Left",
-                             "Note Right", "[BPM/MS MODE]", "NoteMode"])
+            compare(labels, data.labels)
         }
 
         // Every knob of the delay moves its value, which is sent and is

@@ -213,17 +213,24 @@ Item {
         }
 
         // The PAFL delay, for which the console declares no range, turns
-        // from 0 to a mix's longest delay (0.6826 s at 48 kHz) and is sent
-        // as the wide parameter it is.
+        // from 0 to a mix's longest delay (0.6826 s, 65529 samples at
+        // 96 kHz) and is sent as the wide parameter it is.
         function test_paflDelayTurns() {
             patchPage.visible = false
             listen.visible = true
             const knob = findChild(listen, "paflDelay")
             verify(knob.visible)
+            hub.deliver("14 14 0E B7 03 00 00")  // 951 samples
+            compare(knob.valueText, "9.9 ms")
+            mouseClick(findChild(listen, "paflDelayUp"))
+            hub.tickA()
+            compare(hub.frames(), ["F7 14 14 0E C0 03 00 00"])  // 960 samples
+            compare(knob.valueText, "10.0 ms")
+            hub.clearFrames()
             knob.moveTo(1)
             hub.tickA()
-            compare(hub.frames(), ["F7 14 14 0E FD 7F 00 00"])
-            compare(knob.valueText, "682.6 ms")
+            compare(hub.frames(), ["F7 14 14 0E F9 FF 00 00"])
+            compare(knob.valueText, "682.5 ms")
             hub.clearFrames()
             knob.moveTo(0)
             hub.tickA()
