@@ -83,8 +83,11 @@ Rectangle {
             opacity: 0.5
         }
         RTACanvas {
+            objectName: "peqAnalyserBars"
             anchors.fill: parent
             graphItem: analyser
+            // The preference "PEQ analyser as a line".
+            lineMode: PersistentLocalSettings.showLineRTA.value
         }
     }
 
