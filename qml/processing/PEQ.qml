@@ -167,7 +167,7 @@ Rectangle {
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         onDoubleClicked: peq.actionDoubleClicked()
         onReleased: mouse => {
-            if (mouse.button === Qt.RightButton && !PersistentLocalSettings.doubleClickMenu)
+            if (mouse.button === Qt.RightButton && !PersistentLocalSettings.doubleClickMenu.value)
                 peq.actionRightClicked()
         }
 

@@ -121,10 +121,11 @@ int main(int argc, char** argv)
                                       QStringLiteral("param:index"));
     const QCommandLineOption withholdEndAck(QStringLiteral("withhold-end-ack"),
                                             QStringLiteral("Do not acknowledge the end of an editor sync (31)."));
-    parser.addOptions({address,    udpPort,      heartbeat,      name,        discovery,   echo,  quiet,      silent,
-                       boxId,      hardware,     feature,        maintenance, svn,         busy,  refuseMode, withhold,
-                       noSync,     driveReady,   recording,      multitrack,  noSyncReady, scene, library,    syncBusy,
-                       syncResult, syncWithhold, withholdEndAck, syncDrop,    meters,     commands});
+    parser.addOptions({address,    udpPort,      heartbeat,      name,     discovery, echo,
+                       quiet,      silent,       boxId,          hardware, feature,   maintenance,
+                       svn,        busy,         refuseMode,     withhold, noSync,    driveReady,
+                       recording,  multitrack,   noSyncReady,    scene,    library,   syncBusy,
+                       syncResult, syncWithhold, withholdEndAck, syncDrop, meters,    commands});
     parser.process(app);
 
     cConsoleEmulator::sConfig config;

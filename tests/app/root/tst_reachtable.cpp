@@ -435,7 +435,8 @@ private slots:
             if (!QTest::qWaitFor([&] { return setting->property("value") != before; }, 2000))
                 faults << QStringLiteral("%1: %2 left it at %3").arg(r.mSetting, r.mControl, before.toString());
             else if (QSettings().value(setting->key()) != setting->property("value"))
-                faults << QStringLiteral("%1: the store holds %2").arg(r.mSetting, QSettings().value(setting->key()).toString());
+                faults << QStringLiteral("%1: the store holds %2")
+                              .arg(r.mSetting, QSettings().value(setting->key()).toString());
             QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1);
         }
         for (const QString& f : faults)

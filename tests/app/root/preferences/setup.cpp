@@ -29,10 +29,7 @@ public:
         mEmulator.SendTcp(cConsoleEmulator::ChannelSelectionFrame(uint8_t(strip), uint8_t(kind), uint8_t(index)));
     }
     // The console selects its mix number `number`.
-    Q_INVOKABLE void selectMix(int number)
-    {
-        mEmulator.SendTcp(cConsoleEmulator::MixSelectionFrame(uint8_t(number)));
-    }
+    Q_INVOKABLE void selectMix(int number) { mEmulator.SendTcp(cConsoleEmulator::MixSelectionFrame(uint8_t(number))); }
     // The console received a parameter frame of these seven bytes (hex).
     Q_INVOKABLE bool received(const QString& hex) const
     {

@@ -46,10 +46,9 @@ TestCase {
             if (view.contentItem === undefined || view.contentY === undefined || !view.interactive)
                 continue
             var r = target.mapToItem(view.contentItem, 0, 0)
-            if (r.y < view.contentY)
-                view.contentY = r.y
-            else if (r.y + target.height > view.contentY + view.height)
-                view.contentY = r.y + target.height - view.height
+            if (r.y < view.contentY || r.y + target.height > view.contentY + view.height)
+                view.contentY = Math.max(0, Math.min(view.contentHeight - view.height,
+                                                     r.y - (view.height - target.height) / 2))
         }
     }
     // A tap as a finger makes it: apart from the last by more than a double
@@ -57,6 +56,7 @@ TestCase {
     function tap(name) {
         verify(Qt.styleHints.mouseDoubleClickInterval < 500)
         var target = typeof name === "string" ? waitShown(name) : name
+        layoutCheck.waitForLayout(target)
         reveal(target)
         layoutCheck.waitForLayout(target)
         verify(target.enabled, target.objectName)
@@ -132,7 +132,10 @@ TestCase {
         compare(probe.meterFrame(), frame)
         compare(probe.stored("OfflineMetering"), false)
 
-        // The strips: four in view, locked against a finger.
+        // The strips: four in view on a large screen (where eight fit),
+        // locked against a finger.
+        win.width = 1920
+        win.height = 1200
         setSwitch("prefLockBankScroll", true)
         var count = item("prefStripsCount")
         while (Number(count.text) > 4)
@@ -142,15 +145,15 @@ TestCase {
         compare(probe.stored("NumChannelsInTray"), 4)
         compare(probe.stored("LockBankScroll"), true)
         // Aux 1 named; its button reads its designator until names are asked for.
-        var aux1 = root.channelManager.configuredMixChannels.get(0)
+        var aux1 = root.channelManager.mixChannels.get(0)
         aux1.channelName = "Wedges"
         setSwitch("prefDisplayMixName", false)
         closePreferences()
         page("Processing")
         root.menu.barPosition = "top"
         var area = waitShown("stripArea")
-        tryVerify(function () { return area.width > 600 })
-        compare(Math.round(area.width / item("processingPage").stripPitch), 4)
+        tryVerify(function () { return area.width > 1200 })
+        tryVerify(function () { return Math.round(area.width / item("processingPage").stripPitch) === 4 })
         verify(!area.interactive)
         verify(shown("stripsForward"))
         tap("stripsForward")
@@ -166,6 +169,10 @@ TestCase {
         compare(item("mixButton_Aux1").text, "Wedges")
         verify(area.interactive)
         tryVerify(function () { return Math.round(area.width / item("processingPage").stripPitch) === 5 })
+        // Where fewer fit, fewer show: four at 1280 px.
+        win.width = 1280
+        win.height = 800
+        tryVerify(function () { return Math.round(area.width / item("processingPage").stripPitch) === 4 })
 
         // The PEQ's analyser as a line; a double tap on the graph opens the
         // PEQ's copy and paste menu only with the preference on.
@@ -181,11 +188,10 @@ TestCase {
         var graph = waitShown("peqGraphView")
         verify(find(graph, "peqAnalyserBars").lineMode)
         layoutCheck.waitForLayout(graph)
-        mouseDoubleClickSequence(graph, graph.width / 2, graph.height - 12)
-        wait(0)
-        verify(!shown("blockCopyPasteMenu"))
+        mouseDoubleClickSequence(graph, graph.width / 2, graph.height / 4)
+        verify(!find(item("blockCopyPasteMenu"), "menuPanel").visible)
         // Off, a right click opens it.
-        mouseClick(graph, graph.width / 2, graph.height - 12, Qt.RightButton)
+        mouseClick(graph, graph.width / 2, graph.height / 4, Qt.RightButton)
         tryVerify(function () { return find(item("blockCopyPasteMenu"), "menuPanel").visible })
         tap("blockCopyPaste")
         tryVerify(function () { return !find(item("blockCopyPasteMenu"), "menuPanel").visible })
@@ -197,7 +203,7 @@ TestCase {
         graph = waitShown("peqGraphView")
         verify(!find(graph, "peqAnalyserBars").lineMode)
         layoutCheck.waitForLayout(graph)
-        mouseDoubleClickSequence(graph, graph.width / 2, graph.height - 12)
+        mouseDoubleClickSequence(graph, graph.width / 2, graph.height / 4)
         tryVerify(function () { return find(item("blockCopyPasteMenu"), "menuPanel").visible })
         compare(item("blockCopyPasteMenu").title, input1.displayName + " PEQ")
         compare(probe.stored("DoubleClickMenu"), true)
@@ -225,7 +231,7 @@ TestCase {
         page("Processing")
         root.menu.barPosition = "top"
         tap(find(waitShown("strip_Ip1"), "selectArea"))
-        tryCompare(selection.channel, "designator", "Ip1")
+        tryVerify(function () { return selection.channel.designator === "Ip1" }, 5000, "Ip1")
 
         // Following the mix only: the console's channel (input 5, global
         // index 4, on strip 3) is remembered, its mix (number 0: aux 1)
@@ -235,7 +241,7 @@ TestCase {
         setSwitch("prefFollowMix", true)
         probe.selectChannel(3, 1, 4)
         probe.selectMix(0)
-        tryCompare(selection.mix, "designator", "Aux1", 5000)
+        tryVerify(function () { return selection.mix.designator === "Aux1" }, 5000, "Aux1")
         compare(selection.channel.designator, "Ip1")
         // Following the channel: the console's last channel at once.
         setSwitch("prefFollowChannel", true)
@@ -258,7 +264,7 @@ TestCase {
         setSwitch("prefFollowMix", false)
         probe.selectMix(1)
         probe.selectChannel(3, 1, 2)
-        tryCompare(selection.channel, "designator", "Ip3", 5000)
+        tryVerify(function () { return selection.channel.designator === "Ip3" }, 5000, "Ip3")
         compare(selection.mix.designator, "Aux1")
         compare(probe.stored("FollowMixSelect"), false)
 
@@ -270,7 +276,7 @@ TestCase {
         tryVerify(function () { return probe.received("34340e01020100") }, 5000)
         compare(probe.stored("RTAFollowMe"), true)
         probe.selectChannel(3, 1, 7)
-        tryCompare(selection.channel, "designator", "Ip8", 5000)
+        tryVerify(function () { return selection.channel.designator === "Ip8" }, 5000, "Ip8")
         verify(root.rtaPEQManager.rtaCoreDriver.rtaFollowingMe)
         setSwitch("prefRtaFollowMe", false)
         compare(probe.stored("RTAFollowMe"), false)
