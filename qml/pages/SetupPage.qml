@@ -58,9 +58,15 @@ Item {
     // The tip of this visit: the next one each time the page is shown.
     // Tips stay on until they are switched off in the preferences.
     property int tipIndex: 0
+    property bool tipSeen: false
+    Component.onCompleted: tipSeen = visible
     onVisibleChanged: {
-        if (!visible)
+        if (visible) {
+            tipSeen = true
+        } else if (tipSeen) {
+            tipSeen = false
             tipIndex = tipIndex + 1
+        }
     }
 
     readonly property bool subpageShown: subpage !== null
