@@ -30,7 +30,6 @@ Item {
         property string label: ""
         property string detail: ""
         property bool on: false
-        property alias button: toggle
         signal toggled()
         width: column.width
         spacing: 2 * Theme.spacing
@@ -120,6 +119,7 @@ Item {
                 onToggled: PersistentLocalSettings.lockBankScrolling.value = !on
             }
             Row {
+                id: stripsRow
                 objectName: "prefStripsInView"
                 width: column.width
                 spacing: 2 * Theme.spacing
@@ -132,9 +132,9 @@ Item {
                         objectName: "prefStripsFewer"
                         width: Theme.touch
                         text: "−"
-                        enabled: parent.parent.count > page.leastStrips
+                        enabled: stripsRow.count > page.leastStrips
                         onClicked: PersistentLocalSettings.numberOfChannelsInTray.value =
-                                   Math.max(page.leastStrips, Math.min(page.mostStrips, parent.parent.count - 1))
+                                   Math.max(page.leastStrips, Math.min(page.mostStrips, stripsRow.count - 1))
                     }
                     Text {
                         objectName: "prefStripsCount"
@@ -142,7 +142,7 @@ Item {
                         height: Theme.touch
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        text: parent.parent.count
+                        text: stripsRow.count
                         color: Theme.text
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontLarge
@@ -151,9 +151,9 @@ Item {
                         objectName: "prefStripsMore"
                         width: Theme.touch
                         text: "+"
-                        enabled: parent.parent.count < page.mostStrips
+                        enabled: stripsRow.count < page.mostStrips
                         onClicked: PersistentLocalSettings.numberOfChannelsInTray.value =
-                                   Math.min(page.mostStrips, Math.max(page.leastStrips, parent.parent.count + 1))
+                                   Math.min(page.mostStrips, Math.max(page.leastStrips, stripsRow.count + 1))
                     }
                 }
                 Column {
