@@ -17,6 +17,7 @@
 // half each (the group selector folded), "bottom" the editor only.
 import QtQuick
 import TDQml 1.0
+import PersistentLocalSettingsSingleton 1.0
 import controls
 import channels
 import metering
@@ -59,10 +60,13 @@ Item {
     // takes an equal share of the area's width, as many as fit at the
     // least width, so that no strip is left cut at the edge.
     readonly property int stripGap: 4
+    // The preference "Strips in view" caps how many share it (the places
+    // then grow wider).
+    readonly property int stripsWanted: Math.max(1, PersistentLocalSettings.numberOfChannelsInTray.value)
     readonly property real stripPitch: {
         const least = stripWidth + stripGap
         const room = stripArea.width
-        return room < least ? least : room / Math.floor((room + 0.5) / least)
+        return room < least ? least : room / Math.min(stripsWanted, Math.floor((room + 0.5) / least))
     }
     // The least height a strip keeps; below it the strip area scrolls.
     readonly property int stripMinHeight: 420
@@ -313,7 +317,8 @@ Item {
                     objectName: "mixButton_" + qtObject.shortDesignator
                     width: 104
                     height: Theme.touch - 8
-                    text: qtObject.displayName
+                    // The mix's name only when the preference asks for it.
+                    text: PersistentLocalSettings.displayMixName.value ? qtObject.displayName : qtObject.designator
                     highlighted: qtObject.mixSelected
                     onClicked: page.selection.mix = qtObject
                 }
@@ -492,6 +497,9 @@ Item {
             property Item scrollCue: stripsForward
             orientation: ListView.Horizontal
             boundsBehavior: Flickable.StopAtBounds
+            // Locked by the preference, a finger does not move the strips;
+            // the arrows and the bank tabs still page them.
+            interactive: !PersistentLocalSettings.lockBankScrolling.value
             // A flick ends on whole strips: on the strip at the left edge, or
             // the next one when more than half of it is out of view.
             onMovementEnded: {
@@ -520,9 +528,11 @@ Item {
         id: stripArrows
         objectName: "stripArrows"
         // More strips than the room without the arrows holds at their least
-        // width (their width follows the room, so the count decides).
+        // width, or than the strips in view the preference asks for (their
+        // width follows the room, so the count decides).
         visible: stripScroller.visible
-                 && page.shownStrips * (page.stripWidth + page.stripGap) > master.x - 8 + 1
+                 && (page.shownStrips * (page.stripWidth + page.stripGap) > master.x - 8 + 1
+                     || page.shownStrips > page.stripsWanted)
         anchors { right: master.left; top: bankRow.bottom; bottom: parent.bottom; margins: 4 }
         width: Theme.touch
         spacing: 4

@@ -1,7 +1,7 @@
 // Setup: the offline console model (Apply, Cancel), the working folder, the
-// import of an earlier release's settings, the tips, the layers and custom
-// strips, the soft keys, the mixer configuration, the ganging, the soft
-// rotaries, the console's surface, listen, the signal generator and the
+// import of an earlier release's settings, the preferences, the layers and
+// custom strips, the soft keys, the mixer configuration, the ganging, the
+// soft rotaries, the console's surface, listen, the signal generator and the
 // developer tools (each its own page, built when first opened and shown in
 // place of this one under a bar with its title and the one "Close"), the
 // master fader's listen mode and the reset of the whole mix to a role's
@@ -55,20 +55,24 @@ Item {
         "input pairs linked in Mixer configuration lose their pans: Apply asks first.",
         "the offline console model takes effect with Apply, and stays for the next start."
     ]
-    // The tip of this visit: counted from the tip counter when the page is
-    // shown; the counter goes down when the page is left.
+    // The tip of this visit: the next one each time the page is shown.
+    // Tips stay on until they are switched off in the preferences.
     property int tipIndex: 0
+    property bool tipSeen: false
+    Component.onCompleted: tipSeen = visible
     onVisibleChanged: {
-        if (visible)
-            tipIndex = Math.max(0, 3 - PersistentLocalSettings.showTipCount)
-        else if (PersistentLocalSettings.showTips)
-            PersistentLocalSettings.showTipCount = PersistentLocalSettings.showTipCount - 1
+        if (visible) {
+            tipSeen = true
+        } else if (tipSeen) {
+            tipSeen = false
+            tipIndex = tipIndex + 1
+        }
     }
 
     readonly property bool subpageShown: subpage !== null
     // The sub-page shown (its loader), or null; every sub-page closes through
     // the one "Close" of the bar above it.
-    readonly property var subpage: [softRotaries, layersPage, softKeysPage, mixerConfigPage, gangingPage, surfacePage,
+    readonly property var subpage: [preferencesPage, softRotaries, layersPage, softKeysPage, mixerConfigPage, gangingPage, surfacePage,
                                     listenPage, sigGenPage, devPage].find(function (l) { return l.shown }) || null
 
     Rectangle {
@@ -117,8 +121,7 @@ Item {
             width: parent.width
             spacing: 2 * Theme.spacing
 
-            // While tips are on, one tip a visit; each visit counts down the
-            // tip counter, and the last of its three turns tips off.
+            // While tips are on, one tip a visit.
             Text {
                 objectName: "tipText"
                 width: parent.width
@@ -217,6 +220,18 @@ Item {
             }
 
             Text {
+                text: "Preferences"
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontLarge
+            }
+            TextButton {
+                objectName: "preferencesButton"
+                text: "Preferences..."
+                onClicked: preferencesPage.shown = true
+            }
+
+            Text {
                 text: "Layers and custom strips"
                 color: Theme.text
                 font.family: Theme.fontFamily
@@ -240,16 +255,6 @@ Item {
                 text: "Edit soft keys..."
                 enabled: page.root !== null && page.root.softKeyManager !== null
                 onClicked: softKeysPage.shown = true
-            }
-
-            Row {
-                spacing: Theme.spacing
-                TextButton {
-                    objectName: "tipsButton"
-                    text: PersistentLocalSettings.showTips ? "Tips: on" : "Tips: off"
-                    highlighted: PersistentLocalSettings.showTips
-                    onClicked: PersistentLocalSettings.showTips = !PersistentLocalSettings.showTips
-                }
             }
 
             Text {
@@ -390,6 +395,16 @@ Item {
         currentFolder: page.folders && page.folders.workingDirIsValid ? page.folders.workingDirUrl
                        : page.root && page.root.fileIO ? page.root.fileIO.homeFolderUrl() : ""
         onChosen: folder => page.chooseFolder(folder)
+    }
+
+    SubPageLoader {
+        id: preferencesPage
+        anchors { left: parent.left; right: parent.right; top: subBar.bottom; bottom: parent.bottom }
+        title: "Preferences"
+        sourceComponent: PreferencesPage {
+            objectName: "preferencesPage"
+            root: page.root
+        }
     }
 
     SubPageLoader {

@@ -50,17 +50,24 @@ Item {
         text: "Copy / Paste"
         highlighted: menu.opened
         onClicked: {
-            if (menu.opened) {
+            if (menu.opened)
                 menu.close()
-                return
-            }
-            menu.kind = root.kind
-            menu.index = root.channel.channelIndex
-            menu.source = root.channel.displayName
-            menu.title = root.channel.displayName + " " + (root.kind === CopyPasteResetDriver.CPR_TYPE_PREAMP
-                                                          ? "preamp" : root.tabName)
-            menu.open()
+            else
+                root.openMenu()
         }
+    }
+
+    // Opens the block's menu (the button, or a graph's double tap or right
+    // click as the preference says).
+    function openMenu() {
+        if (!available || menu.opened)
+            return
+        menu.kind = root.kind
+        menu.index = root.channel.channelIndex
+        menu.source = root.channel.displayName
+        menu.title = root.channel.displayName + " " + (root.kind === CopyPasteResetDriver.CPR_TYPE_PREAMP
+                                                      ? "preamp" : root.tabName)
+        menu.open()
     }
 
     CopyPasteResetMenu {

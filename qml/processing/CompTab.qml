@@ -3,6 +3,7 @@
 // wet), the side chain and the model's meters.
 import QtQuick
 import TDQml 1.0
+import PersistentLocalSettingsSingleton 1.0
 import controls
 import metering
 import "units.js" as Units
@@ -11,6 +12,9 @@ Item {
     id: tab
 
     property QtObject holder: null
+    // The block's copy and paste menu is asked for from the graph: a double
+    // tap with the preference "Double tap opens the copy and paste menu".
+    signal menuRequested()
     // The channel edited: its compressor in switch is a driver of the strip.
     property QtObject channel: null
     readonly property int model: holder && holder.typeDriver ? holder.typeDriver.value : 0
@@ -207,6 +211,7 @@ Item {
                 makeUpGainDriver: !tab.holder ? null
                                   : tab.manualModel ? tab.holder.makeUpGainDriver : tab.holder.signedGainDriver
                 minMakeUpDb: tab.manualModel ? 0 : -18
+                onActionDoubleClicked: if (PersistentLocalSettings.doubleClickMenu.value) tab.menuRequested()
             }
 
             Row {

@@ -83,8 +83,11 @@ Rectangle {
             opacity: 0.5
         }
         RTACanvas {
+            objectName: "peqAnalyserBars"
             anchors.fill: parent
             graphItem: analyser
+            // The preference "PEQ analyser as a line".
+            lineMode: PersistentLocalSettings.showLineRTA.value
         }
     }
 
@@ -164,7 +167,7 @@ Rectangle {
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         onDoubleClicked: peq.actionDoubleClicked()
         onReleased: mouse => {
-            if (mouse.button === Qt.RightButton && !PersistentLocalSettings.doubleClickMenu)
+            if (mouse.button === Qt.RightButton && !PersistentLocalSettings.doubleClickMenu.value)
                 peq.actionRightClicked()
         }
 

@@ -6,6 +6,7 @@
 // height) one band's controls stand beside it, the band picked above.
 import QtQuick
 import TDQml 1.0
+import PersistentLocalSettingsSingleton 1.0
 import controls
 import metering
 
@@ -13,6 +14,10 @@ Item {
     id: tab
 
     property QtObject holder: null
+    // The block's copy and paste menu is asked for from the graph: a double
+    // tap with the preference "Double tap opens the copy and paste menu",
+    // else a right click.
+    signal menuRequested()
     readonly property var bandNames: ["LF", "LM", "HM", "HF"]
     readonly property var bandColors: ["#ff5a4f", "#3fd97a", "#3fa7ff", "#c77dff"]
     readonly property var bandFills: ["#40ff5a4f", "#403fd97a", "#403fa7ff", "#40c77dff"]
@@ -207,6 +212,8 @@ Item {
         driver: tab.holder
         // A band taken on the graph is the band whose controls show.
         onBandPressed: bandIndex => tab.chosenBand = bandIndex
+        onActionDoubleClicked: if (PersistentLocalSettings.doubleClickMenu.value) tab.menuRequested()
+        onActionRightClicked: tab.menuRequested()
         bandList: [
             PEQQmlBand { bandLineColor: tab.bandColors[0]; bandFillColor: tab.bandFills[0] },
             PEQQmlBand { bandLineColor: tab.bandColors[1]; bandFillColor: tab.bandFills[1] },

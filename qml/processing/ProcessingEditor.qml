@@ -300,6 +300,7 @@ Rectangle {
             sourceComponent: PeqTab {
                 objectName: "peqTab"
                 holder: editor.peqTab && editor.drivers ? editor.drivers.peqDriverHolder : null
+                onMenuRequested: blockCopyPaste.openMenu()
             }
         }
         TabPage {
@@ -330,6 +331,7 @@ Rectangle {
                 objectName: "compTab"
                 channel: editor.compTab ? editor.channel : null
                 holder: editor.compTab && editor.drivers ? editor.drivers.compDriverHolder : null
+                onMenuRequested: blockCopyPaste.openMenu()
             }
         }
         TabPage {

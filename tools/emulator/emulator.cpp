@@ -426,6 +426,18 @@ QByteArray cConsoleEmulator::ParamFrame(uint8_t dest, uint8_t param, uint8_t cha
     return ParamFrame(bytes);
 }
 
+QByteArray cConsoleEmulator::ChannelSelectionFrame(uint8_t strip, uint8_t kind, uint8_t index)
+{
+    const uint8_t bytes[7] = {9, 9, 12, strip, 0, kind, index};
+    return ParamFrame(bytes);
+}
+
+QByteArray cConsoleEmulator::MixSelectionFrame(uint8_t mixNumber)
+{
+    const uint8_t bytes[7] = {9, 9, 15, mixNumber, 0, 0, 0};
+    return ParamFrame(bytes);
+}
+
 QByteArray cConsoleEmulator::TypedFrame(uint8_t type, const QByteArray& payload)
 {
     const uint32_t n = uint32_t(payload.size());

@@ -86,6 +86,13 @@ public:
     static QByteArray TypedFrame(uint8_t type, const QByteArray& payload);
     static QByteArray HeartbeatFrame();          // 7F 05 00 00 00 00
     static QByteArray PortFrame(uint16_t port);  // 7F 00 02 00 00 00 lo hi
+    // The surface's selections as the console reports them: a strip
+    // (0 to 32) selected with what it holds (kind 0 none, 1 audio channel by
+    // global index, 2 DCA, 3 MIDI strip; layer parameter 12), and a mix by
+    // the console's mix number (auxes, groups, Main LR, FX sends, matrices;
+    // layer parameter 15).
+    static QByteArray ChannelSelectionFrame(uint8_t strip, uint8_t kind, uint8_t index);
+    static QByteArray MixSelectionFrame(uint8_t mixNumber);
 
     // Sending: raw bytes as they are, to every connected client (TCP) or to
     // the application's UDP port once it is known (UDP).

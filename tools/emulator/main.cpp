@@ -4,8 +4,42 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <unistd.h>
 
 #include <cstdio>
+
+namespace
+{
+// One line of the standard input with --commands: "select KIND INDEX
+// [STRIP]" reports a strip selected on the surface (strip 0 unless given),
+// "select-mix N" the console's mix number N selected.  Anything else is
+// refused with a line on the error output.
+void RunCommand(cConsoleEmulator& emulator, const QByteArray& line)
+{
+    const QList<QByteArray> words = line.simplified().split(' ');
+    QList<int> numbers;
+    for (int i = 1; i < words.size(); ++i)
+    {
+        bool ok = false;
+        const int n = words[i].toInt(&ok);
+        if (!ok || n < 0 || n > 255)
+        {
+            numbers.clear();
+            break;
+        }
+        numbers << n;
+    }
+    if (words.value(0) == "select" && (numbers.size() == 2 || numbers.size() == 3) && numbers.value(2) <= 32)
+        emulator.SendTcp(cConsoleEmulator::ChannelSelectionFrame(uint8_t(numbers.value(2)), uint8_t(numbers[0]),
+                                                                 uint8_t(numbers[1])));
+    else if (words.value(0) == "select-mix" && numbers.size() == 1)
+        emulator.SendTcp(cConsoleEmulator::MixSelectionFrame(uint8_t(numbers[0])));
+    else if (!line.trimmed().isEmpty())
+        std::fprintf(stderr, "kx-emulator: unknown command: %s\n", line.trimmed().constData());
+}
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -30,6 +64,11 @@ int main(int argc, char** argv)
         QStringLiteral("Send the input meters every 40 ms while a client is connected: a level wave, and each "
                        "input's gate and compressor gain reduction from the parameters received (also as the "
                        "compressor's VU and peak meters)."));
+    const QCommandLineOption commands(
+        QStringLiteral("commands"),
+        QStringLiteral("Read commands from the standard input, one a line: \"select KIND INDEX [STRIP]\" reports a "
+                       "surface strip selected (kind 1 an audio channel by global index, 2 a DCA, 3 a MIDI strip, "
+                       "0 none), \"select-mix N\" the console's mix number N selected."));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print frames."));
     const QCommandLineOption silent(
         QStringLiteral("silent"), QStringLiteral("Send nothing: no heartbeats, meters, echoes, port or sync answers."));
@@ -83,10 +122,11 @@ int main(int argc, char** argv)
                                       QStringLiteral("param:index"));
     const QCommandLineOption withholdEndAck(QStringLiteral("withhold-end-ack"),
                                             QStringLiteral("Do not acknowledge the end of an editor sync (31)."));
-    parser.addOptions({address,    udpPort,      heartbeat,      name,        discovery,   echo,  quiet,      silent,
-                       boxId,      hardware,     feature,        maintenance, svn,         busy,  refuseMode, withhold,
-                       noSync,     driveReady,   recording,      multitrack,  noSyncReady, scene, library,    syncBusy,
-                       syncResult, syncWithhold, withholdEndAck, syncDrop,    meters});
+    parser.addOptions({address,    udpPort,      heartbeat,      name,     discovery, echo,
+                       quiet,      silent,       boxId,          hardware, feature,   maintenance,
+                       svn,        busy,         refuseMode,     withhold, noSync,    driveReady,
+                       recording,  multitrack,   noSyncReady,    scene,    library,   syncBusy,
+                       syncResult, syncWithhold, withholdEndAck, syncDrop, meters,    commands});
     parser.process(app);
 
     cConsoleEmulator::sConfig config;
@@ -157,6 +197,29 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kx-emulator: cannot bind %s\n", qPrintable(config.mAddress.toString()));
         return 1;
     }
+    // Commands arrive whole lines at a time; a partial line waits for the rest.
+    QByteArray pending;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    input.setEnabled(parser.isSet(commands));
+    QObject::connect(&input, &QSocketNotifier::activated, &app,
+                     [&]
+                     {
+                         char buffer[256];
+                         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+                         if (n <= 0)
+                         {
+                             input.setEnabled(false);  // end of input: no more commands
+                             return;
+                         }
+                         pending.append(buffer, int(n));
+                         for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n'))
+                         {
+                             RunCommand(emulator, pending.left(end));
+                             pending.remove(0, end + 1);
+                         }
+                         if (pending.size() > 1024)
+                             pending.clear();  // no line is that long
+                     });
     const int rc = app.exec();
     emulator.Stop();
     return rc;

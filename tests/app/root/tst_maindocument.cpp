@@ -994,17 +994,36 @@ private slots:
         QVERIFY(mWorld->Item("recorderPage/multiMode_0"));
         QVERIFY(!mWorld->Item("usbState_Rec")->isEnabled());
 
-        // Tips on: a tip heads Setup.
+        // Tips on, in the preferences: a tip heads Setup, and they stay on
+        // visit after visit.
         QVERIFY(mWorld->Press("pageButton_Setup"));
         QTRY_VERIFY(mWorld->Shown("setupPage"));
-        QObject* tips = mWorld->Find("tipsButton");
-        if (tips->property("text").toString() == "Tips: on")
-            QVERIFY(mWorld->Press("tipsButton"));
+        QVERIFY(mWorld->Press("preferencesButton"));
+        QTRY_VERIFY(mWorld->Shown("preferencesPage"));
+        if (mWorld->Find("prefTipsSwitch")->property("text").toString() == "On")
+            QVERIFY(mWorld->Press("prefTipsSwitch"));
+        QCOMPARE(mWorld->Find("prefTipsSwitch")->property("text").toString(), QString("Off"));
+        QVERIFY(mWorld->Press("setupSubClose"));
+        QTRY_VERIFY(mWorld->Shown("setupScroll"));
         QVERIFY(!mWorld->Shown("tipText"));
-        QVERIFY(mWorld->Press("tipsButton"));
+        QVERIFY(mWorld->Press("preferencesButton"));
+        QVERIFY(mWorld->Press("prefTipsSwitch"));
+        QCOMPARE(mWorld->Find("prefTipsSwitch")->property("text").toString(), QString("On"));
+        QVERIFY(mWorld->Press("setupSubClose"));
         QTRY_VERIFY(mWorld->Shown("tipText"));
         QVERIFY(mWorld->Find("tipText")->property("text").toString().startsWith("Tip: "));
         Look(window, "root_setup_tips");
+        QStringList seen;
+        for (int visit = 0; visit < 5; ++visit)
+        {
+            QVERIFY(mWorld->Press("pageButton_Utility"));
+            QTRY_VERIFY(mWorld->Shown("utilityPage"));
+            QVERIFY(mWorld->Press("pageButton_Setup"));
+            QTRY_VERIFY(mWorld->Shown("tipText"));
+            seen << mWorld->Find("tipText")->property("text").toString();
+        }
+        QVERIFY(seen[0] != seen[1]);
+        QVERIFY(cPersistentLocalSettings::Instance()->showTips());
         QVERIFY(mWorld->Press("logoutButton"));
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
     }
@@ -1140,7 +1159,8 @@ private:
                           {"surfaceButton", "surfacePage", "setupSubClose", "root_surface"},
                           {"listenButton", "listenPage", "setupSubClose", "root_listen"},
                           {"sigGenButton", "sigGenPage", "setupSubClose", "root_siggen"},
-                          {"devButton", "devPage", "setupSubClose", "root_dev"}};
+                          {"devButton", "devPage", "setupSubClose", "root_dev"},
+                          {"preferencesButton", "preferencesPage", "setupSubClose", "root_preferences"}};
         for (int i = first; i < qMin(end, int(std::size(setupPages))); ++i)
         {
             const auto& p = setupPages[i];

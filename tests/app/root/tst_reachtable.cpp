@@ -27,6 +27,7 @@
 #include "protocol/core/system.h"
 #include "protocol/wire/destinations.h"
 #include "services/gui/menumanager.h"
+#include "services/settings/persistentlocalsettings.h"
 #include "support/hubfixture.h"
 
 namespace
@@ -385,6 +386,44 @@ QVariant DriverValue(const QObject* driver)
     return v.isValid() ? v : driver->property("floatValue");
 }
 
+// Setup's preferences: every setting object of the local settings with the
+// switch (or stepper button) of the Preferences page that writes it, or why
+// that page has none.  A new setting without a row fails.
+struct sPreferenceReach
+{
+    const char* mSetting;  // property of cPersistentLocalSettings
+    const char* mControl;  // object name on the Preferences page
+    const char* mReason;
+};
+const sPreferenceReach kPreferenceTable[] = {
+    {"followSelectChannel", "prefFollowChannelSwitch", nullptr},
+    {"followSelectMix", "prefFollowMixSwitch", nullptr},
+    {"rtaFollowMe", "prefRtaFollowMeSwitch", nullptr},
+    {"lockBankScrolling", "prefLockBankScrollSwitch", nullptr},
+    {"numberOfChannelsInTray", "prefStripsFewer", nullptr},
+    {"displayMixName", "prefDisplayMixNameSwitch", nullptr},
+    {"offlineMetering", "prefOfflineMeteringSwitch", nullptr},
+    {"showLineRTA", "prefShowLineRTASwitch", nullptr},
+    {"doubleClickMenu", "prefDoubleClickMenuSwitch", nullptr},
+    {"eulaAccepted", nullptr, "the agreement page accepts it"},
+    {"mixLock", nullptr, "no page reads it"},
+    {"peqLock", nullptr, "no page reads it"},
+    {"geqLock", nullptr, "no page reads it"},
+    {"compressorLock", nullptr, "no page reads it"},
+    {"mixFaderLocked", nullptr, "no page reads it"},
+    {"otaHideMessage", nullptr, "no page reads it"},
+    {"otaHideTabIndicator", nullptr, "no page reads it"},
+    {"lastSessionWasOffline", nullptr, "the connection's record of the last session"},
+    {"lastSessionWasOther", nullptr, "the connection's record of the last session"},
+    {"lastConnectedHost", nullptr, "the connection's record of the last console"},
+    {"workingShowDir", nullptr, "Setup's working folder chooses it"},
+    {"showRTA", nullptr, "the analysers' own pages show or hide their bars"},
+    {"masterFaderListenMode", nullptr,
+     "Setup's \"Master fader\" button: online it stores the mode, offline it sets the console state's mode"},
+    {"ioPatchButton", nullptr, "nothing says what the button it names does on the I/O patch page"},
+    {"followDeskLayers", nullptr, "no message of the console's layer selection is known to follow"},
+};
+
 }  // namespace
 
 // ---- Texts in their unit: the FX programs' labels and the delays --------
@@ -564,6 +603,58 @@ private slots:
         for (const QString& f : faults)
             qInfo().noquote() << f;
         QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " rows failed, listed above"));
+    }
+
+    // Every setting object has a row of the preference table; each switch
+    // of the Preferences page moves its setting, and the store holds the new
+    // value (what the next start reads).
+    void everyPreferenceHasASwitch()
+    {
+        QVERIFY(OfflineHome());
+        cPersistentLocalSettings* settings = cPersistentLocalSettings::Instance();
+        std::set<QString> found;
+        const QMetaObject* mo = settings->metaObject();
+        for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i)
+            if (QByteArray(mo->property(i).typeName()).startsWith("cPersistentSetting"))
+                found.insert(QString::fromLatin1(mo->property(i).name()));
+        std::set<QString> rows;
+        QStringList faults;
+        for (const sPreferenceReach& r : kPreferenceTable)
+        {
+            rows.insert(QString::fromLatin1(r.mSetting));
+            if (!found.count(QString::fromLatin1(r.mSetting)))
+                faults << QStringLiteral("%1 is in the table but the settings have no such object").arg(r.mSetting);
+            if (bool(r.mControl) == bool(r.mReason))
+                faults << QStringLiteral("%1 needs a control or a reason, not both").arg(r.mSetting);
+        }
+        for (const QString& p : found)
+            if (!rows.count(p))
+                faults << QStringLiteral("%1 has no row: name its switch, or why none").arg(p);
+        QVERIFY(mWorld->Press("pageButton_Setup") && Comes("setupPage"));
+        QVERIFY(mWorld->Press("preferencesButton") && Comes("preferencesPage"));
+        for (const sPreferenceReach& r : kPreferenceTable)
+        {
+            if (!r.mControl)
+                continue;
+            auto* setting = settings->property(r.mSetting).value<cPersistentSetting*>();
+            QVERIFY2(setting, r.mSetting);
+            const QVariant before = setting->property("value");
+            QQuickItem* control = ShownItem(QString::fromLatin1(r.mControl));
+            if (!control || !mWorld->Press(control))
+            {
+                faults << QStringLiteral("%1: no %2 to tap").arg(r.mSetting, r.mControl);
+                continue;
+            }
+            if (!QTest::qWaitFor([&] { return setting->property("value") != before; }, 2000))
+                faults << QStringLiteral("%1: %2 left it at %3").arg(r.mSetting, r.mControl, before.toString());
+            else if (QSettings().value(setting->key()) != setting->property("value"))
+                faults << QStringLiteral("%1: the store holds %2")
+                              .arg(r.mSetting, QSettings().value(setting->key()).toString());
+            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1);
+        }
+        for (const QString& f : faults)
+            qInfo().noquote() << f;
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " faults, listed above"));
     }
 
 private:
