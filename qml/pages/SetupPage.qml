@@ -385,6 +385,8 @@ Item {
         id: folderDialog
         objectName: "workingFolderDialog"
         title: "Working folder"
+        acceptText: "Use this folder"
+        fileIO: page.root && page.root.fileIO ? page.root.fileIO : null
         // In the working folder when there is one, else in the user's home
         // (not wherever the program was started).
         currentFolder: page.folders && page.folders.workingDirIsValid ? page.folders.workingDirUrl
@@ -497,6 +499,7 @@ Item {
 
     ConfirmPanel {
         id: confirm
+        objectName: "setupConfirm"
         anchors.fill: parent
     }
 }

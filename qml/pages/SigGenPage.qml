@@ -1,4 +1,5 @@
-// The signal generator: its signal type, frequency, level, mute and meter,
+// The signal generator: its signal type, frequency (greyed, "None", for white
+// and pink noise), level, mute and meter,
 // and under them the mixes it feeds: one switch per mix of the console's
 // configuration (groups, aux mixes, Main LR, matrices), e.g. to ring out a
 // wedge on its aux.
@@ -70,17 +71,25 @@ Rectangle {
                         driver: page.model ? page.model.muteDriver : null
                     }
                 }
+                // The frequency of the sine and the band of the band-pass
+                // noise; white and pink noise have none.
                 Rotary {
                     objectName: "sigGenFreq"
+                    readonly property int signalType: page.model && page.model.signalTypeDriver
+                                                      ? page.model.signalTypeDriver.value : 0
                     width: 180
                     height: 220
                     label: "Frequency"
+                    enabled: signalType !== 1 && signalType !== 2
+                    opacity: enabled ? 1 : 0.4
                     driver: page.model ? page.model.freqDriver : null
                     min: page.model ? page.model.freqMin : 0
                     max: page.model ? page.model.freqMax : 1
                     valueText: {
                         if (!driver)
                             return ""
+                        if (!enabled)
+                            return "None"
                         const hz = 4 * Math.pow(2, driver.value / 4608)
                         return hz >= 1000 ? (hz / 1000).toFixed(2) + " kHz" : hz.toFixed(0) + " Hz"
                     }

@@ -144,6 +144,44 @@ TestCase {
         tap(item("pageButton_Processing"))
     }
 
+    // On a fresh home (the test's HOME is an empty folder) the working
+    // folder's chooser opens there with nothing listed: the folder shown can
+    // be taken as it is, and a new one made in it is opened and taken.
+    function test_1e_workingFolderInAnEmptyHome() {
+        tap(item("pageButton_Setup"))
+        tryVerify(function () { return shown("setupPage") })
+        var setup = item("setupPage")
+        var folders = win.root.workingFSManager
+        verify(!folders.workingDirIsValid)
+        var home = String(win.root.fileIO.homeFolderUrl())
+        var chooser = find(setup, "workingFolderDialog")
+        compare(String(chooser.currentFolder), home)
+        chooser.open()
+        var dialog = chooser.dialog
+        verify(dialog !== null)
+        tryVerify(function () { return find(dialog, "chooserEmpty").visible })
+        var accept = find(dialog, "chooserAccept")
+        compare(accept.text, "Use this folder")
+        verify(accept.enabled)
+        compare(String(dialog.selectedFolder), home)
+        tap(find(dialog, "chooserNewFolder"))
+        find(dialog, "chooserNameInput").text = "Norvik shows"
+        tap(find(dialog, "chooserMake"))
+        compare(find(dialog, "chooserError").text, "")
+        compare(decodeURIComponent(String(dialog.currentFolder)), decodeURIComponent(home) + "/Norvik shows")
+        tryVerify(function () { return find(dialog, "chooserEmpty").visible })
+        tap(accept)
+        compare(chooser.dialog, null)
+        var confirm = find(setup, "setupConfirm")
+        var question = find(confirm, "question")
+        tryVerify(function () { return question.visible })
+        compare(question.text, "The folder has no SHOWS, SCENES and LIBRARY folders. Create them?")
+        tap(find(confirm, "yes"))
+        tryVerify(function () { return folders.workingDirIsValid })
+        compare(decodeURIComponent(String(folders.workingDirUrl)), decodeURIComponent(home) + "/Norvik shows")
+        tap(item("pageButton_Processing"))
+    }
+
     // The user page over the real users: a wrong password is refused, the
     // right one (the administrator's is empty) logs in and is remembered.
     function test_2_userPageChecksThePassword() {
