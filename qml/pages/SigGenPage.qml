@@ -14,6 +14,8 @@ Rectangle {
     // The mixes come from the channel manager's configured mixes.
     property QtObject channelManager: null
     readonly property QtObject mixes: channelManager ? channelManager.configuredMixChannels : null
+    // 0 sine, 1 white noise, 2 pink noise, 3 band-pass noise.
+    readonly property int signalType: model && model.signalTypeDriver ? model.signalTypeDriver.value : 0
 
     color: Theme.background
 
@@ -75,12 +77,10 @@ Rectangle {
                 // noise; white and pink noise have none.
                 Rotary {
                     objectName: "sigGenFreq"
-                    readonly property int signalType: page.model && page.model.signalTypeDriver
-                                                      ? page.model.signalTypeDriver.value : 0
                     width: 180
                     height: 220
                     label: "Frequency"
-                    enabled: signalType !== 1 && signalType !== 2
+                    enabled: page.signalType !== 1 && page.signalType !== 2
                     opacity: enabled ? 1 : 0.4
                     driver: page.model ? page.model.freqDriver : null
                     min: page.model ? page.model.freqMin : 0

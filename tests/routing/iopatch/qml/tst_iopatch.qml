@@ -211,10 +211,9 @@ Item {
             patchPage.visible = false
             sigGen.visible = true
             const knob = findChild(sigGen, "sigGenFreq")
-            const type = setup.sigGen.signalTypeDriver
             for (const [value, used] of [[1, false], [2, false], [3, true], [0, true]]) {
-                type.value = value
-                compare(knob.enabled, used, "type " + value)
+                hub.deliver("15 15 1B 00 00 0" + value + " 00")  // DEST_MONITOR 27, the signal type
+                tryCompare(knob, "enabled", used, 1000, "type " + value)
                 if (used)
                     verify(/ k?Hz$/.test(knob.valueText), knob.valueText)
                 else
