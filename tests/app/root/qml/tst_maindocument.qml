@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import PersistentLocalSettingsSingleton 1.0
 
 // The main document offscreen: the root built by the load, the walk of a new
 // user (agreement, "Offline" preselected, Connect, automatic login, home on
@@ -65,6 +66,8 @@ TestCase {
         var finder = win.normal.unitFinderModel
         compare(finder.model.currentIndex, finder.offlineModeIndex)
         compare(finder.model.itemAtCurrentIndex.buttonText, "Offline")
+        // What Help said (the walk asks it later, after a logout).
+        item("helpText").text = "No help is installed."
         tap(item("connectButton"))
         tryVerify(function () { return shown("homePage") }, 10000)
         compare(item("consoleText").text, "Offline RO-7")
@@ -231,5 +234,19 @@ TestCase {
         tap(item("logoutButton"))
         tryVerify(function () { return shown("loginPage") }, 5000)
         verify(!win.connections.primaryConnectionComplete)
+        // The line Help left before the session is gone.
+        verify(!shown("helpText"))
+        compare(item("helpText").text, "")
+        // "Other..." offers the console last connected to (also one of an
+        // earlier run), all of it selected.
+        PersistentLocalSettings.lastConnectedHost.value = "10.1.2.3"
+        var finder = win.normal.unitFinderModel
+        finder.model.currentIndex = finder.otherIndex
+        tap(item("connectButton"))
+        verify(shown("addressDialog"))
+        compare(item("addressInput").text, "10.1.2.3")
+        compare(item("addressInput").selectedText, "10.1.2.3")
+        tap(item("addressCancel"))
+        verify(!shown("addressDialog"))
     }
 }
