@@ -1,43 +1,315 @@
-// Asks the user for a folder.  Each open() makes a new dialog that starts in
-// currentFolder: a dialog kept between openings could keep the folder picked
-// last time as its answer while it highlights another (one made since sorts
-// before it), so that Open returned a folder the user never saw chosen.
+// Asks the user for a folder on a panel over the page: the folder shown (its
+// path), its folders (a tap opens one), "Up" to the folder above, "New
+// folder" to make one in the folder shown, Cancel, and the button that takes
+// the folder shown (`acceptText`, e.g. "Export here").  What it answers is
+// always the folder the panel shows: nothing is taken because a row happens
+// to be highlighted, and an empty folder (a fresh home) can be chosen as it
+// is.  Each open() makes a new panel that starts in currentFolder, so nothing
+// of an earlier question is answered.
 import QtQuick
-import QtQuick.Dialogs
+import Qt.labs.folderlistmodel
 
 Item {
     id: chooser
 
     property string title: ""
-    // Where the dialog starts.
+    // Where the panel starts.
     property url currentFolder
-    // The dialog while it is open; null else.
+    // The button that takes the folder shown says what happens with it.
+    property string acceptText: "Use this folder"
+    // cFileIO: makes the new folders (without it there is no "New folder").
+    property QtObject fileIO: null
+    // The panel while it is open; null else.  Its `currentFolder` is the
+    // folder shown, `selectedFolder` the one accept() answers (the same),
+    // `openFolder(url)`, `up()`, `makeFolder(name)` ("" or why not),
+    // `accept()` and `reject()` do what its buttons do.
     readonly property var dialog: current
     property var current: null
 
     signal chosen(url folder)
 
+    anchors.fill: parent
+    z: 10
+    visible: current !== null
+
     function open() {
         if (current)
             current.destroy();
-        current = maker.createObject(chooser, {title: chooser.title, currentFolder: chooser.currentFolder});
-        current.open();
+        current = maker.createObject(chooser, {folder: chooser.currentFolder});
+    }
+
+    // The local path of a folder's URL, as the user reads it.
+    function localPath(url) {
+        var text = String(url).replace(/^file:\/\//, "")
+        try {
+            return decodeURIComponent(text)
+        } catch (e) {
+            return text  // a "%" the URL already shows decoded
+        }
+    }
+
+    function finished(which, folder) {
+        if (current === which)
+            current = null;
+        which.destroy();
+        if (folder !== undefined)
+            chooser.chosen(folder);
     }
 
     Component {
         id: maker
-        FolderDialog {
-            onAccepted: {
-                chooser.chosen(selectedFolder);
-                chooser.finished(this);
-            }
-            onRejected: chooser.finished(this)
-        }
-    }
 
-    function finished(which) {
-        if (current === which)
-            current = null;
-        which.destroy();
+        Rectangle {
+            id: panel
+            property url folder
+            readonly property url currentFolder: folder
+            readonly property url selectedFolder: folder
+            // The folder above ("" at the top).
+            readonly property string parentFolder: {
+                var text = String(folder)
+                if (text.endsWith("/"))
+                    text = text.slice(0, -1)
+                var slash = text.lastIndexOf("/")
+                if (!text.startsWith("file:///") || slash < 7)
+                    return ""
+                return slash === 7 ? "file:///" : text.slice(0, slash)
+            }
+            readonly property bool canGoUp: parentFolder !== ""
+            // "" or why the last new folder could not be made.
+            property string makeError: ""
+
+            function openFolder(url) {
+                folder = url
+                list.contentY = 0
+            }
+            function up() {
+                if (canGoUp)
+                    openFolder(parentFolder)
+            }
+            function makeFolder(name) {
+                if (!chooser.fileIO)
+                    return "Folders cannot be made here."
+                var why = chooser.fileIO.makeFolder(folder, name)
+                if (why === "")
+                    openFolder(folder + (String(folder).endsWith("/") ? "" : "/") + encodeURIComponent(name.trim()))
+                return why
+            }
+            function accept() { chooser.finished(panel, folder) }
+            function reject() { chooser.finished(panel) }
+
+            anchors.fill: parent
+            color: "#b0000000"
+            // Nothing reaches the page below.
+            MouseArea { anchors.fill: parent }
+            Keys.onEscapePressed: reject()
+            Component.onCompleted: forceActiveFocus()
+
+            FolderListModel {
+                id: folders
+                folder: panel.folder
+                showFiles: false
+                showDirs: true
+                showDotAndDotDot: false
+                showHidden: false
+                sortCaseSensitive: false
+            }
+
+            Rectangle {
+                id: box
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 2 * Theme.spacing, 760)
+                height: parent.height - 2 * Theme.spacing
+                color: Theme.panel
+                radius: Theme.radius
+                antialiasing: false
+                border.color: Theme.outline
+
+                Column {
+                    id: top
+                    anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.spacing }
+                    spacing: Theme.spacing / 2
+                    Text {
+                        objectName: "chooserTitle"
+                        width: parent.width
+                        text: chooser.title
+                        // A show's name of any length.
+                        readonly property bool mayElide: true
+                        elide: Text.ElideRight
+                        color: Theme.text
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontLarge
+                    }
+                    Text {
+                        objectName: "chooserPath"
+                        width: parent.width
+                        // The end of a long path is what tells folders apart.
+                        readonly property bool mayElide: true
+                        elide: Text.ElideLeft
+                        text: chooser.localPath(panel.folder)
+                        color: Theme.accent
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontNormal
+                    }
+                    // Up, and a new folder in the folder shown.
+                    Row {
+                        spacing: Theme.spacing
+                        visible: !naming.visible
+                        TextButton {
+                            objectName: "chooserUp"
+                            text: "▲ Up"
+                            enabled: panel.canGoUp
+                            onClicked: panel.up()
+                        }
+                        TextButton {
+                            objectName: "chooserNewFolder"
+                            text: "New folder..."
+                            visible: chooser.fileIO !== null
+                            onClicked: {
+                                panel.makeError = ""
+                                nameInput.text = ""
+                                naming.visible = true
+                                nameInput.forceActiveFocus()
+                            }
+                        }
+                    }
+                    // The new folder's name.
+                    Row {
+                        id: naming
+                        objectName: "chooserNaming"
+                        visible: false
+                        spacing: Theme.spacing
+                        function make() {
+                            panel.makeError = panel.makeFolder(nameInput.text)
+                            if (panel.makeError === "")
+                                naming.visible = false
+                        }
+                        Rectangle {
+                            width: top.width - makeButton.width - cancelName.width - 2 * Theme.spacing
+                            height: Theme.touch
+                            color: Theme.track
+                            radius: Theme.radius
+                            antialiasing: false
+                            border.color: Theme.outline
+                            TextInput {
+                                id: nameInput
+                                objectName: "chooserNameInput"
+                                anchors.fill: parent
+                                anchors.margins: Theme.spacing
+                                verticalAlignment: TextInput.AlignVCenter
+                                clip: true
+                                color: Theme.text
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.fontNormal
+                                maximumLength: 120
+                                onAccepted: naming.make()
+                                onTextChanged: panel.makeError = ""
+                                Keys.onEscapePressed: naming.visible = false
+                            }
+                        }
+                        TextButton {
+                            id: makeButton
+                            objectName: "chooserMake"
+                            text: "Make"
+                            enabled: nameInput.text.trim() !== ""
+                            onClicked: naming.make()
+                        }
+                        TextButton {
+                            id: cancelName
+                            objectName: "chooserCancelName"
+                            text: "Cancel"
+                            onClicked: naming.visible = false
+                        }
+                    }
+                    Text {
+                        objectName: "chooserError"
+                        width: parent.width
+                        visible: text !== ""
+                        text: panel.makeError
+                        wrapMode: Text.Wrap
+                        color: Theme.warning
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontNormal
+                    }
+                }
+
+                // The folders in the folder shown: a tap opens one.
+                ListView {
+                    id: list
+                    objectName: "chooserFolders"
+                    property Item scrollCue: listCue
+                    anchors { left: parent.left; right: parent.right; top: top.bottom; bottom: bottomRow.top
+                              margins: Theme.spacing }
+                    clip: true
+                    spacing: 4
+                    boundsBehavior: Flickable.StopAtBounds
+                    currentIndex: -1
+                    model: folders
+                    delegate: Rectangle {
+                        required property string fileName
+                        required property url fileUrl
+                        objectName: "chooserFolder_" + fileName
+                        width: list.width - listCue.width
+                        height: Theme.touch
+                        radius: Theme.radius
+                        antialiasing: false
+                        color: rowArea.pressed ? Theme.accent : Theme.panelRaised
+                        border.color: Theme.outline
+                        Text {
+                            anchors { left: parent.left; right: arrow.left; verticalCenter: parent.verticalCenter
+                                      leftMargin: Theme.spacing; rightMargin: Theme.spacing }
+                            // A folder's name of any length.
+                            readonly property bool mayElide: true
+                            elide: Text.ElideRight
+                            text: fileName
+                            color: Theme.text
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.fontNormal
+                        }
+                        Text {
+                            id: arrow
+                            anchors { right: parent.right; rightMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
+                            text: "›"
+                            color: Theme.textDim
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.fontLarge
+                        }
+                        MouseArea {
+                            id: rowArea
+                            anchors.fill: parent
+                            onClicked: panel.openFolder(fileUrl)
+                        }
+                    }
+                }
+                ScrollCue { id: listCue; target: list }
+                Text {
+                    objectName: "chooserEmpty"
+                    anchors { left: list.left; right: list.right; top: list.top; topMargin: Theme.spacing }
+                    visible: folders.status === FolderListModel.Ready && folders.count === 0
+                    text: "No folders in here"
+                    horizontalAlignment: Text.AlignHCenter
+                    color: Theme.textDim
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormal
+                }
+
+                Row {
+                    id: bottomRow
+                    anchors { right: parent.right; bottom: parent.bottom; margins: Theme.spacing }
+                    spacing: Theme.spacing
+                    TextButton {
+                        objectName: "chooserCancel"
+                        text: "Cancel"
+                        onClicked: panel.reject()
+                    }
+                    TextButton {
+                        objectName: "chooserAccept"
+                        text: chooser.acceptText
+                        highlighted: true
+                        enabled: String(panel.folder) !== ""
+                        onClicked: panel.accept()
+                    }
+                }
+            }
+        }
     }
 }

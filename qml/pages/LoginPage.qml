@@ -5,6 +5,7 @@
 import QtQuick
 import IOSWebView 1.0
 import MainActivitySingleton 1.0
+import PersistentLocalSettingsSingleton 1.0
 import controls
 
 Rectangle {
@@ -25,9 +26,12 @@ Rectangle {
             connection.connectToUnit(row)
     }
 
-    // The address field opens on the address last typed (or tried), all of
-    // it selected: typing replaces it.
+    // The address field opens on the address last typed (or tried), also
+    // in an earlier run (the console last connected to), all of it
+    // selected: typing replaces it.
     function openAddress() {
+        if (addressInput.text === "")
+            addressInput.text = PersistentLocalSettings.lastConnectedHost.value
         if (addressInput.text === "" && connection)
             addressInput.text = connection.hostIPAddress
         addressDialog.visible = true
@@ -55,6 +59,9 @@ Rectangle {
     }
 
     color: Theme.background
+    // What Help said belongs to the visit it was asked in: gone once the
+    // page is left (a session, a logout).
+    onVisibleChanged: if (!visible) helpText.text = ""
 
     Text {
         id: heading

@@ -14,7 +14,8 @@
 // standard bank, one of the console's layers or a custom strip.  Above it
 // all, the processing editor of the selected channel shares the page with
 // the strips at the menu's bar position: "top" the strips only, "middle"
-// half each (the group selector folded), "bottom" the editor only.
+// half each (the group selector folded), "bottom" the editor only.  The bar
+// between them tells why the editor's selection moved by itself.
 import QtQuick
 import TDQml 1.0
 import PersistentLocalSettingsSingleton 1.0
@@ -167,6 +168,28 @@ Item {
         visible: page.menu !== null && !page.covered
         color: Theme.panel
         border.color: Theme.outline
+        // Why the editor's selection moved by itself (a new console model,
+        // a show recalled), until the user selects again: in the bar's free
+        // room beside its buttons, so that it moves none of the editor's
+        // controls.
+        Text {
+            id: notice
+            objectName: "editorNotice"
+            anchors { left: parent.left; leftMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
+            width: Math.max(0, barButtons.x - 2 * Theme.spacing)
+            height: parent.height - 4
+            visible: !splitBar.folded && editor.visible && text !== ""
+            text: page.selection ? page.selection.notice : ""
+            // Two lines of the bar's room; a longer notice ends in an ellipsis.
+            readonly property bool mayElide: true
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+            color: Theme.warning
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSmall
+        }
         Row {
             id: barButtons
             x: splitBar.folded ? Theme.spacing : (splitBar.width - width) / 2

@@ -390,6 +390,8 @@ Item {
         id: folderDialog
         objectName: "workingFolderDialog"
         title: "Working folder"
+        acceptText: "Use this folder"
+        fileIO: page.root && page.root.fileIO ? page.root.fileIO : null
         // In the working folder when there is one, else in the user's home
         // (not wherever the program was started).
         currentFolder: page.folders && page.folders.workingDirIsValid ? page.folders.workingDirUrl
@@ -512,6 +514,7 @@ Item {
 
     ConfirmPanel {
         id: confirm
+        objectName: "setupConfirm"
         anchors.fill: parent
     }
 }

@@ -31,6 +31,8 @@ Rectangle {
     property string lastHost: ""
     // The user's home folder, where the export's folder dialog opens.
     property url homeFolder: ""
+    // cFileIO: new folders made from that dialog.
+    property QtObject fileIO: null
     // The working folder (cQtWorkingFSManager).
     property QtObject workingFolder: null
     readonly property bool folderValid: workingFolder !== null && workingFolder.workingDirIsValid
@@ -515,7 +517,9 @@ Rectangle {
         id: exportDialog
         objectName: "exportDialog"
         title: "Export \"" + page.showName + "\" to"
+        acceptText: "Export here"
         currentFolder: page.homeFolder
+        fileIO: page.fileIO
         onChosen: folder => page.exportTo(folder)
     }
 

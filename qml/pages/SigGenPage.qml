@@ -1,4 +1,5 @@
-// The signal generator: its signal type, frequency, level, mute and meter,
+// The signal generator: its signal type, frequency (greyed, "None", for white
+// and pink noise), level, mute and meter,
 // and under them the mixes it feeds: one switch per mix of the console's
 // configuration (groups, aux mixes, Main LR, matrices), e.g. to ring out a
 // wedge on its aux.
@@ -13,6 +14,8 @@ Rectangle {
     // The mixes come from the channel manager's configured mixes.
     property QtObject channelManager: null
     readonly property QtObject mixes: channelManager ? channelManager.configuredMixChannels : null
+    // 0 sine, 1 white noise, 2 pink noise, 3 band-pass noise.
+    readonly property int signalType: model && model.signalTypeDriver ? model.signalTypeDriver.value : 0
 
     color: Theme.background
 
@@ -70,17 +73,23 @@ Rectangle {
                         driver: page.model ? page.model.muteDriver : null
                     }
                 }
+                // The frequency of the sine and the band of the band-pass
+                // noise; white and pink noise have none.
                 Rotary {
                     objectName: "sigGenFreq"
                     width: 180
                     height: 220
                     label: "Frequency"
+                    enabled: page.signalType !== 1 && page.signalType !== 2
+                    opacity: enabled ? 1 : 0.4
                     driver: page.model ? page.model.freqDriver : null
                     min: page.model ? page.model.freqMin : 0
                     max: page.model ? page.model.freqMax : 1
                     valueText: {
                         if (!driver)
                             return ""
+                        if (!enabled)
+                            return "None"
                         const hz = 4 * Math.pow(2, driver.value / 4608)
                         return hz >= 1000 ? (hz / 1000).toFixed(2) + " kHz" : hz.toFixed(0) + " Hz"
                     }

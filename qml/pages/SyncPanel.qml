@@ -8,8 +8,8 @@
 // one step).  A failure shows its reason (or "Transfer timed out!", or, when
 // every item went through but the console never confirmed the end, that)
 // and what it means for the show; a finished pull lists the items that
-// arrived damaged.  A push to a console of another model names both models
-// in its question.
+// arrived damaged.  A push to or a pull from a console of another model
+// names both models in its question.
 //
 // The sync manager's complete and ready flags last only a moment (the run
 // goes back to idle at once), so the panel keeps what it saw in `phase`.
@@ -30,8 +30,8 @@ Rectangle {
     // The console's name as the page shows it.
     property string consoleName: ""
     // The model ids of the offline show and of the console (0: not known).
-    // A push of a show of one model to a console of another asks first,
-    // naming both.
+    // A push of a show of one model to a console of another, or a pull
+    // from it, names both in its question.
     property int showModel: 0
     property int consoleModel: 0
     readonly property bool modelsDiffer: showModel > 0 && consoleModel > 0 && showModel !== consoleModel
@@ -62,6 +62,11 @@ Rectangle {
             return "Push a " + modelName(showModel) + " show to a " + modelName(consoleModel) + " console? "
                     + target + " is a " + modelName(consoleModel) + "; the offline show was made for a "
                     + modelName(showModel) + ". Its show (current state, scenes and libraries) is replaced by the offline work."
+        if (!push && modelsDiffer)
+            return "Pull a " + modelName(consoleModel) + " show from " + target + "? " + target + " is a "
+                    + modelName(consoleModel) + "; the offline show was made for a " + modelName(showModel)
+                    + ". The offline work (current state, scenes and libraries) is replaced by the console's "
+                    + modelName(consoleModel) + " show."
         return push ? "Push to " + target + "? Its show (current state, scenes and libraries) is replaced by the offline work."
                     : "Pull from " + target + "? The offline work (current state, scenes and libraries) is replaced by the console's show."
     }

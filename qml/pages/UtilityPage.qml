@@ -61,6 +61,7 @@ Item {
             offline: connections !== null && connections.offlineMode
             lastHost: PersistentLocalSettings.lastConnectedHost.value
             homeFolder: page.root && page.root.fileIO ? page.root.fileIO.homeFolderUrl() : ""
+            fileIO: page.root && page.root.fileIO ? page.root.fileIO : null
             workingFolder: page.root && page.root.workingFSManager ? page.root.workingFSManager : null
         }
         SceneFilesPage {

@@ -6,10 +6,11 @@
 // tabs the dynamics with their side chains, the Insert tab the insert and the
 // channel tab of an FX return or send its FX unit; the other tabs show their
 // name until their blocks come.  Before the tabs the channel edited, in its
-// colour (with the reason when the selection moved by itself), a button with
-// "⋯" that opens the channel's own settings (settingsRequested); beside them copy,
-// paste and reset of the tab's block and a small picture of the channel's
-// parametric EQ.
+// colour, a button with "⋯" that opens the channel's own settings
+// (settingsRequested); beside them copy, paste and reset of the tab's block
+// and a small picture of the channel's parametric EQ.  Why the selection
+// moved by itself is told on the page's split bar, beneath the editor, so
+// that it takes no room from the tab's controls.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -260,24 +261,10 @@ Rectangle {
         bandList: [ PEQQmlBand {}, PEQQmlBand {}, PEQQmlBand {}, PEQQmlBand {}, HPFQmlBand { addToCombined: false } ]
     }
 
-    // Why the selection moved by itself, until the user selects again.
-    Text {
-        id: notice
-        objectName: "editorNotice"
-        anchors { left: parent.left; right: parent.right; top: tabs.bottom; margins: Theme.spacing / 2 }
-        visible: text !== ""
-        height: visible ? implicitHeight : 0
-        text: editor.selection ? editor.selection.notice : ""
-        color: Theme.warning
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.fontNormal
-        elide: Text.ElideRight
-    }
-
     Item {
         id: pageArea
-        anchors { left: parent.left; right: parent.right; top: notice.visible ? notice.bottom : tabs.bottom
-                  bottom: parent.bottom; margins: Theme.spacing / 2 }
+        anchors { left: parent.left; right: parent.right; top: tabs.bottom; bottom: parent.bottom
+                  margins: Theme.spacing / 2 }
 
         TabPage {
             shown: editor.preampTab

@@ -139,7 +139,15 @@ void cSelectionManager::SelectMainLR()
     setMix(mChannelManager->mainLRChannel());
 }
 
-void cSelectionManager::SelectMainLROnRecall() { SelectMainLR(); }
+// A show recalled selects Main LR; when the selection moved, `notice` says
+// so (the editor would otherwise change channel without a word).
+void cSelectionManager::SelectMainLROnRecall()
+{
+    const bool moved = mChannel != mChannelManager->mainLRChannel();
+    SelectMainLR();
+    if (moved)
+        SetNotice(QStringLiteral("Show recalled: the editor moved to Main LR"));
+}
 
 void cSelectionManager::SelectMainLROnModelChange(const QString& modelName)
 {

@@ -519,6 +519,33 @@ bool cFileIO::IsPlainEntryName(const QString& name)
 
 QUrl cFileIO::homeFolderUrl() const { return QUrl::fromLocalFile(QDir::homePath()); }
 
+QString cFileIO::makeFolder(const QUrl& parent, const QString& name) const
+{
+    const QString folder = parent.isLocalFile() ? parent.toLocalFile() : QString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return QStringLiteral("The folder shown is not there any more.");
+    const QString plain = name.trimmed();
+    if (plain.isEmpty())
+        return QStringLiteral("Type a name for the new folder.");
+    if (!IsPlainEntryName(plain) || plain.contains(QChar(0)))
+        return QStringLiteral("A folder name cannot hold \"/\" or be \".\" or \"..\".");
+    if (plain.startsWith('.'))
+        return QStringLiteral("A name starting with a dot makes a hidden folder: choose another.");
+    const QByteArray path = QFile::encodeName(folder + '/' + plain);
+    struct stat existing
+    {
+    };
+    if (::lstat(path.constData(), &existing) == 0)
+        return QStringLiteral("\"%1\" is already there.").arg(plain);
+    if (::mkdir(path.constData(), 0777) != 0)
+    {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        LOG_ERROR("Cannot make folder %s: %s", path.constData(), qPrintable(why));
+        return QStringLiteral("\"%1\" could not be made: %2.").arg(plain, why);
+    }
+    return QString();
+}
+
 QUrl cFileIO::getParentDirectory(QUrl Path)
 {
     const QString local = Path.toLocalFile();

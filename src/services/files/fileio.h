@@ -137,6 +137,11 @@ public:
     Q_INVOKABLE QUrl getParentDirectory(QUrl Path);
     // The user's home folder, where the folder dialogs open.
     Q_INVOKABLE QUrl homeFolderUrl() const;
+    // Makes the folder `name` (one plain entry name, not hidden; spaces at
+    // its ends dropped) in the local folder `parent`: "" when it was made,
+    // else why not, in words for the user (the system's, when it refused).
+    // Nothing is made through a symbolic link at the name.
+    Q_INVOKABLE QString makeFolder(const QUrl& parent, const QString& name) const;
     Q_INVOKABLE bool compareDirectoryName(QUrl Path, QString Name);
     Q_INVOKABLE void revealInFileBrowser(QString path, bool justSelectDirectory);
     Q_INVOKABLE void revealInFileBrowser(QString path);

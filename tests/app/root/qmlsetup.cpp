@@ -1,8 +1,10 @@
 // The Quick Test of the main document: the whole application behind the
 // test's engine (registration, console system, network connection,
 // application object, running flag), settings and data in a temporary
-// folder; taken down when the engine goes.  "probe" in QML answers what the
+// folder, and a fresh home: HOME an empty folder of its own, as a new user's
+// is; taken down when the engine goes.  "probe" in QML answers what the
 // document cannot see itself.
+#include <QDir>
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -30,6 +32,9 @@ public:
 
 void QmlTestSetup(QQmlEngine& engine)
 {
+    static QTemporaryDir home;
+    if (home.isValid() && QDir(home.path()).mkpath(QStringLiteral("home")))
+        qputenv("HOME", QDir(home.path()).filePath(QStringLiteral("home")).toUtf8());
     InstallMainWorld(engine);
     engine.rootContext()->setContextProperty(QStringLiteral("probe"), new cRootProbe(&engine));
 }

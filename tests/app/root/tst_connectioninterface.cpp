@@ -366,6 +366,14 @@ private slots:
         recall(1);
         QCOMPARE(selection->channel(), channels->mainLRChannel());
         QCOMPARE(selection->mix(), channels->mainLRChannel());
+        // The editor says why it changed channel; a recall with Main LR
+        // selected already says nothing.
+        QCOMPARE(selection->notice(), QString("Show recalled: the editor moved to Main LR"));
+        select();
+        selection->setChannelWithStrip(channels->mainLRChannel(), true);
+        QCOMPARE(selection->notice(), QString());
+        recall(1);
+        QCOMPARE(selection->notice(), QString());
         select();
         recall(3);  // a mixer-configuration change keeps what is still configured
         QCOMPARE(selection->channel(), input4);

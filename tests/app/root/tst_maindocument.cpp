@@ -513,15 +513,21 @@ private slots:
         QTest::addColumn<int>("endTab");
         QTest::addColumn<int>("fxPreset");       // -1: the unit's program as it starts
         QTest::addColumn<QString>("fxProgram");  // the program the preset brings
+        QTest::addColumn<bool>("notice");        // the editor moved by itself and says why
         for (const char* kind : {"input", "aux", "mainlr"})
         {
-            QTest::newRow(kind) << QString::fromLatin1(kind) << 0 << 3 << -1 << QString();
+            QTest::newRow(kind) << QString::fromLatin1(kind) << 0 << 3 << -1 << QString() << false;
             QTest::newRow(qPrintable(QString::fromLatin1(kind) + "_rest"))
-                << QString::fromLatin1(kind) << 3 << 99 << -1 << QString();
+                << QString::fromLatin1(kind) << 3 << 99 << -1 << QString() << false;
         }
-        QTest::newRow("fxreturn") << QStringLiteral("fxreturn") << 0 << 99 << -1 << QString();
-        QTest::newRow("fxreturn_mbc4") << QStringLiteral("fxreturn") << 0 << 99 << 66 << QStringLiteral("MultiBC Four");
-        QTest::newRow("fxreturn_mbc3") << QStringLiteral("fxreturn") << 0 << 99 << 67 << QStringLiteral("MultiBCThree");
+        QTest::newRow("fxreturn") << QStringLiteral("fxreturn") << 0 << 99 << -1 << QString() << false;
+        QTest::newRow("fxreturn_mbc4") << QStringLiteral("fxreturn") << 0 << 99 << 66 << QStringLiteral("MultiBC Four")
+                                       << false;
+        QTest::newRow("fxreturn_mbc3") << QStringLiteral("fxreturn") << 0 << 99 << 67 << QStringLiteral("MultiBCThree")
+                                       << false;
+        // Main LR's first tabs after the console model changed: the notice
+        // is shown and moves none of the editor's controls.
+        QTest::newRow("mainlr_notice") << QStringLiteral("mainlr") << 0 << 3 << -1 << QString() << true;
     }
     void everyProcessingTabPassesTheLayoutCheck()
     {
@@ -530,6 +536,7 @@ private slots:
         QFETCH(int, endTab);
         QFETCH(int, fxPreset);
         QFETCH(QString, fxProgram);
+        QFETCH(bool, notice);
         QQuickWindow* window = OfflineHome();
         QVERIFY(window);
         cConnectionInterface* root = cConnectionInterface::Instance();
@@ -550,9 +557,18 @@ private slots:
                 continue;
             channels->selected()->setChannelWithStrip(e.channel, false);
             QTRY_COMPARE(channels->selected()->channel(), e.channel);
+            if (notice)
+            {
+                // As a model Apply does it: from an input to Main LR.
+                channels->selected()->setChannelWithStrip(channels->inputChannels()->items().at(0), false);
+                channels->selected()->SelectMainLROnModelChange(QStringLiteral("RO-7"));
+                QCOMPARE(channels->selected()->channel(), e.channel);
+                QCOMPARE(channels->selected()->notice(),
+                         QString("Console model changed to RO-7: the editor moved to Main LR"));
+            }
             // The FX return's unit (FX return 1: unit 1, index 0) recalls
             // the factory preset, as the library pop-up would.
-            QString shotKind = QString::fromLatin1(e.name);
+            QString shotKind = notice ? QString::fromLatin1(QTest::currentDataTag()) : QString::fromLatin1(e.name);
             if (fxPreset >= 0)
             {
                 root->libraryManager()->recallLibrary(fxPreset, LIB_TYPE_FX, 0);
@@ -596,8 +612,20 @@ private slots:
                 // the page as beside the strips).
                 LookAt(
                     window, views,
-                    [this, &tab, menu, fxPreset](const QSize& size)
+                    [this, &tab, menu, fxPreset, notice](const QSize& size)
                     {
+                        // The notice is there, whole, on the bar beneath
+                        // the editor (over the page and beside the strips).
+                        if (notice)
+                        {
+                            QQuickItem* text = mWorld->Item("editorNotice");
+                            QVERIFY(text && text->isVisible());
+                            QVERIFY2(!text->property("truncated").toBool(),
+                                     qPrintable(QStringLiteral("%1x%2: %3 px wide")
+                                                    .arg(size.width())
+                                                    .arg(size.height())
+                                                    .arg(text->width())));
+                        }
                         // Over the page, the multiband's crossovers and
                         // the band's controls read whole above the fold.
                         if (fxPreset >= 0)

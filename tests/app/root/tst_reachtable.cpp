@@ -250,8 +250,10 @@ const sReach kTable[] = {
     {"cPaflSetupDriverModel::extInTrim", "setup:listenButton:listenPage", "listenPage/extInTrim", nullptr},
     {"cPaflSetupDriverModel::delayPaflTime", "setup:listenButton:listenPage", "listenPage/paflDelay", nullptr},
     {"cPaflSetupDriverModel::mixerSendSource", "setup:listenButton:listenPage", "listenPage/sendSourcePicker", nullptr},
-    {"cSigGenDriverModel::signalTypeDriver", "setup:sigGenButton:sigGenPage", "sigGenPage/signalTypePicker", nullptr},
+    // The frequency while the generator plays its sine (the type's row
+    // leaves it on white noise, which has none).
     {"cSigGenDriverModel::freqDriver", "setup:sigGenButton:sigGenPage", "sigGenPage/sigGenFreq", nullptr},
+    {"cSigGenDriverModel::signalTypeDriver", "setup:sigGenButton:sigGenPage", "sigGenPage/signalTypePicker", nullptr},
     {"cSigGenDriverModel::levelDriver", "setup:sigGenButton:sigGenPage", "sigGenPage/sigGenLevel", nullptr},
     {"cSigGenDriverModel::muteDriver", "setup:sigGenButton:sigGenPage", "sigGenPage/sigGenMute", nullptr},
 

@@ -417,8 +417,8 @@ private slots:
     }
 
     // "Sync with console" names the console before it starts; a push of the
-    // offline RO-7 show to a KX-R console asks first, naming both models:
-    // No sends nothing, Yes pushes.
+    // offline RO-7 show to a KX-R console asks first, naming both models (a
+    // pull too): No sends nothing, Yes pushes.
     void pushToAnotherModelAsksFirst()
     {
         QVERIFY(Begin(sEmulatorSync(), BOX_TYPE_KXR));
@@ -432,6 +432,14 @@ private slots:
         QCOMPARE(mWorld->Find("syncConfirm/question")->property("text").toString(),
                  QString("Push a RO-7 show to a KX-R console? Stage Left is a KX-R; the offline show was made for a "
                          "RO-7. Its show (current state, scenes and libraries) is replaced by the offline work."));
+        QVERIFY(mWorld->Press("syncConfirm/no"));
+        // A pull names both models too.
+        QVERIFY(mWorld->Press("editorSyncPage/pullButton"));
+        QCOMPARE(
+            mWorld->Find("syncConfirm/question")->property("text").toString(),
+            QString("Pull a KX-R show from Stage Left? Stage Left is a KX-R; the offline show was made for a RO-7. "
+                    "The offline work (current state, scenes and libraries) is replaced by the console's KX-R "
+                    "show."));
         QVERIFY(mWorld->Press("syncConfirm/no"));
         QTest::qWait(300);
         for (const sEmulatorFrame& frame : mEmulator->SyncRequests())

@@ -379,6 +379,81 @@ private slots:
         QCOMPARE(io.getParentDirectory(QUrl::fromLocalFile(Root() + "/missing")), QUrl());
     }
 
+    // The folder chooser's "New folder": a plain name inside the folder
+    // shown, or why not.
+    void makeFolder_data()
+    {
+        QTest::addColumn<QString>("parent");  // under Root()
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("made");  // under Root(), "" when nothing is
+        QTest::addColumn<QString>("why");
+        QTest::newRow("plain") << "/A"
+                               << "Gigs 2027"
+                               << "/A/Gigs 2027"
+                               << "";
+        QTest::newRow("spaces at the ends") << "/A"
+                                            << "  Tour  "
+                                            << "/A/Tour"
+                                            << "";
+        QTest::newRow("empty") << "/A"
+                               << "   "
+                               << ""
+                               << "Type a name for the new folder.";
+        QTest::newRow("slash") << "/A"
+                               << "x/y"
+                               << ""
+                               << "A folder name cannot hold \"/\" or be \".\" or \"..\".";
+        QTest::newRow("dot dot") << "/A"
+                                 << ".."
+                                 << ""
+                                 << "A folder name cannot hold \"/\" or be \".\" or \"..\".";
+        QTest::newRow("hidden") << "/A"
+                                << ".cache"
+                                << ""
+                                << "A name starting with a dot makes a hidden folder: choose another.";
+        QTest::newRow("there") << "/A"
+                               << "B"
+                               << ""
+                               << "\"B\" is already there.";
+        QTest::newRow("a link at the name") << "/A"
+                                            << "L"
+                                            << ""
+                                            << "\"L\" is already there.";
+        QTest::newRow("no parent") << "/missing"
+                                   << "C"
+                                   << ""
+                                   << "The folder shown is not there any more.";
+        QTest::newRow("parent a file") << "/A/file.DAT"
+                                       << "C"
+                                       << ""
+                                       << "The folder shown is not there any more.";
+    }
+    void makeFolder()
+    {
+        NORVIK_SCENARIO();
+        QFETCH(QString, parent);
+        QFETCH(QString, name);
+        QFETCH(QString, made);
+        QFETCH(QString, why);
+        QDir().mkpath(Root() + "/A/B");
+        QDir().mkpath(Root() + "/elsewhere");
+        Write(Root() + "/A/file.DAT", "f");
+        QVERIFY(QFile::link(Root() + "/elsewhere", Root() + "/A/L"));
+        const QStringList before =
+            QDir(Root() + "/A").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        cFileIO io(new cFakeMountTable(), nullptr);
+        QCOMPARE(io.makeFolder(QUrl::fromLocalFile(Root() + parent), name), why);
+        QStringList after = QDir(Root() + "/A").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (made.isEmpty())
+        {
+            QCOMPARE(after, before);
+            return;
+        }
+        QVERIFY(QFileInfo(Root() + made).isDir());
+        after.removeOne(QFileInfo(made).fileName());
+        QCOMPARE(after, before);
+    }
+
     void directoryName()
     {
         NORVIK_SCENARIO();

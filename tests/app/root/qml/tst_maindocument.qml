@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import PersistentLocalSettingsSingleton 1.0
 
 // The main document offscreen: the root built by the load, the walk of a new
 // user (agreement, "Offline" preselected, Connect, automatic login, home on
@@ -65,6 +66,8 @@ TestCase {
         var finder = win.normal.unitFinderModel
         compare(finder.model.currentIndex, finder.offlineModeIndex)
         compare(finder.model.itemAtCurrentIndex.buttonText, "Offline")
+        // What Help said (the walk asks it later, after a logout).
+        item("helpText").text = "No help is installed."
         tap(item("connectButton"))
         tryVerify(function () { return shown("homePage") }, 10000)
         compare(item("consoleText").text, "Offline RO-7")
@@ -144,6 +147,44 @@ TestCase {
         tap(item("pageButton_Processing"))
     }
 
+    // On a fresh home (the test's HOME is an empty folder) the working
+    // folder's chooser opens there with nothing listed: the folder shown can
+    // be taken as it is, and a new one made in it is opened and taken.
+    function test_1e_workingFolderInAnEmptyHome() {
+        tap(item("pageButton_Setup"))
+        tryVerify(function () { return shown("setupPage") })
+        var setup = item("setupPage")
+        var folders = win.root.workingFSManager
+        verify(!folders.workingDirIsValid)
+        var home = String(win.root.fileIO.homeFolderUrl())
+        var chooser = find(setup, "workingFolderDialog")
+        compare(String(chooser.currentFolder), home)
+        chooser.open()
+        var dialog = chooser.dialog
+        verify(dialog !== null)
+        tryVerify(function () { return find(dialog, "chooserEmpty").visible })
+        var accept = find(dialog, "chooserAccept")
+        compare(accept.text, "Use this folder")
+        verify(accept.enabled)
+        compare(String(dialog.selectedFolder), home)
+        tap(find(dialog, "chooserNewFolder"))
+        find(dialog, "chooserNameInput").text = "Norvik shows"
+        tap(find(dialog, "chooserMake"))
+        compare(find(dialog, "chooserError").text, "")
+        compare(decodeURIComponent(String(dialog.currentFolder)), decodeURIComponent(home) + "/Norvik shows")
+        tryVerify(function () { return find(dialog, "chooserEmpty").visible })
+        tap(accept)
+        compare(chooser.dialog, null)
+        var confirm = find(setup, "setupConfirm")
+        var question = find(confirm, "question")
+        tryVerify(function () { return question.visible })
+        compare(question.text, "The folder has no SHOWS, SCENES and LIBRARY folders. Create them?")
+        tap(find(confirm, "yes"))
+        tryVerify(function () { return folders.workingDirIsValid })
+        compare(decodeURIComponent(String(folders.workingDirUrl)), decodeURIComponent(home) + "/Norvik shows")
+        tap(item("pageButton_Processing"))
+    }
+
     // The user page over the real users: a wrong password is refused, the
     // right one (the administrator's is empty) logs in and is remembered.
     function test_2_userPageChecksThePassword() {
@@ -193,5 +234,19 @@ TestCase {
         tap(item("logoutButton"))
         tryVerify(function () { return shown("loginPage") }, 5000)
         verify(!win.connections.primaryConnectionComplete)
+        // The line Help left before the session is gone.
+        verify(!shown("helpText"))
+        compare(item("helpText").text, "")
+        // "Other..." offers the console last connected to (also one of an
+        // earlier run), all of it selected.
+        PersistentLocalSettings.lastConnectedHost.value = "10.1.2.3"
+        var finder = win.normal.unitFinderModel
+        finder.model.currentIndex = finder.otherIndex
+        tap(item("connectButton"))
+        verify(shown("addressDialog"))
+        compare(item("addressInput").text, "10.1.2.3")
+        compare(item("addressInput").selectedText, "10.1.2.3")
+        tap(item("addressCancel"))
+        verify(!shown("addressDialog"))
     }
 }

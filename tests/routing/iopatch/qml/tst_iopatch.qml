@@ -205,6 +205,21 @@ Item {
             hub.deliver("0B 0B 0E " + data.ch + " 00 01 00")
             verify(button.on)
         }
+        // The frequency belongs to the sine and the band-pass noise: for
+        // white and pink noise the knob is greyed and shows none.
+        function test_sigGenFrequencyOnlyForSignalsWithOne() {
+            patchPage.visible = false
+            sigGen.visible = true
+            const knob = findChild(sigGen, "sigGenFreq")
+            for (const [value, used] of [[1, false], [2, false], [3, true], [0, true]]) {
+                hub.deliver("15 15 1B 00 00 0" + value + " 00")  // DEST_MONITOR 27, the signal type
+                tryCompare(knob, "enabled", used, 1000, "type " + value)
+                if (used)
+                    verify(/ k?Hz$/.test(knob.valueText), knob.valueText)
+                else
+                    compare(knob.valueText, "None")
+            }
+        }
         function test_sigGenPageFitsEachSize() {
             patchPage.visible = false
             sigGen.visible = true

@@ -1,7 +1,8 @@
 // The Shows page's bench: the application's QML registration, the offline
 // family hub with the local responders and the KX7 template as its default
 // scene, a working folder of the test's own, the scene, library and show
-// managers over it ("shows", "scenes", "libraries"), and "bench", which
+// managers over it ("shows", "scenes", "libraries"), the file helper
+// ("fileIO", which makes the folder chooser's new folders), and "bench", which
 // fills the live work, writes shows with damaged files, relists and raises
 // the show-manager driver's notifications; the desktop URL handler is a
 // recorder ("bench.shares()").
@@ -132,6 +133,7 @@ void QmlTestSetup(QQmlEngine& engine)
     engine.rootContext()->setContextProperty("scenes", scenes);
     engine.rootContext()->setContextProperty("libraries", libraries);
     engine.rootContext()->setContextProperty("workingFolder", working);
+    engine.rootContext()->setContextProperty("fileIO", io);
     engine.rootContext()->setContextProperty("bench", new cShowBench(shows, scenes, working, &engine));
     hub->AtTeardown(
         [=]

@@ -11,6 +11,8 @@ Item {
     readonly property QtObject showManager: shows
     // The working folder (the context's "workingFolder", likewise).
     readonly property QtObject folder: workingFolder
+    // cFileIO (the context's "fileIO").
+    readonly property QtObject files: fileIO
     width: 1280
     height: 800
 
@@ -210,26 +212,64 @@ Item {
             compare(status(), "Exported to " + shows.exportPath)
         }
 
-        // Each "Export to..." asks anew: Open answers the folder the dialog
-        // highlights, also after a folder was made that sorts first (a
-        // dialog kept from the last time answered the folder picked then).
-        function test_8_exportToTheHighlightedFolder() {
+        // "Export to..." writes where the chooser stands: with folders
+        // listed (the first of them once taken for a pick), "Export here"
+        // exports into the folder shown; a tapped folder is opened and then
+        // shown; a new folder is made where the chooser stands and opened.
+        // Each "Export to..." starts anew in the home folder.
+        function test_8_exportGoesWhereTheChooserStands() {
             storeNamed("Chosen")
             pick("Chosen")
             page.homeFolder = bench.otherFolderUrl()
+            page.fileIO = world.files
             const chooser = findChild(page, "exportDialog")
             const other = String(bench.otherFolderUrl())
-            for (const name of ["run", "Alpha"]) {
-                verify(bench.makeOtherFolder(name))
+            verify(bench.makeOtherFolder("Alpha"))
+            verify(bench.makeOtherFolder("run"))
+            const cases = [{ tap: "", make: "", folder: "" },
+                           { tap: "run", make: "", folder: "/run" },
+                           { tap: "Alpha", make: "", folder: "/Alpha" },
+                           { tap: "", make: "Fresh one", folder: "/Fresh one" }]
+            for (const c of cases) {
                 mouseClick(button("exportToButton"))
-                verify(chooser.dialog !== null)
-                tryVerify(() => String(chooser.dialog.selectedFolder) === other + "/" + name, 5000,
-                          String(chooser.dialog.selectedFolder))
-                chooser.dialog.accept()
+                const dialog = chooser.dialog
+                verify(dialog !== null)
+                compare(String(dialog.currentFolder), other)
+                const accept = findChild(dialog, "chooserAccept")
+                compare(accept.text, "Export here")
+                verify(accept.enabled)
+                tryVerify(() => findChild(dialog, "chooserFolder_Alpha") !== null
+                                 && findChild(dialog, "chooserFolder_run") !== null)
+                if (c.tap !== "") {
+                    mouseClick(findChild(dialog, "chooserFolder_" + c.tap))
+                    compare(String(dialog.currentFolder), other + c.folder)
+                    tryVerify(() => findChild(dialog, "chooserEmpty").visible)
+                }
+                if (c.make !== "") {
+                    mouseClick(findChild(dialog, "chooserNewFolder"))
+                    findChild(dialog, "chooserNameInput").text = c.make
+                    mouseClick(findChild(dialog, "chooserMake"))
+                    compare(findChild(dialog, "chooserError").text, "")
+                    compare(decodeURIComponent(String(dialog.currentFolder)), other + c.folder)
+                }
+                compare(decodeURIComponent(String(dialog.selectedFolder)), other + c.folder)
+                mouseClick(accept)
                 compare(chooser.dialog, null)
                 tryCompare(shows, "busy", false, 20000)
-                compare(shows.exportPath, bench.otherFolder() + "/" + name + "/Chosen.zip")
+                compare(shows.exportPath, bench.otherFolder() + c.folder + "/Chosen.zip")
             }
+            // Up, Cancel: nothing is exported.
+            mouseClick(button("exportToButton"))
+            const dialog = chooser.dialog
+            tryVerify(() => findChild(dialog, "chooserFolder_run") !== null)
+            mouseClick(findChild(dialog, "chooserFolder_run"))
+            mouseClick(findChild(dialog, "chooserUp"))
+            compare(String(dialog.currentFolder), other)
+            const before = shows.exportPath
+            mouseClick(findChild(dialog, "chooserCancel"))
+            compare(chooser.dialog, null)
+            compare(shows.exportPath, before)
+            page.fileIO = null
             page.homeFolder = ""
             // After an export the buttons take one more ("Open export
             // folder"): on a page as low as the main window at 1280 x 800

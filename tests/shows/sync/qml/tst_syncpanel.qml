@@ -201,7 +201,8 @@ Item {
         }
 
         // A push of a show of one model to a console of another asks first,
-        // naming both models; the same model asks as always.
+        // naming both models, and so does a pull; the same model asks as
+        // always.
         function test_9_pushToAnotherModelAsks() {
             panel.confirm = confirmPanel
             panel.consoleName = "FOH desk (192.168.1.20)"
@@ -216,15 +217,21 @@ Item {
             syncBench.tick(3)
             compare(hub.frames(), [])
             compare(panel.phase, "idle")
-            // A pull takes the console's model: no question of models.
+            // A pull names both too: the offline work becomes a RO-7 show.
             mouseClick(findChild(panel, "pullButton"))
             compare(findChild(confirmPanel, "question").text,
-                    "Pull from FOH desk (192.168.1.20)? The offline work (current state, scenes and libraries) is replaced by the console's show.")
+                    "Pull a RO-7 show from FOH desk (192.168.1.20)? FOH desk (192.168.1.20) is a RO-7; the offline "
+                    + "show was made for a DI-5. The offline work (current state, scenes and libraries) is replaced "
+                    + "by the console's RO-7 show.")
             mouseClick(findChild(confirmPanel, "no"))
             panel.consoleModel = 1
             mouseClick(findChild(panel, "pushButton"))
             compare(findChild(confirmPanel, "question").text,
                     "Push to FOH desk (192.168.1.20)? Its show (current state, scenes and libraries) is replaced by the offline work.")
+            mouseClick(findChild(confirmPanel, "no"))
+            mouseClick(findChild(panel, "pullButton"))
+            compare(findChild(confirmPanel, "question").text,
+                    "Pull from FOH desk (192.168.1.20)? The offline work (current state, scenes and libraries) is replaced by the console's show.")
             mouseClick(findChild(confirmPanel, "no"))
         }
     }
