@@ -8,13 +8,19 @@
 // report, a value shown through another driver of the same parameter) has
 // its reason in the same table.  The driver properties are found through
 // the objects' meta-objects, so a new driver property without a row, or a
-// row without its property, fails the test.
+// row without its property, fails the test.  Beside that table stand the
+// variants one row does not show: every parameter of every FX program,
+// every row of the lists (bands, sends), the managers and editors, and the
+// texts the controls read in their units.
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
+#include <vector>
 
 #include <QGuiApplication>
 #include <QMetaProperty>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStyleHints>
 #include <QTest>
@@ -23,11 +29,14 @@
 #include "channels/strips/channelmanager.h"
 #include "listmodels/objectlist/qqmlobjectlistmodel.h"
 #include "mainworldcase.h"
+#include "mirror/sockets/socketmapperobject.h"
 #include "protocol/core/recipient.h"
 #include "protocol/core/system.h"
 #include "protocol/wire/destinations.h"
 #include "services/gui/menumanager.h"
 #include "support/hubfixture.h"
+#include "support/recordingnetwork.h"
+#include "support/splitmain.h"
 
 namespace
 {
@@ -113,8 +122,7 @@ const sReach kTable[] = {
     {"cChannelSourceDriverHolder::gainDriver", "tab:input:Preamp", "preampTab/gainUp", nullptr},
     {"cChannelSourceDriverHolder::phantomPwrDriver", "tab:input:Preamp", "preampTab/phantomButton", nullptr},
     {"cChannelSourceDriverHolder::padDriver", "tab:input:Preamp", "preampTab/padButton", nullptr},
-    {"cChannelSourceDriverHolder::digitalSrcBypassDriver", "", "",
-     "shown only for a digital socket feeding the channel (the offline inputs take local sockets)"},
+    {"cChannelSourceDriverHolder::digitalSrcBypassDriver", "digital", "preampTab/srcBypassButton", nullptr},
     {"cPreampModelDriverHolder::tubeStageValveDriveDriver", "valve", "preampTab/valveDriveFader", nullptr},
     {"cPreampModelDriverHolder::tubeStageValveTrimDriver", "valve", "preampTab/valveTrimFader", nullptr},
     {"cPreampModelDriverHolder::tubeStageValveTypeDriver", "valve", "preampTab/valveNext", nullptr},
@@ -258,37 +266,185 @@ const sReach kTable[] = {
     {"cUSBConfigManager::sample48kDriver", "recorder", "dataRate_0|dataRate_1>dataRateApply", nullptr},
 };
 
-// A property whose value is a driver or a list of drivers.
-bool IsDriverType(const QMetaProperty& p)
+// The managers and editors, each on its page (more places: see Show).
+//   rta:N         the Meters page's analyser N (0, or 1 for the PEQ's)
+//   iopatch       Home's I/O Patch page
+//   globalfilter  the Scenes page's global recall filter
+//   library       input 1's library pop-up over its Preamp tab
+//   setup:OPEN:PAGE  as above (mixer configuration, surface, soft keys,
+//                 soft rotaries, ganging, layers)
+const sReach kManagerTable[] = {
+    {"cQtAmmManager::amm1BypassDriver", "amm", "bypass1", nullptr},
+    {"cQtAmmManager::amm2BypassDriver", "amm", "twoAmms|>bypass2", nullptr},
+    {"cQtAmmManager::ammFollowFaderDriver", "amm", "followFader", nullptr},
+    {"cRTAManager::rtaBiasDriver", "rta:0", "analyser0/biasRotary", nullptr},
+    {"cRTAManager::rtaAvgDriver", "rta:0", "analyser0/avgRotary", nullptr},
+    {"cRTAManager::rtaMaxDriver", "rta:0", "analyser0/maxRotary", nullptr},
+    {"cRTAManager::rtaOpacityDriver", "rta:0", "analyser0/opacityRotary", nullptr},
+    {"cRTAManager::rtaPeakModeDriver", "rta:0", "analyser0/peakModeRotary", nullptr},
+    {"cRTAManager::rtaBarLineDriver", "rta:0", "analyser0/lineButton", nullptr},
+    {"cRTAManager::rtaFreqWeightDriver", "rta:0", "analyser0/weightButton", nullptr},
+    {"cRTAManager::rtaBiasDriver@1", "rta:1", "analyser1/biasRotary", nullptr},
+    {"cRTAManager::rtaAvgDriver@1", "rta:1", "analyser1/avgRotary", nullptr},
+    {"cRTAManager::rtaMaxDriver@1", "rta:1", "analyser1/maxRotary", nullptr},
+    {"cRTAManager::rtaOpacityDriver@1", "rta:1", "analyser1/opacityRotary", nullptr},
+    {"cRTAManager::rtaPeakModeDriver@1", "rta:1", "analyser1/peakModeRotary", nullptr},
+    {"cRTAManager::rtaBarLineDriver@1", "rta:1", "analyser1/lineButton", nullptr},
+    {"cRTAManager::rtaFreqWeightDriver@1", "rta:1", "analyser1/weightButton", nullptr},
+    {"cSurfaceOptionsDriverHolder::ledBrightness", "setup:surfaceButton:surfacePage", "ledBrightness", nullptr},
+    {"cSurfaceOptionsDriverHolder::touchBrightness", "setup:surfaceButton:surfacePage", "touchBrightness", nullptr},
+    {"cSurfaceOptionsDriverHolder::stripBrightness", "setup:surfaceButton:surfacePage", "stripBrightness", nullptr},
+    {"cSurfaceOptionsDriverHolder::barBrightness", "setup:surfaceButton:surfacePage", "barBrightness", nullptr},
+    {"cSurfaceOptionsDriverHolder::barBalance", "setup:surfaceButton:surfacePage", "barBalance", nullptr},
+    {"cLibraryManager::optionHpfDriver", "library:PEQ", "option_Recall HPF", nullptr},
+    {"cLibraryManager::optionPreampDriver", "library:Preamp", "option_Recall Preamp", nullptr},
+    {"cLibraryManager::optionNameDriver", "library:Preamp", "option_Recall Name", nullptr},
+    {"cLibraryManager::optionColourDriver", "library:Preamp", "option_Recall Colour", nullptr},
+    // Every item of the global recall filter, its toggle named as its driver.
+    {"cSceneFilterDriverHolder::*", "globalfilter", "globalFilterGrid/*", nullptr},
+};
+
+// Every row of the lists: "Class::list[*]" is a row for each driver of
+// the list, the control's "*" its index (the counts in kListRows).
+const sReach kListTable[] = {
+    {"cGEQDriverHolder::bandGainDrivers[*]", "tab:aux:GEQ", "geqTab/geqBand_*", nullptr},
+    {"cPEQDriverHolder::gainDrivers[*]", "tab:input:PEQ", "peqTab/chooseBand_*|>peqTab/gainRotary", nullptr},
+    {"cPEQDriverHolder::freqDrivers[*]", "tab:input:PEQ", "peqTab/chooseBand_*|>peqTab/freqRotary", nullptr},
+    {"cPEQDriverHolder::widthDrivers[*]", "tab:input:PEQ", "peqTab/chooseBand_*|>peqTab/wider", nullptr},
+    {"cPEQDriverHolder::typeDrivers[0]", "tab:input:PEQ", "peqTab/chooseBand_0|>peqTab/type_0|peqTab/type_1>", nullptr},
+    {"cPEQDriverHolder::typeDrivers[3]", "tab:input:PEQ", "peqTab/chooseBand_3|>peqTab/type_0|peqTab/type_1>", nullptr},
+    {"cPEQDriverHolder::in", "tab:input:PEQ", "peqTab/peqInButton", nullptr},
+};
+// The number of rows of each list walked row by row.
+const std::map<QString, int> kListRows = {
+    {"cGEQDriverHolder::bandGainDrivers", 31},
+    {"cPEQDriverHolder::gainDrivers", 4},
+    {"cPEQDriverHolder::freqDrivers", 4},
+    {"cPEQDriverHolder::widthDrivers", 4},
+};
+
+// The FX programs whose parameters the tables list, with the program's
+// name (the dynamic EQ and the multiband compressors have views of their
+// own: their bands are rows of kBandTable).
+struct sFxProgram
 {
-    const QByteArray name = p.typeName();
-    if (name.startsWith("QQmlObjectListModel<") && !name.contains("Metering"))
-        return true;
-    const QMetaObject* type = p.metaType().metaObject();
-    if (!type)
-        return false;
-    for (const char* base : {"iQtValueDriverInterface", "cCCDriver", "cNonLinearCCDriver", "cQtWideValueDriver"})
-        for (const QMetaObject* at = type; at; at = at->superClass())
-            if (qstrcmp(at->className(), base) == 0)
-                return true;
+    int mType;
+    const char* mName;
+};
+const sFxProgram kFxPrograms[] = {
+    {2, "Classic"},
+    {3, "Hall"},
+    {4, "EMT"},
+    {5, "Room"},
+    {7, "Flanger"},
+    {8, "Chorus"},
+    {9, "Doubler"},
+    {12, "Chorus"},
+    {13, "Sub Harmonic Synth"},
+    {14, "GatedVerb"},
+    {16, "Phaser"},
+    {21, "Deesser"},
+    {34, "Bucket Brigade"},
+    {35, "Delay"},
+    {36, "Echo"},
+};
+// The parameters of the programs whose every entry the tables give.
+const std::map<int, QList<int>> kFxProgramParameters = {
+    {35, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
+    {7, {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12}},
+};
+
+// What a control reads: its driver set to a value, the text it shows.
+struct sReads
+{
+    const char* mProperty;
+    const char* mPlace;
+    const char* mControl;
+    int mValue;
+    const char* mText;
+};
+const sReads kTextTable[] = {
+    // Faders and pans of the strips: one decimal and "dB", pan by side.
+    {"cAudioChannel::faderValueDriver", "strips", "strip_Ip1", 28672, "-16.0dB"},
+    {"cAudioChannel::faderValueDriver", "strips", "strip_Ip1", 0, "-Inf"},
+    {"cDCAChannel::faderValueDriver", "bank:DCAs", "strip_DCA1", 32768, "0.0dB"},
+    {"cAudioChannel::panDriver", "strips", "strip_Ip1", 0, "L 37"},
+    {"cAudioChannel::panDriver", "strips", "strip_Ip1", 74, "R 37"},
+};
+
+// A type that is a driver: a value, continuous, wide, name, membership or
+// surface driver (any class named "...Driver" but the meters), or a value
+// interface.
+bool IsDriverClass(const QMetaObject* type)
+{
+    for (const QMetaObject* at = type; at; at = at->superClass())
+    {
+        const QByteArray cls = at->className();
+        if (cls.contains("Meter"))
+            return false;
+        if (cls.endsWith("Driver") || cls == "iQtValueDriverInterface" || cls == "iQtWideValueInterface")
+            return true;
+    }
     return false;
 }
 
+// A property whose value is a driver or a list of drivers, or a switch the
+// object itself offers (a writable bool with a change signal, as the PEQ's
+// In).
+bool IsDriverType(const QMetaProperty& p)
+{
+    const QByteArray name = p.typeName();
+    if (name.startsWith("QQmlObjectListModel<") && !name.contains("Meter"))
+        return true;
+    if (p.metaType().id() == QMetaType::Bool && p.isWritable() && p.hasNotifySignal())
+        return true;
+    const QMetaObject* type = p.metaType().metaObject();
+    return type && IsDriverClass(type);
+}
+
 // "Class::property" of every driver property each object declares, class
-// by class up its meta-object chain.
+// by class up its meta-object chain, and "Class::function()" of every
+// function that hands out a driver (a band's).
 void DriverProperties(const QObject* object, std::set<QString>& out)
 {
     for (const QMetaObject* mo = object->metaObject(); mo && mo != &QObject::staticMetaObject; mo = mo->superClass())
+    {
+        const QString cls = QString::fromLatin1(mo->className());
+        if (cls.startsWith("QQuick") || cls.startsWith("QQml"))
+            break;
         for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i)
             if (IsDriverType(mo->property(i)))
-                out.insert(QString::fromLatin1(mo->className()) + "::" + QString::fromLatin1(mo->property(i).name()));
+                out.insert(cls + "::" + QString::fromLatin1(mo->property(i).name()));
+        for (int i = mo->methodOffset(); i < mo->methodCount(); ++i)
+        {
+            const QMetaMethod m = mo->method(i);
+            const QMetaObject* type = QMetaType(m.returnType()).metaObject();
+            if (m.access() == QMetaMethod::Public && type && IsDriverClass(type))
+                out.insert(cls + "::" + QString::fromLatin1(m.name()) + "()");
+        }
+    }
 }
 
-// What a driver holds: its value, or for a continuous face its position.
-QVariant DriverValue(const QObject* driver)
+// What a row moves: a driver's value (the object, "value"), or a switch
+// of the object itself (the object and the property's name).
+struct sTarget
 {
-    const QVariant v = driver->property("value");
-    return v.isValid() ? v : driver->property("floatValue");
+    QObject* mObject = nullptr;
+    QByteArray mProperty;
+};
+
+// What a target holds: a driver's value, or for a continuous face its
+// position, a name driver's name; a switch's state.
+QVariant TargetValue(const sTarget& target)
+{
+    if (!target.mObject)
+        return QVariant();
+    if (!target.mProperty.isEmpty())
+        return target.mObject->property(target.mProperty);
+    for (const char* face : {"value", "floatValue", "channelName"})
+        if (const QVariant v = target.mObject->property(face); v.isValid())
+            return v;
+    return QVariant();
 }
 
 }  // namespace
@@ -298,8 +454,8 @@ class tst_reachtable : public MainWorldCase
     Q_OBJECT
 
 private slots:
-    // The table has one row for every driver property of the objects, and
-    // none more; every row names either a control or a reason.
+    // The tables have one row for every driver property of the objects,
+    // and none more; every row names either a control or a reason.
     void everyDriverPropertyHasARow()
     {
         QVERIFY(OfflineHome());
@@ -307,21 +463,27 @@ private slots:
         for (QObject* object : Owners())
             DriverProperties(object, found);
         std::set<QString> rows;
+        std::set<QString> covered;
         QStringList faults;
-        for (const sReach& r : kTable)
-        {
-            if (!rows.insert(QString::fromLatin1(r.mProperty)).second)
-                faults << QStringLiteral("%1 has two rows").arg(r.mProperty);
-            const bool control = r.mControl && *r.mControl && r.mPlace && *r.mPlace;
-            const bool reason = r.mReason && *r.mReason;
-            if (control == reason)
-                faults << QStringLiteral("%1 needs a control or a reason, not both").arg(r.mProperty);
-        }
+        for (const auto& table : Tables())
+            for (const sReach& r : table)
+            {
+                if (!rows.insert(QString::fromLatin1(r.mProperty)).second)
+                    faults << QStringLiteral("%1 has two rows").arg(r.mProperty);
+                covered.insert(Covered(QString::fromLatin1(r.mProperty)));
+                const bool control = r.mControl && *r.mControl && r.mPlace && *r.mPlace;
+                const bool reason = r.mReason && *r.mReason;
+                if (control == reason)
+                    faults << QStringLiteral("%1 needs a control or a reason, not both").arg(r.mProperty);
+            }
+        // A row "Class::*" covers every driver property of the class.
+        const auto has = [&](const QString& p)
+        { return covered.count(p) || covered.count(p.section("::", 0, 0) + "::*"); };
         for (const QString& p : found)
-            if (!rows.count(p))
+            if (!has(p))
                 faults << QStringLiteral("%1 has no row: name the control that writes it, or why none does").arg(p);
-        for (const QString& p : rows)
-            if (!found.count(p))
+        for (const QString& p : covered)
+            if (!found.count(p) && !p.endsWith("::*"))
                 faults << QStringLiteral("%1 is in the table but no object has it").arg(p);
         for (const QString& f : faults)
             qInfo().noquote() << f;
@@ -329,7 +491,213 @@ private slots:
     }
 
     // Each control of the table, on its page, moves its driver.
-    void everyControlMovesItsDriver()
+    void everyControlMovesItsDriver() { Walk(kTable, 100); }
+    // The managers and editors: AMM, mixer configuration, the analysers,
+    // the surface, the I/O patch lists, the recall filters, the library
+    // options, the master fader mode, the soft keys, soft rotaries, gangs
+    // and layers.
+    void everyManagerControlMovesItsDriver() { Walk(kManagerTable, 10); }
+    // Every row of the lists: each band of the GEQ and the PEQ, each send.
+    void everyListRowMovesItsDriver()
+    {
+        Walk(kListTable, 10);
+        if (QTest::currentTestFailed())
+            return;
+        for (const auto& [list, rows] : kListRows)
+            QCOMPARE(Targets(list, nullptr).size(), rows);
+        Sends();
+    }
+    // Each parameter of each FX program the unit runs has its control,
+    // which moves that parameter.
+    void everyFxProgramParameterMovesItsDriver_data() { FxProgramData(); }
+    void everyFxProgramParameterMovesItsDriver() { FxProgramParameters(); }
+    // Each control reads the value its driver holds in its unit.
+    void everyControlReadsInItsUnit() { ReadAll(kTextTable); }
+
+    // A strip's PAFL button sends a press every time it is tapped: its
+    // value does not move (a trigger), so the frame is what shows it.
+    void paflPressesAreSent()
+    {
+        QVERIFY(OfflineHome());
+        QVERIFY(Show("strips").isEmpty());
+        cRecordingNetworkHook hook;
+        for (int press = 0; press < 2; ++press)
+        {
+            if (press > 0)
+                QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1);
+            QVERIFY(mWorld->Press(ShownItem("strip_Ip1/pafl")));
+            // Parameter 12 of the monitor (21), input 1 (channel 0), value
+            // 0: a press.
+            QTRY_COMPARE_WITH_TIMEOUT(PaflPresses(hook, 0), press + 1, 2000);
+        }
+    }
+
+private:
+    cConnectionInterface* Root() const { return cConnectionInterface::Instance(); }
+    cChannelManager* Channels() const { return Root()->channelManager(); }
+
+    // Each send of input 1 (Main LR, the aux mixes, the groups, the FX
+    // sends, the matrices) on the Routing page: its level, on, pre and pan,
+    // where the pair has them.
+    void Sends()
+    {
+        QVERIFY(Show("routing:input").isEmpty());
+        QObject* sends = Channels()->inputChannels()->items().at(0)->property("sends").value<QObject*>();
+        auto* all = sends ? sends->property("allSendList").value<QQmlObjectListModelBase*>() : nullptr;
+        QVERIFY(all);
+        QQuickItem* list = mWorld->Item("sendList");
+        QVERIFY(list);
+        QStringList faults;
+        for (int i = 0; i < all->count(); ++i)
+        {
+            QObject* send = all->get(i);
+            // As the arrows page the sends.
+            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, i), Q_ARG(int, 2 /* Contain */));
+            const QString strip = QStringLiteral("send_%1/").arg(i);
+            for (const auto& [property, control] :
+                 std::initializer_list<std::pair<const char*, const char*>>{{"levelCCDriver", "sendFader"},
+                                                                            {"assignDriver", "sendOn"},
+                                                                            {"preDriver", "sendPre"},
+                                                                            {"panDriver", "sendPan"}})
+            {
+                QObject* driver = send->property(property).value<QObject*>();
+                if (!driver)
+                    continue;
+                const QString fault = MoveControl(ShownItem(strip + control), {sTarget{driver, {}}});
+                if (!fault.isEmpty())
+                    faults << QStringLiteral("send %1 %2 (%3): %4").arg(i).arg(property, strip + control, fault);
+            }
+        }
+        for (const QString& f : faults)
+            qInfo().noquote() << f;
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " sends failed, listed above"));
+        QVERIFY(all->count() > 10);
+    }
+
+    void FxProgramData()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("name");
+        for (const sFxProgram& p : kFxPrograms)
+            QTest::newRow(qPrintable(QString::number(p.mType))) << p.mType << QString::fromLatin1(p.mName);
+    }
+    void FxProgramParameters()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, name);
+        QVERIFY(OfflineHome());
+        (void)Owners();
+        QVERIFY(Show(QStringLiteral("fx:%1").arg(type)).isEmpty());
+        QObject* fx = Channels()
+                          ->selected()
+                          ->property("channelDrivers")
+                          .value<QObject*>()
+                          ->property("fxDriverHolder")
+                          .value<QObject*>();
+        QVERIFY(fx);
+        QTRY_COMPARE(mWorld->Item("fxTab/fxProgramName")->property("text").toString(), name);
+        auto* list = fx->property("fxParamDriverList").value<QQmlObjectListModelBase*>();
+        QVERIFY(list);
+        QList<int> shown;
+        QStringList faults;
+        for (int i = 0; i < list->count(); ++i)
+        {
+            QString label;
+            QMetaObject::invokeMethod(fx, "fxParamName", Q_RETURN_ARG(QString, label), Q_ARG(int, i));
+            if (label.isEmpty())
+                continue;
+            shown << i;
+            const QString path = QStringLiteral("fxTab/fxParam_%1").arg(i);
+            // Its knob, or the switch that shows its driver.
+            QQuickItem* knob = ShownItem(path + "/knob");
+            QQuickItem* control = knob ? knob : Showing(ShownItem(path), list->get(i));
+            const QString fault = MoveControl(control, {sTarget{list->get(i), {}}});
+            if (!fault.isEmpty())
+                faults << QStringLiteral("parameter %1 (%2): %3").arg(i).arg(label, fault);
+        }
+        for (const QString& f : faults)
+            qInfo().noquote() << f;
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " parameters failed, listed above"));
+        QVERIFY(!shown.isEmpty());
+        if (const auto given = kFxProgramParameters.find(type); given != kFxProgramParameters.end())
+            QCOMPARE(shown, given->second);
+    }
+
+    // Sets each row's driver and reads its control's text.
+    template <size_t N>
+    void ReadAll(const sReads (&table)[N])
+    {
+        QVERIFY(OfflineHome());
+        (void)Owners();
+        QStringList faults;
+        for (const sReads& r : table)
+        {
+            const QString shown = Show(QString::fromLatin1(r.mPlace));
+            QQuickItem* control = shown.isEmpty() ? ShownItem(QString::fromLatin1(r.mControl)) : nullptr;
+            const QList<sTarget> targets = Targets(QString::fromLatin1(r.mProperty), control);
+            if (!control || targets.isEmpty() || !targets.first().mObject)
+            {
+                faults << QStringLiteral("%1 (%2 on %3): %4")
+                              .arg(r.mProperty, r.mControl, r.mPlace, shown.isEmpty() ? "not found" : shown);
+                continue;
+            }
+            targets.first().mObject->setProperty("value", r.mValue);
+            const QString text = QString::fromLatin1(r.mText);
+            if (!QTest::qWaitFor([&] { return Texts(control).contains(text); }, 2000))
+                faults << QStringLiteral("%1 = %2 (%3 on %4): reads %5, not %6")
+                              .arg(r.mProperty)
+                              .arg(r.mValue)
+                              .arg(r.mControl, r.mPlace, Texts(control).join(" | "), text);
+        }
+        for (const QString& f : faults)
+            qInfo().noquote() << f;
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " texts failed, listed above"));
+    }
+    // Every text an item and the items in it show.
+    static QStringList Texts(QQuickItem* item)
+    {
+        QStringList out;
+        if (!item || !item->isVisible())
+            return out;
+        for (const char* face : {"text", "valueText"})
+            if (const QVariant v = item->property(face); v.typeId() == QMetaType::QString && !v.toString().isEmpty())
+                out << v.toString();
+        for (QQuickItem* child : item->childItems())
+            out << Texts(child);
+        return out;
+    }
+
+    static std::vector<std::vector<sReach>> Tables()
+    {
+        return {std::vector<sReach>(std::begin(kTable), std::end(kTable)),
+                std::vector<sReach>(std::begin(kManagerTable), std::end(kManagerTable)),
+                std::vector<sReach>(std::begin(kListTable), std::end(kListTable))};
+    }
+    // The property a row covers: "Class::list[2]" covers "Class::list",
+    // "Class::function(0, 1)" covers "Class::function()".
+    static QString Covered(QString row)
+    {
+        row = row.section('@', 0, 0);
+        if (row.contains('['))
+            return row.section('[', 0, 0);
+        if (row.contains('('))
+            return row.section('(', 0, 0) + "()";
+        return row;
+    }
+
+    // The presses of the PAFL of channel `channel` the hook saw.
+    static int PaflPresses(const cRecordingNetworkHook& hook, int channel)
+    {
+        int presses = 0;
+        for (const QByteArray& frame : hook.frames())
+            if (frame.contains(QByteArray::fromHex("150c") + char(channel)))
+                ++presses;
+        return presses;
+    }
+
+    // Walks the rows of a table with a control; at least `least` moved.
+    template <size_t N>
+    void Walk(const sReach (&table)[N], int least)
     {
         QVERIFY(OfflineHome());
         (void)Owners();
@@ -337,29 +705,69 @@ private slots:
         int moved = 0;
         // NORVIK_REACH_ONLY=text: only the rows whose property contains it.
         const QString only = qEnvironmentVariable("NORVIK_REACH_ONLY");
-        for (const sReach& r : kTable)
+        for (const sReach& r : table)
         {
             if (r.mReason || !QString::fromLatin1(r.mProperty).contains(only))
                 continue;
-            const QString fault = Reach(r);
-            if (fault.isEmpty())
-                ++moved;
-            else
-                faults << QStringLiteral("%1 (%2 on %3): %4").arg(r.mProperty, r.mControl, r.mPlace, fault);
+            for (const sReach& each : Expanded(r))
+            {
+                const QString fault = Reach(each);
+                if (fault.isEmpty())
+                    ++moved;
+                else
+                    faults
+                        << QStringLiteral("%1 (%2 on %3): %4").arg(each.mProperty, each.mControl, each.mPlace, fault);
+            }
         }
         for (const QString& f : faults)
             qInfo().noquote() << f;
         QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " rows failed, listed above"));
-        QVERIFY(!only.isEmpty() || moved > 100);
+        QVERIFY(!only.isEmpty() || moved >= least);
     }
 
-private:
-    cConnectionInterface* Root() const { return cConnectionInterface::Instance(); }
-    cChannelManager* Channels() const { return Root()->channelManager(); }
+    // A row "Class::*" stands for a row per driver property of the class,
+    // its control named as the property in place of the "*".
+    std::vector<sReach> Expanded(const sReach& row)
+    {
+        const QString property = QString::fromLatin1(row.mProperty);
+        if (property.endsWith("[*]"))
+        {
+            // A row for each driver of the list, as many as it should have.
+            const QString list = property.chopped(3);
+            const auto count = kListRows.find(list);
+            std::vector<sReach> out;
+            for (int i = 0; count != kListRows.end() && i < count->second; ++i)
+            {
+                mExpanded.push_back(QStringLiteral("%1[%2]").arg(list).arg(i).toLatin1());
+                mExpanded.push_back(QString::fromLatin1(row.mControl).replace('*', QString::number(i)).toLatin1());
+                out.push_back({mExpanded[mExpanded.size() - 2].constData(), row.mPlace,
+                               mExpanded[mExpanded.size() - 1].constData(), nullptr});
+            }
+            return out;
+        }
+        if (!property.endsWith("::*"))
+            return {row};
+        std::set<QString> found;
+        for (QObject* object : OwnersNow())
+            if (object->inherits(qPrintable(property.section("::", 0, 0))))
+                DriverProperties(object, found);
+        std::vector<sReach> out;
+        for (const QString& p : found)
+        {
+            if (!p.startsWith(property.section("::", 0, 0) + "::"))
+                continue;
+            mExpanded.push_back(p.toLatin1());
+            mExpanded.push_back(QString::fromLatin1(row.mControl).replace('*', p.section("::", 1)).toLatin1());
+            out.push_back({mExpanded[mExpanded.size() - 2].constData(), row.mPlace,
+                           mExpanded[mExpanded.size() - 1].constData(), nullptr});
+        }
+        return out;
+    }
+    std::deque<QByteArray> mExpanded;
 
-    // One object of each class whose drivers the table lists: the channels,
+    // One object of each class whose drivers the tables list: the channels,
     // the selected channel's holders (an input's and an FX return's), the
-    // setup models and the recorder's configuration.
+    // setup models, the recorder's configuration and the managers.
     QList<QObject*> Owners()
     {
         cChannelManager* channels = Channels();
@@ -377,7 +785,8 @@ private:
             << channels->groupChannels()->items().at(0) << channels->mainLRChannel()
             << channels->matrixChannels()->items().at(0) << channels->fxReturns()->items().at(0)
             << channels->fxSends()->items().at(0) << channels->dcaChannels()->items().at(0)
-            << channels->midiChannels()->items().at(0) << channels->muteGroupChannels()->items().at(0);
+            << channels->midiChannels()->items().at(0) << channels->muteGroupChannels()->items().at(0)
+            << channels->softKeyChannels()->items().at(0) << channels->softRotaryChannels()->items().at(0);
         QObject* holder = channels->selected()->property("channelDrivers").value<QObject*>();
         const QMetaObject* mo = holder->metaObject();
         for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i)
@@ -391,6 +800,19 @@ private:
         QObject* setup = Root()->property("setupDriverModels").value<QObject*>();
         out << setup->property("pafl").value<QObject*>() << setup->property("sigGen").value<QObject*>();
         out << Root()->property("usbConfigManager").value<QObject*>();
+        // The managers and editors.
+        for (const char* name : {"ammManager", "mixerConfigManager", "rtaManager", "rtaPEQManager",
+                                 "surfaceOptionsDriver", "ioPatchManager", "libraryManager", "monitorFaderModeDriver",
+                                 "softKeyManager", "softRotaryManager", "gangManager", "layerManager"})
+            if (QObject* manager = Root()->property(name).value<QObject*>())
+                out << manager;
+        QObject* filters = Root()->property("sceneFilterManager").value<QObject*>();
+        out << filters << filters->property("globalFilterDrivers").value<QObject*>();
+        QObject* amm = nullptr;
+        QMetaObject::invokeMethod(Root()->property("ammManager").value<QObject*>(), "getAmmChannel",
+                                  QGenericReturnArgument("cAmmChannel*", &amm), Q_ARG(int, 0));
+        if (amm)
+            out << amm;
         return out;
     }
     // A holder and the holders and packages it holds.
@@ -430,34 +852,100 @@ private:
         return QTest::qWaitFor([&] { return mWorld->Shown(name); }, 5000);
     }
 
-    // The driver (or list of drivers) a row names, as the objects hold it
-    // now.
-    QObject* Driver(const QString& property, const QQuickItem* control)
+    // What a row names, as the objects hold it now: the driver, every row
+    // of a list ("Class::list") or one ("Class::list[n]"), the driver a
+    // function hands out ("Class::function(a, b)"), or the object's own
+    // switch.
+    QList<sTarget> Targets(const QString& property, const QQuickItem* control)
     {
         const QString cls = property.section("::", 0, 0);
-        const QByteArray name = property.section("::", 1).toLatin1();
+        const QString member = property.section("::", 1).section('@', 0, 0);
+        const QByteArray name = member.section(QRegularExpression("[\\[(]"), 0, 0).toLatin1();
         // The selected channel first: a row on a channel's page means that
         // channel.  Of several objects of the class, the one whose driver
         // the control shows.
         QList<QObject*> owners = OwnersNow();
         owners.prepend(Channels()->selected()->channel());
-        QObject* first = nullptr;
+        QList<sTarget> first;
         for (QObject* object : owners)
             for (const QMetaObject* mo = object->metaObject(); mo; mo = mo->superClass())
                 if (cls == QLatin1String(mo->className()))
                 {
-                    QObject* driver = object->property(name).value<QObject*>();
-                    if (!first)
-                        first = driver;
-                    for (const char* face : {"driver", "positionDriver"})
-                        if (driver && control && control->property(face).value<QObject*>() == driver)
-                            return driver;
+                    QList<sTarget> targets = TargetsOf(object, member, name);
+                    if (first.isEmpty())
+                        first = targets;
+                    for (const sTarget& t : targets)
+                        for (const char* face : {"driver", "positionDriver"})
+                            if (t.mObject && control && control->property(face).value<QObject*>() == t.mObject)
+                                return targets;
                 }
         return first;
+    }
+    static QList<sTarget> TargetsOf(QObject* object, const QString& member, const QByteArray& name)
+    {
+        if (member.contains('('))
+        {
+            // A function of int arguments handing out a driver.
+            const QStringList args = member.section('(', 1).chopped(1).split(',', Qt::SkipEmptyParts);
+            const QMetaObject* mo = object->metaObject();
+            for (int i = 0; i < mo->methodCount(); ++i)
+            {
+                const QMetaMethod m = mo->method(i);
+                if (m.name() != name || m.parameterCount() != args.size())
+                    continue;
+                QVariantList values;
+                for (int a = 0; a < args.size(); ++a)
+                {
+                    QVariant v(args[a].trimmed().toInt());
+                    v.convert(QMetaType(m.parameterType(a)));
+                    values << v;
+                }
+                QObject* driver = nullptr;
+                QGenericArgument g[2];
+                for (int a = 0; a < values.size() && a < 2; ++a)
+                    g[a] = QGenericArgument(values[a].typeName(), values[a].constData());
+                m.invoke(object, Qt::DirectConnection, QGenericReturnArgument(m.typeName(), &driver), g[0], g[1]);
+                return {sTarget{driver, {}}};
+            }
+            return {};
+        }
+        const QMetaProperty p = object->metaObject()->property(object->metaObject()->indexOfProperty(name));
+        if (p.metaType().id() == QMetaType::Bool)
+            return {sTarget{object, name}};
+        QObject* found = object->property(name).value<QObject*>();
+        QList<sTarget> out;
+        if (auto* rows = qobject_cast<QQmlObjectListModelBase*>(found))
+        {
+            const int only = member.contains('[') ? member.section('[', 1).chopped(1).toInt() : -1;
+            for (int i = 0; i < rows->count(); ++i)
+                if (only < 0 || only == i)
+                    out << sTarget{rows->get(i), {}};
+        }
+        else if (found)
+            out << sTarget{found, {}};
+        return out;
     }
 
     // Shows the row's place; empty when it came up, else why not.
     QString Show(const QString& place);
+    // Patches a digital socket to input 1 as a user does on the I/O Patch
+    // page; empty when input 1 is fed from one.
+    QString PatchDigitalSocket();
+    // Moves a control as Reach does, without choices; empty when one of
+    // the targets moved.
+    QString MoveControl(QQuickItem* control, const QList<sTarget>& targets);
+    // The shown item in `item` whose driver is `driver`, or null.
+    static QQuickItem* Showing(QQuickItem* item, QObject* driver)
+    {
+        if (!item || !item->isVisible())
+            return nullptr;
+        if (item->property("driver").value<QObject*>() == driver)
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = Showing(child, driver))
+                return found;
+        return nullptr;
+    }
     // Moves the row's control and checks its driver; empty when it moved.
     QString Reach(const sReach& row);
     static void Collect(QObject* parent, const QString& name, QList<QObject*>& out);
@@ -477,6 +965,10 @@ QString tst_reachtable::Show(const QString& place)
         mWorld->Press("channelOptionsDone");
     if (mWorld->Shown("safesClose"))
         mWorld->Press("safesClose");
+    if (mWorld->Shown("globalFilterClose") && part[0] != "globalfilter")
+        mWorld->Press("globalFilterClose");
+    if (mWorld->Shown("libraryTitle"))
+        mWorld->Press("closeButton");
     const auto channel = [&](const QString& kind) -> cChannel*
     {
         if (kind == "input")
@@ -651,6 +1143,38 @@ QString tst_reachtable::Show(const QString& place)
             return "no side chain";
         return QString();
     }
+    if (part[0] == "digital")
+    {
+        // Input 1 fed from a digital socket, patched on the I/O Patch page.
+        const QString patched = PatchDigitalSocket();
+        if (!patched.isEmpty())
+            return patched;
+        return tab(channel("input"), "Preamp") && Comes("preampTab") ? QString() : "no Preamp tab";
+    }
+    if (part[0] == "rta")
+    {
+        if (!mWorld->Press("pageButton_Meters") || !Comes("metersPage"))
+            return "no Meters page";
+        return Comes(qPrintable("analyser" + part[1])) ? QString() : "no analyser " + part[1];
+    }
+    if (part[0] == "globalfilter")
+    {
+        if (mWorld->Shown("globalFilterPage"))
+            return QString();
+        return mWorld->Press("pageButton_Scenes") && mWorld->Press("scenesPage/globalFilterButton") &&
+                       Comes("globalFilterPage")
+                   ? QString()
+                   : "no global filter page";
+    }
+    if (part[0] == "library")
+    {
+        // The library pop-up of input 1's tab part[1].
+        if (mWorld->Shown("closeButton"))
+            mWorld->Press("closeButton");
+        if (!tab(channel("input"), part[1]))
+            return "no tab " + part[1];
+        return mWorld->Press("libraryButton") && Comes("libraryList") ? QString() : "no library pop-up";
+    }
     if (part[0] == "insert")
     {
         if (!tab(channel("input"), "Insert") || !Comes("insertTab"))
@@ -686,23 +1210,16 @@ QString tst_reachtable::Reach(const sReach& row)
     const QString name = path.section('>', -1);
     QQuickItem* control = choices.isEmpty() ? ShownItem(name) : nullptr;
     // The driver, or every row of a list of drivers.
-    const QString property = QString::fromLatin1(row.mProperty);
-    QList<QObject*> drivers;
-    QObject* found = Driver(property, control);
-    if (auto* rows = qobject_cast<QQmlObjectListModelBase*>(found))
-        for (int i = 0; i < rows->count(); ++i)
-            drivers << rows->get(i);
-    else if (found)
-        drivers << found;
-    if (drivers.isEmpty())
+    const QList<sTarget> drivers = Targets(QString::fromLatin1(row.mProperty), control);
+    if (drivers.isEmpty() || !drivers.first().mObject)
         return "no driver";
     QVariantList before;
-    for (QObject* d : drivers)
-        before << DriverValue(d);
+    for (const sTarget& d : drivers)
+        before << TargetValue(d);
     const auto moved = [&]
     {
         for (int i = 0; i < drivers.size(); ++i)
-            if (DriverValue(drivers[i]) != before[i])
+            if (TargetValue(drivers[i]) != before[i])
                 return true;
         return false;
     };
@@ -726,6 +1243,52 @@ QString tst_reachtable::Reach(const sReach& row)
                 continue;
             return "no control shown";
         }
+        if (control->property("editing").isValid() && control->property("placeholder").isValid())
+        {
+            // A name field: tap, type, Enter.
+            if (!mWorld->Press(control))
+                return "could not tap it";
+            for (const char c : QByteArray(turn == 0 ? "Kick" : "Snare"))
+                QTest::keyClick(mWorld->Window(), c);
+            QTest::keyClick(mWorld->Window(), Qt::Key_Return);
+        }
+        else if (control->metaObject()->indexOfMethod("moveTo(QVariant)") >= 0)
+        {
+            QMetaObject::invokeMethod(control, "moveTo", Q_ARG(QVariant, 0.0));
+            if (!moved())
+                QMetaObject::invokeMethod(control, "moveTo", Q_ARG(QVariant, 1.0));
+        }
+        else if (control->metaObject()->indexOfSignal("picked(int)") >= 0)
+            QMetaObject::invokeMethod(control, "picked", Q_ARG(int, turn));
+        else if (!Settled(control) || !mWorld->Press(control))
+            return "could not tap it";
+        (void)QTest::qWaitFor(moved, 1000);
+    }
+    if (!QTest::qWaitFor(moved, 2000))
+        return QStringLiteral("the value stayed %1").arg(before.first().toString());
+    return QString();
+}
+
+QString tst_reachtable::MoveControl(QQuickItem* control, const QList<sTarget>& targets)
+{
+    if (!control || !control->isVisible())
+        return "no control shown";
+    if (!control->isEnabled())
+        return "the control is disabled";
+    QVariantList before;
+    for (const sTarget& t : targets)
+        before << TargetValue(t);
+    const auto moved = [&]
+    {
+        for (int i = 0; i < targets.size(); ++i)
+            if (TargetValue(targets[i]) != before[i])
+                return true;
+        return false;
+    };
+    for (int turn = 0; turn < 2 && !moved(); ++turn)
+    {
+        if (turn > 0)
+            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1);
         if (control->metaObject()->indexOfMethod("moveTo(QVariant)") >= 0)
         {
             QMetaObject::invokeMethod(control, "moveTo", Q_ARG(QVariant, 0.0));
@@ -741,6 +1304,40 @@ QString tst_reachtable::Reach(const sReach& row)
     if (!QTest::qWaitFor(moved, 2000))
         return QStringLiteral("the value stayed %1").arg(before.first().toString());
     return QString();
+}
+
+QString tst_reachtable::PatchDigitalSocket()
+{
+    Select(Channels()->inputChannels()->items().at(0));
+    QObject* holder = Channels()->selected()->property("channelDrivers").value<QObject*>();
+    QObject* preamp = holder->property("preampDriverHolder").value<QObject*>();
+    QObject* source = preamp ? preamp->property("preampControls").value<QObject*>() : nullptr;
+    if (!source)
+        return "no source holder";
+    if (source->property("showSrcBypass").toBool())
+        return QString();
+    // Offline the option slot is empty: the console reports a MADI card in
+    // it, its first eight inputs digital, as it does on connecting.
+    {
+        tSourceMapTable sockets{};
+        for (int s = 0; s < 8; ++s)
+        {
+            sockets[s].mFlags = SOURCE_MAP_VALID | SOURCE_MAP_PATCHABLE | SOURCE_MAP_DIGITAL | SOURCE_MAP_MONO;
+            sockets[s].mHardwareIndex = ULONG(s);
+            sockets[s].mWord5 = 1;
+        }
+        cCMNetMessage report = ParamMessage(DEST_RIZEZEZED, {12, 1, 0x2A, 0, 0}, 7 + SOCKET_MAP_BLOCK_SIZE);
+        cSocketMapperObject::SerialiseSourceMap(sockets, report.GetData() + 7, SOCKET_SOURCE_BLOCK_SIZE);
+        cCMNetLocker lock;
+        gCMNetSystem->SendLocalMessage(report, nullptr);
+    }
+    // Its first socket to input 1, on the input patch's I/O Port grid.
+    if (!mWorld->Press("pageButton_IOPatch") || !mWorld->Press("patchPage0") || !mWorld->Press("destination0") ||
+        !mWorld->Press("source3") || !mWorld->Press("patchGrid/row0/cell0"))
+        return "could not patch the card's first socket";
+    return QTest::qWaitFor([&] { return source->property("showSrcBypass").toBool(); }, 3000)
+               ? QString()
+               : "the card's first socket is not digital to the source holder";
 }
 
 // Whether the item stands still (a row just shown may move the page's
@@ -794,5 +1391,5 @@ QQuickItem* tst_reachtable::ShownItem(const QString& path)
     return nullptr;
 }
 
-QTEST_MAIN(tst_reachtable)
+NORVIK_SPLIT_TEST_MAIN(tst_reachtable)
 #include "tst_reachtable.moc"
