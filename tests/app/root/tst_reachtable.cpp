@@ -81,6 +81,9 @@ const sReach kTable[] = {
     {"cAudioChannel::compInDriver", "tab:input:Compressor", "compTab/compInButton", nullptr},
     {"cAudioChannel::muteDriver", "strips", "strip_Ip1/mute", nullptr},
     {"cAudioChannel::colorDriver", "options::Ip1", "colourPicker/swatch3", nullptr},
+    {"cAudioChannel::channelNameDriver", "options::Ip1", "nameField", nullptr},
+    {"cAudioChannel::dcaBfAssignDriver", "options::Ip1", "dcaAssign/group0", nullptr},
+    {"cAudioChannel::muteGroupBfAssignDriver", "options::Ip1", "muteGroupAssign/group0", nullptr},
     {"cAudioChannel::paflDriver", "", "",
      "a trigger with a fixed value: the strip's PAFL button sends a press, the console's lamp shows the state"},
     {"cAudioChannel::safeDriver", "safes", "safe_0", nullptr},
@@ -103,6 +106,7 @@ const sReach kTable[] = {
     {"cDCAChannel::muteDriver", "bank:DCAs", "strip_DCA1/mute", nullptr},
     {"cDCAChannel::paflDriver", "", "", "a trigger with a fixed value, as every strip's PAFL button"},
     {"cDCAChannel::colorDriver", "options:DCAs:DCA1", "colourPicker/swatch3", nullptr},
+    {"cDCAChannel::channelNameDriver", "options:DCAs:DCA1", "nameField", nullptr},
     {"cMidiChannel::faderDriver", "midi", "strip_MIDI1/fader", nullptr},
     {"cMidiChannel::muteDriver", "midi", "strip_MIDI1/mute", nullptr},
     {"cMidiChannel::muteLedDriver", "", "", "the mute lamp the MIDI device reports"},
@@ -111,6 +115,7 @@ const sReach kTable[] = {
     {"cMidiChannel::paflDriver", "midi", "strip_MIDI1/pafl", nullptr},
     {"cMidiChannel::paflLedDriver", "", "", "the PAFL lamp the MIDI device reports"},
     {"cMuteGroupChannel::muteDriver", "bank:Mute Groups", "strip_MG 1/mute", nullptr},
+    {"cMuteGroupChannel::channelNameDriver", "options:Mute Groups:MG 1", "nameField", nullptr},
 
     // The input section.
     {"cPreampDriverHolder::delayDriver", "tab:input:Preamp", "preampTab/delayRotary", nullptr},
@@ -207,6 +212,9 @@ const sReach kTable[] = {
 
     // Inserts and routing settings.
     {"cInsertDriverHolder::insertInDriver", "insert", "insertTab/insertInButton", nullptr},
+    // The insert editor: a return chosen, then Apply; what is in force moves.
+    {"cInsertDriverHolder::insertDriver.currentReturn", "tab:input:Insert",
+     "insertTab/insertReturnType|insertTab/insertReturnType>insertTab/insertApply", nullptr},
     {"cRoutingSettingsDriverHolder::sourceMenuDriver", "routing:input", "sourcePicker", nullptr},
     {"cRoutingSettingsDriverHolder::directOutFollowMuteDriver", "routing:input", "directOutFollowMute", nullptr},
     {"cRoutingSettingsDriverHolder::directOutFollowFaderDriver", "routing:input", "directOutFollowFader", nullptr},
@@ -226,6 +234,8 @@ const sReach kTable[] = {
      "the note of the delay's left side, set by its program control (fxParamDriverList); shown as the side's tempo"},
     {"cFXDriverHolder::rightBpmDriver", "", "",
      "the note of the delay's right side, set by its program control (fxParamDriverList); shown as the side's tempo"},
+    {"cFXDriverHolder::presetNameDriver", "", "",
+     "the name of the library preset last recalled into the unit, shown over the program; a recall sets it"},
     {"cFXDriverHolder::progTypeDriver", "", "",
      "the unit's program, which the console reports (a library recall loads another)"},
     {"cFXDriverHolder::dryLevelDriver", "fx:35", "fxTab/fxDry", nullptr},
@@ -291,17 +301,74 @@ const sReach kManagerTable[] = {
     {"cRTAManager::rtaPeakModeDriver@1", "rta:1", "analyser1/peakModeRotary", nullptr},
     {"cRTAManager::rtaBarLineDriver@1", "rta:1", "analyser1/lineButton", nullptr},
     {"cRTAManager::rtaFreqWeightDriver@1", "rta:1", "analyser1/weightButton", nullptr},
-    {"cSurfaceOptionsDriverHolder::ledBrightness", "setup:surfaceButton:surfacePage", "ledBrightness", nullptr},
-    {"cSurfaceOptionsDriverHolder::touchBrightness", "setup:surfaceButton:surfacePage", "touchBrightness", nullptr},
-    {"cSurfaceOptionsDriverHolder::stripBrightness", "setup:surfaceButton:surfacePage", "stripBrightness", nullptr},
-    {"cSurfaceOptionsDriverHolder::barBrightness", "setup:surfaceButton:surfacePage", "barBrightness", nullptr},
-    {"cSurfaceOptionsDriverHolder::barBalance", "setup:surfaceButton:surfacePage", "barBalance", nullptr},
+    {"cSurfaceOptionsDriverHolder::ledBrightness", "setup:surfaceButton:surfacePage", "ledBrightness/sliderArea",
+     nullptr},
+    {"cSurfaceOptionsDriverHolder::touchBrightness", "setup:surfaceButton:surfacePage", "touchBrightness/sliderArea",
+     nullptr},
+    {"cSurfaceOptionsDriverHolder::stripBrightness", "setup:surfaceButton:surfacePage", "stripBrightness/sliderArea",
+     nullptr},
+    {"cSurfaceOptionsDriverHolder::barBrightness", "setup:surfaceButton:surfacePage", "barBrightness/sliderArea",
+     nullptr},
+    {"cSurfaceOptionsDriverHolder::barBalance", "setup:surfaceButton:surfacePage", "barBalance/sliderArea", nullptr},
     {"cLibraryManager::optionHpfDriver", "library:PEQ", "option_Recall HPF", nullptr},
-    {"cLibraryManager::optionPreampDriver", "library:Preamp", "option_Recall Preamp", nullptr},
-    {"cLibraryManager::optionNameDriver", "library:Preamp", "option_Recall Name", nullptr},
-    {"cLibraryManager::optionColourDriver", "library:Preamp", "option_Recall Colour", nullptr},
-    // Every item of the global recall filter, its toggle named as its driver.
+    {"cLibraryManager::optionPreampDriver", "library:Preamp", "tab_0|>option_Recall Preamp", nullptr},
+    {"cLibraryManager::optionNameDriver", "library:Preamp", "tab_0|>option_Recall Name", nullptr},
+    {"cLibraryManager::optionColourDriver", "library:Preamp", "tab_0|>option_Recall Colour", nullptr},
+    {"cAmmChannel::priorityLevelDriver", "amm:assigned", "amm1Row_0/priorityUp", nullptr},
+    {"cAmmChannel::activeDriver", "", "", "the AMM's report of the channel it holds open, a lamp on its row"},
+    {"cRTAManager::rtaStereoModeDriver", "rta:0", "analyser0/stereoButton", nullptr},
+    {"cRTAManager::rtaCoreDriver", "", "", "the bands the console measures, drawn by the analyser"},
+    {"cMixerConfigManager::mixerConfigDriver", "setup:mixerConfigButton:mixerConfigPage", "groupsUp", nullptr},
+    {"cMixerConfigManager::inputStereoDriver", "setup:mixerConfigButton:mixerConfigPage",
+     "inputPair_0|>inputApply>confirm/yes", nullptr},
+    {"cMixerConfigManager::mixStereoDriver", "setup:mixerConfigButton:mixerConfigPage", "mix_0|>mixApply>confirm/yes",
+     nullptr},
+    {"cQtMonitorFaderModeDriver::modeIsListenLevel", "setup::", "masterFaderButton", nullptr},
+    {"cIOPatchManager::ioGainDrivers", "iopatch:0:0:0", "column0|>socketPreamp/gainUp", nullptr},
+    {"cIOPatchManager::ioPadDrivers", "iopatch:0:0:0", "column0|>socketPreamp/padButton", nullptr},
+    {"cIOPatchManager::ioPPDrivers", "iopatch:0:0:0", "column0|>socketPreamp/phantomButton", nullptr},
+    {"cIOPatchManager::ioInvertDrivers", "iopatch:1:0:0", "rowHeader0|>socketPolarity", nullptr},
+    {"cIOPatchManager::ioTovelInvertDrivers", "iopatch:1:0:1", "rowHeader0|>socketPolarity", nullptr},
+    {"cIOPatchManager::ioPortInvertDrivers", "iopatch:1:0:4", "rowHeader0|>socketPolarity", nullptr},
+    {"cIOPatchManager::hasLib", "", "",
+     "whether the console keeps input patch libraries (its features say), which shows the Library button"},
+    {"cSoftKeyChannel::recallDriver", "", "",
+     "a trigger: a soft key's Press sends a recall each tap, the console's lamp shows the key"},
+    {"cUSBConfigManager::kxDriveStereoDriver", "", "",
+     "the drive's stereo transport: its buttons call the driver's commands, which the recorder's tests check"},
+    {"cUSBConfigManager::kxDriveMultiDriver", "", "",
+     "the drive's multitrack transport: its buttons call the driver's commands, which the recorder's tests check"},
+};
+
+// Every item of the global recall filter, its toggle named as its driver.
+const sReach kFilterTable[] = {
     {"cSceneFilterDriverHolder::*", "globalfilter", "globalFilterGrid/*", nullptr},
+    {"cSceneFilterDriverHolder::firstMixIndexDriver", "", "",
+     "where the mix items begin in the console's filter record, which the holder reads, not an item"},
+    {"cSceneFilterDriverHolder::firstOtherIndexDriver", "", "",
+     "where the console items begin in the console's filter record, which the holder reads, not an item"},
+};
+
+// The bands of the dynamic EQ and the multiband compressor (FX return 1
+// running each), their drivers handed out by functions.
+const sReach kBandTable[] = {
+    {"cDynEQDriverHolder::bandDriver(0, 2)", "fx:28", "fxTab/chooseBand_2|>fxTab/widthStepper/up", nullptr},
+    {"cDynEQDriverHolder::bandDriver(1, 2)", "fx:28", "fxTab/chooseBand_2|>fxTab/freqRotary", nullptr},
+    {"cDynEQDriverHolder::bandDriver(2, 2)", "fx:28", "fxTab/chooseBand_2|>fxTab/ratioStepper/up", nullptr},
+    {"cDynEQDriverHolder::bandDriver(3, 2)", "fx:28", "fxTab/chooseBand_2|>fxTab/thresholdStepper/up", nullptr},
+    {"cDynEQDriverHolder::bandDriver(4, 2)", "fx:28", "fxTab/chooseBand_2|>fxTab/aboveBelowButton", nullptr},
+    {"cDynEQDriverHolder::bandDriver(5, 2)", "fx:28", "fxTab/chooseBand_2|>fxTab/bandInButton", nullptr},
+    {"cDynEQDriverHolder::bandDriver(1, 0)", "fx:28", "fxTab/chooseBand_0|>fxTab/freqRotary", nullptr},
+    {"cDynEQDriverHolder::bandDriver(1, 3)", "fx:28", "fxTab/chooseBand_3|>fxTab/freqRotary", nullptr},
+    {"cMBCDriverHolder::GetFreqDriver(0)", "fx:29", "fxTab/crossover_0", nullptr},
+    {"cMBCDriverHolder::GetFreqDriver(2)", "fx:29", "fxTab/crossover_2", nullptr},
+    {"cMBCDriverHolder::GetSlopeDriver()", "fx:29", "fxTab/slope_0|fxTab/slope_1>", nullptr},
+    {"cMBCDriverHolder::GetInDriver(1)", "fx:29", "fxTab/chooseBand_1|>fxTab/bandInButton", nullptr},
+    {"cMBCDriverHolder::GetThresholdDriver(1)", "fx:29", "fxTab/chooseBand_1|>fxTab/thresholdStepper/up", nullptr},
+    {"cMBCDriverHolder::GetRatioDriver(1)", "fx:29", "fxTab/chooseBand_1|>fxTab/ratioStepper/up", nullptr},
+    {"cMBCDriverHolder::GetGainDriver(1)", "fx:29", "fxTab/chooseBand_1|>fxTab/gainStepper/up", nullptr},
+    {"cMBCDriverHolder::GetGainDriver(3)", "fx:29", "fxTab/chooseBand_3|>fxTab/gainStepper/up", nullptr},
+    {"cMBCDriverHolder::GetGainDriver(2)", "fx:30", "fxTab/chooseBand_2|>fxTab/gainStepper/up", nullptr},
 };
 
 // Every row of the lists: "Class::list[*]" is a row for each driver of
@@ -311,21 +378,26 @@ const sReach kListTable[] = {
     {"cPEQDriverHolder::gainDrivers[*]", "tab:input:PEQ", "peqTab/chooseBand_*|>peqTab/gainRotary", nullptr},
     {"cPEQDriverHolder::freqDrivers[*]", "tab:input:PEQ", "peqTab/chooseBand_*|>peqTab/freqRotary", nullptr},
     {"cPEQDriverHolder::widthDrivers[*]", "tab:input:PEQ", "peqTab/chooseBand_*|>peqTab/wider", nullptr},
-    {"cPEQDriverHolder::typeDrivers[0]", "tab:input:PEQ", "peqTab/chooseBand_0|>peqTab/type_0|peqTab/type_1>", nullptr},
-    {"cPEQDriverHolder::typeDrivers[3]", "tab:input:PEQ", "peqTab/chooseBand_3|>peqTab/type_0|peqTab/type_1>", nullptr},
     {"cPEQDriverHolder::in", "tab:input:PEQ", "peqTab/peqInButton", nullptr},
 };
-// The number of rows of each list walked row by row.
-const std::map<QString, int> kListRows = {
-    {"cGEQDriverHolder::bandGainDrivers", 31},
-    {"cPEQDriverHolder::gainDrivers", 4},
-    {"cPEQDriverHolder::freqDrivers", 4},
-    {"cPEQDriverHolder::widthDrivers", 4},
+// The number of rows of each list walked row by row, and of the rows the
+// list holds (the PEQ's fifth frequency is the high pass, hpfFreqDriver).
+struct sListRows
+{
+    int mWalked;
+    int mHeld;
+};
+const std::map<QString, sListRows> kListRows = {
+    {"cGEQDriverHolder::bandGainDrivers", {31, 31}},
+    {"cPEQDriverHolder::gainDrivers", {4, 4}},
+    {"cPEQDriverHolder::freqDrivers", {4, 5}},
+    {"cPEQDriverHolder::widthDrivers", {4, 4}},
 };
 
-// The FX programs whose parameters the tables list, with the program's
-// name (the dynamic EQ and the multiband compressors have views of their
-// own: their bands are rows of kBandTable).
+// The FX programs, with the name the unit shows.  Those whose parameters
+// the tables give (kFxProgramParameters) have a control for each; the
+// others show that the console supplies theirs.  The dynamic EQ and the
+// multiband compressors have views of their own (kBandTable).
 struct sFxProgram
 {
     int mType;
@@ -348,13 +420,14 @@ const sFxProgram kFxPrograms[] = {
     {35, "Delay"},
     {36, "Echo"},
 };
-// The parameters of the programs whose every entry the tables give.
+// The parameters of the programs whose entries the tables give.
 const std::map<int, QList<int>> kFxProgramParameters = {
     {35, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
     {7, {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12}},
 };
 
-// What a control reads: its driver set to a value, the text it shows.
+// What a control reads: its driver set to a value (a continuous driver to
+// the position value / 1000), the text it shows.
 struct sReads
 {
     const char* mProperty;
@@ -369,7 +442,28 @@ const sReads kTextTable[] = {
     {"cAudioChannel::faderValueDriver", "strips", "strip_Ip1", 0, "-Inf"},
     {"cDCAChannel::faderValueDriver", "bank:DCAs", "strip_DCA1", 32768, "0.0dB"},
     {"cAudioChannel::panDriver", "strips", "strip_Ip1", 0, "L 37"},
-    {"cAudioChannel::panDriver", "strips", "strip_Ip1", 74, "R 37"},
+    {"cAudioChannel::panDriver", "strips", "strip_Ip1", 1000, "R 37"},
+    // Gains in dB with one decimal.
+    {"cPEQDriverHolder::gainDrivers[0]", "tab:input:PEQ", "peqTab/chooseBand_0>peqTab/gainRotary", 31232, "-6.0 dB"},
+    {"cGateDriverHolder::thresholdDriver", "tab:input:Gate", "gateTab/gateThreshold", 27648, "-20.0 dB"},
+    // Frequencies: by the whole Hz, one decimal below 100 Hz, two from
+    // 1 kHz, one from 10 kHz.
+    {"cPEQDriverHolder::freqDrivers[0]", "tab:input:PEQ", "peqTab/chooseBand_0>peqTab/freqRotary", 10699, "20.0 Hz"},
+    {"cPEQDriverHolder::freqDrivers[0]@1k", "tab:input:PEQ", "peqTab/chooseBand_0>peqTab/freqRotary", 36706,
+     "1.00 kHz"},
+    {"cPEQDriverHolder::freqDrivers[0]@20k", "tab:input:PEQ", "peqTab/chooseBand_0>peqTab/freqRotary", 56622,
+     "20.0 kHz"},
+    {"cPEQDriverHolder::freqDrivers[0]@365", "tab:input:PEQ", "peqTab/chooseBand_0>peqTab/freqRotary", 30000, "365 Hz"},
+    {"cHPFDriverHolder::hpfFreqDriver", "tab:input:HPF", "hpfTab/hpfFreqRotary", 10699, "20.0 Hz"},
+    {"cSideChainDriverPackage::scFilterFreq", "tab:input:Gate", "gateTab/scFreqRotary", 36706, "1.00 kHz"},
+    // Times: the code's decade chooses the unit and the decimals.
+    {"cGateDriverHolder::attackDriver", "tab:input:Gate", "gateTab/gateAttack", 35747, "1.00 s"},
+    {"cGateDriverHolder::attackDriver@100ms", "tab:input:Gate", "gateTab/gateAttack", 29790, "100 ms"},
+    {"cGateDriverHolder::attackDriver@10ms", "tab:input:Gate", "gateTab/gateAttack", 23832, "10.0 ms"},
+    {"cGateDriverHolder::attackDriver@1ms", "tab:input:Gate", "gateTab/gateAttack", 17874, "1.00 ms"},
+    {"cGateDriverHolder::attackDriver@100us", "tab:input:Gate", "gateTab/gateAttack", 11916, "100 \u00b5s"},
+    {"cGateDriverHolder::attackDriver@7us", "tab:input:Gate", "gateTab/gateAttack", 5000, "6.90 \u00b5s"},
+    {"cGateDriverHolder::releaseDriver", "tab:input:Gate", "gateTab/gateRelease", 41705, "10.0 s"},
 };
 
 // A type that is a driver: a value, continuous, wide, name, membership or
@@ -398,6 +492,8 @@ bool IsDriverType(const QMetaProperty& p)
         return true;
     if (p.metaType().id() == QMetaType::Bool && p.isWritable() && p.hasNotifySignal())
         return true;
+    if (p.isEnumType())
+        return false;
     const QMetaObject* type = p.metaType().metaObject();
     return type && IsDriverClass(type);
 }
@@ -504,12 +600,15 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         for (const auto& [list, rows] : kListRows)
-            QCOMPARE(Targets(list, nullptr).size(), rows);
+            QCOMPARE(Targets(list, nullptr).size(), rows.mHeld);
         Sends();
     }
+    // Every item of the global recall filter.
+    void everyRecallFilterItemMovesItsDriver() { Walk(kFilterTable, 80); }
+    // The bands of the dynamic EQ and the multiband compressors.
+    void everyBandControlMovesItsDriver() { Walk(kBandTable, 10); }
     // Each parameter of each FX program the unit runs has its control,
     // which moves that parameter.
-    void everyFxProgramParameterMovesItsDriver_data() { FxProgramData(); }
     void everyFxProgramParameterMovesItsDriver() { FxProgramParameters(); }
     // Each control reads the value its driver holds in its unit.
     void everyControlReadsInItsUnit() { ReadAll(kTextTable); }
@@ -554,15 +653,28 @@ private:
             // As the arrows page the sends.
             QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, i), Q_ARG(int, 2 /* Contain */));
             const QString strip = QStringLiteral("send_%1/").arg(i);
-            for (const auto& [property, control] :
-                 std::initializer_list<std::pair<const char*, const char*>>{{"levelCCDriver", "sendFader"},
-                                                                            {"assignDriver", "sendOn"},
-                                                                            {"preDriver", "sendPre"},
-                                                                            {"panDriver", "sendPan"}})
+            // What the pair has: a level (and pan), an on switch, pre/post.
+            struct sSendControl
             {
+                const char* mHas;
+                const char* mProperty;
+                const char* mControl;
+            };
+            for (const sSendControl& c :
+                 {sSendControl{"hasLevel", "levelCCDriver", "sendFader"},
+                  sSendControl{"hasAssign", "assignDriver", "sendOn"},
+                  sSendControl{"hasPrePost", "preDriver", "sendPre"}, sSendControl{"hasLevel", "panDriver", "sendPan"}})
+            {
+                if (!send->property(c.mHas).toBool())
+                    continue;
+                const char* property = c.mProperty;
+                const char* control = c.mControl;
                 QObject* driver = send->property(property).value<QObject*>();
                 if (!driver)
+                {
+                    faults << QStringLiteral("send %1 has no %2").arg(i).arg(property);
                     continue;
+                }
                 const QString fault = MoveControl(ShownItem(strip + control), {sTarget{driver, {}}});
                 if (!fault.isEmpty())
                     faults << QStringLiteral("send %1 %2 (%3): %4").arg(i).arg(property, strip + control, fault);
@@ -574,31 +686,41 @@ private:
         QVERIFY(all->count() > 10);
     }
 
-    void FxProgramData()
-    {
-        QTest::addColumn<int>("type");
-        QTest::addColumn<QString>("name");
-        for (const sFxProgram& p : kFxPrograms)
-            QTest::newRow(qPrintable(QString::number(p.mType))) << p.mType << QString::fromLatin1(p.mName);
-    }
     void FxProgramParameters()
     {
-        QFETCH(int, type);
-        QFETCH(QString, name);
         QVERIFY(OfflineHome());
         (void)Owners();
-        QVERIFY(Show(QStringLiteral("fx:%1").arg(type)).isEmpty());
+        QStringList faults;
+        for (const sFxProgram& program : kFxPrograms)
+        {
+            const QString fault = FxProgram(program);
+            if (!fault.isEmpty())
+                faults << QStringLiteral("%1 (%2): %3").arg(program.mType).arg(program.mName, fault);
+        }
+        for (const QString& f : faults)
+            qInfo().noquote() << f;
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " programs failed, listed above"));
+    }
+    // One program's name and parameters; empty when all is well.
+    QString FxProgram(const sFxProgram& program)
+    {
+        const QString shown = Show(QStringLiteral("fx:%1").arg(program.mType));
+        if (!shown.isEmpty())
+            return shown;
         QObject* fx = Channels()
                           ->selected()
                           ->property("channelDrivers")
                           .value<QObject*>()
                           ->property("fxDriverHolder")
                           .value<QObject*>();
-        QVERIFY(fx);
-        QTRY_COMPARE(mWorld->Item("fxTab/fxProgramName")->property("text").toString(), name);
-        auto* list = fx->property("fxParamDriverList").value<QQmlObjectListModelBase*>();
-        QVERIFY(list);
-        QList<int> shown;
+        auto* list = fx ? fx->property("fxParamDriverList").value<QQmlObjectListModelBase*>() : nullptr;
+        if (!list)
+            return "no parameter list";
+        const QString name = QString::fromLatin1(program.mName);
+        if (!QTest::qWaitFor([&] { return mWorld->Item("fxTab/fxProgramName")->property("text").toString() == name; },
+                             2000))
+            return "the program reads " + mWorld->Item("fxTab/fxProgramName")->property("text").toString();
+        QList<int> shownParameters;
         QStringList faults;
         for (int i = 0; i < list->count(); ++i)
         {
@@ -606,21 +728,21 @@ private:
             QMetaObject::invokeMethod(fx, "fxParamName", Q_RETURN_ARG(QString, label), Q_ARG(int, i));
             if (label.isEmpty())
                 continue;
-            shown << i;
-            const QString path = QStringLiteral("fxTab/fxParam_%1").arg(i);
+            shownParameters << i;
             // Its knob, or the switch that shows its driver.
+            const QString path = QStringLiteral("fxTab/fxParam_%1").arg(i);
             QQuickItem* knob = ShownItem(path + "/knob");
             QQuickItem* control = knob ? knob : Showing(ShownItem(path), list->get(i));
             const QString fault = MoveControl(control, {sTarget{list->get(i), {}}});
             if (!fault.isEmpty())
                 faults << QStringLiteral("parameter %1 (%2): %3").arg(i).arg(label, fault);
         }
-        for (const QString& f : faults)
-            qInfo().noquote() << f;
-        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " parameters failed, listed above"));
-        QVERIFY(!shown.isEmpty());
-        if (const auto given = kFxProgramParameters.find(type); given != kFxProgramParameters.end())
-            QCOMPARE(shown, given->second);
+        const auto given = kFxProgramParameters.find(program.mType);
+        if (given != kFxProgramParameters.end() && shownParameters != given->second)
+            faults << "the parameters shown are not the program's";
+        if (shownParameters.isEmpty() && !mWorld->Shown("fxTab/fxConsoleParameters"))
+            faults << "neither parameters nor the console's note";
+        return faults.join("; ");
     }
 
     // Sets each row's driver and reads its control's text.
@@ -633,7 +755,11 @@ private:
         for (const sReads& r : table)
         {
             const QString shown = Show(QString::fromLatin1(r.mPlace));
-            QQuickItem* control = shown.isEmpty() ? ShownItem(QString::fromLatin1(r.mControl)) : nullptr;
+            // "A>C": C after a tap on A (a band chosen first).
+            const QString path = QString::fromLatin1(r.mControl);
+            if (shown.isEmpty() && path.contains('>'))
+                mWorld->Press(ShownItem(path.section('>', 0, 0)));
+            QQuickItem* control = shown.isEmpty() ? ShownItem(path.section('>', -1)) : nullptr;
             const QList<sTarget> targets = Targets(QString::fromLatin1(r.mProperty), control);
             if (!control || targets.isEmpty() || !targets.first().mObject)
             {
@@ -641,8 +767,14 @@ private:
                               .arg(r.mProperty, r.mControl, r.mPlace, shown.isEmpty() ? "not found" : shown);
                 continue;
             }
-            targets.first().mObject->setProperty("value", r.mValue);
-            const QString text = QString::fromLatin1(r.mText);
+            // A value driver takes the value; a continuous one its position
+            // (the value over 1000).
+            QObject* driver = targets.first().mObject;
+            if (driver->property("value").isValid())
+                driver->setProperty("value", r.mValue);
+            else
+                driver->setProperty("floatValue", r.mValue / 1000.0);
+            const QString text = QString::fromUtf8(r.mText);
             if (!QTest::qWaitFor([&] { return Texts(control).contains(text); }, 2000))
                 faults << QStringLiteral("%1 = %2 (%3 on %4): reads %5, not %6")
                               .arg(r.mProperty)
@@ -671,13 +803,17 @@ private:
     {
         return {std::vector<sReach>(std::begin(kTable), std::end(kTable)),
                 std::vector<sReach>(std::begin(kManagerTable), std::end(kManagerTable)),
-                std::vector<sReach>(std::begin(kListTable), std::end(kListTable))};
+                std::vector<sReach>(std::begin(kListTable), std::end(kListTable)),
+                std::vector<sReach>(std::begin(kBandTable), std::end(kBandTable)),
+                std::vector<sReach>(std::begin(kFilterTable), std::end(kFilterTable))};
     }
     // The property a row covers: "Class::list[2]" covers "Class::list",
     // "Class::function(0, 1)" covers "Class::function()".
     static QString Covered(QString row)
     {
         row = row.section('@', 0, 0);
+        if (row.section("::", 1).contains('.') && !row.contains('('))
+            row = row.section('.', 0, 0);
         if (row.contains('['))
             return row.section('[', 0, 0);
         if (row.contains('('))
@@ -736,7 +872,7 @@ private:
             const QString list = property.chopped(3);
             const auto count = kListRows.find(list);
             std::vector<sReach> out;
-            for (int i = 0; count != kListRows.end() && i < count->second; ++i)
+            for (int i = 0; count != kListRows.end() && i < count->second.mWalked; ++i)
             {
                 mExpanded.push_back(QStringLiteral("%1[%2]").arg(list).arg(i).toLatin1());
                 mExpanded.push_back(QString::fromLatin1(row.mControl).replace('*', QString::number(i)).toLatin1());
@@ -755,6 +891,13 @@ private:
         for (const QString& p : found)
         {
             if (!p.startsWith(property.section("::", 0, 0) + "::"))
+                continue;
+            // A property with a row of its own (a reason) is not an item.
+            bool own = false;
+            for (const auto& table : Tables())
+                for (const sReach& r : table)
+                    own = own || p == QLatin1String(r.mProperty);
+            if (own)
                 continue;
             mExpanded.push_back(p.toLatin1());
             mExpanded.push_back(QString::fromLatin1(row.mControl).replace('*', p.section("::", 1)).toLatin1());
@@ -859,7 +1002,14 @@ private:
     QList<sTarget> Targets(const QString& property, const QQuickItem* control)
     {
         const QString cls = property.section("::", 0, 0);
-        const QString member = property.section("::", 1).section('@', 0, 0);
+        QString member = property.section("::", 1).section('@', 0, 0);
+        // "Class::editor.face": what the editor has in force.
+        QByteArray face;
+        if (member.contains('.') && !member.contains('('))
+        {
+            face = member.section('.', 1).toLatin1();
+            member = member.section('.', 0, 0);
+        }
         const QByteArray name = member.section(QRegularExpression("[\\[(]"), 0, 0).toLatin1();
         // The selected channel first: a row on a channel's page means that
         // channel.  Of several objects of the class, the one whose driver
@@ -872,6 +1022,9 @@ private:
                 if (cls == QLatin1String(mo->className()))
                 {
                     QList<sTarget> targets = TargetsOf(object, member, name);
+                    for (sTarget& t : targets)
+                        if (!face.isEmpty())
+                            t.mProperty = face;
                     if (first.isEmpty())
                         first = targets;
                     for (const sTarget& t : targets)
@@ -951,6 +1104,7 @@ private:
     static void Collect(QObject* parent, const QString& name, QList<QObject*>& out);
     static bool Settled(QQuickItem* item);
     QQuickItem* ShownItem(const QString& path);
+    QQuickItem* VisibleItem(const QString& path);
 };
 
 QString tst_reachtable::Show(const QString& place)
@@ -1125,6 +1279,8 @@ QString tst_reachtable::Show(const QString& place)
     {
         if (!mWorld->Press("pageButton_Setup") || !Comes("setupPage"))
             return "no Setup page";
+        if (part[1].isEmpty())
+            return QString();
         QQuickItem* open = mWorld->Item(qPrintable(part[1]));
         if (!open)
             return "no " + part[1];
@@ -1139,8 +1295,12 @@ QString tst_reachtable::Show(const QString& place)
     {
         if (!mWorld->Press("pageButton_Utility") || !mWorld->Press("utilityTab_AMM") || !Comes("utilityAmmPage"))
             return "no AMM page";
-        if (part.size() > 1 && !mWorld->Shown("sideChainPanel") && !mWorld->Press("sideChainButton"))
+        if (part.size() > 1 && part[1] == "sc" && !mWorld->Shown("sideChainPanel") && !mWorld->Press("sideChainButton"))
             return "no side chain";
+        // Input 1 in AMM 1: picked among the inputs, then a tap on the row.
+        if (part.size() > 1 && part[1] == "assigned" && !mWorld->Shown("amm1Row_0/priorityUp") &&
+            (!mWorld->Press("ammInput_0") || !mWorld->Press("amm1Row_0") || !Comes("amm1Row_0/priorityUp")))
+            return "could not put input 1 in AMM 1";
         return QString();
     }
     if (part[0] == "digital")
@@ -1150,6 +1310,18 @@ QString tst_reachtable::Show(const QString& place)
         if (!patched.isEmpty())
             return patched;
         return tab(channel("input"), "Preamp") && Comes("preampTab") ? QString() : "no Preamp tab";
+    }
+    if (part[0] == "iopatch")
+    {
+        // Home's I/O Patch page: its grid, sources and destinations.
+        if (mWorld->Shown("socketPopupClose"))
+            mWorld->Press("socketPopupClose");
+        if (!mWorld->Press("pageButton_IOPatch"))
+            return "no I/O Patch page";
+        for (const QString& tab : {"patchPage" + part[1], "source" + part[2], "destination" + part[3]})
+            if (!mWorld->Press(qPrintable(tab)))
+                return "no " + tab;
+        return QString();
     }
     if (part[0] == "rta")
     {
@@ -1208,6 +1380,8 @@ QString tst_reachtable::Reach(const sReach& row)
     const QString path = QString::fromLatin1(row.mControl);
     const QStringList choices = path.contains('>') ? path.section('>', 0, 0).split('|') : QStringList();
     const QString name = path.section('>', -1);
+    // "A|B>C>D": C is tapped after the choice, before D (an Apply).
+    const QStringList steps = path.count('>') > 1 ? path.section('>', 1, -2).split('>') : QStringList();
     QQuickItem* control = choices.isEmpty() ? ShownItem(name) : nullptr;
     // The driver, or every row of a list of drivers.
     const QList<sTarget> drivers = Targets(QString::fromLatin1(row.mProperty), control);
@@ -1230,8 +1404,23 @@ QString tst_reachtable::Reach(const sReach& row)
     {
         if (turn > 0)
             QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1);
-        if (turn < choices.size() && !choices[turn].isEmpty() && !mWorld->Press(ShownItem(choices[turn])))
-            return "could not tap " + choices[turn];
+        if (turn < choices.size() && !choices[turn].isEmpty())
+        {
+            QQuickItem* choice = ShownItem(choices[turn]);
+            if (choice && choice->property("menuModel").value<QObject*>())
+            {
+                // A picker: its next row.
+                QObject* menu = choice->property("menuModel").value<QObject*>();
+                const int row = menu->property("currentIndex").toInt() + 1;
+                menu->setProperty("currentIndex", row);
+                QMetaObject::invokeMethod(choice, "picked", Q_ARG(int, row));
+            }
+            else if (!mWorld->Press(choice))
+                return "could not tap " + choices[turn];
+        }
+        for (const QString& step : steps)
+            if (!mWorld->Press(ShownItem(step)))
+                return "could not tap " + step;
         if (name.isEmpty())
         {
             (void)QTest::qWaitFor(moved, 1000);
@@ -1374,8 +1563,40 @@ void tst_reachtable::Collect(QObject* parent, const QString& name, QList<QObject
     }
 }
 
-// The first shown item at `path` ("a/b": a b inside an a), or null.
+// The first shown item at `path` ("a/b": a b inside an a), or null.  An
+// item scrolled out of its view is brought into it first, as the view's
+// arrows page to it.
 QQuickItem* tst_reachtable::ShownItem(const QString& path)
+{
+    if (QQuickItem* item = VisibleItem(path))
+        return item;
+    QList<QObject*> at{mWorld->Window()->contentItem()};
+    for (const QString& part : path.split('/'))
+    {
+        QList<QObject*> next;
+        for (QObject* object : at)
+            Collect(object, part, next);
+        at = next;
+    }
+    for (QObject* object : at)
+    {
+        auto* item = qobject_cast<QQuickItem*>(object);
+        for (QQuickItem* view = item ? item->parentItem() : nullptr; view; view = view->parentItem())
+        {
+            if (!view->inherits("QQuickFlickable") || !view->isVisible())
+                continue;
+            QQuickItem* content = view->property("contentItem").value<QQuickItem*>();
+            if (!content)
+                break;
+            const QRectF box = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+            view->setProperty("contentX", qMax(0.0, box.center().x() - view->width() / 2));
+            break;
+        }
+    }
+    return QTest::qWaitFor([&] { return VisibleItem(path) != nullptr; }, 500) ? VisibleItem(path) : nullptr;
+}
+
+QQuickItem* tst_reachtable::VisibleItem(const QString& path)
 {
     QList<QObject*> at{mWorld->Window()->contentItem()};
     for (const QString& part : path.split('/'))
