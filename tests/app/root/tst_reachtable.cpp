@@ -586,8 +586,13 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " faults, listed above"));
     }
 
-    // Each control of the table, on its page, moves its driver.
-    void everyControlMovesItsDriver() { Walk(kTable, 100); }
+    // Each control of the table, on its page, moves its driver: the
+    // processing editor's tabs, then every other page.
+    void everyProcessingControlMovesItsDriver() { Walk(kTable, 50, &IsProcessingPlace); }
+    void everyControlMovesItsDriver()
+    {
+        Walk(kTable, 50, [](const QString& place) { return !IsProcessingPlace(place); });
+    }
     // The managers and editors: AMM, mixer configuration, the analysers,
     // the surface, the I/O patch lists, the recall filters, the library
     // options, the master fader mode, the soft keys, soft rotaries, gangs
@@ -832,8 +837,18 @@ private:
     }
 
     // Walks the rows of a table with a control; at least `least` moved.
+    // A place on the processing editor (a tab, a compressor model, the
+    // FX unit).
+    static bool IsProcessingPlace(const QString& place)
+    {
+        for (const char* editor : {"tab:", "comp:", "valve", "fx", "insert", "digital"})
+            if (place.startsWith(QLatin1String(editor)))
+                return true;
+        return false;
+    }
+
     template <size_t N>
-    void Walk(const sReach (&table)[N], int least)
+    void Walk(const sReach (&table)[N], int least, const std::function<bool(const QString&)>& where = nullptr)
     {
         QVERIFY(OfflineHome());
         (void)Owners();
@@ -843,7 +858,8 @@ private:
         const QString only = qEnvironmentVariable("NORVIK_REACH_ONLY");
         for (const sReach& r : table)
         {
-            if (r.mReason || !QString::fromLatin1(r.mProperty).contains(only))
+            if (r.mReason || !QString::fromLatin1(r.mProperty).contains(only) ||
+                (where && !where(QString::fromLatin1(r.mPlace))))
                 continue;
             for (const sReach& each : Expanded(r))
             {
