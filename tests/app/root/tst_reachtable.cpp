@@ -426,6 +426,25 @@ const std::map<int, QList<int>> kFxProgramParameters = {
     {7, {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12}},
 };
 
+// The editors that take a choice from a menu and apply it: the next row of
+// each picker (the first is the choice checked), then Apply (none where
+// the pick is sent at once).  What was applied is what the page shows when
+// it is opened again and any pending choice is cancelled.
+struct sMenuEditor
+{
+    const char* mWhat;
+    const char* mPlace;
+    const char* mPickers;
+    const char* mApply;
+    const char* mCancel;
+};
+// (The insert's editor is a row of kTable: its return in force moves.)
+const sMenuEditor kMenuTable[] = {
+    {"gate key source", "tab:input:Gate", "gateTab/scSourcePicker", "", ""},
+    {"compressor key source", "comp:0", "compTab/scSourcePicker", "", ""},
+    {"FX unit back panel", "fxback", "fxTab/fxRoutingModePicker", "fxTab/fxApply", "fxTab/fxCancel"},
+};
+
 // What a control reads: its driver set to a value (a continuous driver to
 // the position value / 1000), the text it shows.
 struct sReads
@@ -615,6 +634,24 @@ private slots:
     // Each parameter of each FX program the unit runs has its control,
     // which moves that parameter.
     void everyFxProgramParameterMovesItsDriver() { FxProgramParameters(); }
+    // Each menu-and-apply editor applies the row picked.
+    void everyMenuEditorApplies()
+    {
+        QVERIFY(OfflineHome());
+        // A standard size: the pickers and Apply side by side.
+        mWorld->Window()->resize(1280, 800);
+        (void)Owners();
+        QStringList faults;
+        for (const sMenuEditor& e : kMenuTable)
+        {
+            const QString fault = Apply(e);
+            if (!fault.isEmpty())
+                faults << QStringLiteral("%1 (%2 on %3): %4").arg(e.mWhat, e.mPickers, e.mPlace, fault);
+        }
+        for (const QString& f : faults)
+            qInfo().noquote() << f;
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " editors failed, listed above"));
+    }
     // Each control reads the value its driver holds in its unit.
     void everyControlReadsInItsUnit() { ReadAll(kTextTable); }
 
@@ -689,6 +726,58 @@ private:
             qInfo().noquote() << f;
         QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " sends failed, listed above"));
         QVERIFY(all->count() > 10);
+    }
+
+    QString Apply(const sMenuEditor& e)
+    {
+        QString shown = Show(QString::fromLatin1(e.mPlace));
+        if (!shown.isEmpty())
+            return shown;
+        const QStringList pickers = QString::fromLatin1(e.mPickers).split('|');
+        const auto menuOf = [&](const QString& path) -> QObject*
+        {
+            QQuickItem* picker = ShownItem(path);
+            return picker ? picker->property("menuModel").value<QObject*>() : nullptr;
+        };
+        int chosen = -1;
+        for (const QString& path : pickers)
+        {
+            QQuickItem* picker = ShownItem(path);
+            QObject* menu = menuOf(path);
+            if (!menu)
+                return "no picker " + path;
+            const int rows = menu->property("items").value<QObject*>()->property("count").toInt();
+            if (rows < 2)
+                return "fewer than two rows in " + path;
+            const int row = (menu->property("currentIndex").toInt() + 1) % rows;
+            if (chosen < 0)
+                chosen = row;
+            if (picker->property("selectOnTap").toBool())
+                menu->setProperty("currentIndex", row);
+            QMetaObject::invokeMethod(picker, "picked", Q_ARG(int, row));
+        }
+        if (*e.mApply && !mWorld->Press(ShownItem(QString::fromLatin1(e.mApply))))
+            return "could not apply";
+        // Away and back: the page shows what is in force.
+        QTest::qWait(200);
+        shown = Show(QStringLiteral("strips"));
+        if (shown.isEmpty())
+            shown = Show(QString::fromLatin1(e.mPlace));
+        if (!shown.isEmpty())
+            return shown;
+        if (QQuickItem* cancel = *e.mCancel ? ShownItem(QString::fromLatin1(e.mCancel)) : nullptr;
+            cancel && cancel->isEnabled())
+            mWorld->Press(cancel);
+        if (!QTest::qWaitFor(
+                [&] {
+                    return menuOf(pickers.first()) &&
+                           menuOf(pickers.first())->property("currentIndex").toInt() == chosen;
+                },
+                2000))
+            return QStringLiteral("row %1 picked, row %2 in force")
+                .arg(chosen)
+                .arg(menuOf(pickers.first()) ? menuOf(pickers.first())->property("currentIndex").toInt() : -1);
+        return QString();
     }
 
     void FxProgramParameters()
