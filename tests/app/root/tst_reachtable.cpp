@@ -667,9 +667,9 @@ private slots:
             if (press > 0)
                 QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1);
             QVERIFY(mWorld->Press(ShownItem("strip_Ip1/pafl")));
-            // Parameter 12 of the monitor (21), input 1 (channel 0), value
-            // 0: a press.
-            QTRY_COMPARE_WITH_TIMEOUT(PaflPresses(hook, 0), press + 1, 2000);
+            // Parameter 12 of the monitor (21), input 1 (channel 0), mix 0,
+            // value 0: a press.
+            QTRY_COMPARE_WITH_TIMEOUT(Frames(hook, "f715150c00000000"), press + 1, 2000);
         }
     }
 
@@ -915,14 +915,10 @@ private:
         return row;
     }
 
-    // The presses of the PAFL of channel `channel` the hook saw.
-    static int PaflPresses(const cRecordingNetworkHook& hook, int channel)
+    // The frames the hook saw that are `frame` (hex).
+    static int Frames(const cRecordingNetworkHook& hook, const char* frame)
     {
-        int presses = 0;
-        for (const QByteArray& frame : hook.frames())
-            if (frame.contains(QByteArray::fromHex("150c") + char(channel)))
-                ++presses;
-        return presses;
+        return int(hook.frames().count(QByteArray::fromHex(frame)));
     }
 
     // Walks the rows of a table with a control; at least `least` moved.
