@@ -443,6 +443,8 @@ const sMenuEditor kMenuTable[] = {
     {"gate key source", "tab:input:Gate", "gateTab/scSourcePicker", "", ""},
     {"compressor key source", "comp:0", "compTab/scSourcePicker", "", ""},
     {"FX unit back panel", "fxback", "fxTab/fxRoutingModePicker", "fxTab/fxApply", "fxTab/fxCancel"},
+    {"listen external input", "setup:listenButton:listenPage",
+     "listenPage/extInTypePicker|listenPage/extInSocketPicker", "listenPage/extInApply", "listenPage/extInCancel"},
 };
 
 // What a control reads: its driver set to a value (a continuous driver to
@@ -756,7 +758,9 @@ private:
                 menu->setProperty("currentIndex", row);
             QMetaObject::invokeMethod(picker, "picked", Q_ARG(int, row));
         }
-        if (*e.mApply && !mWorld->Press(ShownItem(QString::fromLatin1(e.mApply))))
+        // Apply once the page has laid out the rows the picks changed.
+        QQuickItem* apply = *e.mApply ? ShownItem(QString::fromLatin1(e.mApply)) : nullptr;
+        if (*e.mApply && (!apply || !Settled(apply) || !mWorld->Press(apply)))
             return "could not apply";
         // Away and back: the page shows what is in force.
         QTest::qWait(200);
