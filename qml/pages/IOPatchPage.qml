@@ -310,6 +310,7 @@ Item {
             opacity: qtObject.enabled ? 1 : 0.4
 
             Rectangle {
+                objectName: "rowHeader" + line.index
                 width: grid.headerWidth
                 height: grid.cell
                 color: Theme.panelRaised

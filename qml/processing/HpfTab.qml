@@ -3,6 +3,7 @@
 import QtQuick
 import TDQml 1.0
 import controls
+import "units.js" as Units
 
 Item {
     id: tab
@@ -10,8 +11,7 @@ Item {
     property QtObject holder: null
 
     function freqText(code) {
-        const hz = 4 * Math.pow(2, code / 4608)
-        return hz >= 1000 ? (hz / 1000).toFixed(2) + " kHz" : Math.round(hz) + " Hz"
+        return Units.freqText(code)
     }
 
     Row {

@@ -8,6 +8,7 @@ import QtQuick
 import TDQml 1.0
 import PersistentLocalSettingsSingleton 1.0
 import controls
+import "units.js" as Units
 import metering
 
 Item {
@@ -27,8 +28,7 @@ Item {
                                         "PEQShelfHiOut": "Shelf", "PEQShelfLowOut": "High cut" })
 
     function freqText(code) {
-        const hz = 4 * Math.pow(2, code / 4608)
-        return hz >= 1000 ? (hz / 1000).toFixed(hz >= 10000 ? 1 : 2) + " kHz" : Math.round(hz) + " Hz"
+        return Units.freqText(code)
     }
     // A band's width in octaves (index 0: the band is a shelf).
     function widthText(index) {

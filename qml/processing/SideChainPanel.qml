@@ -4,6 +4,7 @@
 import QtQuick
 import TDQml 1.0
 import controls
+import "units.js" as Units
 
 Column {
     id: panel
@@ -13,8 +14,7 @@ Column {
     readonly property int filterType: typeDriver ? typeDriver.value : SideChainDriverPackage.HPF
 
     function freqText(code) {
-        const hz = 4 * Math.pow(2, code / 4608)
-        return hz >= 1000 ? (hz / 1000).toFixed(2) + " kHz" : Math.round(hz) + " Hz"
+        return Units.freqText(code)
     }
 
     spacing: Theme.spacing

@@ -8,21 +8,34 @@ function gainText(code) {
     return ((code - 0x8000) / 256).toFixed(1) + " dB"
 }
 
-// A time code: 10^((code - 1) * 11/65536) microseconds, 0 for code 0.
+// A time code: 10^((code - 1) * 11/65536) microseconds, 0 for code 0.  The
+// code's decade (the code of 100 s, 10 s, 1 s ...) chooses the unit and
+// the decimals, as the console shows it: 35747 (1 s) reads "1.00 s",
+// 23832 (10 ms) "10.0 ms".
 function timeText(code) {
     if (code <= 0)
         return "0 ms"
-    const us = Math.pow(10, (code - 1) * 0.0001678466796875)
-    if (us < 1000)
-        return Math.round(us) + " \u00b5s"
-    const ms = us / 1000
-    if (ms < 10)
-        return ms.toFixed(2) + " ms"
-    if (ms < 100)
-        return ms.toFixed(1) + " ms"
-    if (ms < 1000)
-        return Math.round(ms) + " ms"
-    return (ms / 1000).toFixed(2) + " s"
+    const s = Math.pow(10, (code - 1) * 0.0001678466796875) * 1e-6
+    const decades = [[47663, " s", 1, 0], [41705, " s", 1, 1], [35747, " s", 1, 2], [29790, " ms", 1e3, 0],
+                     [23832, " ms", 1e3, 1], [17874, " ms", 1e3, 2], [11916, " \u00b5s", 1e6, 0],
+                     [5958, " \u00b5s", 1e6, 1]]
+    for (let i = 0; i < decades.length; ++i) {
+        if (code >= decades[i][0])
+            return (s * decades[i][2]).toFixed(decades[i][3]) + decades[i][1]
+    }
+    return (s * 1e6).toFixed(2) + " \u00b5s"
+}
+
+// A frequency code: 4 * 2^(code / 4608) Hz.  The whole Hz chooses the
+// form: "20.0 kHz", "1.00 kHz", "365 Hz", "20.0 Hz".
+function freqText(code) {
+    const hz = 4 * Math.pow(2, code / 4608)
+    const whole = Math.round(hz)
+    if (whole >= 10000)
+        return (hz / 1000).toFixed(1) + " kHz"
+    if (whole >= 1000)
+        return (hz / 1000).toFixed(2) + " kHz"
+    return whole >= 100 ? hz.toFixed(0) + " Hz" : hz.toFixed(1) + " Hz"
 }
 
 // One of a model's numbered steps, 0 to `last`: "3 / 5"; nothing outside

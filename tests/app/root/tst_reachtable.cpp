@@ -8,13 +8,19 @@
 // report, a value shown through another driver of the same parameter) has
 // its reason in the same table.  The driver properties are found through
 // the objects' meta-objects, so a new driver property without a row, or a
-// row without its property, fails the test.
+// row without its property, fails the test.  Beside that table stand the
+// variants one row does not show: every parameter of every FX program,
+// every row of the lists (bands, sends), the managers and editors, and the
+// texts the controls read in their units.
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
+#include <vector>
 
 #include <QGuiApplication>
 #include <QMetaProperty>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStyleHints>
 #include <QTest>
@@ -23,12 +29,15 @@
 #include "channels/strips/channelmanager.h"
 #include "listmodels/objectlist/qqmlobjectlistmodel.h"
 #include "mainworldcase.h"
+#include "mirror/sockets/socketmapperobject.h"
 #include "protocol/core/recipient.h"
 #include "protocol/core/system.h"
 #include "protocol/wire/destinations.h"
 #include "services/gui/menumanager.h"
 #include "services/settings/persistentlocalsettings.h"
 #include "support/hubfixture.h"
+#include "support/recordingnetwork.h"
+#include "support/splitmain.h"
 
 namespace
 {
@@ -73,6 +82,9 @@ const sReach kTable[] = {
     {"cAudioChannel::compInDriver", "tab:input:Compressor", "compTab/compInButton", nullptr},
     {"cAudioChannel::muteDriver", "strips", "strip_Ip1/mute", nullptr},
     {"cAudioChannel::colorDriver", "options::Ip1", "colourPicker/swatch3", nullptr},
+    {"cAudioChannel::channelNameDriver", "options::Ip1", "nameField", nullptr},
+    {"cAudioChannel::dcaBfAssignDriver", "options::Ip1", "dcaAssign/group0", nullptr},
+    {"cAudioChannel::muteGroupBfAssignDriver", "options::Ip1", "muteGroupAssign/group0", nullptr},
     {"cAudioChannel::paflDriver", "", "",
      "a trigger with a fixed value: the strip's PAFL button sends a press, the console's lamp shows the state"},
     {"cAudioChannel::safeDriver", "safes", "safe_0", nullptr},
@@ -95,6 +107,7 @@ const sReach kTable[] = {
     {"cDCAChannel::muteDriver", "bank:DCAs", "strip_DCA1/mute", nullptr},
     {"cDCAChannel::paflDriver", "", "", "a trigger with a fixed value, as every strip's PAFL button"},
     {"cDCAChannel::colorDriver", "options:DCAs:DCA1", "colourPicker/swatch3", nullptr},
+    {"cDCAChannel::channelNameDriver", "options:DCAs:DCA1", "nameField", nullptr},
     {"cMidiChannel::faderDriver", "midi", "strip_MIDI1/fader", nullptr},
     {"cMidiChannel::muteDriver", "midi", "strip_MIDI1/mute", nullptr},
     {"cMidiChannel::muteLedDriver", "", "", "the mute lamp the MIDI device reports"},
@@ -103,6 +116,7 @@ const sReach kTable[] = {
     {"cMidiChannel::paflDriver", "midi", "strip_MIDI1/pafl", nullptr},
     {"cMidiChannel::paflLedDriver", "", "", "the PAFL lamp the MIDI device reports"},
     {"cMuteGroupChannel::muteDriver", "bank:Mute Groups", "strip_MG 1/mute", nullptr},
+    {"cMuteGroupChannel::channelNameDriver", "options:Mute Groups:MG 1", "nameField", nullptr},
 
     // The input section.
     {"cPreampDriverHolder::delayDriver", "tab:input:Preamp", "preampTab/delayRotary", nullptr},
@@ -114,8 +128,7 @@ const sReach kTable[] = {
     {"cChannelSourceDriverHolder::gainDriver", "tab:input:Preamp", "preampTab/gainUp", nullptr},
     {"cChannelSourceDriverHolder::phantomPwrDriver", "tab:input:Preamp", "preampTab/phantomButton", nullptr},
     {"cChannelSourceDriverHolder::padDriver", "tab:input:Preamp", "preampTab/padButton", nullptr},
-    {"cChannelSourceDriverHolder::digitalSrcBypassDriver", "", "",
-     "shown only for a digital socket feeding the channel (the offline inputs take local sockets)"},
+    {"cChannelSourceDriverHolder::digitalSrcBypassDriver", "digital", "preampTab/srcBypassButton", nullptr},
     {"cPreampModelDriverHolder::tubeStageValveDriveDriver", "valve", "preampTab/valveDriveFader", nullptr},
     {"cPreampModelDriverHolder::tubeStageValveTrimDriver", "valve", "preampTab/valveTrimFader", nullptr},
     {"cPreampModelDriverHolder::tubeStageValveTypeDriver", "valve", "preampTab/valveNext", nullptr},
@@ -200,6 +213,9 @@ const sReach kTable[] = {
 
     // Inserts and routing settings.
     {"cInsertDriverHolder::insertInDriver", "insert", "insertTab/insertInButton", nullptr},
+    // The insert editor: a return chosen, then Apply; what is in force moves.
+    {"cInsertDriverHolder::insertDriver.currentReturn", "tab:input:Insert",
+     "insertTab/insertReturnType|insertTab/insertReturnType>insertTab/insertApply", nullptr},
     {"cRoutingSettingsDriverHolder::sourceMenuDriver", "routing:input", "sourcePicker", nullptr},
     {"cRoutingSettingsDriverHolder::directOutFollowMuteDriver", "routing:input", "directOutFollowMute", nullptr},
     {"cRoutingSettingsDriverHolder::directOutFollowFaderDriver", "routing:input", "directOutFollowFader", nullptr},
@@ -219,6 +235,8 @@ const sReach kTable[] = {
      "the note of the delay's left side, set by its program control (fxParamDriverList); shown as the side's tempo"},
     {"cFXDriverHolder::rightBpmDriver", "", "",
      "the note of the delay's right side, set by its program control (fxParamDriverList); shown as the side's tempo"},
+    {"cFXDriverHolder::presetNameDriver", "", "",
+     "the name of the library preset last recalled into the unit, shown over the program; a recall sets it"},
     {"cFXDriverHolder::progTypeDriver", "", "",
      "the unit's program, which the console reports (a library recall loads another)"},
     {"cFXDriverHolder::dryLevelDriver", "fx:35", "fxTab/fxDry", nullptr},
@@ -355,37 +373,292 @@ const sCompReach kCompModelTable[] = {
     {9, 18, "releaseDriver", "comp_releaseDriver", "4 / 4"},
 };
 
-// A property whose value is a driver or a list of drivers.
-bool IsDriverType(const QMetaProperty& p)
+// The managers and editors, each on its page (more places: see Show).
+//   rta:N         the Meters page's analyser N (0, or 1 for the PEQ's)
+//   iopatch       Home's I/O Patch page
+//   globalfilter  the Scenes page's global recall filter
+//   library       input 1's library pop-up over its Preamp tab
+//   setup:OPEN:PAGE  as above (mixer configuration, surface, soft keys,
+//                 soft rotaries, ganging, layers)
+const sReach kManagerTable[] = {
+    {"cQtAmmManager::amm1BypassDriver", "amm", "bypass1", nullptr},
+    {"cQtAmmManager::amm2BypassDriver", "amm", "twoAmms|>bypass2", nullptr},
+    {"cQtAmmManager::ammFollowFaderDriver", "amm", "followFader", nullptr},
+    {"cRTAManager::rtaBiasDriver", "rta:0", "analyser0/biasRotary", nullptr},
+    {"cRTAManager::rtaAvgDriver", "rta:0", "analyser0/avgRotary", nullptr},
+    {"cRTAManager::rtaMaxDriver", "rta:0", "analyser0/maxRotary", nullptr},
+    {"cRTAManager::rtaOpacityDriver", "rta:0", "analyser0/opacityRotary", nullptr},
+    {"cRTAManager::rtaPeakModeDriver", "rta:0", "analyser0/peakModeRotary", nullptr},
+    {"cRTAManager::rtaBarLineDriver", "rta:0", "analyser0/lineButton", nullptr},
+    {"cRTAManager::rtaFreqWeightDriver", "rta:0", "analyser0/weightButton", nullptr},
+    {"cRTAManager::rtaBiasDriver@1", "rta:1", "analyser1/biasRotary", nullptr},
+    {"cRTAManager::rtaAvgDriver@1", "rta:1", "analyser1/avgRotary", nullptr},
+    {"cRTAManager::rtaMaxDriver@1", "rta:1", "analyser1/maxRotary", nullptr},
+    {"cRTAManager::rtaOpacityDriver@1", "rta:1", "analyser1/opacityRotary", nullptr},
+    {"cRTAManager::rtaPeakModeDriver@1", "rta:1", "analyser1/peakModeRotary", nullptr},
+    {"cRTAManager::rtaBarLineDriver@1", "rta:1", "analyser1/lineButton", nullptr},
+    {"cRTAManager::rtaFreqWeightDriver@1", "rta:1", "analyser1/weightButton", nullptr},
+    {"cSurfaceOptionsDriverHolder::ledBrightness", "setup:surfaceButton:surfacePage", "ledBrightness/sliderArea",
+     nullptr},
+    {"cSurfaceOptionsDriverHolder::touchBrightness", "setup:surfaceButton:surfacePage", "touchBrightness/sliderArea",
+     nullptr},
+    {"cSurfaceOptionsDriverHolder::stripBrightness", "setup:surfaceButton:surfacePage", "stripBrightness/sliderArea",
+     nullptr},
+    {"cSurfaceOptionsDriverHolder::barBrightness", "setup:surfaceButton:surfacePage", "barBrightness/sliderArea",
+     nullptr},
+    {"cSurfaceOptionsDriverHolder::barBalance", "setup:surfaceButton:surfacePage", "barBalance/sliderArea", nullptr},
+    {"cLibraryManager::optionHpfDriver", "library:PEQ", "option_Recall HPF", nullptr},
+    {"cLibraryManager::optionPreampDriver", "library:Preamp", "tab_0|>option_Recall Preamp", nullptr},
+    {"cLibraryManager::optionNameDriver", "library:Preamp", "tab_0|>option_Recall Name", nullptr},
+    {"cLibraryManager::optionColourDriver", "library:Preamp", "tab_0|>option_Recall Colour", nullptr},
+    {"cAmmChannel::priorityLevelDriver", "amm:assigned", "amm1Row_0/priorityUp", nullptr},
+    {"cAmmChannel::activeDriver", "", "", "the AMM's report of the channel it holds open, a lamp on its row"},
+    {"cRTAManager::rtaStereoModeDriver", "rta:0", "analyser0/stereoButton", nullptr},
+    {"cRTAManager::rtaCoreDriver", "", "", "the bands the console measures, drawn by the analyser"},
+    {"cMixerConfigManager::mixerConfigDriver", "setup:mixerConfigButton:mixerConfigPage", "groupsUp", nullptr},
+    {"cMixerConfigManager::inputStereoDriver", "setup:mixerConfigButton:mixerConfigPage",
+     "inputPair_0|>inputApply>confirm/yes", nullptr},
+    {"cMixerConfigManager::mixStereoDriver", "setup:mixerConfigButton:mixerConfigPage", "mix_0|>mixApply>confirm/yes",
+     nullptr},
+    {"cQtMonitorFaderModeDriver::modeIsListenLevel", "setup::", "masterFaderButton", nullptr},
+    {"cIOPatchManager::ioGainDrivers", "iopatch:0:0:0", "column0|>socketPreamp/gainUp", nullptr},
+    {"cIOPatchManager::ioPadDrivers", "iopatch:0:0:0", "column0|>socketPreamp/padButton", nullptr},
+    {"cIOPatchManager::ioPPDrivers", "iopatch:0:0:0", "column0|>socketPreamp/phantomButton", nullptr},
+    {"cIOPatchManager::ioInvertDrivers", "iopatch:1:0:0", "rowHeader0|>socketPolarity", nullptr},
+    {"cIOPatchManager::ioTovelInvertDrivers", "iopatch:1:0:1", "rowHeader0|>socketPolarity", nullptr},
+    {"cIOPatchManager::ioPortInvertDrivers", "iopatch:1:0:4", "rowHeader0|>socketPolarity", nullptr},
+    {"cIOPatchManager::hasLib", "", "",
+     "whether the console keeps input patch libraries (its features say), which shows the Library button"},
+    {"cSoftKeyChannel::recallDriver", "", "",
+     "a trigger: a soft key's Press sends a recall each tap, the console's lamp shows the key"},
+    {"cUSBConfigManager::kxDriveStereoDriver", "", "",
+     "the drive's stereo transport: its buttons call the driver's commands, which the recorder's tests check"},
+    {"cUSBConfigManager::kxDriveMultiDriver", "", "",
+     "the drive's multitrack transport: its buttons call the driver's commands, which the recorder's tests check"},
+};
+
+// Every item of the global recall filter, its toggle named as its driver.
+const sReach kFilterTable[] = {
+    {"cSceneFilterDriverHolder::*", "globalfilter", "globalFilterGrid/*", nullptr},
+    {"cSceneFilterDriverHolder::firstMixIndexDriver", "", "",
+     "where the mix items begin in the console's filter record, which the holder reads, not an item"},
+    {"cSceneFilterDriverHolder::firstOtherIndexDriver", "", "",
+     "where the console items begin in the console's filter record, which the holder reads, not an item"},
+};
+
+// The bands of the dynamic EQ and the multiband compressor (FX return 1
+// running each), their drivers handed out by functions.
+const sReach kBandTable[] = {
+    {"cDynEQDriverHolder::bandDriver(0, 2)", "fx:28", "fxTab/chooseBand_2|>fxTab/widthStepper/up", nullptr},
+    {"cDynEQDriverHolder::bandDriver(1, 2)", "fx:28", "fxTab/chooseBand_2|>fxTab/freqRotary", nullptr},
+    {"cDynEQDriverHolder::bandDriver(2, 2)", "fx:28", "fxTab/chooseBand_2|>fxTab/ratioStepper/up", nullptr},
+    {"cDynEQDriverHolder::bandDriver(3, 2)", "fx:28", "fxTab/chooseBand_2|>fxTab/thresholdStepper/up", nullptr},
+    {"cDynEQDriverHolder::bandDriver(4, 2)", "fx:28", "fxTab/chooseBand_2|>fxTab/aboveBelowButton", nullptr},
+    {"cDynEQDriverHolder::bandDriver(5, 2)", "fx:28", "fxTab/chooseBand_2|>fxTab/bandInButton", nullptr},
+    {"cDynEQDriverHolder::bandDriver(1, 0)", "fx:28", "fxTab/chooseBand_0|>fxTab/freqRotary", nullptr},
+    {"cDynEQDriverHolder::bandDriver(1, 3)", "fx:28", "fxTab/chooseBand_3|>fxTab/freqRotary", nullptr},
+    {"cMBCDriverHolder::GetFreqDriver(0)", "fx:29", "fxTab/crossover_0", nullptr},
+    {"cMBCDriverHolder::GetFreqDriver(2)", "fx:29", "fxTab/crossover_2", nullptr},
+    {"cMBCDriverHolder::GetSlopeDriver()", "fx:29", "fxTab/slope_0|fxTab/slope_1>", nullptr},
+    {"cMBCDriverHolder::GetInDriver(1)", "fx:29", "fxTab/chooseBand_1|>fxTab/bandInButton", nullptr},
+    {"cMBCDriverHolder::GetThresholdDriver(1)", "fx:29", "fxTab/chooseBand_1|>fxTab/thresholdStepper/up", nullptr},
+    {"cMBCDriverHolder::GetRatioDriver(1)", "fx:29", "fxTab/chooseBand_1|>fxTab/ratioStepper/up", nullptr},
+    {"cMBCDriverHolder::GetGainDriver(1)", "fx:29", "fxTab/chooseBand_1|>fxTab/gainStepper/up", nullptr},
+    {"cMBCDriverHolder::GetGainDriver(3)", "fx:29", "fxTab/chooseBand_3|>fxTab/gainStepper/up", nullptr},
+    {"cMBCDriverHolder::GetGainDriver(2)", "fx:30", "fxTab/chooseBand_2|>fxTab/gainStepper/up", nullptr},
+};
+
+// Every row of the lists: "Class::list[*]" is a row for each driver of
+// the list, the control's "*" its index (the counts in kListRows).
+const sReach kListTable[] = {
+    {"cGEQDriverHolder::bandGainDrivers[*]", "tab:aux:GEQ", "geqTab/geqBand_*", nullptr},
+    {"cPEQDriverHolder::gainDrivers[*]", "tab:input:PEQ", "peqTab/chooseBand_*|>peqTab/gainRotary", nullptr},
+    {"cPEQDriverHolder::freqDrivers[*]", "tab:input:PEQ", "peqTab/chooseBand_*|>peqTab/freqRotary", nullptr},
+    {"cPEQDriverHolder::widthDrivers[*]", "tab:input:PEQ", "peqTab/chooseBand_*|>peqTab/wider", nullptr},
+    {"cPEQDriverHolder::in", "tab:input:PEQ", "peqTab/peqInButton", nullptr},
+};
+// The number of rows of each list walked row by row, and of the rows the
+// list holds (the PEQ's fifth frequency is the high pass, hpfFreqDriver).
+struct sListRows
 {
-    const QByteArray name = p.typeName();
-    if (name.startsWith("QQmlObjectListModel<") && !name.contains("Metering"))
-        return true;
-    const QMetaObject* type = p.metaType().metaObject();
-    if (!type)
-        return false;
-    for (const char* base : {"iQtValueDriverInterface", "cCCDriver", "cNonLinearCCDriver", "cQtWideValueDriver"})
-        for (const QMetaObject* at = type; at; at = at->superClass())
-            if (qstrcmp(at->className(), base) == 0)
-                return true;
+    int mWalked;
+    int mHeld;
+};
+const std::map<QString, sListRows> kListRows = {
+    {"cGEQDriverHolder::bandGainDrivers", {31, 31}},
+    {"cPEQDriverHolder::gainDrivers", {4, 4}},
+    {"cPEQDriverHolder::freqDrivers", {4, 5}},
+    {"cPEQDriverHolder::widthDrivers", {4, 4}},
+};
+
+// The FX programs, with the name the unit shows.  Those whose parameters
+// the tables give (kFxProgramParameters) have a control for each; the
+// others show that the console supplies theirs.  The dynamic EQ and the
+// multiband compressors have views of their own (kBandTable).
+struct sFxProgram
+{
+    int mType;
+    const char* mName;
+};
+const sFxProgram kFxPrograms[] = {
+    {2, "Classic"},
+    {3, "Hall"},
+    {4, "EMT"},
+    {5, "Room"},
+    {7, "Flanger"},
+    {8, "Chorus"},
+    {9, "Doubler"},
+    {12, "Chorus"},
+    {13, "Sub Harmonic Synth"},
+    {14, "GatedVerb"},
+    {16, "Phaser"},
+    {21, "Deesser"},
+    {34, "Bucket Brigade"},
+    {35, "Delay"},
+    {36, "Echo"},
+};
+// The parameters of the programs whose entries the tables give.
+const std::map<int, QList<int>> kFxProgramParameters = {
+    {35, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
+    {7, {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12}},
+};
+
+// The editors that take a choice from a menu and apply it: the next row of
+// each picker (the first is the choice checked), then Apply (none where
+// the pick is sent at once).  What was applied is what the page shows when
+// it is opened again and any pending choice is cancelled.
+struct sMenuEditor
+{
+    const char* mWhat;
+    const char* mPlace;
+    const char* mPickers;
+    const char* mApply;
+    const char* mCancel;
+};
+// (The insert's editor is a row of kTable: its return in force moves.)
+const sMenuEditor kMenuTable[] = {
+    {"gate key source", "tab:input:Gate", "gateTab/scSourcePicker", "", ""},
+    {"compressor key source", "comp:0", "compTab/scSourcePicker", "", ""},
+    {"FX unit back panel", "fxback", "fxTab/fxRoutingModePicker", "fxTab/fxApply", "fxTab/fxCancel"},
+    {"listen external input", "setup:listenButton:listenPage",
+     "listenPage/extInTypePicker|listenPage/extInSocketPicker", "listenPage/extInApply", "listenPage/extInCancel"},
+};
+
+// What a control reads: its driver set to a value (a continuous driver to
+// the position value / 1000), the text it shows.
+struct sReads
+{
+    const char* mProperty;
+    const char* mPlace;
+    const char* mControl;
+    int mValue;
+    const char* mText;
+};
+const sReads kTextTable[] = {
+    // Faders and pans of the strips: one decimal and "dB", pan by side.
+    {"cAudioChannel::faderValueDriver", "strips", "strip_Ip1", 28672, "-16.0dB"},
+    {"cAudioChannel::faderValueDriver", "strips", "strip_Ip1", 0, "-Inf"},
+    {"cDCAChannel::faderValueDriver", "bank:DCAs", "strip_DCA1", 32768, "0.0dB"},
+    {"cAudioChannel::panDriver", "strips", "strip_Ip1", 0, "L 37"},
+    {"cAudioChannel::panDriver", "strips", "strip_Ip1", 1000, "R 37"},
+    // Gains in dB with one decimal.
+    {"cPEQDriverHolder::gainDrivers[0]", "tab:input:PEQ", "peqTab/chooseBand_0>peqTab/gainRotary", 31232, "-6.0 dB"},
+    {"cGateDriverHolder::thresholdDriver", "tab:input:Gate", "gateTab/gateThreshold", 27648, "-20.0 dB"},
+    // Frequencies: by the whole Hz, one decimal below 100 Hz, two from
+    // 1 kHz, one from 10 kHz.
+    {"cPEQDriverHolder::freqDrivers[0]", "tab:input:PEQ", "peqTab/chooseBand_0>peqTab/freqRotary", 10699, "20.0 Hz"},
+    {"cPEQDriverHolder::freqDrivers[0]@1k", "tab:input:PEQ", "peqTab/chooseBand_0>peqTab/freqRotary", 36706,
+     "1.00 kHz"},
+    {"cPEQDriverHolder::freqDrivers[0]@20k", "tab:input:PEQ", "peqTab/chooseBand_0>peqTab/freqRotary", 56622,
+     "20.0 kHz"},
+    {"cPEQDriverHolder::freqDrivers[0]@365", "tab:input:PEQ", "peqTab/chooseBand_0>peqTab/freqRotary", 30000, "365 Hz"},
+    {"cHPFDriverHolder::hpfFreqDriver", "tab:input:HPF", "hpfTab/hpfFreqRotary", 10699, "20.0 Hz"},
+    {"cSideChainDriverPackage::scFilterFreq", "tab:input:Gate", "gateTab/scFreqRotary", 36706, "1.00 kHz"},
+    // Times: the code's decade chooses the unit and the decimals.
+    {"cGateDriverHolder::attackDriver", "tab:input:Gate", "gateTab/gateAttack", 35747, "1.00 s"},
+    {"cGateDriverHolder::attackDriver@100ms", "tab:input:Gate", "gateTab/gateAttack", 29790, "100 ms"},
+    {"cGateDriverHolder::attackDriver@10ms", "tab:input:Gate", "gateTab/gateAttack", 23832, "10.0 ms"},
+    {"cGateDriverHolder::attackDriver@1ms", "tab:input:Gate", "gateTab/gateAttack", 17874, "1.00 ms"},
+    {"cGateDriverHolder::attackDriver@100us", "tab:input:Gate", "gateTab/gateAttack", 11916, "100 \u00b5s"},
+    {"cGateDriverHolder::attackDriver@7us", "tab:input:Gate", "gateTab/gateAttack", 5000, "6.90 \u00b5s"},
+    {"cGateDriverHolder::releaseDriver", "tab:input:Gate", "gateTab/gateRelease", 41705, "10.0 s"},
+};
+
+// A type that is a driver: a value, continuous, wide, name, membership or
+// surface driver (any class named "...Driver" but the meters), or a value
+// interface.
+bool IsDriverClass(const QMetaObject* type)
+{
+    for (const QMetaObject* at = type; at; at = at->superClass())
+    {
+        const QByteArray cls = at->className();
+        if (cls.contains("Meter"))
+            return false;
+        if (cls.endsWith("Driver") || cls == "iQtValueDriverInterface" || cls == "iQtWideValueInterface")
+            return true;
+    }
     return false;
 }
 
+// A property whose value is a driver or a list of drivers, or a switch the
+// object itself offers (a writable bool with a change signal, as the PEQ's
+// In).
+bool IsDriverType(const QMetaProperty& p)
+{
+    const QByteArray name = p.typeName();
+    if (name.startsWith("QQmlObjectListModel<") && !name.contains("Meter"))
+        return true;
+    if (p.metaType().id() == QMetaType::Bool && p.isWritable() && p.hasNotifySignal())
+        return true;
+    if (p.isEnumType())
+        return false;
+    const QMetaObject* type = p.metaType().metaObject();
+    return type && IsDriverClass(type);
+}
+
 // "Class::property" of every driver property each object declares, class
-// by class up its meta-object chain.
+// by class up its meta-object chain, and "Class::function()" of every
+// function that hands out a driver (a band's).
 void DriverProperties(const QObject* object, std::set<QString>& out)
 {
     for (const QMetaObject* mo = object->metaObject(); mo && mo != &QObject::staticMetaObject; mo = mo->superClass())
+    {
+        const QString cls = QString::fromLatin1(mo->className());
+        if (cls.startsWith("QQuick") || cls.startsWith("QQml"))
+            break;
         for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i)
             if (IsDriverType(mo->property(i)))
-                out.insert(QString::fromLatin1(mo->className()) + "::" + QString::fromLatin1(mo->property(i).name()));
+                out.insert(cls + "::" + QString::fromLatin1(mo->property(i).name()));
+        for (int i = mo->methodOffset(); i < mo->methodCount(); ++i)
+        {
+            const QMetaMethod m = mo->method(i);
+            const QMetaObject* type = QMetaType(m.returnType()).metaObject();
+            if (m.access() == QMetaMethod::Public && type && IsDriverClass(type))
+                out.insert(cls + "::" + QString::fromLatin1(m.name()) + "()");
+        }
+    }
 }
 
-// What a driver holds: its value, or for a continuous face its position.
-QVariant DriverValue(const QObject* driver)
+// What a row moves: a driver's value (the object, "value"), or a switch
+// of the object itself (the object and the property's name).
+struct sTarget
 {
-    const QVariant v = driver->property("value");
-    return v.isValid() ? v : driver->property("floatValue");
+    QObject* mObject = nullptr;
+    QByteArray mProperty;
+};
+
+// What a target holds: a driver's value, or for a continuous face its
+// position, a name driver's name; a switch's state.
+QVariant TargetValue(const sTarget& target)
+{
+    if (!target.mObject)
+        return QVariant();
+    if (!target.mProperty.isEmpty())
+        return target.mObject->property(target.mProperty);
+    for (const char* face : {"value", "floatValue", "channelName"})
+        if (const QVariant v = target.mObject->property(face); v.isValid())
+            return v;
+    return QVariant();
 }
 
 // Setup's preferences: every setting object of the local settings with the
@@ -470,8 +743,8 @@ class tst_reachtable : public MainWorldCase
     Q_OBJECT
 
 private slots:
-    // The table has one row for every driver property of the objects, and
-    // none more; every row names either a control or a reason.
+    // The tables have one row for every driver property of the objects,
+    // and none more; every row names either a control or a reason.
     void everyDriverPropertyHasARow()
     {
         QVERIFY(OfflineHome());
@@ -479,29 +752,364 @@ private slots:
         for (QObject* object : Owners())
             DriverProperties(object, found);
         std::set<QString> rows;
+        std::set<QString> covered;
         QStringList faults;
-        for (const sReach& r : kTable)
-        {
-            if (!rows.insert(QString::fromLatin1(r.mProperty)).second)
-                faults << QStringLiteral("%1 has two rows").arg(r.mProperty);
-            const bool control = r.mControl && *r.mControl && r.mPlace && *r.mPlace;
-            const bool reason = r.mReason && *r.mReason;
-            if (control == reason)
-                faults << QStringLiteral("%1 needs a control or a reason, not both").arg(r.mProperty);
-        }
+        for (const auto& table : Tables())
+            for (const sReach& r : table)
+            {
+                if (!rows.insert(QString::fromLatin1(r.mProperty)).second)
+                    faults << QStringLiteral("%1 has two rows").arg(r.mProperty);
+                covered.insert(Covered(QString::fromLatin1(r.mProperty)));
+                const bool control = r.mControl && *r.mControl && r.mPlace && *r.mPlace;
+                const bool reason = r.mReason && *r.mReason;
+                if (control == reason)
+                    faults << QStringLiteral("%1 needs a control or a reason, not both").arg(r.mProperty);
+            }
+        // A row "Class::*" covers every driver property of the class.
+        const auto has = [&](const QString& p)
+        { return covered.count(p) || covered.count(p.section("::", 0, 0) + "::*"); };
         for (const QString& p : found)
-            if (!rows.count(p))
+            if (!has(p))
                 faults << QStringLiteral("%1 has no row: name the control that writes it, or why none does").arg(p);
-        for (const QString& p : rows)
-            if (!found.count(p))
+        for (const QString& p : covered)
+            if (!found.count(p) && !p.endsWith("::*"))
                 faults << QStringLiteral("%1 is in the table but no object has it").arg(p);
         for (const QString& f : faults)
             qInfo().noquote() << f;
         QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " faults, listed above"));
     }
 
-    // Each control of the table, on its page, moves its driver.
+    // Each control of the table, on its page, moves its driver: the
+    // processing editor's tabs, then every other page.
+    void everyProcessingControlMovesItsDriver() { Walk(kTable, 50, &IsProcessingPlace); }
     void everyControlMovesItsDriver()
+    {
+        Walk(kTable, 50, [](const QString& place) { return !IsProcessingPlace(place); });
+    }
+    // The managers and editors: AMM, mixer configuration, the analysers,
+    // the surface, the I/O patch lists, the recall filters, the library
+    // options, the master fader mode, the soft keys, soft rotaries, gangs
+    // and layers.
+    void everyManagerControlMovesItsDriver() { Walk(kManagerTable, 10); }
+    // Every row of the lists: each band of the GEQ and the PEQ, each send.
+    void everyListRowMovesItsDriver()
+    {
+        Walk(kListTable, 10);
+        if (QTest::currentTestFailed())
+            return;
+        for (const auto& [list, rows] : kListRows)
+            QCOMPARE(Targets(list, nullptr).size(), rows.mHeld);
+        Sends();
+    }
+    // Every item of the global recall filter.
+    void everyRecallFilterItemMovesItsDriver() { Walk(kFilterTable, 80); }
+    // The bands of the dynamic EQ and the multiband compressors.
+    void everyBandControlMovesItsDriver() { Walk(kBandTable, 10); }
+    // Each parameter of each FX program the unit runs has its control,
+    // which moves that parameter.
+    void everyFxProgramParameterMovesItsDriver() { FxProgramParameters(); }
+    // Each menu-and-apply editor applies the row picked.
+    void everyMenuEditorApplies()
+    {
+        QVERIFY(OfflineHome());
+        // A standard size: the pickers and Apply side by side.
+        mWorld->Window()->resize(1280, 800);
+        (void)Owners();
+        QStringList faults;
+        for (const sMenuEditor& e : kMenuTable)
+        {
+            const QString fault = Apply(e);
+            if (!fault.isEmpty())
+                faults << QStringLiteral("%1 (%2 on %3): %4").arg(e.mWhat, e.mPickers, e.mPlace, fault);
+        }
+        for (const QString& f : faults)
+            qInfo().noquote() << f;
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " editors failed, listed above"));
+    }
+    // Each control reads the value its driver holds in its unit.
+    void everyControlReadsInItsUnit() { ReadAll(kTextTable); }
+
+    // A strip's PAFL button sends a press every time it is tapped: its
+    // value does not move (a trigger), so the frame is what shows it.
+    void paflPressesAreSent()
+    {
+        QVERIFY(OfflineHome());
+        QVERIFY(Show("strips").isEmpty());
+        cRecordingNetworkHook hook;
+        for (int press = 0; press < 2; ++press)
+        {
+            if (press > 0)
+                QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1);
+            QVERIFY(mWorld->Press(ShownItem("strip_Ip1/pafl")));
+            // Parameter 12 of the monitor (21), input 1 (channel 0), mix 0,
+            // value 0: a press.
+            QTRY_COMPARE_WITH_TIMEOUT(Frames(hook, "f715150c00000000"), press + 1, 2000);
+        }
+    }
+
+private:
+    cConnectionInterface* Root() const { return cConnectionInterface::Instance(); }
+    cChannelManager* Channels() const { return Root()->channelManager(); }
+
+    // Each send of input 1 (Main LR, the aux mixes, the groups, the FX
+    // sends, the matrices) on the Routing page: its level, on, pre and pan,
+    // where the pair has them.
+    void Sends()
+    {
+        QVERIFY(Show("routing:input").isEmpty());
+        QObject* sends = Channels()->inputChannels()->items().at(0)->property("sends").value<QObject*>();
+        auto* all = sends ? sends->property("allSendList").value<QQmlObjectListModelBase*>() : nullptr;
+        QVERIFY(all);
+        QQuickItem* list = mWorld->Item("sendList");
+        QVERIFY(list);
+        QStringList faults;
+        for (int i = 0; i < all->count(); ++i)
+        {
+            QObject* send = all->get(i);
+            // As the arrows page the sends.
+            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, i), Q_ARG(int, 2 /* Contain */));
+            const QString strip = QStringLiteral("send_%1/").arg(i);
+            // What the pair has: a level (and pan), an on switch, pre/post.
+            struct sSendControl
+            {
+                const char* mHas;
+                const char* mProperty;
+                const char* mControl;
+            };
+            for (const sSendControl& c :
+                 {sSendControl{"hasLevel", "levelCCDriver", "sendFader"},
+                  sSendControl{"hasAssign", "assignDriver", "sendOn"},
+                  sSendControl{"hasPrePost", "preDriver", "sendPre"}, sSendControl{"hasLevel", "panDriver", "sendPan"}})
+            {
+                if (!send->property(c.mHas).toBool())
+                    continue;
+                const char* property = c.mProperty;
+                const char* control = c.mControl;
+                QObject* driver = send->property(property).value<QObject*>();
+                if (!driver)
+                {
+                    faults << QStringLiteral("send %1 has no %2").arg(i).arg(property);
+                    continue;
+                }
+                const QString fault = MoveControl(ShownItem(strip + control), {sTarget{driver, {}}});
+                if (!fault.isEmpty())
+                    faults << QStringLiteral("send %1 %2 (%3): %4").arg(i).arg(property, strip + control, fault);
+            }
+        }
+        for (const QString& f : faults)
+            qInfo().noquote() << f;
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " sends failed, listed above"));
+        QVERIFY(all->count() > 10);
+    }
+
+    QString Apply(const sMenuEditor& e)
+    {
+        QString shown = Show(QString::fromLatin1(e.mPlace));
+        if (!shown.isEmpty())
+            return shown;
+        const QStringList pickers = QString::fromLatin1(e.mPickers).split('|');
+        const auto menuOf = [&](const QString& path) -> QObject*
+        {
+            QQuickItem* picker = ShownItem(path);
+            return picker ? picker->property("menuModel").value<QObject*>() : nullptr;
+        };
+        int chosen = -1;
+        for (const QString& path : pickers)
+        {
+            QQuickItem* picker = ShownItem(path);
+            QObject* menu = menuOf(path);
+            if (!menu)
+                return "no picker " + path;
+            const int rows = menu->property("items").value<QObject*>()->property("count").toInt();
+            if (rows < 2)
+                return "fewer than two rows in " + path;
+            const int row = (menu->property("currentIndex").toInt() + 1) % rows;
+            if (chosen < 0)
+                chosen = row;
+            if (picker->property("selectOnTap").toBool())
+                menu->setProperty("currentIndex", row);
+            QMetaObject::invokeMethod(picker, "picked", Q_ARG(int, row));
+        }
+        // Apply once the page has laid out the rows the picks changed.
+        QQuickItem* apply = *e.mApply ? ShownItem(QString::fromLatin1(e.mApply)) : nullptr;
+        if (*e.mApply && (!apply || !Settled(apply) || !mWorld->Press(apply)))
+            return "could not apply";
+        // Away and back: the page shows what is in force.
+        QTest::qWait(200);
+        shown = Show(QStringLiteral("strips"));
+        if (shown.isEmpty())
+            shown = Show(QString::fromLatin1(e.mPlace));
+        if (!shown.isEmpty())
+            return shown;
+        if (QQuickItem* cancel = *e.mCancel ? ShownItem(QString::fromLatin1(e.mCancel)) : nullptr;
+            cancel && cancel->isEnabled())
+            mWorld->Press(cancel);
+        if (!QTest::qWaitFor(
+                [&] {
+                    return menuOf(pickers.first()) &&
+                           menuOf(pickers.first())->property("currentIndex").toInt() == chosen;
+                },
+                2000))
+            return QStringLiteral("row %1 picked, row %2 in force")
+                .arg(chosen)
+                .arg(menuOf(pickers.first()) ? menuOf(pickers.first())->property("currentIndex").toInt() : -1);
+        return QString();
+    }
+
+    void FxProgramParameters()
+    {
+        QVERIFY(OfflineHome());
+        (void)Owners();
+        QStringList faults;
+        for (const sFxProgram& program : kFxPrograms)
+        {
+            const QString fault = FxProgram(program);
+            if (!fault.isEmpty())
+                faults << QStringLiteral("%1 (%2): %3").arg(program.mType).arg(program.mName, fault);
+        }
+        for (const QString& f : faults)
+            qInfo().noquote() << f;
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " programs failed, listed above"));
+    }
+    // One program's name and parameters; empty when all is well.
+    QString FxProgram(const sFxProgram& program)
+    {
+        const QString shown = Show(QStringLiteral("fx:%1").arg(program.mType));
+        if (!shown.isEmpty())
+            return shown;
+        QObject* fx = Channels()
+                          ->selected()
+                          ->property("channelDrivers")
+                          .value<QObject*>()
+                          ->property("fxDriverHolder")
+                          .value<QObject*>();
+        auto* list = fx ? fx->property("fxParamDriverList").value<QQmlObjectListModelBase*>() : nullptr;
+        if (!list)
+            return "no parameter list";
+        const QString name = QString::fromLatin1(program.mName);
+        if (!QTest::qWaitFor([&] { return mWorld->Item("fxTab/fxProgramName")->property("text").toString() == name; },
+                             2000))
+            return "the program reads " + mWorld->Item("fxTab/fxProgramName")->property("text").toString();
+        QList<int> shownParameters;
+        QStringList faults;
+        for (int i = 0; i < list->count(); ++i)
+        {
+            QString label;
+            QMetaObject::invokeMethod(fx, "fxParamName", Q_RETURN_ARG(QString, label), Q_ARG(int, i));
+            if (label.isEmpty())
+                continue;
+            shownParameters << i;
+            // Its knob, or the switch that shows its driver.
+            const QString path = QStringLiteral("fxTab/fxParam_%1").arg(i);
+            QQuickItem* knob = ShownItem(path + "/knob");
+            QQuickItem* control = knob ? knob : Showing(ShownItem(path), list->get(i));
+            const QString fault = MoveControl(control, {sTarget{list->get(i), {}}});
+            if (!fault.isEmpty())
+                faults << QStringLiteral("parameter %1 (%2): %3").arg(i).arg(label, fault);
+        }
+        const auto given = kFxProgramParameters.find(program.mType);
+        if (given != kFxProgramParameters.end() && shownParameters != given->second)
+            faults << "the parameters shown are not the program's";
+        if (shownParameters.isEmpty() && !mWorld->Shown("fxTab/fxConsoleParameters"))
+            faults << "neither parameters nor the console's note";
+        return faults.join("; ");
+    }
+
+    // Sets each row's driver and reads its control's text.
+    template <size_t N>
+    void ReadAll(const sReads (&table)[N])
+    {
+        QVERIFY(OfflineHome());
+        (void)Owners();
+        QStringList faults;
+        for (const sReads& r : table)
+        {
+            const QString shown = Show(QString::fromLatin1(r.mPlace));
+            // "A>C": C after a tap on A (a band chosen first).
+            const QString path = QString::fromLatin1(r.mControl);
+            if (shown.isEmpty() && path.contains('>'))
+                mWorld->Press(ShownItem(path.section('>', 0, 0)));
+            QQuickItem* control = shown.isEmpty() ? ShownItem(path.section('>', -1)) : nullptr;
+            const QList<sTarget> targets = Targets(QString::fromLatin1(r.mProperty), control);
+            if (!control || targets.isEmpty() || !targets.first().mObject)
+            {
+                faults << QStringLiteral("%1 (%2 on %3): %4")
+                              .arg(r.mProperty, r.mControl, r.mPlace, shown.isEmpty() ? "not found" : shown);
+                continue;
+            }
+            // A value driver takes the value; a continuous one its position
+            // (the value over 1000).
+            QObject* driver = targets.first().mObject;
+            if (driver->property("value").isValid())
+                driver->setProperty("value", r.mValue);
+            else
+                driver->setProperty("floatValue", r.mValue / 1000.0);
+            const QString text = QString::fromUtf8(r.mText);
+            if (!QTest::qWaitFor([&] { return Texts(control).contains(text); }, 2000))
+                faults << QStringLiteral("%1 = %2 (%3 on %4): reads %5, not %6")
+                              .arg(r.mProperty)
+                              .arg(r.mValue)
+                              .arg(r.mControl, r.mPlace, Texts(control).join(" | "), text);
+        }
+        for (const QString& f : faults)
+            qInfo().noquote() << f;
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " texts failed, listed above"));
+    }
+    // Every text an item and the items in it show.
+    static QStringList Texts(QQuickItem* item)
+    {
+        QStringList out;
+        if (!item || !item->isVisible())
+            return out;
+        for (const char* face : {"text", "valueText"})
+            if (const QVariant v = item->property(face); v.typeId() == QMetaType::QString && !v.toString().isEmpty())
+                out << v.toString();
+        for (QQuickItem* child : item->childItems())
+            out << Texts(child);
+        return out;
+    }
+
+    static std::vector<std::vector<sReach>> Tables()
+    {
+        return {std::vector<sReach>(std::begin(kTable), std::end(kTable)),
+                std::vector<sReach>(std::begin(kManagerTable), std::end(kManagerTable)),
+                std::vector<sReach>(std::begin(kListTable), std::end(kListTable)),
+                std::vector<sReach>(std::begin(kBandTable), std::end(kBandTable)),
+                std::vector<sReach>(std::begin(kFilterTable), std::end(kFilterTable))};
+    }
+    // The property a row covers: "Class::list[2]" covers "Class::list",
+    // "Class::function(0, 1)" covers "Class::function()".
+    static QString Covered(QString row)
+    {
+        row = row.section('@', 0, 0);
+        if (row.section("::", 1).contains('.') && !row.contains('('))
+            row = row.section('.', 0, 0);
+        if (row.contains('['))
+            return row.section('[', 0, 0);
+        if (row.contains('('))
+            return row.section('(', 0, 0) + "()";
+        return row;
+    }
+
+    // The frames the hook saw that are `frame` (hex).
+    static int Frames(const cRecordingNetworkHook& hook, const char* frame)
+    {
+        return int(hook.frames().count(QByteArray::fromHex(frame)));
+    }
+
+    // Walks the rows of a table with a control; at least `least` moved.
+    // A place on the processing editor (a tab, a compressor model, the
+    // FX unit).
+    static bool IsProcessingPlace(const QString& place)
+    {
+        for (const char* editor : {"tab:", "comp:", "valve", "fx", "insert", "digital"})
+            if (place.startsWith(QLatin1String(editor)))
+                return true;
+        return false;
+    }
+
+    template <size_t N>
+    void Walk(const sReach (&table)[N], int least, const std::function<bool(const QString&)>& where = nullptr)
     {
         QVERIFY(OfflineHome());
         (void)Owners();
@@ -509,22 +1117,28 @@ private slots:
         int moved = 0;
         // NORVIK_REACH_ONLY=text: only the rows whose property contains it.
         const QString only = qEnvironmentVariable("NORVIK_REACH_ONLY");
-        for (const sReach& r : kTable)
+        for (const sReach& r : table)
         {
-            if (r.mReason || !QString::fromLatin1(r.mProperty).contains(only))
+            if (r.mReason || !QString::fromLatin1(r.mProperty).contains(only) ||
+                (where && !where(QString::fromLatin1(r.mPlace))))
                 continue;
-            const QString fault = Reach(r);
-            if (fault.isEmpty())
-                ++moved;
-            else
-                faults << QStringLiteral("%1 (%2 on %3): %4").arg(r.mProperty, r.mControl, r.mPlace, fault);
+            for (const sReach& each : Expanded(r))
+            {
+                const QString fault = Reach(each);
+                if (fault.isEmpty())
+                    ++moved;
+                else
+                    faults
+                        << QStringLiteral("%1 (%2 on %3): %4").arg(each.mProperty, each.mControl, each.mPlace, fault);
+            }
         }
         for (const QString& f : faults)
             qInfo().noquote() << f;
         QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " rows failed, listed above"));
-        QVERIFY(!only.isEmpty() || moved > 100);
+        QVERIFY(!only.isEmpty() || moved >= least);
     }
 
+private slots:
     // Each compressor model: its rows are the parameters the capability
     // table gives it, and each row's control, on the model's tab, moves its
     // driver and reads the literal at the top of its range.
@@ -712,12 +1326,56 @@ private:
         return QStringLiteral("the value stayed %1").arg(before.toString());
     }
 
-    cConnectionInterface* Root() const { return cConnectionInterface::Instance(); }
-    cChannelManager* Channels() const { return Root()->channelManager(); }
+    // A row "Class::*" stands for a row per driver property of the class,
+    // its control named as the property in place of the "*".
+    std::vector<sReach> Expanded(const sReach& row)
+    {
+        const QString property = QString::fromLatin1(row.mProperty);
+        if (property.endsWith("[*]"))
+        {
+            // A row for each driver of the list, as many as it should have.
+            const QString list = property.chopped(3);
+            const auto count = kListRows.find(list);
+            std::vector<sReach> out;
+            for (int i = 0; count != kListRows.end() && i < count->second.mWalked; ++i)
+            {
+                mExpanded.push_back(QStringLiteral("%1[%2]").arg(list).arg(i).toLatin1());
+                mExpanded.push_back(QString::fromLatin1(row.mControl).replace('*', QString::number(i)).toLatin1());
+                out.push_back({mExpanded[mExpanded.size() - 2].constData(), row.mPlace,
+                               mExpanded[mExpanded.size() - 1].constData(), nullptr});
+            }
+            return out;
+        }
+        if (!property.endsWith("::*"))
+            return {row};
+        std::set<QString> found;
+        for (QObject* object : OwnersNow())
+            if (object->inherits(qPrintable(property.section("::", 0, 0))))
+                DriverProperties(object, found);
+        std::vector<sReach> out;
+        for (const QString& p : found)
+        {
+            if (!p.startsWith(property.section("::", 0, 0) + "::"))
+                continue;
+            // A property with a row of its own (a reason) is not an item.
+            bool own = false;
+            for (const auto& table : Tables())
+                for (const sReach& r : table)
+                    own = own || p == QLatin1String(r.mProperty);
+            if (own)
+                continue;
+            mExpanded.push_back(p.toLatin1());
+            mExpanded.push_back(QString::fromLatin1(row.mControl).replace('*', p.section("::", 1)).toLatin1());
+            out.push_back({mExpanded[mExpanded.size() - 2].constData(), row.mPlace,
+                           mExpanded[mExpanded.size() - 1].constData(), nullptr});
+        }
+        return out;
+    }
+    std::deque<QByteArray> mExpanded;
 
-    // One object of each class whose drivers the table lists: the channels,
+    // One object of each class whose drivers the tables list: the channels,
     // the selected channel's holders (an input's and an FX return's), the
-    // setup models and the recorder's configuration.
+    // setup models, the recorder's configuration and the managers.
     QList<QObject*> Owners()
     {
         cChannelManager* channels = Channels();
@@ -735,7 +1393,8 @@ private:
             << channels->groupChannels()->items().at(0) << channels->mainLRChannel()
             << channels->matrixChannels()->items().at(0) << channels->fxReturns()->items().at(0)
             << channels->fxSends()->items().at(0) << channels->dcaChannels()->items().at(0)
-            << channels->midiChannels()->items().at(0) << channels->muteGroupChannels()->items().at(0);
+            << channels->midiChannels()->items().at(0) << channels->muteGroupChannels()->items().at(0)
+            << channels->softKeyChannels()->items().at(0) << channels->softRotaryChannels()->items().at(0);
         QObject* holder = channels->selected()->property("channelDrivers").value<QObject*>();
         const QMetaObject* mo = holder->metaObject();
         for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i)
@@ -749,6 +1408,19 @@ private:
         QObject* setup = Root()->property("setupDriverModels").value<QObject*>();
         out << setup->property("pafl").value<QObject*>() << setup->property("sigGen").value<QObject*>();
         out << Root()->property("usbConfigManager").value<QObject*>();
+        // The managers and editors.
+        for (const char* name : {"ammManager", "mixerConfigManager", "rtaManager", "rtaPEQManager",
+                                 "surfaceOptionsDriver", "ioPatchManager", "libraryManager", "monitorFaderModeDriver",
+                                 "softKeyManager", "softRotaryManager", "gangManager", "layerManager"})
+            if (QObject* manager = Root()->property(name).value<QObject*>())
+                out << manager;
+        QObject* filters = Root()->property("sceneFilterManager").value<QObject*>();
+        out << filters << filters->property("globalFilterDrivers").value<QObject*>();
+        QObject* amm = nullptr;
+        QMetaObject::invokeMethod(Root()->property("ammManager").value<QObject*>(), "getAmmChannel",
+                                  QGenericReturnArgument("cAmmChannel*", &amm), Q_ARG(int, 0));
+        if (amm)
+            out << amm;
         return out;
     }
     // A holder and the holders and packages it holds.
@@ -788,39 +1460,116 @@ private:
         return QTest::qWaitFor([&] { return mWorld->Shown(name); }, 5000);
     }
 
-    // The driver (or list of drivers) a row names, as the objects hold it
-    // now.
-    QObject* Driver(const QString& property, const QQuickItem* control)
+    // What a row names, as the objects hold it now: the driver, every row
+    // of a list ("Class::list") or one ("Class::list[n]"), the driver a
+    // function hands out ("Class::function(a, b)"), or the object's own
+    // switch.
+    QList<sTarget> Targets(const QString& property, const QQuickItem* control)
     {
         const QString cls = property.section("::", 0, 0);
-        const QByteArray name = property.section("::", 1).toLatin1();
+        QString member = property.section("::", 1).section('@', 0, 0);
+        // "Class::editor.face": what the editor has in force.
+        QByteArray face;
+        if (member.contains('.') && !member.contains('('))
+        {
+            face = member.section('.', 1).toLatin1();
+            member = member.section('.', 0, 0);
+        }
+        const QByteArray name = member.section(QRegularExpression("[\\[(]"), 0, 0).toLatin1();
         // The selected channel first: a row on a channel's page means that
         // channel.  Of several objects of the class, the one whose driver
         // the control shows.
         QList<QObject*> owners = OwnersNow();
         owners.prepend(Channels()->selected()->channel());
-        QObject* first = nullptr;
+        QList<sTarget> first;
         for (QObject* object : owners)
             for (const QMetaObject* mo = object->metaObject(); mo; mo = mo->superClass())
                 if (cls == QLatin1String(mo->className()))
                 {
-                    QObject* driver = object->property(name).value<QObject*>();
-                    if (!first)
-                        first = driver;
-                    for (const char* face : {"driver", "positionDriver"})
-                        if (driver && control && control->property(face).value<QObject*>() == driver)
-                            return driver;
+                    QList<sTarget> targets = TargetsOf(object, member, name);
+                    for (sTarget& t : targets)
+                        if (!face.isEmpty())
+                            t.mProperty = face;
+                    if (first.isEmpty())
+                        first = targets;
+                    for (const sTarget& t : targets)
+                        for (const char* face : {"driver", "positionDriver"})
+                            if (t.mObject && control && control->property(face).value<QObject*>() == t.mObject)
+                                return targets;
                 }
         return first;
+    }
+    static QList<sTarget> TargetsOf(QObject* object, const QString& member, const QByteArray& name)
+    {
+        if (member.contains('('))
+        {
+            // A function of int arguments handing out a driver.
+            const QStringList args = member.section('(', 1).chopped(1).split(',', Qt::SkipEmptyParts);
+            const QMetaObject* mo = object->metaObject();
+            for (int i = 0; i < mo->methodCount(); ++i)
+            {
+                const QMetaMethod m = mo->method(i);
+                if (m.name() != name || m.parameterCount() != args.size())
+                    continue;
+                QVariantList values;
+                for (int a = 0; a < args.size(); ++a)
+                {
+                    QVariant v(args[a].trimmed().toInt());
+                    v.convert(QMetaType(m.parameterType(a)));
+                    values << v;
+                }
+                QObject* driver = nullptr;
+                QGenericArgument g[2];
+                for (int a = 0; a < values.size() && a < 2; ++a)
+                    g[a] = QGenericArgument(values[a].typeName(), values[a].constData());
+                m.invoke(object, Qt::DirectConnection, QGenericReturnArgument(m.typeName(), &driver), g[0], g[1]);
+                return {sTarget{driver, {}}};
+            }
+            return {};
+        }
+        const QMetaProperty p = object->metaObject()->property(object->metaObject()->indexOfProperty(name));
+        if (p.metaType().id() == QMetaType::Bool)
+            return {sTarget{object, name}};
+        QObject* found = object->property(name).value<QObject*>();
+        QList<sTarget> out;
+        if (auto* rows = qobject_cast<QQmlObjectListModelBase*>(found))
+        {
+            const int only = member.contains('[') ? member.section('[', 1).chopped(1).toInt() : -1;
+            for (int i = 0; i < rows->count(); ++i)
+                if (only < 0 || only == i)
+                    out << sTarget{rows->get(i), {}};
+        }
+        else if (found)
+            out << sTarget{found, {}};
+        return out;
     }
 
     // Shows the row's place; empty when it came up, else why not.
     QString Show(const QString& place);
+    // Patches a digital socket to input 1 as a user does on the I/O Patch
+    // page; empty when input 1 is fed from one.
+    QString PatchDigitalSocket();
+    // Moves a control as Reach does, without choices; empty when one of
+    // the targets moved.
+    QString MoveControl(QQuickItem* control, const QList<sTarget>& targets);
+    // The shown item in `item` whose driver is `driver`, or null.
+    static QQuickItem* Showing(QQuickItem* item, QObject* driver)
+    {
+        if (!item || !item->isVisible())
+            return nullptr;
+        if (item->property("driver").value<QObject*>() == driver)
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = Showing(child, driver))
+                return found;
+        return nullptr;
+    }
     // Moves the row's control and checks its driver; empty when it moved.
     QString Reach(const sReach& row);
     static void Collect(QObject* parent, const QString& name, QList<QObject*>& out);
     static bool Settled(QQuickItem* item);
     QQuickItem* ShownItem(const QString& path);
+    QQuickItem* VisibleItem(const QString& path);
 };
 
 QString tst_reachtable::Show(const QString& place)
@@ -835,6 +1584,10 @@ QString tst_reachtable::Show(const QString& place)
         mWorld->Press("channelOptionsDone");
     if (mWorld->Shown("safesClose"))
         mWorld->Press("safesClose");
+    if (mWorld->Shown("globalFilterClose") && part[0] != "globalfilter")
+        mWorld->Press("globalFilterClose");
+    if (mWorld->Shown("libraryTitle"))
+        mWorld->Press("closeButton");
     const auto channel = [&](const QString& kind) -> cChannel*
     {
         if (kind == "input")
@@ -1000,6 +1753,8 @@ QString tst_reachtable::Show(const QString& place)
     {
         if (!mWorld->Press("pageButton_Setup") || !Comes("setupPage"))
             return "no Setup page";
+        if (part[1].isEmpty())
+            return QString();
         QQuickItem* open = mWorld->Item(qPrintable(part[1]));
         if (!open)
             return "no " + part[1];
@@ -1014,9 +1769,57 @@ QString tst_reachtable::Show(const QString& place)
     {
         if (!mWorld->Press("pageButton_Utility") || !mWorld->Press("utilityTab_AMM") || !Comes("utilityAmmPage"))
             return "no AMM page";
-        if (part.size() > 1 && !mWorld->Shown("sideChainPanel") && !mWorld->Press("sideChainButton"))
+        if (part.size() > 1 && part[1] == "sc" && !mWorld->Shown("sideChainPanel") && !mWorld->Press("sideChainButton"))
             return "no side chain";
+        // Input 1 in AMM 1: picked among the inputs, then a tap on the row.
+        if (part.size() > 1 && part[1] == "assigned" && !mWorld->Shown("amm1Row_0/priorityUp") &&
+            (!mWorld->Press("ammInput_0") || !mWorld->Press("amm1Row_0") || !Comes("amm1Row_0/priorityUp")))
+            return "could not put input 1 in AMM 1";
         return QString();
+    }
+    if (part[0] == "digital")
+    {
+        // Input 1 fed from a digital socket, patched on the I/O Patch page.
+        const QString patched = PatchDigitalSocket();
+        if (!patched.isEmpty())
+            return patched;
+        return tab(channel("input"), "Preamp") && Comes("preampTab") ? QString() : "no Preamp tab";
+    }
+    if (part[0] == "iopatch")
+    {
+        // Home's I/O Patch page: its grid, sources and destinations.
+        if (mWorld->Shown("socketPopupClose"))
+            mWorld->Press("socketPopupClose");
+        if (!mWorld->Press("pageButton_IOPatch"))
+            return "no I/O Patch page";
+        for (const QString& tab : {"patchPage" + part[1], "source" + part[2], "destination" + part[3]})
+            if (!mWorld->Press(qPrintable(tab)))
+                return "no " + tab;
+        return QString();
+    }
+    if (part[0] == "rta")
+    {
+        if (!mWorld->Press("pageButton_Meters") || !Comes("metersPage"))
+            return "no Meters page";
+        return Comes(qPrintable("analyser" + part[1])) ? QString() : "no analyser " + part[1];
+    }
+    if (part[0] == "globalfilter")
+    {
+        if (mWorld->Shown("globalFilterPage"))
+            return QString();
+        return mWorld->Press("pageButton_Scenes") && mWorld->Press("scenesPage/globalFilterButton") &&
+                       Comes("globalFilterPage")
+                   ? QString()
+                   : "no global filter page";
+    }
+    if (part[0] == "library")
+    {
+        // The library pop-up of input 1's tab part[1].
+        if (mWorld->Shown("closeButton"))
+            mWorld->Press("closeButton");
+        if (!tab(channel("input"), part[1]))
+            return "no tab " + part[1];
+        return mWorld->Press("libraryButton") && Comes("libraryList") ? QString() : "no library pop-up";
     }
     if (part[0] == "insert")
     {
@@ -1051,25 +1854,20 @@ QString tst_reachtable::Reach(const sReach& row)
     const QString path = QString::fromLatin1(row.mControl);
     const QStringList choices = path.contains('>') ? path.section('>', 0, 0).split('|') : QStringList();
     const QString name = path.section('>', -1);
+    // "A|B>C>D": C is tapped after the choice, before D (an Apply).
+    const QStringList steps = path.count('>') > 1 ? path.section('>', 1, -2).split('>') : QStringList();
     QQuickItem* control = choices.isEmpty() ? ShownItem(name) : nullptr;
     // The driver, or every row of a list of drivers.
-    const QString property = QString::fromLatin1(row.mProperty);
-    QList<QObject*> drivers;
-    QObject* found = Driver(property, control);
-    if (auto* rows = qobject_cast<QQmlObjectListModelBase*>(found))
-        for (int i = 0; i < rows->count(); ++i)
-            drivers << rows->get(i);
-    else if (found)
-        drivers << found;
-    if (drivers.isEmpty())
+    const QList<sTarget> drivers = Targets(QString::fromLatin1(row.mProperty), control);
+    if (drivers.isEmpty() || !drivers.first().mObject)
         return "no driver";
     QVariantList before;
-    for (QObject* d : drivers)
-        before << DriverValue(d);
+    for (const sTarget& d : drivers)
+        before << TargetValue(d);
     const auto moved = [&]
     {
         for (int i = 0; i < drivers.size(); ++i)
-            if (DriverValue(drivers[i]) != before[i])
+            if (TargetValue(drivers[i]) != before[i])
                 return true;
         return false;
     };
@@ -1080,8 +1878,23 @@ QString tst_reachtable::Reach(const sReach& row)
     {
         if (turn > 0)
             QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1);
-        if (turn < choices.size() && !choices[turn].isEmpty() && !mWorld->Press(ShownItem(choices[turn])))
-            return "could not tap " + choices[turn];
+        if (turn < choices.size() && !choices[turn].isEmpty())
+        {
+            QQuickItem* choice = ShownItem(choices[turn]);
+            if (choice && choice->property("menuModel").value<QObject*>())
+            {
+                // A picker: its next row.
+                QObject* menu = choice->property("menuModel").value<QObject*>();
+                const int row = menu->property("currentIndex").toInt() + 1;
+                menu->setProperty("currentIndex", row);
+                QMetaObject::invokeMethod(choice, "picked", Q_ARG(int, row));
+            }
+            else if (!mWorld->Press(choice))
+                return "could not tap " + choices[turn];
+        }
+        for (const QString& step : steps)
+            if (!mWorld->Press(ShownItem(step)))
+                return "could not tap " + step;
         if (name.isEmpty())
         {
             (void)QTest::qWaitFor(moved, 1000);
@@ -1093,6 +1906,52 @@ QString tst_reachtable::Reach(const sReach& row)
                 continue;
             return "no control shown";
         }
+        if (control->property("editing").isValid() && control->property("placeholder").isValid())
+        {
+            // A name field: tap, type, Enter.
+            if (!mWorld->Press(control))
+                return "could not tap it";
+            for (const char c : QByteArray(turn == 0 ? "Kick" : "Snare"))
+                QTest::keyClick(mWorld->Window(), c);
+            QTest::keyClick(mWorld->Window(), Qt::Key_Return);
+        }
+        else if (control->metaObject()->indexOfMethod("moveTo(QVariant)") >= 0)
+        {
+            QMetaObject::invokeMethod(control, "moveTo", Q_ARG(QVariant, 0.0));
+            if (!moved())
+                QMetaObject::invokeMethod(control, "moveTo", Q_ARG(QVariant, 1.0));
+        }
+        else if (control->metaObject()->indexOfSignal("picked(int)") >= 0)
+            QMetaObject::invokeMethod(control, "picked", Q_ARG(int, turn));
+        else if (!Settled(control) || !mWorld->Press(control))
+            return "could not tap it";
+        (void)QTest::qWaitFor(moved, 1000);
+    }
+    if (!QTest::qWaitFor(moved, 2000))
+        return QStringLiteral("the value stayed %1").arg(before.first().toString());
+    return QString();
+}
+
+QString tst_reachtable::MoveControl(QQuickItem* control, const QList<sTarget>& targets)
+{
+    if (!control || !control->isVisible())
+        return "no control shown";
+    if (!control->isEnabled())
+        return "the control is disabled";
+    QVariantList before;
+    for (const sTarget& t : targets)
+        before << TargetValue(t);
+    const auto moved = [&]
+    {
+        for (int i = 0; i < targets.size(); ++i)
+            if (TargetValue(targets[i]) != before[i])
+                return true;
+        return false;
+    };
+    for (int turn = 0; turn < 2 && !moved(); ++turn)
+    {
+        if (turn > 0)
+            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1);
         if (control->metaObject()->indexOfMethod("moveTo(QVariant)") >= 0)
         {
             QMetaObject::invokeMethod(control, "moveTo", Q_ARG(QVariant, 0.0));
@@ -1108,6 +1967,40 @@ QString tst_reachtable::Reach(const sReach& row)
     if (!QTest::qWaitFor(moved, 2000))
         return QStringLiteral("the value stayed %1").arg(before.first().toString());
     return QString();
+}
+
+QString tst_reachtable::PatchDigitalSocket()
+{
+    Select(Channels()->inputChannels()->items().at(0));
+    QObject* holder = Channels()->selected()->property("channelDrivers").value<QObject*>();
+    QObject* preamp = holder->property("preampDriverHolder").value<QObject*>();
+    QObject* source = preamp ? preamp->property("preampControls").value<QObject*>() : nullptr;
+    if (!source)
+        return "no source holder";
+    if (source->property("showSrcBypass").toBool())
+        return QString();
+    // Offline the option slot is empty: the console reports a MADI card in
+    // it, its first eight inputs digital, as it does on connecting.
+    {
+        tSourceMapTable sockets{};
+        for (int s = 0; s < 8; ++s)
+        {
+            sockets[s].mFlags = SOURCE_MAP_VALID | SOURCE_MAP_PATCHABLE | SOURCE_MAP_DIGITAL | SOURCE_MAP_MONO;
+            sockets[s].mHardwareIndex = ULONG(s);
+            sockets[s].mWord5 = 1;
+        }
+        cCMNetMessage report = ParamMessage(DEST_RIZEZEZED, {12, 1, 0x2A, 0, 0}, 7 + SOCKET_MAP_BLOCK_SIZE);
+        cSocketMapperObject::SerialiseSourceMap(sockets, report.GetData() + 7, SOCKET_SOURCE_BLOCK_SIZE);
+        cCMNetLocker lock;
+        gCMNetSystem->SendLocalMessage(report, nullptr);
+    }
+    // Its first socket to input 1, on the input patch's I/O Port grid.
+    if (!mWorld->Press("pageButton_IOPatch") || !mWorld->Press("patchPage0") || !mWorld->Press("destination0") ||
+        !mWorld->Press("source3") || !mWorld->Press("patchGrid/row0/cell0"))
+        return "could not patch the card's first socket";
+    return QTest::qWaitFor([&] { return source->property("showSrcBypass").toBool(); }, 3000)
+               ? QString()
+               : "the card's first socket is not digital to the source holder";
 }
 
 // Whether the item stands still (a row just shown may move the page's
@@ -1144,8 +2037,40 @@ void tst_reachtable::Collect(QObject* parent, const QString& name, QList<QObject
     }
 }
 
-// The first shown item at `path` ("a/b": a b inside an a), or null.
+// The first shown item at `path` ("a/b": a b inside an a), or null.  An
+// item scrolled out of its view is brought into it first, as the view's
+// arrows page to it.
 QQuickItem* tst_reachtable::ShownItem(const QString& path)
+{
+    if (QQuickItem* item = VisibleItem(path))
+        return item;
+    QList<QObject*> at{mWorld->Window()->contentItem()};
+    for (const QString& part : path.split('/'))
+    {
+        QList<QObject*> next;
+        for (QObject* object : at)
+            Collect(object, part, next);
+        at = next;
+    }
+    for (QObject* object : at)
+    {
+        auto* item = qobject_cast<QQuickItem*>(object);
+        for (QQuickItem* view = item ? item->parentItem() : nullptr; view; view = view->parentItem())
+        {
+            if (!view->inherits("QQuickFlickable") || !view->isVisible())
+                continue;
+            QQuickItem* content = view->property("contentItem").value<QQuickItem*>();
+            if (!content)
+                break;
+            const QRectF box = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+            view->setProperty("contentX", qMax(0.0, box.center().x() - view->width() / 2));
+            break;
+        }
+    }
+    return QTest::qWaitFor([&] { return VisibleItem(path) != nullptr; }, 500) ? VisibleItem(path) : nullptr;
+}
+
+QQuickItem* tst_reachtable::VisibleItem(const QString& path)
 {
     QList<QObject*> at{mWorld->Window()->contentItem()};
     for (const QString& part : path.split('/'))
@@ -1161,5 +2086,5 @@ QQuickItem* tst_reachtable::ShownItem(const QString& path)
     return nullptr;
 }
 
-QTEST_MAIN(tst_reachtable)
+NORVIK_SPLIT_TEST_MAIN(tst_reachtable)
 #include "tst_reachtable.moc"
