@@ -699,6 +699,13 @@ const sPreferenceReach kPreferenceTable[] = {
     {"followDeskLayers", nullptr, "no message of the console's layer selection is known to follow"},
 };
 
+// What a driver holds: its value, or for a continuous face its position.
+QVariant DriverValue(const QObject* driver)
+{
+    const QVariant v = driver->property("value");
+    return v.isValid() ? v : driver->property("floatValue");
+}
+
 }  // namespace
 
 // ---- Texts in their unit: the FX programs' labels and the delays --------
