@@ -4,6 +4,7 @@
 #include "services/files/errorroute.h"
 #include "services/files/fileio.h"
 #include "services/settings/persistentlocalsettings.h"
+#include "services/settings/preferencestore.h"
 #include "services/settings/settingsupdaters.h"
 
 #include <QCoreApplication>
@@ -136,15 +137,8 @@ bool cPersistentLocalSettings::upgradeSettingsFromVersion(QString SettingsString
     }
 
     ImportWorkingCopy(SettingsString);
-    {
-        QSettings current;
-        current.clear();
-        for (auto it = store.cbegin(); it != store.cend(); ++it)
-            current.setValue(it.key(), it.value());
-        current.sync();
-        if (current.status() != QSettings::NoError)
-            LOG_ERROR("%s: the imported preferences could not be written", "upgradeSettingsFromVersion");
-    }
+    if (!PreferenceStore::Replace(store, QStringLiteral("The imported preferences were not saved")))
+        LOG_ERROR("%s: the imported preferences could not be written", "upgradeSettingsFromVersion");
     ReloadAll();
     return true;
 }
