@@ -57,7 +57,10 @@ bool cStagedFile::Open()
     const QByteArray target = QFile::encodeName(mTarget);
     struct stat existing = {};
     const bool exists = ::stat(target.constData(), &existing) == 0;
-    // As a save file does: a file the user made read-only is not replaced.
+    // A folder is never replaced, and, as a save file does, a file the user
+    // made read-only neither.
+    if (exists && S_ISDIR(existing.st_mode))
+        return Fail("open", EISDIR);
     if (exists && ::access(target.constData(), W_OK) != 0)
         return Fail("open", errno);
     for (int attempt = 0; attempt < 100; ++attempt)

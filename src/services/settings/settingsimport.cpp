@@ -1,5 +1,6 @@
 // The import of an earlier release's preferences and working copy.
 #include "listmodels/menus/menumodel.h"
+#include "platform/rename/stagedfile.h"
 #include "protocol/wire/log.h"
 #include "services/files/errorroute.h"
 #include "services/files/fileio.h"
@@ -174,8 +175,9 @@ void cPersistentLocalSettings::ImportWorkingCopy(const QString& SettingsString)
     const QString target = data + QStringLiteral("/CurrentShow");
     QDir().mkpath(data);
     QTemporaryDir staging(cFileIO::StagingPrefix(target, QStringLiteral("import")) + QStringLiteral("XXXXXX"));
+    // The swap is on the disk once the folder holding it is synced.
     const bool done = staging.isValid() && cFileIO::CopyDirectory(source, staging.path(), 2) &&
-                      cFileIO::ReplaceDirectory(staging.path(), target);
+                      cFileIO::ReplaceDirectory(staging.path(), target) && cStagedFile::SyncFolder(data);
     if (!done)
     {
         LOG_ERROR("Error copying previous version show data, Directory exists but failed to copy");

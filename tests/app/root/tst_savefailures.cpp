@@ -285,7 +285,7 @@ private slots:
         // A write the disk took but could not sync (a write-back error) is
         // no save either: the single files of the show, its scenes and
         // libraries, and the preferences.
-        const QStringList syncing{"rename show",  "store scene",        "scene to SCENES", "store library",
+        const QStringList syncing{"rename show",       "store scene",        "scene to SCENES", "store library",
                                   "overwrite library", "library to LIBRARY", "preference"};
         for (const auto& save : saves)
             if (syncing.contains(save.save))

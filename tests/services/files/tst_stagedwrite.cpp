@@ -80,15 +80,16 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("newInPlace");
 
-        QTest::newRow("full disk") << "full" << "" << QByteArray() << -2 << "No space left on device" << false;
-        QTest::newRow("write fails") << "write" << "temporary" << QByteArray("ENOSPC") << -2
-                                     << "No space left on device" << false;
-        QTest::newRow("file sync fails") << "fsync,fdatasync" << "temporary" << QByteArray("EIO") << -2
-                                         << "Input/output error" << false;
-        QTest::newRow("rename fails") << "rename" << "temporary" << QByteArray("EIO") << -3 << "Input/output error"
-                                      << false;
-        QTest::newRow("folder sync fails") << "fsync,fdatasync" << "folder" << QByteArray("EIO") << -3
-                                           << "Input/output error" << true;
+        QTest::newRow("full disk") << "full"
+                                   << "" << QByteArray() << -2 << "No space left on device" << false;
+        QTest::newRow("write fails") << "write"
+                                     << "temporary" << QByteArray("ENOSPC") << -2 << "No space left on device" << false;
+        QTest::newRow("file sync fails") << "fsync,fdatasync"
+                                         << "temporary" << QByteArray("EIO") << -2 << "Input/output error" << false;
+        QTest::newRow("rename fails") << "rename"
+                                      << "temporary" << QByteArray("EIO") << -3 << "Input/output error" << false;
+        QTest::newRow("folder sync fails") << "fsync,fdatasync"
+                                           << "folder" << QByteArray("EIO") << -3 << "Input/output error" << true;
     }
     void failedCallKeepsTheOldFile()
     {

@@ -103,9 +103,12 @@ private slots:
     {
         QTest::addColumn<QString>("failure");  // "full", or the call that fails
         QTest::addColumn<QString>("reason");
-        QTest::newRow("full disk") << "full" << "No space left on device";
-        QTest::newRow("file sync fails") << "fsync,fdatasync" << "Input/output error";
-        QTest::newRow("rename fails") << "rename" << "Input/output error";
+        QTest::newRow("full disk") << "full"
+                                   << "No space left on device";
+        QTest::newRow("file sync fails") << "fsync,fdatasync"
+                                         << "Input/output error";
+        QTest::newRow("rename fails") << "rename"
+                                      << "Input/output error";
     }
     void failedWriteKeepsTheFileAndTellsOnce()
     {
@@ -139,8 +142,9 @@ private slots:
         QCOMPARE(s->storeCustomStrip(3, QStringLiteral("Keys"), 1, {{0, 9}}), false);
         if (failure != "full")
             QVERIFY(FailuresMade() > failures);
-        QCOMPARE(gReports, QStringList{QStringLiteral("Preferences: The preference \"OfflineMetering\" was not saved: ") +
-                                       reason + QStringLiteral(". It applies until the application quits.")});
+        QCOMPARE(gReports,
+                 QStringList{QStringLiteral("Preferences: The preference \"OfflineMetering\" was not saved: ") +
+                             reason + QStringLiteral(". It applies until the application quits.")});
         QCOMPARE(StoreText(), before);
         QCOMPARE(FolderEntries(), entries);
 
@@ -166,8 +170,7 @@ private slots:
             {
                 const bool odd = (i & 1) != 0;
                 s->lastConnectedHost()->setValue(odd ? QStringLiteral("10.0.0.8") : QStringLiteral("10.0.0.7"));
-                s->storeCustomStrip(2, odd ? QStringLiteral("Drums B") : QStringLiteral("Drums"), 1,
-                                    {{0, 4}, {0, 5}});
+                s->storeCustomStrip(2, odd ? QStringLiteral("Drums B") : QStringLiteral("Drums"), 1, {{0, 4}, {0, 5}});
             }
         }
         const auto folder = CrashSave::MakeFolder();
