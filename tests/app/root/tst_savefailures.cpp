@@ -397,7 +397,8 @@ private slots:
 
         if (failSync)
         {
-            QVERIFY(FailuresMade() > failures);
+            // The working copy's save may come a moment later.
+            QTRY_VERIFY(FailuresMade() > failures);
             StopFailing();
         }
 
