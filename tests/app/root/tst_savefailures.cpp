@@ -3,7 +3,8 @@
 // working copy, the working folder with SHOWS, SCENES and LIBRARY, the
 // temporary folder with the exports) lie on a small memory file system of
 // the test's own, in a private mount namespace, filled to the last byte or
-// mounted read-only for each case.  The application runs offline with the
+// mounted read-only for each case, or with its syncs failing (the failcall
+// library preloaded).  The application runs offline with the
 // main document.  Each save must end with a message naming what was not
 // saved and why, every file on disk exactly as before, the user's work
 // still live, and no text claiming success.  Then the quit: a window closed
