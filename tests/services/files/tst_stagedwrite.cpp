@@ -122,6 +122,26 @@ private slots:
         QCOMPARE(QDir(Folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"SCENE001.DAT"});
     }
 
+    // A folder copy (a show copied into SHOWS before its original goes) is
+    // synced before it takes its name: a sync that fails is no copy.
+    void folderCopyWithAFailedSyncIsNoCopy()
+    {
+        const QString source = mRoot.path() + "/SHOW0001";
+        const QString destination = mRoot.path() + "/SHOWS/SHOW0001";
+        QVERIFY(QDir().mkpath(source));
+        QVERIFY(QDir().mkpath(mRoot.path() + "/SHOWS"));
+        QByteArray bytes(2000, 's');
+        QCOMPARE(cFileIO::SaveToFileInFolder(bytes, source, "SHOW.DAT"), 0);
+        Arm("fsync,fdatasync", mRoot.path() + "/SHOWS/.SHOW0001-copy-*", "EIO");
+        const long failures = FailuresMade();
+        QVERIFY(!cFileIO::CopyDirectory(source, destination, 2));
+        QVERIFY(FailuresMade() > failures);
+        Disarm();
+        QCOMPARE(QDir(mRoot.path() + "/SHOWS").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        QVERIFY(cFileIO::CopyDirectory(source, destination, 2));
+    }
+
     // The copy into the share folder: a sync that fails is no copy.
     void shareCopyWithAFailedSyncIsNotShared()
     {
