@@ -213,6 +213,18 @@ function(norvik_test)
   endif()
 endfunction()
 
+# norvik_preload_failcall(<test>): the test runs with the library of
+# tests/support/failcall preloaded, whose calls (a sync, a rename, an unlink,
+# a write) fail on demand as the test's environment asks.  Call it before
+# norvik_test_part, whose entries take the test's environment.
+function(norvik_preload_failcall test)
+  add_dependencies(${test} failcall)
+  get_test_property(${test} ENVIRONMENT env)
+  # AddressSanitizer wants its runtime first among the preloaded libraries.
+  string(REPLACE "ASAN_OPTIONS=" "ASAN_OPTIONS=verify_asan_link_order=0:" env "${env}")
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env};LD_PRELOAD=$<TARGET_FILE:failcall>")
+endfunction()
+
 # norvik_test_part(<program> NAME entry FUNCTIONS f ... [TIMEOUT s] [NETNS] [MOUNTNS])
 # A second CTest entry for some functions of a norvik_test program (declared
 # before, in the same folder) whose main is NORVIK_SPLIT_TEST_MAIN

@@ -62,8 +62,11 @@ void cLayerManagerBase::SaveCustomStrip(int index, cCustomStripType* strip)
         for (const cChannel* channel : strip->channelList()->items())
             pairs.append({short(channel->uiChannelType()), short(channel->channelIndex())});
     }
-    cPersistentLocalSettings::Instance()->storeCustomStrip(short(index), strip->buttonText(), short(strip->typeId()),
-                                                           pairs);
+    // A strip the store could not save (the user is told there) is kept
+    // for this session.
+    if (!cPersistentLocalSettings::Instance()->storeCustomStrip(short(index), strip->buttonText(),
+                                                                short(strip->typeId()), pairs))
+        LOG_ERROR("%s Custom strip %d applies until the application quits", "SaveCustomStrip", index);
 }
 
 bool cLayerManagerBase::LoadCustomStrip(int index, cCustomStripType* strip)

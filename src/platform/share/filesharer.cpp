@@ -1,11 +1,12 @@
 #include "platform/share/filesharer.h"
 
+#include "platform/rename/stagedfile.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -60,8 +61,8 @@ cMacFileSharer::eShareOutcome cMacFileSharer::ShareFile(const char* path, QQuick
         !sourceInfo.isSymLink() && sourceInfo.canonicalPath() == QFileInfo(folder).canonicalFilePath();
     if (!inShareFolder)
     {
-        // QSaveFile writes through a link at its name (it saves the file the
-        // link points to): only a regular file, or nothing, may sit there.
+        // A staged file writes through a link at its name (it saves the file
+        // the link points to): only a regular file, or nothing, may sit there.
         struct stat present = {};
         if (::lstat(QFile::encodeName(target).constData(), &present) == 0 && !S_ISREG(present.st_mode))
         {
@@ -71,24 +72,28 @@ cMacFileSharer::eShareOutcome cMacFileSharer::ShareFile(const char* path, QQuick
         QFile in(source);
         if (!in.open(QIODevice::ReadOnly))
             return eShareOutcome::NotShared;
-        // Written beside the target and renamed over it: never a torn copy.
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly))
+        // Written beside the target, synced and renamed over it: never a
+        // torn copy, and a copy whose sync failed is no copy.
+        cStagedFile out(target);
+        if (!out.Open())
             return eShareOutcome::NotShared;
         char block[65536];
         for (;;)
         {
             const qint64 n = in.read(block, sizeof block);
-            if (n < 0 || (n > 0 && out.write(block, n) != n))
+            if (n < 0 || (n > 0 && !out.Write(block, n)))
             {
-                out.cancelWriting();
+                qWarning("ShareFile Cannot %s %s", n < 0 ? "read" : out.FailedCall(), qPrintable(target));
                 return eShareOutcome::NotShared;
             }
             if (n == 0)
                 break;
         }
-        if (!out.commit())
+        if (out.Commit() != 0)
+        {
+            qWarning("ShareFile Cannot %s %s", out.FailedCall(), qPrintable(target));
             return eShareOutcome::NotShared;
+        }
     }
     return OpenShareFolder() ? eShareOutcome::Opened : eShareOutcome::NoLauncher;
 }

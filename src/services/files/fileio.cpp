@@ -1,6 +1,7 @@
 #include "services/files/fileio.h"
 
 #include "platform/rename/exchange.h"
+#include "platform/rename/stagedfile.h"
 #include "platform/volumes/volumemonitor.h"
 #include "protocol/wire/log.h"
 
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <sys/stat.h>
@@ -154,42 +154,23 @@ int cFileIO::SaveToFile(QByteArray& data, QString path)
 {
     if (!tUnsyncedFolder.isEmpty() && QFileInfo(path).absolutePath() == tUnsyncedFolder)
         return SaveUnsynced(data, path);
-    // QSaveFile writes a temporary file beside the target and renames it over
-    // the target only on commit; on any failure the old content stays.
-    QSaveFile file(path);
-    const QByteArray name = path.toLatin1();
-    if (!file.open(QIODevice::WriteOnly))
+    // Written beside the target, synced and renamed over it, every call
+    // checked: on any failure the old content stays.
+    cStagedFile file(path);
+    int result = 0;
+    if (!file.Open())
+        result = -1;
+    else if (!file.Write(data))
+        result = -2;
+    else
+        result = file.Commit();
+    if (result != 0)
     {
-        // QSaveFile words some refusals of its own ("Existing file ... is
-        // not writable"): the system's reason says more.
-        const QString why = WhyNotWritable(path);
-        if (why.isEmpty())
-            RecordFailure(file);
-        else
-            SetLastFailure(why);
-        LOG_ERROR("%s Cannot %s file: %s", "SaveToFile", "open", name.constData());
-        return -1;
+        errno = file.Error();
+        SetLastFailure();
+        LOG_ERROR("%s Cannot %s file: %s", "SaveToFile", file.FailedCall(), path.toLatin1().constData());
     }
-    // A short write is a failed write too (a full disk, a size limit): the
-    // save file would otherwise commit the truncated content.  The write is
-    // buffered, so the disk's answer comes with the flush, which must be
-    // asked for here: commit() flushes too but takes a failed flush for a
-    // success, and a full disk would leave an empty file in the old one's
-    // place.
-    if (file.write(data) != data.size() || !file.flush() || file.error() != QFileDevice::NoError)
-    {
-        RecordFailure(file);
-        LOG_ERROR("%s Cannot %s file: %s", "SaveToFile", "write", name.constData());
-        file.cancelWriting();
-        return -2;
-    }
-    if (!file.commit())
-    {
-        RecordFailure(file);
-        LOG_ERROR("%s Cannot %s file: %s", "SaveToFile", "commit", name.constData());
-        return -3;
-    }
-    return 0;
+    return result;
 }
 
 int cFileIO::SaveToFileInFolder(QByteArray& data, QString folder, QString name)
@@ -412,12 +393,34 @@ bool cFileIO::CopyDirectory(QString source, QString destination, int verifyMode)
     bool copied = false;
     {
         // The staging folder is ours and renamed into place whole: its
-        // files need no sync of their own, as a plain copy has none.
+        // files are synced together before that, not one by one.
         const cUnsyncedWrites unsynced(staging);
         copied = CopyFiles(source, staging, verifyMode);
     }
+    // Its files and names on the disk before it takes the destination's
+    // name (the copy may be all that is left once the originals go), and
+    // that name after.
+    const auto synced = [&staging]
+    {
+        for (const QString& name : QDir(staging).entryList(QDir::Files | QDir::Hidden))
+            if (!cStagedFile::SyncFile(staging + '/' + name))
+                return false;
+        return cStagedFile::SyncFolder(staging);
+    };
+    if (copied && !synced())
+    {
+        SetLastFailure();
+        LOG_ERROR("%s Cannot sync %s", "CopyDirectory", destination.toLatin1().constData());
+        copied = false;
+    }
     if (copied && QDir().rename(staging, destination))
-        return true;
+    {
+        if (cStagedFile::SyncFolder(QFileInfo(destination).absolutePath()))
+            return true;
+        SetLastFailure();
+        LOG_ERROR("%s Cannot sync the folder of %s", "CopyDirectory", destination.toLatin1().constData());
+        return false;
+    }
     QDir(staging).removeRecursively();
     return false;
 }
@@ -593,8 +596,8 @@ void cFileIO::revealInFileBrowser(QString path) { revealInFileBrowser(path, fals
 
 bool cFileIO::IsSaveFileTemporary(const QString& name, const QString& target)
 {
-    // QSaveFile names its temporary file after the target with ".XXXXXX"
-    // appended, each X replaced by a letter (A-Z, a-z).
+    // A staged save (cStagedFile) names its temporary file after the target
+    // with ".XXXXXX" appended, each X replaced by a letter (A-Z, a-z).
     if (name.size() != target.size() + 7 || !name.startsWith(target) || name.at(target.size()) != QLatin1Char('.'))
         return false;
     for (qsizetype i = target.size() + 1; i < name.size(); ++i)

@@ -56,9 +56,11 @@ public:
     // not exist) cannot be written, in the system's words; "" when it can.
     static QString WhyNotWritable(const QString& path);
 
-    // 0; -1 open failed; -2 write failed; -3 commit failed.  The file at path
-    // is replaced only by a complete new content (written beside it, synced,
-    // renamed over it) - except in the folder of an unsynced-writes scope.
+    // 0; -1 open failed; -2 write, sync or close failed; -3 the rename or the
+    // folder's sync after it failed.  The file at path is replaced only by a
+    // complete new content (cStagedFile: written beside it, synced, renamed
+    // over it, its folder synced, every call checked) - except in the folder
+    // of an unsynced-writes scope.
     static int SaveToFile(QByteArray& data, QString path);
 
     // While it lives, SaveToFile on this thread writes the files directly
@@ -118,13 +120,13 @@ public:
     // starts with (".CurrentShow-import-" for "CurrentShow" and "import").
     static QString StagingPrefix(const QString& target, const QString& kind);
     // Removes what a kill left in `folder` beside the files the application
-    // writes there: QSaveFile's temporaries ("NAME.xxxxxx", six letters, for a
+    // writes there: a staged save's temporaries ("NAME.xxxxxx", six letters, for a
     // NAME matching one of `targets`, wildcards) and staging files matching
     // one of `staging` (wildcards, ".*.zip-*").  Only regular files of exactly
     // those forms go, never a link or anything else; each removal is logged.
     // Answers how many went.
     static int RemoveSaveLeftovers(const QString& folder, const QStringList& targets, const QStringList& staging = {});
-    // Whether `name` is the temporary QSaveFile writes beside `target`.
+    // Whether `name` is the temporary a staged save writes beside `target`.
     static bool IsSaveFileTemporary(const QString& name, const QString& target);
     static QString GetCurrentShowDirectory();
     static QString GetAppLocalDataPath();

@@ -3,6 +3,7 @@
 #include "listmodels/menus/menumodel.h"
 #include "protocol/wire/log.h"
 #include "services/host/appidentity.h"
+#include "services/settings/preferencestore.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -51,11 +52,8 @@ QList<QRect> AvailableScreenAreas()
 
 bool IsValidBoxId(int id) { return id == 1 || id == 2 || id == 3 || id == 7; }
 
-void WriteKey(const QString& key, const QVariant& value)
-{
-    QSettings store;
-    store.setValue(key, value);
-}
+// The store tells the user of a failure; the value applies all the same.
+bool WriteKey(const QString& key, const QVariant& value) { return PreferenceStore::Save(key, {{key, value}}); }
 
 QWindow* FirstWindow()
 {
@@ -117,7 +115,7 @@ cPersistentLocalSettings::~cPersistentLocalSettings()
     QDataStream stream(&geometry, QIODevice::WriteOnly);
     stream << qint32(mWindowX) << qint32(mWindowY) << qint32(mWindowWidth) << qint32(mWindowHeight)
            << qint32(mWindowState);
-    WriteKey(QStringLiteral("WindowGeometry"), geometry);
+    PreferenceStore::SaveAtExit(QStringLiteral("WindowGeometry"), geometry);
 
     QMutexLocker lock(&gInstanceMutex);
     if (gInstance == this)
@@ -136,7 +134,8 @@ void cPersistentLocalSettings::setOfflineBoxID(int id)
     if (id == mOfflineBoxId)
         return;
     mOfflineBoxId = id;
-    WriteKey(QStringLiteral("OfflineBoxID"), id);
+    if (!WriteKey(QStringLiteral("OfflineBoxID"), id))
+        LOG_ERROR("%s(%d) applies until the application quits", "setOfflineBoxID", id);
     emit offlineBoxIDChanged();
 }
 
@@ -145,7 +144,8 @@ void cPersistentLocalSettings::setShowTips(bool show)
     if (show == mShowTips)
         return;
     mShowTips = show;
-    WriteKey(QStringLiteral("ShowTips"), show);
+    if (!WriteKey(QStringLiteral("ShowTips"), show))
+        LOG_ERROR("%s(%d) applies until the application quits", "setShowTips", int(show));
     if (show)
         setShowTipCount(3);
     emit showTipsChanged();
@@ -156,7 +156,8 @@ void cPersistentLocalSettings::setShowTipCount(int count)
     mShowTipCount = count;
     if (count <= 0)
         setShowTips(false);
-    WriteKey(QStringLiteral("ShowTipCounter"), count);
+    if (!WriteKey(QStringLiteral("ShowTipCounter"), count))
+        LOG_ERROR("%s(%d) applies until the application quits", "setShowTipCount", count);
     emit showTipCountChanged();
 }
 
@@ -318,32 +319,33 @@ void cPersistentLocalSettings::ReloadAll()
 
 void cPersistentLocalSettings::resetSettings(bool ReInit)
 {
-    QSettings().clear();
+    // Nothing of the store changes when the empty one cannot be written
+    // (the user is told); the values in memory are then reloaded unchanged.
+    if (!PreferenceStore::Replace({}, QStringLiteral("The preferences were not reset")))
+        LOG_ERROR("%s The preferences were not reset", "resetSettings");
     if (ReInit)
         ReloadAll();
     m_eulaAccepted->setValue(true);
 }
 
-void cPersistentLocalSettings::storeCustomStrip(short number, const QString& name, short typeId,
+bool cPersistentLocalSettings::storeCustomStrip(short number, const QString& name, short typeId,
                                                 const QList<QPair<short, short>>& channels)
 {
-    QSettings store;
-    store.beginGroup(QStringLiteral("CustomStrip"));
-    store.beginGroup(QString::number(number));
-    store.setValue(QStringLiteral("Name"), name);
-    store.setValue(QStringLiteral("TypeId"), int(typeId));
-    store.setValue(QStringLiteral("Size"), int(channels.size()));
-    store.setValue(QStringLiteral("Version"), QString::fromLatin1(kVersionText));
-    store.beginWriteArray(QStringLiteral("Channels"), int(channels.size()));
+    // The strip in one write, as the store's groups and array lay it out
+    // (an earlier, longer list's elements stay beyond the new count).
+    const QString group = QStringLiteral("CustomStrip/") + QString::number(number) + QLatin1Char('/');
+    QVariantMap keys{{group + QStringLiteral("Name"), name},
+                     {group + QStringLiteral("TypeId"), int(typeId)},
+                     {group + QStringLiteral("Size"), int(channels.size())},
+                     {group + QStringLiteral("Version"), QString::fromLatin1(kVersionText)},
+                     {group + QStringLiteral("Channels/size"), int(channels.size())}};
     for (int i = 0; i < channels.size(); ++i)
     {
-        store.setArrayIndex(i);
-        store.setValue(QStringLiteral("UIChannelType"), int(channels[i].first));
-        store.setValue(QStringLiteral("ChannelIndex"), int(channels[i].second));
+        const QString element = group + QStringLiteral("Channels/") + QString::number(i + 1) + QLatin1Char('/');
+        keys.insert(element + QStringLiteral("UIChannelType"), int(channels[i].first));
+        keys.insert(element + QStringLiteral("ChannelIndex"), int(channels[i].second));
     }
-    store.endArray();
-    store.endGroup();
-    store.endGroup();
+    return PreferenceStore::Save(QStringLiteral("Custom strip ") + QString::number(number), keys);
 }
 
 bool cPersistentLocalSettings::retrieveCustomStrip(short number, QString& name, short& typeId,

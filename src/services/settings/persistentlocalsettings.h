@@ -111,7 +111,8 @@ public:
     // is the default size.  With no screen the default geometry.
     static QRect FitWindowGeometry(qint64 x, qint64 y, qint64 width, qint64 height, const QList<QRect>& screens);
 
-    void storeCustomStrip(short number, const QString& name, short typeId, const QList<QPair<short, short>>& channels);
+    // false when the store could not save it (the user is told).
+    bool storeCustomStrip(short number, const QString& name, short typeId, const QList<QPair<short, short>>& channels);
     bool retrieveCustomStrip(short number, QString& name, short& typeId, QList<QPair<short, short>>& channels);
 
     // Release stores: version packed as major | minor << 8 | patch << 16.

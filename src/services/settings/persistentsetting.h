@@ -25,8 +25,9 @@ signals:
     void valueChanged();
 
 protected:
-    // Opens the store, sets the one key and closes it again.
-    void Write(const QVariant& value) const;
+    // Writes the one key into the store (PreferenceStore): false when it
+    // could not be saved (the user is told, the value applies in memory).
+    [[nodiscard]] bool Write(const QVariant& value) const;
     QVariant Read(const QVariant& fallback) const;
 
 private:
@@ -50,7 +51,10 @@ public:
         if (value == mValue)
             return;
         mValue = value;
-        Write(QVariant::fromValue(mValue));
+        // A value the store could not save (the user is told there) applies
+        // until the application quits.
+        if (!Write(QVariant::fromValue(mValue)))
+            mUnsaved = true;
         emit valueChanged();
     }
 
@@ -64,9 +68,13 @@ public:
             emit valueChanged();
     }
 
+    // Whether a change of this session could not be saved.
+    bool unsaved() const { return mUnsaved; }
+
 private:
     T mValue;
     T mDefault;
+    bool mUnsaved = false;
 };
 
 class cPersistentSettingBool : public cPersistentSettingValue<bool>

@@ -1,9 +1,11 @@
 // The import of an earlier release's preferences and working copy.
 #include "listmodels/menus/menumodel.h"
+#include "platform/rename/stagedfile.h"
 #include "protocol/wire/log.h"
 #include "services/files/errorroute.h"
 #include "services/files/fileio.h"
 #include "services/settings/persistentlocalsettings.h"
+#include "services/settings/preferencestore.h"
 #include "services/settings/settingsupdaters.h"
 
 #include <QCoreApplication>
@@ -136,15 +138,8 @@ bool cPersistentLocalSettings::upgradeSettingsFromVersion(QString SettingsString
     }
 
     ImportWorkingCopy(SettingsString);
-    {
-        QSettings current;
-        current.clear();
-        for (auto it = store.cbegin(); it != store.cend(); ++it)
-            current.setValue(it.key(), it.value());
-        current.sync();
-        if (current.status() != QSettings::NoError)
-            LOG_ERROR("%s: the imported preferences could not be written", "upgradeSettingsFromVersion");
-    }
+    if (!PreferenceStore::Replace(store, QStringLiteral("The imported preferences were not saved")))
+        LOG_ERROR("%s: the imported preferences could not be written", "upgradeSettingsFromVersion");
     ReloadAll();
     return true;
 }
@@ -180,8 +175,9 @@ void cPersistentLocalSettings::ImportWorkingCopy(const QString& SettingsString)
     const QString target = data + QStringLiteral("/CurrentShow");
     QDir().mkpath(data);
     QTemporaryDir staging(cFileIO::StagingPrefix(target, QStringLiteral("import")) + QStringLiteral("XXXXXX"));
+    // The swap is on the disk once the folder holding it is synced.
     const bool done = staging.isValid() && cFileIO::CopyDirectory(source, staging.path(), 2) &&
-                      cFileIO::ReplaceDirectory(staging.path(), target);
+                      cFileIO::ReplaceDirectory(staging.path(), target) && cStagedFile::SyncFolder(data);
     if (!done)
     {
         LOG_ERROR("Error copying previous version show data, Directory exists but failed to copy");

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include "platform/rename/stagedfile.h"
 #include "protocol/wire/log.h"
 
 namespace
@@ -148,10 +149,18 @@ void cZipHelper::ZipDirectory(const QString& source, const QString& zipPath, con
         LOG_ERROR("%s Failed to write zip: %s", "ZipDirectory", reason.toUtf8().constData());
         Fail(QStringLiteral("Failed to write zip: ") + reason);
     }
-    if (::rename(QFile::encodeName(staging).constData(), QFile::encodeName(zipPath).constData()) != 0)
+    // On the disk before it takes the archive's name, and the name after.
+    if (!cStagedFile::SyncFile(staging) ||
+        ::rename(QFile::encodeName(staging).constData(), QFile::encodeName(zipPath).constData()) != 0)
     {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(staging);
+        LOG_ERROR("%s Failed to write zip: %s", "ZipDirectory", reason.toUtf8().constData());
+        Fail(QStringLiteral("Failed to write zip: ") + reason);
+    }
+    if (!cStagedFile::SyncFolder(QFileInfo(zipPath).absolutePath()))
+    {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         LOG_ERROR("%s Failed to write zip: %s", "ZipDirectory", reason.toUtf8().constData());
         Fail(QStringLiteral("Failed to write zip: ") + reason);
     }

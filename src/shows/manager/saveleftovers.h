@@ -1,5 +1,5 @@
 // What a kill in the middle of a save leaves beside the files the
-// application writes: QSaveFile's temporary ("SCENE002.DAT.XTQvlU") when
+// application writes: a staged save's temporary ("SCENE002.DAT.XTQvlU") when
 // killed before its rename, an export's staging archive (".ShowB.zip-...")
 // when killed while writing.  The file itself is always whole (old or new);
 // these are removed when the show manager is built, and nothing else is.
@@ -14,7 +14,7 @@ struct sSaveFolders
     QString scenes;       // "SCENES"
     QString library;      // "LIBRARY"
     QString share;        // the private share folder of exports
-    QString preferences;  // the preferences file (QSettings)
+    QString preferences;  // the preferences file (PreferenceStore)
 };
 
 // Removes the leftovers of every folder given (an empty path is skipped);

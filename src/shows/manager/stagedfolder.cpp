@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/rename/stagedfile.h"
 #include "protocol/wire/log.h"
 #include "services/files/fileio.h"
 
@@ -139,22 +140,25 @@ bool cStagedFolder::Commit()
         return false;
     }
     mCommitted = true;
-    Sync(QFileInfo(mTarget).absolutePath());
+    // The swap itself is durable only once the parent folder is synced: a
+    // failed sync is a failed save (the new folder is in place, but may not
+    // be on the disk).
+    const bool synced = Sync(QFileInfo(mTarget).absolutePath());
+    if (!synced)
+    {
+        cFileIO::SetLastFailure();
+        LOG_ERROR("%s Cannot sync the folder of: %s", "cStagedFolder", mTarget.toLatin1().constData());
+    }
     // The old folder, under a hidden name now, goes meanwhile (or at the
     // next start when the process ends first).
     if (!retired.isEmpty())
         Discard(retired);
-    return true;
+    return synced;
 }
 
 bool cStagedFolder::Sync(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    return QFileInfo(path).isDir() ? cStagedFile::SyncFolder(path) : cStagedFile::SyncFile(path);
 }
 
 bool cStagedFolder::SyncFiles(const QString& folder, const QSet<QString>& skip)
@@ -229,8 +233,12 @@ bool cStagedFolder::RemoveFolder(const QString& target)
     }
     if (QDir(aside).removeRecursively())
     {
-        Sync(QFileInfo(clean).absolutePath());
-        return true;
+        // Gone for good only once its parent folder is synced.
+        if (Sync(QFileInfo(clean).absolutePath()))
+            return true;
+        cFileIO::SetLastFailure();
+        LOG_ERROR("%s Cannot sync the folder of: %s", "RemoveFolder", clean.toLatin1().constData());
+        return false;
     }
     cFileIO::SetLastFailure();
     // Put back what is left, so that the show is what the list says.

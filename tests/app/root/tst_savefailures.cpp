@@ -3,7 +3,8 @@
 // working copy, the working folder with SHOWS, SCENES and LIBRARY, the
 // temporary folder with the exports) lie on a small memory file system of
 // the test's own, in a private mount namespace, filled to the last byte or
-// mounted read-only for each case.  The application runs offline with the
+// mounted read-only for each case, or with its syncs failing (the failcall
+// library preloaded).  The application runs offline with the
 // main document.  Each save must end with a message naming what was not
 // saved and why, every file on disk exactly as before, the user's work
 // still live, and no text claiming success.  Then the quit: a window closed
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <dlfcn.h>
 
 #include "app/root/connectioninterface.h"
 #include "app/shell/application.h"
@@ -37,6 +39,29 @@
 namespace
 {
 using namespace LiveShowFixture;
+
+// The failures the preloaded failcall library made so far; -1 without it.
+long FailuresMade()
+{
+    using tCount = unsigned long (*)();
+    const auto count = reinterpret_cast<tCount>(::dlsym(RTLD_DEFAULT, "norvik_failcall_failures"));
+    return count ? long(count()) : -1;
+}
+
+// Every sync of a file or folder under `pattern` fails with EIO from now on.
+void FailSyncs(const QString& pattern)
+{
+    qputenv("NORVIK_FAILCALL", "fsync,fdatasync");
+    qputenv("NORVIK_FAILCALL_PATH", QFile::encodeName(pattern));
+    qputenv("NORVIK_FAILCALL_ERRNO", "EIO");
+}
+
+void StopFailing()
+{
+    qunsetenv("NORVIK_FAILCALL");
+    qunsetenv("NORVIK_FAILCALL_PATH");
+    qunsetenv("NORVIK_FAILCALL_ERRNO");
+}
 
 QString LibraryName(int slot)
 {
@@ -202,6 +227,7 @@ private slots:
     }
     void cleanup()
     {
+        StopFailing();
         if (!mDisk)
             return;
         QVERIFY(mDisk->SetReadOnly(false));
@@ -215,7 +241,8 @@ private slots:
     {
         QTest::addColumn<QString>("save");
         QTest::addColumn<bool>("readOnly");
-        QTest::addColumn<QString>("text");  // %1: the system's reason
+        QTest::addColumn<bool>("failSync");  // the file's sync fails (EIO), with room on the disk
+        QTest::addColumn<QString>("text");   // %1: the system's reason
 
         const struct
         {
@@ -252,26 +279,37 @@ private slots:
         for (const auto& save : saves)
         {
             QTest::addRow("%s, full", save.save)
-                << QString(save.save) << false << QString(save.text).arg("No space left on device");
+                << QString(save.save) << false << false << QString(save.text).arg("No space left on device");
             QTest::addRow("%s, read-only", save.save)
-                << QString(save.save) << true << QString(save.text).arg("Read-only file system");
+                << QString(save.save) << true << false << QString(save.text).arg("Read-only file system");
         }
+        // A write the disk took but could not sync (a write-back error) is
+        // no save either: the single files of the show, its scenes and
+        // libraries, and the preferences.
+        const QStringList syncing{"rename show",       "store scene",        "scene to SCENES", "store library",
+                                  "overwrite library", "library to LIBRARY", "preference"};
+        for (const auto& save : saves)
+            if (syncing.contains(save.save))
+                QTest::addRow("%s, sync fails", save.save)
+                    << QString(save.save) << false << true << QString(save.text).arg("Input/output error");
         // A deletion needs no room: only a read-only disk stops it.
         QTest::addRow("delete library, read-only")
-            << QString("delete library") << true
+            << QString("delete library") << true << false
             << QString("Library 2 was not deleted from the working copy: Read-only file system. It is gone from "
                        "the editor; the working copy keeps its file.");
         QTest::addRow("delete LIBRARY file, read-only")
-            << QString("delete LIBRARY file") << true
+            << QString("delete LIBRARY file") << true << false
             << QString("Library \"Vocal EQ\" was not deleted: Read-only file system.");
     }
     void failedSaveChangesNothingAndSaysWhy()
     {
         QFETCH(QString, save);
         QFETCH(bool, readOnly);
+        QFETCH(bool, failSync);
         QFETCH(QString, text);
         if (!mDisk)
             QSKIP("No small disk");
+        QVERIFY2(FailuresMade() >= 0, "the failcall library is not preloaded");
         QVERIFY(Row("Stored") >= 0);
         Shows()->shows()->setCurrentIndex(Row("Stored"));
         ReadAlerts();
@@ -285,8 +323,11 @@ private slots:
         SceneFiles()->RebuildStorageSceneModelAtPath(Work() + "/SCENES", false);
         const QMap<QString, QByteArray> files = Files();
         const QMap<QString, QByteArray> live = LiveShow();
+        const long failures = FailuresMade();
         if (readOnly)
             QTRY_VERIFY(mDisk->SetReadOnly(true));
+        else if (failSync)
+            FailSyncs(mStore.path() + "/*");
         else
             QVERIFY(mDisk->FillTo(0));
 
@@ -353,6 +394,13 @@ private slots:
             const bool wanted = !metering->value();
             metering->setValue(wanted);
             QCOMPARE(metering->value(), wanted);  // it applies
+        }
+
+        if (failSync)
+        {
+            // The working copy's save may come a moment later.
+            QTRY_VERIFY(FailuresMade() > failures);
+            StopFailing();
         }
 
         if (onShowsPage)

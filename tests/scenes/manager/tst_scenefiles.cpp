@@ -257,7 +257,7 @@ private slots:
         QVERIFY(!m()->SaveLocalSceneToPath(Scenes() + "/", 2, 0));
         QVERIFY(!m()->copyLocalToWorking(2));
         QCOMPARE(m()->storageSceneMenuModel()->items()->count(), 0);
-        QCOMPARE(errors.all(), QStringList{"Copy to Working|Scene 3 was not saved: Filename refers to a directory. "
+        QCOMPARE(errors.all(), QStringList{"Copy to Working|Scene 3 was not saved: Is a directory. "
                                            "The scene files were kept as they were."});
         QVERIFY(log.contains("SaveLocalSceneToPath Failed to save scene:"));
     }

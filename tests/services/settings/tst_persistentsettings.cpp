@@ -2,8 +2,10 @@
 #include "support/logcapture.h"
 
 #include "services/settings/persistentlocalsettings.h"
+#include "services/settings/preferencestore.h"
 
 #include <QDataStream>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -520,6 +522,98 @@ private slots:
         QCOMPARE(channels.size(), 0);
 
         QVERIFY(!s->retrieveCustomStrip(4, name, typeId, channels));
+    }
+
+    // The store's file as QSettings writes it (the text below is what it
+    // wrote for these values), so that the preferences of earlier and later
+    // releases read the same; and QSettings reads every value back.
+    void storeTextIsWhatQSettingsWrites()
+    {
+        NORVIK_SCENARIO();
+        QByteArray geometry;
+        {
+            QDataStream stream(&geometry, QIODevice::WriteOnly);
+            stream << qint32(100) << qint32(-5) << qint32(1024) << qint32(768) << qint32(0);
+        }
+        const QVariantMap values{
+            {"EULAAccepted", true},
+            {"NumChannelsInTray", 8},
+            {"LastConnectedHost", QString("192.168.1.5")},
+            {"WorkingShowDir", QString::fromUtf8("/home/\xc3\xbc ser/a,b;c=d \"q\" \\x\t\n end ")},
+            {"Lead", QString(" lead")},
+            {"At", QString("@at")},
+            {"Empty", QString()},
+            {"Ctl", QString::fromUtf8("a\x01"
+                                      "b\x01"
+                                      "9z\x7f")},
+            {"Big", QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac\xe2\x82\xac")},
+            {"WindowGeometry", geometry},
+            {"List", QStringList{"a", "b c"}},
+            {"Dbl", 1.5},
+            {"general/x", 1},
+            {"Weird Key/a b%c", 2},
+            {"CustomStrip/2/Name", QString("Drums")},
+            {"CustomStrip/2/Channels/1/UIChannelType", 1},
+            {"CustomStrip/2/Channels/2/UIChannelType", 7},
+            {"CustomStrip/2/Channels/size", 2},
+        };
+        const QByteArray expected =
+            "[General]\n"
+            "At=@@at\n"
+            "Big=\xe6\x97\xa5\xe6\x9c\xac\xe2\x82\xac\n"
+            "Ctl=a\\x1\\x62\\x1\\x39z\x7f\n"
+            "Dbl=1.5\n"
+            "EULAAccepted=true\n"
+            "Empty=\n"
+            "LastConnectedHost=192.168.1.5\n"
+            "Lead=\" lead\"\n"
+            "List=a, b c\n"
+            "NumChannelsInTray=8\n"
+            "WindowGeometry=@ByteArray(\\0\\0\\0\\x64\\xff\\xff\\xff\\xfb\\0\\0\\x4\\0\\0\\0\\x3\\0\\0"
+            "\\0\\0\\0)\n"
+            "WorkingShowDir=\"/home/\xc3\xbc ser/a,b;c=d \\\"q\\\" \\\\x\\t\\n end \"\n"
+            "\n"
+            "[CustomStrip]\n"
+            "2\\Channels\\1\\UIChannelType=1\n"
+            "2\\Channels\\2\\UIChannelType=7\n"
+            "2\\Channels\\size=2\n"
+            "2\\Name=Drums\n"
+            "\n"
+            "[Weird%20Key]\n"
+            "a%20b%25c=2\n"
+            "\n"
+            "[%General]\n"
+            "x=1\n";
+        QCOMPARE(PreferenceStore::Serialize(values), expected);
+
+        // Through the store, with a byte array of every byte and a value
+        // QSettings keeps as a variant.
+        QByteArray bytes;
+        for (int i = 0; i < 256; ++i)
+            bytes.append(char(i));
+        QVariantMap more = values;
+        more.remove("general/x");  // read back as "General/x"
+        more.insert("Bytes", bytes);
+        more.insert("When", QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58), Qt::UTC));
+        more.insert("Pair", QString::fromUtf8("\xf0\x9f\x8e\x9a, a fader"));
+        QVERIFY(PreferenceStore::Replace(more, "not saved"));
+        QSettings store(StorePath(), QSettings::IniFormat);
+        QCOMPARE(store.allKeys().size(), more.size());
+        for (auto it = more.cbegin(); it != more.cend(); ++it)
+        {
+            const QVariant read = store.value(it.key());
+            if (it.value().typeId() == QMetaType::QStringList)
+                QCOMPARE(read.toStringList(), it.value().toStringList());
+            else if (it.value().typeId() == QMetaType::QByteArray || it.value().typeId() == QMetaType::QDateTime)
+                QCOMPARE(read, it.value());
+            else
+                QCOMPARE(read.toString(), it.value().toString());
+        }
+        // Written again from what QSettings reads, the same text.
+        QVariantMap reread;
+        for (const QString& key : store.allKeys())
+            reread.insert(key, store.value(key));
+        QCOMPARE(PreferenceStore::Serialize(reread), StoreText());
     }
 
     void damagedCustomStrips_data()

@@ -280,10 +280,11 @@ private slots:
         QTest::addColumn<QString>("variable");
         QTest::addColumn<int>("rename");
         QTest::addColumn<bool>("exchange");
-        // With a swap in one step: the swap, the store's commit; without:
-        // the working copy aside, the import in its place, the commit.
+        // With a swap in one step: the copy's file put in place in the
+        // staging folder, the swap, the store's commit; without: the copy's
+        // file, the working copy aside, the import in its place, the commit.
         for (const bool exchange : {true, false})
-            for (int n = 1; n <= (exchange ? 2 : 3); ++n)
+            for (int n = 1; n <= (exchange ? 3 : 4); ++n)
                 for (const char* when : {"AT", "AFTER"})
                     QTest::addRow("%s_rename_%d%s", when, n, exchange ? "" : "_no_exchange")
                         << QStringLiteral("NORVIK_KILL_%1_RENAME").arg(QLatin1String(when)) << n << exchange;
@@ -322,7 +323,7 @@ private slots:
         // without exchange; otherwise it is whole, the old or the new.
         const QStringList files = QDir(DataFolder(kOurs) + "/CurrentShow").entryList(QDir::Files);
         QVERIFY2(files == QStringList{"OLD.DAT"} || files == QStringList{"NVDATA.DAT"} ||
-                     (!exchange && rename == (variable.contains("AFTER") ? 1 : 2) && files.isEmpty()),
+                     (!exchange && rename == (variable.contains("AFTER") ? 2 : 3) && files.isEmpty()),
                  qPrintable(files.join(',')));
 
         // The next start.

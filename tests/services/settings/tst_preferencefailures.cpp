@@ -1,0 +1,208 @@
+// The preferences file when its write fails for real: on a small memory file
+// system of the test's own filled to the last byte (a private mount
+// namespace), and with the sync or the rename of the file failing (the
+// failcall library preloaded).  The earlier file stays byte for byte, no
+// temporary is left beside it, the user is told once which preference was
+// not saved and why, and the next change once there is room saves every
+// preference.  Then the same store killed in the middle of its saves: always
+// the old file or the new one, whole.
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSettings>
+#include <QTest>
+#include <dlfcn.h>
+
+#include "services/files/errorroute.h"
+#include "services/settings/persistentlocalsettings.h"
+#include "support/crashsave.h"
+#include "support/memoryfolder.h"
+#include "support/splitmain.h"
+
+namespace
+{
+QStringList gReports;
+
+void Record(const QString& title, const QString& text) { gReports << title + QStringLiteral(": ") + text; }
+
+// The failures the preloaded library made so far; -1 without it.
+long FailuresMade()
+{
+    using tCount = unsigned long (*)();
+    const auto count = reinterpret_cast<tCount>(::dlsym(RTLD_DEFAULT, "norvik_failcall_failures"));
+    return count ? long(count()) : -1;
+}
+
+QString Folder() { return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Tandrel"); }
+QString StorePath() { return Folder() + QStringLiteral("/KX-Norvik V1.6.1 - Rev. 92418.conf"); }
+
+QByteArray StoreText()
+{
+    QFile file(StorePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+}
+
+QStringList FolderEntries() { return QDir(Folder()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+
+// The preferences a user has made: the last console, tips off, a custom
+// strip, the offline model.
+void MakePreferences()
+{
+    cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+    s->eulaAccepted()->setValue(true);
+    s->lastConnectedHost()->setValue(QStringLiteral("10.0.0.7"));
+    s->setShowTips(false);
+    s->setOfflineBoxID(7);
+    s->storeCustomStrip(2, QStringLiteral("Drums"), 1, {{0, 4}, {0, 5}});
+}
+
+// What the next start reads.
+void CheckPreferences()
+{
+    QSettings store(StorePath(), QSettings::IniFormat);
+    QCOMPARE(store.value("EULAAccepted").toString(), QString("true"));
+    QCOMPARE(store.value("LastConnectedHost").toString(), QString("10.0.0.7"));
+    QCOMPARE(store.value("ShowTips").toString(), QString("false"));
+    QCOMPARE(store.value("OfflineBoxID").toInt(), 7);
+    QCOMPARE(store.value("CustomStrip/2/Name").toString(), QString("Drums"));
+    QCOMPARE(store.value("CustomStrip/2/Channels/size").toInt(), 2);
+    QCOMPARE(store.value("CustomStrip/2/Channels/2/ChannelIndex").toInt(), 5);
+}
+}  // namespace
+
+class tst_preferencefailures : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir mRoot;
+    std::unique_ptr<MemoryFolder::SmallFileSystem> mDisk;
+
+private slots:
+    void initTestCase()
+    {
+        ErrorRoute::SetHandler(&Record);
+        if (CrashSave::InChild())
+        {
+            qputenv("XDG_CONFIG_HOME", CrashSave::Folder().toUtf8());
+            return;
+        }
+        QVERIFY(mRoot.isValid());
+        mDisk = std::make_unique<MemoryFolder::SmallFileSystem>(mRoot.path() + "/disk", 1 << 20);
+        qputenv("XDG_CONFIG_HOME", (mRoot.path() + "/disk/config").toUtf8());
+    }
+    void cleanup()
+    {
+        qunsetenv("NORVIK_FAILCALL");
+        qunsetenv("NORVIK_FAILCALL_PATH");
+        qunsetenv("NORVIK_FAILCALL_ERRNO");
+        if (mDisk)
+            mDisk->Unfill();
+    }
+
+    void failedWriteKeepsTheFileAndTellsOnce_data()
+    {
+        QTest::addColumn<QString>("failure");  // "full", or the call that fails
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full disk") << "full"
+                                   << "No space left on device";
+        QTest::newRow("file sync fails") << "fsync,fdatasync"
+                                         << "Input/output error";
+        QTest::newRow("rename fails") << "rename"
+                                      << "Input/output error";
+    }
+    void failedWriteKeepsTheFileAndTellsOnce()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, reason);
+        if (!mDisk->IsMounted())
+            QSKIP("Needs a private mount namespace (CTest runs this under unshare -m)");
+        QVERIFY2(FailuresMade() >= 0, "the failcall library is not preloaded");
+        QFile::remove(StorePath());
+        cPersistentLocalSettings::Instance()->resetSettings();
+        MakePreferences();
+        const QByteArray before = StoreText();
+        const QStringList entries = FolderEntries();
+        QVERIFY(before.contains("LastConnectedHost=10.0.0.7"));
+        gReports.clear();
+
+        const long failures = FailuresMade();
+        if (failure == "full")
+            QVERIFY(mDisk->FillTo(0));
+        else
+        {
+            qputenv("NORVIK_FAILCALL", failure.toLatin1());
+            qputenv("NORVIK_FAILCALL_PATH", "*/Tandrel/*");
+            qputenv("NORVIK_FAILCALL_ERRNO", "EIO");
+        }
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        s->offlineMetering()->setValue(true);
+        QCOMPARE(s->offlineMetering()->value(), true);  // it applies
+        // Two more changes: told once for all of them.
+        s->setShowTips(true);
+        QCOMPARE(s->storeCustomStrip(3, QStringLiteral("Keys"), 1, {{0, 9}}), false);
+        if (failure != "full")
+            QVERIFY(FailuresMade() > failures);
+        QCOMPARE(gReports,
+                 QStringList{QStringLiteral("Preferences: The preference \"OfflineMetering\" was not saved: ") +
+                             reason + QStringLiteral(". It applies until the application quits.")});
+        QCOMPARE(StoreText(), before);
+        QCOMPARE(FolderEntries(), entries);
+
+        // Room again: the next change saves all the file held and itself.
+        cleanup();
+        s->doubleClickMenu()->setValue(!s->doubleClickMenu()->value());
+        QCOMPARE(gReports.size(), 1);
+        CheckPreferences();
+        QCOMPARE(QSettings(StorePath(), QSettings::IniFormat).value("DoubleClickMenu").toBool(),
+                 s->doubleClickMenu()->value());
+    }
+
+    // Killed with SIGKILL while it changes preferences: the next start finds
+    // the file of one state or of the other, whole.
+    void killedMidSave()
+    {
+        if (CrashSave::InChild())
+        {
+            cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+            MakePreferences();
+            CrashSave::Ready();
+            for (int i = 0;; ++i)
+            {
+                const bool odd = (i & 1) != 0;
+                s->lastConnectedHost()->setValue(odd ? QStringLiteral("10.0.0.8") : QStringLiteral("10.0.0.7"));
+                s->storeCustomStrip(2, odd ? QStringLiteral("Drums B") : QStringLiteral("Drums"), 1, {{0, 4}, {0, 5}});
+            }
+        }
+        const auto folder = CrashSave::MakeFolder();
+        QVERIFY(folder->isValid());
+        const QString store = folder->path() + "/Tandrel/KX-Norvik V1.6.1 - Rev. 92418.conf";
+        const int kills = CrashSave::KillRepeatedly(
+            folder->path(), 10, 4242, 200,
+            [&]
+            {
+                QFile file(store);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                const QByteArray text = file.readAll();
+                // Every line of a whole file, whichever state it holds.
+                QVERIFY2(text.startsWith("[General]\n") && text.contains("EULAAccepted=true\n") &&
+                             text.contains("OfflineBoxID=7\n") && text.contains("ShowTips=false\n") &&
+                             (text.contains("LastConnectedHost=10.0.0.7\n") ||
+                              text.contains("LastConnectedHost=10.0.0.8\n")) &&
+                             text.contains("\n[CustomStrip]\n2\\Channels\\1\\ChannelIndex=4\n") &&
+                             text.endsWith("2\\Version=V1.6.1 - Rev. 92418\n"),
+                         text.constData());
+            });
+        QCOMPARE(kills, 10);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Tandrel"));
+    QCoreApplication::setApplicationName(QStringLiteral("KX-Norvik V1.6.1 - Rev. 92418"));
+    tst_preferencefailures test;
+    return QTest::qExec(&test, splitmain::Arguments(test, app.arguments()));
+}
+
+#include "tst_preferencefailures.moc"

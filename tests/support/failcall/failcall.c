@@ -1,0 +1,191 @@
+/* A call of the C library that fails on demand, for tests of what a save
+ * does when the disk refuses it (a sync after a write-back error, a rename,
+ * an unlink): preloaded into the test program (LD_PRELOAD, see
+ * norvik_preload_failcall in tests/support/CMakeLists.txt), it lets every
+ * call through until the environment asks otherwise.  Read at every call, so
+ * a test sets and clears them around the one save it means:
+ *
+ *   NORVIK_FAILCALL        calls to fail, comma separated: write, fsync,
+ *                          fdatasync, rename (rename, renameat, renameat2),
+ *                          unlink (unlink, unlinkat), rmdir
+ *   NORVIK_FAILCALL_PATH   a wildcard pattern (fnmatch, "*" crosses "/") the
+ *                          path must match: the file's or folder's path for
+ *                          write and the syncs (as /proc/self/fd tells it),
+ *                          either name for a rename
+ *   NORVIK_FAILCALL_ERRNO  the error: EIO, ENOSPC, EROFS, EACCES, EPERM,
+ *                          EBUSY or a number (EIO when unset)
+ *
+ * norvik_failcall_failures() counts the failures made, so that a test can
+ * tell that its failure really happened.  Plain C with no sanitizer of its
+ * own: it is also preloaded into the shell and the namespace tools CTest
+ * starts the test through.
+ */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+static unsigned long sFailures;
+
+unsigned long norvik_failcall_failures(void) { return __atomic_load_n(&sFailures, __ATOMIC_SEQ_CST); }
+
+static int ErrorWanted(void)
+{
+    const char* text = getenv("NORVIK_FAILCALL_ERRNO");
+    if (text == NULL || *text == '\0' || strcmp(text, "EIO") == 0)
+        return EIO;
+    static const struct
+    {
+        const char* name;
+        int value;
+    } kNames[] = {{"ENOSPC", ENOSPC}, {"EROFS", EROFS}, {"EACCES", EACCES}, {"EPERM", EPERM}, {"EBUSY", EBUSY}};
+    for (size_t i = 0; i < sizeof kNames / sizeof kNames[0]; ++i)
+        if (strcmp(text, kNames[i].name) == 0)
+            return kNames[i].value;
+    const int number = atoi(text);
+    return number > 0 ? number : EIO;
+}
+
+/* Whether `call` is listed. */
+static int CallWanted(const char* call)
+{
+    const char* list = getenv("NORVIK_FAILCALL");
+    if (list == NULL || *list == '\0')
+        return 0;
+    const size_t length = strlen(call);
+    for (const char* p = list; *p;)
+    {
+        const char* end = strchr(p, ',');
+        const size_t n = end ? (size_t)(end - p) : strlen(p);
+        if (n == length && strncmp(p, call, n) == 0)
+            return 1;
+        if (!end)
+            break;
+        p = end + 1;
+    }
+    return 0;
+}
+
+static int PathWanted(const char* path)
+{
+    const char* pattern = getenv("NORVIK_FAILCALL_PATH");
+    if (pattern == NULL || *pattern == '\0')
+        return 1;
+    return path != NULL && fnmatch(pattern, path, 0) == 0;
+}
+
+/* Fails the call (errno set, counted) when asked to: 1, else 0. */
+static int Failing(const char* call, const char* path, const char* other)
+{
+    if (!CallWanted(call) || !(PathWanted(path) || (other != NULL && PathWanted(other))))
+        return 0;
+    __atomic_add_fetch(&sFailures, 1, __ATOMIC_SEQ_CST);
+    errno = ErrorWanted();
+    return 1;
+}
+
+static int FdFailing(const char* call, int fd)
+{
+    if (!CallWanted(call))
+        return 0;
+    char link[64];
+    char path[4096];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const int saved = errno;
+    const ssize_t n = readlink(link, path, sizeof path - 1);
+    errno = saved;
+    if (n <= 0)
+        return 0;
+    path[n] = '\0';
+    return Failing(call, path, NULL);
+}
+
+/* The C library's own function, looked up once. */
+#define NEXT(name, ret, args)                       \
+    static ret(*next_##name) args;                  \
+    if (next_##name == NULL)                        \
+        next_##name = (ret(*) args)dlsym(RTLD_NEXT, #name);
+
+ssize_t write(int fd, const void* data, size_t size)
+{
+    NEXT(write, ssize_t, (int, const void*, size_t))
+    /* The standard streams never fail: the test's own output goes there. */
+    if (fd > 2 && FdFailing("write", fd))
+        return -1;
+    return next_write(fd, data, size);
+}
+
+int fsync(int fd)
+{
+    NEXT(fsync, int, (int))
+    if (FdFailing("fsync", fd))
+        return -1;
+    return next_fsync(fd);
+}
+
+int fdatasync(int fd)
+{
+    NEXT(fdatasync, int, (int))
+    if (FdFailing("fdatasync", fd))
+        return -1;
+    return next_fdatasync(fd);
+}
+
+int rename(const char* from, const char* to)
+{
+    NEXT(rename, int, (const char*, const char*))
+    if (Failing("rename", from, to))
+        return -1;
+    return next_rename(from, to);
+}
+
+int renameat(int fromDir, const char* from, int toDir, const char* to)
+{
+    NEXT(renameat, int, (int, const char*, int, const char*))
+    if (Failing("rename", from, to))
+        return -1;
+    return next_renameat(fromDir, from, toDir, to);
+}
+
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags)
+{
+    NEXT(renameat2, int, (int, const char*, int, const char*, unsigned int))
+    if (Failing("rename", from, to))
+        return -1;
+    if (next_renameat2 == NULL)
+    {
+        errno = ENOSYS;
+        return -1;
+    }
+    return next_renameat2(fromDir, from, toDir, to, flags);
+}
+
+int unlink(const char* path)
+{
+    NEXT(unlink, int, (const char*))
+    if (Failing("unlink", path, NULL))
+        return -1;
+    return next_unlink(path);
+}
+
+int unlinkat(int dir, const char* path, int flags)
+{
+    NEXT(unlinkat, int, (int, const char*, int))
+    if (Failing((flags & AT_REMOVEDIR) ? "rmdir" : "unlink", path, NULL))
+        return -1;
+    return next_unlinkat(dir, path, flags);
+}
+
+int rmdir(const char* path)
+{
+    NEXT(rmdir, int, (const char*))
+    if (Failing("rmdir", path, NULL))
+        return -1;
+    return next_rmdir(path);
+}
