@@ -205,7 +205,7 @@ private slots:
             << "Scene Delete|Scene 4 was not deleted from the working copy: Device or resource busy. It is gone from "
                "the editor; the working copy keeps its file.";
         QTest::newRow("scene file of SCENES")
-            << true << "Scene Delete|Scene \"Kept\" was not deleted: Device or resource busy.";
+            << true << "Scene Delete|Scene \"Scene 6\" was not deleted: Device or resource busy.";
     }
     void sceneDeleteThatFailsIsTold()
     {
