@@ -24,6 +24,7 @@
 #include "services/settings/persistentlocalsettings.h"
 #include "shows/manager/showmanager.h"
 #include "shows/manager/stagedfolder.h"
+#include "support/layoutcheck.h"
 #include "support/memoryfolder.h"
 
 namespace
@@ -189,6 +190,33 @@ private slots:
         QVERIFY(mWorld->Press("logoutButton"));
         ExpectAsked(kLogoutText, files, live);
         Shot("logout");
+        // The question whole at every standard size: its text and its three
+        // buttons in the window, side by side.  (The strict check would
+        // count the page under the panel as overlapping it.)
+        if (answer == "leaveCancel")
+        {
+            const QSize size = mWorld->Window()->size();
+            for (const QSize& at : layoutcheck::StandardSizes())
+            {
+                QVERIFY(layoutcheck::Resize(mWorld->Window(), at));
+                const QRectF window(QPointF(0, 0), QSizeF(at));
+                QList<QRectF> buttons;
+                for (const char* name :
+                     {"leavePanel/leaveRetry", "leavePanel/leaveWithoutSaving", "leavePanel/leaveCancel"})
+                {
+                    const QQuickItem* button = mWorld->Item(name);
+                    const QRectF rect = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+                    QVERIFY2(window.contains(rect), name);
+                    for (const QRectF& other : std::as_const(buttons))
+                        QVERIFY2(!other.intersects(rect), name);
+                    buttons << rect;
+                }
+                const QQuickItem* reason = mWorld->Item("leavePanel/leaveReason");
+                QVERIFY(!reason->property("truncated").toBool());
+                QVERIFY(window.contains(reason->mapRectToScene(QRectF(0, 0, reason->width(), reason->height()))));
+            }
+            QVERIFY(layoutcheck::Resize(mWorld->Window(), size));
+        }
         QVERIFY(mWorld->Press("leavePanel/leaveRetry"));
         ExpectAsked(kLogoutText, files, live);
 
