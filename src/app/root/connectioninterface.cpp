@@ -237,6 +237,8 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
 
 cConnectionInterface::~cConnectionInterface()
 {
+    // The check saves through this object's show manager.
+    mConnectionManager->normalConnection()->SetLeaveCheck({});
     if (cApplication::Session() == this)
         cApplication::SetSession(nullptr);
     {

@@ -1,8 +1,8 @@
 // What the application object and the services ask of the composition root
 // about the session: whether it is offline work with no sync running, saving
 // the live state or the whole show to the working copy of the current show,
-// and a new offline console model.  The composition root implements it and installs itself
-// while it lives; with none installed nobody is asked.
+// and a new offline console model.  The composition root implements it and
+// installs itself while it lives; with none installed nobody is asked.
 #pragma once
 
 #include <QString>
