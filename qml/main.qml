@@ -79,6 +79,43 @@ Window {
         quitSettled = true
         close()
     }
+    // Leaving the offline work (Log out, another console model) saves the
+    // show to the working copy first; a save that fails leaves everything as
+    // it is and asks: "Try again", "Leave without saving" or "Cancel".
+    // `leaving` is what the question is about: "logout" or "model".
+    property string leaving: ""
+    readonly property var editorSettings: root.menu.editorSettings
+    function askBeforeLeaving(what, why) {
+        leaving = what
+        leavePanel.show(why)
+    }
+    function retryLeaving() {
+        leavePanel.visible = false
+        if (leaving === "logout")
+            normal.disconnectFromHost()
+        else if (leaving === "model")
+            editorSettings.applyPendingOfflineBoxId()
+    }
+    function leaveWithoutSaving() {
+        leavePanel.visible = false
+        if (leaving === "logout")
+            normal.disconnectWithoutSaving()
+        else if (leaving === "model")
+            editorSettings.applyPendingOfflineBoxIdWithoutSaving()
+    }
+    function cancelLeaving() {
+        leavePanel.visible = false
+        if (leaving === "model")
+            editorSettings.cancelPendingOfflineBoxId()
+    }
+    Connections {
+        target: window.normal
+        function onLeaveRefusedSignal(reason) { window.askBeforeLeaving("logout", reason) }
+    }
+    Connections {
+        target: window.editorSettings
+        function onApplyRefusedSignal(reason) { window.askBeforeLeaving("model", reason) }
+    }
     onWidthChanged: updateScaling()
     onHeightChanged: updateScaling()
     function updateScaling() {
@@ -212,6 +249,19 @@ Window {
         anchors.fill: parent
         z: 100
         errorSource: window.root.application
+    }
+
+    QuitPanel {
+        id: leavePanel
+        objectName: "leavePanel"
+        anchors.fill: parent
+        z: 150
+        namePrefix: "leave"
+        withoutSavingText: "Leave without saving"
+        cancelable: true
+        onRetry: window.retryLeaving()
+        onQuitWithoutSaving: window.leaveWithoutSaving()
+        onCancel: window.cancelLeaving()
     }
 
     QuitPanel {

@@ -19,8 +19,9 @@ Rectangle {
     property QtObject connections: null
     property QtObject showManager: null
     property var ui: null
-    // The outcome of the last store.
+    // The outcome of the last store, and whether it failed.
     property string status: ""
+    property bool statusFailed: false
     // What the end of the link meant for a run under way ("" for none).
     property string cutText: ""
     // The model id of the offline show (the stored offline model; 0: not
@@ -202,7 +203,7 @@ Rectangle {
         visible: after.visible
         wrapMode: Text.Wrap
         text: page.status
-        color: Theme.textDim
+        color: page.statusFailed ? Theme.warning : Theme.textDim
         font.family: Theme.fontFamily
         font.pixelSize: Theme.fontNormal
     }
@@ -216,10 +217,16 @@ Rectangle {
             visible = true
             nameInput.forceActiveFocus()
         }
+        // A store that failed says why in the system's words, as the Shows
+        // page does, in the colour of a failure.
         function accept() {
             visible = false
             var result = page.showManager.saveCurrentShowToWorkingFolder(nameInput.text)
-            page.status = "Store: " + page.showManager.stringFromShowResult(result < 0 ? result : 0)
+            page.statusFailed = result < 0
+            if (result === ShowManager.CANNOT_WRITE && page.showManager.lastSaveFailure !== "")
+                page.status = "The show was not stored: " + page.showManager.lastSaveFailure + "."
+            else
+                page.status = "Store: " + page.showManager.stringFromShowResult(result < 0 ? result : 0)
         }
         visible: false
         anchors.fill: parent

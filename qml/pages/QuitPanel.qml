@@ -1,7 +1,11 @@
-// Over the whole window when the show could not be saved as the window
-// closes: why, then "Try again" (the save again, and the window closes once it
-// worked) or "Quit without saving" (the working copy on disk stays the last
-// one saved).  The focus is on Try again, the safe choice.
+// Over the whole window when the show could not be saved as the offline
+// work is left (the window closes, the user logs out, another console model
+// is applied): why, then "Try again" (the save again, and the step goes on
+// once it worked), the step without saving (the working copy on disk stays
+// the last one saved) and, where the step can be called off, "Cancel" (the
+// work stays live, nothing changes).  The focus is on Try again, the safe
+// choice.  The buttons' names start with `namePrefix` ("quitRetry",
+// "quitWithoutSaving", "quitCancel"; "quitReason" for the text).
 import QtQuick
 import controls
 
@@ -10,10 +14,16 @@ Rectangle {
 
     // Why the save failed.
     property string reason: ""
+    // The text of the step without saving.
+    property string withoutSavingText: "Quit without saving"
+    // "Cancel" is offered.
+    property bool cancelable: false
+    property string namePrefix: "quit"
 
     // The user's answers.
     signal retry()
     signal quitWithoutSaving()
+    signal cancel()
 
     function show(text) {
         reason = text
@@ -40,7 +50,7 @@ Rectangle {
             anchors.margins: Theme.spacing
             spacing: Theme.spacing
             Text {
-                objectName: "quitReason"
+                objectName: panel.namePrefix + "Reason"
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: panel.reason
@@ -53,7 +63,7 @@ Rectangle {
                 spacing: Theme.spacing
                 TextButton {
                     id: retryButton
-                    objectName: "quitRetry"
+                    objectName: panel.namePrefix + "Retry"
                     text: "Try again"
                     highlighted: true
                     KeyNavigation.tab: quitButton
@@ -61,10 +71,18 @@ Rectangle {
                 }
                 TextButton {
                     id: quitButton
-                    objectName: "quitWithoutSaving"
-                    text: "Quit without saving"
-                    KeyNavigation.tab: retryButton
+                    objectName: panel.namePrefix + "WithoutSaving"
+                    text: panel.withoutSavingText
+                    KeyNavigation.tab: panel.cancelable ? cancelButton : retryButton
                     onClicked: panel.quitWithoutSaving()
+                }
+                TextButton {
+                    id: cancelButton
+                    objectName: panel.namePrefix + "Cancel"
+                    visible: panel.cancelable
+                    text: "Cancel"
+                    KeyNavigation.tab: retryButton
+                    onClicked: panel.cancel()
                 }
             }
         }

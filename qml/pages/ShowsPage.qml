@@ -133,6 +133,16 @@ Rectangle {
         var result = manager.saveCurrentShowToWorkingFolder(name)
         report("Store", result < 0 ? result : 0)
     }
+    // A show whose files could not all be removed is gone all the same (the
+    // rest is hidden and goes at the next start): the page says why.
+    function deleteShow(name) {
+        var result = manager.deleteShow(row)
+        if (result === 0 && manager.lastSaveFailure !== "")
+            status = "\"" + name + "\" was deleted, but some of its files could not be removed: "
+                    + manager.lastSaveFailure + ". They will be removed at the next start."
+        else
+            report("Delete", result)
+    }
     function rename(name) {
         var result = manager.renameShow(name, row)
         if (result !== 0)
@@ -304,8 +314,10 @@ Rectangle {
                 width: parent.width
                 text: "Delete"
                 enabled: page.hasShow
-                onClicked: confirm.ask("Delete \"" + page.showName + "\"?",
-                                       function() { page.report("Delete", page.manager.deleteShow(page.row)) })
+                onClicked: {
+                    var name = page.showName
+                    confirm.ask("Delete \"" + name + "\"?", function() { page.deleteShow(name) })
+                }
             }
             TextButton {
                 id: shareButton

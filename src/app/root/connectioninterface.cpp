@@ -168,8 +168,16 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
     connect(mConnectionManager, &cConnectionManager::cleanupSignal, libraryHelper, &cKXLibraryQmlHelper::ResetSlot);
     mShowManager = new cShowManager(mSceneManager, mLibraryManager, mWorkingFSManager, this);
     connect(mConnectionManager, &cConnectionManager::cleanupSignal, mShowManager, &cShowManager::ResetBusySlot);
-    connect(mConnectionManager, &cConnectionManager::offlineModeDisconnectSignal, mShowManager,
-            &cShowManager::offlineModeDisconnectSlot);
+    // The offline editor is left only once its work is saved, or when the
+    // user chose to lose it.
+    mConnectionManager->normalConnection()->SetLeaveCheck(
+        [this]
+        {
+            const QString why = ArchiveBeforeLeaving();
+            return why.isEmpty() ? why
+                                 : QStringLiteral("The show could not be saved before logging out: ") + why +
+                                       QStringLiteral(". The working copy keeps the show as last saved.");
+        });
     connect(mConnectionManager, &cConnectionManager::offlineModeConnectedSignal, mShowManager,
             &cShowManager::offlineModeConnectedSlot);
     // A sync operation lives exactly as long as the editor-sync link it was
@@ -229,6 +237,8 @@ cConnectionInterface::cConnectionInterface(cNetworkConnection* network) : cConne
 
 cConnectionInterface::~cConnectionInterface()
 {
+    // The check saves through this object's show manager.
+    mConnectionManager->normalConnection()->SetLeaveCheck({});
     if (cApplication::Session() == this)
         cApplication::SetSession(nullptr);
     {
@@ -288,6 +298,13 @@ void cConnectionInterface::ArchiveCurrentState()
 {
     if (!mQuitSettled)
         mShowManager->archiveCurrentState();
+}
+
+QString cConnectionInterface::ArchiveBeforeLeaving()
+{
+    if (mQuitSettled || !IsOfflineSessionWithoutSync() || mShowManager->archiveCurrentShow() == cShowManager::SUCCESS)
+        return QString();
+    return mShowManager->lastSaveFailure();
 }
 
 QString cConnectionInterface::archiveBeforeQuit()

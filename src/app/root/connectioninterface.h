@@ -224,6 +224,12 @@ public:
     // (cShowManager::archiveCurrentState); nothing once the quit's archive
     // is settled.
     void ArchiveCurrentState() override;
+    // Working offline (no sync running), the whole live show to the working
+    // copy (cShowManager::archiveCurrentShow): "" when saved, else why not.
+    // "" with nothing to save (online, or the quit settled).  Logging out of
+    // the offline editor asks it first (the normal connection's leave
+    // check), as does a change of the offline model.
+    QString ArchiveBeforeLeaving() override;
     // cShowManager::SetOfflineBoxId.
     void SetOfflineBoxId(int boxId) override;
 

@@ -249,8 +249,14 @@ void cSceneManager::SaveLocalSceneFile(int slot)
 void cSceneManager::DeleteLocalSceneFile(int slot)
 {
     const QString path = LocalSceneFolder() + SceneFileName(slot);
-    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-        cFileIO::DeleteFile(path);
+    cFileIO::ClearLastFailure();
+    if ((QFileInfo::exists(path) || QFileInfo(path).isSymLink()) && cFileIO::DeleteFile(path) != 0)
+        // The scene is gone from the editor; its file would bring it back
+        // at the next start.
+        Report(QStringLiteral("Scene Delete"),
+               SceneNumberText(slot) + QStringLiteral(" was not deleted from the working copy: ") +
+                   cFileIO::LastFailure() +
+                   QStringLiteral(". It is gone from the editor; the working copy keeps its file."));
     if (cSceneMenuItem* element = SceneElement(slot))
         element->setSubtext(QString());
 }
@@ -483,8 +489,17 @@ void cSceneManager::deleteWorking(int DestWorkingIndex)
     if (!element)
         return;
     const QString folder = WorkingSceneFolder();
-    if (cFileIO::DeleteFile(folder + QLatin1Char('/') + SceneFileName(element->value())) == 0)
+    const QString path = folder + QLatin1Char('/') + SceneFileName(element->value());
+    cFileIO::ClearLastFailure();
+    if (cFileIO::DeleteFile(path) == 0)
+    {
         RebuildStorageSceneModelAtPath(folder, false);
+        return;
+    }
+    const QString why = QFileInfo::exists(path) || QFileInfo(path).isSymLink() ? cFileIO::LastFailure()
+                                                                               : QStringLiteral("The file is gone");
+    Report(QStringLiteral("Scene Delete"),
+           QStringLiteral("Scene \"") + element->buttonText() + QStringLiteral("\" was not deleted: ") + why + '.');
 }
 
 // ---------------------------------------------------------------------------

@@ -217,6 +217,25 @@ QString cConnectionStatus::nameFromIP(QString address)
 
 void cConnectionStatus::disconnectFromHost()
 {
+    // Leaving the offline editor saves its work first; a save that fails
+    // leaves the session as it is, and the user is asked.
+    if (mIsOffline && mLeaveCheck)
+    {
+        const QString why = mLeaveCheck();
+        if (!why.isEmpty())
+        {
+            LOG_ERROR("%s The offline work could not be saved: the session stays", "disconnectFromHost");
+            emit leaveRefusedSignal(why);
+            return;
+        }
+    }
+    Disconnect();
+}
+
+void cConnectionStatus::disconnectWithoutSaving() { Disconnect(); }
+
+void cConnectionStatus::Disconnect()
+{
     if (mIsOffline)
         emit offlineModeDisconnectSignal();
     emit mStateMachine->UserDisconnectedSignal();

@@ -14,6 +14,8 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <utility>
 
 #include "protocol/wire/types.h"
 #include "services/connection/connectionstatemachine.h"
@@ -109,6 +111,16 @@ public:
     Q_INVOKABLE void endSyncAndGoToEditor();
     Q_INVOKABLE bool isHostAvailable(QString host);
     Q_INVOKABLE QString nameFromIP(QString address);
+    // Ends the offline editor's session without the leave check: the user
+    // chose to lose the work since it was last saved.
+    Q_INVOKABLE void disconnectWithoutSaving();
+
+    // Asked before the offline editor's session ends (disconnectFromHost
+    // while offline): "" lets it end; any other text is what to tell the
+    // user (the work could not be saved), the session stays as it is and
+    // leaveRefusedSignal carries the text.
+    using tLeaveCheck = std::function<QString()>;
+    void SetLeaveCheck(tLeaveCheck check) { mLeaveCheck = std::move(check); }
 
 signals:
     void currentStateChanged();
@@ -123,6 +135,8 @@ signals:
     void quickConnectFailedSignal();
     void offlineModeDisconnectSignal();
     void consoleModelChanged();
+    // The offline editor was not left: the leave check's text.
+    void leaveRefusedSignal(QString reason);
 
 public slots:
     void disconnectFromHost();
@@ -130,6 +144,8 @@ public slots:
 
 private:
     void MarkSyncLinkStarting();
+    // The end of the session, offline or online.
+    void Disconnect();
     // Always announced, even when the host is the same.
     void SetHostIPAddress(const QString& host);
     // The "should never need to happen" warning of the editor-sync connection.
@@ -143,6 +159,7 @@ private:
     bool mIsOffline = true;
     int mConsoleModel = 0;
     cUnitFinderModel* mUnitFinderModel = nullptr;
+    tLeaveCheck mLeaveCheck;
 };
 
 class cConnectionManager : public QObject

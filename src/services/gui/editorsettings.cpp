@@ -73,25 +73,43 @@ void cEditorSettings::cancelPendingOfflineBoxId()
     emit changeIsPendingOfflineBoxIdChanged();
 }
 
-void cEditorSettings::applyPendingOfflineBoxId()
+bool cEditorSettings::applyPendingOfflineBoxId() { return Apply(true); }
+
+void cEditorSettings::applyPendingOfflineBoxIdWithoutSaving() { Apply(false); }
+
+bool cEditorSettings::Apply(bool save)
 {
     const iQtMenuItemInterface* item = mOfflineBoxIdMenuModel->CurrentMenuItem();
     if (!item)
     {
         LogError(__FILE__, __LINE__, __func__, "%s cMenuItem == nullptr for index:%d", "applyPendingOfflineBoxId",
                  mOfflineBoxIdMenuModel->currentIndex());
-        return;
+        return false;
     }
     const UBYTE id = UBYTE(item->value());
     // SHOW MANAGER: the current offline work goes to the working copy first,
     // then the offline discovery object restarts for the new model, which is
-    // stored.  Without a session (no composition root) only the store is
+    // stored.  Work that cannot be saved keeps the model: the switch would
+    // drop it.  Without a session (no composition root) only the store is
     // written.
     if (iApplicationSession* session = iApplicationSession::Installed())
     {
-        session->ArchiveCurrentState();
+        if (save)
+        {
+            const QString why = session->ArchiveBeforeLeaving();
+            if (!why.isEmpty())
+            {
+                LogError(__FILE__, __LINE__, __func__, "%s The offline work could not be saved: model %d not applied",
+                         "applyPendingOfflineBoxId", int(id));
+                emit applyRefusedSignal(QStringLiteral("The show could not be saved before changing the console "
+                                                       "model: ") +
+                                        why + QStringLiteral(". The working copy keeps the show as last saved."));
+                return false;
+            }
+        }
         session->SetOfflineBoxId(id);
-        return;
+        return true;
     }
     cPersistentLocalSettings::Instance()->setOfflineBoxID(id);
+    return true;
 }

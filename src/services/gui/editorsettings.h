@@ -31,10 +31,15 @@ public:
     // RO-7, as the stored choice does).
     static QString ModelName(int boxId);
 
-    // Archives the offline work of the present model, then hands the chosen
-    // model on and stores it.  Applying the stored model again does the same
-    // and changes nothing stored.
-    Q_INVOKABLE void applyPendingOfflineBoxId();
+    // Saves the offline work of the present model to the working copy, then
+    // hands the chosen model on and stores it; true when applied.  Applying
+    // the stored model again does the same and changes nothing stored.
+    // When the work cannot be saved nothing changes (the choice stays
+    // pending): applyRefusedSignal says why and false.
+    Q_INVOKABLE bool applyPendingOfflineBoxId();
+    // The same without saving the work: the user chose to lose what was
+    // done since it was last saved.
+    Q_INVOKABLE void applyPendingOfflineBoxIdWithoutSaving();
 
 public slots:
     // Back to the stored model; clears a pending choice.
@@ -43,12 +48,17 @@ public slots:
 signals:
     void changeIsPendingOfflineBoxIdChanged();
     void offlineUnitStringChanged();
+    // The model was not applied: what to tell the user.
+    void applyRefusedSignal(QString reason);
 
 private slots:
     void offlineBoxIdSelectionChangedSlot();
 
 private:
     void SelectStoredModel();
+    // The chosen model, handed on (after the work was saved when `save`);
+    // false when it was not.
+    bool Apply(bool save);
 
     cMenuModel* mOfflineBoxIdMenuModel;
     bool mChangeIsPendingOfflineBoxId = false;

@@ -1,9 +1,11 @@
 // What the application object and the services ask of the composition root
 // about the session: whether it is offline work with no sync running, saving
-// the live state to the working copy of the current show, and a new offline
-// console model.  The composition root implements it and installs itself
-// while it lives; with none installed nobody is asked.
+// the live state or the whole show to the working copy of the current show,
+// and a new offline console model.  The composition root implements it and
+// installs itself while it lives; with none installed nobody is asked.
 #pragma once
+
+#include <QString>
 
 class iApplicationSession
 {
@@ -15,6 +17,11 @@ public:
     // Saves the live state (with the libraries, not the scenes) to the
     // working copy of the current show.
     virtual void ArchiveCurrentState() = 0;
+    // Saves the whole live show (state, scenes, libraries) to the working
+    // copy before the offline work is left; "" when it was saved (or
+    // nothing was to be saved), else why not, in the system's words ("No
+    // space left on device").
+    virtual QString ArchiveBeforeLeaving() = 0;
     // The offline console model (1, 2, 3 or 7): restarts offline mode for it
     // and persists it.
     virtual void SetOfflineBoxId(int boxId) = 0;

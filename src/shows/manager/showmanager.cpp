@@ -524,8 +524,6 @@ void cShowManager::offlineModeConnectedSlot()
     mLibraryManager->LoadOfflineLibrariesFromPath(folder, hasState);
 }
 
-void cShowManager::offlineModeDisconnectSlot() { archiveCurrentShow(); }
-
 void cShowManager::ScenePullCompleteSlot()
 {
     if (!mSyncManager->isPullComplete())
@@ -772,7 +770,10 @@ int cShowManager::deleteShow(int Index)
     // Only a real folder of SHOWS: a link would have the removal empty
     // whatever it points to.
     cFileIO::ClearLastFailure();
-    if (!IsShowFolderOfShows(folder) || !cFileIO::IsWritableDirectory(folder) || !cStagedFolder::RemoveFolder(folder))
+    const cStagedFolder::eRemoval removal = IsShowFolderOfShows(folder) && cFileIO::IsWritableDirectory(folder)
+                                                ? cStagedFolder::RemoveFolder(folder)
+                                                : cStagedFolder::eRemoval::Kept;
+    if (removal == cStagedFolder::eRemoval::Kept)
     {
         LOG_ERROR("Invalid path: %s", folder.toLatin1().constData());
         if (cFileIO::LastFailure().isEmpty())
@@ -780,7 +781,10 @@ int cShowManager::deleteShow(int Index)
         SetSaveFailure(true);
         return CANNOT_WRITE;
     }
-    SetSaveFailure(false);
+    // The show is gone either way; files of it that could not be removed
+    // stay hidden for the next start, and the failure says why.
+    SetSaveFailure(removal == cStagedFolder::eRemoval::LeftAside);
+    RebuildShowModelAtPath(ShowsPath(), false);
     return SUCCESS;
 }
 

@@ -125,6 +125,9 @@ public:
     // SUCCESS, OUT_OF_RANGE or CANNOT_WRITE (the name kept).
     Q_INVOKABLE int renameShow(QString ShowName, int Index);
     Q_INVOKABLE int overwriteShow(int Index);
+    // SUCCESS: the show is gone (lastSaveFailure not "" when part of its
+    // files could not be removed: they go at the next start); CANNOT_WRITE:
+    // it is whole where it was; OUT_OF_RANGE.
     Q_INVOKABLE int deleteShow(int Index);
     // SUCCESS or CANNOT_WRITE (the working copy kept as it was).
     Q_INVOKABLE int archiveCurrentShow();
@@ -177,7 +180,6 @@ public slots:
     // put back from the working copy, which the page archived before the
     // pull began.
     void SyncEndedSlot(bool push, bool itemsBegun, bool complete);
-    void offlineModeDisconnectSlot();
     void offlineModeConnectedSlot();
     void PersistentSettingsChangedSlot();
     void ResetBusySlot();

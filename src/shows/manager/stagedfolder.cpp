@@ -8,10 +8,13 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,6 +43,81 @@ void Discard(const QString& folder)
 {
     std::lock_guard<std::mutex> lock(sRunning.mutex);
     sRunning.threads.emplace_back([folder] { QDir(folder).removeRecursively(); });
+}
+
+// Removes everything inside the open folder `folder`, never following a
+// link, and goes on past a failure so that as little as possible stays; 0,
+// or the errno of the first call that failed.
+int RemoveContents(int folder)
+{
+    const int listed = ::dup(folder);
+    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!dir)
+    {
+        const int failed = errno;
+        if (listed >= 0)
+            ::close(listed);
+        return failed;
+    }
+    // The names first: entries removed while the folder is read may be
+    // listed or not.
+    std::vector<std::string> names;
+    int failed = 0;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+        errno = 0;
+    }
+    if (errno != 0)
+        failed = errno;
+    ::closedir(dir);
+    for (const std::string& name : names)
+    {
+        struct stat info = {};
+        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        {
+            if (errno != ENOENT && failed == 0)
+                failed = errno;
+            continue;
+        }
+        if (S_ISDIR(info.st_mode))
+        {
+            const int sub = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub < 0)
+            {
+                if (failed == 0)
+                    failed = errno;
+                continue;
+            }
+            const int inner = RemoveContents(sub);
+            ::close(sub);
+            if (inner != 0 && failed == 0)
+                failed = inner;
+            if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0 && failed == 0)
+                failed = errno;
+        }
+        else if (::unlinkat(folder, name.c_str(), 0) != 0 && failed == 0)
+            failed = errno;
+    }
+    return failed;
+}
+
+// Removes the folder at path with everything in it (RemoveContents); 0, or
+// the errno of the first call that failed.
+int RemoveTree(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int folder = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return errno;
+    int failed = RemoveContents(folder);
+    ::close(folder);
+    if (::rmdir(name.constData()) != 0 && failed == 0)
+        failed = errno;
+    return failed;
 }
 
 // A new empty hidden folder whose name starts with the prefix; "" when
@@ -221,28 +299,40 @@ void cStagedFolder::RecoverAll(const QString& folder)
         cFileIO::RecoverDirectory(QDir(folder).filePath(target));
 }
 
-bool cStagedFolder::RemoveFolder(const QString& target)
+cStagedFolder::eRemoval cStagedFolder::RemoveFolder(const QString& target)
 {
     const QString clean = QDir::cleanPath(target);
     // "delete": a start after a kill finishes the removal.
     const QString aside = MakeHidden(cFileIO::StagingPrefix(clean, QStringLiteral("delete")));
-    if (aside.isEmpty() || !QDir().rmdir(aside) || !QDir().rename(clean, aside))
+    if (aside.isEmpty())
+        return eRemoval::Kept;
+    // The name is reserved by the empty folder made for it, which the
+    // rename takes the place of.
+    if (::rmdir(QFile::encodeName(aside).constData()) != 0 ||
+        ::rename(QFile::encodeName(clean).constData(), QFile::encodeName(aside).constData()) != 0)
     {
         cFileIO::SetLastFailure();
-        return false;
+        return eRemoval::Kept;
     }
-    if (QDir(aside).removeRecursively())
+    // From here the folder is gone from its place; whatever the removal
+    // leaves stays hidden.  Putting back what is left would show a show
+    // without its header or its state.
+    const int failed = RemoveTree(aside);
+    const bool synced = Sync(QFileInfo(clean).absolutePath());
+    const int syncError = errno;
+    if (failed != 0)
     {
-        // Gone for good only once its parent folder is synced.
-        if (Sync(QFileInfo(clean).absolutePath()))
-            return true;
-        cFileIO::SetLastFailure();
+        cFileIO::SetLastFailure(QString::fromLocal8Bit(std::strerror(failed)));
+        LOG_ERROR("%s Left to the next start: %s", "RemoveFolder", aside.toLatin1().constData());
+        return eRemoval::LeftAside;
+    }
+    // Gone for good only once its parent folder is synced; until then a
+    // power cut may leave the hidden name, which the next start removes.
+    if (!synced)
+    {
+        cFileIO::SetLastFailure(QString::fromLocal8Bit(std::strerror(syncError)));
         LOG_ERROR("%s Cannot sync the folder of: %s", "RemoveFolder", clean.toLatin1().constData());
-        return false;
+        return eRemoval::LeftAside;
     }
-    cFileIO::SetLastFailure();
-    // Put back what is left, so that the show is what the list says.
-    if (!QDir().rename(aside, clean))
-        LOG_ERROR("%s Cannot restore: %s", "RemoveFolder", clean.toLatin1().constData());
-    return false;
+    return eRemoval::Removed;
 }

@@ -8,6 +8,7 @@
 // whole, a refused sync, busy and store errors on a push, a pull after a
 // push of the same session, a link that drops mid-pull, and a pull whose
 // show cannot be stored (the disk fills in the middle of the save).
+#include <QColor>
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -414,6 +415,41 @@ private slots:
         QTRY_COMPARE(LiveShow(), mine);
         QCOMPARE(Folder(cFileIO::GetCurrentShowDirectory()), workingCopy);
         QCOMPARE(cPersistentLocalSettings::Instance()->offlineBoxID(), int(BOX_TYPE_RO7));
+    }
+
+    // A pull stored as a show onto a working folder whose disk is full: the
+    // page says it was not stored and why, in the colour of a failure, as
+    // the Shows page does; no show folder is left.
+    void storeAsShowOntoAFullDiskSaysWhy()
+    {
+        MemoryFolder::SmallFileSystem disk(mWork.path() + "/SHOWS", 4 << 20);
+        if (!disk.IsMounted())
+            QSKIP("Needs a private mount namespace (CTest runs this under unshare -m)");
+        sEmulatorSync console;
+        console.mScenes[0] = NamedImage("Console 0");
+        console.mState = NamedImage("Console show");
+        QVERIFY(Begin(console));
+        QVERIFY(SyncFromShowsPage());
+        QCOMPARE(Run(false), QString("pulled"));
+        QVERIFY(disk.FillTo(0));
+        QVERIFY(mWorld->Press("editorSyncPage/storeAsShowButton"));
+        mWorld->Find("editorSyncPage/syncShowNameInput")->setProperty("text", "From console");
+        QVERIFY(mWorld->Press("editorSyncPage/syncNameOk"));
+        QObject* status = mWorld->Find("editorSyncPage/syncStatus");
+        QTRY_COMPARE(status->property("text").toString(), QString("The show was not stored: No space left on device."));
+        QCOMPARE(status->property("color").value<QColor>(), QColor("#ff5a4f"));
+        if (const QString dir = qEnvironmentVariable("NORVIK_SCREENSHOT_DIR"); !dir.isEmpty() && QDir().mkpath(dir))
+            mWorld->Window()->grabWindow().save(dir + "/editorsync_store_full_disk.png");
+        cStagedFolder::WaitForDiscards();
+        QCOMPARE(QDir(disk.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{".filler"});
+        // With room again the same store works, and says so in plain text.
+        disk.Unfill();
+        QVERIFY(mWorld->Press("editorSyncPage/storeAsShowButton"));
+        mWorld->Find("editorSyncPage/syncShowNameInput")->setProperty("text", "From console");
+        QVERIFY(mWorld->Press("editorSyncPage/syncNameOk"));
+        QTRY_COMPARE(status->property("text").toString(), QString("Store: Success"));
+        QCOMPARE(status->property("color").value<QColor>(), QColor("#9aa1ad"));
     }
 
     // "Sync with console" names the console before it starts; a push of the

@@ -37,13 +37,19 @@ public:
     tRecordingSession() { Install(this); }
     ~tRecordingSession() override { Install(nullptr); }
     bool IsOfflineSessionWithoutSync() const override { return true; }
-    void ArchiveCurrentState() override { calls << QStringLiteral("archive"); }
+    void ArchiveCurrentState() override { calls << QStringLiteral("archive state"); }
+    QString ArchiveBeforeLeaving() override
+    {
+        calls << QStringLiteral("archive");
+        return failure;
+    }
     void SetOfflineBoxId(int boxId) override
     {
         calls << QStringLiteral("model %1").arg(boxId);
         cPersistentLocalSettings::Instance()->setOfflineBoxID(boxId);
     }
     QStringList calls;
+    QString failure;  // what the archive answers
 };
 
 }  // namespace
@@ -144,6 +150,34 @@ private slots:
         QCOMPARE(session.calls, (QStringList{"archive", "model 1"}));
         QCOMPARE(Settings()->offlineBoxID(), 1);
         QCOMPARE(editor.changeIsPendingOfflineBoxId(), false);
+    }
+
+    // Work that cannot be saved keeps the model and the pending choice, and
+    // says why; applied without saving, the model changes with no archive.
+    void applyWhoseArchiveFailsAsks()
+    {
+        NORVIK_SCENARIO();
+        Settings()->setOfflineBoxID(3);
+        tRecordingSession session;
+        session.failure = QStringLiteral("No space left on device");
+        cEditorSettings editor(nullptr);
+        QSignalSpy refused(&editor, &cEditorSettings::applyRefusedSignal);
+        editor.offlineBoxIdMenuModel()->setCurrentIndex(RowOf(editor, 1));
+        LogCapture log;
+        QCOMPARE(editor.applyPendingOfflineBoxId(), false);
+        QCOMPARE(session.calls, QStringList{"archive"});
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.at(0).at(0).toString(),
+                 QStringLiteral("The show could not be saved before changing the console model: No space left on "
+                                "device. The working copy keeps the show as last saved."));
+        QCOMPARE(Settings()->offlineBoxID(), 3);
+        QCOMPARE(editor.changeIsPendingOfflineBoxId(), true);
+        QCOMPARE(Selected(editor), QStringLiteral("DI-5"));
+        editor.applyPendingOfflineBoxIdWithoutSaving();
+        QCOMPARE(session.calls, (QStringList{"archive", "model 1"}));
+        QCOMPARE(Settings()->offlineBoxID(), 1);
+        QCOMPARE(editor.changeIsPendingOfflineBoxId(), false);
+        QCOMPARE(refused.count(), 1);
     }
 
     void storedModelChangedElsewhere()
