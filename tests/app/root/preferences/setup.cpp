@@ -40,8 +40,21 @@ public:
         return false;
     }
     Q_INVOKABLE void forgetFrames() { mEmulator.ClearFrames(); }
-    // What the store holds for `key`, read afresh as a new start reads it.
-    Q_INVOKABLE QVariant stored(const QString& key) const { return QSettings().value(key); }
+    // What the store holds for `key`, read afresh as a new start reads it:
+    // the file holds a switch or a number as its text, which the setting
+    // object reads as its bool or int.
+    Q_INVOKABLE QVariant stored(const QString& key) const
+    {
+        const QVariant value = QSettings().value(key);
+        if (value.typeId() != QMetaType::QString)
+            return value;
+        const QString text = value.toString();
+        if (text == "true" || text == "false")
+            return text == "true";
+        bool number = false;
+        const int n = text.toInt(&number);
+        return number ? QVariant(n) : value;
+    }
     // Timer steps of the offline meter source since the first call, and
     // the frames it has posted (its process-wide counter, 0 to 29).
     Q_INVOKABLE int meterSteps()
