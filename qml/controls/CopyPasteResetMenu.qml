@@ -23,12 +23,23 @@ Item {
     property string source: ""
 
     property bool opened: false
+    // The entries in one column, or in two (Copy beside Paste, Reset beside
+    // Cancel) where the room below the menu's button is short.
+    property int columns: 1
+    // The menu's height with its entries in `columns` columns.
+    function heightFor(columns) {
+        const rows = Math.ceil(4 / Math.max(1, columns))
+        return 2 * Theme.spacing + Theme.touch + Theme.spacing / 2 + rows * Theme.touch + (rows - 1) * Theme.spacing / 2
+    }
     property bool canCopy: false
     property bool canPaste: false
     property bool canReset: false
     // The last notice and whether it is still shown.
     readonly property string notice: noticeText.text
-    readonly property bool noticeShown: noticeBox.visible
+    // The notice's own time, not its box's visibility: a page that shows
+    // the menu only while it is open or its notice is up (a strip's
+    // settings) would otherwise hide the notice with the menu.
+    readonly property bool noticeShown: noticeTimer.running
     readonly property bool noticeIsFailure: noticeBox.failure
 
     // The action this menu asked for, until its answer comes.
@@ -126,7 +137,7 @@ Item {
         property bool active: true
         signal picked()
 
-        width: parent.width
+        width: (parent.width - (root.columns - 1) * Theme.spacing / 2) / root.columns
         height: Theme.touch
         radius: Theme.radius
         antialiasing: false
@@ -216,33 +227,35 @@ Item {
                     onClicked: root.answer(true)
                 }
             }
-            Entry {
-                objectName: "copyEntry"
+            Grid {
+                width: parent.width
                 visible: root.asking === ""
-                text: "Copy"
-                active: root.canCopy
-                onPicked: root.pick("copy")
-            }
-            Entry {
-                objectName: "pasteEntry"
-                visible: root.asking === ""
-                text: "Paste"
-                active: root.canPaste
-                onPicked: root.pick("paste")
-            }
-            Entry {
-                objectName: "resetEntry"
-                visible: root.asking === ""
-                text: "Reset"
-                active: root.canReset
-                onPicked: root.pick("reset")
-            }
-            Entry {
-                objectName: "cancelEntry"
-                visible: root.asking === ""
-                text: "Cancel"
-                color: "transparent"
-                onPicked: root.close()
+                columns: root.columns
+                spacing: Theme.spacing / 2
+                Entry {
+                    objectName: "copyEntry"
+                    text: "Copy"
+                    active: root.canCopy
+                    onPicked: root.pick("copy")
+                }
+                Entry {
+                    objectName: "pasteEntry"
+                    text: "Paste"
+                    active: root.canPaste
+                    onPicked: root.pick("paste")
+                }
+                Entry {
+                    objectName: "resetEntry"
+                    text: "Reset"
+                    active: root.canReset
+                    onPicked: root.pick("reset")
+                }
+                Entry {
+                    objectName: "cancelEntry"
+                    text: "Cancel"
+                    color: "transparent"
+                    onPicked: root.close()
+                }
             }
         }
     }

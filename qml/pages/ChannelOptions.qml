@@ -168,6 +168,8 @@ Rectangle {
                                  ? 9 : 5
                         driver: panel.colourDriver
                         colours: panel.colours
+                        noneShows: panel.channel && panel.channel.defaultColorIndex !== undefined
+                                   ? panel.channel.defaultColorIndex : -1
                     }
                 }
                 Row {

@@ -251,7 +251,9 @@ Rectangle {
         id: overview
         objectName: "peqOverview"
         anchors { right: parent.right; top: parent.top; margins: Theme.spacing / 2 }
-        width: visible ? 200 : 0
+        // Its room is kept on the PEQ tab too (where the tab itself shows
+        // the EQ), so that the tab row never moves from tab to tab.
+        width: editor.channel !== null && editor.channel.hasPEQ ? 200 : 0
         height: Theme.touch
         visible: editor.channel !== null && editor.channel.hasPEQ && !editor.peqTab
         overviewMode: true
