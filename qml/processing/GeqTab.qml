@@ -95,7 +95,9 @@ Item {
         readonly property real slot: count > 0 ? width / count : 0
         readonly property real half: height / 2 - 3
         anchors { left: bandArea.left; right: bandArea.right; top: controlsRow.bottom; topMargin: Theme.spacing }
-        height: Theme.touch
+        // Lower where the tab is short (the editor beside the strips), so
+        // that the faders keep their travel.
+        height: tab.height < 480 ? Theme.touch / 2 : Theme.touch
         Rectangle {
             anchors.fill: parent
             antialiasing: false

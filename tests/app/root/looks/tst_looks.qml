@@ -295,8 +295,13 @@ TestCase {
         closeEditor()
     }
 
-    // A strip's Copy and Paste say they happened, in the strip's settings.
+    // A strip's Copy and Paste say they happened, in the strip's settings;
+    // in a small window the menu, wrapped below the settings, is scrolled
+    // into view.
     function test_8_stripPasteSaysSo() {
+        win.width = 1024
+        win.height = 768
+        tryCompare(win.contentItem, "height", 768)
         var input2 = root.channelManager.configuredInputChannels.get(1)
         var options = item("channelOptions")
         var menu = under(options, "copyPasteResetMenu")
@@ -312,6 +317,9 @@ TestCase {
         options.open(input2)
         tap(waitShown("scope_channel"))
         tryVerify(function () { return menu.opened })
+        var cancel = under(menu, "cancelEntry")
+        tryVerify(function () { return cancel.mapToItem(null, 0, cancel.height).y <= win.height },
+                  5000, "Cancel in the window")
         tap(under(menu, "pasteEntry"))
         tap(under(menu, "yes"))
         tryCompare(menu, "notice", "Ip2 pasted from Ip1")
@@ -323,5 +331,8 @@ TestCase {
         verify(at.y >= 0 && at.y + notice.height <= win.height, "notice at " + at.y)
         tap(item("channelOptionsDone"))
         tryVerify(function () { return !options.visible })
+        win.width = 1280
+        win.height = 800
+        tryCompare(win.contentItem, "height", 800)
     }
 }
