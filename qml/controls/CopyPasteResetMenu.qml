@@ -135,8 +135,14 @@ Item {
         id: entry
         property string text: ""
         property bool active: true
+        // Its place among the four, row by row.
+        property int slot: 0
         signal picked()
 
+        // Placed by bindings, not a positioner: in place as soon as the menu
+        // is made (a tap may come before the next layout pass).
+        x: (slot % root.columns) * (width + Theme.spacing / 2)
+        y: Math.floor(slot / root.columns) * (Theme.touch + Theme.spacing / 2)
         width: (parent.width - (root.columns - 1) * Theme.spacing / 2) / root.columns
         height: Theme.touch
         radius: Theme.radius
@@ -227,31 +233,35 @@ Item {
                     onClicked: root.answer(true)
                 }
             }
-            Grid {
+            Item {
+                readonly property int rows: Math.ceil(4 / Math.max(1, root.columns))
                 width: parent.width
+                height: rows * Theme.touch + (rows - 1) * Theme.spacing / 2
                 visible: root.asking === ""
-                columns: root.columns
-                spacing: Theme.spacing / 2
                 Entry {
                     objectName: "copyEntry"
+                    slot: 0
                     text: "Copy"
                     active: root.canCopy
                     onPicked: root.pick("copy")
                 }
                 Entry {
                     objectName: "pasteEntry"
+                    slot: 1
                     text: "Paste"
                     active: root.canPaste
                     onPicked: root.pick("paste")
                 }
                 Entry {
                     objectName: "resetEntry"
+                    slot: 2
                     text: "Reset"
                     active: root.canReset
                     onPicked: root.pick("reset")
                 }
                 Entry {
                     objectName: "cancelEntry"
+                    slot: 3
                     text: "Cancel"
                     color: "transparent"
                     onPicked: root.close()
