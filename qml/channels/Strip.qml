@@ -26,6 +26,9 @@ Item {
     // A "⋯" at the end of the colour bar shows that a tap on the name opens
     // the strip's own settings (the page sets it on the selected strip).
     property bool settingsCue: false
+    // The mix the strip's send buttons act on (the selected mix, "Aux1"):
+    // its On reads "On" over that name.
+    property string sendTo: ""
 
     readonly property bool isMidi: channel !== null && channel.uiChannelType === Channel.MIDI
     readonly property bool isMuteGroup: channel !== null && channel.uiChannelType === Channel.MUTEGROUP
@@ -144,8 +147,9 @@ Item {
                 height: parent.height
                 visible: root.assignDriver !== null
                 driver: root.assignDriver
-                text: "On"
-                litColor: Theme.accent
+                // What it switches on: the send to the selected mix.
+                text: root.sendTo !== "" ? "On\n" + root.sendTo : "On"
+                fontSize: root.sendTo !== "" ? Theme.fontSmall : Theme.fontNormal
             }
             ValueButton {
                 id: preButton

@@ -1,7 +1,11 @@
 // The nine strip colours as large swatches; the strip's colour is ringed.
 // Tapping a swatch writes its index to the colour driver; the console's
 // changes move the ring.  The colours come from the application's colour
-// table (a ChannelColorPalette), never from a copy here.
+// table (a ChannelColorPalette), never from a copy here.  "No colour" is
+// the table's last swatch, struck through; a strip without a colour shows
+// its kind's own (an input green, Main LR yellow), so where the picker knows
+// that one (`noneShows`) the struck swatch is drawn in it: the ringed swatch
+// then always looks as the strip does.
 import QtQuick
 import controls
 
@@ -12,6 +16,9 @@ Item {
     property QtObject driver: null
     // The colour table: count and color(index, dim).
     property QtObject colours: null
+    // The index of the colour a strip without a colour shows; -1: the
+    // table's own "no colour".
+    property int noneShows: -1
     readonly property int currentIndex: driver ? driver.value : -1
     property int columns: 9
     readonly property int swatchSize: Theme.touch
@@ -37,7 +44,7 @@ Item {
                 height: root.swatchSize
                 radius: Theme.radius
                 antialiasing: false
-                color: root.colours.color(index, false)
+                color: root.colours.color(swatch.none && root.noneShows >= 0 ? root.noneShows : index, false)
                 border.width: 1
                 border.color: Theme.outline
 

@@ -23,12 +23,23 @@ Item {
     property string source: ""
 
     property bool opened: false
+    // The entries in one column, or in two (Copy beside Paste, Reset beside
+    // Cancel) where the room below the menu's button is short.
+    property int columns: 1
+    // The menu's height with its entries in `columns` columns.
+    function heightFor(columns) {
+        const rows = Math.ceil(4 / Math.max(1, columns))
+        return 2 * Theme.spacing + Theme.touch + Theme.spacing / 2 + rows * Theme.touch + (rows - 1) * Theme.spacing / 2
+    }
     property bool canCopy: false
     property bool canPaste: false
     property bool canReset: false
     // The last notice and whether it is still shown.
     readonly property string notice: noticeText.text
-    readonly property bool noticeShown: noticeBox.visible
+    // The notice's own time, not its box's visibility: a page that shows
+    // the menu only while it is open or its notice is up (a strip's
+    // settings) would otherwise hide the notice with the menu.
+    readonly property bool noticeShown: noticeTimer.running
     readonly property bool noticeIsFailure: noticeBox.failure
 
     // The action this menu asked for, until its answer comes.
@@ -124,9 +135,15 @@ Item {
         id: entry
         property string text: ""
         property bool active: true
+        // Its place among the four, row by row.
+        property int slot: 0
         signal picked()
 
-        width: parent.width
+        // Placed by bindings, not a positioner: in place as soon as the menu
+        // is made (a tap may come before the next layout pass).
+        x: (slot % root.columns) * (width + Theme.spacing / 2)
+        y: Math.floor(slot / root.columns) * (Theme.touch + Theme.spacing / 2)
+        width: (parent.width - (root.columns - 1) * Theme.spacing / 2) / root.columns
         height: Theme.touch
         radius: Theme.radius
         antialiasing: false
@@ -216,33 +233,39 @@ Item {
                     onClicked: root.answer(true)
                 }
             }
-            Entry {
-                objectName: "copyEntry"
+            Item {
+                readonly property int rows: Math.ceil(4 / Math.max(1, root.columns))
+                width: parent.width
+                height: rows * Theme.touch + (rows - 1) * Theme.spacing / 2
                 visible: root.asking === ""
-                text: "Copy"
-                active: root.canCopy
-                onPicked: root.pick("copy")
-            }
-            Entry {
-                objectName: "pasteEntry"
-                visible: root.asking === ""
-                text: "Paste"
-                active: root.canPaste
-                onPicked: root.pick("paste")
-            }
-            Entry {
-                objectName: "resetEntry"
-                visible: root.asking === ""
-                text: "Reset"
-                active: root.canReset
-                onPicked: root.pick("reset")
-            }
-            Entry {
-                objectName: "cancelEntry"
-                visible: root.asking === ""
-                text: "Cancel"
-                color: "transparent"
-                onPicked: root.close()
+                Entry {
+                    objectName: "copyEntry"
+                    slot: 0
+                    text: "Copy"
+                    active: root.canCopy
+                    onPicked: root.pick("copy")
+                }
+                Entry {
+                    objectName: "pasteEntry"
+                    slot: 1
+                    text: "Paste"
+                    active: root.canPaste
+                    onPicked: root.pick("paste")
+                }
+                Entry {
+                    objectName: "resetEntry"
+                    slot: 2
+                    text: "Reset"
+                    active: root.canReset
+                    onPicked: root.pick("reset")
+                }
+                Entry {
+                    objectName: "cancelEntry"
+                    slot: 3
+                    text: "Cancel"
+                    color: "transparent"
+                    onPicked: root.close()
+                }
             }
         }
     }

@@ -4,6 +4,8 @@
 // is switched in, grey while it is out, and the title says which; a tap on a
 // block switches it in or out.  The graphs are hidden offline (there
 // is no console reducing anything) and empty for channels without audio.
+// A channel without a gate (Main LR, the mixes) or a compressor says so in
+// the block's place, which keeps its room, and has nothing to switch.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -27,7 +29,10 @@ Rectangle {
         property QtObject driver: null
         // The processor's in switch (0 out, else in).
         property QtObject inDriver: null
-        readonly property bool switchedIn: inDriver !== null && inDriver.value !== 0
+        // The channel has this processor.
+        property bool present: true
+        property string absentText: ""
+        readonly property bool switchedIn: present && inDriver !== null && inDriver.value !== 0
         readonly property alias graph: graph
 
         implicitHeight: blockColumn.implicitHeight
@@ -37,7 +42,7 @@ Rectangle {
             spacing: 2
             Text {
                 objectName: block.objectName + "State"
-                text: block.title + (block.switchedIn ? "  (in)" : "  (out)")
+                text: !block.present ? block.absentText : block.title + (block.switchedIn ? "  (in)" : "  (out)")
                 color: block.switchedIn ? Theme.text : Theme.textDim
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontSmall
@@ -45,6 +50,7 @@ Rectangle {
             Rectangle {
                 width: parent.width
                 height: root.graphHeight
+                opacity: block.present ? 1 : 0
                 color: Theme.track
                 border.color: Theme.outline
                 HistoryGraphItem {
@@ -61,7 +67,7 @@ Rectangle {
         MouseArea {
             objectName: block.objectName + "Switch"
             anchors.fill: parent
-            enabled: block.inDriver !== null
+            enabled: block.present && block.inDriver !== null
             onClicked: block.inDriver.value = block.switchedIn ? 0 : 1
         }
     }
@@ -103,6 +109,8 @@ Rectangle {
             objectName: "gate"
             width: parent.width
             title: "Gate"
+            present: root.channel === null || root.channel.hasGate !== false
+            absentText: "No gate"
             driver: root.channel && root.channel.gateGRMeterDriver ? root.channel.gateGRMeterDriver : null
             inDriver: root.channel && root.channel.gateInDriver ? root.channel.gateInDriver : null
         }
@@ -111,6 +119,8 @@ Rectangle {
             objectName: "comp"
             width: parent.width
             title: "Comp"
+            present: root.channel === null || root.channel.hasComp !== false
+            absentText: "No compressor"
             driver: root.channel && root.channel.compGRMeterDriver ? root.channel.compGRMeterDriver : null
             inDriver: root.channel && root.channel.compInDriver ? root.channel.compInDriver : null
         }

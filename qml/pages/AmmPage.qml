@@ -69,6 +69,7 @@ Rectangle {
     component Switch: TextButton {
         property var driver: null
         highlighted: driver !== null && driver.value !== 0
+        lit: highlighted
         enabled: driver !== null
         onClicked: driver.value = highlighted ? 0 : 1
     }

@@ -128,11 +128,16 @@ Rectangle {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         flickableDirection: Flickable.VerticalFlick
+        property Item scrollCue: optionsCue
+        ScrollCue { id: optionsCue; objectName: "channelOptionsCue"; parent: flick; target: flick }
 
         Flow {
             id: flow
             width: flick.width
             spacing: 2 * Theme.spacing
+            // The menu wraps below the settings in a narrow window: it is
+            // scrolled into view once the flow has made room for it.
+            onHeightChanged: if (menu.opened || menu.noticeShown) Qt.callLater(panel.showMenu)
 
             Column {
                 id: settings
@@ -168,6 +173,8 @@ Rectangle {
                                  ? 9 : 5
                         driver: panel.colourDriver
                         colours: panel.colours
+                        noneShows: panel.channel && panel.channel.defaultColorIndex !== undefined
+                                   ? panel.channel.defaultColorIndex : -1
                     }
                 }
                 Row {

@@ -93,6 +93,7 @@ Rectangle {
                     width: 136
                     text: item.buttonText
                     highlighted: item.value !== 0
+                    lit: highlighted
                     onClicked: page.manager.setGangSetting(index, item.value === 0)
                 }
             }

@@ -245,6 +245,8 @@ Item {
         id: grid
         objectName: "patchGrid"
         property Item scrollCue: gridForward
+        // Rows below (or above) the view: the cue at its right edge.
+        property Item verticalScrollCue: gridDown
         anchors { left: page.gridPaged ? gridBack.right : parent.left; right: page.gridPaged ? gridForward.left : parent.right
                   top: bar.bottom; bottom: parent.bottom; margins: Theme.spacing }
         clip: true
@@ -349,6 +351,12 @@ Item {
                 }
             }
         }
+    }
+
+    ScrollCue {
+        id: gridDown
+        objectName: "patchGridCue"
+        target: grid
     }
 
     // The socket pop-up: the preamp of a Local input socket, or the

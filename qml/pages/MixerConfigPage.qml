@@ -33,7 +33,9 @@ Rectangle {
         readonly property bool named: channel !== null && channel.displayName !== channel.designator
         width: 96
         text: named ? "" : channel ? channel.designator : item ? item.buttonText : ""
+        // Linked: lit as every switch that is on.
         highlighted: item !== null && item.value !== 0
+        lit: highlighted
         enabled: item !== null && item.type >= 0
         Column {
             anchors.centerIn: parent
@@ -47,7 +49,8 @@ Rectangle {
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 11
                 text: link.named ? link.channel.displayName : ""
-                color: Theme.text
+                color: link.lit ? Theme.background : Theme.text
+                font.bold: link.lit
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontNormal
             }
@@ -56,7 +59,7 @@ Rectangle {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: link.named ? link.channel.designator : ""
-                color: Theme.textDim
+                color: link.lit ? Theme.background : Theme.textDim
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontSmall
             }

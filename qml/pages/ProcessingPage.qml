@@ -618,6 +618,7 @@ Item {
                     visible: !parent.spacer
                     channel: parent.spacer ? null : place.modelData
                     ledDriver: page.ledDriver
+                    sendTo: page.selection && page.selection.mix ? page.selection.mix.designator : ""
                     settingsCue: !parent.spacer && place.modelData.selected === true
                 }
                 MouseArea {

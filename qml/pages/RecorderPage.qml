@@ -133,6 +133,10 @@ Rectangle {
             id: listTitle
             anchors { left: parent.left; right: openButton.left; top: parent.top; margins: Theme.spacing / 2 }
             height: Theme.touch
+            // Two lines where the list is narrow ("Recordings" over "(3)").
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
+            lineHeight: 0.9
             text: fileList.title + " (" + fileList.count + ")"
         }
         TextButton {
@@ -284,9 +288,13 @@ Rectangle {
         }
     }
 
+    // The page scrolls where the window is too low for it (the multitrack
+    // transport and the meters below the fold): the cue at its right edge
+    // says so.
     Flickable {
         id: flick
         objectName: "recorderFlick"
+        property Item scrollCue: recorderCue
         anchors.fill: parent
         contentHeight: content.implicitHeight + 2 * Theme.spacing
         clip: true
@@ -504,5 +512,10 @@ Rectangle {
                 }
             }
         }
+    }
+    ScrollCue {
+        id: recorderCue
+        objectName: "recorderCue"
+        target: flick
     }
 }

@@ -159,10 +159,13 @@ Item {
         }
     }
 
-    // Scrolls when the window is too low for it.
+    // Scrolls when the window is too low for it (an input's direct-out
+    // switches and level below the fold): the cue at its right edge says so.
     Flickable {
         id: side
         objectName: "routingSettings"
+        property Item scrollCue: sideCue
+        ScrollCue { id: sideCue; objectName: "routingSettingsCue"; parent: side; target: side }
         anchors { right: parent.right; top: parent.top; bottom: parent.bottom; margins: Theme.spacing }
         visible: page.sources === null
         width: 300

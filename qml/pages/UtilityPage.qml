@@ -86,9 +86,12 @@ Item {
             manager: page.root ? page.root.ammManager : null
             channels: page.root ? page.root.channelManager : null
         }
-        // The readings scroll where the window is too low for them.
+        // The readings scroll where the window is too low for them; the cue
+        // at the view's right edge says more lies below.
         Flickable {
+            id: diagnosticsView
             objectName: "diagnosticsView"
+            property Item scrollCue: diagnosticsCue
             anchors.fill: parent
             visible: page.tab === MenuManager.Utility_Diagnostics
             contentWidth: width
@@ -104,6 +107,11 @@ Item {
                 // Offline no readings come: every value stays at its start.
                 diagnostics: page.root && page.root.diagnostics ? page.root.diagnostics : null
             }
+        }
+        ScrollCue {
+            id: diagnosticsCue
+            objectName: "diagnosticsCue"
+            target: diagnosticsView
         }
         Loader {
             objectName: "recorderPageLoader"

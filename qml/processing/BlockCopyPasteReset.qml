@@ -36,7 +36,9 @@ Item {
     // Over the tab page below the header while the menu is open.
     z: 2
     visible: available
-    implicitWidth: available ? button.implicitWidth : 0
+    // The button's room is kept on every tab of a channel, shown or not, so
+    // that the editor's tab row beside it never moves from tab to tab.
+    implicitWidth: driver !== null && channel !== null ? button.implicitWidth : 0
     implicitHeight: Theme.touch
 
     // Another channel or tab: the menu of the old one closes.
@@ -75,6 +77,9 @@ Item {
         objectName: "blockCopyPasteMenu"
         anchors { top: button.bottom; topMargin: 4; right: button.right }
         width: 320
+        // Two columns where one would run below the editor (the split view
+        // leaves it short), so that every entry stays in the editor.
+        columns: root.parent && root.parent.height - root.y - root.height - 4 < heightFor(1) ? 2 : 1
         driver: root.driver
     }
 }

@@ -1,6 +1,8 @@
 // The graphic EQ of the selected channel: its type and in switch, Flatten,
 // the meters after it, and 31 band faders (-12 dB to +12 dB) with the
 // analyser of the graphic EQ drawn translucent over them, band by band.
+// Above the faders the whole curve at a glance: every band's gain as a bar,
+// the bands the faders show framed; a tap there brings that band into view.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -17,6 +19,13 @@ Item {
         "250", "315", "400", "500", "630", "800", "1k", "1.2k", "1.6k", "2k", "2.5k", "3.1k", "4k", "5k", "6.3k",
         "8k", "10k", "12k", "16k", "20k"]
     readonly property int pitch: 76
+
+    // Scrolls the faders so that band `index` stands in the middle of the
+    // view (as far as the ends allow).
+    function showBand(index) {
+        const last = Math.max(0, bandArea.contentWidth - bandArea.width)
+        bandArea.contentX = Math.max(0, Math.min(last, index * tab.pitch + tab.pitch / 2 - bandArea.width / 2))
+    }
 
     // Wraps onto a second row in a narrow window.
     Flow {
@@ -77,6 +86,69 @@ Item {
         }
     }
 
+    // The whole curve: each band a bar up or down from the 0 dB line, full
+    // height at +-12 dB, and a frame round the bands in view.
+    Item {
+        id: overview
+        objectName: "geqOverview"
+        readonly property int count: bandRepeater.count
+        readonly property real slot: count > 0 ? width / count : 0
+        readonly property real half: height / 2 - 3
+        anchors { left: bandArea.left; right: bandArea.right; top: controlsRow.bottom; topMargin: Theme.spacing }
+        // Lower where the tab is short (the editor beside the strips), so
+        // that the faders keep their travel.
+        height: tab.height < 480 ? Theme.touch / 2 : Theme.touch
+        Rectangle {
+            anchors.fill: parent
+            antialiasing: false
+            color: Theme.track
+            border.color: Theme.outline
+        }
+        Rectangle {
+            x: 1
+            width: parent.width - 2
+            y: Math.round(parent.height / 2)
+            height: 1
+            antialiasing: false
+            color: Theme.outline
+        }
+        Repeater {
+            model: tab.bands
+            Rectangle {
+                required property QtObject qtObject
+                required property int index
+                // -1 at -12 dB, +1 at +12 dB.
+                readonly property real gain: Math.max(-1, Math.min(1, 2 * qtObject.floatValue - 1))
+                objectName: "geqOverviewBand_" + index
+                x: index * overview.slot + 1
+                width: Math.max(1, overview.slot - 2)
+                y: Math.round(overview.height / 2) - (gain > 0 ? height : 0)
+                height: Math.max(1, Math.round(Math.abs(gain) * overview.half))
+                antialiasing: false
+                color: Theme.accent
+            }
+        }
+        Rectangle {
+            objectName: "geqOverviewFrame"
+            visible: bandArea.contentWidth > bandArea.width + 1
+            x: bandArea.contentX / tab.pitch * overview.slot
+            width: Math.min(overview.width - x, bandArea.width / tab.pitch * overview.slot)
+            height: parent.height
+            antialiasing: false
+            color: "transparent"
+            border.color: Theme.text
+            border.width: 2
+        }
+        MouseArea {
+            objectName: "geqOverviewArea"
+            anchors.fill: parent
+            enabled: overview.count > 0
+            function follow(x) { tab.showBand(Math.max(0, Math.min(overview.count - 1, Math.floor(x / overview.slot)))) }
+            onPressed: mouse => follow(mouse.x)
+            onPositionChanged: mouse => follow(mouse.x)
+        }
+    }
+
     // Where the bands do not all fit, the arrows beside them show that more
     // lie that way and page there.
     ScrollArrow {
@@ -100,8 +172,8 @@ Item {
         property Item scrollCue: bandsForward
         // The arrows' room is kept whether they show or not, so that showing
         // them does not change the width they depend on.
-        anchors { left: parent.left; right: meters.left; top: controlsRow.bottom; bottom: parent.bottom
-                  topMargin: Theme.spacing; leftMargin: Theme.touch + 6
+        anchors { left: parent.left; right: meters.left; top: overview.bottom; bottom: parent.bottom
+                  topMargin: 6; leftMargin: Theme.touch + 6
                   rightMargin: Theme.spacing + Theme.touch + 6 }
         contentWidth: faders.width
         contentHeight: height

@@ -108,7 +108,9 @@ Item {
                     width: parent.width
                     menuModel: tab.insert ? tab.insert.insertLevelModel : null
                 }
-                // Only an insert that can be bypassed is switched in and out.
+                // Only an insert that can be bypassed is switched in and out;
+                // an unassigned insert has nothing in, whatever the switch
+                // holds.
                 ValueButton {
                     objectName: "insertInButton"
                     width: parent.width
@@ -116,6 +118,7 @@ Item {
                     text: "Insert in"
                     enabled: tab.insert !== null && tab.insert.bypassEnabled
                     opacity: enabled ? 1 : 0.4
+                    lit: on && tab.insert !== null && !tab.insert.unassigned
                     driver: tab.holder ? tab.holder.insertInDriver : null
                 }
                 Caption {

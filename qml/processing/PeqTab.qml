@@ -145,7 +145,7 @@ Item {
             objectName: "peqInButton"
             width: 100
             text: "In"
-            highlighted: tab.holder !== null && tab.holder.in
+            lit: tab.holder !== null && tab.holder.in
             enabled: tab.holder !== null
             onClicked: tab.holder.in = !tab.holder.in
         }

@@ -219,6 +219,9 @@ Rectangle {
         orientation: ListView.Horizontal
         spacing: 6
         clip: true
+        // Every tab is made (a channel has a handful), also those paged
+        // away: each keeps its place and can be scrolled to.
+        cacheBuffer: 4000
         boundsBehavior: Flickable.StopAtBounds
         model: editor.types
         // The chosen tab stays in view where the row pages.
@@ -229,11 +232,14 @@ Rectangle {
         delegate: TextButton {
             required property QtObject qtObject
             required property int index
-            objectName: "tab_" + qtObject.buttonText
-            readonly property real nameWidth: tabRow.nameWidth(qtObject.buttonText)
+            // A row going as the list changes under it (another channel's
+            // tabs) may briefly have no object.
+            readonly property string name: qtObject ? qtObject.buttonText : ""
+            objectName: "tab_" + name
+            readonly property real nameWidth: tabRow.nameWidth(name)
             width: Math.max(nameWidth, Math.min(140, nameWidth + tabs.extra))
             height: tabs.height
-            text: qtObject.buttonText
+            text: name
             highlighted: index === editor.currentIndex
             onClicked: editor.menu.selectedProcessingIndex = index
         }
@@ -252,7 +258,9 @@ Rectangle {
         id: overview
         objectName: "peqOverview"
         anchors { right: parent.right; top: parent.top; margins: Theme.spacing / 2 }
-        width: visible ? 200 : 0
+        // Its room is kept on the PEQ tab too (where the tab itself shows
+        // the EQ), so that the tab row never moves from tab to tab.
+        width: editor.channel !== null && editor.channel.hasPEQ ? 200 : 0
         height: Theme.touch
         visible: editor.channel !== null && editor.channel.hasPEQ && !editor.peqTab
         overviewMode: true

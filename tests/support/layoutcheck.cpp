@@ -140,12 +140,30 @@ const QQuickItem* HoldingFlickable(const QQuickItem* item)
     return nullptr;
 }
 
-// The cue a sideways-scrolling Flickable shows of what lies beside it: the
-// item its `scrollCue` property names, when that is visible.
+// The cue a Flickable shows of what lies beside (above, below) it: the
+// item its `scrollCue` property names, when that is visible; up and down,
+// the one `verticalScrollCue` names where the view has that property (a view
+// scrolling both ways, with a cue for each).
+bool ShowsScrollCue(const QQuickItem* flickable, Qt::Orientation along)
+{
+    const auto shown = [flickable](const char* name)
+    {
+        const auto* cue = flickable->property(name).value<QQuickItem*>();
+        return cue && cue->isVisible() && cue->opacity() > 0.0;
+    };
+    if (along == Qt::Vertical && flickable->property("verticalScrollCue").isValid())
+        return shown("verticalScrollCue");
+    // One cue says nothing of the other direction of a view that scrolls
+    // both ways (a sideways arrow of rows that also run on below).
+    const int direction = flickable->property("flickableDirection").toInt();
+    const bool both = (direction == 0 || direction == 3) &&
+                      flickable->property("contentWidth").toReal() > flickable->width() + 1 &&
+                      flickable->property("contentHeight").toReal() > flickable->height() + 1;
+    return !(along == Qt::Vertical && both) && shown("scrollCue");
+}
 bool ShowsScrollCue(const QQuickItem* flickable)
 {
-    const auto* cue = flickable->property("scrollCue").value<QQuickItem*>();
-    return cue && cue->isVisible() && cue->opacity() > 0.0;
+    return ShowsScrollCue(flickable, Qt::Horizontal) || ShowsScrollCue(flickable, Qt::Vertical);
 }
 
 // The Flickable moves its content sideways (or up and down) far enough to
@@ -200,9 +218,9 @@ bool MayElide(const QQuickItem* text)
     return false;
 }
 
-// A control in the Flickable's content lies wholly or partly beside its
-// view (sideways: left or right of it; up and down: above or below it): it
-// is there to be found only by scrolling.
+// A control or a text (a reading, a meter's name) in the Flickable's content
+// lies wholly or partly beside its view (sideways: left or right of it; up
+// and down: above or below it): it is there to be found only by scrolling.
 bool HidesControls(const QQuickItem* flickable, Qt::Orientation along)
 {
     const QRectF view = SceneRect(flickable);
@@ -210,9 +228,10 @@ bool HidesControls(const QQuickItem* flickable, Qt::Orientation along)
     {
         if (!item->isVisible() || item->opacity() <= 0.0)
             return false;
-        if (TakesInput(item) && item->width() > 0 && item->height() > 0)
+        const bool text = IsA(item, "QQuickText") && !item->property("text").toString().isEmpty();
+        if ((TakesInput(item) || text) && item->width() > 0 && item->height() > 0)
         {
-            const QRectF rect = SceneRect(item);
+            const QRectF rect = text ? TextContentRect(item) : SceneRect(item);
             // Wholly or partly beside it ("Compres" cut at the view's edge
             // is as hidden as a tab beyond it, a strip whose PAFL the view's
             // bottom cuts as one below it).
@@ -264,11 +283,13 @@ struct sWalk
                 CheckText(item);
             if (mStrict && (TakesInput(item) || IsA(item, "QQuickText")))
                 CheckReach(item);
-            if (mStrict && IsA(item, "QQuickFlickable") && !ShowsScrollCue(item) && Inside(SceneRect(item), mWindow))
+            if (mStrict && IsA(item, "QQuickFlickable") && Inside(SceneRect(item), mWindow))
             {
-                if (ScrollsAlong(item, Qt::Horizontal) && HidesControls(item, Qt::Horizontal))
+                if (!ShowsScrollCue(item, Qt::Horizontal) && ScrollsAlong(item, Qt::Horizontal) &&
+                    HidesControls(item, Qt::Horizontal))
                     mFaults << QStringLiteral("scrolls sideways without a cue: %1").arg(Describe(item));
-                if (ScrollsAlong(item, Qt::Vertical) && HidesControls(item, Qt::Vertical))
+                if (!ShowsScrollCue(item, Qt::Vertical) && ScrollsAlong(item, Qt::Vertical) &&
+                    HidesControls(item, Qt::Vertical))
                     mFaults << QStringLiteral("scrolls up and down without a cue: %1").arg(Describe(item));
             }
         }

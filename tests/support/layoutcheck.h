@@ -16,12 +16,15 @@
 //   - a control or text in a Flickable's content that no scrolling brings
 //     into view (beyond the view in a direction it does not scroll, or
 //     beyond its content);
-//   - a Flickable that scrolls sideways, holding controls wholly or partly beside its
-//     view, or up and down, holding controls wholly or partly above or below
-//     it, without a cue: it names the item that shows there is more beside
-//     (above, below) it in a property `scrollCue`, which must be visible
-//     (controls hidden by scrolling are not found by chance: a transfer
-//     graph under the fold, a strip whose PAFL the view's bottom cuts).
+//   - a Flickable that scrolls sideways, holding controls or texts wholly or
+//     partly beside its view, or up and down, holding controls or texts
+//     wholly or partly above or below it, without a cue: it names the item
+//     that shows there is more beside (above, below) it in a property
+//     `scrollCue`, which must be visible (controls and readings hidden by
+//     scrolling are not found by chance: a transfer graph under the fold, a
+//     strip whose PAFL the view's bottom cuts, meters below a transport); a
+//     view that scrolls both ways names its up-and-down cue in a second
+//     property `verticalScrollCue` (then `scrollCue` is the sideways one).
 // An item that covers the whole window and takes input (a dialog's
 // backdrop) overlaps everything by design and is not compared.
 //

@@ -187,6 +187,8 @@ class cKXuChannel : public cChannel
     Q_OBJECT
     Q_PROPERTY(UWORD colorIndex READ colorIndex WRITE setColorIndex NOTIFY colorIndexChanged)
     Q_PROPERTY(QColor txtColor READ txtColor NOTIFY txtColorChanged)
+    // The colour a strip without a colour shows (8 from the console).
+    Q_PROPERTY(UWORD defaultColorIndex READ defaultColorIndex CONSTANT)
 
 public:
     cKXuChannel(QObject* parent, int channelIndex, int channelNumber, eUIChannelType type, const QString& typeName,

@@ -458,6 +458,7 @@ private slots:
                                  Tapped("root_shows", "utilityTab_Shows", "utilityPage/showsPage"),
                                  Tapped("root_amm", "utilityTab_AMM", "utilityPage/utilityAmmPage"),
                                  Tapped("root_diagnostics", "utilityTab_Diagnostics", "utilityPage/diagnosticsPanel"),
+                                 Tapped("root_kxdrive", "utilityTab_KX Drive", "utilityPage/recorderPage"),
                                  Tapped("root_setup", "pageButton_Setup", "setupPage")};
         LookAt(window, views);
     }
@@ -1158,9 +1159,33 @@ private:
                       [this] { return mWorld->Press("barUp") && mWorld->Press("barUp") && Goes("processingEditor"); }},
                      Tapped("root_meters", "pageButton_Meters", "metersPage")};
         else
-            views = {Tapped("root_routing", "pageButton_Routing", "routingPage"),
+        {
+            // Routing of Main LR and of input 1 (its direct-out switches and
+            // level), the I/O patch on each of its three pages.
+            cChannelManager* channels = cConnectionInterface::Instance()->channelManager();
+            const auto select = [channels](cChannel* channel)
+            {
+                channels->selected()->setChannelWithStrip(channel, false);
+                return QTest::qWaitFor([&] { return channels->selected()->channel() == channel; });
+            };
+            views = {{"root_routing",
+                      [this, select, channels]
+                      {
+                          return select(static_cast<cChannel*>(channels->mainLRChannel())) &&
+                                 mWorld->Press("pageButton_Routing") && Comes("routingPage");
+                      }},
+                     {"root_routing_input",
+                      [this, select, channels]
+                      {
+                          return select(channels->inputChannels()->items().at(0)) &&
+                                 mWorld->Press("pageButton_Routing") && Comes("routingPage") && Comes("directOutLevel");
+                      }},
                      Tapped("root_scenes", "pageButton_Scenes", "scenesPage"),
-                     Tapped("root_iopatch", "pageButton_IOPatch", "ioPatchPage")};
+                     Tapped("root_iopatch", "pageButton_IOPatch", "ioPatchPage"),
+                     {"root_iopatch_inputs", [this] { return mWorld->Press("patchPage0") && Comes("patchGrid"); }},
+                     {"root_iopatch_outputs", [this] { return mWorld->Press("patchPage1") && Comes("patchGrid"); }},
+                     {"root_iopatch_ties", [this] { return mWorld->Press("patchPage2") && Comes("patchGrid"); }}};
+        }
         LookAt(window, views);
     }
     // The page a tap on the button brings up, saved as `shot`.

@@ -37,6 +37,12 @@ private slots:
         QTest::newRow("hidden below") << "HiddenBelow.qml"
                                       << QStringList{"scrolls up and down without a cue: strips [0,0 200x300]",
                                                      "scrolls up and down without a cue: mixButtons [210,0 200x120]"};
+        // Readings running on below a view, and a grid scrolling both ways
+        // whose sideways cue says nothing of the rows below it; a grid
+        // with both cues passes.
+        QTest::newRow("hidden readings") << "HiddenReadings.qml"
+                                         << QStringList{"scrolls up and down without a cue: readings [0,0 200x200]",
+                                                        "scrolls up and down without a cue: grid [210,0 250x200]"};
         QTest::newRow("clean") << "Clean.qml" << QStringList{};
     }
     void rejectsBrokenAndPassesCleanDocuments()
