@@ -254,9 +254,12 @@ Item {
                         return (db > 0.05 ? "+" : "") + db.toFixed(1);
                     }
                     readonly property bool dragging: dragArea.pressed
-                    // Moves the band to a position (limited to 0..1).
+                    // Moves the band to a position (limited to 0..1), on the
+                    // tenth of a dB the band reads: a drag never sends a gain
+                    // the readout does not show.
                     function moveTo(p) {
-                        qtObject.floatValue = Math.max(0, Math.min(1, p));
+                        const db = Math.round((Math.max(0, Math.min(1, p)) * 24 - 12) * 10) / 10;
+                        qtObject.floatValue = (db + 12) / 24;
                     }
                     function show() {
                         bank.setBand(index, position, dragging);

@@ -228,8 +228,11 @@ int cFileIO::RemoveDirectory(QString path)
 {
     // An empty path would name the current folder, and the root everything.
     const bool refused = path.isEmpty() || QDir::cleanPath(QFileInfo(path).absoluteFilePath()) == QDir::rootPath();
+    errno = 0;
     if (refused || !QDir(path).removeRecursively())
     {
+        // The reason before the log line can change errno.
+        SetLastFailure(refused ? QStringLiteral("Invalid path") : QString());
         LOG_ERROR("%s Cannot delete path: %s", "RemoveDirectory", path.toLatin1().constData());
         return -1;
     }

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QRegularExpression>
+#include <cerrno>
+#include <unistd.h>
 
 namespace
 {
@@ -214,6 +216,11 @@ void cQtWorkingFSManager::removeOriginalShows(QUrl Path)
     const QString shows = source + QStringLiteral("/SHOWS");
     if (!CheckFolders(source, shows))
         return;
+    // Each original the removal could not take, with the system's reason:
+    // the user asked for them to go and is told which stay.
+    QStringList failed;
+    const auto fail = [&failed](const QString& name)
+    { failed << name + QStringLiteral(": ") + cFileIO::LastFailure(); };
     for (const QString& name : ShowFolders(shows))
     {
         const QString original = source + '/' + name;
@@ -233,12 +240,23 @@ void cQtWorkingFSManager::removeOriginalShows(QUrl Path)
         // lies outside the folder the user chose and stays.
         if (info.isSymLink())
         {
-            if (!QFile::remove(original))
+            errno = 0;
+            if (::unlink(QFile::encodeName(original).constData()) != 0)
+            {
+                cFileIO::SetLastFailure();
+                fail(name);
                 LOG_ERROR("%s Cannot delete path: %s", "removeOriginalShows", original.toLatin1().constData());
+            }
             continue;
         }
-        cFileIO::RemoveDirectory(original);
+        if (cFileIO::RemoveDirectory(original) != 0)
+            fail(name);
     }
+    if (!failed.isEmpty())
+        ErrorRoute::Report(QStringLiteral("Remove Error"),
+                           QStringLiteral("The original show folders were not all removed: ") +
+                               failed.join(QStringLiteral("; ")) +
+                               QStringLiteral(". Their copies in SHOWS are whole."));
 }
 
 bool cQtWorkingFSManager::CopyHoldsEverything(const QString& original, const QString& copy)

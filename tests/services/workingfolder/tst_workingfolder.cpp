@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace
@@ -262,6 +263,33 @@ private slots:
         QCOMPARE(QDir(source + "/SHOWS").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
                  (QStringList{"SHOW0000", "SHOW0001", "SHOW0002"}));
         QCOMPARE(app.Errors(), QStringList());
+    }
+
+    // An original the removal cannot take is told, with the system's
+    // reason; the others go.  A file mounted on itself cannot be removed,
+    // even by root (the test runs in a private mount namespace).
+    void removeOriginalsThatCannotGoAreTold()
+    {
+        NORVIK_SCENARIO();
+        sApplicationFixture app;
+        const QString source = Root() + "/Old";
+        Write(source + "/SHOW0000/SHOW.DAT", "show 0");
+        Write(source + "/SHOW0001/SHOW.DAT", "show 1");
+        QVERIFY(QDir().mkpath(source + "/SHOWS"));
+        cFileIO io(new cFakeMountTable(), nullptr);
+        cQtWorkingFSManager manager(&io);
+        QCOMPARE(manager.copyShowsToShowsDirectory(QUrl::fromLocalFile(source)), 2);
+        const QByteArray busy = QFile::encodeName(source + "/SHOW0001");
+        QVERIFY(::mount(busy.constData(), busy.constData(), nullptr, MS_BIND, nullptr) == 0);
+        manager.removeOriginalShows(QUrl::fromLocalFile(source));
+        ::umount2(busy.constData(), MNT_DETACH);
+        QVERIFY(!QFileInfo::exists(source + "/SHOW0000"));
+        QVERIFY(QFileInfo::exists(source + "/SHOW0001"));
+        QCOMPARE(app.Errors(), QStringList{"Remove Error|The original show folders were not all removed: SHOW0001: "
+                                           "Device or resource busy. Their copies in SHOWS are whole."});
+        QCOMPARE(Read(source + "/SHOWS/SHOW0001/SHOW.DAT"), QByteArray("show 1"));
+        QCOMPARE(QDir(source + "/SHOWS").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{"SHOW0000", "SHOW0001"}));
     }
 
     void copyShowsFailures_data()
