@@ -661,6 +661,34 @@ QVariant TargetValue(const sTarget& target)
     return QVariant();
 }
 
+// The targets' values when made; called, whether any has left its value.
+struct sMoved
+{
+    explicit sMoved(const QList<sTarget>& targets) : mTargets(targets)
+    {
+        for (const sTarget& t : mTargets)
+            mBefore << TargetValue(t);
+    }
+    bool operator()() const
+    {
+        for (int i = 0; i < mTargets.size(); ++i)
+            if (TargetValue(mTargets[i]) != mBefore[i])
+                return true;
+        return false;
+    }
+    // Empty once a target moves within `ms`, else the value that stayed.
+    QString Wait(int ms) const
+    {
+        return QTest::qWaitFor(*this, ms) ? QString()
+                                          : QStringLiteral("the value stayed %1").arg(mBefore.first().toString());
+    }
+    QList<sTarget> mTargets;
+    QVariantList mBefore;
+};
+
+// Past the double-click time, so that a second tap is a tap of its own.
+void PastDoubleClick() { QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1); }
+
 // Setup's preferences: every setting object of the local settings with the
 // switch (or stepper button) of the Preferences page that writes it, or why
 // that page has none.  A new setting without a row fails.
@@ -846,7 +874,7 @@ private slots:
         for (int press = 0; press < 2; ++press)
         {
             if (press > 0)
-                QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1);
+                PastDoubleClick();
             QVERIFY(mWorld->Press(ShownItem("strip_Ip1/pafl")));
             // Parameter 12 of the monitor (21), input 1 (channel 0), mix 0,
             // value 0: a press.
@@ -1273,7 +1301,7 @@ private slots:
             else if (QSettings().value(setting->key()) != setting->property("value"))
                 faults << QStringLiteral("%1: the store holds %2")
                               .arg(r.mSetting, QSettings().value(setting->key()).toString());
-            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1);
+            PastDoubleClick();
         }
         for (const QString& f : faults)
             qInfo().noquote() << f;
@@ -1324,7 +1352,7 @@ private:
         for (int turn = 0; turn < 2; ++turn)
         {
             if (turn > 0)
-                QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1);
+                PastDoubleClick();
             if (!Settled(control) || !mWorld->Press(control))
                 return "could not tap it";
             if (QTest::qWaitFor([&] { return DriverValue(driver) != before; }, 1000))
@@ -1559,6 +1587,10 @@ private:
     // Moves a control as Reach does, without choices; empty when one of
     // the targets moved.
     QString MoveControl(QQuickItem* control, const QList<sTarget>& targets);
+    // One try at moving a control: one that turns or slides to its bottom,
+    // then its top if that left the value; a picker picks row `turn`;
+    // anything else is tapped once it stands still.  Empty when done.
+    QString Turn(QQuickItem* control, int turn, const sMoved& moved);
     // The shown item in `item` whose driver is `driver`, or null.
     static QQuickItem* Showing(QQuickItem* item, QObject* driver)
     {
@@ -1712,7 +1744,7 @@ QString tst_reachtable::Show(const QString& place)
         for (int tap = 0; tap < 2; ++tap)
         {
             if (tap > 0)
-                QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1);
+                PastDoubleClick();
             if (!mWorld->Press(name.constData()))
                 return "no " + part[2];
             if (QTest::qWaitFor([this] { return mWorld->Shown("channelOptions"); }, 1500))
@@ -1868,23 +1900,14 @@ QString tst_reachtable::Reach(const sReach& row)
     const QList<sTarget> drivers = Targets(QString::fromLatin1(row.mProperty), control);
     if (drivers.isEmpty() || !drivers.first().mObject)
         return "no driver";
-    QVariantList before;
-    for (const sTarget& d : drivers)
-        before << TargetValue(d);
-    const auto moved = [&]
-    {
-        for (int i = 0; i < drivers.size(); ++i)
-            if (TargetValue(drivers[i]) != before[i])
-                return true;
-        return false;
-    };
+    const sMoved moved(drivers);
     // A control that turns or slides: to each end; a picker: its first two
     // rows; anything else: a tap, and another.  A choice before it is
     // tapped first (the second choice before the second try).
     for (int turn = 0; turn < 2 && !moved(); ++turn)
     {
         if (turn > 0)
-            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1);
+            PastDoubleClick();
         if (turn < choices.size() && !choices[turn].isEmpty())
         {
             QQuickItem* choice = ShownItem(choices[turn]);
@@ -1922,21 +1945,11 @@ QString tst_reachtable::Reach(const sReach& row)
                 QTest::keyClick(mWorld->Window(), c);
             QTest::keyClick(mWorld->Window(), Qt::Key_Return);
         }
-        else if (control->metaObject()->indexOfMethod("moveTo(QVariant)") >= 0)
-        {
-            QMetaObject::invokeMethod(control, "moveTo", Q_ARG(QVariant, 0.0));
-            if (!moved())
-                QMetaObject::invokeMethod(control, "moveTo", Q_ARG(QVariant, 1.0));
-        }
-        else if (control->metaObject()->indexOfSignal("picked(int)") >= 0)
-            QMetaObject::invokeMethod(control, "picked", Q_ARG(int, turn));
-        else if (!Settled(control) || !mWorld->Press(control))
-            return "could not tap it";
+        else if (const QString fault = Turn(control, turn, moved); !fault.isEmpty())
+            return fault;
         (void)QTest::qWaitFor(moved, 1000);
     }
-    if (!QTest::qWaitFor(moved, 2000))
-        return QStringLiteral("the value stayed %1").arg(before.first().toString());
-    return QString();
+    return moved.Wait(2000);
 }
 
 QString tst_reachtable::MoveControl(QQuickItem* control, const QList<sTarget>& targets)
@@ -1945,34 +1958,30 @@ QString tst_reachtable::MoveControl(QQuickItem* control, const QList<sTarget>& t
         return "no control shown";
     if (!control->isEnabled())
         return "the control is disabled";
-    QVariantList before;
-    for (const sTarget& t : targets)
-        before << TargetValue(t);
-    const auto moved = [&]
-    {
-        for (int i = 0; i < targets.size(); ++i)
-            if (TargetValue(targets[i]) != before[i])
-                return true;
-        return false;
-    };
+    const sMoved moved(targets);
     for (int turn = 0; turn < 2 && !moved(); ++turn)
     {
         if (turn > 0)
-            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1);
-        if (control->metaObject()->indexOfMethod("moveTo(QVariant)") >= 0)
-        {
-            QMetaObject::invokeMethod(control, "moveTo", Q_ARG(QVariant, 0.0));
-            if (!moved())
-                QMetaObject::invokeMethod(control, "moveTo", Q_ARG(QVariant, 1.0));
-        }
-        else if (control->metaObject()->indexOfSignal("picked(int)") >= 0)
-            QMetaObject::invokeMethod(control, "picked", Q_ARG(int, turn));
-        else if (!Settled(control) || !mWorld->Press(control))
-            return "could not tap it";
+            PastDoubleClick();
+        if (const QString fault = Turn(control, turn, moved); !fault.isEmpty())
+            return fault;
         (void)QTest::qWaitFor(moved, 1000);
     }
-    if (!QTest::qWaitFor(moved, 2000))
-        return QStringLiteral("the value stayed %1").arg(before.first().toString());
+    return moved.Wait(2000);
+}
+
+QString tst_reachtable::Turn(QQuickItem* control, int turn, const sMoved& moved)
+{
+    if (control->metaObject()->indexOfMethod("moveTo(QVariant)") >= 0)
+    {
+        QMetaObject::invokeMethod(control, "moveTo", Q_ARG(QVariant, 0.0));
+        if (!moved())
+            QMetaObject::invokeMethod(control, "moveTo", Q_ARG(QVariant, 1.0));
+    }
+    else if (control->metaObject()->indexOfSignal("picked(int)") >= 0)
+        QMetaObject::invokeMethod(control, "picked", Q_ARG(int, turn));
+    else if (!Settled(control) || !mWorld->Press(control))
+        return "could not tap it";
     return QString();
 }
 
