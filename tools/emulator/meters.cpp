@@ -34,6 +34,23 @@ bool HasThresholdAndRatio(uint8_t type) { return type <= 4; }
 
 double Db(uint16_t code) { return (int(code) - 0x8000) / 256.0; }
 
+// An input's level at a step (taken modulo the wave's steps), what its gate
+// takes off it and what the compressor, which follows the gate, takes off
+// the rest, in dB.
+struct sChain
+{
+    double mLevel;
+    double mGate;
+    double mComp;
+};
+sChain Chain(const cEmulatorMeters& meters, int input, int step)
+{
+    const int a = ((step % cEmulatorMeters::kSteps) + cEmulatorMeters::kSteps) % cEmulatorMeters::kSteps;
+    const double level = cEmulatorMeters::LevelDb(input, a);
+    const double gate = meters.GateReductionDb(input, level);
+    return {level, gate, meters.CompReductionDb(input, level + gate)};
+}
+
 void WriteLe16(char* p, uint16_t value)
 {
     p[0] = char(value & 0xFF);
@@ -187,14 +204,10 @@ uint16_t cEmulatorMeters::GainCode(double db)
 
 QByteArray cEmulatorMeters::Payload(int step) const
 {
-    const int a = ((step % kSteps) + kSteps) % kSteps;
     QByteArray payload(kPayloadSize, '\0');
     for (int i = 0; i < kInputs; ++i)
     {
-        const double level = LevelDb(i, a);
-        const double gate = GateReductionDb(i, level);
-        // The compressor follows the gate.
-        const double comp = CompReductionDb(i, level + gate);
+        const auto [level, gate, comp] = Chain(*this, i, step);
         const uint16_t in = GainCode(level);
         const uint16_t out = GainCode(level + gate + comp);
         char* record = payload.data() + kRecordSize * i;
@@ -215,13 +228,10 @@ QByteArray cEmulatorMeters::Payload(int step) const
 
 QByteArray cEmulatorMeters::CompPayload(int step) const
 {
-    const int a = ((step % kSteps) + kSteps) % kSteps;
     QByteArray payload(kCompPayloadSize, '\0');
     for (int i = 0; i < kInputs; ++i)
     {
-        const double level = LevelDb(i, a);
-        const double gate = GateReductionDb(i, level);
-        const double comp = CompReductionDb(i, level + gate);
+        const auto [level, gate, comp] = Chain(*this, i, step);
         char* record = payload.data() + kCompRecordSize * i;
         WriteLe16(record + 0, GainCode(level + gate + comp));  // point 18 or 23: level
         WriteLe16(record + 2, GainCode(level));                // point 19 or 24: key
