@@ -24,6 +24,7 @@
 #include "services/settings/persistentlocalsettings.h"
 #include "shows/manager/showmanager.h"
 #include "shows/manager/stagedfolder.h"
+#include "smallstore.h"
 #include "support/layoutcheck.h"
 #include "support/memoryfolder.h"
 
@@ -134,19 +135,9 @@ class tst_leavefailures : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(mStore.isValid());
-        mDisk = std::make_unique<MemoryFolder::SmallFileSystem>(mStore.path(), 32 << 20);
-        if (!mDisk->IsMounted())
-            QSKIP("Needs a private mount namespace (CTest runs this under unshare -m)");
-        QVERIFY(QDir().mkpath(mStore.path() + "/tmp"));
-        qputenv("TMPDIR", (mStore.path() + "/tmp").toUtf8());
-        QVERIFY(MainWorld::Prepare(mStore));
-        QVERIFY(mCache.isValid());
-        qputenv("XDG_CACHE_HOME", mCache.path().toUtf8());
-        QVERIFY(cFileIO::CreateWorkingFolder(Work()));
-        QSettings().clear();
-        QSettings().setValue("EULAAccepted", true);
-        cPersistentLocalSettings::Instance()->workingShowDir()->setValue(Work());
+        SmallStore::Prepare(mStore, mCache, mDisk, Work());
+        if (!SmallStore::Ready(mDisk))
+            return;
         // Each case ends the session or closes the window: the application
         // stays, as a test needs it.
         QGuiApplication::setQuitOnLastWindowClosed(false);

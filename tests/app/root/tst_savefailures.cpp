@@ -33,6 +33,7 @@
 #include "shows/libraries/librarymanager.h"
 #include "shows/manager/showmanager.h"
 #include "shows/manager/stagedfolder.h"
+#include "smallstore.h"
 #include "support/layoutcheck.h"
 #include "support/memoryfolder.h"
 
@@ -173,22 +174,9 @@ class tst_savefailures : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(mStore.isValid());
-        mDisk = std::make_unique<MemoryFolder::SmallFileSystem>(mStore.path(), 32 << 20);
-        if (!mDisk->IsMounted())
-            QSKIP("Needs a private mount namespace (CTest runs this under unshare -m)");
-        QVERIFY(QDir().mkpath(mStore.path() + "/tmp"));
-        qputenv("TMPDIR", (mStore.path() + "/tmp").toUtf8());
-        QVERIFY(MainWorld::Prepare(mStore));
-        // The QML engine's cache of compiled documents stays mapped after its
-        // files are replaced, and a file system holding such a file cannot
-        // be made read-only: the cache lies elsewhere.
-        QVERIFY(mCache.isValid());
-        qputenv("XDG_CACHE_HOME", mCache.path().toUtf8());
-        QVERIFY(cFileIO::CreateWorkingFolder(Work()));
-        QSettings().clear();
-        QSettings().setValue("EULAAccepted", true);
-        cPersistentLocalSettings::Instance()->workingShowDir()->setValue(Work());
+        SmallStore::Prepare(mStore, mCache, mDisk, Work());
+        if (!SmallStore::Ready(mDisk))
+            return;
         cPersistentLocalSettings::Instance()->setOfflineBoxID(int(BOX_TYPE_RO7));
         QVERIFY(BringUp());
 
