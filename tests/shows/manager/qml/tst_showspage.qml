@@ -57,6 +57,11 @@ Item {
             mouseClick(findChild(button("confirmPanel"), "yes"))
         }
         function storeNamed(name) {
+            // A tap lands only on a button that takes it: not while an
+            // export of the case before still holds the page, nor while the
+            // working folder is being looked at again.
+            tryVerify(() => button("storeNewButton").enabled && !shows.busy && !button("busyOverlay").visible,
+                      10000, "the store button takes no tap")
             mouseClick(button("storeNewButton"))
             tryCompare(button("namePanel"), "visible", true)
             button("showNameInput").text = name
