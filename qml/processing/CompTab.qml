@@ -43,7 +43,8 @@ Item {
         switch (model) {
         case CompDriverHolder.COMP_TYPE_OPTO:
             return [["Threshold", "thresholdDriver", "dB", tab.thresholdRange],
-                    ["Attack", "optoAttackStateDriver"], ["Recovery", "optoRecoveryStateDriver"],
+                    ["Attack", "optoAttackStateDriver", "step", [0, 2]],
+                    ["Recovery", "optoRecoveryStateDriver", "step", [0, 2]],
                     ["Burn", "optoBurnDriver", "switch"], ["Transient", "optoTransientDriver", "switch"],
                     ["Gain", "signedGainDriver", "dB"]]
         case CompDriverHolder.COMP_TYPE_16T:
@@ -57,7 +58,7 @@ Item {
             return [["Input", "nonLinearInGainDriver", "dB"], ["Output", "nonLinearOutGainDriver", "dB"],
                     ["Attack", "nonLinearA76AttackDriver", "scale7"],
                     ["Release", "nonLinearA76ReleaseDriver", "scale7"],
-                    ["Ratio", "a76RatioStateDriver"], ["A/B", "a76ABStateDriver", "switch"]]
+                    ["Ratio", "a76RatioStateDriver", "step", [0, 4]], ["A/B", "a76ABStateDriver", "switch"]]
         case CompDriverHolder.COMP_TYPE_DYNA_COMP:
             return [["Threshold", "nonLinearDynaThreshDriver", "dB"],
                     ["Release", "nonLinearDynaReleaseDriver", "time"],
@@ -75,6 +76,38 @@ Item {
                     ["Attack", "attackDriver", "time", [0x2261, 0x7f79]],
                     ["Release", "releaseDriver", "time", [0x6d5c, 0x92a5]],
                     ["Make-up", "makeUpGainDriver", "dB", tab.makeUpRange]]
+        }
+    }
+    // A meter's scale in dB beside the bars: each mark at its level, held
+    // within the bar, "dB" under it where the meters have their names.
+    component DbScale: Item {
+        id: scale
+        property var marks: []
+        property real topDb: 0
+        property real bottomDb: -1
+        width: 30
+        height: meters.height
+        Repeater {
+            model: scale.marks
+            delegate: Text {
+                required property real modelData
+                readonly property real at: (scale.topDb - modelData) / (scale.topDb - scale.bottomDb)
+                                           * meters.barHeight
+                anchors.right: parent.right
+                y: Math.max(0, Math.min(meters.barHeight - height, at - height / 2))
+                text: (modelData > 0 ? "+" : "") + modelData
+                color: Theme.textDim
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontSmall - 3
+            }
+        }
+        Text {
+            id: unit
+            anchors { bottom: parent.bottom; right: parent.right }
+            text: "dB"
+            color: Theme.textDim
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSmall
         }
     }
     readonly property var modelNames: ["Manual Peak", "Manual RMS", "Opto", "16T", "16 VU", "Ducker", "Amp 76",
@@ -150,7 +183,12 @@ Item {
                         positionDriver: nonLinear ? face : null
                         min: range ? range[0] : driver ? driver.min() : 0
                         max: range ? range[1] : driver ? driver.max() : 100
+                        // A value the console holds outside the control's
+                        // range (a record another model left) says so.
+                        readonly property bool outside: !nonLinear && face !== null
+                                                        && (face.value < min || face.value > max)
                         valueText: !face ? ""
+                                   : outside ? Units.outOfRange
                                    : modelData[2] === "step" ? Units.stepText(face.value, range[1])
                                    : Units.valueText(modelData[2], nonLinear ? face.getUWORDValueForFloatValue(face.floatValue)
                                                                              : face.value, position)
@@ -165,8 +203,9 @@ Item {
                     driver: tab.holder ? tab.holder.ratioDriver : null
                     min: 0
                     max: tab.holder ? Math.max(1, tab.holder.ratioCount - 1) : 1
-                    valueText: driver && driver.value >= 0 && driver.value < tab.holder.ratioCount
-                               ? tab.holder.ratioStrings[driver.value] : ""
+                    valueText: !driver ? ""
+                               : driver.value >= 0 && driver.value < tab.holder.ratioCount
+                               ? tab.holder.ratioStrings[driver.value] : Units.outOfRange
                 }
                 Repeater {
                     model: tab.controls.filter(c => c[2] === "switch")
@@ -193,7 +232,9 @@ Item {
                 anchors { left: parent.left; top: knobs.bottom; topMargin: Theme.spacing }
                 visible: tab.ratioModel
                 readonly property int index: tab.holder && tab.holder.ratioDriver ? tab.holder.ratioDriver.value : -1
-                text: tab.holder && index >= 0 && index < tab.holder.ratioCount ? "Ratio " + tab.holder.ratioStrings[index] : ""
+                text: !tab.holder || !tab.holder.ratioDriver ? ""
+                      : "Ratio " + (index >= 0 && index < tab.holder.ratioCount ? tab.holder.ratioStrings[index]
+                                                                                 : Units.outOfRange.toLowerCase())
                 color: Theme.text
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontNormal
@@ -227,6 +268,20 @@ Item {
                 readonly property bool stereo: tab.channel !== null && tab.channel.isStereo === true
                 readonly property bool vuModel: [CompDriverHolder.COMP_TYPE_OPTO, CompDriverHolder.COMP_TYPE_16_VU,
                                                  CompDriverHolder.COMP_TYPE_AMPLIFIER_76].indexOf(tab.model) >= 0
+                // The height of a meter bar (the caption under it).
+                readonly property real barHeight: height - Math.ceil(captionMetrics.height) - 4
+                FontMetrics {
+                    id: captionMetrics
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSmall
+                }
+                // The level meters' dB scale (their -30 to +18 dB).
+                DbScale {
+                    objectName: "compLevelScale"
+                    marks: [18, 12, 6, 0, -6, -12, -18, -24, -30]
+                    topDb: 18
+                    bottomDb: -30
+                }
                 Repeater {
                     model: [{ name: "Key", driver: tab.holder ? tab.holder.compSCMeterDriver : null },
                             { name: meters.stereo ? "L" : "Level",
@@ -256,6 +311,13 @@ Item {
                             font.pixelSize: Theme.fontSmall
                         }
                     }
+                }
+                // The gain reduction's scale: 0 at the top, 20 dB down.
+                DbScale {
+                    objectName: "compReductionScale"
+                    marks: [0, -5, -10, -15, -20]
+                    topDb: 0
+                    bottomDb: -20
                 }
             }
 

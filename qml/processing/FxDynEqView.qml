@@ -17,13 +17,14 @@ Item {
     property int chosenBand: 0
     readonly property var bandColors: ["#ff5a4f", "#3fd97a", "#3fa7ff", "#c77dff"]
     readonly property var bandFills: ["#40ff5a4f", "#403fd97a", "#403fa7ff", "#40c77dff"]
-    // The width of each width index in octaves; index 0 makes the band a
-    // shelf (low on band 1, high on the others).
+    // The width of each width index in octaves, as the PEQ reads them
+    // ("0.88 oct"); index 0 makes the band a shelf (low on band 1, high on
+    // the others).  A higher index is a narrower band.
     readonly property var widths: ["Shelf", "2.1 oct", "1.9 oct", "1.7 oct", "1.5 oct", "1.4 oct", "1.27 oct",
-                                   "1.2 oct", "1.12 oct", "1.1 oct", "1.05 oct", "1 oct", ".97 oct", ".94 oct",
-                                   ".9 oct", ".88 oct", ".86 oct", ".8 oct", ".78 oct", "3/4 oct", ".7 oct",
-                                   "2/3 oct", ".62 oct", ".55 oct", ".45 oct", ".38 oct", "1/3 oct", ".28 oct",
-                                   "1/4 oct", ".2 oct", "1/6 oct", ".15 oct", "1/9 oct"]
+                                   "1.2 oct", "1.12 oct", "1.1 oct", "1.05 oct", "1 oct", "0.97 oct", "0.94 oct",
+                                   "0.9 oct", "0.88 oct", "0.86 oct", "0.8 oct", "0.78 oct", "3/4 oct", "0.7 oct",
+                                   "2/3 oct", "0.62 oct", "0.55 oct", "0.45 oct", "0.38 oct", "1/3 oct", "0.28 oct",
+                                   "1/4 oct", "0.2 oct", "1/6 oct", "0.15 oct", "1/9 oct"]
     // 1 - 1/R above ratio index 24 (and its inverse below): the R of each step.
     readonly property var ratios: [1.04, 1.08, 1.12, 1.16, 1.2, 1.26, 1.32, 1.4, 1.5, 1.6, 1.7, 1.8, 2, 2.3, 2.6, 3,
                                    3.5, 4, 5, 6, 8, 12, 18, 25]
@@ -174,6 +175,8 @@ Item {
             label: "Width"
             minIndex: 0
             maxIndex: 32
+            // As the PEQ's width: "+" widens (a lower index), "-" narrows.
+            plusLowersIndex: true
             format: index => index >= 0 && index < view.widths.length ? view.widths[index] : String(index)
             driver: view.driverOf(DynEQDriverHolder.WIDTH)
         }

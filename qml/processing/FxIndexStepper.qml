@@ -13,6 +13,9 @@ Rectangle {
     property int minIndex: 0
     property int maxIndex: 1
     property var format: function (index) { return String(index) }
+    // "+" moves the index toward minIndex (a width, whose lower index is the
+    // wider band), "-" toward maxIndex.
+    property bool plusLowersIndex: false
     // The index the value holds (the difference to 0x8000, divided by 16
     // toward zero).
     readonly property int index: driver ? Math.trunc((driver.value - 32768) / 16) : 0
@@ -34,8 +37,9 @@ Rectangle {
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
         width: Theme.touch
         text: "-"
-        enabled: stepper.driver !== null && stepper.index > stepper.minIndex
-        onClicked: stepper.step(-1)
+        enabled: stepper.driver !== null && (stepper.plusLowersIndex ? stepper.index < stepper.maxIndex
+                                                                     : stepper.index > stepper.minIndex)
+        onClicked: stepper.step(stepper.plusLowersIndex ? 1 : -1)
     }
     Column {
         anchors { left: parent.left; right: parent.right; leftMargin: Theme.touch + 4; rightMargin: Theme.touch + 4
@@ -65,7 +69,8 @@ Rectangle {
         anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
         width: Theme.touch
         text: "+"
-        enabled: stepper.driver !== null && stepper.index < stepper.maxIndex
-        onClicked: stepper.step(1)
+        enabled: stepper.driver !== null && (stepper.plusLowersIndex ? stepper.index > stepper.minIndex
+                                                                     : stepper.index < stepper.maxIndex)
+        onClicked: stepper.step(stepper.plusLowersIndex ? -1 : 1)
     }
 }

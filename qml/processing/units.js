@@ -38,10 +38,13 @@ function freqText(code) {
     return whole >= 100 ? hz.toFixed(0) + " Hz" : hz.toFixed(1) + " Hz"
 }
 
-// One of a model's numbered steps, 0 to `last`: "3 / 5"; nothing outside
-// them.
+// What a control reads for a value the console holds outside the
+// control's range.
+const outOfRange = "Out of range"
+
+// One of a model's numbered steps, 0 to `last`: "3 / 5".
 function stepText(step, last) {
-    return step >= 0 && step <= last ? step + " / " + last : "-"
+    return step >= 0 && step <= last ? step + " / " + last : outOfRange
 }
 
 // The text of a control's value: `unit` "dB" (gain code), "time" (time

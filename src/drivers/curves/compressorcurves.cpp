@@ -92,6 +92,9 @@ constexpr bool StrictlyIncreasing(const UWORD (&table)[N])
 static_assert(StrictlyIncreasing(kA76Attack) && StrictlyIncreasing(kA76Release) && StrictlyIncreasing(kInGain) &&
               StrictlyIncreasing(kOutGain) && StrictlyIncreasing(kThreshold) && StrictlyIncreasing(kDynaRelease));
 
+// The lowest input and output gain the console keeps (0 dB).
+constexpr UWORD kGainAcceptedLow = 0x8000;
+
 template <size_t N>
 constexpr UBYTE Segments(const UWORD (&)[N])
 {
@@ -105,5 +108,9 @@ constinit const cNonLinearLookup gCompA76AttackLookup(kA76Attack, Segments(kA76A
 constinit const cNonLinearLookup gCompA76ReleaseLookup(kA76Release, Segments(kA76Release));
 constinit const cNonLinearLookup gCompInGainLookup(kInGain, Segments(kInGain));
 constinit const cNonLinearLookup gCompOutGainLookup(kOutGain, Segments(kOutGain));
+constinit const cNonLinearLookup gCompInGainAcceptedLookup =
+    cNonLinearLookup::StartingAt(kInGain, Segments(kInGain), kGainAcceptedLow);
+constinit const cNonLinearLookup gCompOutGainAcceptedLookup =
+    cNonLinearLookup::StartingAt(kOutGain, Segments(kOutGain), kGainAcceptedLow);
 constinit const cNonLinearLookup gCompDynaThresholdLookup(kThreshold, Segments(kThreshold));
 constinit const cNonLinearLookup gCompDynaReleaseLookup(kDynaRelease, Segments(kDynaRelease));

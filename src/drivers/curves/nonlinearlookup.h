@@ -19,6 +19,13 @@ public:
         return cNonLinearLookup(table, cNonLinearLookup(table, count).FindSegment(limit));
     }
 
+    // A lookup over the same table that starts at the segment of `first`.
+    static constexpr cNonLinearLookup StartingAt(const UWORD* table, UBYTE count, UWORD first)
+    {
+        const UBYTE start = cNonLinearLookup(table, count).FindSegment(first);
+        return cNonLinearLookup(table + start, UBYTE(count - start));
+    }
+
     // The smallest index whose breakpoint is at or above value; count for a
     // value at or above the last breakpoint.
     constexpr UBYTE FindSegment(UWORD value) const

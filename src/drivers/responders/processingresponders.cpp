@@ -58,7 +58,47 @@ void cSideChainResponder::EntrypointMessage(cCMNetMessage& msg)
     SendLocalMessage(mMessage, nullptr);
 }
 
-cCompResponder::cCompResponder() : cSideChainResponder(DEST_COMP, PARAM_COMP_SC_SOURCE, kSinkTypeCompSideChain) {}
+const cCompResponder::sStart cCompResponder::kLevelAmpStart[5] = {
+    {PARAM_COMP_MAKEUP_GAIN, 50}, {PARAM_COMP_LEVEL_AMP_PEAK, 50}, {PARAM_COMP_LEVEL_AMP_LIMIT, 0},
+    {PARAM_COMP_R37, 50},         {PARAM_COMP_AB_STATE, 0},
+};
+const cCompResponder::sStart cCompResponder::kBusStart[5] = {
+    {PARAM_COMP_THRESHOLD, 60}, {PARAM_COMP_RATIO, 24},           {PARAM_COMP_ATTACK, 2},
+    {PARAM_COMP_RELEASE, 2},    {PARAM_COMP_MAKEUP_GAIN, 0x8000},
+};
+
+cCompResponder::cCompResponder() : cSideChainResponder(DEST_COMP, PARAM_COMP_SC_SOURCE, kSinkTypeCompSideChain)
+{
+    StartParamMessage(mStartMessage, DEST_COMP, 0, kParamMessageLength);
+}
+
+void cCompResponder::EntrypointMessage(cCMNetMessage& msg)
+{
+    cSideChainResponder::EntrypointMessage(msg);
+    if (!IsHubOffline() || ShortMessage(msg) || msg[2] != PARAM_COMP_TYPE)
+        return;
+    // The recipient has stored the new model already (it hears the message
+    // before the responders): the start values land in the model's places.
+    const UBYTE type = msg[5];
+    const sStart* first = nullptr;
+    if (type == COMP_TYPE_LEVEL_AMP)
+        first = kLevelAmpStart;
+    else if (type == COMP_TYPE_BUS)
+        first = kBusStart;
+    else
+        return;
+    const sNVData* live = ResponderLiveData();
+    if (!live || msg[3] >= NV_NUM_CHANNELS || live->channels[msg[3]].comp.type != type)
+        return;
+    mStartMessage[3] = msg[3];
+    mStartMessage[4] = 0;
+    for (int i = 0; i < 5; ++i)
+    {
+        mStartMessage[2] = first[i].param;
+        WriteLE16(mStartMessage.GetData() + 5, first[i].value);
+        SendLocalMessage(mStartMessage, nullptr);
+    }
+}
 
 cGateResponder::cGateResponder() : cSideChainResponder(DEST_GATE, PARAM_GATE_SC_SOURCE, kSinkTypeGateSideChain) {}
 

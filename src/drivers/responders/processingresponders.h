@@ -26,11 +26,31 @@ private:
     UBYTE mSourceParam;
 };
 
-// DEST_COMP parameter 42, sink type 36.
+// DEST_COMP parameter 42, sink type 36; and the model change (parameter
+// 13): the console's record gives the level amplifier (8) and the bus
+// compressor (9) no values of their own, so offline each of their controls
+// is set to its start value (kLevelAmpStart, kBusStart), stored through the
+// recipient in the model's own places and announced without a sender.
 class cCompResponder : public cSideChainResponder
 {
 public:
+    // A start value: a DEST_COMP parameter and its value.
+    struct sStart
+    {
+        UBYTE param;
+        UWORD value;
+    };
+    // Level Amp: gain 50, peak 50, limit 0, R37 50 (each of 0 to 100), A/B on A.
+    static const sStart kLevelAmpStart[5];
+    // Bus: threshold step 60 of 0-120, ratio 4 : 1 (row 24), attack step 2
+    // of 0-5, release step 2 of 0-4, make-up 0 dB.
+    static const sStart kBusStart[5];
+
     cCompResponder();
+    void EntrypointMessage(cCMNetMessage& msg) override;
+
+private:
+    cCMNetMessage mStartMessage;
 };
 
 // DEST_GATE parameter 19, sink type 34.

@@ -143,8 +143,12 @@ void cCompDriverHolder::UpdateDrivers(cChannel* channel)
     curved(&mNonLinearA76AttackDriver, &gCompA76AttackLookup, 30, &cCompDriverHolder::nonLinearA76AttackDriverChanged);
     curved(&mNonLinearA76ReleaseDriver, &gCompA76ReleaseLookup, 31,
            &cCompDriverHolder::nonLinearA76ReleaseDriverChanged);
-    curved(&mNonLinearInGainDriver, &gCompInGainLookup, 33, &cCompDriverHolder::nonLinearInGainDriverChanged);
-    curved(&mNonLinearOutGainDriver, &gCompOutGainLookup, 34, &cCompDriverHolder::nonLinearOutGainDriverChanged);
+    // The gain knobs travel over what the console accepts (0 to +18 dB):
+    // below 0 dB it keeps 0 dB, so the lower half of the full tables would
+    // move nothing.
+    curved(&mNonLinearInGainDriver, &gCompInGainAcceptedLookup, 33, &cCompDriverHolder::nonLinearInGainDriverChanged);
+    curved(&mNonLinearOutGainDriver, &gCompOutGainAcceptedLookup, 34,
+           &cCompDriverHolder::nonLinearOutGainDriverChanged);
     plain(&mInGainDriver, 33, &cCompDriverHolder::inGainDriverChanged);
     plain(&mOutGainDriver, 34, &cCompDriverHolder::outGainDriverChanged);
     plain(&mDynaDetectorDriver, 36, &cCompDriverHolder::dynaDetectorDriverChanged);

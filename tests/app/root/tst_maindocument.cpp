@@ -708,6 +708,47 @@ private slots:
         LookAt(window, views);
     }
 
+    // The Compressor tab on Bus and on Level Amp after a switch from each
+    // other model (a tap on the model's button), as each reads its start
+    // values.
+    void everyCompressorSwitchToBusOrLevelAmpPassesTheLayoutCheck()
+    {
+        QQuickWindow* window = OfflineHome();
+        QVERIFY(window);
+        cConnectionInterface* root = cConnectionInterface::Instance();
+        cChannelManager* channels = root->channelManager();
+        cMenuManager* menu = root->menu();
+        channels->selected()->setChannelWithStrip(channels->inputChannels()->items().at(0), false);
+        menu->setBarPosition(QStringLiteral("bottom"));
+        QTRY_VERIFY(mWorld->Shown("processingEditor"));
+        QVERIFY(mWorld->Press("tab_Compressor"));
+        QTRY_VERIFY(mWorld->Shown("compTab"));
+        QObject* holder = channels->selected()->channelDrivers()->property("compDriverHolder").value<QObject*>();
+        QVERIFY(holder);
+        QObject* type = holder->property("typeDriver").value<QObject*>();
+        QList<sView> views;
+        for (int to : {8, 9})
+            for (int from = 0; from < 10; ++from)
+                if (from != to)
+                    views.append(
+                        {QStringLiteral("root_tab_input_comp%1_after%2").arg(to).arg(from), [this, type, from, to]
+                         {
+                             const auto model = [this](int m)
+                             {
+                                 return QTest::qWaitFor(
+                                     [&]
+                                     {
+                                         QQuickItem* tab = mWorld->Item("compTab");
+                                         return tab && tab->property("model").toInt() == m;
+                                     });
+                             };
+                             type->setProperty("value", from);
+                             return Comes("processingEditor") && model(from) &&
+                                    mWorld->Press(qPrintable(QStringLiteral("compModel_%1").arg(to))) && model(to);
+                         }});
+        LookAt(window, views);
+    }
+
     // Offline on a DI-5, also as the application starts again on it: the
     // pages show the DI-5's soft keys, no soft rotaries and, for Main LR,
     // sends to its three matrices only, as its meters do.

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include <QGuiApplication>
@@ -282,9 +283,9 @@ const sReach kTable[] = {
 // --- Each compressor model's own values -------------------------------------
 //
 // One row per model and parameter: input 1's Compressor tab with the model,
-// the holder's driver property, the control that writes it, and the text the
-// control shows at the top of its range (empty for an on/off button, which a
-// tap moves).  everyCompressorModelReachesItsValues checks that the rows of
+// the holder's driver property, the control that writes it, and the texts the
+// control shows at the top and at the bottom of its range (empty for an
+// on/off button, which a tap moves).  everyCompressorModelReachesItsValues checks that the rows of
 // each model are exactly the parameters the type capability table gives it
 // (kCompCapabilities), with threshold and ratio for types 0 to 4 and 9.
 struct sCompReach
@@ -294,6 +295,7 @@ struct sCompReach
     const char* mProperty;
     const char* mControl;
     const char* mTopText;
+    const char* mBottomText;
 };
 
 // The capability table: a gated parameter and the types whose capability
@@ -313,64 +315,88 @@ const std::map<int, std::set<int>> kCompOwnPlaces = {{8, {16, 32, 39, 40, 41}}, 
 
 const sCompReach kCompModelTable[] = {
     // Manual peak and RMS.
-    {0, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB"},
-    {0, 15, "ratioDriver", "compRatio", "Infinity"},
-    {0, 16, "makeUpGainDriver", "comp_makeUpGainDriver", "18.0 dB"},
-    {0, 17, "attackDriver", "comp_attackDriver", "300 ms"},
-    {0, 18, "releaseDriver", "comp_releaseDriver", "2.00 s"},
-    {0, 19, "softKneeDriver", "compSoftKnee", ""},
-    {1, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB"},
-    {1, 15, "ratioDriver", "compRatio", "Infinity"},
-    {1, 16, "makeUpGainDriver", "comp_makeUpGainDriver", "18.0 dB"},
-    {1, 17, "attackDriver", "comp_attackDriver", "300 ms"},
-    {1, 18, "releaseDriver", "comp_releaseDriver", "2.00 s"},
-    {1, 19, "softKneeDriver", "compSoftKnee", ""},
-    // Opto.
-    {2, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB"},
-    {2, 15, "ratioDriver", "compRatio", "Infinity"},
-    {2, 20, "optoAttackStateDriver", "comp_optoAttackStateDriver", "2"},
-    {2, 21, "optoRecoveryStateDriver", "comp_optoRecoveryStateDriver", "2"},
-    {2, 22, "optoBurnDriver", "comp_optoBurnDriver", ""},
-    {2, 23, "optoTransientDriver", "comp_optoTransientDriver", ""},
-    {2, 35, "signedGainDriver", "comp_signedGainDriver", "18.0 dB"},
+    {0, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB", "-46.0 dB"},
+    {0, 15, "ratioDriver", "compRatio", "Infinity", "1  : 1"},
+    {0, 16, "makeUpGainDriver", "comp_makeUpGainDriver", "18.0 dB", "0.0 dB"},
+    {0, 17, "attackDriver", "comp_attackDriver", "300 ms", "30.0 \u00b5s"},
+    {0, 18, "releaseDriver", "comp_releaseDriver", "2.00 s", "50.0 ms"},
+    {0, 19, "softKneeDriver", "compSoftKnee", "", ""},
+    {1, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB", "-46.0 dB"},
+    {1, 15, "ratioDriver", "compRatio", "Infinity", "1  : 1"},
+    {1, 16, "makeUpGainDriver", "comp_makeUpGainDriver", "18.0 dB", "0.0 dB"},
+    {1, 17, "attackDriver", "comp_attackDriver", "300 ms", "30.0 \u00b5s"},
+    {1, 18, "releaseDriver", "comp_releaseDriver", "2.00 s", "50.0 ms"},
+    {1, 19, "softKneeDriver", "compSoftKnee", "", ""},
+    // Opto: its attack and recovery are steps, as the Bus model's.
+    {2, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB", "-46.0 dB"},
+    {2, 15, "ratioDriver", "compRatio", "Infinity", "1  : 1"},
+    {2, 20, "optoAttackStateDriver", "comp_optoAttackStateDriver", "2 / 2", "0 / 2"},
+    {2, 21, "optoRecoveryStateDriver", "comp_optoRecoveryStateDriver", "2 / 2", "0 / 2"},
+    {2, 22, "optoBurnDriver", "comp_optoBurnDriver", "", ""},
+    {2, 23, "optoTransientDriver", "comp_optoTransientDriver", "", ""},
+    {2, 35, "signedGainDriver", "comp_signedGainDriver", "18.0 dB", "-18.0 dB"},
     // 16T and 16 VU.
-    {3, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB"},
-    {3, 15, "ratioDriver", "compRatio", "Infinity"},
-    {3, 19, "softKneeDriver", "compSoftKnee", ""},
-    {3, 35, "signedGainDriver", "comp_signedGainDriver", "18.0 dB"},
-    {4, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB"},
-    {4, 15, "ratioDriver", "compRatio", "Infinity"},
-    {4, 35, "signedGainDriver", "comp_signedGainDriver", "18.0 dB"},
+    {3, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB", "-46.0 dB"},
+    {3, 15, "ratioDriver", "compRatio", "Infinity", "1  : 1"},
+    {3, 19, "softKneeDriver", "compSoftKnee", "", ""},
+    {3, 35, "signedGainDriver", "comp_signedGainDriver", "18.0 dB", "-18.0 dB"},
+    {4, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB", "-46.0 dB"},
+    {4, 15, "ratioDriver", "compRatio", "Infinity", "1  : 1"},
+    {4, 35, "signedGainDriver", "comp_signedGainDriver", "18.0 dB", "-18.0 dB"},
     // Ducker.
-    {5, 24, "duckerAttackDriver", "comp_duckerAttackDriver", "300 ms"},
-    {5, 25, "duckerReleaseDriver", "comp_duckerReleaseDriver", "2.00 s"},
-    {5, 26, "duckerThresholdDriver", "comp_duckerThresholdDriver", "18.0 dB"},
-    {5, 27, "duckerDepthDriver", "comp_duckerDepthDriver", "60.0 dB"},
-    {5, 28, "duckerHoldDriver", "comp_duckerHoldDriver", "5.00 s"},
-    // Amplifier 76.
-    {6, 29, "a76RatioStateDriver", "comp_a76RatioStateDriver", "4"},
-    {6, 30, "nonLinearA76AttackDriver", "comp_nonLinearA76AttackDriver", "7.0"},
-    {6, 31, "nonLinearA76ReleaseDriver", "comp_nonLinearA76ReleaseDriver", "7.0"},
-    {6, 32, "a76ABStateDriver", "comp_a76ABStateDriver", ""},
-    {6, 33, "nonLinearInGainDriver", "comp_nonLinearInGainDriver", "18.0 dB"},
-    {6, 34, "nonLinearOutGainDriver", "comp_nonLinearOutGainDriver", "18.0 dB"},
+    {5, 24, "duckerAttackDriver", "comp_duckerAttackDriver", "300 ms", "30.0 \u00b5s"},
+    {5, 25, "duckerReleaseDriver", "comp_duckerReleaseDriver", "2.00 s", "50.0 ms"},
+    {5, 26, "duckerThresholdDriver", "comp_duckerThresholdDriver", "18.0 dB", "-46.0 dB"},
+    {5, 27, "duckerDepthDriver", "comp_duckerDepthDriver", "60.0 dB", "0.0 dB"},
+    {5, 28, "duckerHoldDriver", "comp_duckerHoldDriver", "5.00 s", "10.0 ms"},
+    // Amplifier 76: input and output travel over what the console keeps of
+    // them (0 to +18 dB); the ratio is a step.
+    {6, 29, "a76RatioStateDriver", "comp_a76RatioStateDriver", "4 / 4", "0 / 4"},
+    {6, 30, "nonLinearA76AttackDriver", "comp_nonLinearA76AttackDriver", "7.0", "1.0"},
+    {6, 31, "nonLinearA76ReleaseDriver", "comp_nonLinearA76ReleaseDriver", "7.0", "1.0"},
+    {6, 32, "a76ABStateDriver", "comp_a76ABStateDriver", "", ""},
+    {6, 33, "nonLinearInGainDriver", "comp_nonLinearInGainDriver", "18.0 dB", "0.0 dB"},
+    {6, 34, "nonLinearOutGainDriver", "comp_nonLinearOutGainDriver", "18.0 dB", "0.0 dB"},
     // Dyna.
-    {7, 35, "signedGainDriver", "comp_signedGainDriver", "18.0 dB"},
-    {7, 36, "dynaDetectorDriver", "comp_dynaDetectorDriver", ""},
-    {7, 37, "nonLinearDynaThreshDriver", "comp_nonLinearDynaThreshDriver", "18.0 dB"},
-    {7, 38, "nonLinearDynaReleaseDriver", "comp_nonLinearDynaReleaseDriver", "1.40 s"},
+    {7, 35, "signedGainDriver", "comp_signedGainDriver", "18.0 dB", "-18.0 dB"},
+    {7, 36, "dynaDetectorDriver", "comp_dynaDetectorDriver", "", ""},
+    {7, 37, "nonLinearDynaThreshDriver", "comp_nonLinearDynaThreshDriver", "18.0 dB", "-36.0 dB"},
+    {7, 38, "nonLinearDynaReleaseDriver", "comp_nonLinearDynaReleaseDriver", "1.40 s", "5.00 ms"},
     // Level Amp: its gain is the make-up parameter, 0 to 100.
-    {8, 16, "makeUpGainDriver", "comp_makeUpGainDriver", "100"},
-    {8, 32, "a76ABStateDriver", "comp_a76ABStateDriver", ""},
-    {8, 39, "r37Driver", "comp_r37Driver", "100"},
-    {8, 40, "levelAmpLimitDriver", "comp_levelAmpLimitDriver", "100"},
-    {8, 41, "levelAmpPeakDriver", "comp_levelAmpPeakDriver", "100"},
+    {8, 16, "makeUpGainDriver", "comp_makeUpGainDriver", "100", "0"},
+    {8, 32, "a76ABStateDriver", "comp_a76ABStateDriver", "", ""},
+    {8, 39, "r37Driver", "comp_r37Driver", "100", "0"},
+    {8, 40, "levelAmpLimitDriver", "comp_levelAmpLimitDriver", "100", "0"},
+    {8, 41, "levelAmpPeakDriver", "comp_levelAmpPeakDriver", "100", "0"},
     // Bus: threshold, attack and release are its steps.
-    {9, 14, "thresholdDriver", "comp_thresholdDriver", "120 / 120"},
-    {9, 15, "ratioDriver", "compRatio", "Infinity"},
-    {9, 16, "makeUpGainDriver", "comp_makeUpGainDriver", "18.0 dB"},
-    {9, 17, "attackDriver", "comp_attackDriver", "5 / 5"},
-    {9, 18, "releaseDriver", "comp_releaseDriver", "4 / 4"},
+    {9, 14, "thresholdDriver", "comp_thresholdDriver", "120 / 120", "0 / 120"},
+    {9, 15, "ratioDriver", "compRatio", "Infinity", "1  : 1"},
+    {9, 16, "makeUpGainDriver", "comp_makeUpGainDriver", "18.0 dB", "0.0 dB"},
+    {9, 17, "attackDriver", "comp_attackDriver", "5 / 5", "0 / 5"},
+    {9, 18, "releaseDriver", "comp_releaseDriver", "4 / 4", "0 / 4"},
+};
+
+// What the Bus and Level Amp models read offline after a switch to them
+// from any other model: the start values this application, answering as
+// the console, gives the controls (the record the console keeps has none
+// for them).
+struct sCompStart
+{
+    int mModel;
+    const char* mControl;
+    const char* mText;  // empty: an on/off button that is off
+};
+const sCompStart kCompStartTable[] = {
+    {8, "comp_makeUpGainDriver", "50"},
+    {8, "comp_levelAmpPeakDriver", "50"},
+    {8, "comp_levelAmpLimitDriver", "0"},
+    {8, "comp_r37Driver", "50"},
+    {8, "comp_a76ABStateDriver", ""},
+    {9, "comp_thresholdDriver", "60 / 120"},
+    {9, "compRatio", "4 : 1"},
+    {9, "comp_attackDriver", "2 / 5"},
+    {9, "comp_releaseDriver", "2 / 4"},
+    {9, "comp_makeUpGainDriver", "0.0 dB"},
 };
 
 // The managers and editors, each on its page (more places: see Show).
@@ -446,26 +472,72 @@ const sReach kFilterTable[] = {
      "where the console items begin in the console's filter record, which the holder reads, not an item"},
 };
 
-// The bands of the dynamic EQ and the multiband compressor (FX return 1
-// running each), their drivers handed out by functions.
+// Every band of the dynamic EQ and of the four- and three-band compressors
+// (FX return 1 running each), their drivers handed out by functions: the
+// dynamic EQ's six band parameters (width, frequency, ratio, threshold,
+// above/below, in) of each band; each crossover, the slope, and each band's
+// in, threshold, ratio and gain of the multiband compressors.  A width "-"
+// narrows (a higher index), as the PEQ's.
 const sReach kBandTable[] = {
-    {"cDynEQDriverHolder::bandDriver(0, 2)", "fx:28", "fxTab/chooseBand_2|>fxTab/widthStepper/up", nullptr},
+    {"cDynEQDriverHolder::bandDriver(0, 0)", "fx:28", "fxTab/chooseBand_0|>fxTab/widthStepper/down", nullptr},
+    {"cDynEQDriverHolder::bandDriver(1, 0)", "fx:28", "fxTab/chooseBand_0|>fxTab/freqRotary", nullptr},
+    {"cDynEQDriverHolder::bandDriver(2, 0)", "fx:28", "fxTab/chooseBand_0|>fxTab/ratioStepper/up", nullptr},
+    {"cDynEQDriverHolder::bandDriver(3, 0)", "fx:28", "fxTab/chooseBand_0|>fxTab/thresholdStepper/up", nullptr},
+    {"cDynEQDriverHolder::bandDriver(4, 0)", "fx:28", "fxTab/chooseBand_0|>fxTab/aboveBelowButton", nullptr},
+    {"cDynEQDriverHolder::bandDriver(5, 0)", "fx:28", "fxTab/chooseBand_0|>fxTab/bandInButton", nullptr},
+    {"cDynEQDriverHolder::bandDriver(0, 1)", "fx:28", "fxTab/chooseBand_1|>fxTab/widthStepper/down", nullptr},
+    {"cDynEQDriverHolder::bandDriver(1, 1)", "fx:28", "fxTab/chooseBand_1|>fxTab/freqRotary", nullptr},
+    {"cDynEQDriverHolder::bandDriver(2, 1)", "fx:28", "fxTab/chooseBand_1|>fxTab/ratioStepper/up", nullptr},
+    {"cDynEQDriverHolder::bandDriver(3, 1)", "fx:28", "fxTab/chooseBand_1|>fxTab/thresholdStepper/up", nullptr},
+    {"cDynEQDriverHolder::bandDriver(4, 1)", "fx:28", "fxTab/chooseBand_1|>fxTab/aboveBelowButton", nullptr},
+    {"cDynEQDriverHolder::bandDriver(5, 1)", "fx:28", "fxTab/chooseBand_1|>fxTab/bandInButton", nullptr},
+    {"cDynEQDriverHolder::bandDriver(0, 2)", "fx:28", "fxTab/chooseBand_2|>fxTab/widthStepper/down", nullptr},
     {"cDynEQDriverHolder::bandDriver(1, 2)", "fx:28", "fxTab/chooseBand_2|>fxTab/freqRotary", nullptr},
     {"cDynEQDriverHolder::bandDriver(2, 2)", "fx:28", "fxTab/chooseBand_2|>fxTab/ratioStepper/up", nullptr},
     {"cDynEQDriverHolder::bandDriver(3, 2)", "fx:28", "fxTab/chooseBand_2|>fxTab/thresholdStepper/up", nullptr},
     {"cDynEQDriverHolder::bandDriver(4, 2)", "fx:28", "fxTab/chooseBand_2|>fxTab/aboveBelowButton", nullptr},
     {"cDynEQDriverHolder::bandDriver(5, 2)", "fx:28", "fxTab/chooseBand_2|>fxTab/bandInButton", nullptr},
-    {"cDynEQDriverHolder::bandDriver(1, 0)", "fx:28", "fxTab/chooseBand_0|>fxTab/freqRotary", nullptr},
+    {"cDynEQDriverHolder::bandDriver(0, 3)", "fx:28", "fxTab/chooseBand_3|>fxTab/widthStepper/down", nullptr},
     {"cDynEQDriverHolder::bandDriver(1, 3)", "fx:28", "fxTab/chooseBand_3|>fxTab/freqRotary", nullptr},
+    {"cDynEQDriverHolder::bandDriver(2, 3)", "fx:28", "fxTab/chooseBand_3|>fxTab/ratioStepper/up", nullptr},
+    {"cDynEQDriverHolder::bandDriver(3, 3)", "fx:28", "fxTab/chooseBand_3|>fxTab/thresholdStepper/up", nullptr},
+    {"cDynEQDriverHolder::bandDriver(4, 3)", "fx:28", "fxTab/chooseBand_3|>fxTab/aboveBelowButton", nullptr},
+    {"cDynEQDriverHolder::bandDriver(5, 3)", "fx:28", "fxTab/chooseBand_3|>fxTab/bandInButton", nullptr},
     {"cMBCDriverHolder::GetFreqDriver(0)", "fx:29", "fxTab/crossover_0", nullptr},
+    {"cMBCDriverHolder::GetFreqDriver(1)", "fx:29", "fxTab/crossover_1", nullptr},
     {"cMBCDriverHolder::GetFreqDriver(2)", "fx:29", "fxTab/crossover_2", nullptr},
     {"cMBCDriverHolder::GetSlopeDriver()", "fx:29", "fxTab/slope_0|fxTab/slope_1>", nullptr},
+    {"cMBCDriverHolder::GetInDriver(0)", "fx:29", "fxTab/chooseBand_0|>fxTab/bandInButton", nullptr},
+    {"cMBCDriverHolder::GetThresholdDriver(0)", "fx:29", "fxTab/chooseBand_0|>fxTab/thresholdStepper/up", nullptr},
+    {"cMBCDriverHolder::GetRatioDriver(0)", "fx:29", "fxTab/chooseBand_0|>fxTab/ratioStepper/up", nullptr},
+    {"cMBCDriverHolder::GetGainDriver(0)", "fx:29", "fxTab/chooseBand_0|>fxTab/gainStepper/up", nullptr},
     {"cMBCDriverHolder::GetInDriver(1)", "fx:29", "fxTab/chooseBand_1|>fxTab/bandInButton", nullptr},
     {"cMBCDriverHolder::GetThresholdDriver(1)", "fx:29", "fxTab/chooseBand_1|>fxTab/thresholdStepper/up", nullptr},
     {"cMBCDriverHolder::GetRatioDriver(1)", "fx:29", "fxTab/chooseBand_1|>fxTab/ratioStepper/up", nullptr},
     {"cMBCDriverHolder::GetGainDriver(1)", "fx:29", "fxTab/chooseBand_1|>fxTab/gainStepper/up", nullptr},
+    {"cMBCDriverHolder::GetInDriver(2)", "fx:29", "fxTab/chooseBand_2|>fxTab/bandInButton", nullptr},
+    {"cMBCDriverHolder::GetThresholdDriver(2)", "fx:29", "fxTab/chooseBand_2|>fxTab/thresholdStepper/up", nullptr},
+    {"cMBCDriverHolder::GetRatioDriver(2)", "fx:29", "fxTab/chooseBand_2|>fxTab/ratioStepper/up", nullptr},
+    {"cMBCDriverHolder::GetGainDriver(2)", "fx:29", "fxTab/chooseBand_2|>fxTab/gainStepper/up", nullptr},
+    {"cMBCDriverHolder::GetInDriver(3)", "fx:29", "fxTab/chooseBand_3|>fxTab/bandInButton", nullptr},
+    {"cMBCDriverHolder::GetThresholdDriver(3)", "fx:29", "fxTab/chooseBand_3|>fxTab/thresholdStepper/up", nullptr},
+    {"cMBCDriverHolder::GetRatioDriver(3)", "fx:29", "fxTab/chooseBand_3|>fxTab/ratioStepper/up", nullptr},
     {"cMBCDriverHolder::GetGainDriver(3)", "fx:29", "fxTab/chooseBand_3|>fxTab/gainStepper/up", nullptr},
-    {"cMBCDriverHolder::GetGainDriver(2)", "fx:30", "fxTab/chooseBand_2|>fxTab/gainStepper/up", nullptr},
+    {"cMBCDriverHolder::GetFreqDriver(0)@mbc3", "fx:30", "fxTab/crossover_0", nullptr},
+    {"cMBCDriverHolder::GetFreqDriver(1)@mbc3", "fx:30", "fxTab/crossover_1", nullptr},
+    {"cMBCDriverHolder::GetSlopeDriver()@mbc3", "fx:30", "fxTab/slope_0|fxTab/slope_1>", nullptr},
+    {"cMBCDriverHolder::GetInDriver(0)@mbc3", "fx:30", "fxTab/chooseBand_0|>fxTab/bandInButton", nullptr},
+    {"cMBCDriverHolder::GetThresholdDriver(0)@mbc3", "fx:30", "fxTab/chooseBand_0|>fxTab/thresholdStepper/up", nullptr},
+    {"cMBCDriverHolder::GetRatioDriver(0)@mbc3", "fx:30", "fxTab/chooseBand_0|>fxTab/ratioStepper/up", nullptr},
+    {"cMBCDriverHolder::GetGainDriver(0)@mbc3", "fx:30", "fxTab/chooseBand_0|>fxTab/gainStepper/up", nullptr},
+    {"cMBCDriverHolder::GetInDriver(1)@mbc3", "fx:30", "fxTab/chooseBand_1|>fxTab/bandInButton", nullptr},
+    {"cMBCDriverHolder::GetThresholdDriver(1)@mbc3", "fx:30", "fxTab/chooseBand_1|>fxTab/thresholdStepper/up", nullptr},
+    {"cMBCDriverHolder::GetRatioDriver(1)@mbc3", "fx:30", "fxTab/chooseBand_1|>fxTab/ratioStepper/up", nullptr},
+    {"cMBCDriverHolder::GetGainDriver(1)@mbc3", "fx:30", "fxTab/chooseBand_1|>fxTab/gainStepper/up", nullptr},
+    {"cMBCDriverHolder::GetInDriver(2)@mbc3", "fx:30", "fxTab/chooseBand_2|>fxTab/bandInButton", nullptr},
+    {"cMBCDriverHolder::GetThresholdDriver(2)@mbc3", "fx:30", "fxTab/chooseBand_2|>fxTab/thresholdStepper/up", nullptr},
+    {"cMBCDriverHolder::GetRatioDriver(2)@mbc3", "fx:30", "fxTab/chooseBand_2|>fxTab/ratioStepper/up", nullptr},
+    {"cMBCDriverHolder::GetGainDriver(2)@mbc3", "fx:30", "fxTab/chooseBand_2|>fxTab/gainStepper/up", nullptr},
 };
 
 // Every row of the lists: "Class::list[*]" is a row for each driver of
@@ -513,6 +585,9 @@ const sFxProgram kFxPrograms[] = {
     {14, "GatedVerb"},
     {16, "Phaser"},
     {21, "Deesser"},
+    {28, "Dynamic EQ 4"},
+    {29, "MultiBC Four"},
+    {30, "MultiBCThree"},
     {34, "Bucket Brigade"},
     {35, "Delay"},
     {36, "Echo"},
@@ -839,7 +914,7 @@ private slots:
     // Every item of the global recall filter.
     void everyRecallFilterItemMovesItsDriver() { Walk(kFilterTable, 80); }
     // The bands of the dynamic EQ and the multiband compressors.
-    void everyBandControlMovesItsDriver() { Walk(kBandTable, 10); }
+    void everyBandControlMovesItsDriver() { Walk(kBandTable, 59); }
     // Each parameter of each FX program the unit runs has its control,
     // which moves that parameter.
     void everyFxProgramParameterMovesItsDriver() { FxProgramParameters(); }
@@ -1043,8 +1118,18 @@ private:
                 faults << QStringLiteral("parameter %1 (%2): %3").arg(i).arg(label, fault);
         }
         const auto given = kFxProgramParameters.find(program.mType);
-        if (given != kFxProgramParameters.end() && shownParameters != given->second)
-            faults << "the parameters shown are not the program's";
+        const auto list = [](const QList<int>& l)
+        {
+            QStringList out;
+            for (int i : l)
+                out << QString::number(i);
+            return out.join(", ");
+        };
+        if (given == kFxProgramParameters.end())
+            faults << QStringLiteral("no set of parameters pinned (shown: %1)").arg(list(shownParameters));
+        else if (shownParameters != given->second)
+            faults << QStringLiteral("the parameters shown (%1) are not the program's (%2)")
+                          .arg(list(shownParameters), list(given->second));
         if (shownParameters.isEmpty() && !mWorld->Shown("fxTab/fxConsoleParameters"))
             faults << "neither parameters nor the console's note";
         return faults.join("; ");
@@ -1219,6 +1304,58 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " rows failed, listed above"));
     }
 
+    // Offline, a tap on Bus or Level Amp after any other model gives each
+    // of the model's controls its start value, read in its range and unit
+    // (kCompStartTable).
+    void compressorBusAndLevelAmpStartInRange()
+    {
+        QVERIFY(OfflineHome());
+        (void)Owners();
+        QStringList faults;
+        for (int to : {8, 9})
+            for (int from = 0; from < 10; ++from)
+            {
+                if (from == to)
+                    continue;
+                const QString where = QStringLiteral("model %1 after %2").arg(to).arg(from);
+                const QString shown = Show(QStringLiteral("comp:%1").arg(from));
+                if (!shown.isEmpty())
+                {
+                    faults << where + ": " + shown;
+                    continue;
+                }
+                QQuickItem* button = ShownItem(QStringLiteral("compTab/compModel_%1").arg(to));
+                if (!button || !mWorld->Press(button))
+                {
+                    faults << where + ": no model button to tap";
+                    continue;
+                }
+                for (const sCompStart& r : kCompStartTable)
+                {
+                    if (r.mModel != to)
+                        continue;
+                    QQuickItem* control = nullptr;
+                    const QString path = QStringLiteral("compTab/") + r.mControl;
+                    const auto reads = [&]
+                    {
+                        control = ShownItem(path);
+                        if (!control)
+                            return false;
+                        return *r.mText ? control->property("valueText").toString() == QLatin1String(r.mText)
+                                        : !control->property("on").toBool();
+                    };
+                    if (!QTest::qWaitFor(reads, 3000))
+                        faults << QStringLiteral("%1: %2 reads \"%3\", not \"%4\"")
+                                      .arg(where, r.mControl,
+                                           control ? control->property("valueText").toString() : "nothing", r.mText);
+                }
+                PastDoubleClick();
+            }
+        for (const QString& f : faults)
+            qInfo().noquote() << f;
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " controls failed, listed above"));
+    }
+
     // ---- Texts in their unit (kReachTexts) ----
     void controlsReadInTheirUnit()
     {
@@ -1336,17 +1473,20 @@ private:
         const QVariant before = DriverValue(driver);
         if (*row.mTopText)
         {
-            QMetaObject::invokeMethod(control, "moveTo", Q_ARG(QVariant, 1.0));
-            if (!QTest::qWaitFor([&] { return control->property("valueText").toString() == row.mTopText; }, 2000))
-                return QStringLiteral("reads \"%1\" at the top, not \"%2\"")
-                    .arg(control->property("valueText").toString(), row.mTopText);
-            if (DriverValue(driver) == before)
+            // Both ends of the range, each read in its unit; the value moves
+            // at one of them at least.
+            bool moved = false;
+            for (const auto& [position, text, end] :
+                 {std::tuple{1.0, row.mTopText, "top"}, std::tuple{0.0, row.mBottomText, "bottom"}})
             {
-                QMetaObject::invokeMethod(control, "moveTo", Q_ARG(QVariant, 0.0));
-                if (!QTest::qWaitFor([&] { return DriverValue(driver) != before; }, 2000))
-                    return QStringLiteral("the value stayed %1").arg(before.toString());
+                QMetaObject::invokeMethod(control, "moveTo", Q_ARG(QVariant, position));
+                const QString wanted = QString::fromUtf8(text);
+                if (!QTest::qWaitFor([&] { return control->property("valueText").toString() == wanted; }, 2000))
+                    return QStringLiteral("reads \"%1\" at the %2, not \"%3\"")
+                        .arg(control->property("valueText").toString(), end, wanted);
+                moved = moved || DriverValue(driver) != before;
             }
-            return QString();
+            return moved ? QString() : QStringLiteral("the value stayed %1").arg(before.toString());
         }
         // A tap, and another past the double-click time (as everyControlMovesItsDriver).
         for (int turn = 0; turn < 2; ++turn)

@@ -56,6 +56,52 @@ private slots:
         QCOMPARE(int(route.type), source == 5 ? 0 : 13);
     }
 
+    // Offline, a change to the level amplifier (8) or the bus compressor
+    // (9), whose record the console gives no values, sets each of the
+    // model's controls to its start value, in the model's own places of the
+    // record: level amp make-up, peak, limit and R37 in the low bytes of W1
+    // to W4 and A/B in the high byte of W3; bus ratio and threshold in the
+    // low and high byte of W2, attack and release in those of W3, make-up
+    // in W4.  The first model comes from the console; online the record
+    // keeps what the console holds.
+    void compStartValues_data()
+    {
+        QTest::addColumn<QList<int>>("models");
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<QList<int>>("words");  // W1 to W4 afterwards
+        QTest::newRow("RMS to bus") << QList<int>{1, 9} << true << QList<int>{0x553f, 0x3c18, 0x0202, 0x8000};
+        QTest::newRow("RMS to level amp") << QList<int>{1, 8} << true << QList<int>{0x5532, 0x7a32, 0x0000, 0x8032};
+        QTest::newRow("16 VU to level amp") << QList<int>{4, 8} << true << QList<int>{0x0032, 0x0032, 0x0000, 0x8032};
+        QTest::newRow("opto to bus") << QList<int>{2, 9} << true << QList<int>{0x0000, 0x3c18, 0x0202, 0x8000};
+        QTest::newRow("level amp to bus") << QList<int>{1, 8, 9} << true << QList<int>{0x5532, 0x3c18, 0x0202, 0x8000};
+        QTest::newRow("bus to level amp") << QList<int>{1, 9, 8} << true << QList<int>{0x5532, 0x3c32, 0x0000, 0x8032};
+        QTest::newRow("online: RMS to bus") << QList<int>{1, 9} << false << QList<int>{0x553f, 0x7a8e, 0x7a00, 0x8000};
+        QTest::newRow("online: 16 VU to level amp")
+            << QList<int>{4, 8} << false << QList<int>{0x0000, 0x0000, 0x6ec0, 0x8000};
+    }
+    void compStartValues()
+    {
+        QFETCH(QList<int>, models);
+        QFETCH(bool, offline);
+        QFETCH(QList<int>, words);
+        f->setOffline(offline);
+        f->listenOn(DEST_COMP, 14, 5, "threshold");
+        const sNVComp other = f->live().channels[6].comp;
+        f->deliver(Param7(DEST_COMP, 13, 5, 0, UWORD(models.first())));
+        for (int i = 1; i < models.size(); ++i)
+            f->send(Param7(DEST_COMP, 13, 5, 0, UWORD(models[i])));
+        const sNVComp& comp = f->live().channels[5].comp;
+        QCOMPARE(int(comp.type), models.last());
+        const QList<int> held{comp.u.area.W1, comp.u.area.W2, comp.u.area.W3, comp.u.area.W4};
+        QCOMPARE(held, words);
+        // The bus threshold is announced as the console would: no sender,
+        // the new value.
+        if (offline && models.last() == 9)
+            QCOMPARE(f->told("threshold").last(), Bytes({19, 19, 14, 5, 0, 60, 0}));
+        // Channel 6 is untouched.
+        QCOMPARE(std::memcmp(&f->live().channels[6].comp, &other, sizeof other), 0);
+    }
+
     // Delivered again without a sender: the insert recipient applies that
     // copy (it leaves the one with a sender to the console) and tells every
     // listener, the requester included, once.

@@ -79,8 +79,8 @@ private slots:
             {"r37Driver", 39, nullptr},
             {"nonLinearA76AttackDriver", 30, &gCompA76AttackLookup},
             {"nonLinearA76ReleaseDriver", 31, &gCompA76ReleaseLookup},
-            {"nonLinearInGainDriver", 33, &gCompInGainLookup},
-            {"nonLinearOutGainDriver", 34, &gCompOutGainLookup},
+            {"nonLinearInGainDriver", 33, &gCompInGainAcceptedLookup},
+            {"nonLinearOutGainDriver", 34, &gCompOutGainAcceptedLookup},
             {"inGainDriver", 33, nullptr},
             {"outGainDriver", 34, nullptr},
             {"dynaDetectorDriver", 36, nullptr},
@@ -147,6 +147,38 @@ private slots:
         QCOMPARE(driver->min(), min);
         QCOMPARE(driver->max(), max);
         QCOMPARE(log.count(QStringLiteral("not valid for this type")), 0);
+    }
+
+    // The Amplifier 76's input and output knobs travel over what the
+    // console keeps of parameters 33 and 34 (0x8000 to 0x9200): each end of
+    // the knob writes an end of that range.
+    void a76GainKnobsTravelTheAcceptedRange_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QString>("bottom");
+        QTest::newRow("input") << "nonLinearInGainDriver"
+                               << "F7 13 13 21 00 00 00 92"
+                               << "F7 13 13 21 00 00 00 80";
+        QTest::newRow("output") << "nonLinearOutGainDriver"
+                                << "F7 13 13 22 00 00 00 92"
+                                << "F7 13 13 22 00 00 00 80";
+    }
+    void a76GainKnobsTravelTheAcceptedRange()
+    {
+        QFETCH(QString, property);
+        QFETCH(QString, top);
+        QFETCH(QString, bottom);
+        mBench->FromConsole(DEST_COMP, 13, 0, 0, 6);
+        auto* knob = qobject_cast<cNonLinearCCDriver*>(Property(property.toLatin1().constData()));
+        QVERIFY(knob != nullptr);
+        QCOMPARE(knob->GetValue(), UWORD(0x8000));
+        QCOMPARE(knob->floatValue(), 0.0f);
+        knob->setFloatValue(1.0f);
+        QCOMPARE(Sent(), QStringList{top});
+        knob->setFloatValue(0.0f);
+        QCOMPARE(Sent(), QStringList{bottom});
+        QCOMPARE(knob->GetValue(), UWORD(0x8000));
     }
 
     void notifiesOnlyWhenMade()

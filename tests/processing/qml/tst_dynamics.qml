@@ -361,6 +361,76 @@ Item {
             verify(!ab.on)
         }
 
+        // Online the Bus and Level Amp models read the record the console
+        // holds, which keeps another model's bytes in the places they share:
+        // a value outside a control's range reads so (never a blank or a
+        // dash), one inside reads in the control's unit.
+        function test_anotherModelsBytesReadOutOfRange() {
+            hub.deliver("13 13 0D 00 00 01 00")
+            let tab = modelTab(9)
+            // The RMS record: W2 0x7a8e (threshold 122, ratio 142), W3 0x6c00
+            // (attack 0, release 108), W4 0 dB.
+            tryCompare(control(tab, "comp_thresholdDriver"), "valueText", "Out of range")
+            compare(control(tab, "compRatio").valueText, "Out of range")
+            compare(control(tab, "compRatioText").text, "Ratio out of range")
+            compare(control(tab, "comp_attackDriver").valueText, "0 / 5")
+            compare(control(tab, "comp_releaseDriver").valueText, "Out of range")
+            compare(control(tab, "comp_makeUpGainDriver").valueText, "0.0 dB")
+            // A step the console then sends reads as one.
+            hub.deliver("13 13 0E 00 00 3C 00")
+            compare(control(tab, "comp_thresholdDriver").valueText, "60 / 120")
+            // The 16 VU record: W3 0x6ec0, the limit 192.
+            hub.deliver("13 13 0D 00 00 04 00")
+            tab = modelTab(8)
+            tryCompare(control(tab, "comp_levelAmpLimitDriver"), "valueText", "Out of range")
+            compare(control(tab, "comp_levelAmpPeakDriver").valueText, "0")
+            compare(control(tab, "comp_makeUpGainDriver").valueText, "0")
+            compare(control(tab, "comp_r37Driver").valueText, "0")
+        }
+
+        // Every model's steps read as steps, in the Bus model's form: the
+        // opto's attack and recovery (0 to 2), the Amp 76's ratio (0 to 4).
+        function test_stepsReadAsSteps() {
+            let tab = modelTab(2)
+            // The opto's record: attack 0, recovery 1.
+            tryCompare(control(tab, "comp_optoAttackStateDriver"), "valueText", "0 / 2")
+            compare(control(tab, "comp_optoRecoveryStateDriver").valueText, "1 / 2")
+            hub.deliver("13 13 14 00 00 02 00")
+            compare(control(tab, "comp_optoAttackStateDriver").valueText, "2 / 2")
+            tab = modelTab(6)
+            tryCompare(control(tab, "comp_a76RatioStateDriver"), "valueText", "1 / 4")
+            control(tab, "comp_a76RatioStateDriver").moveTo(1)
+            hub.tickA()
+            compare(hub.frames(), ["F7 13 13 1D 00 00 04 00"])
+            compare(control(tab, "comp_a76RatioStateDriver").valueText, "4 / 4")
+        }
+
+        // The meters read against a dB scale: the levels' -30 to +18 dB,
+        // the gain reduction's 0 to -20 dB from the top.
+        function test_compMetersHaveADbScale() {
+            const tab = modelTab(1)
+            const level = control(tab, "compLevelScale")
+            const reduction = control(tab, "compReductionScale")
+            const texts = item => {
+                const out = []
+                for (let i = 0; i < item.children.length; ++i)
+                    if (item.children[i].text !== undefined && item.children[i].text !== "")
+                        out.push(item.children[i].text)
+                return out.join(" ")
+            }
+            compare(texts(level), "+18 +12 +6 0 -6 -12 -18 -24 -30 dB")
+            compare(texts(reduction), "0 -5 -10 -15 -20 dB")
+            // 0 dB of the level scale stands where a meter shows 0 dB:
+            // 18 of its 48 dB down the bar.
+            const bar = findChild(tab, "compMeterBar_Level")
+            let zero = null
+            for (let i = 0; i < level.children.length; ++i)
+                if (level.children[i].text === "0")
+                    zero = level.children[i]
+            const zeroY = zero.mapToItem(bar, 0, zero.height / 2).y
+            verify(Math.abs(zeroY - bar.height * 18 / 48) < 1.5, zeroY + " / " + bar.height)
+        }
+
         // Every model has a control for each value it keeps.  The rows come
         // from the type capability table (bit: parameter, the types that
         // have it); threshold (14) and ratio (15) are kept by types 0 to 4

@@ -6,7 +6,8 @@ import QtTest
 // the editor in the split view; every In and On looks the same when on; a
 // strip without a colour looks as its picker's ringed swatch; the strip's On
 // says which mix it sends to; a channel without a gate says so; an
-// unassigned insert is not shown in; the GEQ shows its 31 bands at a glance
+// unassigned insert is not shown in; the Compressor tab's Bus and Level Amp
+// start in range after any other model; the GEQ shows its 31 bands at a glance
 // and a tap there brings a band into view; a strip's paste says it happened.
 TestCase {
     id: test
@@ -265,6 +266,43 @@ TestCase {
         button.driver.value = 1
         tryCompare(button, "on", true)
         verify(!button.lit)
+        closeEditor()
+    }
+
+    // After a tap on Bus or Level Amp from any other model, offline, every
+    // knob of the model reads its start value and stands where that value
+    // is (none left at an end by another model's bytes, none blank or out of
+    // range), and the tab passes the layout check.
+    readonly property var compStarts: ({
+        8: [["comp_makeUpGainDriver", "50", 0.5], ["comp_levelAmpPeakDriver", "50", 0.5],
+            ["comp_levelAmpLimitDriver", "0", 0], ["comp_r37Driver", "50", 0.5]],
+        9: [["comp_thresholdDriver", "60 / 120", 0.5], ["compRatio", "4 : 1", 0.6],
+            ["comp_attackDriver", "2 / 5", 0.4], ["comp_releaseDriver", "2 / 4", 0.5],
+            ["comp_makeUpGainDriver", "0.0 dB", 0]] })
+    function test_6b_busAndLevelAmpStartInRange_data() {
+        var rows = []
+        for (var to = 8; to <= 9; ++to)
+            for (var from = 0; from < 10; ++from)
+                if (from !== to)
+                    rows.push({ tag: "model " + to + " after " + from, from: from, to: to })
+        return rows
+    }
+    function test_6b_busAndLevelAmpStartInRange(data) {
+        select(input1)
+        showEditor("Compressor")
+        var tab = waitShown("compTab")
+        tab.holder.typeDriver.value = data.from
+        tryCompare(tab, "model", data.from)
+        tap(under(tab, "compModel_" + data.to))
+        tryCompare(tab, "model", data.to)
+        var starts = compStarts[data.to]
+        for (var i = 0; i < starts.length; ++i) {
+            var knob = under(tab, starts[i][0])
+            tryCompare(knob, "valueText", starts[i][1], 3000, starts[i][0])
+            verify(Math.abs(knob.position - starts[i][2]) < 0.01, starts[i][0] + " at " + knob.position)
+        }
+        layoutCheck.waitForLayout(item("processingEditor"))
+        compare(layoutCheck.text(item("processingEditor")), "")
         closeEditor()
     }
 

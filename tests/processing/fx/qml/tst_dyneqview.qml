@@ -91,6 +91,7 @@ Item {
             return [{ tag: "shelf", bytes: "00 80", text: "Shelf" },
                     { tag: "index 1", bytes: "10 80", text: "2.1 oct" },
                     { tag: "index 11", bytes: "B0 80", text: "1 oct" },
+                    { tag: "index 15", bytes: "F0 80", text: "0.88 oct" },
                     { tag: "index 19", bytes: "30 81", text: "3/4 oct" },
                     { tag: "index 26", bytes: "A0 81", text: "1/3 oct" },
                     { tag: "index 32", bytes: "00 82", text: "1/9 oct" }]
@@ -101,12 +102,33 @@ Item {
             hub.deliver("17 17 0C 01 02 " + data.bytes)
             compare(findChild(stepper, "valueText").text, data.text)
         }
+        // As the PEQ's width: "+" widens (a lower index, up to the shelf),
+        // "-" narrows.
         function test_widthStepsInOctaves() {
             mouseClick(findChild(view, "chooseBand_0"))
             const stepper = findChild(view, "widthStepper")
-            hub.deliver("17 17 0C 01 00 00 80")
+            const wider = findChild(stepper, "up"), narrower = findChild(stepper, "down")
+            compare(wider.text, "+")
+            compare(narrower.text, "-")
+            hub.deliver("17 17 0C 01 00 B0 80")
+            compare(findChild(stepper, "valueText").text, "1 oct")
+            mouseClick(wider)
+            hub.tickA()
+            compare(hub.frames(), ["F7 17 17 0C 01 00 A0 80"])
+            compare(findChild(stepper, "valueText").text, "1.05 oct")
+            mouseClick(narrower)
+            mouseClick(narrower)
+            hub.tickA()
+            compare(hub.frames(), ["F7 17 17 0C 01 00 C0 80"])
+            compare(findChild(stepper, "valueText").text, "0.97 oct")
+            // The widest is the shelf: "+" goes no further, "-" leaves it.
+            hub.deliver("17 17 0C 01 00 10 80")
+            mouseClick(wider)
+            hub.tickA()
+            compare(hub.frames(), ["F7 17 17 0C 01 00 00 80"])
             compare(findChild(stepper, "valueText").text, "Shelf")
-            mouseClick(findChild(stepper, "up"))
+            verify(!wider.enabled)
+            mouseClick(narrower)
             hub.tickA()
             compare(hub.frames(), ["F7 17 17 0C 01 00 10 80"])
             compare(findChild(stepper, "valueText").text, "2.1 oct")
