@@ -81,20 +81,22 @@ Item {
     // A meter's scale in dB beside the bars: each mark at its level, held
     // within the bar, "dB" under it where the meters have their names.
     component DbScale: Item {
-        id: scale
+        id: dbScale
         property var marks: []
         property real topDb: 0
         property real bottomDb: -1
+        // As a meter's bar: the column's height less its name under it.
+        readonly property real barHeight: height - unit.height - 4
         width: 30
-        height: meters.height
+        height: parent ? parent.height : 0
         Repeater {
-            model: scale.marks
+            model: dbScale.marks
             delegate: Text {
                 required property real modelData
-                readonly property real at: (scale.topDb - modelData) / (scale.topDb - scale.bottomDb)
-                                           * meters.barHeight
+                readonly property real at: (dbScale.topDb - modelData) / (dbScale.topDb - dbScale.bottomDb)
+                                           * dbScale.barHeight
                 anchors.right: parent.right
-                y: Math.max(0, Math.min(meters.barHeight - height, at - height / 2))
+                y: Math.max(0, Math.min(dbScale.barHeight - height, at - height / 2))
                 text: (modelData > 0 ? "+" : "") + modelData
                 color: Theme.textDim
                 font.family: Theme.fontFamily
@@ -185,10 +187,10 @@ Item {
                         max: range ? range[1] : driver ? driver.max() : 100
                         // A value the console holds outside the control's
                         // range (a record another model left) says so.
-                        readonly property bool outside: !nonLinear && face !== null
-                                                        && (face.value < min || face.value > max)
+                        readonly property string outside: nonLinear || face === null ? ""
+                                                          : Units.outOfRangeText(face.value, min, max)
                         valueText: !face ? ""
-                                   : outside ? Units.outOfRange
+                                   : outside !== "" ? outside
                                    : modelData[2] === "step" ? Units.stepText(face.value, range[1])
                                    : Units.valueText(modelData[2], nonLinear ? face.getUWORDValueForFloatValue(face.floatValue)
                                                                              : face.value, position)
@@ -204,8 +206,8 @@ Item {
                     min: 0
                     max: tab.holder ? Math.max(1, tab.holder.ratioCount - 1) : 1
                     valueText: !driver ? ""
-                               : driver.value >= 0 && driver.value < tab.holder.ratioCount
-                               ? tab.holder.ratioStrings[driver.value] : Units.outOfRange
+                               : Units.outOfRangeText(driver.value, 0, tab.holder.ratioCount - 1)
+                                 || tab.holder.ratioStrings[driver.value]
                 }
                 Repeater {
                     model: tab.controls.filter(c => c[2] === "switch")
@@ -233,8 +235,8 @@ Item {
                 visible: tab.ratioModel
                 readonly property int index: tab.holder && tab.holder.ratioDriver ? tab.holder.ratioDriver.value : -1
                 text: !tab.holder || !tab.holder.ratioDriver ? ""
-                      : "Ratio " + (index >= 0 && index < tab.holder.ratioCount ? tab.holder.ratioStrings[index]
-                                                                                 : Units.outOfRange.toLowerCase())
+                      : index >= 0 && index < tab.holder.ratioCount ? "Ratio " + tab.holder.ratioStrings[index]
+                      : "Ratio out of range"
                 color: Theme.text
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontNormal
@@ -261,6 +263,9 @@ Item {
                 anchors { right: side.left; top: models.bottom; bottom: parent.bottom; topMargin: Theme.spacing
                           rightMargin: Theme.spacing }
                 spacing: 6
+                // Whole pixels: the graph beside it keeps a whole width, so
+                // that a handle held at its right edge ends on it exactly.
+                width: Math.ceil(implicitWidth)
                 // A stereo channel meters its two sides, a mono channel its
                 // level; the gain reduction hangs from the top, read on the
                 // model's own metering point (the VU models' or the peak
@@ -268,13 +273,6 @@ Item {
                 readonly property bool stereo: tab.channel !== null && tab.channel.isStereo === true
                 readonly property bool vuModel: [CompDriverHolder.COMP_TYPE_OPTO, CompDriverHolder.COMP_TYPE_16_VU,
                                                  CompDriverHolder.COMP_TYPE_AMPLIFIER_76].indexOf(tab.model) >= 0
-                // The height of a meter bar (the caption under it).
-                readonly property real barHeight: height - Math.ceil(captionMetrics.height) - 4
-                FontMetrics {
-                    id: captionMetrics
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontSmall
-                }
                 // The level meters' dB scale (their -30 to +18 dB).
                 DbScale {
                     objectName: "compLevelScale"

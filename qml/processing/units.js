@@ -38,13 +38,16 @@ function freqText(code) {
     return whole >= 100 ? hz.toFixed(0) + " Hz" : hz.toFixed(1) + " Hz"
 }
 
-// What a control reads for a value the console holds outside the
-// control's range.
-const outOfRange = "Out of range"
+// What a control reads for a value the console holds outside its range
+// (`min` to `max`): "Over range" above it, "Under range" below; empty
+// inside it.
+function outOfRangeText(value, min, max) {
+    return value > max ? "Over range" : value < min ? "Under range" : ""
+}
 
 // One of a model's numbered steps, 0 to `last`: "3 / 5".
 function stepText(step, last) {
-    return step >= 0 && step <= last ? step + " / " + last : outOfRange
+    return outOfRangeText(step, 0, last) || step + " / " + last
 }
 
 // The text of a control's value: `unit` "dB" (gain code), "time" (time

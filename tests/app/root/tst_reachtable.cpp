@@ -1118,7 +1118,7 @@ private:
                 faults << QStringLiteral("parameter %1 (%2): %3").arg(i).arg(label, fault);
         }
         const auto given = kFxProgramParameters.find(program.mType);
-        const auto list = [](const QList<int>& l)
+        const auto joined = [](const QList<int>& l)
         {
             QStringList out;
             for (int i : l)
@@ -1126,10 +1126,10 @@ private:
             return out.join(", ");
         };
         if (given == kFxProgramParameters.end())
-            faults << QStringLiteral("no set of parameters pinned (shown: %1)").arg(list(shownParameters));
+            faults << QStringLiteral("no set of parameters pinned (shown: %1)").arg(joined(shownParameters));
         else if (shownParameters != given->second)
             faults << QStringLiteral("the parameters shown (%1) are not the program's (%2)")
-                          .arg(list(shownParameters), list(given->second));
+                          .arg(joined(shownParameters), joined(given->second));
         if (shownParameters.isEmpty() && !mWorld->Shown("fxTab/fxConsoleParameters"))
             faults << "neither parameters nor the console's note";
         return faults.join("; ");

@@ -134,11 +134,16 @@ Item {
             compare(findChild(graph, "compOutAxis").text, "Out dB")
             comp().makeUpGainDriver.value = data.makeUp
             comp().thresholdDriver.value = data.threshold
+            // A handle held at an edge ends on it: its place and size are
+            // fractions (0.6 of a touch target), so "on it" is within a
+            // rounding error of the sum.
+            const within = 1e-6
             for (const name of ["thresholdHandle", "ratioHandle", "makeupHandle"]) {
                 const handle = findChild(graph, name)
-                tryVerify(() => handle.x >= 0 && handle.y >= 0 && handle.x + handle.width <= graph.width
-                                && handle.y + handle.height <= graph.height, 2000,
-                          name + " at " + handle.x + "," + handle.y)
+                tryVerify(() => handle.x >= -within && handle.y >= -within
+                                && handle.x + handle.width <= graph.width + within
+                                && handle.y + handle.height <= graph.height + within, 2000,
+                          name + " at " + handle.x + "," + handle.y + " in " + graph.width + "x" + graph.height)
             }
             // A press on the make-up handle where it is drawn takes it.
             const makeUp = findChild(graph, "makeupHandle")
@@ -159,7 +164,7 @@ Item {
             const captions = []
             for (let i = 0; i < meters.children.length; ++i) {
                 const column = meters.children[i]
-                if (column.visible && column.children.length > 1)
+                if (column.visible && !column.objectName.endsWith("Scale") && column.children.length > 1)
                     captions.push(column.children[1].text)
             }
             compare(captions, ["Key", "Level", "Out"])
@@ -363,18 +368,18 @@ Item {
 
         // Online the Bus and Level Amp models read the record the console
         // holds, which keeps another model's bytes in the places they share:
-        // a value outside a control's range reads so (never a blank or a
-        // dash), one inside reads in the control's unit.
+        // a value outside a control's range reads so ("Over range", never a
+        // blank or a dash), one inside reads in the control's unit.
         function test_anotherModelsBytesReadOutOfRange() {
             hub.deliver("13 13 0D 00 00 01 00")
             let tab = modelTab(9)
             // The RMS record: W2 0x7a8e (threshold 122, ratio 142), W3 0x6c00
             // (attack 0, release 108), W4 0 dB.
-            tryCompare(control(tab, "comp_thresholdDriver"), "valueText", "Out of range")
-            compare(control(tab, "compRatio").valueText, "Out of range")
+            tryCompare(control(tab, "comp_thresholdDriver"), "valueText", "Over range")
+            compare(control(tab, "compRatio").valueText, "Over range")
             compare(control(tab, "compRatioText").text, "Ratio out of range")
             compare(control(tab, "comp_attackDriver").valueText, "0 / 5")
-            compare(control(tab, "comp_releaseDriver").valueText, "Out of range")
+            compare(control(tab, "comp_releaseDriver").valueText, "Over range")
             compare(control(tab, "comp_makeUpGainDriver").valueText, "0.0 dB")
             // A step the console then sends reads as one.
             hub.deliver("13 13 0E 00 00 3C 00")
@@ -382,7 +387,7 @@ Item {
             // The 16 VU record: W3 0x6ec0, the limit 192.
             hub.deliver("13 13 0D 00 00 04 00")
             tab = modelTab(8)
-            tryCompare(control(tab, "comp_levelAmpLimitDriver"), "valueText", "Out of range")
+            tryCompare(control(tab, "comp_levelAmpLimitDriver"), "valueText", "Over range")
             compare(control(tab, "comp_levelAmpPeakDriver").valueText, "0")
             compare(control(tab, "comp_makeUpGainDriver").valueText, "0")
             compare(control(tab, "comp_r37Driver").valueText, "0")
@@ -505,7 +510,7 @@ Item {
             const captions = []
             for (let i = 0; i < meters.children.length; ++i) {
                 const column = meters.children[i]
-                if (column.visible && column.children.length > 1)
+                if (column.visible && !column.objectName.endsWith("Scale") && column.children.length > 1)
                     captions.push(column.children[1].text)
             }
             return captions
