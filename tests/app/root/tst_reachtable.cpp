@@ -563,10 +563,11 @@ const std::map<QString, sListRows> kListRows = {
     {"cPEQDriverHolder::widthDrivers", {4, 4}},
 };
 
-// The FX programs, with the name the unit shows.  Those whose parameters
-// the tables give (kFxProgramParameters) have a control for each; the
-// others show that the console supplies theirs.  The dynamic EQ and the
-// multiband compressors have views of their own (kBandTable).
+// The FX programs, with the name the unit shows: every one the tables give
+// parameters to (a program number and entries, or entries the console
+// supplies).  Those whose parameters the tables give
+// (kFxProgramParameters) have a control for each, each moved; the others
+// show that the console supplies theirs.
 struct sFxProgram
 {
     int mType;
@@ -592,10 +593,32 @@ const sFxProgram kFxPrograms[] = {
     {35, "Delay"},
     {36, "Echo"},
 };
-// The parameters of the programs whose entries the tables give.
+// The set of parameters each program shows, pinned for every program: the
+// indexes whose entries the tables give, none where the console supplies
+// them.  The dynamic EQ and the multiband compressors show their extension
+// entries as knobs beside their views (the dynamic EQ's band in switches,
+// bypass, trim and side chain; the multiband's trim, type, soft knee,
+// bypass, each band's attack and release and the link state), their band
+// entries in the views (kBandTable).
 const std::map<int, QList<int>> kFxProgramParameters = {
-    {35, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
+    {2, {}},
+    {3, {}},
+    {4, {}},
+    {5, {}},
     {7, {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12}},
+    {8, {}},
+    {9, {}},
+    {12, {}},
+    {13, {}},
+    {14, {}},
+    {16, {}},
+    {21, {}},
+    {28, {24, 25, 26, 27, 32, 33, 34}},
+    {29, {24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36}},
+    {30, {24, 25, 26, 27, 28, 29, 30, 32, 33, 34, 36}},
+    {34, {0, 1, 4, 13, 14, 15, 16}},
+    {35, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
+    {36, {}},
 };
 
 // The editors that take a choice from a menu and apply it: the next row of
