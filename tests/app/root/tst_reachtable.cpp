@@ -1368,9 +1368,12 @@ private slots:
                                         : !control->property("on").toBool();
                     };
                     if (!QTest::qWaitFor(reads, 3000))
+                    {
                         faults << QStringLiteral("%1: %2 reads \"%3\", not \"%4\"")
                                       .arg(where, r.mControl,
                                            control ? control->property("valueText").toString() : "nothing", r.mText);
+                        break;  // one is enough: the model's other controls would wait as long
+                    }
                 }
                 PastDoubleClick();
             }
