@@ -7,11 +7,13 @@
  *
  *   NORVIK_FAILCALL        calls to fail, comma separated: write, fsync,
  *                          fdatasync, rename (rename, renameat, renameat2),
- *                          unlink (unlink, unlinkat), rmdir
+ *                          unlink (unlink, unlinkat), rmdir, mkdir (mkdir,
+ *                          mkdirat)
  *   NORVIK_FAILCALL_PATH   a wildcard pattern (fnmatch, "*" crosses "/") the
  *                          path must match: the file's or folder's path for
  *                          write and the syncs (as /proc/self/fd tells it),
- *                          either name for a rename
+ *                          either name for a rename, the path as given for
+ *                          the others
  *   NORVIK_FAILCALL_ERRNO  the error: EIO, ENOSPC, EROFS, EACCES, EPERM,
  *                          EBUSY or a number (EIO when unset)
  *
@@ -28,6 +30,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -188,4 +191,20 @@ int rmdir(const char* path)
     if (Failing("rmdir", path, NULL))
         return -1;
     return next_rmdir(path);
+}
+
+int mkdir(const char* path, mode_t mode)
+{
+    NEXT(mkdir, int, (const char*, mode_t))
+    if (Failing("mkdir", path, NULL))
+        return -1;
+    return next_mkdir(path, mode);
+}
+
+int mkdirat(int dir, const char* path, mode_t mode)
+{
+    NEXT(mkdirat, int, (int, const char*, mode_t))
+    if (Failing("mkdir", path, NULL))
+        return -1;
+    return next_mkdirat(dir, path, mode);
 }
