@@ -444,14 +444,27 @@ bool cFileIO::IsValidWorkingFolder(QString path)
 
 bool cFileIO::CreateWorkingFolder(QString path)
 {
-    if (path.isEmpty() || !QFileInfo(path).isDir())
+    if (path.isEmpty())
     {
-        SetLastFailure(QStringLiteral("The folder is not there"));
-        LOG_ERROR("%s Not a folder: %s", "CreateWorkingFolder", path.toLatin1().constData());
+        SetLastFailure(QStringLiteral("Invalid path"));
         return false;
     }
     // The folders made here, to go again when a later one cannot be made.
     QList<QByteArray> made;
+    // The folder itself is made when it is not there (its own folder too).
+    if (!QFileInfo(path).isDir())
+    {
+        const bool missing = !QFileInfo::exists(path);
+        errno = 0;
+        if (!missing || !QDir().mkpath(path))
+        {
+            const int failed = !missing ? ENOTDIR : errno != 0 ? errno : EACCES;
+            SetLastFailure(QString::fromLocal8Bit(std::strerror(failed)));
+            LOG_ERROR("%s Cannot make %s", "CreateWorkingFolder", path.toLatin1().constData());
+            return false;
+        }
+        made << QFile::encodeName(path);
+    }
     const auto undo = [&made]
     {
         for (auto it = made.crbegin(); it != made.crend(); ++it)
@@ -477,7 +490,9 @@ bool cFileIO::CreateWorkingFolder(QString path)
         made << name;
     }
     // The new names on the disk, or none of them.
-    if (!made.isEmpty() && !cStagedFile::SyncFolder(path))
+    if (!made.isEmpty() && (!cStagedFile::SyncFolder(path) ||
+                            (made.first() == QFile::encodeName(path) &&
+                             !cStagedFile::SyncFolder(QFileInfo(path).absolutePath()))))
     {
         SetLastFailure();
         LOG_ERROR("%s Cannot sync %s", "CreateWorkingFolder", path.toLatin1().constData());

@@ -112,6 +112,11 @@ public:
     bool Write()
     {
         cFileIO::ClearLastFailure();
+        if (cFileIO::GetAppLocalDataPath().isEmpty())
+        {
+            cFileIO::SetLastFailure(QStringLiteral("No folder for the application's data"));
+            return false;
+        }
         if (!QDir().mkpath(RecordFolder()))
         {
             cFileIO::SetLastFailure(cFileIO::WhyNotWritable(RecordFolder()));

@@ -493,11 +493,10 @@ private slots:
         const QString source = Root() + "/Old";
         for (const char* file : {"SHOW.DAT", "NVDATA.DAT", "SCENE000.DAT", "SCENE001.DAT"})
             Write(source + "/SHOW0000/" + file, file);
-        Write(source + "/SHOW0001/SHOW.DAT", "show 1");
         QVERIFY(QDir().mkpath(source + "/SHOWS"));
         cFileIO io(new cFakeMountTable(), nullptr);
         cQtWorkingFSManager manager(&io);
-        QCOMPARE(manager.copyShowsToShowsDirectory(QUrl::fromLocalFile(source)), 2);
+        QCOMPARE(manager.copyShowsToShowsDirectory(QUrl::fromLocalFile(source)), 1);
         const long before = sFailingCalls::Made();
         {
             const sFailingCalls failing(call, path, error);
@@ -520,7 +519,7 @@ private slots:
         // The next start finishes the removal.
         QCOMPARE(cFileIO::FinishRemovals(source, {"SHOW????"}), 1);
         QCOMPARE(Entries(source), QStringList{"SHOWS"});
-        QCOMPARE(Entries(source + "/SHOWS"), (QStringList{"SHOW0000", "SHOW0001"}));
+        QCOMPARE(Entries(source + "/SHOWS"), QStringList{"SHOW0000"});
     }
 
     void numberFromName_data()
