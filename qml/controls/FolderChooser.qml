@@ -65,10 +65,10 @@ Item {
             readonly property url parentFolder: chooser.fileIO ? chooser.fileIO.getParentDirectory(folder) : ""
             // The names of the folders in the folder shown.
             property var names: []
-            function list() {
+            function relist() {
                 names = chooser.fileIO ? chooser.fileIO.listFolders(folder) : []
             }
-            onFolderChanged: list()
+            onFolderChanged: relist()
             readonly property bool canGoUp: String(parentFolder) !== ""
             // "" or why the last new folder could not be made.
             property string makeError: ""
@@ -98,7 +98,7 @@ Item {
             MouseArea { anchors.fill: parent }
             Keys.onEscapePressed: reject()
             Component.onCompleted: {
-                list()
+                relist()
                 forceActiveFocus()
             }
 

@@ -315,20 +315,20 @@ Item {
                 tryCompare(shows, "busy", false, 20000)
                 compare(shows.exportPath, bench.otherFolder() + "/" + name + "/Named.zip")
             }
-            const long = "L".repeat(130)
+            const longName = "L".repeat(130)
             const tooLong = "T".repeat(256)
             mouseClick(button("exportToButton"))
             const dialog = chooser.dialog
-            for (const name of [long, tooLong]) {
+            for (const name of [longName, tooLong]) {
                 mouseClick(findChild(dialog, "chooserNewFolder"))
                 findChild(dialog, "chooserNameInput").text = name
                 compare(findChild(dialog, "chooserNameInput").text, name)
                 mouseClick(findChild(dialog, "chooserMake"))
-                if (name === long) {
+                if (name === longName) {
                     compare(findChild(dialog, "chooserError").text, "")
-                    compare(findChild(dialog, "chooserPath").text, bench.otherFolder() + "/" + long)
+                    compare(findChild(dialog, "chooserPath").text, bench.otherFolder() + "/" + longName)
                     mouseClick(findChild(dialog, "chooserUp"))
-                    tryVerify(() => findChild(dialog, "chooserFolder_" + long) !== null)
+                    tryVerify(() => findChild(dialog, "chooserFolder_" + longName) !== null)
                 } else {
                     compare(findChild(dialog, "chooserError").text,
                             "The name is too long: a folder name here takes at most 255 bytes, this one has 256.")
