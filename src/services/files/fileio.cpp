@@ -490,9 +490,9 @@ bool cFileIO::CreateWorkingFolder(QString path)
         made << name;
     }
     // The new names on the disk, or none of them.
-    if (!made.isEmpty() && (!cStagedFile::SyncFolder(path) ||
-                            (made.first() == QFile::encodeName(path) &&
-                             !cStagedFile::SyncFolder(QFileInfo(path).absolutePath()))))
+    if (!made.isEmpty() &&
+        (!cStagedFile::SyncFolder(path) ||
+         (made.first() == QFile::encodeName(path) && !cStagedFile::SyncFolder(QFileInfo(path).absolutePath()))))
     {
         SetLastFailure();
         LOG_ERROR("%s Cannot sync %s", "CreateWorkingFolder", path.toLatin1().constData());

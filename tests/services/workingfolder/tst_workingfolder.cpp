@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -520,6 +521,55 @@ private slots:
         QCOMPARE(cFileIO::FinishRemovals(source, {"SHOW????"}), 1);
         QCOMPARE(Entries(source), QStringList{"SHOWS"});
         QCOMPARE(Entries(source + "/SHOWS"), QStringList{"SHOW0000"});
+    }
+
+    // Removing the originals killed at each of its unlinks: the folder is
+    // whole in its place or gone from it, and what stays hidden goes at
+    // the next start.
+    void killedRemovingOriginals_data()
+    {
+        QTest::addColumn<int>("unlink");
+        for (int n = 1; n <= 4; ++n)
+            QTest::addRow("at unlink %d", n) << n;
+    }
+    void killedRemovingOriginals()
+    {
+        NORVIK_SCENARIO();
+        QFETCH(int, unlink);
+        const QString source = Root() + "/Old";
+        if (qEnvironmentVariableIsSet("NORVIK_KILLED_REMOVAL"))
+        {
+            cFileIO io(new cFakeMountTable(), nullptr);
+            cQtWorkingFSManager manager(&io);
+            qputenv("NORVIK_FAILCALL_PATH", "*");
+            qputenv("NORVIK_FAILCALL_KILL", QByteArray::number(unlink));
+            qputenv("NORVIK_FAILCALL", "unlink");
+            manager.removeOriginalShows(QUrl::fromLocalFile(source));
+            return;
+        }
+        QVERIFY2(sFailingCalls::Made() >= 0, "the failcall library is not preloaded");
+        const QStringList files{"NVDATA.DAT", "SCENE000.DAT", "SCENE001.DAT", "SHOW.DAT"};
+        for (const QString& file : files)
+            Write(source + "/SHOW0000/" + file, file.toLatin1());
+        QVERIFY(QDir().mkpath(source + "/SHOWS"));
+        QVERIFY(cFileIO::CopyDirectory(source + "/SHOW0000", source + "/SHOWS/SHOW0000", 2));
+        QProcess killed;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("NORVIK_KILLED_REMOVAL", "1");
+        killed.setProcessEnvironment(env);
+        killed.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(QTest::currentTestFunction()) + ':' +
+                                                               QString::fromLatin1(QTest::currentDataTag())});
+        QVERIFY(killed.waitForFinished(30000));
+        QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+        const QStringList left = Entries(source);
+        if (left.contains("SHOW0000"))
+            QCOMPARE(Entries(source + "/SHOW0000"), files);
+        // The next start.
+        cFileIO::FinishRemovals(source, {"SHOW????"});
+        const QStringList after = Entries(source);
+        QVERIFY2(after == QStringList{"SHOWS"} || after == (QStringList{"SHOW0000", "SHOWS"}),
+                 qPrintable(after.join(' ')));
+        QCOMPARE(Entries(source + "/SHOWS/SHOW0000"), files);
     }
 
     void numberFromName_data()
