@@ -5,9 +5,10 @@
 // always the folder the panel shows: nothing is taken because a row happens
 // to be highlighted, and an empty folder (a fresh home) can be chosen as it
 // is.  Each open() makes a new panel that starts in currentFolder, so nothing
-// of an earlier question is answered.
+// of an earlier question is answered.  The folders are listed, and every
+// path made a URL, by the file utilities (`fileIO`), so that a name with "#",
+// "?" or "%" in it is a name and not a part of a URL.
 import QtQuick
-import Qt.labs.folderlistmodel
 
 Item {
     id: chooser
@@ -17,7 +18,8 @@ Item {
     property url currentFolder
     // The button that takes the folder shown says what happens with it.
     property string acceptText: "Use this folder"
-    // cFileIO: makes the new folders (without it there is no "New folder").
+    // cFileIO: lists the folders and makes the new ones (without it nothing
+    // is listed and there is no "New folder").
     property QtObject fileIO: null
     // The panel while it is open; null else.  Its `currentFolder` is the
     // folder shown, `selectedFolder` the one accept() answers (the same),
@@ -40,12 +42,7 @@ Item {
 
     // The local path of a folder's URL, as the user reads it.
     function localPath(url) {
-        var text = String(url).replace(/^file:\/\//, "")
-        try {
-            return decodeURIComponent(text)
-        } catch (e) {
-            return text  // a "%" the URL already shows decoded
-        }
+        return fileIO ? fileIO.localPath(url) : ""
     }
 
     function finished(which, folder) {
@@ -64,17 +61,15 @@ Item {
             property url folder
             readonly property url currentFolder: folder
             readonly property url selectedFolder: folder
-            // The folder above ("" at the top).
-            readonly property string parentFolder: {
-                var text = String(folder)
-                if (text.endsWith("/"))
-                    text = text.slice(0, -1)
-                var slash = text.lastIndexOf("/")
-                if (!text.startsWith("file:///") || slash < 7)
-                    return ""
-                return slash === 7 ? "file:///" : text.slice(0, slash)
+            // The folder above (empty at the top).
+            readonly property url parentFolder: chooser.fileIO ? chooser.fileIO.getParentDirectory(folder) : ""
+            // The names of the folders in the folder shown.
+            property var names: []
+            function relist() {
+                names = chooser.fileIO ? chooser.fileIO.listFolders(folder) : []
             }
-            readonly property bool canGoUp: parentFolder !== ""
+            onFolderChanged: relist()
+            readonly property bool canGoUp: String(parentFolder) !== ""
             // "" or why the last new folder could not be made.
             property string makeError: ""
 
@@ -91,7 +86,7 @@ Item {
                     return "Folders cannot be made here."
                 var why = chooser.fileIO.makeFolder(folder, name)
                 if (why === "")
-                    openFolder(folder + (String(folder).endsWith("/") ? "" : "/") + encodeURIComponent(name.trim()))
+                    openFolder(chooser.fileIO.childUrl(folder, name.trim()))
                 return why
             }
             function accept() { chooser.finished(panel, folder) }
@@ -102,16 +97,9 @@ Item {
             // Nothing reaches the page below.
             MouseArea { anchors.fill: parent }
             Keys.onEscapePressed: reject()
-            Component.onCompleted: forceActiveFocus()
-
-            FolderListModel {
-                id: folders
-                folder: panel.folder
-                showFiles: false
-                showDirs: true
-                showDotAndDotDot: false
-                showHidden: false
-                sortCaseSensitive: false
+            Component.onCompleted: {
+                relist()
+                forceActiveFocus()
             }
 
             Rectangle {
@@ -200,7 +188,6 @@ Item {
                                 color: Theme.text
                                 font.family: Theme.fontFamily
                                 font.pixelSize: Theme.fontNormal
-                                maximumLength: 120
                                 onAccepted: naming.make()
                                 onTextChanged: panel.makeError = ""
                                 Keys.onEscapePressed: naming.visible = false
@@ -243,10 +230,10 @@ Item {
                     spacing: 4
                     boundsBehavior: Flickable.StopAtBounds
                     currentIndex: -1
-                    model: folders
+                    model: panel.names
                     delegate: Rectangle {
-                        required property string fileName
-                        required property url fileUrl
+                        required property string modelData
+                        readonly property string fileName: modelData
                         objectName: "chooserFolder_" + fileName
                         width: list.width - listCue.width
                         height: Theme.touch
@@ -276,7 +263,7 @@ Item {
                         MouseArea {
                             id: rowArea
                             anchors.fill: parent
-                            onClicked: panel.openFolder(fileUrl)
+                            onClicked: panel.openFolder(chooser.fileIO.childUrl(panel.folder, fileName))
                         }
                     }
                 }
@@ -284,7 +271,7 @@ Item {
                 Text {
                     objectName: "chooserEmpty"
                     anchors { left: list.left; right: list.right; top: list.top; topMargin: Theme.spacing }
-                    visible: folders.status === FolderListModel.Ready && folders.count === 0
+                    visible: panel.names.length === 0
                     text: "No folders in here"
                     horizontalAlignment: Text.AlignHCenter
                     color: Theme.textDim

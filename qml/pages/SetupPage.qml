@@ -34,6 +34,8 @@ Item {
     }
     function takeFolder(url) {
         if (!folders.isValidWorkingDirectory(url)) {
+            // All three are made or none; when they cannot be, the user is
+            // told why and the working folder stays what it was.
             confirm.ask("The folder has no SHOWS, SCENES and LIBRARY folders. Create them?", function () {
                 if (folders.createValidWorkingDirectory(url))
                     useFolder(url)

@@ -17,12 +17,12 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 cFileIO::cFileIO(QObject* parent) : QObject(parent), mVolumeMonitor(new cMacVolumeMonitor(this))
 {
@@ -224,19 +224,195 @@ int cFileIO::DeleteFile(QString path)
     return 0;
 }
 
-int cFileIO::RemoveDirectory(QString path)
+namespace
 {
-    // An empty path would name the current folder, and the root everything.
-    const bool refused = path.isEmpty() || QDir::cleanPath(QFileInfo(path).absoluteFilePath()) == QDir::rootPath();
-    errno = 0;
-    if (refused || !QDir(path).removeRecursively())
+// Removes everything inside the open folder `folder`, never following a
+// link, and goes on past a failure so that as little as possible stays; 0,
+// or the errno of the first call that failed.
+int RemoveContents(int folder)
+{
+    const int listed = ::dup(folder);
+    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!dir)
     {
-        // The reason before the log line can change errno.
-        SetLastFailure(refused ? QStringLiteral("Invalid path") : QString());
-        LOG_ERROR("%s Cannot delete path: %s", "RemoveDirectory", path.toLatin1().constData());
-        return -1;
+        const int failed = errno;
+        if (listed >= 0)
+            ::close(listed);
+        return failed;
     }
-    return 0;
+    // The names first: entries removed while the folder is read may be
+    // listed or not.
+    std::vector<std::string> names;
+    int failed = 0;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+        errno = 0;
+    }
+    if (errno != 0)
+        failed = errno;
+    ::closedir(dir);
+    for (const std::string& name : names)
+    {
+        struct stat info = {};
+        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        {
+            if (errno != ENOENT && failed == 0)
+                failed = errno;
+            continue;
+        }
+        if (S_ISDIR(info.st_mode))
+        {
+            const int sub = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub < 0)
+            {
+                if (failed == 0)
+                    failed = errno;
+                continue;
+            }
+            const int inner = RemoveContents(sub);
+            ::close(sub);
+            if (inner != 0 && failed == 0)
+                failed = inner;
+            if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0 && failed == 0)
+                failed = errno;
+        }
+        else if (::unlinkat(folder, name.c_str(), 0) != 0 && failed == 0)
+            failed = errno;
+    }
+    return failed;
+}
+
+// Removes the folder at path with everything in it (RemoveContents); 0, or
+// the errno of the first call that failed.
+int RemoveTree(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int folder = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return errno;
+    int failed = RemoveContents(folder);
+    ::close(folder);
+    if (::rmdir(name.constData()) != 0 && failed == 0)
+        failed = errno;
+    return failed;
+}
+
+// Removes a hidden folder that is out of its place already (a leftover, a
+// replaced folder): nothing to move aside.  What stays is logged.
+bool RemoveHidden(const QString& path)
+{
+    const int failed = RemoveTree(path);
+    if (failed == 0)
+        return true;
+    cFileIO::SetLastFailure(QString::fromLocal8Bit(std::strerror(failed)));
+    LOG_ERROR("%s Cannot delete path: %s: %s", "RemoveDirectory", path.toLatin1().constData(), std::strerror(failed));
+    return false;
+}
+
+// The kind of hidden name a removal moves its folder to.
+const QString& DeleteKind()
+{
+    static const QString kind = QStringLiteral("delete");
+    return kind;
+}
+}  // namespace
+
+cFileIO::eRemoval cFileIO::RemoveFolder(const QString& target)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
+    // An empty path would name the current folder, and the root everything.
+    if (target.isEmpty() || clean == QDir::rootPath())
+    {
+        SetLastFailure(QStringLiteral("Invalid path"));
+        LOG_ERROR("%s Cannot delete path: %s", "RemoveDirectory", target.toLatin1().constData());
+        return eRemoval::Kept;
+    }
+    // "delete": a start after a kill finishes the removal.  The name is
+    // reserved by an empty folder made for it, which the rename takes the
+    // place of.
+    const QByteArray from = QFile::encodeName(clean);
+    QTemporaryDir reserved(StagingPrefix(clean, DeleteKind()) + QStringLiteral("XXXXXX"));
+    if (!reserved.isValid())
+    {
+        SetLastFailure(reserved.errorString());
+        LOG_ERROR("%s Cannot delete path: %s", "RemoveFolder", from.constData());
+        return eRemoval::Kept;
+    }
+    reserved.setAutoRemove(false);
+    const QString aside = reserved.path();
+    const QByteArray to = QFile::encodeName(aside);
+    struct stat info = {};
+    int failed = 0;
+    if (::lstat(from.constData(), &info) != 0)
+        failed = errno;
+    else if (!S_ISDIR(info.st_mode))
+        failed = ENOTDIR;
+    else if (::rmdir(to.constData()) != 0 || ::rename(from.constData(), to.constData()) != 0)
+        failed = errno;
+    if (failed != 0)
+    {
+        SetLastFailure(QString::fromLocal8Bit(std::strerror(failed)));
+        // The reserved name goes again when it is still there.
+        ::rmdir(to.constData());
+        LOG_ERROR("%s Cannot delete path: %s: %s", "RemoveFolder", from.constData(), std::strerror(failed));
+        return eRemoval::Kept;
+    }
+    // From here the folder is gone from its place; whatever the removal
+    // leaves stays hidden.  Putting back what is left would show a half
+    // folder.
+    failed = RemoveTree(aside);
+    const bool synced = cStagedFile::SyncFolder(QFileInfo(clean).absolutePath());
+    const int syncError = errno;
+    if (failed != 0)
+    {
+        SetLastFailure(QString::fromLocal8Bit(std::strerror(failed)));
+        LOG_ERROR("%s Left to the next start: %s", "RemoveFolder", to.constData());
+        return eRemoval::LeftAside;
+    }
+    // Gone for good only once its parent folder is synced; until then a
+    // power cut may leave the hidden name, which the next start removes.
+    if (!synced)
+    {
+        SetLastFailure(QString::fromLocal8Bit(std::strerror(syncError)));
+        LOG_ERROR("%s Cannot sync the folder of: %s", "RemoveFolder", from.constData());
+        return eRemoval::LeftAside;
+    }
+    return eRemoval::Removed;
+}
+
+int cFileIO::RemoveDirectory(QString path) { return RemoveFolder(path) == eRemoval::Removed ? 0 : -1; }
+
+int cFileIO::FinishRemovals(const QString& folder, const QStringList& targets)
+{
+    if (folder.isEmpty())
+        return 0;
+    // ".NAME-delete-XXXXXX" for a NAME of the targets.
+    QList<QRegularExpression> patterns;
+    for (const QString& target : targets)
+    {
+        QString name =
+            QRegularExpression::wildcardToRegularExpression(target, QRegularExpression::UnanchoredWildcardConversion);
+        patterns << QRegularExpression(QStringLiteral("^\\.") + name + QStringLiteral("-") + DeleteKind() +
+                                       QStringLiteral("-[A-Za-z0-9]{6}$"));
+    }
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+    {
+        bool leftover = false;
+        for (const QRegularExpression& pattern : patterns)
+            leftover = leftover || pattern.match(name).hasMatch();
+        if (!leftover)
+            continue;
+        LOG_INFO("Removing %s, left by an interrupted removal", qPrintable(dir.filePath(name)));
+        if (RemoveHidden(dir.filePath(name)))
+            ++removed;
+    }
+    return removed;
 }
 
 bool cFileIO::IsWritableDirectory(QString path)
@@ -269,13 +445,60 @@ bool cFileIO::IsValidWorkingFolder(QString path)
 bool cFileIO::CreateWorkingFolder(QString path)
 {
     if (path.isEmpty())
+    {
+        SetLastFailure(QStringLiteral("Invalid path"));
         return false;
-    QStringList entries{path};
-    for (const char* sub : kWorkingSubFolders)
-        entries.append(path + QLatin1String(sub));
-    for (const QString& entry : entries)
-        if (!IsWritableDirectory(entry) && !QDir().mkpath(entry))
+    }
+    // The folders made here, to go again when a later one cannot be made.
+    QList<QByteArray> made;
+    // The folder itself is made when it is not there (its own folder too).
+    if (!QFileInfo(path).isDir())
+    {
+        const bool missing = !QFileInfo::exists(path);
+        errno = 0;
+        if (!missing || !QDir().mkpath(path))
+        {
+            const int failed = !missing ? ENOTDIR : errno != 0 ? errno : EACCES;
+            SetLastFailure(QString::fromLocal8Bit(std::strerror(failed)));
+            LOG_ERROR("%s Cannot make %s", "CreateWorkingFolder", path.toLatin1().constData());
             return false;
+        }
+        made << QFile::encodeName(path);
+    }
+    const auto undo = [&made]
+    {
+        for (auto it = made.crbegin(); it != made.crend(); ++it)
+            if (::rmdir(it->constData()) != 0)
+                LOG_ERROR("%s Cannot remove %s again", "CreateWorkingFolder", it->constData());
+    };
+    for (const char* sub : kWorkingSubFolders)
+    {
+        const QString entry = path + QLatin1String(sub);
+        if (IsWritableDirectory(entry))
+            continue;
+        const QByteArray name = QFile::encodeName(entry);
+        errno = 0;
+        if (::mkdir(name.constData(), 0777) != 0)
+        {
+            // One that is there but is no writable folder is not made anew.
+            const int failed = errno;
+            SetLastFailure(QString::fromLocal8Bit(std::strerror(failed)));
+            LOG_ERROR("%s Cannot make %s: %s", "CreateWorkingFolder", name.constData(), std::strerror(failed));
+            undo();
+            return false;
+        }
+        made << name;
+    }
+    // The new names on the disk, or none of them.
+    if (!made.isEmpty() &&
+        (!cStagedFile::SyncFolder(path) ||
+         (made.first() == QFile::encodeName(path) && !cStagedFile::SyncFolder(QFileInfo(path).absolutePath()))))
+    {
+        SetLastFailure();
+        LOG_ERROR("%s Cannot sync %s", "CreateWorkingFolder", path.toLatin1().constData());
+        undo();
+        return false;
+    }
     return true;
 }
 
@@ -439,7 +662,7 @@ bool cFileIO::ReplaceDirectory(const QString& staged, const QString& target, QSt
         if (retired)
             *retired = path;
         else
-            RemoveDirectory(path);
+            RemoveHidden(path);
     };
     if (!QFileInfo::exists(target))
         return QDir().rename(staged, target);
@@ -492,7 +715,7 @@ void cFileIO::RecoverDirectory(const QString& target)
             continue;
         }
         LOG_INFO("Removing %s, left by an interrupted copy", qPrintable(path));
-        RemoveDirectory(path);
+        RemoveHidden(path);
     }
 }
 
@@ -537,6 +760,15 @@ QString cFileIO::makeFolder(const QUrl& parent, const QString& name) const
         return QStringLiteral("A folder name cannot hold \"/\" or be \".\" or \"..\".");
     if (plain.startsWith('.'))
         return QStringLiteral("A name starting with a dot makes a hidden folder: choose another.");
+    // Longer than the file system takes: refused, never cut to fit.
+    const QByteArray encoded = QFile::encodeName(plain);
+    errno = 0;
+    const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    const qsizetype most = limit > 0 ? qsizetype(limit) : qsizetype(NAME_MAX);
+    if (encoded.size() > most)
+        return QStringLiteral("The name is too long: a folder name here takes at most %1 bytes, this one has %2.")
+            .arg(most)
+            .arg(encoded.size());
     const QByteArray path = QFile::encodeName(folder + '/' + plain);
     struct stat existing
     {
@@ -551,6 +783,24 @@ QString cFileIO::makeFolder(const QUrl& parent, const QString& name) const
     }
     return QString();
 }
+
+QStringList cFileIO::listFolders(const QUrl& folder) const
+{
+    const QString local = folder.isLocalFile() ? folder.toLocalFile() : QString();
+    if (local.isEmpty())
+        return {};
+    return QDir(local).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+}
+
+QUrl cFileIO::childUrl(const QUrl& folder, const QString& name) const
+{
+    const QString local = folder.isLocalFile() ? folder.toLocalFile() : QString();
+    if (local.isEmpty() || !IsPlainEntryName(name))
+        return QUrl();
+    return QUrl::fromLocalFile(QDir(local).filePath(name));
+}
+
+QString cFileIO::localPath(const QUrl& url) const { return url.isLocalFile() ? url.toLocalFile() : QString(); }
 
 QUrl cFileIO::getParentDirectory(QUrl Path)
 {

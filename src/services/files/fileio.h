@@ -89,11 +89,35 @@ public:
     // A path starting with ":" is a resource of the program.
     static int LoadFromFile(QByteArray& data, QString path, qint64 maxSize);
     static int DeleteFile(QString path);
-    // Removes a folder with everything in it; refuses "" and the root (-1).
+    // What RemoveFolder did.
+    enum class eRemoval
+    {
+        Removed,    // gone, every file of it removed
+        LeftAside,  // gone from its place; part of it stays hidden beside, or
+                    // the removal could not be synced to the disk
+        Kept,       // still there, whole
+    };
+    // Removes `target` whole or not at all: it is first moved aside under a
+    // hidden name (".NAME-delete-XXXXXX", the step that deletes it: a kill
+    // after it leaves a leftover the next start removes), then removed,
+    // never through a link.  What cannot be removed stays hidden aside for
+    // the next start to finish (RecoverDirectory, FinishRemovals), never put
+    // back as a half folder.  On Kept and LeftAside LastFailure names the
+    // errno of the call that failed first.  Refuses "" and the root (Kept).
+    static eRemoval RemoveFolder(const QString& target);
+    // RemoveFolder: 0 when the folder is gone whole, else -1 (logged, the
+    // reason in LastFailure).
     static int RemoveDirectory(QString path);
+    // At start: removes what an interrupted RemoveFolder left in `folder`
+    // for a target matching one of `targets` (wildcards, "SHOW????").
+    // Answers how many went.
+    static int FinishRemovals(const QString& folder, const QStringList& targets);
     static bool IsWritableDirectory(QString path);
     static bool IsReadableDirectory(QString path);
     static bool IsValidWorkingFolder(QString path);
+    // Makes the missing "SHOWS", "SCENES" and "LIBRARY" folders of path (an
+    // existing folder) all or none: on a failure the ones made here go
+    // again, false, and LastFailure says why.
     static bool CreateWorkingFolder(QString path);
     // Both regular files (opened without waiting) with the same content.
     static bool CompareFiles(QString a, QString b);
@@ -143,7 +167,17 @@ public:
     // its ends dropped) in the local folder `parent`: "" when it was made,
     // else why not, in words for the user (the system's, when it refused).
     // Nothing is made through a symbolic link at the name.
+    // A name longer than the file system takes is refused with the reason,
+    // never cut.
     Q_INVOKABLE QString makeFolder(const QUrl& parent, const QString& name) const;
+    // The names of the folders in the local folder `folder` (not hidden),
+    // sorted without regard to case; none when it cannot be read.
+    Q_INVOKABLE QStringList listFolders(const QUrl& folder) const;
+    // The URL of the entry `name` of the local folder `folder`, and the path
+    // of a local URL as the user reads it: every path becomes a URL here
+    // (QUrl::fromLocalFile), so that "#", "?" and "%" in names stay names.
+    Q_INVOKABLE QUrl childUrl(const QUrl& folder, const QString& name) const;
+    Q_INVOKABLE QString localPath(const QUrl& url) const;
     Q_INVOKABLE bool compareDirectoryName(QUrl Path, QString Name);
     Q_INVOKABLE void revealInFileBrowser(QString path, bool justSelectDirectory);
     Q_INVOKABLE void revealInFileBrowser(QString path);

@@ -171,7 +171,17 @@ bool cQtWorkingFSManager::isValidWorkingDirectory(QUrl Path)
 
 bool cQtWorkingFSManager::createValidWorkingDirectory(QUrl Path)
 {
-    return cFileIO::CreateWorkingFolder(Path.toLocalFile());
+    const QString path = Path.isLocalFile() ? Path.toLocalFile() : QString();
+    cFileIO::ClearLastFailure();
+    if (cFileIO::CreateWorkingFolder(path))
+        return true;
+    // None of the three was made (or each made went again): the user is
+    // told why, and the working folder stays what it was.
+    ErrorRoute::Report(QStringLiteral("Folder Error"),
+                       QStringLiteral("The SHOWS, SCENES and LIBRARY folders could not be made in ") + path +
+                           QStringLiteral(": ") + cFileIO::LastFailure() +
+                           QStringLiteral(". The working folder was not changed."));
+    return false;
 }
 
 bool cQtWorkingFSManager::CheckFolders(const QString& source, const QString& shows)
@@ -249,6 +259,9 @@ void cQtWorkingFSManager::removeOriginalShows(QUrl Path)
             }
             continue;
         }
+        // Moved aside first, then removed: what a failure or a kill leaves is
+        // hidden and goes at the next start, never a half show folder.
+        cFileIO::ClearLastFailure();
         if (cFileIO::RemoveDirectory(original) != 0)
             fail(name);
     }

@@ -48,12 +48,16 @@ public:
 
     Q_INVOKABLE bool evaluateWorkingDirIsValid();
     Q_INVOKABLE bool isValidWorkingDirectory(QUrl Path);
+    // Makes the SHOWS, SCENES and LIBRARY folders of Path, all or none;
+    // false (reported to the user with the reason) changes nothing.
     Q_INVOKABLE bool createValidWorkingDirectory(QUrl Path);
     // Copies (verified) every "SHOW????" folder of Path into Path/SHOWS;
     // the number copied, or -1 (reported to the user).
     Q_INVOKABLE int copyShowsToShowsDirectory(QUrl Path);
     // Removes the "SHOW????" folders of Path whose copy in Path/SHOWS is
-    // identical; a differing one is kept and logged.
+    // identical; a differing one is kept and logged.  Each goes as the show
+    // delete goes (cFileIO::RemoveFolder); those that stay, or stay hidden
+    // for the next start to finish, are reported with the reason.
     Q_INVOKABLE void removeOriginalShows(QUrl Path);
 
     // The decimal number in a name ("SCENE042.DAT" 42); 0 when none or too large.

@@ -3,7 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -16,6 +17,7 @@
 
 #include "platform/rename/stagedfile.h"
 #include "protocol/wire/log.h"
+#include "services/files/fileio.h"
 
 namespace
 {
@@ -28,22 +30,121 @@ struct sDirCloser
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
+// The records of the staging archives being written.  An export names its
+// staging file here before the file can exist and drops the record once the
+// file is gone, so that a start after a kill or a failed removal finds the
+// file in whatever folder the user exported to.
+QString RecordFolder() { return cFileIO::GetAppLocalDataPath() + QStringLiteral("/ExportStaging"); }
+
+QString RandomLetters(int count)
+{
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(52)]);
+    return text;
+}
+
+// ".NAME.zip-XXXXXX", and what the zip writer makes of it while writing
+// (".NAME.zip-XXXXXX.xxxxxx", its own temporary it renames into place).
+const QRegularExpression& StagingPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+-[A-Za-z]{6}$"));
+    return pattern;
+}
+
 // A hidden name beside the archive that no file has yet ("" when none can
-// be had): libzip's exclusive create needs one that does not exist.
+// be had): libzip's exclusive create needs one that does not exist.  Nothing
+// is made for it, so nothing must be removed when it is not used.
 QString FreeStagingName(const QString& zipPath, QString& failure)
 {
     const QFileInfo info(zipPath);
-    QTemporaryFile probe(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral("-XXXXXX"));
-    if (!probe.open())
+    for (int attempt = 0; attempt < 100; ++attempt)
     {
-        failure = probe.errorString();
-        return QString();
+        const QString name =
+            info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral("-") + RandomLetters(6);
+        struct stat existing = {};
+        if (::lstat(QFile::encodeName(name).constData(), &existing) != 0)
+        {
+            if (errno == ENOENT)
+                return name;
+            failure = QString::fromLocal8Bit(std::strerror(errno));
+            return QString();
+        }
     }
-    const QString name = probe.fileName();
-    probe.close();
-    probe.remove();
-    return name;
+    failure = QString::fromLocal8Bit(std::strerror(EEXIST));
+    return QString();
 }
+
+// Removes the staging file and the zip writer's temporaries of it; true
+// when none is left.
+bool RemoveStagingFiles(const QString& staging)
+{
+    const QFileInfo info(staging);
+    const QRegularExpression temporary(QStringLiteral("^") + QRegularExpression::escape(info.fileName()) +
+                                       QStringLiteral("(\\.[A-Za-z0-9]{6})?$"));
+    bool gone = true;
+    const QDir dir(info.absolutePath());
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+    {
+        if (!temporary.match(name).hasMatch())
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat entry = {};
+        if (::lstat(path.constData(), &entry) != 0 || !S_ISREG(entry.st_mode))
+            continue;
+        if (::unlink(path.constData()) != 0 && errno != ENOENT)
+        {
+            LOG_ERROR("%s Cannot remove %s: %s", "ZipDirectory", path.constData(), std::strerror(errno));
+            gone = false;
+        }
+    }
+    return gone;
+}
+
+// The record of one staging file: written (whole, synced) before the file
+// is made, dropped once it is gone.
+class cStagingRecord
+{
+public:
+    cStagingRecord(const QString& staging) : mStaging(staging) {}
+    // false: nothing may be written (LastFailure says why).
+    bool Write()
+    {
+        cFileIO::ClearLastFailure();
+        if (cFileIO::GetAppLocalDataPath().isEmpty())
+        {
+            cFileIO::SetLastFailure(QStringLiteral("No folder for the application's data"));
+            return false;
+        }
+        if (!QDir().mkpath(RecordFolder()))
+        {
+            cFileIO::SetLastFailure(cFileIO::WhyNotWritable(RecordFolder()));
+            return false;
+        }
+        mRecord = RecordFolder() + QStringLiteral("/export-") + RandomLetters(12);
+        QByteArray bytes = QFile::encodeName(mStaging);
+        if (cFileIO::SaveToFile(bytes, mRecord) != 0)
+        {
+            mRecord.clear();
+            return false;
+        }
+        return true;
+    }
+    // The staging file is in place as the archive or removed: the record
+    // goes.  When it could not be removed the record stays for the next
+    // start.
+    void Finish(bool stagingGone)
+    {
+        if (stagingGone && !mRecord.isEmpty())
+            ::unlink(QFile::encodeName(mRecord).constData());
+        mRecord.clear();
+    }
+
+private:
+    QString mStaging;
+    QString mRecord;
+};
 
 void ProgressThunk(zip_t*, double value, void* state)
 {
@@ -116,17 +217,30 @@ void cZipHelper::ZipDirectory(const QString& source, const QString& zipPath, con
         LOG_ERROR("%s Failed to open output file", "ZipDirectory");
         Fail(QStringLiteral("Failed to open output file ") + zipPath + QStringLiteral(": ") + probeFailure);
     }
+    cStagingRecord record(staging);
+    if (!record.Write())
+    {
+        const QString reason = cFileIO::LastFailure();
+        LOG_ERROR("%s Failed to record the staging file: %s", "ZipDirectory", reason.toUtf8().constData());
+        Fail(QStringLiteral("Failed to open output file ") + zipPath + QStringLiteral(": ") + reason);
+    }
+    // Every failure from here removes what was staged, and its record
+    // once it is gone.
+    const auto fail = [&](const QString& text, const QString& reason)
+    {
+        record.Finish(RemoveStagingFiles(staging));
+        LOG_ERROR("%s %s%s", "ZipDirectory", text.toUtf8().constData(), reason.toUtf8().constData());
+        Fail(text + reason);
+    };
     int code = ZIP_ER_OPEN;
-    zip_t* archive =
-        staging.isEmpty() ? nullptr : zip_open(QFile::encodeName(staging).constData(), ZIP_CREATE | ZIP_EXCL, &code);
+    zip_t* archive = zip_open(QFile::encodeName(staging).constData(), ZIP_CREATE | ZIP_EXCL, &code);
     if (archive == nullptr)
     {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
         const QString reason = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
-        LOG_ERROR("%s Failed to open output file", "ZipDirectory");
-        Fail(QStringLiteral("Failed to open output file ") + zipPath + QStringLiteral(": ") + reason);
+        fail(QStringLiteral("Failed to open output file ") + zipPath + QStringLiteral(": "), reason);
     }
     try
     {
@@ -136,6 +250,7 @@ void cZipHelper::ZipDirectory(const QString& source, const QString& zipPath, con
     {
         // Nothing is written: the archive is dropped whole.
         zip_discard(archive);
+        record.Finish(RemoveStagingFiles(staging));
         throw;
     }
     if (progress)
@@ -145,23 +260,58 @@ void cZipHelper::ZipDirectory(const QString& source, const QString& zipPath, con
     {
         const QString reason = ArchiveError(archive);
         zip_discard(archive);
-        QFile::remove(staging);
-        LOG_ERROR("%s Failed to write zip: %s", "ZipDirectory", reason.toUtf8().constData());
-        Fail(QStringLiteral("Failed to write zip: ") + reason);
+        fail(QStringLiteral("Failed to write zip: "), reason);
     }
     // On the disk before it takes the archive's name, and the name after.
     if (!cStagedFile::SyncFile(staging) ||
         ::rename(QFile::encodeName(staging).constData(), QFile::encodeName(zipPath).constData()) != 0)
     {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(staging);
-        LOG_ERROR("%s Failed to write zip: %s", "ZipDirectory", reason.toUtf8().constData());
-        Fail(QStringLiteral("Failed to write zip: ") + reason);
+        fail(QStringLiteral("Failed to write zip: "), reason);
     }
+    record.Finish(true);
     if (!cStagedFile::SyncFolder(QFileInfo(zipPath).absolutePath()))
     {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         LOG_ERROR("%s Failed to write zip: %s", "ZipDirectory", reason.toUtf8().constData());
         Fail(QStringLiteral("Failed to write zip: ") + reason);
     }
+}
+
+int cZipHelper::RemoveStagingLeftovers()
+{
+    const QString folder = RecordFolder();
+    if (!QFileInfo(folder).isDir())
+        return 0;
+    // A record's own save cut short.
+    cFileIO::RemoveSaveLeftovers(folder, {QStringLiteral("export-*")});
+    int removed = 0;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("export-*")}, QDir::Files))
+    {
+        const QString record = dir.filePath(name);
+        if (cFileIO::IsSaveFileTemporary(name, name.left(name.size() - 7)))
+            continue;
+        QByteArray bytes;
+        if (cFileIO::LoadFromFile(bytes, record, 4096) != 0)
+            continue;
+        const QString staging = QFile::decodeName(bytes);
+        const QFileInfo info(staging);
+        // Only a staging name of an export, never anything else the record
+        // might name.
+        if (!info.isAbsolute() || bytes.contains('\0') || !info.fileName().contains(QStringLiteral(".zip-")) ||
+            !StagingPattern().match(info.fileName()).hasMatch())
+        {
+            LOG_ERROR("%s Not a staging file, record dropped: %s", "RemoveStagingLeftovers", qPrintable(record));
+            ::unlink(QFile::encodeName(record).constData());
+            continue;
+        }
+        if (RemoveStagingFiles(staging))
+        {
+            LOG_INFO("Removed %s, left by an interrupted export", qPrintable(staging));
+            ::unlink(QFile::encodeName(record).constData());
+            ++removed;
+        }
+    }
+    return removed;
 }

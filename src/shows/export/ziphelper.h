@@ -8,6 +8,9 @@
 // The archive appears at its path only when it was written whole: it is
 // built under a hidden name beside it and renamed into place, so a failure
 // leaves no partial archive and an earlier archive of the same name stays.
+// The hidden name is recorded in the application's data folder before the
+// file is made, so that what a kill or a failed removal leaves in the folder
+// chosen goes at the next start (RemoveStagingLeftovers).
 //
 // Static, no state: safe on any thread (one archive per call).
 #pragma once
@@ -35,6 +38,11 @@ public:
     // "Failed to add directory to zip: ...", "Failed to add file to zip: ...",
     // "Failed to write zip: ...".
     static void ZipDirectory(const QString& source, const QString& zipPath, const tProgress& progress = {});
+
+    // At start: removes the staging files that earlier exports recorded and
+    // did not remove (killed, or their removal failed), wherever they were
+    // written; answers how many went.
+    static int RemoveStagingLeftovers();
 
     // Adds everything below `folder` to the open archive, naming entries
     // relative to `base`.  Throws as above.

@@ -22,6 +22,7 @@
 #include "services/settings/persistentlocalsettings.h"
 #include "services/sync/qtdiscoveryobjects.h"
 #include "shows/export/filesharer.h"
+#include "shows/export/ziphelper.h"
 #include "shows/libraries/librarydriver.h"
 #include "shows/libraries/librarymanager.h"
 #include "shows/manager/saveleftovers.h"
@@ -112,8 +113,15 @@ cShowManager::cShowManager(cSceneManager* sceneManager, cLibraryManager* library
     // An export killed while it wrote into the working folder left its
     // staging archive there.
     if (mWorkingFSManager && mWorkingFSManager->workingDirIsValid())
+    {
         cFileIO::RemoveSaveLeftovers(mWorkingFSManager->workingDirString(), {QStringLiteral("*.zip")},
                                      {QStringLiteral(".*.zip-*")});
+        // And the original show folders whose removal a kill or a failure
+        // cut short (hidden aside already).
+        cFileIO::FinishRemovals(mWorkingFSManager->workingDirString(), {QStringLiteral("SHOW????")});
+    }
+    // Exports into a folder of the user's choice record their staging files.
+    cZipHelper::RemoveStagingLeftovers();
 
     LoadCurrentStateFromFile();
     mShows = new cMenuModel(QStringLiteral("Shows MenuModel"), this);
@@ -770,10 +778,10 @@ int cShowManager::deleteShow(int Index)
     // Only a real folder of SHOWS: a link would have the removal empty
     // whatever it points to.
     cFileIO::ClearLastFailure();
-    const cStagedFolder::eRemoval removal = IsShowFolderOfShows(folder) && cFileIO::IsWritableDirectory(folder)
-                                                ? cStagedFolder::RemoveFolder(folder)
-                                                : cStagedFolder::eRemoval::Kept;
-    if (removal == cStagedFolder::eRemoval::Kept)
+    const cFileIO::eRemoval removal = IsShowFolderOfShows(folder) && cFileIO::IsWritableDirectory(folder)
+                                          ? cFileIO::RemoveFolder(folder)
+                                          : cFileIO::eRemoval::Kept;
+    if (removal == cFileIO::eRemoval::Kept)
     {
         LOG_ERROR("Invalid path: %s", folder.toLatin1().constData());
         if (cFileIO::LastFailure().isEmpty())
@@ -783,7 +791,7 @@ int cShowManager::deleteShow(int Index)
     }
     // The show is gone either way; files of it that could not be removed
     // stay hidden for the next start, and the failure says why.
-    SetSaveFailure(removal == cStagedFolder::eRemoval::LeftAside);
+    SetSaveFailure(removal == cFileIO::eRemoval::LeftAside);
     RebuildShowModelAtPath(ShowsPath(), false);
     return SUCCESS;
 }

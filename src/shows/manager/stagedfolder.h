@@ -53,22 +53,6 @@ public:
     // `folder` ("." + name + "-...") is resolved: a target moved aside whose
     // replacement never arrived comes back, everything else goes.
     static void RecoverAll(const QString& folder);
-    // What RemoveFolder did.
-    enum class eRemoval
-    {
-        Removed,    // gone, every file of it removed
-        LeftAside,  // gone from its place; part of it stays hidden beside, or
-                    // the removal could not be synced to the disk
-        Kept,       // still there, whole
-    };
-    // Removes `target` whole or not at all: it is first moved aside under a
-    // hidden name (the step that deletes it: a kill after it leaves a
-    // leftover the next start removes), then removed, never through a link.
-    // What cannot be removed stays hidden aside for the next start to
-    // finish (RecoverAll), never put back as a half folder.  On Kept and
-    // LeftAside cFileIO::LastFailure names the errno of the call that failed
-    // first.
-    static eRemoval RemoveFolder(const QString& target);
     // Returns once every folder replaced so far is removed.
     static void WaitForDiscards();
 

@@ -423,6 +423,15 @@ private slots:
                                    << "C"
                                    << ""
                                    << "The folder shown is not there any more.";
+        // Never cut to fit: a name the file system takes is made whole, a
+        // longer one is refused with the reason.
+        QTest::newRow("longest name") << "/A" << QString(255, 'L') << "/A/" + QString(255, 'L') << "";
+        QTest::newRow("too long") << "/A" << QString(256, 'T') << ""
+                                  << "The name is too long: a folder name here takes at most 255 bytes, this one has "
+                                     "256.";
+        QTest::newRow("too long in bytes") << "/A" << QString(128, QChar(0x00F8)) << ""
+                                           << "The name is too long: a folder name here takes at most 255 bytes, this "
+                                              "one has 256.";
         QTest::newRow("parent a file") << "/A/file.DAT"
                                        << "C"
                                        << ""

@@ -9,9 +9,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <dlfcn.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -43,6 +45,37 @@ struct sSignals
         names.append(QStringLiteral("%1(%2,%3)").arg(what, p, clearOnly ? "true" : "false"));
     }
 };
+
+// Calls made to fail by the preloaded failcall library, until Clear.
+struct sFailingCalls
+{
+    sFailingCalls(const QByteArray& calls, const QByteArray& path, const QByteArray& error)
+    {
+        qputenv("NORVIK_FAILCALL_PATH", path);
+        qputenv("NORVIK_FAILCALL_ERRNO", error);
+        qputenv("NORVIK_FAILCALL", calls);
+    }
+    ~sFailingCalls() { Clear(); }
+    static void Clear()
+    {
+        qunsetenv("NORVIK_FAILCALL");
+        qunsetenv("NORVIK_FAILCALL_PATH");
+        qunsetenv("NORVIK_FAILCALL_ERRNO");
+    }
+    // How many calls the library has failed so far (-1: not preloaded).
+    static long Made()
+    {
+        using tCount = unsigned long (*)();
+        const auto count = reinterpret_cast<tCount>(::dlsym(RTLD_DEFAULT, "norvik_failcall_failures"));
+        return count ? long(count()) : -1;
+    }
+};
+
+// Every entry of a folder, hidden ones too.
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
 
 QStringList Rebuilds(const QString& folder, bool clearOnly)
 {
@@ -349,16 +382,194 @@ private slots:
             QCOMPARE(app.Errors(), QStringList{QString(error).replace("<root>", Root())});
     }
 
+    // The folder chosen in the dialog, also with a name that holds what a
+    // URL would read as its own parts ("#", "?", "%") or non-Latin letters.
+    void foldersFromTheDialog_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name :
+             {"Chosen", "Tour #3", "What?", "100% live", "S\xC3\xB8nderborg \xD0\x97\xD0\xB0\xD0\xBB"})
+            QTest::newRow(name) << QString::fromUtf8(name);
+    }
     void foldersFromTheDialog()
     {
         NORVIK_SCENARIO();
+        QFETCH(QString, name);
+        const QString folder = Root() + "/" + name;
+        QVERIFY(QDir().mkpath(folder));
         cFileIO io(new cFakeMountTable(), nullptr);
         cQtWorkingFSManager manager(&io);
-        const QUrl url = QUrl::fromLocalFile(Root() + "/Chosen");
+        const QUrl url = QUrl::fromLocalFile(folder);
         QVERIFY(!manager.isValidWorkingDirectory(url));
         QVERIFY(manager.createValidWorkingDirectory(url));
         QVERIFY(manager.isValidWorkingDirectory(url));
+        QCOMPARE(Entries(folder), (QStringList{"LIBRARY", "SCENES", "SHOWS"}));
+        manager.setWorkingDirUrl(url);
+        QCOMPARE(manager.workingDirString(), folder);
+        QCOMPARE(manager.showsPath(), folder + "/SHOWS");
+        QVERIFY(manager.workingDirIsValid());
         delete cPersistentLocalSettings::Instance();
+    }
+
+    // "Create them?" with a call of it failing: none of the three folders
+    // stays, the user is told why, and the working folder is what it was.
+    void createLayoutFailures_data()
+    {
+        QTest::addColumn<QByteArray>("call");
+        QTest::addColumn<QByteArray>("path");  // under the folder chosen
+        QTest::addColumn<QByteArray>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("first folder, full disk")
+            << QByteArray("mkdir") << QByteArray("/LIBRARY") << QByteArray("ENOSPC") << "No space left on device";
+        QTest::newRow("second folder, read-only")
+            << QByteArray("mkdir") << QByteArray("/SCENES") << QByteArray("EROFS") << "Read-only file system";
+        QTest::newRow("last folder, input/output")
+            << QByteArray("mkdir") << QByteArray("/SHOWS") << QByteArray("EIO") << "Input/output error";
+        QTest::newRow("the folder's sync")
+            << QByteArray("fsync") << QByteArray("") << QByteArray("EIO") << "Input/output error";
+    }
+    void createLayoutFailures()
+    {
+        NORVIK_SCENARIO();
+        QFETCH(QByteArray, call);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, error);
+        QFETCH(QString, reason);
+        QVERIFY2(sFailingCalls::Made() >= 0, "the failcall library is not preloaded");
+        sApplicationFixture app;
+        const QString earlier = Root() + "/Earlier";
+        QVERIFY(cFileIO::CreateWorkingFolder(earlier));
+        const QString chosen = Root() + "/New folder";
+        QVERIFY(QDir().mkpath(chosen));
+        cFileIO io(new cFakeMountTable(), nullptr);
+        cQtWorkingFSManager manager(&io);
+        manager.setWorkingDirUrl(QUrl::fromLocalFile(earlier));
+        const long before = sFailingCalls::Made();
+        bool made = true;
+        {
+            const sFailingCalls failing(call, QFile::encodeName(chosen) + path, error);
+            made = manager.createValidWorkingDirectory(QUrl::fromLocalFile(chosen));
+        }
+        QVERIFY(sFailingCalls::Made() > before);
+        QVERIFY(!made);
+        QCOMPARE(Entries(chosen), QStringList());
+        QCOMPARE(app.Errors(), QStringList{"Folder Error|The SHOWS, SCENES and LIBRARY folders could not be made in " +
+                                           chosen + ": " + reason + ". The working folder was not changed."});
+        QCOMPARE(manager.workingDirString(), earlier);
+        QVERIFY(manager.workingDirIsValid());
+        QVERIFY(!manager.isValidWorkingDirectory(QUrl::fromLocalFile(chosen)));
+        delete cPersistentLocalSettings::Instance();
+    }
+
+    // Removing the originals with a call of it failing: the user is told
+    // the failing call's reason; a folder is either whole in its place or
+    // gone from it (moved aside first), never half; what stays hidden goes
+    // at the next start.
+    void removeOriginalsFailures_data()
+    {
+        QTest::addColumn<QByteArray>("call");
+        QTest::addColumn<QByteArray>("path");  // a wildcard over the paths of the call
+        QTest::addColumn<QByteArray>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("inPlace");  // SHOW0000 stays whole where it was
+        QTest::newRow("unlink, full disk") << QByteArray("unlink") << QByteArray("*SCENE000.DAT")
+                                           << QByteArray("ENOSPC") << "No space left on device" << false;
+        QTest::newRow("unlink, input/output") << QByteArray("unlink") << QByteArray("*SCENE000.DAT")
+                                              << QByteArray("EIO") << "Input/output error" << false;
+        QTest::newRow("unlink, read-only") << QByteArray("unlink") << QByteArray("*SHOW.DAT") << QByteArray("EROFS")
+                                           << "Read-only file system" << false;
+        QTest::newRow("rename, read-only") << QByteArray("rename") << QByteArray("*/SHOW0000") << QByteArray("EROFS")
+                                           << "Read-only file system" << true;
+    }
+    void removeOriginalsFailures()
+    {
+        NORVIK_SCENARIO();
+        QFETCH(QByteArray, call);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, error);
+        QFETCH(QString, reason);
+        QFETCH(bool, inPlace);
+        QVERIFY2(sFailingCalls::Made() >= 0, "the failcall library is not preloaded");
+        sApplicationFixture app;
+        const QString source = Root() + "/Old";
+        for (const char* file : {"SHOW.DAT", "NVDATA.DAT", "SCENE000.DAT", "SCENE001.DAT"})
+            Write(source + "/SHOW0000/" + file, file);
+        QVERIFY(QDir().mkpath(source + "/SHOWS"));
+        cFileIO io(new cFakeMountTable(), nullptr);
+        cQtWorkingFSManager manager(&io);
+        QCOMPARE(manager.copyShowsToShowsDirectory(QUrl::fromLocalFile(source)), 1);
+        const long before = sFailingCalls::Made();
+        {
+            const sFailingCalls failing(call, path, error);
+            manager.removeOriginalShows(QUrl::fromLocalFile(source));
+        }
+        QVERIFY(sFailingCalls::Made() > before);
+        QCOMPARE(app.Errors(), QStringList{"Remove Error|The original show folders were not all removed: SHOW0000: " +
+                                           reason + ". Their copies in SHOWS are whole."});
+        QStringList left = Entries(source);
+        if (inPlace)
+        {
+            QCOMPARE(left, (QStringList{"SHOW0000", "SHOWS"}));
+            QCOMPARE(Entries(source + "/SHOW0000"),
+                     (QStringList{"NVDATA.DAT", "SCENE000.DAT", "SCENE001.DAT", "SHOW.DAT"}));
+            return;
+        }
+        QCOMPARE(left.size(), 2);
+        QVERIFY2(left[0].startsWith(".SHOW0000-delete-"), qPrintable(left.join(' ')));
+        QCOMPARE(left[1], QString("SHOWS"));
+        // The next start finishes the removal.
+        QCOMPARE(cFileIO::FinishRemovals(source, {"SHOW????"}), 1);
+        QCOMPARE(Entries(source), QStringList{"SHOWS"});
+        QCOMPARE(Entries(source + "/SHOWS"), QStringList{"SHOW0000"});
+    }
+
+    // Removing the originals killed at each of its unlinks: the folder is
+    // whole in its place or gone from it, and what stays hidden goes at
+    // the next start.
+    void killedRemovingOriginals_data()
+    {
+        QTest::addColumn<int>("unlink");
+        for (int n = 1; n <= 4; ++n)
+            QTest::addRow("at unlink %d", n) << n;
+    }
+    void killedRemovingOriginals()
+    {
+        NORVIK_SCENARIO();
+        QFETCH(int, unlink);
+        const QString source = Root() + "/Old";
+        if (qEnvironmentVariableIsSet("NORVIK_KILLED_REMOVAL"))
+        {
+            cFileIO io(new cFakeMountTable(), nullptr);
+            cQtWorkingFSManager manager(&io);
+            qputenv("NORVIK_FAILCALL_PATH", "*");
+            qputenv("NORVIK_FAILCALL_KILL", QByteArray::number(unlink));
+            qputenv("NORVIK_FAILCALL", "unlink");
+            manager.removeOriginalShows(QUrl::fromLocalFile(source));
+            return;
+        }
+        QVERIFY2(sFailingCalls::Made() >= 0, "the failcall library is not preloaded");
+        const QStringList files{"NVDATA.DAT", "SCENE000.DAT", "SCENE001.DAT", "SHOW.DAT"};
+        for (const QString& file : files)
+            Write(source + "/SHOW0000/" + file, file.toLatin1());
+        QVERIFY(QDir().mkpath(source + "/SHOWS"));
+        QVERIFY(cFileIO::CopyDirectory(source + "/SHOW0000", source + "/SHOWS/SHOW0000", 2));
+        QProcess killed;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("NORVIK_KILLED_REMOVAL", "1");
+        killed.setProcessEnvironment(env);
+        killed.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(QTest::currentTestFunction()) + ':' +
+                                                               QString::fromLatin1(QTest::currentDataTag())});
+        QVERIFY(killed.waitForFinished(30000));
+        QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+        const QStringList left = Entries(source);
+        if (left.contains("SHOW0000"))
+            QCOMPARE(Entries(source + "/SHOW0000"), files);
+        // The next start.
+        cFileIO::FinishRemovals(source, {"SHOW????"});
+        const QStringList after = Entries(source);
+        QVERIFY2(after == QStringList{"SHOWS"} || after == (QStringList{"SHOW0000", "SHOWS"}),
+                 qPrintable(after.join(' ')));
+        QCOMPARE(Entries(source + "/SHOWS/SHOW0000"), files);
     }
 
     void numberFromName_data()

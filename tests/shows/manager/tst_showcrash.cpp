@@ -6,6 +6,10 @@
 // (absent or complete) and for the working copy, and for a file system
 // without a swap of two names (two renames, the old folder restored at
 // start).  One function per kind of save, each a CTest entry of its own.
+// And a table of the other folder work a kill may cut short: the removal
+// of an original show folder (gone whole or whole in place, never half)
+// and an export into a folder of the user's choice (nothing left there but
+// the archive), each checked after the start's clean-up.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -13,6 +17,7 @@
 #include <QTest>
 
 #include "showfixture.h"
+#include "shows/export/ziphelper.h"
 #include "support/crashsave.h"
 #include "support/logcapture.h"
 #include "support/renamekill.h"
@@ -77,6 +82,79 @@ private slots:
     void killedMidOverwriteWithTwoRenames() { KilledMidSave(kOverwrite, false); }
     void killedMidNewStore() { KilledMidSave(kStoreNew, true); }
     void killedMidWorkingCopy() { KilledMidSave(kWorkingCopy, true); }
+
+    void killedMidFolderWork_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::newRow("removing an original show folder") << "originals";
+        QTest::newRow("exporting to a chosen folder") << "export";
+    }
+    void killedMidFolderWork()
+    {
+        QFETCH(QString, work);
+        const auto run = [&work](ShowFixture& f, const QString& folder)
+        {
+            const QString shows = folder + "/work/SHOWS";
+            if (work == "originals")
+            {
+                // The original as a copy into the place of one makes it:
+                // whole or not there (a kill may have left it whole).
+                if (!QFileInfo::exists(folder + "/work/SHOW0000"))
+                    cFileIO::CopyDirectory(shows + "/SHOW0000", folder + "/work/SHOW0000", 2);
+                f.working.removeOriginalShows(QUrl::fromLocalFile(folder + "/work"));
+            }
+            else
+                cZipHelper::ZipDirectory(shows + "/SHOW0000", folder + "/chosen/Show A.zip");
+        };
+        if (CrashSave::InChild())
+        {
+            qputenv("XDG_DATA_HOME", (CrashSave::Folder() + "/data").toUtf8());
+            ShowFixture f(CrashSave::Folder() + "/work");
+            QElapsedTimer round;
+            round.start();
+            run(f, CrashSave::Folder());
+            CrashSave::Ready(round.elapsed());
+            for (;;)
+                run(f, CrashSave::Folder());
+        }
+        const auto made = CrashSave::MakeFolder();
+        const QString folder = made->path();
+        const QString shows = folder + "/work/SHOWS";
+        QVERIFY(cFileIO::CreateWorkingFolder(folder + "/work"));
+        QVERIFY(QDir().mkpath(folder + "/chosen"));
+        qputenv("XDG_DATA_HOME", (folder + "/data").toUtf8());
+        ShowFixture f(folder + "/work");
+        Fill(f, true);
+        QCOMPARE(f.shows->saveCurrentShowToWorkingFolder("New"), 0);
+        const QStringList show = ShowFixture::Entries(shows + "/SHOW0000");
+        QVERIFY(show.size() > 40);
+        const int kills = CrashSave::KillRepeatedly(
+            folder, 10, 20261216, CrashSave::kOneRound,
+            [&]
+            {
+                {
+                    LogCapture log;
+                    f.Rebuild();
+                }
+                if (work == "originals")
+                {
+                    // Nothing hidden stays, and an original there is whole.
+                    const QStringList left = ShowFixture::Entries(folder + "/work");
+                    QCOMPARE(left.filter(QRegularExpression("^\\.SHOW0000-delete-")), QStringList());
+                    if (left.contains("SHOW0000"))
+                    {
+                        QCOMPARE(ShowFixture::Entries(folder + "/work/SHOW0000"), show);
+                        QVERIFY(cFileIO::CompareDirectories(folder + "/work/SHOW0000", shows + "/SHOW0000", true));
+                    }
+                }
+                else
+                {
+                    const QStringList left = ShowFixture::Entries(folder + "/chosen");
+                    QVERIFY2(left.isEmpty() || left == QStringList{"Show A.zip"}, qPrintable(left.join(' ')));
+                }
+            });
+        QCOMPARE(kills, 10);
+    }
 
 private:
     void KilledMidSave(int kind, bool swap)

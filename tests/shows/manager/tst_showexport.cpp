@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -59,6 +60,14 @@ bool FlaggedUtf8(const QString& archivePath, const QString& entry)
             return (UBYTE(bytes[at + 9]) & 0x08) != 0;
     }
     return false;
+}
+// How many calls the preloaded failcall library has failed (-1: not
+// preloaded).
+long FailuresMade()
+{
+    using tCount = unsigned long (*)();
+    const auto count = reinterpret_cast<tCount>(::dlsym(RTLD_DEFAULT, "norvik_failcall_failures"));
+    return count ? long(count()) : -1;
 }
 }  // namespace
 
@@ -169,6 +178,64 @@ private slots:
                                                           }));
         QVERIFY(removed);
         QCOMPARE(ShowFixture::Entries(Share()), QStringList{});
+    }
+
+    // An export into a folder of the user's choice with a call failing:
+    // the failure names that call's reason, and the folder is left with
+    // nothing but what it held - at once, or, where even the removal
+    // failed, after the next start's clean-up.
+    void failedExportLeavesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("calls");
+        QTest::addColumn<QString>("path");  // "<chosen>" the folder chosen
+        QTest::addColumn<QByteArray>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the writer's rename")
+            << QByteArray("rename") << "<chosen>/.Gig.zip-*" << QByteArray("EROFS") << "Read-only file system";
+        QTest::newRow("the writer's rename, no unlink") << QByteArray("rename,unlink") << "<chosen>/.Gig.zip-*"
+                                                        << QByteArray("ENOSPC") << "No space left on device";
+        QTest::newRow("the archive's sync")
+            << QByteArray("fsync,fdatasync") << "<chosen>/.Gig.zip-*" << QByteArray("EIO") << "Input/output error";
+        QTest::newRow("the archive's sync, no unlink")
+            << QByteArray("fsync,fdatasync,unlink") << "<chosen>/*" << QByteArray("EIO") << "Input/output error";
+        QTest::newRow("the archive's rename")
+            << QByteArray("rename") << "<chosen>/Gig.zip" << QByteArray("EROFS") << "Read-only file system";
+    }
+    void failedExportLeavesNothing()
+    {
+        QFETCH(QByteArray, calls);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, error);
+        QFETCH(QString, reason);
+        QVERIFY2(FailuresMade() >= 0, "the failcall library is not preloaded");
+        Write("SHOW.DAT", "h");
+        Write("NVDATA.DAT", QByteArray(131072, 's'));
+        QTemporaryDir chosen;
+        QVERIFY(LibraryFixture::Write(chosen.filePath("notes.txt"), "the user's"));
+        const long before = FailuresMade();
+        QString failure;
+        {
+            LogCapture log;
+            qputenv("NORVIK_FAILCALL_PATH", QFile::encodeName(QString(path).replace("<chosen>", chosen.path())));
+            qputenv("NORVIK_FAILCALL_ERRNO", error);
+            qputenv("NORVIK_FAILCALL", calls);
+            try
+            {
+                cZipHelper::ZipDirectory(mSource.path(), chosen.filePath("Gig.zip"));
+            }
+            catch (const std::runtime_error& thrown)
+            {
+                failure = QString::fromUtf8(thrown.what());
+            }
+            qunsetenv("NORVIK_FAILCALL");
+        }
+        QVERIFY(FailuresMade() > before);
+        QVERIFY2(failure.endsWith(": " + reason), qPrintable(failure));
+        QVERIFY(!QFileInfo::exists(chosen.filePath("Gig.zip")));
+        // The next start removes what the export could not.
+        cZipHelper::RemoveStagingLeftovers();
+        QCOMPARE(ShowFixture::Entries(chosen.path()), QStringList{"notes.txt"});
+        QCOMPARE(cZipHelper::RemoveStagingLeftovers(), 0);
     }
 
     void archiveNames_data()

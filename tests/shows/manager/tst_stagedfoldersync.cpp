@@ -77,7 +77,7 @@ private slots:
         FailFolderSync(Shows());
         const long failures = FailuresMade();
         cFileIO::ClearLastFailure();
-        QCOMPARE(cStagedFolder::RemoveFolder(Show()), cStagedFolder::eRemoval::LeftAside);
+        QCOMPARE(cFileIO::RemoveFolder(Show()), cFileIO::eRemoval::LeftAside);
         QVERIFY(FailuresMade() > failures);
         QCOMPARE(cFileIO::LastFailure(), QString("Input/output error"));
     }

@@ -7,13 +7,18 @@
  *
  *   NORVIK_FAILCALL        calls to fail, comma separated: write, fsync,
  *                          fdatasync, rename (rename, renameat, renameat2),
- *                          unlink (unlink, unlinkat), rmdir
+ *                          unlink (unlink, unlinkat), rmdir, mkdir (mkdir,
+ *                          mkdirat)
  *   NORVIK_FAILCALL_PATH   a wildcard pattern (fnmatch, "*" crosses "/") the
  *                          path must match: the file's or folder's path for
  *                          write and the syncs (as /proc/self/fd tells it),
- *                          either name for a rename
+ *                          either name for a rename, the path as given for
+ *                          the others
  *   NORVIK_FAILCALL_ERRNO  the error: EIO, ENOSPC, EROFS, EACCES, EPERM,
  *                          EBUSY or a number (EIO when unset)
+ *   NORVIK_FAILCALL_KILL   n: instead of failing, let the calls through and
+ *                          kill the process (SIGKILL) at the n-th of them
+ *                          (from 1), as a kill at that point of a save would
  *
  * norvik_failcall_failures() counts the failures made, so that a test can
  * tell that its failure really happened.  Plain C with no sanitizer of its
@@ -25,9 +30,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -80,11 +87,20 @@ static int PathWanted(const char* path)
     return path != NULL && fnmatch(pattern, path, 0) == 0;
 }
 
-/* Fails the call (errno set, counted) when asked to: 1, else 0. */
+/* Fails the call (errno set, counted) when asked to: 1, else 0.  In the
+ * kill mode the n-th call asked for ends the process before it is made. */
 static int Failing(const char* call, const char* path, const char* other)
 {
     if (!CallWanted(call) || !(PathWanted(path) || (other != NULL && PathWanted(other))))
         return 0;
+    const char* kill = getenv("NORVIK_FAILCALL_KILL");
+    if (kill != NULL && *kill != '\0')
+    {
+        static unsigned long sSeen;
+        if (__atomic_add_fetch(&sSeen, 1, __ATOMIC_SEQ_CST) == strtoul(kill, NULL, 10))
+            raise(SIGKILL);
+        return 0;
+    }
     __atomic_add_fetch(&sFailures, 1, __ATOMIC_SEQ_CST);
     errno = ErrorWanted();
     return 1;
@@ -188,4 +204,20 @@ int rmdir(const char* path)
     if (Failing("rmdir", path, NULL))
         return -1;
     return next_rmdir(path);
+}
+
+int mkdir(const char* path, mode_t mode)
+{
+    NEXT(mkdir, int, (const char*, mode_t))
+    if (Failing("mkdir", path, NULL))
+        return -1;
+    return next_mkdir(path, mode);
+}
+
+int mkdirat(int dir, const char* path, mode_t mode)
+{
+    NEXT(mkdirat, int, (int, const char*, mode_t))
+    if (Failing("mkdir", path, NULL))
+        return -1;
+    return next_mkdirat(dir, path, mode);
 }

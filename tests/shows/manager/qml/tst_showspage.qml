@@ -289,6 +289,58 @@ Item {
             tryVerify(() => !cue.visible)
         }
 
+        // Names that a URL would read as its own parts ("#" a fragment, "?"
+        // a query, "%" an escape), spaces and non-Latin letters: the
+        // chooser lists what is inside, shows the path as it is, and the
+        // export lands there.  A new folder's name is never cut: one the
+        // file system takes is made whole, a longer one is refused with
+        // the reason.
+        function test_9_namesInTheChooser() {
+            storeNamed("Named")
+            pick("Named")
+            page.homeFolder = bench.otherFolderUrl()
+            page.fileIO = world.files
+            const chooser = findChild(page, "exportDialog")
+            const names = ["Tour #3", "What?", "100% live", "Two  spaces", "Sønderborg Зал 東京"]
+            for (const name of names) {
+                verify(bench.makeOtherFolder(name + "/inner"))
+                mouseClick(button("exportToButton"))
+                const dialog = chooser.dialog
+                tryVerify(() => findChild(dialog, "chooserFolder_" + name) !== null)
+                mouseClick(findChild(dialog, "chooserFolder_" + name))
+                compare(findChild(dialog, "chooserPath").text, bench.otherFolder() + "/" + name)
+                tryVerify(() => findChild(dialog, "chooserFolder_inner") !== null)
+                verify(!findChild(dialog, "chooserEmpty").visible)
+                mouseClick(findChild(dialog, "chooserAccept"))
+                tryCompare(shows, "busy", false, 20000)
+                compare(shows.exportPath, bench.otherFolder() + "/" + name + "/Named.zip")
+            }
+            const longName = "L".repeat(130)
+            const tooLong = "T".repeat(256)
+            mouseClick(button("exportToButton"))
+            const dialog = chooser.dialog
+            for (const name of [longName, tooLong]) {
+                mouseClick(findChild(dialog, "chooserNewFolder"))
+                findChild(dialog, "chooserNameInput").text = name
+                compare(findChild(dialog, "chooserNameInput").text, name)
+                mouseClick(findChild(dialog, "chooserMake"))
+                if (name === longName) {
+                    compare(findChild(dialog, "chooserError").text, "")
+                    compare(findChild(dialog, "chooserPath").text, bench.otherFolder() + "/" + longName)
+                    mouseClick(findChild(dialog, "chooserUp"))
+                    tryVerify(() => findChild(dialog, "chooserFolder_" + longName) !== null)
+                } else {
+                    compare(findChild(dialog, "chooserError").text,
+                            "The name is too long: a folder name here takes at most 255 bytes, this one has 256.")
+                    compare(findChild(dialog, "chooserPath").text, bench.otherFolder())
+                    findChild(dialog, "chooserCancelName").clicked()
+                }
+            }
+            mouseClick(findChild(dialog, "chooserCancel"))
+            page.fileIO = null
+            page.homeFolder = ""
+        }
+
         function test_5_layout() {
             storeNamed("A show with a long name")
             compare(layoutCheck.atSizes(world), "")
