@@ -163,7 +163,11 @@ Window {
 
     Item {
         id: pages
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        // The notice of unsaved preferences takes its room below the pages.
+        anchors.bottom: unsavedNotice.visible ? unsavedNotice.top : parent.bottom
 
         AgreementPage {
             objectName: "agreementPage"
@@ -240,6 +244,48 @@ Window {
             color: Theme.text
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontNormal
+        }
+    }
+
+    // The preferences the store could not save, each with its reason, for
+    // as long as the file lacks any: one standing notice below the pages
+    // rather than an alert for every change.  "Try again" writes them again;
+    // every later change does too, and the notice goes once all are written.
+    Rectangle {
+        id: unsavedNotice
+        objectName: "unsavedPreferences"
+        readonly property var unsaved: window.settings.unsavedPreferences
+        visible: unsaved.length > 0
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: noticeRow.implicitHeight + 2 * Theme.spacing
+        color: Theme.panel
+        antialiasing: false
+        border.color: Theme.warning
+        border.width: 2
+        Row {
+            id: noticeRow
+            anchors.fill: parent
+            anchors.margins: Theme.spacing
+            spacing: Theme.spacing
+            Text {
+                objectName: "unsavedPreferencesText"
+                width: parent.width - retryPreferences.width - parent.spacing
+                anchors.verticalCenter: parent.verticalCenter
+                wrapMode: Text.Wrap
+                text: "Not saved, these apply until the application quits:\n" + unsavedNotice.unsaved.join("\n")
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontSmall
+            }
+            TextButton {
+                id: retryPreferences
+                objectName: "unsavedPreferencesRetry"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Try again"
+                onClicked: window.settings.saveUnsavedPreferences()
+            }
         }
     }
 

@@ -18,6 +18,7 @@
 #include "routing/sends/mixswitches.h"
 #include "routing/sends/routingmakers.h"
 #include "services/gui/editorsettings.h"
+#include "services/settings/preferencestore.h"
 
 QMutex cConnectionInterfaceBase::sInstanceMutex;
 cConnectionInterfaceBase* cConnectionInterfaceBase::sInstance = nullptr;
@@ -314,6 +315,15 @@ QString cConnectionInterface::archiveBeforeQuit()
     if (IsOfflineSessionWithoutSync() && mShowManager->archiveCurrentState() != cShowManager::SUCCESS)
         return QStringLiteral("The show could not be saved before quitting: ") + mShowManager->lastSaveFailure() +
                QStringLiteral(". The working copy keeps the show as last saved.");
+    PreferenceStore::SaveUnsaved();
+    const QList<PreferenceStore::sUnsaved> unsaved = PreferenceStore::Unsaved();
+    if (!unsaved.isEmpty())
+    {
+        QString text = QStringLiteral("These preferences could not be saved before quitting:");
+        for (const PreferenceStore::sUnsaved& u : unsaved)
+            text += QStringLiteral("\n") + u.mPreference + QStringLiteral(": ") + u.mReason;
+        return text + QStringLiteral("\nQuitting without saving loses them; the next start has them as last saved.");
+    }
     mQuitSettled = true;
     return QString();
 }

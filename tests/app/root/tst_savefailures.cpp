@@ -28,6 +28,7 @@
 #include "mirror/templates/modeltemplates.h"
 #include "scenes/manager/scenemanager.h"
 #include "services/settings/persistentlocalsettings.h"
+#include "services/settings/preferencestore.h"
 #include "shows/export/filesharer.h"
 #include "shows/libraries/libraryfixture.h"
 #include "shows/libraries/librarymanager.h"
@@ -261,8 +262,7 @@ private slots:
             {"library to LIBRARY", "Library \"Vocal EQ\" was not saved: %1. The library files were kept as they were."},
             {"library over LIBRARY file",
              "Library \"Vocal EQ\" was not saved: %1. The library file it was to replace was kept as it was."},
-            {"preference", "The preference \"OfflineMetering\" was not saved: %1. It applies until the application "
-                           "quits."},
+            {"preference", "Not saved, these apply until the application quits:\nMeters move offline: %1"},
         };
         for (const auto& save : saves)
         {
@@ -406,6 +406,20 @@ private slots:
             }
             Shot(QString(QTest::currentDataTag()).replace(", ", "_").replace(' ', '_'));
         }
+        else if (save == "preference")
+        {
+            // One standing notice below the pages, no alert; the window
+            // whole at every standard size with it.
+            QTRY_VERIFY(mWorld->Shown("unsavedPreferences"));
+            QCOMPARE(mWorld->Find("unsavedPreferences/unsavedPreferencesText")->property("text").toString(), text);
+            ReadAlerts();
+            QCOMPARE(mAlerts, QStringList());
+            const QSize size = mWorld->Window()->size();
+            const QStringList faults = layoutcheck::FaultsAtSizes(mWorld->Window(), layoutcheck::StandardSizes(), true);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+            QVERIFY(layoutcheck::Resize(mWorld->Window(), size));
+            Shot(QString(QTest::currentDataTag()).replace(", ", "_").replace(' ', '_'));
+        }
         else
         {
             // The alert as shown, before it is read away.
@@ -441,8 +455,8 @@ private slots:
             QVERIFY(mDisk->SetReadOnly(false));
             mDisk->Unfill();
             cPersistentSettingBool* metering = cPersistentLocalSettings::Instance()->offlineMetering();
-            metering->setValue(!metering->value());
-            metering->setValue(!metering->value());
+            QVERIFY(mWorld->Press("unsavedPreferences/unsavedPreferencesRetry"));
+            QTRY_VERIFY(!mWorld->Shown("unsavedPreferences"));
             QCOMPARE(QSettings().value("OfflineMetering").toBool(), metering->value());
         }
     }
@@ -451,24 +465,33 @@ private slots:
     // stays, says why and offers to try again or to quit without saving;
     // "Try again" on a disk with room again saves and closes.  "Quit without
     // saving" closes and leaves the working copy as it was, also through the
-    // archive at quit.
+    // archive at quit.  The same for a preference the store could not save
+    // (its file's sync failing): named with its reason, written by "Try
+    // again" once it can be.
     void quitAsksWhenTheArchiveFails_data()
     {
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<bool>("retry");
+        QTest::addColumn<bool>("preference");
         QTest::addColumn<QString>("text");
         QTest::newRow("read-only, quit without saving")
-            << true << false
+            << true << false << false
             << "The show could not be saved before quitting: Read-only file system. The working copy keeps the "
                "show as last saved.";
-        QTest::newRow("full, try again") << false << true
+        QTest::newRow("full, try again") << false << true << false
                                          << "The show could not be saved before quitting: No space left on device. "
                                             "The working copy keeps the show as last saved.";
+        const QString preferences = "These preferences could not be saved before quitting:\nMeters move offline: "
+                                    "Input/output error\nFollow the console's mix selection: Input/output error\n"
+                                    "Quitting without saving loses them; the next start has them as last saved.";
+        QTest::newRow("preferences, try again") << false << true << true << preferences;
+        QTest::newRow("preferences, quit without saving") << false << false << true << preferences;
     }
     void quitAsksWhenTheArchiveFails()
     {
         QFETCH(bool, readOnly);
         QFETCH(bool, retry);
+        QFETCH(bool, preference);
         QFETCH(QString, text);
         if (!mDisk)
             QSKIP("No small disk");
@@ -480,8 +503,17 @@ private slots:
         QCOMPARE(Shows()->archiveCurrentShow(), 0);
         NameLiveState(retry ? "Quit retried" : "Quit unsaved");
         const QString workingCopy = cFileIO::GetCurrentShowDirectory();
+        cPersistentLocalSettings* settings = cPersistentLocalSettings::Instance();
+        const bool metering = settings->offlineMetering()->value();
+        const bool followMix = settings->followSelectMix()->value();
         const QMap<QString, QByteArray> files = Files();
-        if (readOnly)
+        if (preference)
+        {
+            FailSyncs(QFileInfo(PreferenceStore::FilePath()).absolutePath() + "/*");
+            settings->offlineMetering()->setValue(!metering);
+            settings->followSelectMix()->setValue(!followMix);
+        }
+        else if (readOnly)
         {
             QTRY_VERIFY(mDisk->SetReadOnly(true));
         }
@@ -493,12 +525,29 @@ private slots:
         QTRY_VERIFY(mWorld->Shown("quitPanel"));
         Shot(readOnly ? "quit_readonly" : "quit_full");
         QCOMPARE(mWorld->Find("quitPanel/quitReason")->property("text").toString(), text);
-        QCOMPARE(Files(), files);
+        if (!preference)
+            QCOMPARE(Files(), files);
         // Still failing: it says so again and stays.
         QVERIFY(mWorld->Press("quitPanel/quitRetry"));
         QVERIFY(mWorld->Window()->isVisible());
         QCOMPARE(mWorld->Find("quitPanel/quitReason")->property("text").toString(), text);
-        if (retry)
+        if (preference)
+        {
+            if (retry)
+            {
+                StopFailing();
+                QVERIFY(mWorld->Press("quitPanel/quitRetry"));
+            }
+            else
+                QVERIFY(mWorld->Press("quitPanel/quitWithoutSaving"));
+            QTRY_VERIFY(!mWorld->Window()->isVisible());
+            // What the next start reads.
+            QSettings store;
+            QCOMPARE(store.value("OfflineMetering", false).toBool(), retry ? !metering : metering);
+            QCOMPARE(store.value("FollowMixSelect", false).toBool(), retry ? !followMix : followMix);
+            StopFailing();
+        }
+        else if (retry)
         {
             mDisk->Unfill();
             QVERIFY(mWorld->Press("quitPanel/quitRetry"));

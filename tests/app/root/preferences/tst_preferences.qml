@@ -6,7 +6,8 @@ import QtTest
 // the next start reads.  Offline: the synthetic meters move only while
 // "Meters move offline" is on; the strips lock and take the count asked
 // for; the mix buttons read names; the PEQ analyser draws a line; a double
-// tap opens the block's menu.  Against the console emulator: the console's
+// tap opens the block's menu; the analysers behind the PEQ and the GEQ
+// show only with their preference on.  Against the console emulator: the console's
 // channel and mix selections move the editor and the strips' mix only while
 // following is on; the analyser's "follow me" asks the console; the master
 // fader's listen level is kept.
@@ -209,6 +210,44 @@ TestCase {
         compare(probe.stored("DoubleClickMenu"), true)
         compare(probe.stored("ShowLineRTA"), false)
         compare(probe.stored("DisplayMixName"), true)
+
+        // The analysers behind the PEQ and the GEQ: hidden (reading no
+        // bands) while the preference is off, as it is at first; shown once
+        // it is on, and kept for the next start either way.
+        var peqArea = find(graph, "peqAnalyserArea")
+        var peqItem = find(graph, "peqAnalyser")
+        if (probe.stored("ShowRTA") === undefined)
+            verify(!win.settings.showRTA.value, "off at first")
+        openPreferences()
+        setSwitch("prefShowRTA", false)
+        closePreferences()
+        page("Processing")
+        waitShown("peqGraphView")
+        verify(!peqArea.visible)
+        verify(!peqItem.showRTA)
+        compare(probe.stored("ShowRTA"), false)
+        openPreferences()
+        setSwitch("prefShowRTA", true)
+        closePreferences()
+        page("Processing")
+        waitShown("peqGraphView")
+        tryVerify(function () { return peqArea.visible && peqItem.showRTA })
+        compare(probe.stored("ShowRTA"), true)
+        // The GEQ of aux 1 draws its analyser; off, it does not.
+        root.channelManager.selected.setChannelWithStrip(root.channelManager.configuredAuxChannels.get(0), false)
+        tap("tab_GEQ")
+        var geq = waitShown("geqTab")
+        var geqArea = find(geq, "geqAnalyser")
+        tryVerify(function () { return geqArea.visible && find(geq, "geqGraph").showRTA })
+        openPreferences()
+        setSwitch("prefShowRTA", false)
+        closePreferences()
+        page("Processing")
+        waitShown("geqTab")
+        verify(!geqArea.visible)
+        verify(!find(geq, "geqGraph").showRTA)
+        compare(probe.stored("ShowRTA"), false)
+        root.channelManager.selected.setChannelWithStrip(input1, false)
 
         tap("logoutButton")
         waitShown("loginPage")
