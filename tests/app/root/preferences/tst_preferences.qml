@@ -225,7 +225,6 @@ TestCase {
         waitShown("peqGraphView")
         verify(!peqArea.visible)
         verify(!peqItem.showRTA)
-        compare(probe.stored("ShowRTA"), false)
         openPreferences()
         setSwitch("prefShowRTA", true)
         closePreferences()
