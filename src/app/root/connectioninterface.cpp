@@ -312,20 +312,26 @@ QString cConnectionInterface::archiveBeforeQuit()
 {
     if (mQuitSettled)
         return QString();
+    // Both are tried on every attempt, and the user is told of each that
+    // failed: the show first, then every preference with its reason.
+    QString text;
     if (IsOfflineSessionWithoutSync() && mShowManager->archiveCurrentState() != cShowManager::SUCCESS)
-        return QStringLiteral("The show could not be saved before quitting: ") + mShowManager->lastSaveFailure() +
+        text = QStringLiteral("The show could not be saved before quitting: ") + mShowManager->lastSaveFailure() +
                QStringLiteral(". The working copy keeps the show as last saved.");
     PreferenceStore::SaveUnsaved();
     const QList<PreferenceStore::sUnsaved> unsaved = PreferenceStore::Unsaved();
     if (!unsaved.isEmpty())
     {
-        QString text = QStringLiteral("These preferences could not be saved before quitting:");
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        text += QStringLiteral("These preferences could not be saved before quitting:");
         for (const PreferenceStore::sUnsaved& u : unsaved)
             text += QStringLiteral("\n") + u.mPreference + QStringLiteral(": ") + u.mReason;
-        return text + QStringLiteral("\nQuitting without saving loses them; the next start has them as last saved.");
+        text += QStringLiteral("\nQuitting without saving loses them; the next start has them as last saved.");
     }
-    mQuitSettled = true;
-    return QString();
+    if (text.isEmpty())
+        mQuitSettled = true;
+    return text;
 }
 
 void cConnectionInterface::quitWithoutSaving() { mQuitSettled = true; }
