@@ -163,6 +163,7 @@ Window {
 
     Item {
         id: pages
+        objectName: "pages"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
@@ -249,43 +250,93 @@ Window {
 
     // The preferences the store could not save, each with its reason, for
     // as long as the file lacks any: one standing notice below the pages
-    // rather than an alert for every change.  "Try again" writes them again;
-    // every later change does too, and the notice goes once all are written.
+    // rather than an alert for every change.  It keeps one height however
+    // many there are (the page above does not move again as more fail): a
+    // heading with their count and their "label: reason" lines in a view
+    // that scrolls inside it.  "Try again" writes them again; every later
+    // change does too, and the notice goes once all are written.
     Rectangle {
         id: unsavedNotice
         objectName: "unsavedPreferences"
         readonly property var unsaved: window.settings.unsavedPreferences
+        // Room for the heading and two lines of the list.
+        readonly property int lineHeight: Math.ceil(noticeFont.height)
         visible: unsaved.length > 0
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: noticeRow.implicitHeight + 2 * Theme.spacing
+        height: Math.max(Theme.touch, 3 * lineHeight + Theme.spacing / 2) + 2 * Theme.spacing
         color: Theme.panel
         antialiasing: false
         border.color: Theme.warning
         border.width: 2
-        Row {
-            id: noticeRow
-            anchors.fill: parent
+        FontMetrics {
+            id: noticeFont
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSmall
+        }
+        Column {
+            id: noticeText
+            anchors.left: parent.left
+            anchors.right: retryPreferences.left
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
             anchors.margins: Theme.spacing
-            spacing: Theme.spacing
+            spacing: Theme.spacing / 2
             Text {
-                objectName: "unsavedPreferencesText"
-                width: parent.width - retryPreferences.width - parent.spacing
-                anchors.verticalCenter: parent.verticalCenter
-                wrapMode: Text.Wrap
-                text: "Not saved, these apply until the application quits:\n" + unsavedNotice.unsaved.join("\n")
+                id: noticeHeading
+                objectName: "unsavedPreferencesHeading"
+                width: parent.width
+                height: unsavedNotice.lineHeight
+                text: unsavedNotice.unsaved.length === 1
+                      ? "1 preference not saved; it applies until the application quits:"
+                      : unsavedNotice.unsaved.length + " preferences not saved; they apply until the application quits:"
                 color: Theme.text
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontSmall
+                font.bold: true
             }
-            TextButton {
-                id: retryPreferences
-                objectName: "unsavedPreferencesRetry"
-                anchors.verticalCenter: parent.verticalCenter
-                text: "Try again"
-                onClicked: window.settings.saveUnsavedPreferences()
+            Flickable {
+                id: unsavedList
+                objectName: "unsavedPreferencesList"
+                // The cue at its right edge says more lies below (or above).
+                property Item scrollCue: unsavedListCue
+                ScrollCue { id: unsavedListCue; parent: unsavedList; target: unsavedList }
+                width: parent.width
+                height: parent.height - noticeHeading.height - parent.spacing
+                contentWidth: width
+                contentHeight: unsavedLines.implicitHeight
+                interactive: contentHeight > height
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                Column {
+                    id: unsavedLines
+                    width: unsavedList.width - unsavedListCue.width
+                    Repeater {
+                        model: unsavedNotice.unsaved
+                        Text {
+                            required property int index
+                            required property string modelData
+                            objectName: "unsavedPreference_" + index
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: modelData
+                            color: Theme.text
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.fontSmall
+                        }
+                    }
+                }
             }
+        }
+        TextButton {
+            id: retryPreferences
+            objectName: "unsavedPreferencesRetry"
+            anchors.right: parent.right
+            anchors.rightMargin: Theme.spacing
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Try again"
+            onClicked: window.settings.saveUnsavedPreferences()
         }
     }
 

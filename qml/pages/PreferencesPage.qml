@@ -198,7 +198,7 @@ Item {
             Preference {
                 objectName: "prefShowRTA"
                 label: PersistentLocalSettings.showRTA.label
-                detail: "The PEQ's curves and the GEQ's faders have the analyser's bands behind them."
+                detail: "The Meters page's analysers draw their bars, and the PEQ's curves and the GEQ's faders have the analyser's bands behind them."
                 on: PersistentLocalSettings.showRTA.value
                 onToggled: PersistentLocalSettings.showRTA.value = !on
             }

@@ -188,7 +188,7 @@ Item {
         Item {
             id: analyser
             objectName: "geqAnalyser"
-            // The preference "Analyser behind the PEQ and GEQ"; hidden, it
+            // The preference "Show the analysers (Meters, PEQ and GEQ)"; hidden, it
             // reads no bands.
             visible: PersistentLocalSettings.showRTA.value
             x: tab.pitch / 2 - (0.0115 + 2 * 0.035988) * width - graph.bandWidth / 2

@@ -73,7 +73,7 @@ Rectangle {
     }
 
     // The analyser of the PEQ, behind the curves, while the preference
-    // "Analyser behind the PEQ and GEQ" is on (hidden, it reads no bands).
+    // "Show the analysers (Meters, PEQ and GEQ)" is on (hidden, it reads no bands).
     Item {
         objectName: "peqAnalyserArea"
         anchors.fill: graph

@@ -41,7 +41,7 @@ class QWindow;
     X("LastSessionWasOffline", Bool, true, lastSessionWasOffline, "The last session")                    \
     X("LastSessionWasOther", Bool, false, lastSessionWasOther, "The last session")                       \
     X("IOPatchButton", Bool, true, ioPatchButton, "I/O patch button")                                    \
-    X("ShowRTA", Bool, false, showRTA, "Analyser behind the PEQ and GEQ")                                \
+    X("ShowRTA", Bool, false, showRTA, "Show the analysers (Meters, PEQ and GEQ)")                       \
     X("ShowLineRTA", Bool, false, showLineRTA, "PEQ analyser as a line")                                 \
     X("RTAFollowMe", Bool, false, rtaFollowMe, "Analyser follows my selection")                          \
     X("MixFaderLock", Bool, false, mixFaderLocked, "Mix fader lock")                                     \

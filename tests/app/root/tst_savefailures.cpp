@@ -88,6 +88,29 @@ class tst_savefailures : public QObject
     cLibraryManager* LibraryFiles() const { return cConnectionInterface::Instance()->libraryManager(); }
     QObject* ShowsPage() const { return mWorld->Find("showsPage"); }
     QString Status() const { return mWorld->Find("showsPage/statusText")->property("text").toString(); }
+    // The lines of the notice of unsaved preferences, as shown.
+    QStringList UnsavedPreferences() const
+    {
+        QStringList lines;
+        for (int i = 0;; ++i)
+        {
+            const QByteArray name = "unsavedPreferences/unsavedPreference_" + QByteArray::number(i);
+            const QObject* line = mWorld->Find(name.constData());
+            if (!line)
+                return lines;
+            lines << line->property("text").toString();
+        }
+    }
+    // Where the named item lies in the window.
+    QRectF PlaceOf(const char* name) const { return layoutcheck::SceneRect(mWorld->Item(name)); }
+    // Five preferences besides "Meters move offline", in the order the
+    // preference case changes them.
+    static QList<cPersistentSettingBool*> MorePreferences()
+    {
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        return {s->followSelectMix(), s->lockBankScrolling(), s->displayMixName(), s->showLineRTA(),
+                s->doubleClickMenu()};
+    }
 
     // Every file on the small disk but the filler, with its bytes.
     QMap<QString, QByteArray> Files() const
@@ -262,7 +285,7 @@ private slots:
             {"library to LIBRARY", "Library \"Vocal EQ\" was not saved: %1. The library files were kept as they were."},
             {"library over LIBRARY file",
              "Library \"Vocal EQ\" was not saved: %1. The library file it was to replace was kept as it was."},
-            {"preference", "Not saved, these apply until the application quits:\nMeters move offline: %1"},
+            {"preference", "Meters move offline: %1"},
         };
         for (const auto& save : saves)
         {
@@ -408,17 +431,56 @@ private slots:
         }
         else if (save == "preference")
         {
-            // One standing notice below the pages, no alert; the window
-            // whole at every standard size with it.
+            // One standing notice below the pages, no alert, naming the
+            // preference with its reason; the window whole at every
+            // standard size with it.
             QTRY_VERIFY(mWorld->Shown("unsavedPreferences"));
-            QCOMPARE(mWorld->Find("unsavedPreferences/unsavedPreferencesText")->property("text").toString(), text);
+            QCOMPARE(UnsavedPreferences(), QStringList{text});
+            QCOMPARE(mWorld->Find("unsavedPreferences/unsavedPreferencesHeading")->property("text").toString(),
+                     QString("1 preference not saved; it applies until the application quits:"));
             ReadAlerts();
             QCOMPARE(mAlerts, QStringList());
             const QSize size = mWorld->Window()->size();
-            const QStringList faults = layoutcheck::FaultsAtSizes(mWorld->Window(), layoutcheck::StandardSizes(), true);
-            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+            QList<QRectF> one;  // the pages and the notice at each size
+            for (const QSize& at : layoutcheck::StandardSizes())
+            {
+                const QStringList faults = layoutcheck::FaultsAtSizes(mWorld->Window(), {at}, true);
+                QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+                one << PlaceOf("pages") << PlaceOf("showsPage") << PlaceOf("unsavedPreferences");
+            }
             QVERIFY(layoutcheck::Resize(mWorld->Window(), size));
             Shot(QString(QTest::currentDataTag()).replace(", ", "_").replace(' ', '_'));
+
+            // Five more not saved: each listed by name with its reason, and
+            // the notice keeps its height: the page under it does not move.
+            if (failSync)
+                FailSyncs(mStore.path() + "/*");
+            for (auto* preference : MorePreferences())
+                preference->setValue(!preference->value());
+            StopFailing();
+            const QString reason = text.mid(text.indexOf(": ") + 2);
+            QStringList six{text};
+            for (const char* label :
+                 {"Follow the console's mix selection", "Lock strip scrolling", "Mix buttons show names",
+                  "PEQ analyser as a line", "Double tap opens the copy and paste menu"})
+                six << QString(label) + ": " + reason;
+            QTRY_COMPARE(UnsavedPreferences(), six);
+            QCOMPARE(mWorld->Find("unsavedPreferences/unsavedPreferencesHeading")->property("text").toString(),
+                     QString("6 preferences not saved; they apply until the application quits:"));
+            ReadAlerts();
+            QCOMPARE(mAlerts, QStringList());
+            QList<QRectF> many;
+            for (const QSize& at : layoutcheck::StandardSizes())
+            {
+                const QStringList faults = layoutcheck::FaultsAtSizes(mWorld->Window(), {at}, true);
+                QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+                many << PlaceOf("pages") << PlaceOf("showsPage") << PlaceOf("unsavedPreferences");
+            }
+            QCOMPARE(many, one);
+            QVERIFY(layoutcheck::Resize(mWorld->Window(), size));
+            // The list scrolls inside the notice, with the cue saying so.
+            QVERIFY(mWorld->Shown("unsavedPreferences/unsavedPreferencesList/moreBelow"));
+            Shot(QString(QTest::currentDataTag()).replace(", ", "_").replace(' ', '_') + "_six");
         }
         else
         {
@@ -457,7 +519,15 @@ private slots:
             cPersistentSettingBool* metering = cPersistentLocalSettings::Instance()->offlineMetering();
             QVERIFY(mWorld->Press("unsavedPreferences/unsavedPreferencesRetry"));
             QTRY_VERIFY(!mWorld->Shown("unsavedPreferences"));
+            QCOMPARE(mWorld->Item("pages")->height(), qreal(mWorld->Window()->height()));
             QCOMPARE(QSettings().value("OfflineMetering").toBool(), metering->value());
+            // The five others too, and back as they were for the next case.
+            for (auto* preference : MorePreferences())
+            {
+                QCOMPARE(QSettings().value(preference->key()).toBool(), preference->value());
+                preference->setValue(!preference->value());
+            }
+            QVERIFY(cPersistentLocalSettings::Instance()->unsavedPreferences().isEmpty());
         }
     }
 
