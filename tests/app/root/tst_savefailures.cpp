@@ -102,7 +102,11 @@ class tst_savefailures : public QObject
         }
     }
     // Where the named item lies in the window.
-    QRectF PlaceOf(const char* name) const { return layoutcheck::SceneRect(mWorld->Item(name)); }
+    QRectF PlaceOf(const char* name) const
+    {
+        const QQuickItem* item = mWorld->Item(name);
+        return item ? layoutcheck::SceneRect(item) : QRectF();
+    }
     // Five preferences besides "Meters move offline", in the order the
     // preference case changes them.
     static QList<cPersistentSettingBool*> MorePreferences()
@@ -441,6 +445,7 @@ private slots:
             ReadAlerts();
             QCOMPARE(mAlerts, QStringList());
             const QSize size = mWorld->Window()->size();
+            QVERIFY(mWorld->Item("pages") && mWorld->Item("showsPage"));
             QList<QRectF> one;  // the pages and the notice at each size
             for (const QSize& at : layoutcheck::StandardSizes())
             {
