@@ -163,7 +163,12 @@ Window {
 
     Item {
         id: pages
-        anchors.fill: parent
+        objectName: "pages"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        // The notice of unsaved preferences takes its room below the pages.
+        anchors.bottom: unsavedNotice.visible ? unsavedNotice.top : parent.bottom
 
         AgreementPage {
             objectName: "agreementPage"
@@ -240,6 +245,98 @@ Window {
             color: Theme.text
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontNormal
+        }
+    }
+
+    // The preferences the store could not save, each with its reason, for
+    // as long as the file lacks any: one standing notice below the pages
+    // rather than an alert for every change.  It keeps one height however
+    // many there are (the page above does not move again as more fail): a
+    // heading with their count and their "label: reason" lines in a view
+    // that scrolls inside it.  "Try again" writes them again; every later
+    // change does too, and the notice goes once all are written.
+    Rectangle {
+        id: unsavedNotice
+        objectName: "unsavedPreferences"
+        readonly property var unsaved: window.settings.unsavedPreferences
+        // Room for the heading and two lines of the list.
+        readonly property int lineHeight: Math.ceil(noticeFont.height)
+        visible: unsaved.length > 0
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: Math.max(Theme.touch, 3 * lineHeight + Theme.spacing / 2) + 2 * Theme.spacing
+        color: Theme.panel
+        antialiasing: false
+        border.color: Theme.warning
+        border.width: 2
+        FontMetrics {
+            id: noticeFont
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSmall
+        }
+        Column {
+            id: noticeText
+            anchors.left: parent.left
+            anchors.right: retryPreferences.left
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.margins: Theme.spacing
+            spacing: Theme.spacing / 2
+            Text {
+                id: noticeHeading
+                objectName: "unsavedPreferencesHeading"
+                width: parent.width
+                height: unsavedNotice.lineHeight
+                text: unsavedNotice.unsaved.length === 1
+                      ? "1 preference not saved; it applies until the application quits:"
+                      : unsavedNotice.unsaved.length + " preferences not saved; they apply until the application quits:"
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontSmall
+                font.bold: true
+            }
+            Flickable {
+                id: unsavedList
+                objectName: "unsavedPreferencesList"
+                // The cue at its right edge says more lies below (or above).
+                property Item scrollCue: unsavedListCue
+                ScrollCue { id: unsavedListCue; parent: unsavedList; target: unsavedList }
+                width: parent.width
+                height: parent.height - noticeHeading.height - parent.spacing
+                contentWidth: width
+                contentHeight: unsavedLines.implicitHeight
+                interactive: contentHeight > height
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                Column {
+                    id: unsavedLines
+                    width: unsavedList.width - unsavedListCue.width
+                    Repeater {
+                        model: unsavedNotice.unsaved
+                        Text {
+                            required property int index
+                            required property string modelData
+                            objectName: "unsavedPreference_" + index
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: modelData
+                            color: Theme.text
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.fontSmall
+                        }
+                    }
+                }
+            }
+        }
+        TextButton {
+            id: retryPreferences
+            objectName: "unsavedPreferencesRetry"
+            anchors.right: parent.right
+            anchors.rightMargin: Theme.spacing
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Try again"
+            onClicked: window.settings.saveUnsavedPreferences()
         }
     }
 

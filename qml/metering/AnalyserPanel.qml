@@ -19,6 +19,11 @@ Rectangle {
     property bool resizing: false
     // No console: no bands arrive (offline meters play only the strips).
     property bool offline: false
+    // The bars are drawn (the user's preference); off, the graph reads no
+    // bands and its place says where to switch them on: `barsSwitch` names
+    // that switch as Setup's Preferences page does.
+    property bool barsShown: true
+    property string barsSwitch: ""
 
     readonly property QtObject core: manager ? manager.rtaCoreDriver : null
     readonly property Item graphItem: peq ? peqLoader.item : stdLoader.item
@@ -107,6 +112,7 @@ Rectangle {
                 anchors.fill: parent
                 sourceComponent: RTAGraphItemSTD {
                     objectName: "graphItem"
+                    showRTA: panel.barsShown
                     stereoMode: panel.manager !== null && panel.manager.rtaStereoModeDriver.value !== 0
                     lineMode: canvas.lineMode
                     bandHeight: stereoMode ? height / 2 - 4 : height - 4
@@ -121,6 +127,7 @@ Rectangle {
                 anchors.fill: parent
                 sourceComponent: RTAGraphItemPEQ {
                     objectName: "graphItem"
+                    showRTA: panel.barsShown
                     lineMode: canvas.lineMode
                     bandHeight: height - 4
                     leftBase: height - 2
@@ -129,12 +136,25 @@ Rectangle {
             }
             Text {
                 objectName: "offlineNote"
-                visible: panel.offline
+                visible: panel.offline && panel.barsShown
                 anchors.centerIn: parent
                 width: parent.width - 2 * Theme.spacing
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: "The analysers need a console: offline no bands arrive."
+                color: Theme.textDim
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal
+            }
+            Text {
+                objectName: "barsOffNote"
+                visible: !panel.barsShown
+                anchors.centerIn: parent
+                width: parent.width - 2 * Theme.spacing
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: "Analyser bars are off: switch on \u201c" + panel.barsSwitch
+                      + "\u201d in Setup \u2192 Preferences..."
                 color: Theme.textDim
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontNormal
@@ -150,6 +170,7 @@ Rectangle {
                 id: canvas
                 objectName: "rtaCanvas"
                 anchors.fill: parent
+                visible: panel.barsShown
                 graphItem: panel.graphItem
                 resizing: panel.resizing
                 lineMode: panel.manager !== null && panel.manager.rtaBarLineDriver.value !== 0

@@ -4,6 +4,7 @@
 // menu.selectedPage and the page chosen.
 import QtQuick
 import TDQml 1.0
+import PersistentLocalSettingsSingleton 1.0
 import controls
 
 Item {
@@ -172,6 +173,8 @@ Item {
                 resizing: page.root ? page.root.guiResizing : false
                 layerManager: page.root ? page.root.layerManager : null
                 offline: page.offline
+                analyserBarsShown: PersistentLocalSettings.showRTA.value
+                analyserBarsSwitch: PersistentLocalSettings.showRTA.label
             }
         }
         PageLoader {

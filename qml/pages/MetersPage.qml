@@ -23,6 +23,10 @@ Item {
     property bool resizing: false
     // No console: the analysers have no bands to show.
     property bool offline: false
+    // The analysers' bars are drawn (the user's preference, off at first),
+    // and the label of the switch that turns them on.
+    property bool analyserBarsShown: true
+    property string analyserBarsSwitch: ""
     readonly property bool hasAnalysers: rtaManager !== null || rtaPEQManager !== null
     property QtObject layerManager: null
     // The bank shown; null: the three sections.
@@ -206,6 +210,8 @@ Item {
                     manager: page.rtaManager
                     resizing: page.resizing
                     offline: page.offline
+                    barsShown: page.analyserBarsShown
+                    barsSwitch: page.analyserBarsSwitch
                 }
                 AnalyserPanel {
                     objectName: "analyser1"
@@ -216,6 +222,8 @@ Item {
                     manager: page.rtaPEQManager
                     resizing: page.resizing
                     offline: page.offline
+                    barsShown: page.analyserBarsShown
+                    barsSwitch: page.analyserBarsSwitch
                 }
             }
         }

@@ -3,6 +3,8 @@
 // next start.  Following the console's selections catches up with the
 // console's last selection as it is switched on; the analyser's "follow me"
 // goes through the analyser, which asks the console to follow this client.
+// A preference's name is the one the store gives it when it could not be
+// saved, so that the notice of unsaved preferences names it as here.
 import QtQuick
 import PersistentLocalSettingsSingleton 1.0
 import controls
@@ -23,8 +25,8 @@ Item {
         font.family: Theme.fontFamily
         font.pixelSize: Theme.fontLarge
     }
-    // One preference: its switch ("On" lit, or "Off"), its name and what it
-    // does, wrapped beside it.
+    // One preference: its switch ("On" lit as every On is, or "Off"), its
+    // name and what it does, wrapped beside it.
     component Preference: Row {
         id: row
         property string label: ""
@@ -39,7 +41,7 @@ Item {
             width: 2 * Theme.touch
             anchors.verticalCenter: parent.verticalCenter
             text: row.on ? "On" : "Off"
-            highlighted: row.on
+            lit: row.on
             onClicked: row.toggled()
         }
         Column {
@@ -85,21 +87,21 @@ Item {
             Heading { text: "Console selection" }
             Preference {
                 objectName: "prefFollowChannel"
-                label: "Follow the console's channel selection"
+                label: PersistentLocalSettings.followSelectChannel.label
                 detail: "The editor shows the channel selected on the console's surface."
                 on: PersistentLocalSettings.followSelectChannel.value
                 onToggled: PersistentLocalSettings.followSelectChannel.value = !on
             }
             Preference {
                 objectName: "prefFollowMix"
-                label: "Follow the console's mix selection"
+                label: PersistentLocalSettings.followSelectMix.label
                 detail: "The strips show the mix selected on the console's surface."
                 on: PersistentLocalSettings.followSelectMix.value
                 onToggled: PersistentLocalSettings.followSelectMix.value = !on
             }
             Preference {
                 objectName: "prefRtaFollowMe"
-                label: "Analyser follows my selection"
+                label: PersistentLocalSettings.rtaFollowMe.label
                 detail: "The console's analyser listens to the channel selected here."
                 on: page.rtaCore ? page.rtaCore.rtaFollowingMe : PersistentLocalSettings.rtaFollowMe.value
                 onToggled: {
@@ -113,7 +115,7 @@ Item {
             Heading { text: "Strips" }
             Preference {
                 objectName: "prefLockBankScroll"
-                label: "Lock strip scrolling"
+                label: PersistentLocalSettings.lockBankScrolling.label
                 detail: "A finger on the strips does not move them; the arrows and the bank tabs still page them."
                 on: PersistentLocalSettings.lockBankScrolling.value
                 onToggled: PersistentLocalSettings.lockBankScrolling.value = !on
@@ -161,7 +163,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     Text {
                         width: parent.width
-                        text: "Strips in view"
+                        text: PersistentLocalSettings.numberOfChannelsInTray.label
                         wrapMode: Text.Wrap
                         color: Theme.text
                         font.family: Theme.fontFamily
@@ -179,7 +181,7 @@ Item {
             }
             Preference {
                 objectName: "prefDisplayMixName"
-                label: "Mix buttons show names"
+                label: PersistentLocalSettings.displayMixName.label
                 detail: "A named mix's button reads its name instead of its designator."
                 on: PersistentLocalSettings.displayMixName.value
                 onToggled: PersistentLocalSettings.displayMixName.value = !on
@@ -188,14 +190,21 @@ Item {
             Heading { text: "Meters and analyser" }
             Preference {
                 objectName: "prefOfflineMetering"
-                label: "Meters move offline"
+                label: PersistentLocalSettings.offlineMetering.label
                 detail: "Without a console the input meters show a test signal."
                 on: PersistentLocalSettings.offlineMetering.value
                 onToggled: PersistentLocalSettings.offlineMetering.value = !on
             }
             Preference {
+                objectName: "prefShowRTA"
+                label: PersistentLocalSettings.showRTA.label
+                detail: "The Meters page's analysers draw their bars, and the PEQ's curves and the GEQ's faders have the analyser's bands behind them."
+                on: PersistentLocalSettings.showRTA.value
+                onToggled: PersistentLocalSettings.showRTA.value = !on
+            }
+            Preference {
                 objectName: "prefShowLineRTA"
-                label: "PEQ analyser as a line"
+                label: PersistentLocalSettings.showLineRTA.label
                 detail: "The analyser behind the PEQ curves draws a line instead of bars."
                 on: PersistentLocalSettings.showLineRTA.value
                 onToggled: PersistentLocalSettings.showLineRTA.value = !on
@@ -204,7 +213,7 @@ Item {
             Heading { text: "Pages" }
             Preference {
                 objectName: "prefDoubleClickMenu"
-                label: "Double tap opens the copy and paste menu"
+                label: PersistentLocalSettings.doubleClickMenu.label
                 detail: "A double tap on a PEQ or compressor graph opens its block's menu; off, a right click does."
                 on: PersistentLocalSettings.doubleClickMenu.value
                 onToggled: PersistentLocalSettings.doubleClickMenu.value = !on

@@ -5,6 +5,7 @@
 // the bands the faders show framed; a tap there brings that band into view.
 import QtQuick
 import TDQml 1.0
+import PersistentLocalSettingsSingleton 1.0
 import controls
 import metering
 
@@ -186,6 +187,10 @@ Item {
         // mixed with the page's own, so that it is drawn without blending.
         Item {
             id: analyser
+            objectName: "geqAnalyser"
+            // The preference "Show the analysers (Meters, PEQ and GEQ)"; hidden, it
+            // reads no bands.
+            visible: PersistentLocalSettings.showRTA.value
             x: tab.pitch / 2 - (0.0115 + 2 * 0.035988) * width - graph.bandWidth / 2
             width: tab.pitch / 0.035988
             height: bandArea.height
@@ -193,6 +198,7 @@ Item {
                 id: graph
                 objectName: "geqGraph"
                 anchors.fill: parent
+                showRTA: analyser.visible
                 bandWidth: tab.pitch - 24
                 bandHeight: height - 8
                 leftBase: height - 4

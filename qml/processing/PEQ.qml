@@ -72,15 +72,18 @@ Rectangle {
         font.pixelSize: Theme.fontSmall
     }
 
-    // The analyser of the PEQ, behind the curves.
+    // The analyser of the PEQ, behind the curves, while the preference
+    // "Show the analysers (Meters, PEQ and GEQ)" is on (hidden, it reads no bands).
     Item {
+        objectName: "peqAnalyserArea"
         anchors.fill: graph
-        visible: peq.rtaGraphVisible && !peq.overviewMode
+        visible: peq.rtaGraphVisible && !peq.overviewMode && PersistentLocalSettings.showRTA.value
         RTAGraphItemPEQ {
             id: analyser
             objectName: "peqAnalyser"
             anchors.fill: parent
             opacity: 0.5
+            showRTA: parent.visible
         }
         RTACanvas {
             objectName: "peqAnalyserBars"

@@ -18,6 +18,7 @@
 #include "routing/sends/mixswitches.h"
 #include "routing/sends/routingmakers.h"
 #include "services/gui/editorsettings.h"
+#include "services/settings/preferencestore.h"
 
 QMutex cConnectionInterfaceBase::sInstanceMutex;
 cConnectionInterfaceBase* cConnectionInterfaceBase::sInstance = nullptr;
@@ -311,11 +312,26 @@ QString cConnectionInterface::archiveBeforeQuit()
 {
     if (mQuitSettled)
         return QString();
+    // Both are tried on every attempt, and the user is told of each that
+    // failed: the show first, then every preference with its reason.
+    QString text;
     if (IsOfflineSessionWithoutSync() && mShowManager->archiveCurrentState() != cShowManager::SUCCESS)
-        return QStringLiteral("The show could not be saved before quitting: ") + mShowManager->lastSaveFailure() +
+        text = QStringLiteral("The show could not be saved before quitting: ") + mShowManager->lastSaveFailure() +
                QStringLiteral(". The working copy keeps the show as last saved.");
-    mQuitSettled = true;
-    return QString();
+    PreferenceStore::SaveUnsaved();
+    const QList<PreferenceStore::sUnsaved> unsaved = PreferenceStore::Unsaved();
+    if (!unsaved.isEmpty())
+    {
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        text += QStringLiteral("These preferences could not be saved before quitting:");
+        for (const PreferenceStore::sUnsaved& u : unsaved)
+            text += QStringLiteral("\n") + u.mPreference + QStringLiteral(": ") + u.mReason;
+        text += QStringLiteral("\nQuitting without saving loses them; the next start has them as last saved.");
+    }
+    if (text.isEmpty())
+        mQuitSettled = true;
+    return text;
 }
 
 void cConnectionInterface::quitWithoutSaving() { mQuitSettled = true; }

@@ -213,8 +213,10 @@ public:
     Q_INVOKABLE void resetMixSettings(UBYTE Type, UBYTE BoxId);
 
     // As the window closes: working offline, the live state is saved to the
-    // working copy; "" when it was (or nothing was to be saved), else what
-    // to tell the user.  The archive at quit is then settled.
+    // working copy, and the preferences not saved yet are written again;
+    // "" when both worked (or nothing was to be saved), else what to tell
+    // the user (the show first, then each unsaved preference with its
+    // reason).  The archive at quit is then settled.
     Q_INVOKABLE QString archiveBeforeQuit();
     // The user quits with the save failed: the quit archives nothing more,
     // and the working copy on disk stays the last one saved.

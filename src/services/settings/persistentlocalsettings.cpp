@@ -52,8 +52,12 @@ QList<QRect> AvailableScreenAreas()
 
 bool IsValidBoxId(int id) { return id == 1 || id == 2 || id == 3 || id == 7; }
 
-// The store tells the user of a failure; the value applies all the same.
-bool WriteKey(const QString& key, const QVariant& value) { return PreferenceStore::Save(key, {{key, value}}); }
+// A value the store could not save applies all the same; the store keeps it
+// under `label` (what the user knows it by) and lists it as unsaved.
+bool WriteKey(const QString& label, const QString& key, const QVariant& value)
+{
+    return PreferenceStore::Save(label, {{key, value}});
+}
 
 QWindow* FirstWindow()
 {
@@ -79,8 +83,9 @@ cPersistentLocalSettings::cPersistentLocalSettings() : QObject(nullptr)
         mOfflineBoxId = store.value(QStringLiteral("OfflineBoxID"), 3).toInt();
         mShowTips = store.value(QStringLiteral("ShowTips"), true).toBool();
     }
-#define NORVIK_SETTING_CREATE(key, type, def, name)                          \
+#define NORVIK_SETTING_CREATE(key, type, def, name, label)                   \
     m_##name = new cPersistentSetting##type(QStringLiteral(key), def, this); \
+    m_##name->setLabel(QStringLiteral(label));                               \
     mSettings.append(m_##name);
     NORVIK_PERSISTENT_SETTINGS(NORVIK_SETTING_CREATE)
 #undef NORVIK_SETTING_CREATE
@@ -107,6 +112,8 @@ cPersistentLocalSettings::cPersistentLocalSettings() : QObject(nullptr)
 
     if (mShowTipCount <= 0)
         mShowTips = false;
+
+    PreferenceStore::SetUnsavedListener([this] { UpdateUnsaved(); });
 }
 
 cPersistentLocalSettings::~cPersistentLocalSettings()
@@ -115,6 +122,7 @@ cPersistentLocalSettings::~cPersistentLocalSettings()
     QDataStream stream(&geometry, QIODevice::WriteOnly);
     stream << qint32(mWindowX) << qint32(mWindowY) << qint32(mWindowWidth) << qint32(mWindowHeight)
            << qint32(mWindowState);
+    PreferenceStore::SetUnsavedListener({});
     PreferenceStore::SaveAtExit(QStringLiteral("WindowGeometry"), geometry);
 
     QMutexLocker lock(&gInstanceMutex);
@@ -134,7 +142,7 @@ void cPersistentLocalSettings::setOfflineBoxID(int id)
     if (id == mOfflineBoxId)
         return;
     mOfflineBoxId = id;
-    if (!WriteKey(QStringLiteral("OfflineBoxID"), id))
+    if (!WriteKey(QStringLiteral("Offline console model"), QStringLiteral("OfflineBoxID"), id))
         LOG_ERROR("%s(%d) applies until the application quits", "setOfflineBoxID", id);
     emit offlineBoxIDChanged();
 }
@@ -144,7 +152,7 @@ void cPersistentLocalSettings::setShowTips(bool show)
     if (show == mShowTips)
         return;
     mShowTips = show;
-    if (!WriteKey(QStringLiteral("ShowTips"), show))
+    if (!WriteKey(QStringLiteral("Tips"), QStringLiteral("ShowTips"), show))
         LOG_ERROR("%s(%d) applies until the application quits", "setShowTips", int(show));
     if (show)
         setShowTipCount(3);
@@ -156,9 +164,27 @@ void cPersistentLocalSettings::setShowTipCount(int count)
     mShowTipCount = count;
     if (count <= 0)
         setShowTips(false);
-    if (!WriteKey(QStringLiteral("ShowTipCounter"), count))
+    if (!WriteKey(QStringLiteral("Tips"), QStringLiteral("ShowTipCounter"), count))
         LOG_ERROR("%s(%d) applies until the application quits", "setShowTipCount", count);
     emit showTipCountChanged();
+}
+
+bool cPersistentLocalSettings::saveUnsavedPreferences()
+{
+    PreferenceStore::SaveUnsaved();
+    UpdateUnsaved();
+    return mUnsaved.isEmpty();
+}
+
+void cPersistentLocalSettings::UpdateUnsaved()
+{
+    QStringList unsaved;
+    for (const PreferenceStore::sUnsaved& u : PreferenceStore::Unsaved())
+        unsaved << u.mPreference + QStringLiteral(": ") + u.mReason;
+    if (unsaved == mUnsaved)
+        return;
+    mUnsaved = unsaved;
+    emit unsavedPreferencesChanged();
 }
 
 void cPersistentLocalSettings::RestoreWindowGeometry()

@@ -25,38 +25,40 @@
 class QTimer;
 class QWindow;
 
-// Every setting object: key, type, default, property (in creation order).
-#define NORVIK_PERSISTENT_SETTINGS(X)                              \
-    X("EULAAccepted", Bool, false, eulaAccepted)                   \
-    X("LockBankScroll", Bool, false, lockBankScrolling)            \
-    X("MixLock", Bool, false, mixLock)                             \
-    X("PeqLock", Bool, false, peqLock)                             \
-    X("GeqLock", Bool, false, geqLock)                             \
-    X("CompLock", Bool, false, compressorLock)                     \
-    X("FollowChannelSelect", Bool, false, followSelectChannel)     \
-    X("FollowMixSelect", Bool, false, followSelectMix)             \
-    X("DisplayMixName", Bool, false, displayMixName)               \
-    X("OfflineMetering", Bool, false, offlineMetering)             \
-    X("LastSessionWasOffline", Bool, true, lastSessionWasOffline)  \
-    X("LastSessionWasOther", Bool, false, lastSessionWasOther)     \
-    X("IOPatchButton", Bool, true, ioPatchButton)                  \
-    X("ShowRTA", Bool, false, showRTA)                             \
-    X("ShowLineRTA", Bool, false, showLineRTA)                     \
-    X("RTAFollowMe", Bool, false, rtaFollowMe)                     \
-    X("MixFaderLock", Bool, false, mixFaderLocked)                 \
-    X("MasterFaderListenMode", Bool, false, masterFaderListenMode) \
-    X("LastConnectedHost", String, QString(), lastConnectedHost)   \
-    X("WorkingShowDir", String, QString(), workingShowDir)         \
-    X("NumChannelsInTray", Int, 8, numberOfChannelsInTray)         \
-    X("FollowDeskLayers", Bool, false, followDeskLayers)           \
-    X("NewFWMsgFlag", Bool, false, otaHideMessage)                 \
-    X("NewFWTabFlag", Bool, false, otaHideTabIndicator)            \
-    X("DoubleClickMenu", Bool, false, doubleClickMenu)
+// Every setting object: key, type, default, property and label (what the
+// user knows it by, as the Preferences page names it), in creation order.
+#define NORVIK_PERSISTENT_SETTINGS(X)                                                                    \
+    X("EULAAccepted", Bool, false, eulaAccepted, "The user agreement")                                   \
+    X("LockBankScroll", Bool, false, lockBankScrolling, "Lock strip scrolling")                          \
+    X("MixLock", Bool, false, mixLock, "Mix lock")                                                       \
+    X("PeqLock", Bool, false, peqLock, "PEQ lock")                                                       \
+    X("GeqLock", Bool, false, geqLock, "GEQ lock")                                                       \
+    X("CompLock", Bool, false, compressorLock, "Compressor lock")                                        \
+    X("FollowChannelSelect", Bool, false, followSelectChannel, "Follow the console's channel selection") \
+    X("FollowMixSelect", Bool, false, followSelectMix, "Follow the console's mix selection")             \
+    X("DisplayMixName", Bool, false, displayMixName, "Mix buttons show names")                           \
+    X("OfflineMetering", Bool, false, offlineMetering, "Meters move offline")                            \
+    X("LastSessionWasOffline", Bool, true, lastSessionWasOffline, "The last session")                    \
+    X("LastSessionWasOther", Bool, false, lastSessionWasOther, "The last session")                       \
+    X("IOPatchButton", Bool, true, ioPatchButton, "I/O patch button")                                    \
+    X("ShowRTA", Bool, false, showRTA, "Show the analysers (Meters, PEQ and GEQ)")                       \
+    X("ShowLineRTA", Bool, false, showLineRTA, "PEQ analyser as a line")                                 \
+    X("RTAFollowMe", Bool, false, rtaFollowMe, "Analyser follows my selection")                          \
+    X("MixFaderLock", Bool, false, mixFaderLocked, "Mix fader lock")                                     \
+    X("MasterFaderListenMode", Bool, false, masterFaderListenMode, "Master fader")                       \
+    X("LastConnectedHost", String, QString(), lastConnectedHost, "The last console")                     \
+    X("WorkingShowDir", String, QString(), workingShowDir, "Working folder")                             \
+    X("NumChannelsInTray", Int, 8, numberOfChannelsInTray, "Strips in view")                             \
+    X("FollowDeskLayers", Bool, false, followDeskLayers, "Follow the console's layers")                  \
+    X("NewFWMsgFlag", Bool, false, otaHideMessage, "Firmware message")                                   \
+    X("NewFWTabFlag", Bool, false, otaHideTabIndicator, "Firmware tab indicator")                        \
+    X("DoubleClickMenu", Bool, false, doubleClickMenu, "Double tap opens the copy and paste menu")
 
 class cPersistentLocalSettings : public QObject
 {
     Q_OBJECT
-#define NORVIK_SETTING_PROPERTY(key, type, def, name) Q_PROPERTY(cPersistentSetting##type* name READ name CONSTANT)
+#define NORVIK_SETTING_PROPERTY(key, type, def, name, label) \
+    Q_PROPERTY(cPersistentSetting##type* name READ name CONSTANT)
     NORVIK_PERSISTENT_SETTINGS(NORVIK_SETTING_PROPERTY)
 #undef NORVIK_SETTING_PROPERTY
     Q_PROPERTY(int offlineBoxID READ offlineBoxID WRITE setOfflineBoxID NOTIFY offlineBoxIDChanged)
@@ -67,6 +69,10 @@ class cPersistentLocalSettings : public QObject
     Q_PROPERTY(bool showTips READ showTips WRITE setShowTips NOTIFY showTipsChanged)
     Q_PROPERTY(int showTipCount READ showTipCount WRITE setShowTipCount NOTIFY showTipCountChanged)
     Q_PROPERTY(cMenuModel* availableSettings READ availableSettings CONSTANT)
+    // The preferences the store could not save yet, each once as "<label>:
+    // <reason>" in the order they were changed; empty when the file holds
+    // every one.
+    Q_PROPERTY(QStringList unsavedPreferences READ unsavedPreferences NOTIFY unsavedPreferencesChanged)
 
 public:
     // Created on first use (GUI thread), with no parent.
@@ -74,7 +80,7 @@ public:
     // Writes "WindowGeometry"; the next Instance() creates a new object.
     ~cPersistentLocalSettings() override;
 
-#define NORVIK_SETTING_GETTER(key, type, def, name) \
+#define NORVIK_SETTING_GETTER(key, type, def, name, label) \
     cPersistentSetting##type* name() const { return m_##name; }
     NORVIK_PERSISTENT_SETTINGS(NORVIK_SETTING_GETTER)
 #undef NORVIK_SETTING_GETTER
@@ -91,6 +97,9 @@ public:
     int showTipCount() const { return mShowTipCount; }
     void setShowTipCount(int count);
     cMenuModel* availableSettings() const { return mAvailableSettings; }
+    QStringList unsavedPreferences() const { return mUnsaved; }
+    // Writes the unsaved preferences again; true when none is left.
+    Q_INVOKABLE bool saveUnsavedPreferences();
 
     // Sets the window state read from the store on the first window (attaching
     // to it when that has not happened yet) and ends the restoring phase.
@@ -140,6 +149,7 @@ signals:
     void showTipsChanged();
     void showTipCountChanged();
     void settingsReset();
+    void unsavedPreferencesChanged();
 
 private:
     cPersistentLocalSettings();
@@ -153,9 +163,10 @@ private:
     void SetWindowGeometry(const QRect& geometry);
     void AttachToWindow();
     void SetPending(int value, int committed, int& pending);
+    void UpdateUnsaved();
 
     cMenuModel* mAvailableSettings = nullptr;
-#define NORVIK_SETTING_FIELD(key, type, def, name) cPersistentSetting##type* m_##name = nullptr;
+#define NORVIK_SETTING_FIELD(key, type, def, name, label) cPersistentSetting##type* m_##name = nullptr;
     NORVIK_PERSISTENT_SETTINGS(NORVIK_SETTING_FIELD)
 #undef NORVIK_SETTING_FIELD
     bool mShowTips = true;
@@ -173,5 +184,6 @@ private:
     bool mRestoring = true;
     QTimer* mGeometryTimer = nullptr;
     QList<cPersistentSetting*> mSettings;
+    QStringList mUnsaved;
     QPointer<QWindow> mWindow;
 };

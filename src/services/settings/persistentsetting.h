@@ -11,11 +11,16 @@ class cPersistentSetting : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString key READ key CONSTANT)
+    Q_PROPERTY(QString label READ label CONSTANT)
 
 public:
-    cPersistentSetting(const QString& key, QObject* parent) : QObject(parent), mKey(key) {}
+    cPersistentSetting(const QString& key, QObject* parent) : QObject(parent), mKey(key), mLabel(key) {}
 
     QString key() const { return mKey; }
+    // What the user knows the preference by (the Preferences page's text),
+    // naming it when it could not be saved; the key until it is set.
+    QString label() const { return mLabel; }
+    void setLabel(const QString& label) { mLabel = label; }
 
     // Reads the key (the default when absent); a different value is stored,
     // and announced only when emitChange is true.
@@ -26,12 +31,14 @@ signals:
 
 protected:
     // Writes the one key into the store (PreferenceStore): false when it
-    // could not be saved (the user is told, the value applies in memory).
+    // could not be saved (the store keeps it under the label for its next
+    // write and lists it as unsaved; the value applies in memory).
     [[nodiscard]] bool Write(const QVariant& value) const;
     QVariant Read(const QVariant& fallback) const;
 
 private:
     QString mKey;
+    QString mLabel;
 };
 
 template <class T>
@@ -51,10 +58,9 @@ public:
         if (value == mValue)
             return;
         mValue = value;
-        // A value the store could not save (the user is told there) applies
-        // until the application quits.
-        if (!Write(QVariant::fromValue(mValue)))
-            mUnsaved = true;
+        // A value the store could not save applies all the same; the store
+        // keeps it for its next write and lists it as unsaved.
+        (void)Write(QVariant::fromValue(mValue));
         emit valueChanged();
     }
 
@@ -68,13 +74,9 @@ public:
             emit valueChanged();
     }
 
-    // Whether a change of this session could not be saved.
-    bool unsaved() const { return mUnsaved; }
-
 private:
     T mValue;
     T mDefault;
-    bool mUnsaved = false;
 };
 
 class cPersistentSettingBool : public cPersistentSettingValue<bool>

@@ -6,13 +6,16 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QMap>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPoint>
 #include <QRect>
 #include <QSettings>
 #include <QSize>
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,10 +26,23 @@
 
 namespace
 {
-// A failed write is told once, until a write works again: a full disk would
-// otherwise raise an alert for every preference the user touches.
-std::atomic<bool> sFailing{false};
 thread_local QString tLastFailure;
+
+// A change the file does not hold yet: the preference the user knows it by,
+// the keys it sets and removes, and why its last write failed.
+struct sPending
+{
+    QString mPreference;
+    QVariantMap mSet;
+    QStringList mRemove;
+    QString mReason;
+};
+
+// The changes no write has carried yet, oldest first: every later write
+// carries them all before its own, so the first that works saves them.
+QMutex gPendingMutex;
+QList<sPending> gPending;
+std::function<void()> gListener;
 
 bool IsHexDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 
@@ -257,33 +273,8 @@ bool Write(const QVariantMap& all)
     return true;
 }
 
-bool Done(bool written, const QString& logName, const QString& message)
+void Apply(QVariantMap& all, const QVariantMap& set, const QStringList& remove)
 {
-    if (written)
-    {
-        sFailing = false;
-        return true;
-    }
-    LOG_ERROR("%s Cannot save %s: %s", "PreferenceStore", logName.toLatin1().constData(),
-              tLastFailure.toLatin1().constData());
-    if (!sFailing.exchange(true))
-        ErrorRoute::Report(QStringLiteral("Preferences"), message);
-    return false;
-}
-}  // namespace
-
-QString PreferenceStore::FilePath() { return QSettings().fileName(); }
-
-QVariant PreferenceStore::Value(const QString& key, const QVariant& fallback)
-{
-    return QSettings().value(key, fallback);
-}
-
-bool PreferenceStore::Contains(const QString& key) { return QSettings().contains(key); }
-
-bool PreferenceStore::Save(const QString& preference, const QVariantMap& set, const QStringList& remove)
-{
-    QVariantMap all = ReadAll();
     for (const QString& key : remove)
         Remove(all, key);
     for (auto it = set.cbegin(); it != set.cend(); ++it)
@@ -291,28 +282,179 @@ bool PreferenceStore::Save(const QString& preference, const QVariantMap& set, co
         Remove(all, it.key());
         all.insert(it.key(), it.value());
     }
+}
+
+QList<sPending> PendingCopy()
+{
+    QMutexLocker lock(&gPendingMutex);
+    return gPending;
+}
+
+// The store as the file holds it with every change not saved yet.
+QVariantMap ReadWithPending()
+{
+    QVariantMap all = ReadAll();
+    for (const sPending& change : PendingCopy())
+        Apply(all, change.mSet, change.mRemove);
+    return all;
+}
+
+// Tells the listener (outside the lock) that the unsaved changes changed.
+void Notify()
+{
+    std::function<void()> listener;
+    {
+        QMutexLocker lock(&gPendingMutex);
+        listener = gListener;
+    }
+    if (listener)
+        listener();
+}
+
+// After a write of every pending change: a write that worked leaves none,
+// one that failed gives them all its reason.
+void Settle(bool written)
+{
+    bool had = false;
+    {
+        QMutexLocker lock(&gPendingMutex);
+        had = !gPending.isEmpty();
+        if (written)
+            gPending.clear();
+        else
+            for (sPending& change : gPending)
+                change.mReason = tLastFailure;
+    }
+    if (had)
+        Notify();
+}
+
+// The text a value has in the file, to tell an unchanged value from one the
+// file lacks whatever its type in memory.
+QByteArray FileText(const QVariant& value)
+{
+    QByteArray text;
+    EscapeVariant(value, text);
+    return text;
+}
+
+bool HasBelow(const QVariantMap& all, const QString& key)
+{
+    if (all.contains(key))
+        return true;
+    const QString below = key + QLatin1Char('/');
+    const auto it = all.lowerBound(below);
+    return it != all.end() && it.key().startsWith(below);
+}
+}  // namespace
+
+QString PreferenceStore::FilePath() { return QSettings().fileName(); }
+
+QVariant PreferenceStore::Value(const QString& key, const QVariant& fallback)
+{
+    if (PendingCopy().isEmpty())
+        return QSettings().value(key, fallback);
+    return ReadWithPending().value(key, fallback);
+}
+
+bool PreferenceStore::Contains(const QString& key)
+{
+    if (PendingCopy().isEmpty())
+        return QSettings().contains(key);
+    return ReadWithPending().contains(key);
+}
+
+bool PreferenceStore::Save(const QString& preference, const QVariantMap& set, const QStringList& remove)
+{
+    QVariantMap all = ReadWithPending();
+    Apply(all, set, remove);
     const bool written = Write(all);
-    return Done(written, preference,
-                QStringLiteral("The preference \"") + preference + QStringLiteral("\" was not saved: ") + tLastFailure +
-                    QStringLiteral(". It applies until the application quits."));
+    if (!written)
+    {
+        LOG_ERROR("%s Cannot save %s: %s", "PreferenceStore", preference.toUtf8().constData(),
+                  tLastFailure.toUtf8().constData());
+        QMutexLocker lock(&gPendingMutex);
+        gPending.append({preference, set, remove, tLastFailure});
+    }
+    Settle(written);
+    return written;
 }
 
 bool PreferenceStore::SaveAtExit(const QString& key, const QVariant& value)
 {
-    QVariantMap all = ReadAll();
-    Remove(all, key);
-    all.insert(key, value);
-    if (Write(all))
-        return true;
-    LOG_ERROR("%s Cannot save %s: %s", "PreferenceStore", key.toLatin1().constData(),
-              tLastFailure.toLatin1().constData());
-    return false;
+    QVariantMap all = ReadWithPending();
+    Apply(all, {{key, value}}, {});
+    const bool written = Write(all);
+    if (!written)
+        LOG_ERROR("%s Cannot save %s: %s", "PreferenceStore", key.toLatin1().constData(),
+                  tLastFailure.toLatin1().constData());
+    Settle(written);
+    return written;
 }
 
 bool PreferenceStore::Replace(const QVariantMap& all, const QString& failure)
 {
+    // The whole store is replaced: changes not saved before are given up
+    // once it is.
     const bool written = Write(all);
-    return Done(written, QStringLiteral("the preferences"), failure + QStringLiteral(": ") + tLastFailure + '.');
+    if (!written)
+    {
+        LOG_ERROR("%s Cannot save %s: %s", "PreferenceStore", "the preferences", tLastFailure.toUtf8().constData());
+        ErrorRoute::Report(QStringLiteral("Preferences"), failure + QStringLiteral(": ") + tLastFailure + '.');
+        return false;
+    }
+    Settle(true);
+    return true;
+}
+
+bool PreferenceStore::SaveUnsaved()
+{
+    if (PendingCopy().isEmpty())
+        return true;
+    const bool written = Write(ReadWithPending());
+    if (!written)
+        LOG_ERROR("%s Cannot save %s: %s", "PreferenceStore", "the unsaved preferences",
+                  tLastFailure.toUtf8().constData());
+    Settle(written);
+    return written;
+}
+
+QList<PreferenceStore::sUnsaved> PreferenceStore::Unsaved()
+{
+    const QList<sPending> pending = PendingCopy();
+    QList<sUnsaved> unsaved;
+    if (pending.isEmpty())
+        return unsaved;
+    // A change the later ones took back (a switch turned on and off again)
+    // leaves the file as it is: it is not missing from it.
+    const QVariantMap file = ReadAll();
+    QVariantMap all = file;
+    for (const sPending& change : pending)
+        Apply(all, change.mSet, change.mRemove);
+    for (const sPending& change : pending)
+    {
+        bool differs = false;
+        for (auto it = change.mSet.cbegin(); it != change.mSet.cend() && !differs; ++it)
+            differs = !file.contains(it.key()) || !all.contains(it.key()) ||
+                      FileText(file.value(it.key())) != FileText(all.value(it.key()));
+        for (const QString& key : change.mRemove)
+            differs = differs || (HasBelow(file, key) && !HasBelow(all, key));
+        if (!differs)
+            continue;
+        const auto same = std::find_if(unsaved.begin(), unsaved.end(),
+                                       [&](const sUnsaved& u) { return u.mPreference == change.mPreference; });
+        if (same != unsaved.end())
+            same->mReason = change.mReason;
+        else
+            unsaved.append({change.mPreference, change.mReason});
+    }
+    return unsaved;
+}
+
+void PreferenceStore::SetUnsavedListener(std::function<void()> listener)
+{
+    QMutexLocker lock(&gPendingMutex);
+    gListener = std::move(listener);
 }
 
 QString PreferenceStore::LastFailure() { return tLastFailure; }

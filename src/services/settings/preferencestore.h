@@ -8,17 +8,22 @@
 // the whole store, applies the change, writes the text QSettings would write
 // into a temporary file beside the store, syncs it, renames it over the store
 // and syncs the folder, every call checked (cStagedFile).  A failed write
-// leaves the earlier file whole and is told to the user once through
-// ErrorRoute, until a write works again; the caller gets false.
+// leaves the earlier file whole and the caller gets false.  A change that
+// could not be saved is kept, named by the preference the user knows it by,
+// with the reason: every later write carries it too, so the first write
+// that works saves it, and Unsaved() lists what is still missing from the
+// file (shown to the user as one standing notice, not an alert per change).
 //
 // GUI thread (as the settings object), or any one thread at a time.
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 
 namespace PreferenceStore
 {
@@ -26,20 +31,37 @@ namespace PreferenceStore
 // The store's file.
 QString FilePath();
 
+// The value as the file holds it with the unsaved changes.
 QVariant Value(const QString& key, const QVariant& fallback = QVariant());
 bool Contains(const QString& key);
 
 // Sets the keys of `set` and removes those of `remove` (each with every key
-// below it, as QSettings::remove), in one write.  `preference` names what
-// the user changed in the message of a failure: "The preference "<name>" was
-// not saved: <reason>. It applies until the application quits."
+// below it, as QSettings::remove), in one write with every change not saved
+// yet.  `preference` names what the user changed, as the page shows it
+// ("Lock strip scrolling"); a change that fails is kept under that name.
 bool Save(const QString& preference, const QVariantMap& set, const QStringList& remove = {});
-// Save of one key at the end of the process: a failure is only logged (no
-// one is left to tell).
+// Save of one key at the end of the process (with the unsaved changes): a
+// failure is only logged (no one is left to tell).
 bool SaveAtExit(const QString& key, const QVariant& value);
-// Replaces the whole store by `all`, in one write; a failure is told with
-// `failure` + ": " + the reason + ".".
+// Replaces the whole store by `all`, in one write, giving up the unsaved
+// changes; a failure is told through ErrorRoute with `failure` + ": " + the
+// reason + "." and keeps them.
 bool Replace(const QVariantMap& all, const QString& failure);
+// Writes the unsaved changes again; true when none is left.
+bool SaveUnsaved();
+
+// A preference the file lacks: its name and why its last write failed.
+struct sUnsaved
+{
+    QString mPreference;
+    QString mReason;
+};
+// The unsaved preferences in the order they were first changed, each once;
+// one a later change took back to the value of the file is left out.
+QList<sUnsaved> Unsaved();
+// Called whenever the unsaved changes may have changed (after a failed
+// write, and after the write that saved them); empty for none.
+void SetUnsavedListener(std::function<void()> listener);
 
 // Why the last failed write of this thread failed, in the system's words.
 QString LastFailure();

@@ -28,6 +28,7 @@
 #include "mirror/templates/modeltemplates.h"
 #include "scenes/manager/scenemanager.h"
 #include "services/settings/persistentlocalsettings.h"
+#include "services/settings/preferencestore.h"
 #include "shows/export/filesharer.h"
 #include "shows/libraries/libraryfixture.h"
 #include "shows/libraries/librarymanager.h"
@@ -87,6 +88,33 @@ class tst_savefailures : public QObject
     cLibraryManager* LibraryFiles() const { return cConnectionInterface::Instance()->libraryManager(); }
     QObject* ShowsPage() const { return mWorld->Find("showsPage"); }
     QString Status() const { return mWorld->Find("showsPage/statusText")->property("text").toString(); }
+    // The lines of the notice of unsaved preferences, as shown.
+    QStringList UnsavedPreferences() const
+    {
+        QStringList lines;
+        for (int i = 0;; ++i)
+        {
+            const QByteArray name = "unsavedPreferences/unsavedPreference_" + QByteArray::number(i);
+            const QObject* line = mWorld->Find(name.constData());
+            if (!line)
+                return lines;
+            lines << line->property("text").toString();
+        }
+    }
+    // Where the named item lies in the window.
+    QRectF PlaceOf(const char* name) const
+    {
+        const QQuickItem* item = mWorld->Item(name);
+        return item ? layoutcheck::SceneRect(item) : QRectF();
+    }
+    // Five preferences besides "Meters move offline", in the order the
+    // preference case changes them.
+    static QList<cPersistentSettingBool*> MorePreferences()
+    {
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        return {s->followSelectMix(), s->lockBankScrolling(), s->displayMixName(), s->showLineRTA(),
+                s->doubleClickMenu()};
+    }
 
     // Every file on the small disk but the filler, with its bytes.
     QMap<QString, QByteArray> Files() const
@@ -261,8 +289,7 @@ private slots:
             {"library to LIBRARY", "Library \"Vocal EQ\" was not saved: %1. The library files were kept as they were."},
             {"library over LIBRARY file",
              "Library \"Vocal EQ\" was not saved: %1. The library file it was to replace was kept as it was."},
-            {"preference", "The preference \"OfflineMetering\" was not saved: %1. It applies until the application "
-                           "quits."},
+            {"preference", "Meters move offline: %1"},
         };
         for (const auto& save : saves)
         {
@@ -406,6 +433,60 @@ private slots:
             }
             Shot(QString(QTest::currentDataTag()).replace(", ", "_").replace(' ', '_'));
         }
+        else if (save == "preference")
+        {
+            // One standing notice below the pages, no alert, naming the
+            // preference with its reason; the window whole at every
+            // standard size with it.
+            QTRY_VERIFY(mWorld->Shown("unsavedPreferences"));
+            QCOMPARE(UnsavedPreferences(), QStringList{text});
+            QCOMPARE(mWorld->Find("unsavedPreferences/unsavedPreferencesHeading")->property("text").toString(),
+                     QString("1 preference not saved; it applies until the application quits:"));
+            ReadAlerts();
+            QCOMPARE(mAlerts, QStringList());
+            const QSize size = mWorld->Window()->size();
+            QVERIFY(mWorld->Item("pages") && mWorld->Item("showsPage"));
+            QList<QRectF> one;  // the pages and the notice at each size
+            for (const QSize& at : layoutcheck::StandardSizes())
+            {
+                const QStringList faults = layoutcheck::FaultsAtSizes(mWorld->Window(), {at}, true);
+                QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+                one << PlaceOf("pages") << PlaceOf("showsPage") << PlaceOf("unsavedPreferences");
+            }
+            QVERIFY(layoutcheck::Resize(mWorld->Window(), size));
+            Shot(QString(QTest::currentDataTag()).replace(", ", "_").replace(' ', '_'));
+
+            // Five more not saved: each listed by name with its reason, and
+            // the notice keeps its height: the page under it does not move.
+            if (failSync)
+                FailSyncs(mStore.path() + "/*");
+            for (auto* preference : MorePreferences())
+                preference->setValue(!preference->value());
+            StopFailing();
+            const QString reason = text.mid(text.indexOf(": ") + 2);
+            QStringList six{text};
+            for (const char* label :
+                 {"Follow the console's mix selection", "Lock strip scrolling", "Mix buttons show names",
+                  "PEQ analyser as a line", "Double tap opens the copy and paste menu"})
+                six << QString(label) + ": " + reason;
+            QTRY_COMPARE(UnsavedPreferences(), six);
+            QCOMPARE(mWorld->Find("unsavedPreferences/unsavedPreferencesHeading")->property("text").toString(),
+                     QString("6 preferences not saved; they apply until the application quits:"));
+            ReadAlerts();
+            QCOMPARE(mAlerts, QStringList());
+            QList<QRectF> many;
+            for (const QSize& at : layoutcheck::StandardSizes())
+            {
+                const QStringList faults = layoutcheck::FaultsAtSizes(mWorld->Window(), {at}, true);
+                QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+                many << PlaceOf("pages") << PlaceOf("showsPage") << PlaceOf("unsavedPreferences");
+            }
+            QCOMPARE(many, one);
+            QVERIFY(layoutcheck::Resize(mWorld->Window(), size));
+            // The list scrolls inside the notice, with the cue saying so.
+            QVERIFY(mWorld->Shown("unsavedPreferences/unsavedPreferencesList/moreBelow"));
+            Shot(QString(QTest::currentDataTag()).replace(", ", "_").replace(' ', '_') + "_six");
+        }
         else
         {
             // The alert as shown, before it is read away.
@@ -441,9 +522,17 @@ private slots:
             QVERIFY(mDisk->SetReadOnly(false));
             mDisk->Unfill();
             cPersistentSettingBool* metering = cPersistentLocalSettings::Instance()->offlineMetering();
-            metering->setValue(!metering->value());
-            metering->setValue(!metering->value());
+            QVERIFY(mWorld->Press("unsavedPreferences/unsavedPreferencesRetry"));
+            QTRY_VERIFY(!mWorld->Shown("unsavedPreferences"));
+            QCOMPARE(mWorld->Item("pages")->height(), qreal(mWorld->Window()->height()));
             QCOMPARE(QSettings().value("OfflineMetering").toBool(), metering->value());
+            // The five others too, and back as they were for the next case.
+            for (auto* preference : MorePreferences())
+            {
+                QCOMPARE(QSettings().value(preference->key()).toBool(), preference->value());
+                preference->setValue(!preference->value());
+            }
+            QVERIFY(cPersistentLocalSettings::Instance()->unsavedPreferences().isEmpty());
         }
     }
 
@@ -451,24 +540,33 @@ private slots:
     // stays, says why and offers to try again or to quit without saving;
     // "Try again" on a disk with room again saves and closes.  "Quit without
     // saving" closes and leaves the working copy as it was, also through the
-    // archive at quit.
+    // archive at quit.  The same for a preference the store could not save
+    // (its file's sync failing): named with its reason, written by "Try
+    // again" once it can be.
     void quitAsksWhenTheArchiveFails_data()
     {
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<bool>("retry");
+        QTest::addColumn<bool>("preference");
         QTest::addColumn<QString>("text");
         QTest::newRow("read-only, quit without saving")
-            << true << false
+            << true << false << false
             << "The show could not be saved before quitting: Read-only file system. The working copy keeps the "
                "show as last saved.";
-        QTest::newRow("full, try again") << false << true
+        QTest::newRow("full, try again") << false << true << false
                                          << "The show could not be saved before quitting: No space left on device. "
                                             "The working copy keeps the show as last saved.";
+        const QString preferences = "These preferences could not be saved before quitting:\nMeters move offline: "
+                                    "Input/output error\nFollow the console's mix selection: Input/output error\n"
+                                    "Quitting without saving loses them; the next start has them as last saved.";
+        QTest::newRow("preferences, try again") << false << true << true << preferences;
+        QTest::newRow("preferences, quit without saving") << false << false << true << preferences;
     }
     void quitAsksWhenTheArchiveFails()
     {
         QFETCH(bool, readOnly);
         QFETCH(bool, retry);
+        QFETCH(bool, preference);
         QFETCH(QString, text);
         if (!mDisk)
             QSKIP("No small disk");
@@ -480,8 +578,17 @@ private slots:
         QCOMPARE(Shows()->archiveCurrentShow(), 0);
         NameLiveState(retry ? "Quit retried" : "Quit unsaved");
         const QString workingCopy = cFileIO::GetCurrentShowDirectory();
+        cPersistentLocalSettings* settings = cPersistentLocalSettings::Instance();
+        const bool metering = settings->offlineMetering()->value();
+        const bool followMix = settings->followSelectMix()->value();
         const QMap<QString, QByteArray> files = Files();
-        if (readOnly)
+        if (preference)
+        {
+            FailSyncs(QFileInfo(PreferenceStore::FilePath()).absolutePath() + "/*");
+            settings->offlineMetering()->setValue(!metering);
+            settings->followSelectMix()->setValue(!followMix);
+        }
+        else if (readOnly)
         {
             QTRY_VERIFY(mDisk->SetReadOnly(true));
         }
@@ -493,12 +600,29 @@ private slots:
         QTRY_VERIFY(mWorld->Shown("quitPanel"));
         Shot(readOnly ? "quit_readonly" : "quit_full");
         QCOMPARE(mWorld->Find("quitPanel/quitReason")->property("text").toString(), text);
-        QCOMPARE(Files(), files);
+        if (!preference)
+            QCOMPARE(Files(), files);
         // Still failing: it says so again and stays.
         QVERIFY(mWorld->Press("quitPanel/quitRetry"));
         QVERIFY(mWorld->Window()->isVisible());
         QCOMPARE(mWorld->Find("quitPanel/quitReason")->property("text").toString(), text);
-        if (retry)
+        if (preference)
+        {
+            if (retry)
+            {
+                StopFailing();
+                QVERIFY(mWorld->Press("quitPanel/quitRetry"));
+            }
+            else
+                QVERIFY(mWorld->Press("quitPanel/quitWithoutSaving"));
+            QTRY_VERIFY(!mWorld->Window()->isVisible());
+            // What the next start reads.
+            QSettings store;
+            QCOMPARE(store.value("OfflineMetering", false).toBool(), retry ? !metering : metering);
+            QCOMPARE(store.value("FollowMixSelect", false).toBool(), retry ? !followMix : followMix);
+            StopFailing();
+        }
+        else if (retry)
         {
             mDisk->Unfill();
             QVERIFY(mWorld->Press("quitPanel/quitRetry"));

@@ -2,14 +2,15 @@
 // system of the test's own filled to the last byte (a private mount
 // namespace), and with the sync or the rename of the file failing (the
 // failcall library preloaded).  The earlier file stays byte for byte, no
-// temporary is left beside it, the user is told once which preference was
-// not saved and why, and the next change once there is room saves every
-// preference.  Then the same store killed in the middle of its saves: always
+// temporary is left beside it, every preference not saved is listed by its
+// name with the reason (no alert for each), and "Try again" or the next
+// change once there is room saves every one of them.  Then the same store killed in the middle of its saves: always
 // the old file or the new one, whole.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <dlfcn.h>
 
@@ -57,12 +58,12 @@ void MakePreferences()
 }
 
 // What the next start reads.
-void CheckPreferences()
+void CheckPreferences(const char* showTips)
 {
     QSettings store(StorePath(), QSettings::IniFormat);
     QCOMPARE(store.value("EULAAccepted").toString(), QString("true"));
     QCOMPARE(store.value("LastConnectedHost").toString(), QString("10.0.0.7"));
-    QCOMPARE(store.value("ShowTips").toString(), QString("false"));
+    QCOMPARE(store.value("ShowTips").toString(), QString(showTips));
     QCOMPARE(store.value("OfflineBoxID").toInt(), 7);
     QCOMPARE(store.value("CustomStrip/2/Name").toString(), QString("Drums"));
     QCOMPARE(store.value("CustomStrip/2/Channels/size").toInt(), 2);
@@ -99,31 +100,40 @@ private slots:
             mDisk->Unfill();
     }
 
-    void failedWriteKeepsTheFileAndTellsOnce_data()
+    // Each failure x how the unsaved preferences are written once there is
+    // room: by "Try again" or by the next change.
+    void failedWritesAreEachNamedUntilSaved_data()
     {
         QTest::addColumn<QString>("failure");  // "full", or the call that fails
         QTest::addColumn<QString>("reason");
-        QTest::newRow("full disk") << "full"
-                                   << "No space left on device";
-        QTest::newRow("file sync fails") << "fsync,fdatasync"
-                                         << "Input/output error";
-        QTest::newRow("rename fails") << "rename"
-                                      << "Input/output error";
+        QTest::addColumn<bool>("retry");  // "Try again", else the next change
+        QTest::newRow("full disk, try again") << "full"
+                                              << "No space left on device" << true;
+        QTest::newRow("full disk, next change") << "full"
+                                                << "No space left on device" << false;
+        QTest::newRow("file sync fails, try again") << "fsync,fdatasync"
+                                                    << "Input/output error" << true;
+        QTest::newRow("rename fails, next change") << "rename"
+                                                   << "Input/output error" << false;
     }
-    void failedWriteKeepsTheFileAndTellsOnce()
+    void failedWritesAreEachNamedUntilSaved()
     {
         QFETCH(QString, failure);
         QFETCH(QString, reason);
+        QFETCH(bool, retry);
         if (!mDisk->IsMounted())
             QSKIP("Needs a private mount namespace (CTest runs this under unshare -m)");
         QVERIFY2(FailuresMade() >= 0, "the failcall library is not preloaded");
         QFile::remove(StorePath());
-        cPersistentLocalSettings::Instance()->resetSettings();
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        s->resetSettings();
         MakePreferences();
+        QVERIFY(s->unsavedPreferences().isEmpty());
         const QByteArray before = StoreText();
         const QStringList entries = FolderEntries();
         QVERIFY(before.contains("LastConnectedHost=10.0.0.7"));
         gReports.clear();
+        QSignalSpy changed(s, &cPersistentLocalSettings::unsavedPreferencesChanged);
 
         const long failures = FailuresMade();
         if (failure == "full")
@@ -134,27 +144,61 @@ private slots:
             qputenv("NORVIK_FAILCALL_PATH", "*/Tandrel/*");
             qputenv("NORVIK_FAILCALL_ERRNO", "EIO");
         }
-        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        // Five preferences one after another, each applying; a sixth turned
+        // on and off again leaves the file as it was and is not missing.
+        s->followSelectMix()->setValue(true);
+        s->lockBankScrolling()->setValue(true);
         s->offlineMetering()->setValue(true);
-        QCOMPARE(s->offlineMetering()->value(), true);  // it applies
-        // Two more changes: told once for all of them.
+        QCOMPARE(s->offlineMetering()->value(), true);
+        s->lastConnectedHost()->setValue(QStringLiteral("10.0.0.9"));
+        s->lastConnectedHost()->setValue(QStringLiteral("10.0.0.7"));
         s->setShowTips(true);
         QCOMPARE(s->storeCustomStrip(3, QStringLiteral("Keys"), 1, {{0, 9}}), false);
+        s->numberOfChannelsInTray()->setValue(5);
         if (failure != "full")
             QVERIFY(FailuresMade() > failures);
-        QCOMPARE(gReports,
-                 QStringList{QStringLiteral("Preferences: The preference \"OfflineMetering\" was not saved: ") +
-                             reason + QStringLiteral(". It applies until the application quits.")});
+        // Each named as its page names it, with the reason; no alert for
+        // each change.
+        const QStringList unsaved{
+            "Follow the console's mix selection: " + reason,
+            "Lock strip scrolling: " + reason,
+            "Meters move offline: " + reason,
+            "Tips: " + reason,
+            "Custom strip 3: " + reason,
+            "Strips in view: " + reason,
+        };
+        QCOMPARE(s->unsavedPreferences(), unsaved);
+        QVERIFY(changed.count() > 0);
+        QCOMPARE(gReports, QStringList());
         QCOMPARE(StoreText(), before);
         QCOMPARE(FolderEntries(), entries);
+        // Trying again while it still fails: still unsaved.
+        QCOMPARE(s->saveUnsavedPreferences(), false);
+        QCOMPARE(s->unsavedPreferences(), unsaved);
+        QCOMPARE(StoreText(), before);
 
-        // Room again: the next change saves all the file held and itself.
+        // Room again: one write saves every unsaved preference, and what
+        // the file held.
         cleanup();
-        s->doubleClickMenu()->setValue(!s->doubleClickMenu()->value());
-        QCOMPARE(gReports.size(), 1);
-        CheckPreferences();
-        QCOMPARE(QSettings(StorePath(), QSettings::IniFormat).value("DoubleClickMenu").toBool(),
-                 s->doubleClickMenu()->value());
+        changed.clear();
+        if (retry)
+            QCOMPARE(s->saveUnsavedPreferences(), true);
+        else
+            s->displayMixName()->setValue(true);
+        QCOMPARE(s->unsavedPreferences(), QStringList());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(gReports, QStringList());
+        // What the next start reads.
+        QSettings store(StorePath(), QSettings::IniFormat);
+        QCOMPARE(store.value("FollowMixSelect").toString(), QString("true"));
+        QCOMPARE(store.value("LockBankScroll").toString(), QString("true"));
+        QCOMPARE(store.value("OfflineMetering").toString(), QString("true"));
+        QCOMPARE(store.value("ShowTips").toString(), QString("true"));
+        QCOMPARE(store.value("NumChannelsInTray").toInt(), 5);
+        QCOMPARE(store.value("CustomStrip/3/Name").toString(), QString("Keys"));
+        QCOMPARE(store.value("CustomStrip/3/Channels/1/ChannelIndex").toInt(), 9);
+        QCOMPARE(store.value("DisplayMixName").toString(), retry ? QString() : QString("true"));
+        CheckPreferences("true");
     }
 
     // Killed with SIGKILL while it changes preferences: the next start finds

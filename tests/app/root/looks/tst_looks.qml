@@ -165,7 +165,8 @@ TestCase {
 
     // Switched on, every In and On has one face and one label colour: the
     // gate's, the compressor's, the filter's, the GEQ's, the PEQ's, the
-    // preamp model's and a linked pair of the mixer configuration.
+    // preamp model's, a preference's switch and a linked pair of the mixer
+    // configuration.
     function test_3_everyOnLooksTheSame() {
         var rows = [
             { channel: input1, tab: "Gate", page: "gateTab", name: "gateInButton" },
@@ -197,7 +198,19 @@ TestCase {
             compare(String(label(button).color), labelColour, rows[r].name)
         }
         closeEditor()
+        // A preference's switch, On: the same face and label.
         tap(item("pageButton_Setup"))
+        waitShown("preferencesButton").clicked()
+        var pref = waitShown("prefShowRTASwitch")
+        if (pref.text !== "On")
+            pref.clicked()
+        compare(pref.text, "On")
+        compare(String(face(pref).color), faceColour, "prefShowRTASwitch")
+        compare(String(label(pref).color), labelColour, "prefShowRTASwitch")
+        pref.clicked()
+        compare(pref.text, "Off")
+        verify(String(face(pref).color) !== faceColour)
+        tap(waitShown("setupSubClose"))
         waitShown("mixerConfigButton").clicked()
         var config = waitShown("mixerConfigPage")
         var pair = under(config, "inputPair_0")

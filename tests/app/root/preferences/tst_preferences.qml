@@ -6,7 +6,8 @@ import QtTest
 // the next start reads.  Offline: the synthetic meters move only while
 // "Meters move offline" is on; the strips lock and take the count asked
 // for; the mix buttons read names; the PEQ analyser draws a line; a double
-// tap opens the block's menu.  Against the console emulator: the console's
+// tap opens the block's menu; the analysers of the Meters page and those
+// behind the PEQ and the GEQ show only with their preference on.  Against the console emulator: the console's
 // channel and mix selections move the editor and the strips' mix only while
 // following is on; the analyser's "follow me" asks the console; the master
 // fader's listen level is kept.
@@ -209,6 +210,82 @@ TestCase {
         compare(probe.stored("DoubleClickMenu"), true)
         compare(probe.stored("ShowLineRTA"), false)
         compare(probe.stored("DisplayMixName"), true)
+
+        // The analysers behind the PEQ and the GEQ: hidden (reading no
+        // bands) while the preference is off, as it is at first; shown once
+        // it is on, and kept for the next start either way.
+        var peqArea = find(graph, "peqAnalyserArea")
+        var peqItem = find(graph, "peqAnalyser")
+        if (probe.stored("ShowRTA") === undefined)
+            verify(!win.settings.showRTA.value, "off at first")
+        openPreferences()
+        setSwitch("prefShowRTA", false)
+        closePreferences()
+        page("Processing")
+        waitShown("peqGraphView")
+        verify(!peqArea.visible)
+        verify(!peqItem.showRTA)
+        openPreferences()
+        setSwitch("prefShowRTA", true)
+        closePreferences()
+        page("Processing")
+        waitShown("peqGraphView")
+        tryVerify(function () { return peqArea.visible && peqItem.showRTA })
+        compare(probe.stored("ShowRTA"), true)
+        // The GEQ of aux 1 draws its analyser; off, it does not.
+        root.channelManager.selected.setChannelWithStrip(root.channelManager.configuredAuxChannels.get(0), false)
+        tap("tab_GEQ")
+        var geq = waitShown("geqTab")
+        var geqArea = find(geq, "geqAnalyser")
+        tryVerify(function () { return geqArea.visible && find(geq, "geqGraph").showRTA })
+        openPreferences()
+        setSwitch("prefShowRTA", false)
+        closePreferences()
+        page("Processing")
+        waitShown("geqTab")
+        verify(!geqArea.visible)
+        verify(!find(geq, "geqGraph").showRTA)
+        compare(probe.stored("ShowRTA"), false)
+        root.channelManager.selected.setChannelWithStrip(input1, false)
+
+        // The Meters page's two analysers obey it too: off, no bars (the
+        // graph reads no bands) and in their place the way to switch them
+        // on; on, the bars (offline, with the note that no bands arrive).
+        var barsOff = "Analyser bars are off: switch on \u201cShow the analysers (Meters, PEQ and GEQ)\u201d in "
+                      + "Setup \u2192 Preferences..."
+        var panels = ["analyser0", "analyser1"]
+        page("Meters")
+        for (var a = 0; a < panels.length; ++a) {
+            var panel = waitShown(panels[a])
+            var note = find(panel, "barsOffNote")
+            tryVerify(function () { return note.visible }, 5000, panels[a])
+            compare(note.text, barsOff)
+            verify(!find(panel, "rtaCanvas").visible, panels[a])
+            verify(!panel.graphItem.showRTA, panels[a])
+            verify(!find(panel, "offlineNote").visible, panels[a])
+        }
+        openPreferences()
+        setSwitch("prefShowRTA", true)
+        closePreferences()
+        page("Meters")
+        for (a = 0; a < panels.length; ++a) {
+            panel = waitShown(panels[a])
+            tryVerify(function () { return find(panel, "rtaCanvas").visible && panel.graphItem.showRTA },
+                      5000, panels[a])
+            verify(!find(panel, "barsOffNote").visible, panels[a])
+            verify(find(panel, "offlineNote").visible, panels[a])
+        }
+        compare(probe.stored("ShowRTA"), true)
+        openPreferences()
+        setSwitch("prefShowRTA", false)
+        closePreferences()
+        page("Meters")
+        for (a = 0; a < panels.length; ++a) {
+            panel = waitShown(panels[a])
+            tryVerify(function () { return find(panel, "barsOffNote").visible }, 5000, panels[a])
+            verify(!find(panel, "rtaCanvas").visible && !panel.graphItem.showRTA, panels[a])
+        }
+        compare(probe.stored("ShowRTA"), false)
 
         tap("logoutButton")
         waitShown("loginPage")
