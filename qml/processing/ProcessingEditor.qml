@@ -145,7 +145,9 @@ Rectangle {
         height: Theme.touch
     }
     // The tabs share the row: 140 wide where they all fit, narrower down to
-    // their names where not; beyond that the arrows at the row's ends page.
+    // their names where not; beyond that the arrows at the row's ends page,
+    // and the tabs, each as wide as the widest name, fill the view with as
+    // many whole tabs as it holds: none is shown cut at its edge.
     FontMetrics {
         id: tabFont
         font.family: Theme.fontFamily
@@ -182,6 +184,15 @@ Rectangle {
             return w
         }
         readonly property bool paged: leastWidth > width
+        // The widest name, the width of every tab where the row pages.
+        readonly property real widestName: {
+            revision;
+            const n = editor.types ? editor.types.count : 0
+            let w = 0
+            for (let i = 0; i < n; ++i)
+                w = Math.max(w, editor.types.get(i) ? nameWidth(editor.types.get(i).buttonText) : 0)
+            return w
+        }
 
         ScrollArrow {
             id: tabsBack
@@ -190,6 +201,7 @@ Rectangle {
             visible: tabRow.paged
             target: tabs
             direction: -1
+            step: tabs.perView * (tabs.pagedWidth + tabs.spacing)
         }
         ScrollArrow {
             id: tabsForward
@@ -199,6 +211,7 @@ Rectangle {
             visible: tabRow.paged
             target: tabs
             direction: 1
+            step: tabs.perView * (tabs.pagedWidth + tabs.spacing)
         }
     }
     ListView {
@@ -212,6 +225,12 @@ Rectangle {
             const n = editor.types ? editor.types.count : 0
             return n > 0 ? Math.max(0, (width - tabRow.leastWidth) / n) : 0
         }
+        // Where the row pages: how many whole tabs the view holds, and the
+        // width that makes them fill it exactly, so that a page, a flick and
+        // the chosen tab brought into view all end on whole tabs.
+        readonly property int perView: Math.max(1, Math.floor((width + spacing) / (tabRow.widestName + spacing)))
+        readonly property real pagedWidth: (width - (perView - 1) * spacing) / perView
+        snapMode: tabRow.paged ? ListView.SnapToItem : ListView.NoSnap
         x: tabRow.x + (tabRow.paged ? Theme.touch + 6 : 0)
         y: tabRow.y
         width: tabRow.width - (tabRow.paged ? 2 * (Theme.touch + 6) : 0)
@@ -237,7 +256,7 @@ Rectangle {
             readonly property string name: qtObject ? qtObject.buttonText : ""
             objectName: "tab_" + name
             readonly property real nameWidth: tabRow.nameWidth(name)
-            width: Math.max(nameWidth, Math.min(140, nameWidth + tabs.extra))
+            width: tabRow.paged ? tabs.pagedWidth : Math.max(nameWidth, Math.min(140, nameWidth + tabs.extra))
             height: tabs.height
             text: name
             highlighted: index === editor.currentIndex
@@ -288,6 +307,7 @@ Rectangle {
             sourceComponent: GeqTab {
                 objectName: "geqTab"
                 holder: editor.geqTab && editor.drivers ? editor.drivers.geqDriverHolder : null
+                channel: editor.channel
             }
         }
         TabPage {
@@ -295,6 +315,7 @@ Rectangle {
             sourceComponent: PeqTab {
                 objectName: "peqTab"
                 holder: editor.peqTab && editor.drivers ? editor.drivers.peqDriverHolder : null
+                channel: editor.channel
                 onMenuRequested: blockCopyPaste.openMenu()
             }
         }
