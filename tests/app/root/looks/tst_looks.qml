@@ -383,7 +383,7 @@ TestCase {
 
     // With "Mix buttons show names" on, a strip's On names the mix as the
     // mix's button does: by its name; off, by its designator.
-    function test_10_onNamesTheMixAsItsButton() {
+    function test_9b_onNamesTheMixAsItsButton() {
         closeEditor()
         var aux1 = root.channelManager.configuredAuxChannels.get(0)
         aux1.channelNameDriver.setChannelName("Mon")
@@ -404,7 +404,7 @@ TestCase {
 
     // A selection made away from the strips (as the console's, followed)
     // brings the strip into view, its frame lit; one in view stays put.
-    function test_11_selectionBringsItsStripIntoView() {
+    function test_9c_selectionBringsItsStripIntoView() {
         closeEditor()
         var page = item("processingPage")
         var area = item("stripArea")
@@ -442,10 +442,10 @@ TestCase {
     // At 1024 x 768 the editor's tab row pages, and every tab it shows is
     // whole: after each page, and with each tab chosen, over the page and
     // beside the strips.
-    function test_12_tabRowShowsNoCutTab_data() {
+    function test_9d_tabRowShowsNoCutTab_data() {
         return [{ tag: "editor", bar: "bottom" }, { tag: "split", bar: "middle" }]
     }
-    function test_12_tabRowShowsNoCutTab(data) {
+    function test_9d_tabRowShowsNoCutTab(data) {
         win.width = 1024
         win.height = 768
         tryCompare(win.contentItem, "height", 768)
