@@ -246,8 +246,31 @@ Rectangle {
         // The chosen tab stays in view where the row pages.
         currentIndex: editor.currentIndex
         highlightFollowsCurrentItem: false
-        onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
-        onWidthChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
+        // Where the row pages, the place is worked out from the tabs' common
+        // width rather than read from the tabs, which may not have taken it
+        // yet: the view starts on a whole tab and holds the chosen one.
+        function showCurrent() {
+            if (currentIndex < 0)
+                return
+            if (!tabRow.paged) {
+                positionViewAtIndex(currentIndex, ListView.Contain)
+                return
+            }
+            const pitch = pagedWidth + spacing
+            const first = Math.round((contentX - originX) / pitch)
+            const start = currentIndex < first ? currentIndex
+                                               : currentIndex >= first + perView ? currentIndex - perView + 1 : first
+            const last = Math.max(0, count - perView)
+            contentX = originX + Math.max(0, Math.min(last, start)) * pitch
+        }
+        onCurrentIndexChanged: showCurrent()
+        onWidthChanged: showCurrent()
+        onPagedWidthChanged: Qt.callLater(showCurrent)
+        onCountChanged: Qt.callLater(showCurrent)
+        Connections {
+            target: tabRow
+            function onPagedChanged() { Qt.callLater(tabs.showCurrent) }
+        }
         delegate: TextButton {
             required property QtObject qtObject
             required property int index

@@ -40,16 +40,24 @@ void cSceneManagerResponder::EntrypointMessage(cCMNetMessage& msg)
     const ULONG length = msg.GetLength();
     const UBYTE param = msg[2];
     const UWORD number = length >= 5 ? UWORD(ReadLE16(msg.GetData() + 3) & kSceneWordIndexMask) : 0;
+    // A store, a rename or a delete is followed by the status, as the status
+    // request after a start answers it: "Current" and "Next" follow the
+    // stored slots (and a renamed current scene's name) at once, and read
+    // the same before and after a restart.
     if (param == PARAM_SCENEMANAGER_RENAME)
     {
         Rename(msg, number);
+        SendStatus();
         return;
     }
     if (length < kParamMessageLength)
         return;
     switch (param)
     {
-        case PARAM_SCENEMANAGER_STORE: SendStored(number, StoreNv(number)); break;
+        case PARAM_SCENEMANAGER_STORE:
+            SendStored(number, StoreNv(number));
+            SendStatus();
+            break;
         case PARAM_SCENEMANAGER_RECALL:
         case PARAM_SCENEMANAGER_RECALL_SPECIFIC:
             if (cScene* scene = Scenes()->GetScene(number); scene && scene->IsValid())
@@ -69,6 +77,7 @@ void cSceneManagerResponder::EntrypointMessage(cCMNetMessage& msg)
             mMessage[3] = UBYTE(number);
             mMessage[4] = UBYTE(((number >> 8) & 0x0F) | (scene ? kClearedExisted : 0));
             SendLocalMessage(mMessage, nullptr);
+            SendStatus();
             break;
         }
         case kParamResetMix: ResetMix(msg); break;

@@ -258,6 +258,34 @@ private slots:
         QCOMPARE(m()->currentScene(), QString("Scene 7"));
     }
 
+    // Offline, a store and a delete tell "Current" and "Next" as the next
+    // start reads them from the stored slots, without a refresh asked for.
+    void offlineStoreAndDeleteReadAsAfterARestart()
+    {
+        QCOMPARE(m()->currentScene(), QString("No Scene"));
+        f->storeOffline(2);
+        f->hub.TickA();
+        QCoreApplication::processEvents();
+        QCOMPARE(m()->currentScene(), QString("Scene 3"));
+        const int next = m()->nextActiveIndex();
+        f->driver()->RequestRefresh();
+        f->hub.TickA();
+        QCOMPARE(m()->currentScene(), QString("Scene 3"));
+        QCOMPARE(m()->nextActiveIndex(), next);
+
+        f->storeOffline(5);
+        f->hub.TickA();
+        QCoreApplication::processEvents();
+        QCOMPARE(m()->currentScene(), QString("Scene 3"));
+        QCOMPARE(m()->nextScene(), QString("Scene 6"));
+        m()->deleteScene(2);
+        f->hub.TickA();
+        QCoreApplication::processEvents();
+        f->hub.TickA();
+        QCoreApplication::processEvents();
+        QCOMPARE(m()->currentScene(), QString("Scene 6"));
+    }
+
     // As after a restart (the scenes read back, nothing chosen yet): "Next"
     // is the stored scene after the current one, not the current one.
     void offlineStatusNamesTheSceneAfterTheCurrentOne()

@@ -131,7 +131,7 @@ TestCase {
         var first = []
         for (var i = 0; i < types.count; ++i)
             first.push(place(waitShown("tab_" + types.get(i).buttonText)).x)
-        for (var t = 0; t < types.count; ++t) {
+        for (var t = types.count - 1; t >= 0; --t) {
             root.menu.selectedProcessingIndex = t
             layoutCheck.waitForLayout(item("processingEditor"))
             for (var k = 0; k < types.count; ++k) {
@@ -440,8 +440,8 @@ TestCase {
     }
 
     // At 1024 x 768 the editor's tab row pages, and every tab it shows is
-    // whole: after each page, and with each tab chosen, over the page and
-    // beside the strips.
+    // whole: after each page, and with each tab chosen (which is in view),
+    // over the page and beside the strips.
     function test_9d_tabRowShowsNoCutTab_data() {
         return [{ tag: "editor", bar: "bottom" }, { tag: "split", bar: "middle" }]
     }
@@ -464,6 +464,12 @@ TestCase {
                        name + " cut " + when + ": " + left + " to " + right + " of " + tabs.width)
             }
         }
+        function chosenInView(when) {
+            var name = types.get(root.menu.selectedProcessingIndex).buttonText
+            var tab = item("tab_" + name)
+            var left = tab.x - tabs.contentX
+            verify(left >= -0.5 && left + tab.width <= tabs.width + 0.5, name + " not in view " + when)
+        }
         noneCut("at the start")
         var forward = item("tabsForward")
         verify(forward.visible, "the row pages at 1024 x 768")
@@ -472,9 +478,10 @@ TestCase {
             noneCut("after page " + (n + 1))
         }
         verify(!forward.enabled)
-        for (var t = 0; t < types.count; ++t) {
+        for (var t = types.count - 1; t >= 0; --t) {
             root.menu.selectedProcessingIndex = t
             noneCut("on " + types.get(t).buttonText)
+            chosenInView("on " + types.get(t).buttonText)
         }
         root.menu.selectedProcessingIndex = 0
         closeEditor()
