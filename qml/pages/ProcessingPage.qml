@@ -249,10 +249,13 @@ Item {
         function onMixerConfigChanged() { page.revision++ }
     }
 
-    // A selection made away from the strips (the console's, followed, or a
-    // picker's) brings its strip into view, where the strip area holds it;
-    // the selected strip's frame is lit.  A strip in view stays where it is.
+    // While the console's channel selection is followed, a selection brings
+    // its strip into view, where the strip area holds it (one made on the
+    // console's surface may lie anywhere); the selected strip's frame is
+    // lit.  A strip in view stays where it is.
     function showSelected() {
+        if (!PersistentLocalSettings.followSelectChannel.value)
+            return;
         var channel = page.selection ? page.selection.channel : null;
         var row = channel ? page.stripList.indexOf(channel) : -1;
         if (row >= 0)

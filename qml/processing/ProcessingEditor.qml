@@ -145,9 +145,7 @@ Rectangle {
         height: Theme.touch
     }
     // The tabs share the row: 140 wide where they all fit, narrower down to
-    // their names where not; beyond that the arrows at the row's ends page,
-    // and the tabs, each as wide as the widest name, fill the view with as
-    // many whole tabs as it holds: none is shown cut at its edge.
+    // their names where not; beyond that the arrows at the row's ends page.
     FontMetrics {
         id: tabFont
         font.family: Theme.fontFamily
@@ -184,15 +182,6 @@ Rectangle {
             return w
         }
         readonly property bool paged: leastWidth > width
-        // The widest name, the width of every tab where the row pages.
-        readonly property real widestName: {
-            revision;
-            const n = editor.types ? editor.types.count : 0
-            let w = 0
-            for (let i = 0; i < n; ++i)
-                w = Math.max(w, editor.types.get(i) ? nameWidth(editor.types.get(i).buttonText) : 0)
-            return w
-        }
 
         ScrollArrow {
             id: tabsBack
@@ -201,7 +190,6 @@ Rectangle {
             visible: tabRow.paged
             target: tabs
             direction: -1
-            step: tabs.perView * (tabs.pagedWidth + tabs.spacing)
         }
         ScrollArrow {
             id: tabsForward
@@ -211,7 +199,6 @@ Rectangle {
             visible: tabRow.paged
             target: tabs
             direction: 1
-            step: tabs.perView * (tabs.pagedWidth + tabs.spacing)
         }
     }
     ListView {
@@ -225,12 +212,6 @@ Rectangle {
             const n = editor.types ? editor.types.count : 0
             return n > 0 ? Math.max(0, (width - tabRow.leastWidth) / n) : 0
         }
-        // Where the row pages: how many whole tabs the view holds, and the
-        // width that makes them fill it exactly, so that a page, a flick and
-        // the chosen tab brought into view all end on whole tabs.
-        readonly property int perView: Math.max(1, Math.floor((width + spacing) / (tabRow.widestName + spacing)))
-        readonly property real pagedWidth: (width - (perView - 1) * spacing) / perView
-        snapMode: tabRow.paged ? ListView.SnapToItem : ListView.NoSnap
         x: tabRow.x + (tabRow.paged ? Theme.touch + 6 : 0)
         y: tabRow.y
         width: tabRow.width - (tabRow.paged ? 2 * (Theme.touch + 6) : 0)
@@ -246,31 +227,8 @@ Rectangle {
         // The chosen tab stays in view where the row pages.
         currentIndex: editor.currentIndex
         highlightFollowsCurrentItem: false
-        // Where the row pages, the place is worked out from the tabs' common
-        // width rather than read from the tabs, which may not have taken it
-        // yet: the view starts on a whole tab and holds the chosen one.
-        function showCurrent() {
-            if (currentIndex < 0)
-                return
-            if (!tabRow.paged) {
-                positionViewAtIndex(currentIndex, ListView.Contain)
-                return
-            }
-            const pitch = pagedWidth + spacing
-            const first = Math.round((contentX - originX) / pitch)
-            const start = currentIndex < first ? currentIndex
-                                               : currentIndex >= first + perView ? currentIndex - perView + 1 : first
-            const last = Math.max(0, count - perView)
-            contentX = originX + Math.max(0, Math.min(last, start)) * pitch
-        }
-        onCurrentIndexChanged: showCurrent()
-        onWidthChanged: showCurrent()
-        onPagedWidthChanged: Qt.callLater(showCurrent)
-        onCountChanged: Qt.callLater(showCurrent)
-        Connections {
-            target: tabRow
-            function onPagedChanged() { Qt.callLater(tabs.showCurrent) }
-        }
+        onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
+        onWidthChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
         delegate: TextButton {
             required property QtObject qtObject
             required property int index
@@ -279,7 +237,7 @@ Rectangle {
             readonly property string name: qtObject ? qtObject.buttonText : ""
             objectName: "tab_" + name
             readonly property real nameWidth: tabRow.nameWidth(name)
-            width: tabRow.paged ? tabs.pagedWidth : Math.max(nameWidth, Math.min(140, nameWidth + tabs.extra))
+            width: Math.max(nameWidth, Math.min(140, nameWidth + tabs.extra))
             height: tabs.height
             text: name
             highlighted: index === editor.currentIndex

@@ -40,14 +40,14 @@ void cSceneManagerResponder::EntrypointMessage(cCMNetMessage& msg)
     const ULONG length = msg.GetLength();
     const UBYTE param = msg[2];
     const UWORD number = length >= 5 ? UWORD(ReadLE16(msg.GetData() + 3) & kSceneWordIndexMask) : 0;
-    // A store, a rename or a delete is followed by the status, as the status
-    // request after a start answers it: "Current" and "Next" follow the
-    // stored slots (and a renamed current scene's name) at once, and read
-    // the same before and after a restart.
+    // A store, a rename or a delete is followed by the current scene, as the
+    // status after a start tells it: before any recall the first stored
+    // scene, so that "Current" reads the same before and after a restart
+    // (and a renamed current scene by its new name).
     if (param == PARAM_SCENEMANAGER_RENAME)
     {
         Rename(msg, number);
-        SendStatus();
+        SendCurrentScene();
         return;
     }
     if (length < kParamMessageLength)
@@ -56,7 +56,7 @@ void cSceneManagerResponder::EntrypointMessage(cCMNetMessage& msg)
     {
         case PARAM_SCENEMANAGER_STORE:
             SendStored(number, StoreNv(number));
-            SendStatus();
+            SendCurrentScene();
             break;
         case PARAM_SCENEMANAGER_RECALL:
         case PARAM_SCENEMANAGER_RECALL_SPECIFIC:
@@ -77,7 +77,7 @@ void cSceneManagerResponder::EntrypointMessage(cCMNetMessage& msg)
             mMessage[3] = UBYTE(number);
             mMessage[4] = UBYTE(((number >> 8) & 0x0F) | (scene ? kClearedExisted : 0));
             SendLocalMessage(mMessage, nullptr);
-            SendStatus();
+            SendCurrentScene();
             break;
         }
         case kParamResetMix: ResetMix(msg); break;
@@ -205,7 +205,7 @@ void cSceneManagerResponder::SendFilter(ULONG value)
 void cSceneManagerResponder::SendCurrentScene()
 {
     StartParamMessage(mMessage, DEST_SCENEMANAGER, PARAM_SCENEMANAGER_CURRENT_SCENE, kParamMessageLength, 0);
-    WriteLE16(mMessage.GetData() + 3, mCurrentScene);
+    WriteLE16(mMessage.GetData() + 3, CurrentScene());
     SendLocalMessage(mMessage, nullptr);
 }
 

@@ -258,29 +258,28 @@ private slots:
         QCOMPARE(m()->currentScene(), QString("Scene 7"));
     }
 
-    // Offline, a store and a delete tell "Current" and "Next" as the next
-    // start reads them from the stored slots, without a refresh asked for.
-    void offlineStoreAndDeleteReadAsAfterARestart()
+    // Offline, a store, a rename and a delete tell "Current" as the next
+    // start reads it (before any recall, the first stored scene), without a
+    // refresh asked for; "Next" stays where it was.
+    void offlineCurrentSceneReadsAsAfterARestart()
     {
         QCOMPARE(m()->currentScene(), QString("No Scene"));
         f->storeOffline(2);
-        f->hub.TickA();
-        QCoreApplication::processEvents();
         QCOMPARE(m()->currentScene(), QString("Scene 3"));
         const int next = m()->nextActiveIndex();
-        f->driver()->RequestRefresh();
-        f->hub.TickA();
+        f->storeOffline(5);
         QCOMPARE(m()->currentScene(), QString("Scene 3"));
         QCOMPARE(m()->nextActiveIndex(), next);
-
-        f->storeOffline(5);
+        m()->renameScene("Intro", 2);
         f->hub.TickA();
         QCoreApplication::processEvents();
-        QCOMPARE(m()->currentScene(), QString("Scene 3"));
-        QCOMPARE(m()->nextScene(), QString("Scene 6"));
+        QCOMPARE(m()->currentScene(), QString("Intro"));
         m()->deleteScene(2);
         f->hub.TickA();
         QCoreApplication::processEvents();
+        QCOMPARE(m()->currentScene(), QString("Scene 6"));
+        // As a restart reads it.
+        f->driver()->RequestRefresh();
         f->hub.TickA();
         QCoreApplication::processEvents();
         QCOMPARE(m()->currentScene(), QString("Scene 6"));

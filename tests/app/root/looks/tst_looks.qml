@@ -10,8 +10,7 @@ import PersistentLocalSettingsSingleton 1.0
 // unassigned insert is not shown in; the GEQ shows its 31 bands at a glance
 // and a tap there brings a band into view; a strip's paste says it happened,
 // and which block it was; the On of a strip names the mix as its button
-// does; a selection made elsewhere brings its strip into view; the editor's
-// tab row shows no tab cut at its edge.
+// does; a selection made elsewhere brings its strip into view.
 TestCase {
     id: test
     name: "Looks"
@@ -402,10 +401,12 @@ TestCase {
         tryCompare(aux1, "displayName", "Aux1")
     }
 
-    // A selection made away from the strips (as the console's, followed)
-    // brings the strip into view, its frame lit; one in view stays put.
+    // Following the console's channel selection, a selection made away from
+    // the strips (as the console's) brings the strip into view, its frame
+    // lit; one in view stays put.
     function test_9c_selectionBringsItsStripIntoView() {
         closeEditor()
+        PersistentLocalSettings.followSelectChannel.value = true
         var page = item("processingPage")
         var area = item("stripArea")
         var inputs = root.channelManager.configuredInputChannels
@@ -437,56 +438,6 @@ TestCase {
         compare(area.contentX, at)
         select(input1)
         tryVerify(function () { return inView(0) })
-    }
-
-    // At 1024 x 768 the editor's tab row pages, and every tab it shows is
-    // whole: after each page, and with each tab chosen (which is in view),
-    // over the page and beside the strips.
-    function test_9d_tabRowShowsNoCutTab_data() {
-        return [{ tag: "editor", bar: "bottom" }, { tag: "split", bar: "middle" }]
-    }
-    function test_9d_tabRowShowsNoCutTab(data) {
-        win.width = 1024
-        win.height = 768
-        tryCompare(win.contentItem, "height", 768)
-        select(input1)
-        showEditor("Preamp", data.bar)
-        var tabs = item("processingTabs")
-        var types = root.menu.processingTypeList
-        function noneCut(when) {
-            layoutCheck.waitForLayout(tabs)
-            for (var i = 0; i < types.count; ++i) {
-                var name = types.get(i).buttonText
-                var tab = item("tab_" + name)
-                var left = tab.x - tabs.contentX
-                var right = left + tab.width
-                verify(right <= 0.5 || left >= tabs.width - 0.5 || (left >= -0.5 && right <= tabs.width + 0.5),
-                       name + " cut " + when + ": " + left + " to " + right + " of " + tabs.width)
-            }
-        }
-        function chosenInView(when) {
-            var name = types.get(root.menu.selectedProcessingIndex).buttonText
-            var tab = item("tab_" + name)
-            var left = tab.x - tabs.contentX
-            verify(left >= -0.5 && left + tab.width <= tabs.width + 0.5, name + " not in view " + when)
-        }
-        noneCut("at the start")
-        var forward = item("tabsForward")
-        verify(forward.visible, "the row pages at 1024 x 768")
-        for (var n = 0; forward.enabled && n < types.count; ++n) {
-            tap(forward)
-            noneCut("after page " + (n + 1))
-        }
-        verify(!forward.enabled)
-        for (var t = types.count - 1; t >= 0; --t) {
-            root.menu.selectedProcessingIndex = t
-            noneCut("on " + types.get(t).buttonText)
-            chosenInView("on " + types.get(t).buttonText)
-        }
-        root.menu.selectedProcessingIndex = 0
-        closeEditor()
-        win.width = 1280
-        win.height = 800
-        tryCompare(win.contentItem, "height", 800)
+        PersistentLocalSettings.followSelectChannel.value = false
     }
 }
