@@ -93,6 +93,10 @@ Item {
                           rightMargin: root.settingsCue ? settingsMark.width + 6 : 4 }
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
+                // A long name ("FX1 Return" beside the settings cue) is read
+                // whole in a smaller size rather than cut.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: Theme.fontSmall
                 text: root.channel ? root.channel.displayName : ""
                 color: parent.textColor
                 font.family: Theme.fontFamily

@@ -7,7 +7,8 @@
 // (Return and Escape answer No; only Yes goes ahead).  The console's answer
 // (or, offline, the local one) shows as a short notice with the item's
 // title, a paste with the name of what was copied ("Ip5 PEQ pasted from
-// Kick").
+// Kick"), and a block pasted onto a whole channel with the block ("Ip2's PEQ
+// pasted from Ip1").
 import QtQuick
 import TDQml 1.0
 
@@ -48,11 +49,26 @@ Item {
     property string asking: ""
     readonly property string question: asking === "paste"
                                        ? "Paste " + (copiedFrom !== "" ? "the copy from " + copiedFrom : "the copy")
-                                         + " over " + title + "? Its present settings are lost."
+                                         + " over " + pasteTitle + "? Its present settings are lost."
                                        : asking === "reset"
                                          ? "Reset " + title + " to its defaults? Its present settings are lost." : ""
     // The name of what was copied, read when the menu opens.
     property string copiedFrom: ""
+    // What a paste overwrites, read when the menu opens: the title, or where
+    // a copied block goes onto a whole channel, that channel's block ("Ip2's
+    // PEQ"), so the question and the notice say which block it was.
+    property string pasteTitle: title
+    // The blocks by copied kind, named as the editor's tabs name them.
+    readonly property var blockNames: ({ 1: "PEQ", 2: "PEQ LF", 3: "PEQ LM", 4: "PEQ HM", 5: "PEQ HF", 6: "GEQ",
+                                         7: "HPF", 8: "Compressor", 9: "Gate", 10: "preamp" })
+    function blockTitle(copied) {
+        const whole = kind === CopyPasteResetDriver.CPR_TYPE_IPCHANNEL
+                      || kind === CopyPasteResetDriver.CPR_TYPE_MIXCHANNEL
+        const block = blockNames[copied]
+        return whole && block !== undefined ? title + "'s " + block : title
+    }
+    // The paste this menu made, for its notice.
+    property string pastedTitle: ""
     // The name of what was copied when this menu pasted, for its notice.
     property string pastedFrom: ""
 
@@ -63,6 +79,7 @@ Item {
         canPaste = driver.pasteValid(kind, index);
         canReset = driver.resetValid(kind, index);
         copiedFrom = driver.copiedName();
+        pasteTitle = blockTitle(driver.copiedKind());
         asking = "";
         opened = true;
     }
@@ -103,6 +120,7 @@ Item {
             driver.copy(kind, index, source !== "" ? source : title);
         } else if (action === "paste") {
             pastedFrom = driver.copiedName();
+            pastedTitle = blockTitle(driver.copiedKind());
             driver.paste(kind, index);
         } else {
             driver.reset(kind, index);
@@ -111,8 +129,9 @@ Item {
 
     function answered(success) {
         const done = {copy: "copied", paste: "pasted", reset: "reset"};
-        let text = success ? root.title + " " + done[pendingAction]
-                           : "Could not " + pendingAction + " " + root.title;
+        const target = pendingAction === "paste" ? root.pastedTitle : root.title;
+        let text = success ? target + " " + done[pendingAction]
+                           : "Could not " + pendingAction + " " + target;
         if (success && pendingAction === "paste" && pastedFrom !== "")
             text += " from " + pastedFrom;
         noticeText.text = text;

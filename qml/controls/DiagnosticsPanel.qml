@@ -1,9 +1,10 @@
 // The utility diagnostics page: the console's core temperature and voltage
 // (current, lowest, highest), FX temperature, fans and display drive, its
 // two MAC addresses, IP address and device DNA with its validity.  A reading
-// the console has not sent (offline, or before its first report) shows "—",
-// never a made-up 0 °C or 0 V; the console's report carries no FX
-// temperature and no display drive, so those never show a number.
+// the console has not sent shows "—" offline and "Waiting…" while connected
+// and its first report has not come, never a made-up 0 °C or 0 V; until then
+// the IP address is the one connected to.  The console's report carries no
+// FX temperature and no display drive, so those never show a number.
 import QtQuick
 import TDQml 1.0
 
@@ -11,10 +12,19 @@ Rectangle {
     id: root
 
     property QtDiagnosticsDriver diagnostics: null
+    // The connection (hostIPAddress, isOffline); null: offline.
+    property QtObject connection: null
     readonly property var d: diagnostics
+    readonly property bool online: connection !== null && !connection.isOffline
     // The console has reported at least once.
     readonly property bool measured: d !== null && d.measured
-    readonly property string none: "—"
+    // What a reading not reported shows: nothing ever comes offline.
+    readonly property string none: online && !measured ? "Waiting…" : "—"
+    // Never in the console's report: nothing to wait for.
+    readonly property string never: "—"
+    readonly property string address: measured ? shown(d.hostIPAddress)
+                                               : online && connection.hostIPAddress.length > 0
+                                                 ? connection.hostIPAddress : none
 
     function temperature(v) { return measured ? v.toFixed(1) + " °C" : none }
     function volts(v) { return measured ? v.toFixed(2) + " V" : none }
@@ -103,7 +113,7 @@ Rectangle {
         Reading {
             name: "fxTemp"
             label: "FX temperature"
-            values: root.d ? [root.none, root.none, root.none] : []
+            values: root.d ? [root.never, root.never, root.never] : []
         }
 
         Heading { text: "Fans" }
@@ -120,7 +130,7 @@ Rectangle {
         Reading {
             name: "tft"
             label: "Display drive"
-            values: root.d ? [root.none] : []
+            values: root.d ? [root.never] : []
         }
 
         Heading { text: "Network and device" }
@@ -137,7 +147,7 @@ Rectangle {
         Reading {
             name: "ip"
             label: "IP address"
-            values: root.d ? [root.shown(root.d.hostIPAddress)] : []
+            values: root.d ? [root.address] : []
         }
         Reading {
             name: "dna"

@@ -56,6 +56,11 @@ Item {
     readonly property QtObject mixes: channelManager ? channelManager.configuredMixChannels : null
     readonly property QtObject mixButtons: channelManager ? channelManager.mixButtonChannels : null
     readonly property QtObject masterChannel: selection ? selection.mix : null
+    // The mix a strip's On sends to, named as the mix buttons name it: its
+    // name with "Mix buttons show names" on, else its designator.
+    readonly property string sendTo: !masterChannel ? ""
+                                     : PersistentLocalSettings.displayMixName.value ? masterChannel.displayName
+                                                                                     : masterChannel.designator
     readonly property int stripWidth: 168
     // The strip area shows whole strips: each place (a strip and its gap)
     // takes an equal share of the area's width, as many as fit at the
@@ -242,6 +247,23 @@ Item {
     Connections {
         target: page.channelManager
         function onMixerConfigChanged() { page.revision++ }
+    }
+
+    // While the console's channel selection is followed, a selection brings
+    // its strip into view, where the strip area holds it (one made on the
+    // console's surface may lie anywhere); the selected strip's frame is
+    // lit.  A strip in view stays where it is.
+    function showSelected() {
+        if (!PersistentLocalSettings.followSelectChannel.value)
+            return;
+        var channel = page.selection ? page.selection.channel : null;
+        var row = channel ? page.stripList.indexOf(channel) : -1;
+        if (row >= 0)
+            stripArea.positionViewAtIndex(row, ListView.Contain);
+    }
+    Connections {
+        target: page.selection
+        function onChannelChanged() { page.showSelected() }
     }
 
     // Scrolls the strip area to the strip of that row of a group's list.
@@ -618,7 +640,7 @@ Item {
                     visible: !parent.spacer
                     channel: parent.spacer ? null : place.modelData
                     ledDriver: page.ledDriver
-                    sendTo: page.selection && page.selection.mix ? page.selection.mix.designator : ""
+                    sendTo: page.sendTo
                     settingsCue: !parent.spacer && place.modelData.selected === true
                 }
                 MouseArea {

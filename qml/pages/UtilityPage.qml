@@ -104,8 +104,11 @@ Item {
                 objectName: "diagnosticsPanel"
                 width: Math.min(parent.width, implicitWidth)
                 height: implicitHeight
-                // Offline no readings come: every value stays at its start.
+                // Offline no readings come: every value stays at its start;
+                // online the panel waits for the console's first report.
                 diagnostics: page.root && page.root.diagnostics ? page.root.diagnostics : null
+                connection: page.root && page.root.connectionManager ? page.root.connectionManager.normalConnection
+                                                                     : null
             }
         }
         ScrollCue {

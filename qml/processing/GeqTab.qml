@@ -1,4 +1,5 @@
-// The graphic EQ of the selected channel: its type and in switch, Flatten,
+// The graphic EQ of the selected channel: its type and in switch, Flatten
+// (asked first, as every tap that loses settings is),
 // the meters after it, and 31 band faders (-12 dB to +12 dB) with the
 // analyser of the graphic EQ drawn translucent over them, band by band.
 // Above the faders the whole curve at a glance: every band's gain as a bar,
@@ -13,6 +14,8 @@ Item {
     id: tab
 
     property QtObject holder: null
+    // The channel edited: a question asked for it goes with it.
+    property QtObject channel: null
     readonly property QtObject bands: holder ? holder.bandGainDrivers : null
     readonly property var typeNames: ["Constant Q", "Non-Constant Q", "WYSIWYG", "Hybrid"]
     // The centre frequency of each band, as the band's label.
@@ -55,7 +58,7 @@ Item {
             objectName: "flattenButton"
             text: "Flatten"
             enabled: tab.holder !== null
-            onClicked: tab.holder.flatten()
+            onClicked: tab.askFlatten()
         }
         Text {
             height: Theme.touch
@@ -334,4 +337,23 @@ Item {
             }
         }
     }
+
+    // "Flatten" sets all 31 bands to 0 dB: asked first, the focus on No.  A
+    // question asked for one channel goes when another channel (or no tab)
+    // takes its place, so that Yes never flattens an EQ it was not asked for.
+    ConfirmPanel {
+        id: flattenConfirm
+        objectName: "geqFlattenConfirm"
+        anchors.fill: parent
+        z: 10
+    }
+    function askFlatten() {
+        const holder = tab.holder
+        flattenConfirm.ask("Set every band of the EQ flat?", function () {
+            if (holder && holder === tab.holder)
+                holder.flatten()
+        })
+    }
+    onHolderChanged: if (flattenConfirm.visible) flattenConfirm.answer(false)
+    onChannelChanged: if (flattenConfirm.visible) flattenConfirm.answer(false)
 }

@@ -15,6 +15,8 @@ Item {
     id: tab
 
     property QtObject holder: null
+    // The channel edited: a question asked for it goes with it.
+    property QtObject channel: null
     // The block's copy and paste menu is asked for from the graph: a double
     // tap with the preference "Double tap opens the copy and paste menu",
     // else a right click.
@@ -154,7 +156,7 @@ Item {
             width: 100
             text: "Flat"
             enabled: tab.holder !== null
-            onClicked: flatConfirm.open()
+            onClicked: tab.askFlat()
         }
         Row {
             objectName: "bandChooser"
@@ -405,58 +407,22 @@ Item {
         }
     }
 
-    // "Flat" resets every band: asked first, the focus on No.
-    Rectangle {
+    // "Flat" resets every band: asked first, the focus on No.  A question
+    // asked for one channel goes when another channel (or no tab) takes its
+    // place, so that Yes never flattens an EQ it was not asked for.
+    ConfirmPanel {
         id: flatConfirm
         objectName: "peqFlatConfirm"
-        function open() {
-            visible = true
-            flatNo.forceActiveFocus()
-        }
-        function answer(yes) {
-            visible = false
-            flatNo.focus = false
-            if (yes && tab.holder)
-                tab.holder.flat()
-        }
-        visible: false
         anchors.fill: parent
         z: 10
-        color: "#b0000000"
-        MouseArea { anchors.fill: parent }
-        Rectangle {
-            anchors.centerIn: parent
-            width: Math.min(parent.width - 2 * Theme.spacing, 560)
-            height: flatColumn.implicitHeight + 2 * Theme.spacing
-            color: Theme.panel
-            border.color: Theme.outline
-            Column {
-                id: flatColumn
-                anchors.fill: parent
-                anchors.margins: Theme.spacing
-                spacing: Theme.spacing
-                Text {
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: "Set every band of the EQ flat?"
-                    color: Theme.text
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontNormal
-                }
-                Row {
-                    anchors.right: parent.right
-                    spacing: Theme.spacing
-                    TextButton {
-                        id: flatNo
-                        objectName: "peqFlatNo"
-                        text: "No"
-                        highlighted: true
-                        Keys.onEscapePressed: flatConfirm.answer(false)
-                        onClicked: flatConfirm.answer(false)
-                    }
-                    TextButton { objectName: "peqFlatYes"; text: "Yes"; onClicked: flatConfirm.answer(true) }
-                }
-            }
-        }
     }
+    function askFlat() {
+        const holder = tab.holder
+        flatConfirm.ask("Set every band of the EQ flat?", function () {
+            if (holder && holder === tab.holder)
+                holder.flat()
+        })
+    }
+    onHolderChanged: if (flatConfirm.visible) flatConfirm.answer(false)
+    onChannelChanged: if (flatConfirm.visible) flatConfirm.answer(false)
 }

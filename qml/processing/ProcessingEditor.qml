@@ -288,6 +288,7 @@ Rectangle {
             sourceComponent: GeqTab {
                 objectName: "geqTab"
                 holder: editor.geqTab && editor.drivers ? editor.drivers.geqDriverHolder : null
+                channel: editor.channel
             }
         }
         TabPage {
@@ -295,6 +296,7 @@ Rectangle {
             sourceComponent: PeqTab {
                 objectName: "peqTab"
                 holder: editor.peqTab && editor.drivers ? editor.drivers.peqDriverHolder : null
+                channel: editor.channel
                 onMenuRequested: blockCopyPaste.openMenu()
             }
         }

@@ -182,6 +182,8 @@ QString cCopyPasteResetDriver::copiedName() const
     return mCopiedKind == CPR_TYPE_NULL ? QString() : mCopiedName;
 }
 
+int cCopyPasteResetDriver::copiedKind() const { return CopiedKind(); }
+
 bool cCopyPasteResetDriver::IsPending() const
 {
     cDriverMutexLocker lock(mMutex);

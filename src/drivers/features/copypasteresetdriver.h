@@ -78,6 +78,9 @@ public:
     Q_INVOKABLE bool resetValid(UBYTE ResetType, UWORD CopyIndex);
     // The name the last copy carried; empty when none or nothing is copied.
     Q_INVOKABLE QString copiedName() const;
+    // The kind (eCPRType) of the last copy; CPR_TYPE_NULL when nothing is
+    // copied.
+    Q_INVOKABLE int copiedKind() const;
 
     // Forgets the request record (pending, expected reply, copied kind and
     // index), e.g. when a new console connection makes a lost reply moot.

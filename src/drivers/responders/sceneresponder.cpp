@@ -40,16 +40,24 @@ void cSceneManagerResponder::EntrypointMessage(cCMNetMessage& msg)
     const ULONG length = msg.GetLength();
     const UBYTE param = msg[2];
     const UWORD number = length >= 5 ? UWORD(ReadLE16(msg.GetData() + 3) & kSceneWordIndexMask) : 0;
+    // A store, a rename or a delete is followed by the current scene, as the
+    // status after a start tells it: before any recall the first stored
+    // scene, so that "Current" reads the same before and after a restart
+    // (and a renamed current scene by its new name).
     if (param == PARAM_SCENEMANAGER_RENAME)
     {
         Rename(msg, number);
+        SendCurrentScene();
         return;
     }
     if (length < kParamMessageLength)
         return;
     switch (param)
     {
-        case PARAM_SCENEMANAGER_STORE: SendStored(number, StoreNv(number)); break;
+        case PARAM_SCENEMANAGER_STORE:
+            SendStored(number, StoreNv(number));
+            SendCurrentScene();
+            break;
         case PARAM_SCENEMANAGER_RECALL:
         case PARAM_SCENEMANAGER_RECALL_SPECIFIC:
             if (cScene* scene = Scenes()->GetScene(number); scene && scene->IsValid())
@@ -69,6 +77,7 @@ void cSceneManagerResponder::EntrypointMessage(cCMNetMessage& msg)
             mMessage[3] = UBYTE(number);
             mMessage[4] = UBYTE(((number >> 8) & 0x0F) | (scene ? kClearedExisted : 0));
             SendLocalMessage(mMessage, nullptr);
+            SendCurrentScene();
             break;
         }
         case kParamResetMix: ResetMix(msg); break;
@@ -196,7 +205,7 @@ void cSceneManagerResponder::SendFilter(ULONG value)
 void cSceneManagerResponder::SendCurrentScene()
 {
     StartParamMessage(mMessage, DEST_SCENEMANAGER, PARAM_SCENEMANAGER_CURRENT_SCENE, kParamMessageLength, 0);
-    WriteLE16(mMessage.GetData() + 3, mCurrentScene);
+    WriteLE16(mMessage.GetData() + 3, CurrentScene());
     SendLocalMessage(mMessage, nullptr);
 }
 

@@ -14,7 +14,7 @@ cEditorSettings::cEditorSettings(QObject* parent)
     mOfflineBoxIdMenuModel->AddItem(QStringLiteral("DI-5"), 0, 1);
     mOfflineBoxIdMenuModel->AddItem(QStringLiteral("ZE-6"), 0, 2);
     mOfflineBoxIdMenuModel->AddItem(QStringLiteral("RO-7"), 0, 3);
-    mOfflineBoxIdMenuModel->AddItem(QStringLiteral("KX-Rack"), 0, 7);
+    mOfflineBoxIdMenuModel->AddItem(QStringLiteral("KX-R"), 0, 7);
     SelectStoredModel();
 
     cPersistentLocalSettings* settings = cPersistentLocalSettings::Instance();

@@ -19,7 +19,7 @@ class cEditorSettings : public QObject
     Q_PROPERTY(QString offlineUnitString READ offlineUnitString NOTIFY offlineUnitStringChanged)
 
 public:
-    // Fills the menu (DI-5 1, ZE-6 2, RO-7 3, KX-Rack 7) and selects the
+    // Fills the menu (DI-5 1, ZE-6 2, RO-7 3, KX-R 7) and selects the
     // stored model.
     explicit cEditorSettings(QObject* parent);
 

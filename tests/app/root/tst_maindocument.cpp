@@ -877,6 +877,16 @@ private slots:
         QTRY_VERIFY(mWorld->Shown("utilityTab_Diagnostics"));
         QVERIFY(mWorld->Press("utilityTab_Diagnostics"));
         QTRY_VERIFY(mWorld->Shown("diagnosticsPanel"));
+        // Before the console's first report: the address connected to, and
+        // every reading waiting for it (none the report never carries).
+        QCOMPARE(mWorld->Find("diagnosticsPanel/ip0")->property("text").toString(), QString("127.0.0.1"));
+        for (const char* cell : {"cpuTemp0", "cpuVolts2", "fan10", "mac10", "dna0", "dnaValid0"})
+            QCOMPARE(
+                mWorld->Find(QByteArray("diagnosticsPanel/").append(cell).constData())->property("text").toString(),
+                QString("Waiting…"));
+        QCOMPARE(mWorld->Find("diagnosticsPanel/fxTemp0")->property("text").toString(), QString("—"));
+        QCOMPARE(mWorld->Find("diagnosticsPanel/tft0")->property("text").toString(), QString("—"));
+        Shot(window, "root_diagnostics_waiting");
         QByteArray block(147, '\0');
         block[0] = block[1] = 39;
         block[2] = 12;

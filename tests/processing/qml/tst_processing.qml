@@ -218,6 +218,58 @@ Item {
             compare(fader.valueText, "+6.0")
         }
 
+        // "Flatten" asks first, as PEQ "Flat" does, the focus on No: nothing
+        // is sent until Yes; No (a tap, Return or Escape) keeps the bands, and
+        // a question asked for one channel goes when another is chosen; Yes
+        // sends 0 dB (0x8000) to each band that was not flat.
+        function test_geqFlattenAsksFirst_data() {
+            return [{ "tag": "tap No", "answer": "no" }, { "tag": "Return", "answer": "return" },
+                    { "tag": "Escape", "answer": "escape" }, { "tag": "another channel", "answer": "reselect" }]
+        }
+        function test_geqFlattenAsksFirst(data) {
+            select("aux", 1)
+            openTab(ProcessingType.GEQ)
+            const tab = findChild(processing, "geqTab")
+            const confirm = findChild(tab, "geqFlattenConfirm")
+            hub.deliver("12 12 0E 58 05 00 86")  // band 5 at +6 dB
+            hub.deliver("12 12 0E 58 0C 00 7D")  // band 12 at -3 dB
+            hub.tickA()
+            hub.clearFrames()
+            verify(!confirm.visible)
+            mouseClick(findChild(tab, "flattenButton"))
+            verify(confirm.visible)
+            compare(findChild(confirm, "question").text, "Set every band of the EQ flat?")
+            verify(findChild(confirm, "no").activeFocus)
+            hub.tickA()
+            compare(hub.frames(), [])
+            compare(findChild(tab, "geqBand_5").valueText, "+6.0")
+            if (data.answer === "no")
+                mouseClick(findChild(confirm, "no"))
+            else if (data.answer === "return")
+                keyClick(Qt.Key_Return)
+            else if (data.answer === "escape")
+                keyClick(Qt.Key_Escape)
+            else
+                select("aux", 2)
+            verify(!confirm.visible)
+            hub.tickA()
+            compare(hub.frames(), [])
+            select("aux", 1)
+            compare(findChild(tab, "geqBand_5").valueText, "+6.0")
+            compare(findChild(tab, "geqBand_12").valueText, "-3.0")
+            hub.tickA()
+            hub.clearFrames()
+
+            mouseClick(findChild(tab, "flattenButton"))
+            verify(confirm.visible)
+            mouseClick(findChild(confirm, "yes"))
+            verify(!confirm.visible)
+            hub.tickA()
+            compare(hub.frames().sort(), ["F7 12 12 0E 58 05 00 80", "F7 12 12 0E 58 0C 00 80"])
+            compare(findChild(tab, "geqBand_5").valueText, "0.0")
+            compare(findChild(tab, "geqBand_12").valueText, "0.0")
+        }
+
         function test_aTabIsBuiltWhenFirstSeenAndKept() {
             select("input", 1)
             openTab(ProcessingType.CHANNEL)

@@ -258,6 +258,33 @@ private slots:
         QCOMPARE(m()->currentScene(), QString("Scene 7"));
     }
 
+    // Offline, a store, a rename and a delete tell "Current" as the next
+    // start reads it (before any recall, the first stored scene), without a
+    // refresh asked for; "Next" stays where it was.
+    void offlineCurrentSceneReadsAsAfterARestart()
+    {
+        QCOMPARE(m()->currentScene(), QString("No Scene"));
+        f->storeOffline(2);
+        QCOMPARE(m()->currentScene(), QString("Scene 3"));
+        const int next = m()->nextActiveIndex();
+        f->storeOffline(5);
+        QCOMPARE(m()->currentScene(), QString("Scene 3"));
+        QCOMPARE(m()->nextActiveIndex(), next);
+        m()->renameScene("Intro", 2);
+        f->hub.TickA();
+        QCoreApplication::processEvents();
+        QCOMPARE(m()->currentScene(), QString("Intro"));
+        m()->deleteScene(2);
+        f->hub.TickA();
+        QCoreApplication::processEvents();
+        QCOMPARE(m()->currentScene(), QString("Scene 6"));
+        // As a restart reads it.
+        f->driver()->RequestRefresh();
+        f->hub.TickA();
+        QCoreApplication::processEvents();
+        QCOMPARE(m()->currentScene(), QString("Scene 6"));
+    }
+
     // As after a restart (the scenes read back, nothing chosen yet): "Next"
     // is the stored scene after the current one, not the current one.
     void offlineStatusNamesTheSceneAfterTheCurrentOne()

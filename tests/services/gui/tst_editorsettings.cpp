@@ -66,7 +66,7 @@ private slots:
         cEditorSettings editor(nullptr);
         QCOMPARE(editor.offlineBoxIdMenuModel()->modelName(), QStringLiteral("OfflineBoxIdMenuModel"));
         QCOMPARE(editor.offlineBoxIdMenuModel()->parent(), &editor);
-        QCOMPARE(MenuTexts(editor), (QStringList{"DI-5=1", "ZE-6=2", "RO-7=3", "KX-Rack=7"}));
+        QCOMPARE(MenuTexts(editor), (QStringList{"DI-5=1", "ZE-6=2", "RO-7=3", "KX-R=7"}));
         QCOMPARE(Selected(editor), QStringLiteral("RO-7"));
         QCOMPARE(editor.changeIsPendingOfflineBoxId(), false);
         QCOMPARE(editor.offlineUnitString(), QStringLiteral("RO-7"));
@@ -83,7 +83,7 @@ private slots:
                               << "ZE-6";
         QTest::newRow("RO-7") << 3 << "RO-7"
                               << "RO-7";
-        QTest::newRow("KX-R") << 7 << "KX-Rack"
+        QTest::newRow("KX-R") << 7 << "KX-R"
                               << "KX-R";
     }
     void unitStrings()
@@ -94,6 +94,8 @@ private slots:
         cEditorSettings editor(nullptr);
         QTEST(Selected(editor), "menu");
         QTEST(editor.offlineUnitString(), "unit");
+        // One name for a model: the list's and the title bar's.
+        QCOMPARE(Selected(editor), editor.offlineUnitString());
         QCOMPARE(editor.changeIsPendingOfflineBoxId(), false);
     }
 
@@ -131,7 +133,7 @@ private slots:
         QCOMPARE(editor.changeIsPendingOfflineBoxId(), false);
         QCOMPARE(editor.offlineUnitString(), QStringLiteral("KX-R"));
         QCOMPARE(unit.count(), 1);
-        QCOMPARE(Selected(editor), QStringLiteral("KX-Rack"));
+        QCOMPARE(Selected(editor), QStringLiteral("KX-R"));
         // Stored on disk, in the key the preferences use.
         delete cPersistentLocalSettings::Instance();
         QCOMPARE(Settings()->offlineBoxID(), 7);

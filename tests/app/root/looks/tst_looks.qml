@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import PersistentLocalSettingsSingleton 1.0
 
 // How the pages look to a new user, over the whole document offline: the
 // editor's tab row stands still from tab to tab and its block menu stays in
@@ -8,7 +9,9 @@ import QtTest
 // says which mix it sends to; a channel without a gate says so; an
 // unassigned insert is not shown in; the Compressor tab's Bus and Level Amp
 // start in range after any other model; the GEQ shows its 31 bands at a glance
-// and a tap there brings a band into view; a strip's paste says it happened.
+// and a tap there brings a band into view; a strip's paste says it happened,
+// and which block it was; the On of a strip names the mix as its button
+// does; a selection made elsewhere brings its strip into view.
 TestCase {
     id: test
     name: "Looks"
@@ -128,7 +131,7 @@ TestCase {
         var first = []
         for (var i = 0; i < types.count; ++i)
             first.push(place(waitShown("tab_" + types.get(i).buttonText)).x)
-        for (var t = 0; t < types.count; ++t) {
+        for (var t = types.count - 1; t >= 0; --t) {
             root.menu.selectedProcessingIndex = t
             layoutCheck.waitForLayout(item("processingEditor"))
             for (var k = 0; k < types.count; ++k) {
@@ -385,5 +388,107 @@ TestCase {
         win.width = 1280
         win.height = 800
         tryCompare(win.contentItem, "height", 800)
+    }
+
+    // A block copied in the editor and pasted through another strip's
+    // settings says which block it was, in the question and the notice.
+    function test_9_blockPastedThroughAStripNamesTheBlock() {
+        var input2 = root.channelManager.configuredInputChannels.get(1)
+        select(input1)
+        showEditor("PEQ")
+        tap(waitShown("blockCopyPaste"))
+        var block = item("blockCopyPasteMenu")
+        tryVerify(function () { return block.opened })
+        tap(under(block, "copyEntry"))
+        tryCompare(block, "notice", "Ip1 PEQ copied")
+        closeEditor()
+        var options = item("channelOptions")
+        var menu = under(options, "copyPasteResetMenu")
+        options.open(input2)
+        tap(waitShown("scope_channel"))
+        tryVerify(function () { return menu.opened })
+        tap(under(menu, "pasteEntry"))
+        compare(menu.question, "Paste the copy from Ip1 over Ip2's PEQ? Its present settings are lost.")
+        tap(under(menu, "yes"))
+        tryCompare(menu, "notice", "Ip2's PEQ pasted from Ip1")
+        tap(item("channelOptionsDone"))
+        tryVerify(function () { return !options.visible })
+        // A whole channel pasted onto a channel names the channel alone.
+        options.open(input1)
+        tap(waitShown("scope_channel"))
+        tryVerify(function () { return menu.opened })
+        tap(under(menu, "copyEntry"))
+        tryCompare(menu, "notice", "Ip1 copied")
+        tap(item("channelOptionsDone"))
+        tryVerify(function () { return !options.visible })
+        options.open(input2)
+        tap(waitShown("scope_channel"))
+        tryVerify(function () { return menu.opened })
+        tap(under(menu, "pasteEntry"))
+        tap(under(menu, "yes"))
+        tryCompare(menu, "notice", "Ip2 pasted from Ip1")
+        tap(item("channelOptionsDone"))
+        tryVerify(function () { return !options.visible })
+    }
+
+    // With "Mix buttons show names" on, a strip's On names the mix as the
+    // mix's button does: by its name; off, by its designator.
+    function test_9b_onNamesTheMixAsItsButton() {
+        closeEditor()
+        var aux1 = root.channelManager.configuredAuxChannels.get(0)
+        aux1.channelNameDriver.setChannelName("Mon")
+        tryCompare(aux1, "displayName", "Mon")
+        tap(waitShown("mixButton_Aux1"))
+        tryCompare(root.channelManager.selected, "mix", aux1)
+        var assign = under(waitShown("strip_Ip1"), "assign")
+        tryCompare(assign, "text", "On\nAux1")
+        PersistentLocalSettings.displayMixName.value = true
+        tryCompare(item("mixButton_Aux1"), "text", "Mon")
+        tryCompare(assign, "text", "On\nMon")
+        compare(layoutCheck.text(item("stripArea")), "")
+        PersistentLocalSettings.displayMixName.value = false
+        tryCompare(assign, "text", "On\nAux1")
+        aux1.channelNameDriver.setChannelName("")
+        tryCompare(aux1, "displayName", "Aux1")
+    }
+
+    // Following the console's channel selection, a selection made away from
+    // the strips (as the console's) brings the strip into view, its frame
+    // lit; one in view stays put.
+    function test_9c_selectionBringsItsStripIntoView() {
+        closeEditor()
+        PersistentLocalSettings.followSelectChannel.value = true
+        var page = item("processingPage")
+        var area = item("stripArea")
+        var inputs = root.channelManager.configuredInputChannels
+        var far = null
+        for (var i = inputs.count - 1; i >= 0 && far === null; --i)
+            if (inputs.get(i).stripIsVisible !== false)
+                far = inputs.get(i)
+        area.contentX = area.originX
+        verify(area.contentWidth > 2 * area.width, "the strips page")
+        var row = page.stripList.indexOf(far)
+        verify(row >= 0)
+        function inView(r) {
+            var place = area.itemAtIndex(r)
+            if (!place)
+                return false
+            var left = place.x - area.contentX
+            return left >= -0.5 && left + place.width <= area.width + 0.5
+        }
+        verify(!inView(row))
+        select(far)
+        tryVerify(function () { return inView(row) }, 2000, far.shortDesignator + " in view")
+        var frame = area.itemAtIndex(row).children[0].children[0].children[0]
+        compare(frame.border.width, 3)
+        // Whole strips at the edges.
+        var first = area.itemAtIndex(area.indexAt(area.contentX + 1, 1))
+        verify(Math.abs(first.x - area.contentX) < 0.5, first.x + " at " + area.contentX)
+        var at = area.contentX
+        select(inputs.get(row - 1))
+        compare(area.contentX, at)
+        select(input1)
+        tryVerify(function () { return inView(0) })
+        PersistentLocalSettings.followSelectChannel.value = false
     }
 }

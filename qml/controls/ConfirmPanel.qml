@@ -2,7 +2,6 @@
 // focus is on No, the safe choice: Return answers No, Escape too; only a tap
 // on Yes (or Tab to it) goes ahead.
 import QtQuick
-import controls
 
 Rectangle {
     id: panel
