@@ -678,17 +678,10 @@ private slots:
     {
         QQuickWindow* window = OfflineHome();
         QVERIFY(window);
-        cConnectionInterface* root = cConnectionInterface::Instance();
-        cChannelManager* channels = root->channelManager();
-        cMenuManager* menu = root->menu();
-        channels->selected()->setChannelWithStrip(channels->inputChannels()->items().at(0), false);
-        menu->setBarPosition(QStringLiteral("bottom"));
-        QTRY_VERIFY(mWorld->Shown("processingEditor"));
-        QVERIFY(mWorld->Press("tab_Compressor"));
-        QTRY_VERIFY(mWorld->Shown("compTab"));
-        QObject* holder = channels->selected()->channelDrivers()->property("compDriverHolder").value<QObject*>();
-        QVERIFY(holder);
-        QObject* type = holder->property("typeDriver").value<QObject*>();
+        cMenuManager* menu = cConnectionInterface::Instance()->menu();
+        QObject* type = nullptr;
+        OpenInputCompressorTab(type);
+        QVERIFY(type);
         QList<sView> views;
         for (int model = 0; model < 10; ++model)
             for (const char* bar : {"bottom", "middle"})
@@ -697,13 +690,7 @@ private slots:
                               {
                                   menu->setBarPosition(QString::fromLatin1(bar));
                                   type->setProperty("value", model);
-                                  return Comes("processingEditor") &&
-                                         QTest::qWaitFor(
-                                             [&]
-                                             {
-                                                 QQuickItem* tab = mWorld->Item("compTab");
-                                                 return tab && tab->property("model").toInt() == model;
-                                             });
+                                  return Comes("processingEditor") && CompTabShows(model);
                               }});
         LookAt(window, views);
     }
@@ -715,37 +702,21 @@ private slots:
     {
         QQuickWindow* window = OfflineHome();
         QVERIFY(window);
-        cConnectionInterface* root = cConnectionInterface::Instance();
-        cChannelManager* channels = root->channelManager();
-        cMenuManager* menu = root->menu();
-        channels->selected()->setChannelWithStrip(channels->inputChannels()->items().at(0), false);
-        menu->setBarPosition(QStringLiteral("bottom"));
-        QTRY_VERIFY(mWorld->Shown("processingEditor"));
-        QVERIFY(mWorld->Press("tab_Compressor"));
-        QTRY_VERIFY(mWorld->Shown("compTab"));
-        QObject* holder = channels->selected()->channelDrivers()->property("compDriverHolder").value<QObject*>();
-        QVERIFY(holder);
-        QObject* type = holder->property("typeDriver").value<QObject*>();
+        QObject* type = nullptr;
+        OpenInputCompressorTab(type);
+        QVERIFY(type);
         QList<sView> views;
         for (int to : {8, 9})
             for (int from = 0; from < 10; ++from)
                 if (from != to)
-                    views.append(
-                        {QStringLiteral("root_tab_input_comp%1_after%2").arg(to).arg(from), [this, type, from, to]
-                         {
-                             const auto model = [this](int m)
-                             {
-                                 return QTest::qWaitFor(
-                                     [&]
-                                     {
-                                         QQuickItem* tab = mWorld->Item("compTab");
-                                         return tab && tab->property("model").toInt() == m;
-                                     });
-                             };
-                             type->setProperty("value", from);
-                             return Comes("processingEditor") && model(from) &&
-                                    mWorld->Press(qPrintable(QStringLiteral("compModel_%1").arg(to))) && model(to);
-                         }});
+                    views.append({QStringLiteral("root_tab_input_comp%1_after%2").arg(to).arg(from),
+                                  [this, type, from, to]
+                                  {
+                                      type->setProperty("value", from);
+                                      return Comes("processingEditor") && CompTabShows(from) &&
+                                             mWorld->Press(qPrintable(QStringLiteral("compModel_%1").arg(to))) &&
+                                             CompTabShows(to);
+                                  }});
         LookAt(window, views);
     }
 
@@ -1192,6 +1163,32 @@ private:
     bool Goes(const char* name) const
     {
         return QTest::qWaitFor([&] { return !mWorld->Shown(name); });
+    }
+    // Input 1 selected, the bar at the bottom and its Compressor tab shown;
+    // type is the compressor's model driver (null when something failed).
+    void OpenInputCompressorTab(QObject*& type)
+    {
+        cConnectionInterface* root = cConnectionInterface::Instance();
+        cChannelManager* channels = root->channelManager();
+        channels->selected()->setChannelWithStrip(channels->inputChannels()->items().at(0), false);
+        root->menu()->setBarPosition(QStringLiteral("bottom"));
+        QTRY_VERIFY(mWorld->Shown("processingEditor"));
+        QVERIFY(mWorld->Press("tab_Compressor"));
+        QTRY_VERIFY(mWorld->Shown("compTab"));
+        QObject* holder = channels->selected()->channelDrivers()->property("compDriverHolder").value<QObject*>();
+        QVERIFY(holder);
+        type = holder->property("typeDriver").value<QObject*>();
+    }
+
+    // Waits until the Compressor tab shows the model.
+    bool CompTabShows(int model)
+    {
+        return QTest::qWaitFor(
+            [&]
+            {
+                QQuickItem* tab = mWorld->Item("compTab");
+                return tab && tab->property("model").toInt() == model;
+            });
     }
     // The editor beside the strips, over the whole page, and the meters
     // (`first`); else the other pages.
