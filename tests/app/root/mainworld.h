@@ -123,6 +123,7 @@ public:
     {
         if (!item || !item->isVisible() || !item->isEnabled())
             return false;
+        TurnIntoView(item);
         ScrollIntoView(item);
         // Only the item and what places it: meters elsewhere may ask for a
         // new layout every frame.  A layout still pending after the wait does
@@ -142,6 +143,32 @@ public:
     }
 
 private:
+    // As a user brings a control into view with the arrows of a view that
+    // pages by them (the editor's row of tabs): the arrow towards the item
+    // is tapped until the item lies whole in the view, or the arrow can go
+    // no further.
+    void TurnIntoView(QQuickItem* item) const
+    {
+        for (QQuickItem* view = item->parentItem(); view; view = view->parentItem())
+        {
+            if (!view->inherits("QQuickFlickable"))
+                continue;
+            auto* cue = view->property("scrollCue").value<QQuickItem*>();
+            if (!cue || !cue->property("direction").isValid() || !cue->parentItem())
+                continue;
+            QQuickItem* arrows[2] = {nullptr, nullptr};  // back, forward
+            for (QQuickItem* sibling : cue->parentItem()->childItems())
+                if (sibling->property("target").value<QObject*>() == view && sibling->property("direction").isValid())
+                    arrows[sibling->property("direction").toInt() > 0 ? 1 : 0] = sibling;
+            for (int taps = 0; taps < 32; ++taps)
+            {
+                const QRectF r = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
+                QQuickItem* arrow = r.left() < -0.5 ? arrows[0] : r.right() > view->width() + 0.5 ? arrows[1] : nullptr;
+                if (!arrow || !arrow->isVisible() || !arrow->isEnabled() || !Press(arrow))
+                    break;
+            }
+        }
+    }
     // As a user scrolls a control into view before tapping it: every
     // Flickable around the item moves its content just far enough.
     static void ScrollIntoView(QQuickItem* item)
