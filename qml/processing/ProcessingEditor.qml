@@ -224,7 +224,8 @@ Rectangle {
         }
         function show(f) {
             first = paged ? Math.max(0, Math.min(f, firstTo(names.length - 1))) : 0
-            tabs.positionViewAtIndex(first, ListView.Beginning)
+            // Every tab before the first is its name's width where the row pages.
+            tabs.contentX = first > 0 ? span(0, first - 1) + tabs.spacing : 0
         }
         // The arrows turn a page: forward the tab after the last shown comes
         // first, back the tabs before the first fill the row.
@@ -266,10 +267,13 @@ Rectangle {
             turn: tabRow.turn
         }
     }
-    ListView {
+    // Every tab is made (a channel has a handful), also those paged away:
+    // each keeps its place and can be brought into view.
+    Flickable {
         id: tabs
         objectName: "processingTabs"
         property Item scrollCue: tabsForward
+        readonly property real spacing: 6
         // The room beyond every name, shared out: a tab is its name's width
         // and its share of that, up to 140; the row never holds more than
         // its width unless it pages (and then every tab is its name's width).
@@ -282,33 +286,36 @@ Rectangle {
         // Where the row pages, it ends with the last whole tab.
         width: tabRow.paged ? Math.min(tabRow.room, tabRow.span(tabRow.first, tabRow.last)) : tabRow.room
         height: Theme.touch
-        orientation: ListView.Horizontal
-        spacing: 6
+        contentWidth: tabStrip.width
+        contentHeight: height
+        flickableDirection: Flickable.HorizontalFlick
         clip: true
         // Moved by the arrows only, a page of whole tabs at a time.
         interactive: !tabRow.paged
-        // Every tab is made (a channel has a handful), also those paged
-        // away: each keeps its place and can be scrolled to.
-        cacheBuffer: 4000
         boundsBehavior: Flickable.StopAtBounds
-        model: editor.types
         // The chosen tab stays in view where the row pages.
-        currentIndex: editor.currentIndex
-        highlightFollowsCurrentItem: false
-        onCurrentIndexChanged: tabRow.reveal()
-        delegate: TextButton {
-            required property QtObject qtObject
-            required property int index
-            // A row going as the list changes under it (another channel's
-            // tabs) may briefly have no object.
-            readonly property string name: qtObject ? qtObject.buttonText : ""
-            objectName: "tab_" + name
-            readonly property real nameWidth: tabRow.nameWidth(name)
-            width: Math.max(nameWidth, Math.min(140, nameWidth + tabs.extra))
-            height: tabs.height
-            text: name
-            highlighted: index === editor.currentIndex
-            onClicked: editor.menu.selectedProcessingIndex = index
+        readonly property int current: editor.currentIndex
+        onCurrentChanged: tabRow.reveal()
+        Row {
+            id: tabStrip
+            spacing: tabs.spacing
+            Repeater {
+                model: editor.types
+                delegate: TextButton {
+                    required property QtObject qtObject
+                    required property int index
+                    // A row going as the list changes under it (another
+                    // channel's tabs) may briefly have no object.
+                    readonly property string name: qtObject ? qtObject.buttonText : ""
+                    objectName: "tab_" + name
+                    readonly property real nameWidth: tabRow.nameWidth(name)
+                    width: Math.max(nameWidth, Math.min(140, nameWidth + tabs.extra))
+                    height: tabs.height
+                    text: name
+                    highlighted: index === editor.currentIndex
+                    onClicked: editor.menu.selectedProcessingIndex = index
+                }
+            }
         }
     }
 
