@@ -14,6 +14,9 @@ TextButton {
     // How far a tap pages; 0: most of the view's width.  A view of items of
     // one width pages by whole items, so that none is left cut.
     property real step: 0
+    // A view of items of differing widths turns its pages itself: a
+    // function of the direction, called in place of the step.
+    property var turn: null
     readonly property bool needed: target !== null && target.contentWidth > target.width + 1
 
     visible: needed
@@ -21,6 +24,10 @@ TextButton {
     text: direction < 0 ? "◀" : "▶"
     enabled: needed && (direction < 0 ? !target.atXBeginning : !target.atXEnd)
     onClicked: {
+        if (arrow.turn) {
+            arrow.turn(direction)
+            return
+        }
         const by = arrow.step > 0 ? arrow.step : Math.max(Theme.touch, 0.8 * target.width)
         const last = target.originX + target.contentWidth - target.width
         target.contentX = Math.max(target.originX, Math.min(last, target.contentX + direction * by))

@@ -145,7 +145,9 @@ Rectangle {
         height: Theme.touch
     }
     // The tabs share the row: 140 wide where they all fit, narrower down to
-    // their names where not; beyond that the arrows at the row's ends page.
+    // their names where not; beyond that the arrows at the row's ends page,
+    // by whole tabs: the row shows the tabs from `first` on that fit whole
+    // and ends at the last of them, so no tab is ever shown cut.
     FontMetrics {
         id: tabFont
         font.family: Theme.fontFamily
@@ -172,16 +174,78 @@ Rectangle {
             function onRowsMoved() { tabRow.revision++ }
             function onDataChanged() { tabRow.revision++ }
         }
-        // Every tab at its name's width.
-        readonly property real leastWidth: {
+        // Every tab at its name's width (as each is while the row pages).
+        readonly property var names: {
             revision;
             const n = editor.types ? editor.types.count : 0
-            let w = Math.max(0, n - 1) * tabs.spacing
+            let w = []
             for (let i = 0; i < n; ++i)
-                w += editor.types.get(i) ? nameWidth(editor.types.get(i).buttonText) : 0
+                w.push(editor.types.get(i) ? nameWidth(editor.types.get(i).buttonText) : 0)
+            return w
+        }
+        readonly property real leastWidth: {
+            let w = Math.max(0, names.length - 1) * tabs.spacing
+            for (let i = 0; i < names.length; ++i)
+                w += names[i]
             return w
         }
         readonly property bool paged: leastWidth > width
+        // The room for the tabs, beside the arrows where the row pages.
+        readonly property real room: width - (paged ? 2 * (Theme.touch + 6) : 0)
+
+        // The first tab shown, and the last that fits whole after it.
+        property int first: 0
+        function lastFrom(f) {
+            let l = f
+            let w = names.length > f ? names[f] : 0
+            while (l + 1 < names.length && w + tabs.spacing + names[l + 1] <= room) {
+                w += tabs.spacing + names[l + 1]
+                ++l
+            }
+            return l
+        }
+        // The first tab of the page that ends with tab `l`.
+        function firstTo(l) {
+            let f = l
+            let w = names.length > l ? names[l] : 0
+            while (f > 0 && w + tabs.spacing + names[f - 1] <= room) {
+                w += tabs.spacing + names[f - 1]
+                --f
+            }
+            return f
+        }
+        readonly property int last: paged ? lastFrom(first) : names.length - 1
+        // From tab f to tab l, whole.
+        function span(f, l) {
+            let w = 0
+            for (let i = f; i <= l && i < names.length; ++i)
+                w += names[i] + (i > f ? tabs.spacing : 0)
+            return w
+        }
+        function show(f) {
+            first = paged ? Math.max(0, Math.min(f, firstTo(names.length - 1))) : 0
+            // Every tab before the first is its name's width where the row pages.
+            tabs.contentX = first > 0 ? span(0, first - 1) + tabs.spacing : 0
+        }
+        // The arrows turn a page: forward the tab after the last shown comes
+        // first, back the tabs before the first fill the row.
+        function turn(direction) {
+            show(direction > 0 ? last + 1 : (first > 0 ? firstTo(first - 1) : 0))
+        }
+        // The chosen tab is brought into view where the row pages.
+        function reveal() {
+            const c = editor.currentIndex
+            if (!paged || c < 0 || c >= names.length)
+                show(first)
+            else if (c < first)
+                show(c)
+            else if (c > last)
+                show(firstTo(c))
+            else
+                show(first)
+        }
+        onRoomChanged: Qt.callLater(reveal)
+        onNamesChanged: Qt.callLater(reveal)
 
         ScrollArrow {
             id: tabsBack
@@ -190,6 +254,7 @@ Rectangle {
             visible: tabRow.paged
             target: tabs
             direction: -1
+            turn: tabRow.turn
         }
         ScrollArrow {
             id: tabsForward
@@ -199,49 +264,58 @@ Rectangle {
             visible: tabRow.paged
             target: tabs
             direction: 1
+            turn: tabRow.turn
         }
     }
-    ListView {
+    // Every tab is made (a channel has a handful), also those paged away:
+    // each keeps its place and can be brought into view.
+    Flickable {
         id: tabs
         objectName: "processingTabs"
         property Item scrollCue: tabsForward
+        readonly property real spacing: 6
         // The room beyond every name, shared out: a tab is its name's width
         // and its share of that, up to 140; the row never holds more than
-        // its width unless it pages.
+        // its width unless it pages (and then every tab is its name's width).
         readonly property real extra: {
             const n = editor.types ? editor.types.count : 0
-            return n > 0 ? Math.max(0, (width - tabRow.leastWidth) / n) : 0
+            return n > 0 && !tabRow.paged ? Math.max(0, (tabRow.room - tabRow.leastWidth) / n) : 0
         }
         x: tabRow.x + (tabRow.paged ? Theme.touch + 6 : 0)
         y: tabRow.y
-        width: tabRow.width - (tabRow.paged ? 2 * (Theme.touch + 6) : 0)
+        // Where the row pages, it ends with the last whole tab.
+        width: tabRow.paged ? Math.min(tabRow.room, tabRow.span(tabRow.first, tabRow.last)) : tabRow.room
         height: Theme.touch
-        orientation: ListView.Horizontal
-        spacing: 6
+        contentWidth: tabStrip.width
+        contentHeight: height
+        flickableDirection: Flickable.HorizontalFlick
         clip: true
-        // Every tab is made (a channel has a handful), also those paged
-        // away: each keeps its place and can be scrolled to.
-        cacheBuffer: 4000
+        // Moved by the arrows only, a page of whole tabs at a time.
+        interactive: !tabRow.paged
         boundsBehavior: Flickable.StopAtBounds
-        model: editor.types
         // The chosen tab stays in view where the row pages.
-        currentIndex: editor.currentIndex
-        highlightFollowsCurrentItem: false
-        onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
-        onWidthChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
-        delegate: TextButton {
-            required property QtObject qtObject
-            required property int index
-            // A row going as the list changes under it (another channel's
-            // tabs) may briefly have no object.
-            readonly property string name: qtObject ? qtObject.buttonText : ""
-            objectName: "tab_" + name
-            readonly property real nameWidth: tabRow.nameWidth(name)
-            width: Math.max(nameWidth, Math.min(140, nameWidth + tabs.extra))
-            height: tabs.height
-            text: name
-            highlighted: index === editor.currentIndex
-            onClicked: editor.menu.selectedProcessingIndex = index
+        readonly property int current: editor.currentIndex
+        onCurrentChanged: tabRow.reveal()
+        Row {
+            id: tabStrip
+            spacing: tabs.spacing
+            Repeater {
+                model: editor.types
+                delegate: TextButton {
+                    required property QtObject qtObject
+                    required property int index
+                    // A row going as the list changes under it (another
+                    // channel's tabs) may briefly have no object.
+                    readonly property string name: qtObject ? qtObject.buttonText : ""
+                    objectName: "tab_" + name
+                    readonly property real nameWidth: tabRow.nameWidth(name)
+                    width: Math.max(nameWidth, Math.min(140, nameWidth + tabs.extra))
+                    height: tabs.height
+                    text: name
+                    highlighted: index === editor.currentIndex
+                    onClicked: editor.menu.selectedProcessingIndex = index
+                }
+            }
         }
     }
 

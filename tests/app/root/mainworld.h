@@ -123,10 +123,20 @@ public:
     {
         if (!item || !item->isVisible() || !item->isEnabled())
             return false;
+        TurnIntoView(item);
         ScrollIntoView(item);
-        // Only the item and what places it: meters elsewhere may ask for a
-        // new layout every frame.  A layout still pending after the wait does
-        // not stop the tap, as it would not stop a finger.
+        WaitForLayout(item);
+        const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(mWindow, Qt::LeftButton, Qt::NoModifier, middle.toPoint());
+        return true;
+    }
+
+private:
+    // Only the item and what places it: meters elsewhere may ask for a new
+    // layout every frame.  A layout still pending after the wait does not
+    // stop the tap, as it would not stop a finger.
+    static void WaitForLayout(QQuickItem* item)
+    {
         (void)QTest::qWaitFor(
             [item]
             {
@@ -136,12 +146,37 @@ public:
                 return true;
             },
             2000);
-        const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(mWindow, Qt::LeftButton, Qt::NoModifier, middle.toPoint());
-        return true;
     }
-
-private:
+    // As a user brings a control into view with the arrows of a view that
+    // pages by them (the editor's row of tabs): the arrow towards the item
+    // is tapped until the item lies whole in the view, or the arrow can go
+    // no further.
+    void TurnIntoView(QQuickItem* item) const
+    {
+        for (QQuickItem* view = item->parentItem(); view; view = view->parentItem())
+        {
+            if (!view->inherits("QQuickFlickable"))
+                continue;
+            auto* cue = view->property("scrollCue").value<QQuickItem*>();
+            if (!cue || !cue->property("direction").isValid() || !cue->parentItem())
+                continue;
+            QQuickItem* arrows[2] = {nullptr, nullptr};  // back, forward
+            for (QQuickItem* sibling : cue->parentItem()->childItems())
+                if (sibling->property("target").value<QObject*>() == view && sibling->property("direction").isValid())
+                    arrows[sibling->property("direction").toInt() > 0 ? 1 : 0] = sibling;
+            for (int taps = 0; taps < 32; ++taps)
+            {
+                // The row as drawn: what the last change queued is done and
+                // its tabs are placed.
+                QCoreApplication::processEvents();
+                WaitForLayout(item);
+                const QRectF r = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
+                QQuickItem* arrow = r.left() < -0.5 ? arrows[0] : r.right() > view->width() + 0.5 ? arrows[1] : nullptr;
+                if (!arrow || !arrow->isVisible() || !arrow->isEnabled() || !Press(arrow))
+                    break;
+            }
+        }
+    }
     // As a user scrolls a control into view before tapping it: every
     // Flickable around the item moves its content just far enough.
     static void ScrollIntoView(QQuickItem* item)

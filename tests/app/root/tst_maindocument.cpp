@@ -651,6 +651,32 @@ private slots:
                                                    .arg(area->height())));
                             }
                         }
+                        // No tab of the row is shown cut: each lies whole
+                        // in the row or wholly beyond its ends.
+                        {
+                            QQuickItem* row = mWorld->Item("processingTabs");
+                            QVERIFY(row);
+                            const auto cut = [this, menu, row]
+                            {
+                                const QRectF shown = layoutcheck::SceneRect(row).adjusted(-0.5, -0.5, 0.5, 0.5);
+                                for (int k = 0; k < menu->processingTypeList()->count(); ++k)
+                                {
+                                    const QString name = menu->processingTypeList()->items().at(k)->buttonText();
+                                    QQuickItem* other = mWorld->Item(qPrintable("tab_" + name));
+                                    if (!other || !other->isVisible())
+                                        continue;
+                                    const QRectF r = layoutcheck::SceneRect(other);
+                                    const QRectF in = shown.intersected(r);
+                                    if (in.width() > 1 && !shown.contains(r))
+                                        return QStringLiteral("%1 shows %2 of %3 px")
+                                            .arg(name)
+                                            .arg(in.width())
+                                            .arg(r.width());
+                                }
+                                return QString();
+                            };
+                            QTRY_COMPARE(cut(), QString());
+                        }
                         if (size != QSize(1024, 768))
                             return;
                         QQuickItem* button = mWorld->Item(qPrintable("tab_" + tab));
