@@ -22,6 +22,33 @@ namespace
 
 QString Root() { return Scenario::Root(); }
 
+// One failing call of a table row: the call, the paths it fails on, the
+// errno's name and the system's words for it.
+struct sFailure
+{
+    QByteArray call;
+    QByteArray path;
+    QByteArray error;
+    QString reason;
+};
+
+void AddFailureColumns()
+{
+    QTest::addColumn<QByteArray>("call");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("error");
+    QTest::addColumn<QString>("reason");
+}
+
+sFailure FetchFailure()
+{
+    QFETCH(QByteArray, call);
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, error);
+    QFETCH(QString, reason);
+    return {call, path, error, reason};
+}
+
 // Every signal of the manager, in order, as "name(path,clearOnly)".
 struct sSignals
 {
@@ -91,6 +118,9 @@ class tst_workingfolder : public QObject
     Q_OBJECT
 
 private slots:
+    // Every function runs with the failing-call library preloaded.
+    void initTestCase() { QVERIFY2(sFailingCalls::Made() >= 0, "the failcall library is not preloaded"); }
+
     void emptyWorkingFolder()
     {
         NORVIK_SCENARIO();
@@ -415,10 +445,7 @@ private slots:
     // stays, the user is told why, and the working folder is what it was.
     void createLayoutFailures_data()
     {
-        QTest::addColumn<QByteArray>("call");
-        QTest::addColumn<QByteArray>("path");  // under the folder chosen
-        QTest::addColumn<QByteArray>("error");
-        QTest::addColumn<QString>("reason");
+        AddFailureColumns();  // the path under the folder chosen
         QTest::newRow("first folder, full disk")
             << QByteArray("mkdir") << QByteArray("/LIBRARY") << QByteArray("ENOSPC") << "No space left on device";
         QTest::newRow("second folder, read-only")
@@ -431,11 +458,7 @@ private slots:
     void createLayoutFailures()
     {
         NORVIK_SCENARIO();
-        QFETCH(QByteArray, call);
-        QFETCH(QByteArray, path);
-        QFETCH(QByteArray, error);
-        QFETCH(QString, reason);
-        QVERIFY2(sFailingCalls::Made() >= 0, "the failcall library is not preloaded");
+        const sFailure failure = FetchFailure();
         sApplicationFixture app;
         const QString earlier = Root() + "/Earlier";
         QVERIFY(cFileIO::CreateWorkingFolder(earlier));
@@ -447,14 +470,14 @@ private slots:
         const long before = sFailingCalls::Made();
         bool made = true;
         {
-            const sFailingCalls failing(call, QFile::encodeName(chosen) + path, error);
+            const sFailingCalls failing(failure.call, QFile::encodeName(chosen) + failure.path, failure.error);
             made = manager.createValidWorkingDirectory(QUrl::fromLocalFile(chosen));
         }
         QVERIFY(sFailingCalls::Made() > before);
         QVERIFY(!made);
         QCOMPARE(Entries(chosen), QStringList());
         QCOMPARE(app.Errors(), QStringList{"Folder Error|The SHOWS, SCENES and LIBRARY folders could not be made in " +
-                                           chosen + ": " + reason + ". The working folder was not changed."});
+                                           chosen + ": " + failure.reason + ". The working folder was not changed."});
         QCOMPARE(manager.workingDirString(), earlier);
         QVERIFY(manager.workingDirIsValid());
         QVERIFY(!manager.isValidWorkingDirectory(QUrl::fromLocalFile(chosen)));
@@ -467,10 +490,7 @@ private slots:
     // at the next start.
     void removeOriginalsFailures_data()
     {
-        QTest::addColumn<QByteArray>("call");
-        QTest::addColumn<QByteArray>("path");  // a wildcard over the paths of the call
-        QTest::addColumn<QByteArray>("error");
-        QTest::addColumn<QString>("reason");
+        AddFailureColumns();                // the path a wildcard over the paths of the call
         QTest::addColumn<bool>("inPlace");  // SHOW0000 stays whole where it was
         QTest::newRow("unlink, full disk") << QByteArray("unlink") << QByteArray("*SCENE000.DAT")
                                            << QByteArray("ENOSPC") << "No space left on device" << false;
@@ -484,12 +504,8 @@ private slots:
     void removeOriginalsFailures()
     {
         NORVIK_SCENARIO();
-        QFETCH(QByteArray, call);
-        QFETCH(QByteArray, path);
-        QFETCH(QByteArray, error);
-        QFETCH(QString, reason);
+        const sFailure failure = FetchFailure();
         QFETCH(bool, inPlace);
-        QVERIFY2(sFailingCalls::Made() >= 0, "the failcall library is not preloaded");
         sApplicationFixture app;
         const QString source = Root() + "/Old";
         for (const char* file : {"SHOW.DAT", "NVDATA.DAT", "SCENE000.DAT", "SCENE001.DAT"})
@@ -500,12 +516,12 @@ private slots:
         QCOMPARE(manager.copyShowsToShowsDirectory(QUrl::fromLocalFile(source)), 1);
         const long before = sFailingCalls::Made();
         {
-            const sFailingCalls failing(call, path, error);
+            const sFailingCalls failing(failure.call, failure.path, failure.error);
             manager.removeOriginalShows(QUrl::fromLocalFile(source));
         }
         QVERIFY(sFailingCalls::Made() > before);
         QCOMPARE(app.Errors(), QStringList{"Remove Error|The original show folders were not all removed: SHOW0000: " +
-                                           reason + ". Their copies in SHOWS are whole."});
+                                           failure.reason + ". Their copies in SHOWS are whole."});
         QStringList left = Entries(source);
         if (inPlace)
         {
@@ -547,7 +563,6 @@ private slots:
             manager.removeOriginalShows(QUrl::fromLocalFile(source));
             return;
         }
-        QVERIFY2(sFailingCalls::Made() >= 0, "the failcall library is not preloaded");
         const QStringList files{"NVDATA.DAT", "SCENE000.DAT", "SCENE001.DAT", "SHOW.DAT"};
         for (const QString& file : files)
             Write(source + "/SHOW0000/" + file, file.toLatin1());
