@@ -281,9 +281,12 @@ void cZipHelper::ZipDirectory(const QString& source, const QString& zipPath, con
     // every failure below removes it at once; only a kill leaves it then.
     cStagingRecord record(staging);
     if (!record.Write())
+    {
         LOG_ERROR("%s The staging file %s cannot be recorded in %s: %s", "ZipDirectory",
                   QFile::encodeName(staging).constData(), QFile::encodeName(RecordFolder()).constData(),
                   cFileIO::LastFailure().toUtf8().constData());
+        cFileIO::ClearLastFailure();
+    }
     // Every failure from here removes what was staged, and its record
     // once it is gone.
     const auto fail = [&](const QString& text, const QString& reason)
