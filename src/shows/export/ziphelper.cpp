@@ -77,12 +77,31 @@ QString FreeStagingName(const QString& zipPath, QString& failure)
     return QString();
 }
 
+// The identity of the folder an export stages in: its device and inode.  A
+// drive's mount point left behind as an empty folder when the drive is
+// unplugged is another folder by these, though listed as empty.
+struct sFolderId
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool known = false;
+};
+
+sFolderId FolderIdOf(const QString& folder)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return {};
+    return {info.st_dev, info.st_ino, true};
+}
+
 // Removes the staging file and the zip writer's temporaries of it; true
 // only when none is known to be left: its folder is there and listed, and
 // no such file stays in it.  A folder that is absent (a drive pulled) or
 // cannot be read answers false, so that the record waits for it to come
-// back.
-bool RemoveStagingFiles(const QString& staging)
+// back; so does a folder that holds none of them but is not the one the
+// export staged in (`expected`, when known: an empty mount point).
+bool RemoveStagingFiles(const QString& staging, const sFolderId& expected = {})
 {
     const QFileInfo info(staging);
     const QRegularExpression temporary(QStringLiteral("^") + QRegularExpression::escape(info.fileName()) +
@@ -99,6 +118,7 @@ bool RemoveStagingFiles(const QString& staging)
         return false;
     }
     bool gone = true;
+    bool seen = false;
     for (;;)
     {
         errno = 0;
@@ -127,10 +147,20 @@ bool RemoveStagingFiles(const QString& staging)
         }
         if (!S_ISREG(found.st_mode))
             continue;
+        seen = true;
         if (::unlink(path.constData()) != 0 && errno != ENOENT)
         {
             LOG_ERROR("%s Cannot remove %s: %s", "ZipDirectory", path.constData(), std::strerror(errno));
             gone = false;
+        }
+    }
+    if (gone && !seen && expected.known)
+    {
+        struct stat here = {};
+        if (::fstat(::dirfd(dir.get()), &here) != 0 || here.st_dev != expected.device || here.st_ino != expected.inode)
+        {
+            LOG_INFO("%s is not the folder the export staged in (a drive away?): its record waits", folder.constData());
+            return false;
         }
     }
     return gone;
@@ -164,7 +194,11 @@ bool MakeFolders(const QString& path)
 class cStagingRecord
 {
 public:
-    cStagingRecord(const QString& staging) : mStaging(staging) {}
+    cStagingRecord(const QString& staging) : mStaging(staging), mFolder(FolderIdOf(QFileInfo(staging).absolutePath()))
+    {
+    }
+    // The folder staged in, as it was when the export began.
+    const sFolderId& Folder() const { return mFolder; }
     // false: the record could not be written (LastFailure names the
     // failing call's reason).
     bool Write()
@@ -181,7 +215,12 @@ public:
             return false;
         }
         mRecord = RecordFolder() + QStringLiteral("/export-") + RandomLetters(12);
+        // The staging file's path, then after a NUL its folder's device and
+        // inode (a record of an earlier version has the path alone).
         QByteArray bytes = QFile::encodeName(mStaging);
+        if (mFolder.known)
+            bytes += '\0' + QByteArray::number(qulonglong(mFolder.device)) + ' ' +
+                     QByteArray::number(qulonglong(mFolder.inode));
         if (cFileIO::SaveToFile(bytes, mRecord) != 0)
         {
             mRecord.clear();
@@ -201,6 +240,7 @@ public:
 
 private:
     QString mStaging;
+    sFolderId mFolder;
     QString mRecord;
 };
 
@@ -291,7 +331,7 @@ void cZipHelper::ZipDirectory(const QString& source, const QString& zipPath, con
     // once it is gone.
     const auto fail = [&](const QString& text, const QString& reason)
     {
-        record.Finish(RemoveStagingFiles(staging));
+        record.Finish(RemoveStagingFiles(staging, record.Folder()));
         LOG_ERROR("%s %s%s", "ZipDirectory", text.toUtf8().constData(), reason.toUtf8().constData());
         Fail(text + reason);
     };
@@ -318,7 +358,7 @@ void cZipHelper::ZipDirectory(const QString& source, const QString& zipPath, con
     {
         // Nothing is written: the archive is dropped whole.
         zip_discard(archive);
-        record.Finish(RemoveStagingFiles(staging));
+        record.Finish(RemoveStagingFiles(staging, record.Folder()));
         throw;
     }
     if (progress)
@@ -361,11 +401,29 @@ int cZipHelper::RemoveStagingLeftovers()
         QByteArray bytes;
         if (cFileIO::LoadFromFile(bytes, record, 4096) != 0)
             continue;
+        // The path, and after a NUL the folder's device and inode.
+        sFolderId folder;
+        const qsizetype nul = bytes.indexOf('\0');
+        bool valid = true;
+        if (nul >= 0)
+        {
+            const QList<QByteArray> id = bytes.mid(nul + 1).split(' ');
+            bool device = false;
+            bool inode = false;
+            if (id.size() == 2)
+            {
+                folder.device = dev_t(id.at(0).toULongLong(&device));
+                folder.inode = ino_t(id.at(1).toULongLong(&inode));
+            }
+            folder.known = device && inode;
+            valid = folder.known;
+            bytes.truncate(nul);
+        }
         const QString staging = QFile::decodeName(bytes);
         const QFileInfo info(staging);
         // Only a staging name of an export, never anything else the record
         // might name.
-        if (!info.isAbsolute() || bytes.contains('\0') || !info.fileName().contains(QStringLiteral(".zip-")) ||
+        if (!valid || !info.isAbsolute() || bytes.isEmpty() || !info.fileName().contains(QStringLiteral(".zip-")) ||
             !StagingPattern().match(info.fileName()).hasMatch())
         {
             LOG_ERROR("%s Not a staging file, record dropped: %s", "RemoveStagingLeftovers", qPrintable(record));
@@ -374,7 +432,7 @@ int cZipHelper::RemoveStagingLeftovers()
         }
         // A folder that is not there (a drive not plugged in) keeps the
         // record for a later start.
-        if (RemoveStagingFiles(staging))
+        if (RemoveStagingFiles(staging, folder))
         {
             LOG_INFO("Removed %s, left by an interrupted export", qPrintable(staging));
             ::unlink(QFile::encodeName(record).constData());

@@ -196,6 +196,7 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("exported");
         QTest::addColumn<QString>("away");  // when the folder chosen is away: "", "at the start", "while writing"
+                                            // ("..., an empty folder in its place": a mount point left)
         QTest::newRow("the writer's rename") << QByteArray("rename") << "<chosen>/.Gig.zip-*" << QByteArray("EROFS")
                                              << "Read-only file system" << false << "";
         QTest::newRow("the writer's rename, no unlink")
@@ -216,6 +217,9 @@ private slots:
         QTest::newRow("the archive's sync, no unlink, the drive away at the start")
             << QByteArray("fsync,fdatasync,unlink") << "<chosen>/*" << QByteArray("EIO") << "Input/output error"
             << false << "at the start";
+        QTest::newRow("the archive's sync, no unlink, the drive away, its mount point left empty")
+            << QByteArray("fsync,fdatasync,unlink") << "<chosen>/*" << QByteArray("EIO") << "Input/output error"
+            << false << "at the start, an empty folder in its place";
         QTest::newRow("the drive pulled while writing")
             << QByteArray() << QString() << QByteArray() << "No such file or directory" << false << "while writing";
     }
@@ -278,8 +282,12 @@ private slots:
             QVERIFY2(failure.endsWith(": " + reason), qPrintable(failure));
             QVERIFY(!QFileInfo::exists(chosen.filePath("Gig.zip")));
         }
-        if (away == "at the start")
+        if (away.startsWith("at the start"))
             moved = QDir().rename(chosen.path(), aside);
+        // An unplugged drive's mount point stays as an empty folder.
+        const bool emptyInPlace = away.endsWith("an empty folder in its place");
+        if (emptyInPlace)
+            QVERIFY(QDir().mkdir(chosen.path()));
         if (!away.isEmpty())
         {
             // A start while the folder is away keeps the record, and the
@@ -287,6 +295,8 @@ private slots:
             QVERIFY(moved);
             QCOMPARE(cZipHelper::RemoveStagingLeftovers(), 0);
             QCOMPARE(ShowFixture::Entries(records).size(), 1);
+            if (emptyInPlace)
+                QVERIFY(QDir().rmdir(chosen.path()));
             QVERIFY(QDir().rename(aside, chosen.path()));
             QCOMPARE(ShowFixture::Entries(chosen.path()).size(), 2);
             QCOMPARE(cZipHelper::RemoveStagingLeftovers(), 1);
