@@ -26,10 +26,14 @@ QString ResolveLinks(const QString& path)
     return resolved;
 }
 
+// ".NAME-save-XXXXXX" beside the target: hidden, and carrying the kind of
+// work that made it, so that the clean-up at start (cFileIO::
+// RemoveSaveLeftovers) knows it for ours and no user's file matches it.
 QString TemporaryName(const QString& target)
 {
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    QString name = target + QLatin1Char('.');
+    const qsizetype slash = target.lastIndexOf(QLatin1Char('/'));
+    QString name = target.left(slash + 1) + QLatin1Char('.') + target.mid(slash + 1) + QStringLiteral("-save-");
     for (int i = 0; i < 6; ++i)
         name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(52)]);
     return name;

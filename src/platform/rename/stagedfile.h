@@ -1,6 +1,7 @@
 // One file replaced whole or not at all, durably: the new content is written
-// into a temporary file beside the target ("NAME.XXXXXX", six letters, the
-// form cFileIO::RemoveSaveLeftovers knows), synced, renamed over the target,
+// into a hidden temporary file beside the target (".NAME-save-XXXXXX", six
+// letters A-Z, a-z: the form cFileIO::RemoveSaveLeftovers knows, and no
+// other), synced, renamed over the target,
 // and the folder holding both names is synced.  Every call is checked: a
 // failed write, sync, close or rename removes the temporary and leaves the
 // old file as it was; a failed sync of the folder after the rename is a

@@ -689,18 +689,47 @@ bool cFileIO::ReplaceDirectory(const QString& staged, const QString& target, QSt
     return true;
 }
 
+bool cFileIO::IsStagingName(const QString& name, const QString& target, const QString& kind)
+{
+    // "." + target + "-" + kind + "-" + six of A-Z, a-z, 0-9.
+    const qsizetype head = 1 + target.size() + 1 + kind.size() + 1;
+    if (target.isEmpty() || kind.isEmpty() || name.size() != head + 6 || name.at(0) != QLatin1Char('.') ||
+        QStringView(name).mid(1, target.size()) != target || name.at(1 + target.size()) != QLatin1Char('-') ||
+        QStringView(name).mid(2 + target.size(), kind.size()) != kind || name.at(head - 1) != QLatin1Char('-'))
+        return false;
+    for (qsizetype i = head; i < name.size(); ++i)
+    {
+        const char16_t c = name.at(i).unicode();
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')))
+            return false;
+    }
+    return true;
+}
+
 void cFileIO::RecoverDirectory(const QString& target)
 {
     const QFileInfo info(target);
     const QDir parent(info.absolutePath());
-    const QString hidden = QStringLiteral(".") + info.fileName() + '-';
-    const QStringList leftovers =
-        parent.entryList({hidden + QStringLiteral("*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& name : leftovers)
+    const QString name = info.fileName();
+    if (name.isEmpty())
+        return;
+    // The kinds of hidden folder a save, copy, import or delete of a folder
+    // makes beside it; nothing else of the target's name is ours.
+    static const QStringList kKinds = {QStringLiteral("old"), QStringLiteral("save"), QStringLiteral("copy"),
+                                       QStringLiteral("delete"), QStringLiteral("import")};
+    const QStringList hidden = parent.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& entry : hidden)
     {
-        const QString path = parent.filePath(name);
+        QString kind;
+        for (const QString& known : kKinds)
+            if (IsStagingName(entry, name, known))
+                kind = known;
+        if (kind.isEmpty())
+            continue;
+        const QString path = parent.filePath(entry);
+        const bool link = QFileInfo(path).isSymLink();
         // A target moved aside whose replacement never arrived comes back.
-        if (name.startsWith(hidden + QStringLiteral("old-")) && !QFileInfo::exists(target) &&
+        if (kind == QLatin1String("old") && !link && !QFileInfo::exists(target) && !QFileInfo(target).isSymLink() &&
             QDir().rename(path, target))
         {
             LOG_INFO("Restored %s from an interrupted replacement", qPrintable(target));
@@ -708,7 +737,7 @@ void cFileIO::RecoverDirectory(const QString& target)
         }
         // A link of a leftover's name (a folder someone else prepared) goes as
         // a link: what it points to is outside and never removed.
-        if (QFileInfo(path).isSymLink())
+        if (link)
         {
             LOG_ERROR("Removing the link %s, never what it points to", qPrintable(path));
             QFile::remove(path);
@@ -849,42 +878,31 @@ void cFileIO::revealInFileBrowser(QString path) { revealInFileBrowser(path, fals
 
 bool cFileIO::IsSaveFileTemporary(const QString& name, const QString& target)
 {
-    // A staged save (cStagedFile) names its temporary file after the target
-    // with ".XXXXXX" appended, each X replaced by a letter (A-Z, a-z).
-    if (name.size() != target.size() + 7 || !name.startsWith(target) || name.at(target.size()) != QLatin1Char('.'))
-        return false;
-    for (qsizetype i = target.size() + 1; i < name.size(); ++i)
-    {
-        const char16_t c = name.at(i).unicode();
-        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
-            return false;
-    }
-    return true;
+    return IsStagingName(name, target, QStringLiteral("save"));
 }
 
-int cFileIO::RemoveSaveLeftovers(const QString& folder, const QStringList& targets, const QStringList& staging)
+int cFileIO::RemoveSaveLeftovers(const QString& folder, const QStringList& targets)
 {
     if (folder.isEmpty())
         return 0;
+    // ".NAME-save-XXXXXX": the target's name lies between the dot and the
+    // kind; it must match one of the targets whole.
+    static const QString kTail = QStringLiteral("-save-XXXXXX");
     QList<QRegularExpression> patterns;
     for (const QString& target : targets)
-        patterns << QRegularExpression(
-            QRegularExpression::wildcardToRegularExpression(target + QStringLiteral(".??????")));
-    QList<QRegularExpression> stagingPatterns;
-    for (const QString& pattern : staging)
-        stagingPatterns << QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern));
+        patterns << QRegularExpression(QRegularExpression::wildcardToRegularExpression(target));
     const QDir dir(folder);
     int removed = 0;
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names)
     {
+        if (name.size() <= 1 + kTail.size() || !name.startsWith(QLatin1Char('.')))
+            continue;
+        const QString target = name.mid(1, name.size() - 1 - kTail.size());
         bool leftover = false;
-        for (const QRegularExpression& pattern : stagingPatterns)
-            leftover = leftover || pattern.match(name).hasMatch();
         for (const QRegularExpression& pattern : patterns)
-            leftover =
-                leftover || (pattern.match(name).hasMatch() && IsSaveFileTemporary(name, name.left(name.size() - 7)));
-        if (!leftover)
+            leftover = leftover || pattern.match(target).hasMatch();
+        if (!leftover || !IsSaveFileTemporary(name, target))
             continue;
         const QString path = dir.filePath(name);
         const QByteArray encoded = QFile::encodeName(path);

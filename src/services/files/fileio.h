@@ -136,21 +136,40 @@ public:
     // remove; "" when there was none).  false leaves target as it was
     // (staged may remain for the caller to remove).
     static bool ReplaceDirectory(const QString& staged, const QString& target, QString* retired = nullptr);
+    // Every temporary the application makes beside a target carries the
+    // kind of work that made it in a hidden name:
+    //   ".NAME-KIND-XXXXXX"
+    // NAME the target's own name, KIND one word, XXXXXX exactly six
+    // characters of A-Z, a-z and 0-9 (made of letters).  The kinds:
+    //   "save"    a staged save: a file's temporary (cStagedFile) or a
+    //             folder's staging (cStagedFolder)
+    //   "old"     a folder moved aside while its replacement comes in
+    //   "copy"    a folder copied into a new place (CopyDirectory)
+    //   "delete"  a folder being removed (RemoveFolder)
+    //   "import"  the earlier settings' folder brought in
+    //   "export"  an export's staging archive (also recorded, cZipHelper)
+    // The clean-ups at start remove only names of exactly this form, each
+    // only where its kind is made; a user's ".notes-old" or "SHOW.DAT.backup"
+    // never matches.  Leftovers of the earlier form ("NAME.XXXXXX",
+    // ".NAME-xxx") are left where they are.
+    static bool IsStagingName(const QString& name, const QString& target, const QString& kind);
     // At start: undoes what an interrupted ReplaceDirectory or CopyDirectory
-    // left beside target.  A target moved aside comes back; hidden staging
-    // and retired folders go.
+    // left beside target.  A target moved aside ("old") comes back; hidden
+    // folders of the known kinds ("save", "old", "copy", "delete",
+    // "import") go, a link of such a name as a link.  Nothing else is
+    // touched.
     static void RecoverDirectory(const QString& target);
     // The hidden folder name beside target that a staging of the given kind
     // starts with (".CurrentShow-import-" for "CurrentShow" and "import").
     static QString StagingPrefix(const QString& target, const QString& kind);
     // Removes what a kill left in `folder` beside the files the application
-    // writes there: a staged save's temporaries ("NAME.xxxxxx", six letters, for a
-    // NAME matching one of `targets`, wildcards) and staging files matching
-    // one of `staging` (wildcards, ".*.zip-*").  Only regular files of exactly
-    // those forms go, never a link or anything else; each removal is logged.
-    // Answers how many went.
-    static int RemoveSaveLeftovers(const QString& folder, const QStringList& targets, const QStringList& staging = {});
-    // Whether `name` is the temporary a staged save writes beside `target`.
+    // writes there: a staged save's temporaries (".NAME-save-XXXXXX" for a
+    // NAME matching one of `targets`, wildcards).  Only regular files of
+    // exactly that form go, never a link, a folder or anything else; each
+    // removal is logged.  Answers how many went.
+    static int RemoveSaveLeftovers(const QString& folder, const QStringList& targets);
+    // Whether `name` is the temporary a staged save writes beside `target`
+    // (".TARGET-save-XXXXXX").
     static bool IsSaveFileTemporary(const QString& name, const QString& target);
     static QString GetCurrentShowDirectory();
     static QString GetAppLocalDataPath();

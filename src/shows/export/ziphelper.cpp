@@ -45,11 +45,13 @@ QString RandomLetters(int count)
     return text;
 }
 
-// ".NAME.zip-XXXXXX", and what the zip writer makes of it while writing
-// (".NAME.zip-XXXXXX.xxxxxx", its own temporary it renames into place).
+// ".NAME.zip-export-XXXXXX" (cFileIO::IsStagingName), and what the zip
+// writer makes of it while writing (".NAME.zip-export-XXXXXX.xxxxxx", its own
+// temporary it renames into place).  A record may still name a staging file
+// of the earlier form (".NAME.zip-XXXXXX"): it was recorded, so it is ours.
 const QRegularExpression& StagingPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\..+-[A-Za-z]{6}$"));
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.zip-(export-)?[A-Za-z0-9]{6}$"));
     return pattern;
 }
 
@@ -61,8 +63,7 @@ QString FreeStagingName(const QString& zipPath, QString& failure)
     const QFileInfo info(zipPath);
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        const QString name =
-            info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral("-") + RandomLetters(6);
+        const QString name = cFileIO::StagingPrefix(zipPath, QStringLiteral("export")) + RandomLetters(6);
         struct stat existing = {};
         if (::lstat(QFile::encodeName(name).constData(), &existing) != 0)
         {
@@ -76,30 +77,116 @@ QString FreeStagingName(const QString& zipPath, QString& failure)
     return QString();
 }
 
+// The identity of the folder an export stages in: its device and inode.  A
+// drive's mount point left behind as an empty folder when the drive is
+// unplugged is another folder by these, though listed as empty.
+struct sFolderId
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool known = false;
+};
+
+sFolderId FolderIdOf(const QString& folder)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return {};
+    return {info.st_dev, info.st_ino, true};
+}
+
 // Removes the staging file and the zip writer's temporaries of it; true
-// when none is left.
-bool RemoveStagingFiles(const QString& staging)
+// only when none is known to be left: its folder is there and listed, and
+// no such file stays in it.  A folder that is absent (a drive pulled) or
+// cannot be read answers false, so that the record waits for it to come
+// back; so does a folder that holds none of them but is not the one the
+// export staged in (`expected`, when known: an empty mount point).
+bool RemoveStagingFiles(const QString& staging, const sFolderId& expected = {})
 {
     const QFileInfo info(staging);
     const QRegularExpression temporary(QStringLiteral("^") + QRegularExpression::escape(info.fileName()) +
                                        QStringLiteral("(\\.[A-Za-z0-9]{6})?$"));
-    bool gone = true;
-    const QDir dir(info.absolutePath());
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::unique_ptr<DIR, sDirCloser> dir(folderFd >= 0 ? ::fdopendir(folderFd) : nullptr);
+    if (!dir)
     {
+        const int error = errno;
+        if (folderFd >= 0)
+            ::close(folderFd);
+        LOG_ERROR("%s Cannot list %s: %s", "ZipDirectory", folder.constData(), std::strerror(error));
+        return false;
+    }
+    bool gone = true;
+    bool seen = false;
+    for (;;)
+    {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (entry == nullptr)
+        {
+            if (errno != 0)
+            {
+                LOG_ERROR("%s Cannot list %s: %s", "ZipDirectory", folder.constData(), std::strerror(errno));
+                gone = false;
+            }
+            break;
+        }
+        const QString name = QFile::decodeName(QByteArray(entry->d_name));
         if (!temporary.match(name).hasMatch())
             continue;
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
-        struct stat entry = {};
-        if (::lstat(path.constData(), &entry) != 0 || !S_ISREG(entry.st_mode))
+        // Only a regular file of the name goes, never through a link; what
+        // is there of another kind is not ours, and keeps nothing of ours.
+        const QByteArray path = folder + '/' + entry->d_name;
+        struct stat found = {};
+        if (::lstat(path.constData(), &found) != 0)
+        {
+            if (errno != ENOENT)
+                gone = false;
             continue;
+        }
+        if (!S_ISREG(found.st_mode))
+            continue;
+        seen = true;
         if (::unlink(path.constData()) != 0 && errno != ENOENT)
         {
             LOG_ERROR("%s Cannot remove %s: %s", "ZipDirectory", path.constData(), std::strerror(errno));
             gone = false;
         }
     }
+    if (gone && !seen && expected.known)
+    {
+        struct stat here = {};
+        if (::fstat(::dirfd(dir.get()), &here) != 0 || here.st_dev != expected.device || here.st_ino != expected.inode)
+        {
+            LOG_INFO("%s is not the folder the export staged in (a drive away?): its record waits", folder.constData());
+            return false;
+        }
+    }
     return gone;
+}
+
+// Makes `path` and the folders above it that are missing; false with errno
+// that of the call that failed.
+bool MakeFolders(const QString& path)
+{
+    struct stat info = {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::stat(name.constData(), &info) == 0)
+    {
+        if (S_ISDIR(info.st_mode))
+            return true;
+        errno = ENOTDIR;
+        return false;
+    }
+    if (errno != ENOENT)
+        return false;
+    const QString parent = QFileInfo(path).absolutePath();
+    if (parent != path && !MakeFolders(parent))
+        return false;
+    if (::mkdir(name.constData(), 0777) != 0 && errno != EEXIST)
+        return false;
+    return true;
 }
 
 // The record of one staging file: written (whole, synced) before the file
@@ -107,8 +194,13 @@ bool RemoveStagingFiles(const QString& staging)
 class cStagingRecord
 {
 public:
-    cStagingRecord(const QString& staging) : mStaging(staging) {}
-    // false: nothing may be written (LastFailure says why).
+    cStagingRecord(const QString& staging) : mStaging(staging), mFolder(FolderIdOf(QFileInfo(staging).absolutePath()))
+    {
+    }
+    // The folder staged in, as it was when the export began.
+    const sFolderId& Folder() const { return mFolder; }
+    // false: the record could not be written (LastFailure names the
+    // failing call's reason).
     bool Write()
     {
         cFileIO::ClearLastFailure();
@@ -117,13 +209,18 @@ public:
             cFileIO::SetLastFailure(QStringLiteral("No folder for the application's data"));
             return false;
         }
-        if (!QDir().mkpath(RecordFolder()))
+        if (!MakeFolders(RecordFolder()))
         {
-            cFileIO::SetLastFailure(cFileIO::WhyNotWritable(RecordFolder()));
+            cFileIO::SetLastFailure(QString::fromLocal8Bit(std::strerror(errno != 0 ? errno : EIO)));
             return false;
         }
         mRecord = RecordFolder() + QStringLiteral("/export-") + RandomLetters(12);
+        // The staging file's path, then after a NUL its folder's device and
+        // inode (a record of an earlier version has the path alone).
         QByteArray bytes = QFile::encodeName(mStaging);
+        if (mFolder.known)
+            bytes += '\0' + QByteArray::number(qulonglong(mFolder.device)) + ' ' +
+                     QByteArray::number(qulonglong(mFolder.inode));
         if (cFileIO::SaveToFile(bytes, mRecord) != 0)
         {
             mRecord.clear();
@@ -143,6 +240,7 @@ public:
 
 private:
     QString mStaging;
+    sFolderId mFolder;
     QString mRecord;
 };
 
@@ -217,27 +315,37 @@ void cZipHelper::ZipDirectory(const QString& source, const QString& zipPath, con
         LOG_ERROR("%s Failed to open output file", "ZipDirectory");
         Fail(QStringLiteral("Failed to open output file ") + zipPath + QStringLiteral(": ") + probeFailure);
     }
+    // The record lives in the application's folder, which may be full
+    // where the folder chosen has room: the export goes on without it.  Its
+    // staging file still carries the kind of work in its hidden name, and
+    // every failure below removes it at once; only a kill leaves it then.
     cStagingRecord record(staging);
     if (!record.Write())
     {
-        const QString reason = cFileIO::LastFailure();
-        LOG_ERROR("%s Failed to record the staging file: %s", "ZipDirectory", reason.toUtf8().constData());
-        Fail(QStringLiteral("Failed to open output file ") + zipPath + QStringLiteral(": ") + reason);
+        LOG_ERROR("%s The staging file %s cannot be recorded in %s: %s", "ZipDirectory",
+                  QFile::encodeName(staging).constData(), QFile::encodeName(RecordFolder()).constData(),
+                  cFileIO::LastFailure().toUtf8().constData());
+        cFileIO::ClearLastFailure();
     }
     // Every failure from here removes what was staged, and its record
     // once it is gone.
     const auto fail = [&](const QString& text, const QString& reason)
     {
-        record.Finish(RemoveStagingFiles(staging));
+        record.Finish(RemoveStagingFiles(staging, record.Folder()));
         LOG_ERROR("%s %s%s", "ZipDirectory", text.toUtf8().constData(), reason.toUtf8().constData());
         Fail(text + reason);
     };
     int code = ZIP_ER_OPEN;
+    errno = 0;
     zip_t* archive = zip_open(QFile::encodeName(staging).constData(), ZIP_CREATE | ZIP_EXCL, &code);
     if (archive == nullptr)
     {
+        // The code alone loses the system's reason: it is errno still.
+        const int system = errno;
         zip_error_t error;
         zip_error_init_with_code(&error, code);
+        if (zip_error_system_type(&error) == ZIP_ET_SYS && system != 0)
+            zip_error_set(&error, code, system);
         const QString reason = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
         fail(QStringLiteral("Failed to open output file ") + zipPath + QStringLiteral(": "), reason);
@@ -250,7 +358,7 @@ void cZipHelper::ZipDirectory(const QString& source, const QString& zipPath, con
     {
         // Nothing is written: the archive is dropped whole.
         zip_discard(archive);
-        record.Finish(RemoveStagingFiles(staging));
+        record.Finish(RemoveStagingFiles(staging, record.Folder()));
         throw;
     }
     if (progress)
@@ -290,23 +398,41 @@ int cZipHelper::RemoveStagingLeftovers()
     for (const QString& name : dir.entryList({QStringLiteral("export-*")}, QDir::Files))
     {
         const QString record = dir.filePath(name);
-        if (cFileIO::IsSaveFileTemporary(name, name.left(name.size() - 7)))
-            continue;
         QByteArray bytes;
         if (cFileIO::LoadFromFile(bytes, record, 4096) != 0)
             continue;
+        // The path, and after a NUL the folder's device and inode.
+        sFolderId folder;
+        const qsizetype nul = bytes.indexOf('\0');
+        bool valid = true;
+        if (nul >= 0)
+        {
+            const QList<QByteArray> id = bytes.mid(nul + 1).split(' ');
+            bool device = false;
+            bool inode = false;
+            if (id.size() == 2)
+            {
+                folder.device = dev_t(id.at(0).toULongLong(&device));
+                folder.inode = ino_t(id.at(1).toULongLong(&inode));
+            }
+            folder.known = device && inode;
+            valid = folder.known;
+            bytes.truncate(nul);
+        }
         const QString staging = QFile::decodeName(bytes);
         const QFileInfo info(staging);
         // Only a staging name of an export, never anything else the record
         // might name.
-        if (!info.isAbsolute() || bytes.contains('\0') || !info.fileName().contains(QStringLiteral(".zip-")) ||
+        if (!valid || !info.isAbsolute() || bytes.isEmpty() || !info.fileName().contains(QStringLiteral(".zip-")) ||
             !StagingPattern().match(info.fileName()).hasMatch())
         {
             LOG_ERROR("%s Not a staging file, record dropped: %s", "RemoveStagingLeftovers", qPrintable(record));
             ::unlink(QFile::encodeName(record).constData());
             continue;
         }
-        if (RemoveStagingFiles(staging))
+        // A folder that is not there (a drive not plugged in) keeps the
+        // record for a later start.
+        if (RemoveStagingFiles(staging, folder))
         {
             LOG_INFO("Removed %s, left by an interrupted export", qPrintable(staging));
             ::unlink(QFile::encodeName(record).constData());

@@ -6,11 +6,15 @@
 // as libzip does by default.  Symbolic links, pipes, sockets and devices are
 // left out (a link could pull in a file from anywhere, a pipe would block).
 // The archive appears at its path only when it was written whole: it is
-// built under a hidden name beside it and renamed into place, so a failure
-// leaves no partial archive and an earlier archive of the same name stays.
-// The hidden name is recorded in the application's data folder before the
-// file is made, so that what a kill or a failed removal leaves in the folder
-// chosen goes at the next start (RemoveStagingLeftovers).
+// built under a hidden name beside it (".NAME.zip-export-XXXXXX") and renamed
+// into place, so a failure leaves no partial archive and an earlier archive
+// of the same name stays.  The hidden name is recorded in the application's
+// data folder ("ExportStaging") before the file is made, so that what a kill
+// or a failed removal leaves in the folder chosen goes at the next start
+// (RemoveStagingLeftovers); a record is dropped only once its file is known
+// to be gone, so one on a drive that is not there waits for it.  A record
+// that cannot be written (the application's folder full) is logged with its
+// reason and the export goes on: the folder chosen may have room.
 //
 // Static, no state: safe on any thread (one archive per call).
 #pragma once

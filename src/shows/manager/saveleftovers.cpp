@@ -29,8 +29,9 @@ int RemoveSaveLeftovers(const sSaveFolders& folders)
         for (const QString& name : shows.entryList(QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot))
             removed += cFileIO::RemoveSaveLeftovers(shows.filePath(name), SavedFiles());
     }
-    // The share folder holds the exports' archives and nothing of the user's.
-    removed += cFileIO::RemoveSaveLeftovers(folders.share, {QStringLiteral("*.zip")}, {QStringLiteral(".*.zip-*")});
+    // The share folder holds the exports' archives; their staging files are
+    // recorded (cZipHelper::RemoveStagingLeftovers).
+    removed += cFileIO::RemoveSaveLeftovers(folders.share, {QStringLiteral("*.zip")});
     if (!folders.preferences.isEmpty())
     {
         const QFileInfo preferences(folders.preferences);

@@ -1,8 +1,9 @@
 // What a kill in the middle of a save leaves beside the files the
-// application writes: a staged save's temporary ("SCENE002.DAT.XTQvlU") when
-// killed before its rename, an export's staging archive (".ShowB.zip-...")
-// when killed while writing.  The file itself is always whole (old or new);
-// these are removed when the show manager is built, and nothing else is.
+// application writes: a staged save's temporary (".SCENE002.DAT-save-XTQvlU")
+// when killed before its rename.  The file itself is always whole (old or
+// new); these are removed when the show manager is built, by their exact
+// form only, and nothing else is.  An export's staging archive is recorded
+// and goes by its record (cZipHelper::RemoveStagingLeftovers).
 #pragma once
 
 #include <QString>

@@ -110,17 +110,13 @@ cShowManager::cShowManager(cSceneManager* sceneManager, cLibraryManager* library
                          mWorkingFSManager ? mWorkingFSManager->scenesPath() : QString(),
                          mWorkingFSManager ? mWorkingFSManager->libraryPath() : QString(),
                          cFileSharer::GetShareFolder(), QSettings().fileName()});
-    // An export killed while it wrote into the working folder left its
-    // staging archive there.
+    // The working folder is the user's: nothing there goes by its look but
+    // the original show folders whose removal a kill or a failure cut short
+    // (hidden aside already, ".SHOW0000-delete-XXXXXX").
     if (mWorkingFSManager && mWorkingFSManager->workingDirIsValid())
-    {
-        cFileIO::RemoveSaveLeftovers(mWorkingFSManager->workingDirString(), {QStringLiteral("*.zip")},
-                                     {QStringLiteral(".*.zip-*")});
-        // And the original show folders whose removal a kill or a failure
-        // cut short (hidden aside already).
         cFileIO::FinishRemovals(mWorkingFSManager->workingDirString(), {QStringLiteral("SHOW????")});
-    }
-    // Exports into a folder of the user's choice record their staging files.
+    // An export killed while it wrote (into the working folder, the share
+    // folder or a folder of the user's choice) recorded its staging file.
     cZipHelper::RemoveStagingLeftovers();
 
     LoadCurrentStateFromFile();

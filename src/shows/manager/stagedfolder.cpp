@@ -208,9 +208,9 @@ void cStagedFolder::WaitForDiscards()
 void cStagedFolder::RecoverAll(const QString& folder)
 {
     WaitForDiscards();
-    // ".NAME-kind-XXXXXX": the target's name lies between the dot and the
-    // kind.
-    static const QRegularExpression pattern(QStringLiteral("^\\.(.+)-(save|old|delete|copy|import)-[^-/]+$"));
+    // ".NAME-kind-XXXXXX" of a known kind (cFileIO::IsStagingName): the
+    // target's name lies between the dot and the kind.
+    static const QRegularExpression pattern(QStringLiteral("^\\.(.+)-(save|old|delete|copy|import)-[A-Za-z0-9]{6}$"));
     const QStringList hidden =
         QDir(folder).entryList({QStringLiteral(".*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     QSet<QString> targets;

@@ -109,7 +109,7 @@ private slots:
         if (calls == "full")
             QVERIFY(mDisk->FillTo(0));
         else
-            Arm(calls, where == "folder" ? Folder() : Target() + ".*", error.constData());
+            Arm(calls, where == "folder" ? Folder() : Folder() + "/.SCENE001.DAT-save-*", error.constData());
         cFileIO::ClearLastFailure();
         QByteArray data(5000, 'n');
         QCOMPARE(cFileIO::SaveToFile(data, Target()), result);
@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(cFileIO::SaveToFile(bytes, source), 0);
         const QString folder = cMacFileSharer::ShareFolder();
         QVERIFY(!folder.isEmpty());
-        Arm("fsync,fdatasync", folder + "/Show.zip*", "EIO");
+        Arm("fsync,fdatasync", folder + "/.Show.zip-save-*", "EIO");
         const long failures = FailuresMade();
         QCOMPARE(cMacFileSharer::ShareFile(QFile::encodeName(source).constData(), nullptr),
                  cMacFileSharer::eShareOutcome::NotShared);

@@ -183,23 +183,45 @@ private slots:
     // An export into a folder of the user's choice with a call failing:
     // the failure names that call's reason, and the folder is left with
     // nothing but what it held - at once, or, where even the removal
-    // failed, after the next start's clean-up.
+    // failed, after the next start's clean-up.  A record of the staging
+    // file that cannot be written at home (a full home) does not keep the
+    // export from a folder with room: it is written, the log names why the
+    // record is not.  A record whose folder is not there (a drive pulled,
+    // before the start or while writing) stays until the folder is back.
     void failedExportLeavesNothing_data()
     {
         QTest::addColumn<QByteArray>("calls");
-        QTest::addColumn<QString>("path");  // "<chosen>" the folder chosen
+        QTest::addColumn<QString>("path");  // "<chosen>" the folder chosen, "<records>" the records' folder
         QTest::addColumn<QByteArray>("error");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("the writer's rename")
-            << QByteArray("rename") << "<chosen>/.Gig.zip-*" << QByteArray("EROFS") << "Read-only file system";
-        QTest::newRow("the writer's rename, no unlink") << QByteArray("rename,unlink") << "<chosen>/.Gig.zip-*"
-                                                        << QByteArray("ENOSPC") << "No space left on device";
-        QTest::newRow("the archive's sync")
-            << QByteArray("fsync,fdatasync") << "<chosen>/.Gig.zip-*" << QByteArray("EIO") << "Input/output error";
-        QTest::newRow("the archive's sync, no unlink")
-            << QByteArray("fsync,fdatasync,unlink") << "<chosen>/*" << QByteArray("EIO") << "Input/output error";
-        QTest::newRow("the archive's rename")
-            << QByteArray("rename") << "<chosen>/Gig.zip" << QByteArray("EROFS") << "Read-only file system";
+        QTest::addColumn<bool>("exported");
+        QTest::addColumn<QString>("away");  // when the folder chosen is away: "", "at the start", "while writing"
+                                            // ("..., an empty folder in its place": a mount point left)
+        QTest::newRow("the writer's rename") << QByteArray("rename") << "<chosen>/.Gig.zip-*" << QByteArray("EROFS")
+                                             << "Read-only file system" << false << "";
+        QTest::newRow("the writer's rename, no unlink")
+            << QByteArray("rename,unlink") << "<chosen>/.Gig.zip-*" << QByteArray("ENOSPC") << "No space left on device"
+            << false << "";
+        QTest::newRow("the archive's sync") << QByteArray("fsync,fdatasync") << "<chosen>/.Gig.zip-*"
+                                            << QByteArray("EIO") << "Input/output error" << false << "";
+        QTest::newRow("the archive's sync, no unlink") << QByteArray("fsync,fdatasync,unlink") << "<chosen>/*"
+                                                       << QByteArray("EIO") << "Input/output error" << false << "";
+        QTest::newRow("the archive's rename") << QByteArray("rename") << "<chosen>/Gig.zip" << QByteArray("EROFS")
+                                              << "Read-only file system" << false << "";
+        QTest::newRow("the records' folder, home full")
+            << QByteArray("mkdir") << "<records>*" << QByteArray("ENOSPC") << "No space left on device" << true << "";
+        QTest::newRow("the records' folder, home read-only")
+            << QByteArray("mkdir") << "<records>*" << QByteArray("EROFS") << "Read-only file system" << true << "";
+        QTest::newRow("the record's write, home failing")
+            << QByteArray("write") << "<records>/*" << QByteArray("EIO") << "Input/output error" << true << "";
+        QTest::newRow("the archive's sync, no unlink, the drive away at the start")
+            << QByteArray("fsync,fdatasync,unlink") << "<chosen>/*" << QByteArray("EIO") << "Input/output error"
+            << false << "at the start";
+        QTest::newRow("the archive's sync, no unlink, the drive away, its mount point left empty")
+            << QByteArray("fsync,fdatasync,unlink") << "<chosen>/*" << QByteArray("EIO") << "Input/output error"
+            << false << "at the start, an empty folder in its place";
+        QTest::newRow("the drive pulled while writing")
+            << QByteArray() << QString() << QByteArray() << "No such file or directory" << false << "while writing";
     }
     void failedExportLeavesNothing()
     {
@@ -207,35 +229,83 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QByteArray, error);
         QFETCH(QString, reason);
+        QFETCH(bool, exported);
+        QFETCH(QString, away);
         QVERIFY2(FailuresMade() >= 0, "the failcall library is not preloaded");
         Write("SHOW.DAT", "h");
         Write("NVDATA.DAT", QByteArray(131072, 's'));
         QTemporaryDir chosen;
         QVERIFY(LibraryFixture::Write(chosen.filePath("notes.txt"), "the user's"));
+        const QString records = cFileIO::GetAppLocalDataPath() + "/ExportStaging";
+        // No record is left from before: the folder goes (it is made anew).
+        QDir().rmdir(records);
+        QVERIFY(!QFileInfo::exists(records));
+        const QString aside = chosen.path() + ".away";
+        bool moved = false;
         const long before = FailuresMade();
         QString failure;
         {
             LogCapture log;
-            qputenv("NORVIK_FAILCALL_PATH", QFile::encodeName(QString(path).replace("<chosen>", chosen.path())));
+            qputenv("NORVIK_FAILCALL_PATH",
+                    QFile::encodeName(QString(path).replace("<chosen>", chosen.path()).replace("<records>", records)));
             qputenv("NORVIK_FAILCALL_ERRNO", error);
             qputenv("NORVIK_FAILCALL", calls);
             try
             {
-                cZipHelper::ZipDirectory(mSource.path(), chosen.filePath("Gig.zip"));
+                cZipHelper::ZipDirectory(mSource.path(), chosen.filePath("Gig.zip"),
+                                         [&](double done)
+                                         {
+                                             if (away == "while writing" && !moved && done > 0)
+                                                 moved = QDir().rename(chosen.path(), aside);
+                                         });
             }
             catch (const std::runtime_error& thrown)
             {
                 failure = QString::fromUtf8(thrown.what());
             }
             qunsetenv("NORVIK_FAILCALL");
+            if (exported)
+                QVERIFY2(log.contains("cannot be recorded in " + records + ": " + reason),
+                         qPrintable(log.lines().join('\n')));
         }
-        QVERIFY(FailuresMade() > before);
-        QVERIFY2(failure.endsWith(": " + reason), qPrintable(failure));
-        QVERIFY(!QFileInfo::exists(chosen.filePath("Gig.zip")));
+        if (!calls.isEmpty())
+            QVERIFY(FailuresMade() > before);
+        if (exported)
+        {
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QCOMPARE(ShowFixture::Entries(chosen.path()), (QStringList{"Gig.zip", "notes.txt"}));
+            QCOMPARE(ReadArchive(chosen.filePath("Gig.zip")).keys(), (QStringList{"NVDATA.DAT", "SHOW.DAT"}));
+            QVERIFY(QFile::remove(chosen.filePath("Gig.zip")));
+        }
+        else
+        {
+            QVERIFY2(failure.endsWith(": " + reason), qPrintable(failure));
+            QVERIFY(!QFileInfo::exists(chosen.filePath("Gig.zip")));
+        }
+        if (away.startsWith("at the start"))
+            moved = QDir().rename(chosen.path(), aside);
+        // An unplugged drive's mount point stays as an empty folder.
+        const bool emptyInPlace = away.endsWith("an empty folder in its place");
+        if (emptyInPlace)
+            QVERIFY(QDir().mkdir(chosen.path()));
+        if (!away.isEmpty())
+        {
+            // A start while the folder is away keeps the record, and the
+            // file stays for the start that finds the folder again.
+            QVERIFY(moved);
+            QCOMPARE(cZipHelper::RemoveStagingLeftovers(), 0);
+            QCOMPARE(ShowFixture::Entries(records).size(), 1);
+            if (emptyInPlace)
+                QVERIFY(QDir().rmdir(chosen.path()));
+            QVERIFY(QDir().rename(aside, chosen.path()));
+            QCOMPARE(ShowFixture::Entries(chosen.path()).size(), 2);
+            QCOMPARE(cZipHelper::RemoveStagingLeftovers(), 1);
+        }
         // The next start removes what the export could not.
         cZipHelper::RemoveStagingLeftovers();
         QCOMPARE(ShowFixture::Entries(chosen.path()), QStringList{"notes.txt"});
         QCOMPARE(cZipHelper::RemoveStagingLeftovers(), 0);
+        QCOMPARE(ShowFixture::Entries(records), QStringList{});
     }
 
     void archiveNames_data()

@@ -13,10 +13,14 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "platform/rename/stagedfile.h"
 #include "services/settings/persistentlocalsettings.h"
 #include "showfixture.h"
 #include "shows/export/filesharer.h"
+#include "shows/export/ziphelper.h"
 #include "shows/manager/stagedfolder.h"
 #include "support/logcapture.h"
 
@@ -508,51 +512,164 @@ private slots:
         QCOMPARE(LibraryFixture::Read(outside.path() + "/SHOW.DAT"), QByteArray("outside"));
     }
 
-    // Files as a kill leaves them: QSaveFile's temporary beside its target when
-    // killed before the rename, an export's staging archive when killed while
-    // writing.  They go at the next start; a user's files of any look stay.
-    void startRemovesKilledSaveTemporaries()
+    // What a start removes: only what the application made, of the exact
+    // hidden forms that carry the kind of work, left by the real code as a
+    // kill leaves it (a child process that ends in the middle of the save),
+    // or written here under those names.  Every file of the user's, of any
+    // look, stays, and so do links and folders of a leftover's look and the
+    // leftovers of the earlier forms.  "<work>", "<shows>", "<show>" (SHOW0000,
+    // saved), "<local>", "<scenes>", "<library>", "<share>" and "<prefs>" (the
+    // preferences file) stand for the folders; "dir:" makes a folder,
+    // "link:" a link to a file outside.
+    void startRemovesOnlyWhatItMade_data()
     {
-        f->FillScenes(1, "A");
+        QTest::addColumn<QString>("killed");  // "file", "folder" or "export" killed at this path
+        QTest::addColumn<QStringList>("litter");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("working folder") << "export:<work>/Gig.zip" << QStringList{}
+                                        << QStringList{"<work>/Holiday.zip.backup",
+                                                       "<work>/Tour.zip.photos",
+                                                       "<work>/.notes.zip-old",
+                                                       "<work>/Gig.zip.AbCdEf",
+                                                       "<work>/.Gig.zip-AbCdEf",
+                                                       "<work>/.Gig.zip-export-AbC",
+                                                       "<work>/.Gig.zip-save-AbCdEf",
+                                                       "dir:<work>/.Tour.zip-export-AbCdEf",
+                                                       "link:<work>/.Tour.zip-export-LinkAb"};
+        QTest::newRow("show folder") << "file:<show>/SHOW.DAT" << QStringList{"<show>/.NVDATA.DAT-save-Ab12Cd"}
+                                     << QStringList{"<show>/SHOW.DAT.backup",
+                                                    "<show>/NVDATA.DAT.abcdef",
+                                                    "<show>/.SHOW.DAT-saved-AbCdEf",
+                                                    "<show>/.SHOW.DAT-save-AbCdE",
+                                                    "<show>/.SHOW.DAT-save-AbCdEf.x",
+                                                    "<show>/.notes-save-AbCdEf",
+                                                    "link:<show>/.SCENE000.DAT-save-LinkAb",
+                                                    "dir:<show>/.SCENE001.DAT-save-FolDer"};
+        QTest::newRow("shows") << "folder:<shows>/SHOW0001" << QStringList{"dir:<shows>/.SHOW0002-delete-Ij56Kl"}
+                               << QStringList{"dir:<shows>/My show",
+                                              "dir:<shows>/.My show-notes",
+                                              "dir:<shows>/.My show-old-x",
+                                              "dir:<shows>/.SHOW0003-old-AbCdEfG",
+                                              "dir:<shows>/.SHOW0004-older-AbCdEf",
+                                              "<shows>/.SHOW0005-save-AbCdEf"};
+        QTest::newRow("scenes, library, working copy, share, preferences")
+            << "file:<scenes>/SCENE001.DAT"
+            << QStringList{"<local>/.SCENE002.DAT-save-XTQvlU", "<library>/.LIB000.DAT-save-IjeBrb",
+                           "<share>/.ShowB.zip-save-ZxCvBn", "<prefs-folder>/.<prefs-name>-save-HjKlMn"}
+            << QStringList{"<scenes>/notes.backup",        "<scenes>/SCENE001.DAT.pMrVAZ",
+                           "<library>/LIB000.DAT.IjeBrb",  "<scenes>/readme.txt.AbCdEf",
+                           "<local>/SCENE002.DAT.XTQvlU",  "<share>/ShowB.zip",
+                           "<share>/ShowB.zip.ZxCvBn",     "<prefs-folder>/<prefs-name>.HjKlMn",
+                           "<scenes>/.readme-save-AbCdEf", "<library>/.LIB0000.DAT-save-AbCdEf"};
+    }
+    void startRemovesOnlyWhatItMade()
+    {
+        QFETCH(QString, killed);
+        QFETCH(QStringList, litter);
+        QFETCH(QStringList, kept);
+        f->FillScenes(2, "A");
         QCOMPARE(m()->saveCurrentShowToWorkingFolder("Kept"), 0);
-        const QString scenes = mWork.path() + "/SCENES";
-        const QString library = mWork.path() + "/LIBRARY";
-        const QString share = cFileSharer::GetShareFolder();
-        QVERIFY(!share.isEmpty());
-        const QString prefs = QFileInfo(QSettings().fileName()).absolutePath();
-        const QString prefsName = QFileInfo(QSettings().fileName()).fileName();
-        QVERIFY(QDir().mkpath(prefs));
-        const auto show = ShowFixture::Snap(Show(0));
-        const QStringList litter = {
-            Local() + "/SCENE002.DAT.XTQvlU",    scenes + "/SCENE001.DAT.pMrVAZ", library + "/LIB000.DAT.IjeBrb",
-            Show(0) + "/SHOW.DAT.QwErTy",        Show(0) + "/NVDATA.DAT.abcdef",  share + "/.ShowB.zip-AbCdEf",
-            share + "/.ShowB.zip-AbCdEf.x1Y2z3", share + "/ShowB.zip.ZxCvBn",     prefs + '/' + prefsName + ".HjKlMn"};
-        const QStringList kept = {
-            scenes + "/notes.backup",      scenes + "/SCENE001.DAT.pMrVA1", scenes + "/SCENE001.DAT.pMrVAZx",
-            scenes + "/readme.txt.AbCdEf", library + "/LIB0000.DAT.AbCdEf", Local() + "/SCENE02.DAT.AbCdEf",
-            share + "/ShowB.zip",          prefs + "/other.conf.AbCdEf"};
-        for (const QString& path : litter + kept)
-            QVERIFY2(LibraryFixture::Write(path, "bytes"), qPrintable(path));
-        // A link and a folder of a temporary's name are not files: left alone.
-        QVERIFY(QFile::link(Local() + "/SCENE002.DAT", scenes + "/SCENE003.DAT.LinkAb"));
-        QVERIFY(QDir().mkpath(scenes + "/SCENE004.DAT.FolDer"));
+        const QString prefs = QSettings().fileName();
+        QVERIFY(QDir().mkpath(QFileInfo(prefs).absolutePath()));
+        QVERIFY(!cFileSharer::GetShareFolder().isEmpty());
+        const auto place = [&](QString path)
+        {
+            return path.replace("<work>", mWork.path())
+                .replace("<shows>", Shows())
+                .replace("<show>", Show(0))
+                .replace("<local>", Local())
+                .replace("<scenes>", mWork.path() + "/SCENES")
+                .replace("<library>", mWork.path() + "/LIBRARY")
+                .replace("<share>", cFileSharer::GetShareFolder())
+                .replace("<prefs-folder>", QFileInfo(prefs).absolutePath())
+                .replace("<prefs-name>", QFileInfo(prefs).fileName());
+        };
+        QTemporaryDir outside;
+        QVERIFY(LibraryFixture::Write(outside.filePath("target"), "outside"));
+        const auto plant = [&](const QString& entry)
+        {
+            if (entry.startsWith("dir:"))
+                return QDir().mkpath(place(entry.mid(4)));
+            if (entry.startsWith("link:"))
+                return QFile::link(outside.filePath("target"), place(entry.mid(5)));
+            return LibraryFixture::Write(place(entry), "bytes");
+        };
+        const auto path = [&](const QString& entry) { return place(entry.mid(entry.indexOf(':') + 1)); };
+        const auto there = [](const QString& at) { return QFileInfo(at).exists() || QFileInfo(at).isSymLink(); };
+        for (const QString& entry : litter + kept)
+            QVERIFY2(plant(entry), qPrintable(entry));
+        // The real code, ended as a kill ends it: a child process that leaves
+        // in the middle of the save without a step of clean-up.
+        const QString target = place(killed.mid(killed.indexOf(':') + 1));
+        const QString folder = QFileInfo(target).absolutePath();
+        const QStringList before = ShowFixture::Entries(folder);
+        const QStringList recordsBefore = ShowFixture::Entries(cFileIO::GetAppLocalDataPath() + "/ExportStaging");
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0)
+        {
+            if (killed.startsWith("file:"))
+            {
+                cStagedFile file(target);
+                if (file.Open() && file.Write(QByteArray(4096, 'n')))
+                    ::_exit(0);
+            }
+            else if (killed.startsWith("folder:"))
+            {
+                cStagedFolder staged(target);
+                QByteArray bytes(4096, 'n');
+                if (staged.IsValid() && cFileIO::SaveToFile(bytes, staged.Path() + "/SHOW.DAT") == 0)
+                    ::_exit(0);
+            }
+            else if (killed.startsWith("export:"))
+            {
+                try
+                {
+                    cZipHelper::ZipDirectory(Show(0), target,
+                                             [](double done)
+                                             {
+                                                 if (done > 0 && done < 1)
+                                                     ::_exit(0);
+                                             });
+                }
+                catch (...)
+                {
+                }
+            }
+            ::_exit(1);
+        }
+        int status = -1;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QStringList made = ShowFixture::Entries(folder);
+        for (const QString& name : before)
+            made.removeOne(name);
+        QVERIFY2(!made.isEmpty(), "the killed save left nothing");
+        for (const QString& name : made)
+        {
+            QVERIFY2(name.startsWith('.'), qPrintable(name));
+            litter << folder + '/' + name;
+        }
         {
             LogCapture log;
             f->Rebuild();
-            QCOMPARE(log.count("RemoveSaveLeftovers Removed"), litter.size());
         }
-        for (const QString& path : litter)
-            QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
-        for (const QString& path : kept)
-            QVERIFY2(QFileInfo::exists(path), qPrintable(path));
-        QVERIFY(QFileInfo(scenes + "/SCENE003.DAT.LinkAb").isSymLink());
-        QVERIFY(QFileInfo(scenes + "/SCENE004.DAT.FolDer").isDir());
-        QVERIFY(ShowFixture::Snap(Show(0)) == show);
+        for (const QString& entry : litter)
+            QVERIFY2(!there(path(entry)), qPrintable(entry));
+        for (const QString& entry : kept)
+            QVERIFY2(there(path(entry)), qPrintable(entry));
+        QCOMPARE(ShowFixture::Entries(cFileIO::GetAppLocalDataPath() + "/ExportStaging"), recordsBefore);
+        QDir().rmdir(cFileIO::GetAppLocalDataPath() + "/ExportStaging");
         QCOMPARE(Names(), QStringList{"Kept"});
-        for (const QString& path : kept)
-            QFile::remove(path);
-        QFile::remove(scenes + "/SCENE003.DAT.LinkAb");
-        QDir(scenes + "/SCENE004.DAT.FolDer").removeRecursively();
+        for (const QString& entry : kept)
+        {
+            const QString at = path(entry);
+            if (QFileInfo(at).isDir() && !QFileInfo(at).isSymLink())
+                QDir(at).removeRecursively();
+            else
+                QFile::remove(at);
+        }
     }
 };
 
