@@ -7,6 +7,7 @@ import QtQuick
 import TDQml 1.0
 import controls
 import metering
+import "../processing/units.js" as Units
 
 Rectangle {
     id: page
@@ -90,8 +91,8 @@ Rectangle {
                             return ""
                         if (!enabled)
                             return "None"
-                        const hz = 4 * Math.pow(2, driver.value / 4608)
-                        return hz >= 1000 ? (hz / 1000).toFixed(2) + " kHz" : hz.toFixed(0) + " Hz"
+                        // In the form of every other frequency: "1.00 kHz".
+                        return Units.freqText(driver.value)
                     }
                 }
                 Rotary {

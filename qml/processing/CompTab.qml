@@ -34,11 +34,12 @@ Item {
     readonly property var thresholdRange: [0x5200, 0x9200]  // -46 to +18 dB
     readonly property var makeUpRange: [0x8000, 0x9200]     // 0 to +18 dB
     // Each model's controls: label, holder property, unit of the value
-    // ("dB" gain code, "time" time code, "scale7" a vintage knob's 1 to 7,
-    // "step" one of the model's numbered steps, "switch" an on/off button,
-    // else the raw value) and, where the model gives the parameter a range
-    // of its own, [min, max].  The non-linear drivers keep their own
-    // position.
+    // ("dB" gain code, "time" time code, "step" one of the model's numbered
+    // steps, "switch" an on/off button, else the raw value) and, where the
+    // model gives the parameter a range of its own, [min, max].  The
+    // non-linear drivers keep their own position; the Amp 76's attack and
+    // release codes have no unit, so they read as the step of their curve
+    // (0 to 126).
     readonly property var controls: {
         switch (model) {
         case CompDriverHolder.COMP_TYPE_OPTO:
@@ -56,8 +57,8 @@ Item {
                     ["Release", "duckerReleaseDriver", "time"]]
         case CompDriverHolder.COMP_TYPE_AMPLIFIER_76:
             return [["Input", "nonLinearInGainDriver", "dB"], ["Output", "nonLinearOutGainDriver", "dB"],
-                    ["Attack", "nonLinearA76AttackDriver", "scale7"],
-                    ["Release", "nonLinearA76ReleaseDriver", "scale7"],
+                    ["Attack", "nonLinearA76AttackDriver", "step", [0, 126]],
+                    ["Release", "nonLinearA76ReleaseDriver", "step", [0, 126]],
                     ["Ratio", "a76RatioStateDriver", "step", [0, 4]], ["A/B", "a76ABStateDriver", "switch"]]
         case CompDriverHolder.COMP_TYPE_DYNA_COMP:
             return [["Threshold", "nonLinearDynaThreshDriver", "dB"],
@@ -111,6 +112,18 @@ Item {
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontSmall
         }
+    }
+    // A ratio of the table in one form: its texts keep two blanks in
+    // "1  : 1", which reads as "1 : 1" as every other row.
+    function ratioText(index) {
+        return tab.holder.ratioStrings[index].replace(/ +/g, " ")
+    }
+    // A value the console has not given: the Bus model's make-up lies
+    // beyond the bytes of the record a state image carries for it, and no
+    // message sets it under 0 dB, so a code of 0 is the blank the image
+    // leaves, not the console's value.
+    function notGiven(property, value) {
+        return tab.model === CompDriverHolder.COMP_TYPE_BUS && property === "makeUpGainDriver" && value === 0
     }
     readonly property var modelNames: ["Manual Peak", "Manual RMS", "Opto", "16T", "16 VU", "Ducker", "Amp 76",
                                        "Dyna", "Level Amp", "Bus"]
@@ -188,12 +201,14 @@ Item {
                         // A value the console holds outside the control's
                         // range (a record another model left) says so.
                         readonly property string outside: nonLinear || face === null ? ""
+                                                          : tab.notGiven(modelData[1], face.value) ? "Not known"
                                                           : Units.outOfRangeText(face.value, min, max)
                         valueText: !face ? ""
                                    : outside !== "" ? outside
-                                   : modelData[2] === "step" ? Units.stepText(face.value, range[1])
+                                   : modelData[2] === "step" ? Units.stepText(nonLinear ? Math.round(position * range[1])
+                                                                                        : face.value, range[1])
                                    : Units.valueText(modelData[2], nonLinear ? face.getUWORDValueForFloatValue(face.floatValue)
-                                                                             : face.value, position)
+                                                                             : face.value)
                     }
                 }
                 // The ratio as a control of its own, beside its handle on the
@@ -207,7 +222,7 @@ Item {
                     max: tab.holder ? Math.max(1, tab.holder.ratioCount - 1) : 1
                     valueText: !driver ? ""
                                : Units.outOfRangeText(driver.value, 0, tab.holder.ratioCount - 1)
-                                 || tab.holder.ratioStrings[driver.value]
+                                 || tab.ratioText(driver.value)
                 }
                 Repeater {
                     model: tab.controls.filter(c => c[2] === "switch")
@@ -235,7 +250,7 @@ Item {
                 visible: tab.ratioModel
                 readonly property int index: tab.holder && tab.holder.ratioDriver ? tab.holder.ratioDriver.value : -1
                 text: !tab.holder || !tab.holder.ratioDriver ? ""
-                      : index >= 0 && index < tab.holder.ratioCount ? "Ratio " + tab.holder.ratioStrings[index]
+                      : index >= 0 && index < tab.holder.ratioCount ? "Ratio " + tab.ratioText(index)
                       : "Ratio out of range"
                 color: Theme.text
                 font.family: Theme.fontFamily

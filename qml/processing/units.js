@@ -51,13 +51,11 @@ function stepText(step, last) {
 }
 
 // The text of a control's value: `unit` "dB" (gain code), "time" (time
-// code), "scale7" (a position as the 1 to 7 of a vintage knob), anything
-// else the raw value.  `code` is the console value, `position` 0..1.
-function valueText(unit, code, position) {
+// code), anything else the raw value.  `code` is the console value.
+function valueText(unit, code) {
     switch (unit) {
     case "dB": return gainText(code)
     case "time": return timeText(code)
-    case "scale7": return (1 + 6 * position).toFixed(1)
     default: return String(code)
     }
 }

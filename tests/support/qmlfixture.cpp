@@ -3,6 +3,10 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <thread>
+#include <vector>
+
+#include "mirror/state/scene.h"
+#include "protocol/wire/nvupdate.h"
 
 namespace
 {
@@ -91,6 +95,20 @@ void cQmlHubFixture::deliver(const QString& hex, int type)
 {
     cCMNetMessage msg = Message(hex, type);
     mFixture.Deliver(msg, nullptr);
+}
+
+void cQmlHubFixture::deliverStateImage()
+{
+    std::vector<UBYTE> image(NV_IMAGE_SIZE);
+    {
+        cCMNetLocker lock;
+        cScene::WriteImage(mFixture.Live(), image.data(), image.size());
+    }
+    cCMNetMessage reply(image.data(), ULONG(image.size()), UBYTE(TD_MT_SYNC_REPLY));
+    mFixture.Deliver(reply, nullptr);
+    cCMNetMessage update;
+    MakeNVUpdateMessage(update, NV_UPDATE_SHOW);
+    mFixture.Deliver(update, nullptr);
 }
 
 void cQmlHubFixture::send(const QString& hex, int type)

@@ -65,6 +65,9 @@ public:
     Q_INVOKABLE bool post(const QString& hex, int type = 8);
     // A console message (no sender) delivered at once on this thread.
     Q_INVOKABLE void deliver(const QString& hex, int type = 8);
+    // What a connect brings: the mirror's state written as the console's
+    // image, delivered as its sync reply, then the whole-state update.
+    Q_INVOKABLE void deliverStateImage();
     // A message sent by a local object (the fixture's sender): it goes to
     // the network hook and the responders, as a driver's would.
     Q_INVOKABLE void send(const QString& hex, int type = 8);

@@ -122,6 +122,11 @@ int main(int argc, char** argv)
                                       QStringLiteral("param:index"));
     const QCommandLineOption withholdEndAck(QStringLiteral("withhold-end-ack"),
                                             QStringLiteral("Do not acknowledge the end of an editor sync (31)."));
+    const QCommandLineOption compModel(QStringLiteral("comp-model"),
+                                       QStringLiteral("The state image holds this compressor model (0-9) on strip "
+                                                      "channel (global index; repeat for more)."),
+                                       QStringLiteral("channel:model"));
+    parser.addOption(compModel);
     parser.addOptions({address,    udpPort,      heartbeat,      name,     discovery, echo,
                        quiet,      silent,       boxId,          hardware, feature,   maintenance,
                        svn,        busy,         refuseMode,     withhold, noSync,    driveReady,
@@ -172,6 +177,8 @@ int main(int argc, char** argv)
     config.mSync.mItemResult.mResult = fault(syncResult, config.mSync.mItemResult);
     config.mSync.mItemResult.mCount = 0;  // every time
     config.mSync.mWithholdEndAck = parser.isSet(withholdEndAck);
+    for (const QString& pair : parser.values(compModel))
+        config.mSync.mCompModels[pair.section(':', 0, 0).toInt()] = pair.section(':', 1, 1).toInt();
     if (config.mAddress.isNull())
     {
         std::fprintf(stderr, "kx-emulator: not an address: %s\n", qPrintable(parser.value(address)));

@@ -154,6 +154,26 @@ QByteArray ModelStateImage(uint8_t boxId)
     return image;
 }
 
+// The model template's image with the strips' compressor models given
+// (written as the console writes a record of that model).
+QByteArray StateImageWithCompModels(const sEmulatorSync& sync)
+{
+    const QByteArray image = ModelStateImage(sync.mBoxId);
+    if (sync.mCompModels.isEmpty() || image.size() != int(NV_IMAGE_SIZE))
+        return image;
+    auto scene = std::make_unique<cScene>();
+    if (!cScene::Deserialise(reinterpret_cast<const UBYTE*>(image.constData()), NV_IMAGE_SIZE, scene->Data()))
+        return image;
+    sNVData& data = scene->Data();
+    for (auto it = sync.mCompModels.cbegin(); it != sync.mCompModels.cend(); ++it)
+        if (it.key() >= 0 && it.key() < NV_NUM_CHANNELS && it.value() >= 0 && it.value() < NUMBER_OF_COMP_TYPES)
+            data.channels[it.key()].comp.type = UBYTE(it.value());
+    QByteArray out = image;
+    if (!cScene::WriteImage(data, reinterpret_cast<UBYTE*>(out.data()), NV_IMAGE_SIZE))
+        return image;
+    return out;
+}
+
 QByteArray SyncReply(eSyncRequest request, const sEmulatorFrame& frame, const sEmulatorSync& sync)
 {
     switch (request)
@@ -201,7 +221,7 @@ QByteArray SyncReply(eSyncRequest request, const sEmulatorFrame& frame, const sE
         case SYNC_MULTI_LIST: return NameList(30, 33, sync.mMultiFiles, 12);
         case SYNC_SCENE_STATUS:  // scene 0, cue 0, no next scene or cue
             return ParamReply(2, 37, QByteArray(), QByteArray("\x00\x00\x00\x00\xFF\xFF\xFF\xFF", 8));  // 15
-        case SYNC_STATE: return QByteArray("\x7F\x04\x00\x00\x02\x00", 6) + ModelStateImage(sync.mBoxId);
+        case SYNC_STATE: return QByteArray("\x7F\x04\x00\x00\x02\x00", 6) + StateImageWithCompModels(sync);
         case SYNC_FILTER:
         case SYNC_EDITOR:
         case SYNC_NONE: break;

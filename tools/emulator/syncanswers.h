@@ -52,6 +52,9 @@ struct sEmulatorSync
     QMap<int, QByteArray> mScenes;
     QMap<int, QByteArray> mLibraries;
     QByteArray mState;
+    // Compressor models the connect-time state image holds: strip (global
+    // channel index) to model, over the model template's.
+    QMap<int, int> mCompModels;
     sEmulatorSyncFault mItemBusy;      // result 1, mCount times
     sEmulatorSyncFault mItemResult;    // mResult instead of the outcome, mCount times
     sEmulatorSyncFault mItemWithheld;  // no reply, mCount times

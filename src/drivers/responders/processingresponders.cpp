@@ -58,13 +58,13 @@ void cSideChainResponder::EntrypointMessage(cCMNetMessage& msg)
     SendLocalMessage(mMessage, nullptr);
 }
 
-const cCompResponder::sStart cCompResponder::kLevelAmpStart[5] = {
+const cCompResponder::sStart cCompResponder::kLevelAmpStart[cCompResponder::kStartCount] = {
     {PARAM_COMP_MAKEUP_GAIN, 50}, {PARAM_COMP_LEVEL_AMP_PEAK, 50}, {PARAM_COMP_LEVEL_AMP_LIMIT, 0},
-    {PARAM_COMP_R37, 50},         {PARAM_COMP_AB_STATE, 0},
+    {PARAM_COMP_R37, 50},         {PARAM_COMP_AB_STATE, 0},        {PARAM_COMP_IN, 0},
 };
-const cCompResponder::sStart cCompResponder::kBusStart[5] = {
+const cCompResponder::sStart cCompResponder::kBusStart[cCompResponder::kStartCount] = {
     {PARAM_COMP_THRESHOLD, 60}, {PARAM_COMP_RATIO, 24},           {PARAM_COMP_ATTACK, 2},
-    {PARAM_COMP_RELEASE, 2},    {PARAM_COMP_MAKEUP_GAIN, 0x8000},
+    {PARAM_COMP_RELEASE, 2},    {PARAM_COMP_MAKEUP_GAIN, 0x8000}, {PARAM_COMP_IN, 0},
 };
 
 cCompResponder::cCompResponder() : cSideChainResponder(DEST_COMP, PARAM_COMP_SC_SOURCE, kSinkTypeCompSideChain)
@@ -92,7 +92,7 @@ void cCompResponder::EntrypointMessage(cCMNetMessage& msg)
         return;
     mStartMessage[3] = msg[3];
     mStartMessage[4] = 0;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < kStartCount; ++i)
     {
         mStartMessage[2] = first[i].param;
         WriteLE16(mStartMessage.GetData() + 5, first[i].value);

@@ -30,7 +30,8 @@ private:
 // 13): the console's record gives the level amplifier (8) and the bus
 // compressor (9) no values of their own, so offline each of their controls
 // is set to its start value (kLevelAmpStart, kBusStart), stored through the
-// recipient in the model's own places and announced without a sender.
+// recipient in the model's own places and announced without a sender.  As
+// every other model's record, the start values switch the compressor out.
 class cCompResponder : public cSideChainResponder
 {
 public:
@@ -40,11 +41,13 @@ public:
         UBYTE param;
         UWORD value;
     };
-    // Level Amp: gain 50, peak 50, limit 0, R37 50 (each of 0 to 100), A/B on A.
-    static const sStart kLevelAmpStart[5];
+    static constexpr int kStartCount = 6;
+    // Level Amp: gain 50, peak 50, limit 0, R37 50 (each of 0 to 100), A/B on
+    // A; compressor out.
+    static const sStart kLevelAmpStart[kStartCount];
     // Bus: threshold step 60 of 0-120, ratio 4 : 1 (row 24), attack step 2
-    // of 0-5, release step 2 of 0-4, make-up 0 dB.
-    static const sStart kBusStart[5];
+    // of 0-5, release step 2 of 0-4, make-up 0 dB; compressor out.
+    static const sStart kBusStart[kStartCount];
 
     cCompResponder();
     void EntrypointMessage(cCMNetMessage& msg) override;

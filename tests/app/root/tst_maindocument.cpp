@@ -1309,7 +1309,7 @@ private:
         // builds: a muted 1 kHz sine at -30 dB, not 4 Hz at -128 dB.
         QMetaObject::invokeMethod(mWorld->Item("sigGenButton"), "clicked");
         QTRY_VERIFY(mWorld->Shown("sigGenPage"));
-        QCOMPARE(mWorld->Find("sigGenFreq")->property("valueText").toString(), QString("1000 Hz"));
+        QCOMPARE(mWorld->Find("sigGenFreq")->property("valueText").toString(), QString("1.00 kHz"));
         QCOMPARE(mWorld->Find("sigGenLevel")->property("valueText").toString(), QString("-30.0 dB"));
         QVERIFY(mWorld->Find("sigGenMute")->property("on").toBool());
     }

@@ -316,20 +316,20 @@ const std::map<int, std::set<int>> kCompOwnPlaces = {{8, {16, 32, 39, 40, 41}}, 
 const sCompReach kCompModelTable[] = {
     // Manual peak and RMS.
     {0, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB", "-46.0 dB"},
-    {0, 15, "ratioDriver", "compRatio", "Infinity", "1  : 1"},
+    {0, 15, "ratioDriver", "compRatio", "Infinity", "1 : 1"},
     {0, 16, "makeUpGainDriver", "comp_makeUpGainDriver", "18.0 dB", "0.0 dB"},
     {0, 17, "attackDriver", "comp_attackDriver", "300 ms", "30.0 \u00b5s"},
     {0, 18, "releaseDriver", "comp_releaseDriver", "2.00 s", "50.0 ms"},
     {0, 19, "softKneeDriver", "compSoftKnee", "", ""},
     {1, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB", "-46.0 dB"},
-    {1, 15, "ratioDriver", "compRatio", "Infinity", "1  : 1"},
+    {1, 15, "ratioDriver", "compRatio", "Infinity", "1 : 1"},
     {1, 16, "makeUpGainDriver", "comp_makeUpGainDriver", "18.0 dB", "0.0 dB"},
     {1, 17, "attackDriver", "comp_attackDriver", "300 ms", "30.0 \u00b5s"},
     {1, 18, "releaseDriver", "comp_releaseDriver", "2.00 s", "50.0 ms"},
     {1, 19, "softKneeDriver", "compSoftKnee", "", ""},
     // Opto: its attack and recovery are steps, as the Bus model's.
     {2, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB", "-46.0 dB"},
-    {2, 15, "ratioDriver", "compRatio", "Infinity", "1  : 1"},
+    {2, 15, "ratioDriver", "compRatio", "Infinity", "1 : 1"},
     {2, 20, "optoAttackStateDriver", "comp_optoAttackStateDriver", "2 / 2", "0 / 2"},
     {2, 21, "optoRecoveryStateDriver", "comp_optoRecoveryStateDriver", "2 / 2", "0 / 2"},
     {2, 22, "optoBurnDriver", "comp_optoBurnDriver", "", ""},
@@ -337,11 +337,11 @@ const sCompReach kCompModelTable[] = {
     {2, 35, "signedGainDriver", "comp_signedGainDriver", "18.0 dB", "-18.0 dB"},
     // 16T and 16 VU.
     {3, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB", "-46.0 dB"},
-    {3, 15, "ratioDriver", "compRatio", "Infinity", "1  : 1"},
+    {3, 15, "ratioDriver", "compRatio", "Infinity", "1 : 1"},
     {3, 19, "softKneeDriver", "compSoftKnee", "", ""},
     {3, 35, "signedGainDriver", "comp_signedGainDriver", "18.0 dB", "-18.0 dB"},
     {4, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB", "-46.0 dB"},
-    {4, 15, "ratioDriver", "compRatio", "Infinity", "1  : 1"},
+    {4, 15, "ratioDriver", "compRatio", "Infinity", "1 : 1"},
     {4, 35, "signedGainDriver", "comp_signedGainDriver", "18.0 dB", "-18.0 dB"},
     // Ducker.
     {5, 24, "duckerAttackDriver", "comp_duckerAttackDriver", "300 ms", "30.0 \u00b5s"},
@@ -350,10 +350,11 @@ const sCompReach kCompModelTable[] = {
     {5, 27, "duckerDepthDriver", "comp_duckerDepthDriver", "60.0 dB", "0.0 dB"},
     {5, 28, "duckerHoldDriver", "comp_duckerHoldDriver", "5.00 s", "10.0 ms"},
     // Amplifier 76: input and output travel over what the console keeps of
-    // them (0 to +18 dB); the ratio is a step.
+    // them (0 to +18 dB); the ratio is a step, and so are attack and release
+    // (their codes have no unit: the steps of their curves).
     {6, 29, "a76RatioStateDriver", "comp_a76RatioStateDriver", "4 / 4", "0 / 4"},
-    {6, 30, "nonLinearA76AttackDriver", "comp_nonLinearA76AttackDriver", "7.0", "1.0"},
-    {6, 31, "nonLinearA76ReleaseDriver", "comp_nonLinearA76ReleaseDriver", "7.0", "1.0"},
+    {6, 30, "nonLinearA76AttackDriver", "comp_nonLinearA76AttackDriver", "126 / 126", "0 / 126"},
+    {6, 31, "nonLinearA76ReleaseDriver", "comp_nonLinearA76ReleaseDriver", "126 / 126", "0 / 126"},
     {6, 32, "a76ABStateDriver", "comp_a76ABStateDriver", "", ""},
     {6, 33, "nonLinearInGainDriver", "comp_nonLinearInGainDriver", "18.0 dB", "0.0 dB"},
     {6, 34, "nonLinearOutGainDriver", "comp_nonLinearOutGainDriver", "18.0 dB", "0.0 dB"},
@@ -370,7 +371,7 @@ const sCompReach kCompModelTable[] = {
     {8, 41, "levelAmpPeakDriver", "comp_levelAmpPeakDriver", "100", "0"},
     // Bus: threshold, attack and release are its steps.
     {9, 14, "thresholdDriver", "comp_thresholdDriver", "120 / 120", "0 / 120"},
-    {9, 15, "ratioDriver", "compRatio", "Infinity", "1  : 1"},
+    {9, 15, "ratioDriver", "compRatio", "Infinity", "1 : 1"},
     {9, 16, "makeUpGainDriver", "comp_makeUpGainDriver", "18.0 dB", "0.0 dB"},
     {9, 17, "attackDriver", "comp_attackDriver", "5 / 5", "0 / 5"},
     {9, 18, "releaseDriver", "comp_releaseDriver", "4 / 4", "0 / 4"},
@@ -397,6 +398,9 @@ const sCompStart kCompStartTable[] = {
     {9, "comp_attackDriver", "2 / 5"},
     {9, "comp_releaseDriver", "2 / 4"},
     {9, "comp_makeUpGainDriver", "0.0 dB"},
+    // As with every other model, the compressor is switched out (it was in).
+    {8, "compInButton", ""},
+    {9, "compInButton", ""},
 };
 
 // The managers and editors, each on its page (more places: see Show).
@@ -593,7 +597,8 @@ const sFxProgram kFxPrograms[] = {
     {35, "Delay"},
     {36, "Echo"},
 };
-// The set of parameters each program shows, pinned for every program: the
+// The set of parameters each program shows, pinned for every program (each
+// knob turned to both its ends, as the compressor models' are): the
 // indexes whose entries the tables give, none where the console supplies
 // them.  The dynamic EQ and the multiband compressors show their extension
 // entries as knobs beside their views (the dynamic EQ's band in switches,
@@ -1136,7 +1141,10 @@ private:
             const QString path = QStringLiteral("fxTab/fxParam_%1").arg(i);
             QQuickItem* knob = ShownItem(path + "/knob");
             QQuickItem* control = knob ? knob : Showing(ShownItem(path), list->get(i));
-            const QString fault = MoveControl(control, {sTarget{list->get(i), {}}});
+            QString fault = MoveControl(control, {sTarget{list->get(i), {}}});
+            // A knob reaches both ends of its range, each read in words.
+            if (fault.isEmpty() && knob)
+                fault = KnobEnds(knob, list->get(i), FxParamEnds(fx, i));
             if (!fault.isEmpty())
                 faults << QStringLiteral("parameter %1 (%2): %3").arg(i).arg(label, fault);
         }
@@ -1313,6 +1321,18 @@ private slots:
 
         QVERIFY(OfflineHome());
         (void)Owners();
+        // Each model shows the controls of its rows and no other: a control
+        // of another model's parameter would write over one of its own.
+        for (int model = 0; model < 10; ++model)
+        {
+            std::set<QString> pinned;
+            for (const sCompReach& r : kCompModelTable)
+                if (r.mModel == model)
+                    pinned.insert(QString::fromLatin1(r.mControl));
+            const QString fault = CompModelShows(model, pinned);
+            if (!fault.isEmpty())
+                faults << QStringLiteral("model %1: %2").arg(model).arg(fault);
+        }
         for (const sCompReach& r : kCompModelTable)
         {
             const QString fault = ReachCompModel(r);
@@ -1327,8 +1347,9 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " rows failed, listed above"));
     }
 
-    // Offline, a tap on Bus or Level Amp after any other model gives each
-    // of the model's controls its start value, read in its range and unit
+    // Offline, a tap on Bus or Level Amp after any other model (with the
+    // compressor in) gives each of the model's controls its start value, read
+    // in its range and unit, and switches the compressor out
     // (kCompStartTable).
     void compressorBusAndLevelAmpStartInRange()
     {
@@ -1345,6 +1366,16 @@ private slots:
                 if (!shown.isEmpty())
                 {
                     faults << where + ": " + shown;
+                    continue;
+                }
+                // The compressor in, so that the switch out shows.
+                QQuickItem* in = ShownItem(QStringLiteral("compTab/compInButton"));
+                QObject* inDriver = in ? in->property("driver").value<QObject*>() : nullptr;
+                if (inDriver)
+                    inDriver->setProperty("value", 1);
+                if (!inDriver || !QTest::qWaitFor([&] { return in->property("on").toBool(); }, 3000))
+                {
+                    faults << where + ": the compressor could not be switched in";
                     continue;
                 }
                 QQuickItem* button = ShownItem(QStringLiteral("compTab/compModel_%1").arg(to));
@@ -1369,9 +1400,14 @@ private slots:
                     };
                     if (!QTest::qWaitFor(reads, 3000))
                     {
-                        faults << QStringLiteral("%1: %2 reads \"%3\", not \"%4\"")
-                                      .arg(where, r.mControl,
-                                           control ? control->property("valueText").toString() : "nothing", r.mText);
+                        if (!*r.mText)
+                            faults << QStringLiteral("%1: %2 is %3, not off")
+                                          .arg(where, r.mControl, control ? "still on" : "not shown");
+                        else
+                            faults << QStringLiteral("%1: %2 reads \"%3\", not \"%4\"")
+                                          .arg(where, r.mControl,
+                                               control ? control->property("valueText").toString() : "nothing",
+                                               r.mText);
                         break;  // one is enough: the model's other controls would wait as long
                     }
                 }
@@ -1472,6 +1508,63 @@ private slots:
     }
 
 private:
+    // The top and bottom of FX parameter `index`'s range, as the FX tables
+    // give it to the unit's holder; the whole word where they give none.
+    static std::pair<int, int> FxParamEnds(QObject* fx, int index)
+    {
+        UWORD min = 0;
+        UWORD max = 0;
+        QMetaObject::invokeMethod(fx, "fxParamMin", Q_RETURN_ARG(UWORD, min), Q_ARG(int, index));
+        QMetaObject::invokeMethod(fx, "fxParamMax", Q_RETURN_ARG(UWORD, max), Q_ARG(int, index));
+        return max > min ? std::pair<int, int>{max, min} : std::pair<int, int>{0xFFFF, 0};
+    }
+    // A knob turned to its top and to its bottom: its driver takes the
+    // parameter's last and first value (`ends`), and it reads a text at
+    // each, a different one, neither out of range; empty when so.
+    QString KnobEnds(QQuickItem* knob, QObject* driver, std::pair<int, int> range)
+    {
+        const int ends[2] = {range.first, range.second};
+        QString texts[2];
+        for (int e = 0; e < 2; ++e)
+        {
+            const char* end = e == 0 ? "top" : "bottom";
+            QMetaObject::invokeMethod(knob, "moveTo", Q_ARG(QVariant, e == 0 ? 1.0 : 0.0));
+            if (!QTest::qWaitFor([&] { return DriverValue(driver).toInt() == ends[e]; }, 2000))
+                return QStringLiteral("holds %1 at the %2, not %3")
+                    .arg(DriverValue(driver).toString(), end)
+                    .arg(ends[e]);
+            texts[e] = knob->property("valueText").toString();
+            if (texts[e].isEmpty() || texts[e].endsWith(QLatin1String(" range")))
+                return QStringLiteral("reads \"%1\" at the %2").arg(texts[e], end);
+        }
+        return texts[0] != texts[1] ? QString() : QStringLiteral("reads \"%1\" at both ends").arg(texts[0]);
+    }
+
+    // The named controls the Compressor tab shows with `model`, against the
+    // pinned set; empty when they are the same.
+    QString CompModelShows(int model, const std::set<QString>& pinned)
+    {
+        const QString shown = Show(QStringLiteral("comp:%1").arg(model));
+        if (!shown.isEmpty())
+            return shown;
+        std::set<QString> controls;
+        const auto same = [&]
+        {
+            controls.clear();
+            QQuickItem* flow = ShownItem(QStringLiteral("compTab/compControls"));
+            if (!flow)
+                return false;
+            for (QQuickItem* child : flow->childItems())
+                if (child->isVisible() && !child->objectName().isEmpty())
+                    controls.insert(child->objectName());
+            return controls == pinned;
+        };
+        if (QTest::qWaitFor(same, 3000))
+            return QString();
+        const auto joined = [](const std::set<QString>& set) { return QStringList(set.begin(), set.end()).join(", "); };
+        return QStringLiteral("shows %1, not %2").arg(joined(controls), joined(pinned));
+    }
+
     QString ReachCompModel(const sCompReach& row)
     {
         const QString shown = Show(QStringLiteral("comp:%1").arg(row.mModel));

@@ -69,31 +69,49 @@ private slots:
         QTest::addColumn<QList<int>>("models");
         QTest::addColumn<bool>("offline");
         QTest::addColumn<QList<int>>("words");  // W1 to W4 afterwards
-        QTest::newRow("RMS to bus") << QList<int>{1, 9} << true << QList<int>{0x553f, 0x3c18, 0x0202, 0x8000};
-        QTest::newRow("RMS to level amp") << QList<int>{1, 8} << true << QList<int>{0x5532, 0x7a32, 0x0000, 0x8032};
-        QTest::newRow("16 VU to level amp") << QList<int>{4, 8} << true << QList<int>{0x0032, 0x0032, 0x0000, 0x8032};
-        QTest::newRow("opto to bus") << QList<int>{2, 9} << true << QList<int>{0x0000, 0x3c18, 0x0202, 0x8000};
-        QTest::newRow("level amp to bus") << QList<int>{1, 8, 9} << true << QList<int>{0x5532, 0x3c18, 0x0202, 0x8000};
-        QTest::newRow("bus to level amp") << QList<int>{1, 9, 8} << true << QList<int>{0x5532, 0x3c32, 0x0000, 0x8032};
-        QTest::newRow("online: RMS to bus") << QList<int>{1, 9} << false << QList<int>{0x553f, 0x7a8e, 0x7a00, 0x8000};
+        // The compressor is switched in on the first model; every other
+        // model switches it out, Bus and Level Amp as well.
+        QTest::addColumn<QList<QByteArray>>("in");  // what listeners of the In hear
+        const QList<QByteArray> out{Bytes({19, 19, 12, 5, 0, 0, 0})};
+        QTest::newRow("RMS to bus") << QList<int>{1, 9} << true << QList<int>{0x553f, 0x3c18, 0x0202, 0x8000} << out;
+        QTest::newRow("RMS to level amp")
+            << QList<int>{1, 8} << true << QList<int>{0x5532, 0x7a32, 0x0000, 0x8032} << out;
+        QTest::newRow("16 VU to level amp")
+            << QList<int>{4, 8} << true << QList<int>{0x0032, 0x0032, 0x0000, 0x8032} << out;
+        QTest::newRow("opto to bus") << QList<int>{2, 9} << true << QList<int>{0x0000, 0x3c18, 0x0202, 0x8000} << out;
+        QTest::newRow("level amp to bus")
+            << QList<int>{1, 8, 9} << true << QList<int>{0x5532, 0x3c18, 0x0202, 0x8000} << (out + out);
+        QTest::newRow("bus to level amp")
+            << QList<int>{1, 9, 8} << true << QList<int>{0x5532, 0x3c32, 0x0000, 0x8032} << (out + out);
+        QTest::newRow("online: RMS to bus")
+            << QList<int>{1, 9} << false << QList<int>{0x553f, 0x7a8e, 0x7a00, 0x8000} << QList<QByteArray>{};
         QTest::newRow("online: 16 VU to level amp")
-            << QList<int>{4, 8} << false << QList<int>{0x0000, 0x0000, 0x6ec0, 0x8000};
+            << QList<int>{4, 8} << false << QList<int>{0x0000, 0x0000, 0x6ec0, 0x8000} << QList<QByteArray>{};
     }
     void compStartValues()
     {
         QFETCH(QList<int>, models);
         QFETCH(bool, offline);
         QFETCH(QList<int>, words);
+        QFETCH(QList<QByteArray>, in);
         f->setOffline(offline);
         f->listenOn(DEST_COMP, 14, 5, "threshold");
+        f->listenOn(DEST_COMP, 12, 5, "in");
         const sNVComp other = f->live().channels[6].comp;
         f->deliver(Param7(DEST_COMP, 13, 5, 0, UWORD(models.first())));
+        f->deliver(Param7(DEST_COMP, 12, 5, 0, 1));
+        QCOMPARE(int(f->live().channels[5].comp.in), 1);
+        f->log.clear();
         for (int i = 1; i < models.size(); ++i)
             f->send(Param7(DEST_COMP, 13, 5, 0, UWORD(models[i])));
         const sNVComp& comp = f->live().channels[5].comp;
         QCOMPARE(int(comp.type), models.last());
         const QList<int> held{comp.u.area.W1, comp.u.area.W2, comp.u.area.W3, comp.u.area.W4};
         QCOMPARE(held, words);
+        // Switched out, online too (the console's record of a new model
+        // has it out); offline the start values announce it.
+        QCOMPARE(int(comp.in), 0);
+        QCOMPARE(f->told("in"), in);
         // The bus threshold is announced as the console would: no sender,
         // the new value.
         if (offline && models.last() == 9)

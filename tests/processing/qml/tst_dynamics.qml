@@ -288,7 +288,7 @@ Item {
             control(tab, "compRatio").moveTo(0)
             hub.tickA()
             compare(hub.frames(), ["F7 13 13 0F 00 00 00 00"])
-            compare(control(tab, "compRatio").valueText, "1  : 1")
+            compare(control(tab, "compRatio").valueText, "1 : 1")
         }
 
         // The Bus model: threshold, attack and release are its steps (0 to
@@ -335,7 +335,13 @@ Item {
             compare(hub.frames().sort(), ["F7 13 13 11 00 00 05 00", "F7 13 13 12 00 00 04 00"])
             compare(attack.valueText, "5 / 5")
             compare(release.valueText, "4 / 4")
-            // The ratio is a row of the ratio table.
+            // The ratio is a row of the ratio table, read in one form: 1 : 1
+            // with one blank as 4 : 1.
+            for (const [bytes, text] of [["28 00", "Infinity"], ["00 00", "1 : 1"], ["18 00", "4 : 1"]]) {
+                hub.deliver("13 13 0F 00 00 " + bytes)
+                compare(control(tab, "compRatio").valueText, text)
+                compare(control(tab, "compRatioText").text, "Ratio " + text)
+            }
             hub.clearFrames()
             control(tab, "compRatio").moveTo(1)
             hub.tickA()
@@ -391,6 +397,24 @@ Item {
             compare(control(tab, "comp_levelAmpPeakDriver").valueText, "0")
             compare(control(tab, "comp_makeUpGainDriver").valueText, "0")
             compare(control(tab, "comp_r37Driver").valueText, "0")
+        }
+
+        // A connect brings the console's state image, which carries the
+        // Bus record's first bytes only: its make-up is not in it.  The
+        // knob says the value is not known rather than out of range, until
+        // the console gives it.
+        function test_busMakeUpNotInTheImageIsNotKnown() {
+            const tab = modelTab(9)
+            const makeUp = control(tab, "comp_makeUpGainDriver")
+            hub.deliver("13 13 10 00 00 00 80")
+            compare(makeUp.valueText, "0.0 dB")
+            hub.deliverStateImage()
+            tryCompare(makeUp, "valueText", "Not known")
+            compare(tab.model, 9)
+            // The words fit the knob at every size.
+            compare(layoutCheck.strictAtSizes(world), "")
+            hub.deliver("13 13 10 00 00 00 84")
+            compare(makeUp.valueText, "4.0 dB")
         }
 
         // Every model's steps read as steps, in the Bus model's form: the
@@ -671,7 +695,14 @@ Item {
             const release = findChild(tab, "comp_nonLinearA76ReleaseDriver")
             hub.clearFrames()
             release.moveTo(1)
-            compare(release.valueText, "7.0")
+            // Its codes have no unit: the steps of its curve, as every
+            // stepped control reads.
+            compare(release.valueText, "126 / 126")
+            const attack = findChild(tab, "comp_nonLinearA76AttackDriver")
+            attack.moveTo(0)
+            compare(attack.valueText, "0 / 126")
+            hub.deliver("13 13 1E 00 00 43 B4")  // 46147, within the curve's middle
+            verify(/^\d+ \/ 126$/.test(attack.valueText), attack.valueText)
             hub.tickA()
             // 38116, the last breakpoint of the release table.
             compare(hub.frames(), ["F7 13 13 1F 00 00 E4 94"])

@@ -277,9 +277,12 @@ bool cCompRecipient::SetNVValueForParam(ULONG value, UWORD channel, UBYTE mix, U
             if (b <= COMP_TYPE_MANUAL_RMS && oldType <= COMP_TYPE_MANUAL_RMS)
                 break;  // peak and RMS share every setting
             // Types 8 and 9 have no defaults: the strip keeps the type that was
-            // sent and the settings it had.
+            // sent and the settings it had, but, as with every other model,
+            // the compressor is switched out.
             if (b <= COMP_TYPE_DYNA_COMP)
                 DefaultNVComp(b, c);
+            else
+                c.in = 0;
             break;
         }
 

@@ -223,7 +223,8 @@ private slots:
     }
 
     // Types 8 and 9 have no defaults: the strip keeps the type that listeners
-    // were told and the settings it had; 10 and above do not exist.
+    // were told and the settings it had, switched out as with every other
+    // model; 10 and above do not exist.
     void typeChangeToTypesWithoutDefaults_data()
     {
         QTest::addColumn<int>("newType");
@@ -248,7 +249,7 @@ private slots:
         mComp->EntrypointMessage(m, &other);
         QCOMPARE(listener.got.size(), accepted ? 1 : 0);
         QCOMPARE(int(comp().type), accepted ? newType : 3);
-        QCOMPARE(int(comp().in), 1);
+        QCOMPARE(int(comp().in), accepted ? 0 : 1);
         QCOMPARE(comp().u.area.W3, UWORD(0x7123));
         QCOMPARE(int(mComp->GetNVValueForParam(kCh, 0, PARAM_COMP_TYPE, nullptr)), accepted ? newType : 3);
         QVERIFY(log.count("Unexpected CompType") == 0);

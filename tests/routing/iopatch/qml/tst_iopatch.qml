@@ -220,6 +220,22 @@ Item {
                     compare(knob.valueText, "None")
             }
         }
+        // The frequency reads in the form of every other frequency (the
+        // PEQ's, the filters'): kHz from 1 kHz on.
+        function test_sigGenFrequencyInTheFormOfEveryFrequency_data() {
+            return [{ tag: "1 kHz", bytes: "62 8F", text: "1.00 kHz" },
+                    { tag: "10 kHz", bytes: "30 CB", text: "10.0 kHz" },
+                    { tag: "100 Hz", bytes: "97 53", text: "100 Hz" }]
+        }
+        function test_sigGenFrequencyInTheFormOfEveryFrequency(data) {
+            patchPage.visible = false
+            sigGen.visible = true
+            hub.deliver("15 15 1B 00 00 00 00")  // a sine
+            const knob = findChild(sigGen, "sigGenFreq")
+            tryCompare(knob, "enabled", true)
+            hub.deliver("15 15 1C 00 00 " + data.bytes)
+            compare(knob.valueText, data.text)
+        }
         function test_sigGenPageFitsEachSize() {
             patchPage.visible = false
             sigGen.visible = true
