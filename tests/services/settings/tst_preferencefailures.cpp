@@ -275,6 +275,40 @@ private slots:
         QVERIFY(s->saveUnsavedPreferences());
     }
 
+    // The store's folder gone, and making it again fails: the preference is
+    // listed with the reason of the mkdir that failed.
+    void folderThatCannotBeMadeIsNamedWithItsReason_data()
+    {
+        QTest::addColumn<QByteArray>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full disk") << QByteArray("ENOSPC") << "No space left on device";
+        QTest::newRow("read-only") << QByteArray("EROFS") << "Read-only file system";
+    }
+    void folderThatCannotBeMadeIsNamedWithItsReason()
+    {
+        QFETCH(QByteArray, error);
+        QFETCH(QString, reason);
+        if (!mDisk->IsMounted())
+            QSKIP("Needs a private mount namespace (CTest runs this under unshare -m)");
+        QVERIFY2(FailuresMade() >= 0, "the failcall library is not preloaded");
+        delete cPersistentLocalSettings::Instance();
+        QVERIFY(QDir(Folder()).removeRecursively());
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        QVERIFY(!s->mixLock()->value());
+        const long failures = FailuresMade();
+        qputenv("NORVIK_FAILCALL", "mkdir");
+        qputenv("NORVIK_FAILCALL_PATH", "*/config/Tandrel");
+        qputenv("NORVIK_FAILCALL_ERRNO", error);
+        s->mixLock()->setValue(true);
+        QVERIFY(FailuresMade() > failures);
+        QCOMPARE(s->unsavedPreferences(), QStringList{"Mix lock: " + reason});
+        QVERIFY(!QFileInfo::exists(Folder()));
+        cleanup();
+        QVERIFY(s->saveUnsavedPreferences());
+        QVERIFY(StoreText().contains("MixLock=true\n"));
+        s->mixLock()->setValue(false);
+    }
+
     // Killed with SIGKILL while it changes preferences: the next start finds
     // the file of one state or of the other, whole.
     void killedMidSave()
