@@ -249,22 +249,25 @@ Window {
     }
 
     // The preferences the store could not save, each with its reason, for
-    // as long as the file lacks any: one standing notice below the pages
-    // rather than an alert for every change.  It keeps one height however
-    // many there are (the page above does not move again as more fail): a
-    // heading with their count and their "label: reason" lines in a view
-    // that scrolls inside it.  "Try again" writes them again; every later
-    // change does too, and the notice goes once all are written.
+    // as long as any differs from the file: one standing notice below the
+    // pages rather than an alert for every change.  It keeps one height
+    // however many there are (the page above does not move again as more
+    // fail): a heading with their count and their "label: reason" lines in a
+    // view two lines high that scrolls inside it by whole lines (a wheel step
+    // is one line; a drag or a flick comes to rest on a line, never on half
+    // of one).  "Try again" writes them again; every later change does too,
+    // and the notice goes once all are written.
     Rectangle {
         id: unsavedNotice
         objectName: "unsavedPreferences"
         readonly property var unsaved: window.settings.unsavedPreferences
-        // Room for the heading and two lines of the list.
+        // Every line of the list is this high, so that the view moves by it.
         readonly property int lineHeight: Math.ceil(noticeFont.height)
         visible: unsaved.length > 0
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+        // Room for the heading and two lines of the list.
         height: Math.max(Theme.touch, 3 * lineHeight + Theme.spacing / 2) + 2 * Theme.spacing
         color: Theme.panel
         antialiasing: false
@@ -302,13 +305,50 @@ Window {
                 // The cue at its right edge says more lies below (or above).
                 property Item scrollCue: unsavedListCue
                 ScrollCue { id: unsavedListCue; parent: unsavedList; target: unsavedList }
+                readonly property int lineHeight: unsavedNotice.lineHeight
+                // The first line in view once the view is at rest.
+                property int line: 0
+                readonly property int lastLine: Math.max(0, Math.ceil((contentHeight - height) / lineHeight))
+                // Brings the line (kept within the list) to the top of the view.
+                function scrollToLine(to) {
+                    line = Math.max(0, Math.min(to, lastLine))
+                    lineScroll.stop()
+                    lineScroll.to = line * lineHeight
+                    lineScroll.start()
+                }
                 width: parent.width
-                height: parent.height - noticeHeading.height - parent.spacing
+                height: 2 * lineHeight
                 contentWidth: width
-                contentHeight: unsavedLines.implicitHeight
+                contentHeight: unsavedLines.height
                 interactive: contentHeight > height
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
+                onMovementStarted: lineScroll.stop()
+                onMovementEnded: scrollToLine(Math.round(contentY / lineHeight))
+                onLastLineChanged: scrollToLine(line)
+                NumberAnimation {
+                    id: lineScroll
+                    target: unsavedList
+                    property: "contentY"
+                    duration: 120
+                    easing.type: Easing.OutQuad
+                }
+                // The wheel by whole lines: 120 eighths of a degree (one step
+                // of a wheel) make one line, smaller ones add up to it.
+                MouseArea {
+                    objectName: "unsavedPreferencesWheel"
+                    parent: unsavedList
+                    anchors.fill: parent
+                    acceptedButtons: Qt.NoButton
+                    property int rest: 0
+                    onWheel: function(wheel) {
+                        rest += wheel.angleDelta.y
+                        const steps = rest > 0 ? Math.floor(rest / 120) : Math.ceil(rest / 120)
+                        rest -= steps * 120
+                        if (steps !== 0)
+                            unsavedList.scrollToLine(unsavedList.line - steps)
+                    }
+                }
                 Column {
                     id: unsavedLines
                     width: unsavedList.width - unsavedListCue.width
@@ -320,6 +360,9 @@ Window {
                             objectName: "unsavedPreference_" + index
                             width: parent.width
                             wrapMode: Text.Wrap
+                            // A wrapped preference takes whole lines too.
+                            lineHeightMode: Text.FixedHeight
+                            lineHeight: unsavedNotice.lineHeight
                             text: modelData
                             color: Theme.text
                             font.family: Theme.fontFamily

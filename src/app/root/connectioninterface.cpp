@@ -334,7 +334,13 @@ QString cConnectionInterface::archiveBeforeQuit()
     return text;
 }
 
-void cConnectionInterface::quitWithoutSaving() { mQuitSettled = true; }
+void cConnectionInterface::quitWithoutSaving()
+{
+    mQuitSettled = true;
+    // Even when there is room again by now, they are lost as the user was
+    // told.
+    PreferenceStore::DiscardUnsaved();
+}
 
 void cConnectionInterface::SetOfflineBoxId(int boxId) { mShowManager->SetOfflineBoxId(boxId); }
 

@@ -219,7 +219,9 @@ public:
     // reason).  The archive at quit is then settled.
     Q_INVOKABLE QString archiveBeforeQuit();
     // The user quits with the save failed: the quit archives nothing more,
-    // and the working copy on disk stays the last one saved.
+    // the working copy on disk stays the last one saved, and the preferences
+    // file keeps none of the unsaved preferences the user was told of (the
+    // exit writes the window's geometry without them).
     Q_INVOKABLE void quitWithoutSaving();
 
     // Saves the live state to the working copy of the current show

@@ -19,8 +19,10 @@
 #include <QTemporaryDir>
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -84,38 +86,38 @@ int SaveUnsynced(const QByteArray& data, const QString& path)
 // copied show).  A FIFO, a device or a socket in a file's place would block
 // the read for ever, or do worse: only a regular file (also one a link points
 // to) is opened, without waiting, and looked at again once open.  false
-// (logged for `who`) leaves file closed.
-bool OpenRegularFile(QFile& file, const QString& path, const char* who)
+// (logged for `who`, the reason in `why` when given) leaves file closed.
+bool OpenRegularFile(QFile& file, const QString& path, const char* who, QString* why = nullptr)
 {
+    const auto fail = [&](const QString& reason, const char* what)
+    {
+        if (why)
+            *why = reason;
+        LOG_ERROR("%s %s: %s", who, what, path.toLatin1().constData());
+        return false;
+    };
+    const auto failed = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+    const QString notRegular = QStringLiteral("Not a regular file");
     const QByteArray name = QFile::encodeName(path);
     struct stat info = {};
     if (::lstat(name.constData(), &info) != 0 || (S_ISLNK(info.st_mode) && ::stat(name.constData(), &info) != 0))
-    {
-        LOG_ERROR("%s Cannot open path: %s", who, path.toLatin1().constData());
-        return false;
-    }
+        return fail(failed(errno), "Cannot open path");
     if (!S_ISREG(info.st_mode))
-    {
-        LOG_ERROR("%s Not a regular file, skipped: %s", who, path.toLatin1().constData());
-        return false;
-    }
+        return fail(notRegular, "Not a regular file, skipped");
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-    {
-        LOG_ERROR("%s Cannot open path: %s", who, path.toLatin1().constData());
-        return false;
-    }
+        return fail(failed(errno), "Cannot open path");
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
     {
+        const QString reason = S_ISREG(info.st_mode) ? failed(errno) : notRegular;
         ::close(fd);
-        LOG_ERROR("%s Not a regular file, skipped: %s", who, path.toLatin1().constData());
-        return false;
+        return fail(reason, "Not a regular file, skipped");
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
     {
+        const QString reason = file.errorString();
         ::close(fd);
-        LOG_ERROR("%s Cannot open path: %s", who, path.toLatin1().constData());
-        return false;
+        return fail(reason, "Cannot open path");
     }
     return true;
 }
@@ -206,9 +208,21 @@ int cFileIO::LoadFromFile(QByteArray& data, QString path, qint64 maxSize)
         return 0;
     }
     QFile file;
-    if (!OpenRegularFile(file, path, "LoadFromFile"))
+    QString why;
+    if (!OpenRegularFile(file, path, "LoadFromFile", &why))
+    {
+        SetLastFailure(why);
         return -1;
-    data = maxSize > 0 ? file.read(maxSize) : file.readAll();
+    }
+    QByteArray bytes = maxSize > 0 ? file.read(maxSize) : file.readAll();
+    // A read that failed part way is no content of the file.
+    if (file.error() != QFileDevice::NoError)
+    {
+        RecordFailure(file);
+        LOG_ERROR("%s Cannot %s file: %s", "LoadFromFile", "read", path.toLatin1().constData());
+        return -1;
+    }
+    data = std::move(bytes);
     return 0;
 }
 
@@ -550,6 +564,43 @@ bool cFileIO::CompareDirectories(QString a, QString b, bool compareFiles)
 namespace
 {
 
+// Records the text of `error` (errno as the call left it) as the reason of
+// the failure of `what` (logged).
+bool Failed(int error, const char* what, const QString& path)
+{
+    cFileIO::SetLastFailure(QString::fromLocal8Bit(std::strerror(error)));
+    LOG_ERROR("%s Cannot %s %s: %s", "CopyDirectory", what, path.toLatin1().constData(),
+              qPrintable(cFileIO::LastFailure()));
+    return false;
+}
+
+// Renames a whole folder to a name that is free, never over what may have
+// taken the name meanwhile; 0, or the errno of the call that failed.
+int RenameToFreeName(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+#ifdef SYS_renameat2
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    // EINVAL: the file system cannot refuse to replace; ENOSYS: the kernel.
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+#endif
+    struct stat taken = {};
+    if (::lstat(target.constData(), &taken) == 0)
+        return EEXIST;
+    return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+}
+
+// Records `reason` as the reason of the failure (logged).
+bool Refused(const QString& reason, const QString& path)
+{
+    cFileIO::SetLastFailure(reason);
+    LOG_ERROR("%s Cannot copy %s: %s", "CopyDirectory", path.toLatin1().constData(), qPrintable(reason));
+    return false;
+}
+
 bool CopyFiles(const QString& source, const QString& destination, int verifyMode)
 {
     const QStringList files = QDir(source).entryList(QDir::Files, QDir::Unsorted);
@@ -558,37 +609,67 @@ bool CopyFiles(const QString& source, const QString& destination, int verifyMode
         // The source is read as a regular file only (a FIFO, a device or a
         // link to one fails the copy instead of blocking it), and the copy
         // never lands on a name that is taken, a link included.
+        const QString from = source + '/' + name;
         const QString target = destination + '/' + name;
         struct stat taken = {};
         QByteArray bytes;
-        if (!cFileIO::IsPlainEntryName(name) || ::lstat(QFile::encodeName(target).constData(), &taken) == 0 ||
-            cFileIO::LoadFromFile(bytes, source + '/' + name, 0) != 0 ||
-            cFileIO::SaveToFileInFolder(bytes, destination, name) != 0)
+        if (!cFileIO::IsPlainEntryName(name))
+            return Refused(QStringLiteral("Invalid file name"), from);
+        if (::lstat(QFile::encodeName(target).constData(), &taken) == 0)
+            return Refused(QString::fromLocal8Bit(std::strerror(EEXIST)), target);
+        // Both record their failing call's reason.
+        if (cFileIO::LoadFromFile(bytes, from, 0) != 0 || cFileIO::SaveToFileInFolder(bytes, destination, name) != 0)
         {
-            LOG_ERROR("%s Cannot copy %s", "CopyDirectory", (source + '/' + name).toLatin1().constData());
+            LOG_ERROR("%s Cannot copy %s", "CopyDirectory", from.toLatin1().constData());
             return false;
         }
     }
-    switch (verifyMode)
-    {
-        case 1: return cFileIO::CompareDirectories(source, destination, false);
-        case 2: return cFileIO::CompareDirectories(source, destination, true);
-        default: return true;
-    }
+    if (verifyMode != 1 && verifyMode != 2)
+        return true;
+    if (cFileIO::CompareDirectories(source, destination, verifyMode == 2))
+        return true;
+    return Refused(QStringLiteral("The copy differs from the original"), source);
 }
 
 // A hidden folder beside target whose name starts with the prefix; "" when
-// none can be made.
+// none can be made (LastFailure says why).
 QString MakeStaging(const QString& prefix)
 {
     QTemporaryDir staging(prefix + QStringLiteral("XXXXXX"));
     if (!staging.isValid())
+    {
+        cFileIO::SetLastFailure(staging.errorString());
         return QString();
+    }
     staging.setAutoRemove(false);
     return staging.path();
 }
 
 }  // namespace
+
+bool cFileIO::MakeFolders(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QByteArray name = QFile::encodeName(absolute);
+    struct stat info = {};
+    if (::stat(name.constData(), &info) == 0)
+    {
+        if (S_ISDIR(info.st_mode))
+            return true;
+        SetLastFailure(QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+    }
+    else
+    {
+        const QString parent = QFileInfo(absolute).absolutePath();
+        if (parent != absolute && !MakeFolders(parent))
+            return false;
+        if (::mkdir(name.constData(), 0777) == 0 || errno == EEXIST)
+            return true;
+        SetLastFailure();
+    }
+    LOG_ERROR("%s Cannot make %s: %s", "MakeFolders", name.constData(), qPrintable(LastFailure()));
+    return false;
+}
 
 QString cFileIO::StagingPrefix(const QString& target, const QString& kind)
 {
@@ -598,24 +679,30 @@ QString cFileIO::StagingPrefix(const QString& target, const QString& kind)
 
 bool cFileIO::CopyDirectory(QString source, QString destination, int verifyMode)
 {
-    if (source.isEmpty() || destination.isEmpty() || !QFileInfo(source).isDir())
-        return false;
+    if (source.isEmpty() || destination.isEmpty())
+        return Refused(QStringLiteral("Invalid path"), source);
+    struct stat info = {};
+    if (::stat(QFile::encodeName(source).constData(), &info) != 0)
+        return Failed(errno, "read", source);
+    if (!S_ISDIR(info.st_mode))
+        return Refused(QString::fromLocal8Bit(std::strerror(ENOTDIR)), source);
     // Copying into a folder that is there already adds to it; never into a
     // link (its files would land wherever it points).
     const QFileInfo there(destination);
     if (there.isSymLink())
-    {
-        LOG_ERROR("%s Refused link: %s", "CopyDirectory", destination.toLatin1().constData());
-        return false;
-    }
+        return Refused(QStringLiteral("The destination is a link"), destination);
     if (there.exists())
-        return there.isDir() && CopyFiles(source, destination, verifyMode);
-    if (!QDir().mkpath(QFileInfo(destination).absolutePath()))
+        return there.isDir() ? CopyFiles(source, destination, verifyMode)
+                             : Refused(QString::fromLocal8Bit(std::strerror(EEXIST)), destination);
+    if (!MakeFolders(QFileInfo(destination).absolutePath()))
         return false;
     RecoverDirectory(destination);
     const QString staging = MakeStaging(StagingPrefix(destination, QStringLiteral("copy")));
     if (staging.isEmpty())
+    {
+        LOG_ERROR("%s Cannot make the staging folder of %s", "CopyDirectory", destination.toLatin1().constData());
         return false;
+    }
     bool copied = false;
     {
         // The staging folder is ours and renamed into place whole: its
@@ -625,27 +712,27 @@ bool cFileIO::CopyDirectory(QString source, QString destination, int verifyMode)
     }
     // Its files and names on the disk before it takes the destination's
     // name (the copy may be all that is left once the originals go), and
-    // that name after.
+    // that name after.  Each failure records its call's reason.
     const auto synced = [&staging]
     {
         for (const QString& name : QDir(staging).entryList(QDir::Files | QDir::Hidden))
             if (!cStagedFile::SyncFile(staging + '/' + name))
-                return false;
-        return cStagedFile::SyncFolder(staging);
+            {
+                const int error = errno;
+                return Failed(error, "sync", staging + '/' + name);
+            }
+        return cStagedFile::SyncFolder(staging) || Failed(errno, "sync", staging);
     };
-    if (copied && !synced())
+    const auto renamed = [&]
     {
-        SetLastFailure();
-        LOG_ERROR("%s Cannot sync %s", "CopyDirectory", destination.toLatin1().constData());
-        copied = false;
-    }
-    if (copied && QDir().rename(staging, destination))
+        const int error = RenameToFreeName(staging, destination);
+        return error == 0 || Failed(error, "rename", staging);
+    };
+    if (copied && synced() && renamed())
     {
         if (cStagedFile::SyncFolder(QFileInfo(destination).absolutePath()))
             return true;
-        SetLastFailure();
-        LOG_ERROR("%s Cannot sync the folder of %s", "CopyDirectory", destination.toLatin1().constData());
-        return false;
+        return Failed(errno, "sync the folder of", destination);
     }
     QDir(staging).removeRecursively();
     return false;

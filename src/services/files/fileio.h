@@ -84,8 +84,9 @@ public:
     // (the save would replace the file it points to).
     static int SaveToFileInFolder(QByteArray& data, QString folder, QString name);
     // 0 with data the first maxSize bytes (all with 0); -1 when the file
-    // cannot be opened or is not a regular file (a FIFO, a device, a socket,
-    // also behind a link: never opened in a way that waits), data unchanged.
+    // cannot be opened, is not a regular file (a FIFO, a device, a socket,
+    // also behind a link: never opened in a way that waits) or cannot be read
+    // to its end, data unchanged and LastFailure saying why.
     // A path starting with ":" is a resource of the program.
     static int LoadFromFile(QByteArray& data, QString path, qint64 maxSize);
     static int DeleteFile(QString path);
@@ -112,6 +113,10 @@ public:
     // for a target matching one of `targets` (wildcards, "SHOW????").
     // Answers how many went.
     static int FinishRemovals(const QString& folder, const QStringList& targets);
+    // Makes the folder `path` and every missing folder above it: false
+    // (logged) when one cannot be made, LastFailure naming its mkdir's
+    // reason (or that a file holds the name).
+    static bool MakeFolders(const QString& path);
     static bool IsWritableDirectory(QString path);
     static bool IsReadableDirectory(QString path);
     static bool IsValidWorkingFolder(QString path);
@@ -129,6 +134,8 @@ public:
     // the entries afterwards, 2 also the contents.  A destination that does
     // not exist yet is built in a hidden folder beside it and renamed into
     // place once whole, so a copy cut short leaves no partial destination.
+    // false leaves in LastFailure the reason of the call that failed (a
+    // mkdir, an open, a read, a write, a sync, the rename) or of the refusal.
     static bool CopyDirectory(QString source, QString destination, int verifyMode);
     // Puts the whole folder staged in the place of target, in one step where
     // the file system can swap two names; the earlier target goes (or, with

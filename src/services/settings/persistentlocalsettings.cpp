@@ -52,11 +52,17 @@ QList<QRect> AvailableScreenAreas()
 
 bool IsValidBoxId(int id) { return id == 1 || id == 2 || id == 3 || id == 7; }
 
+// The values of the keys written here when the store lacks them.
+constexpr qint32 kDefaultOfflineBoxId = 3;
+constexpr bool kDefaultShowTips = true;
+constexpr qint32 kDefaultShowTipCount = 3;
+
 // A value the store could not save applies all the same; the store keeps it
-// under `label` (what the user knows it by) and lists it as unsaved.
-bool WriteKey(const QString& label, const QString& key, const QVariant& value)
+// under `label` (what the user knows it by) and lists it as unsaved while it
+// differs from the file (where the key reads as `defaultValue` when absent).
+bool WriteKey(const QString& label, const QString& key, const QVariant& value, const QVariant& defaultValue)
 {
-    return PreferenceStore::Save(label, {{key, value}});
+    return PreferenceStore::Save({label, {{key, value}}, {}, {{key, defaultValue}}});
 }
 
 QWindow* FirstWindow()
@@ -79,9 +85,9 @@ cPersistentLocalSettings::cPersistentLocalSettings() : QObject(nullptr)
 {
     {
         QSettings store;
-        mShowTipCount = store.value(QStringLiteral("ShowTipCounter"), 3).toInt();
-        mOfflineBoxId = store.value(QStringLiteral("OfflineBoxID"), 3).toInt();
-        mShowTips = store.value(QStringLiteral("ShowTips"), true).toBool();
+        mShowTipCount = store.value(QStringLiteral("ShowTipCounter"), kDefaultShowTipCount).toInt();
+        mOfflineBoxId = store.value(QStringLiteral("OfflineBoxID"), kDefaultOfflineBoxId).toInt();
+        mShowTips = store.value(QStringLiteral("ShowTips"), kDefaultShowTips).toBool();
     }
 #define NORVIK_SETTING_CREATE(key, type, def, name, label)                   \
     m_##name = new cPersistentSetting##type(QStringLiteral(key), def, this); \
@@ -142,7 +148,7 @@ void cPersistentLocalSettings::setOfflineBoxID(int id)
     if (id == mOfflineBoxId)
         return;
     mOfflineBoxId = id;
-    if (!WriteKey(QStringLiteral("Offline console model"), QStringLiteral("OfflineBoxID"), id))
+    if (!WriteKey(QStringLiteral("Offline console model"), QStringLiteral("OfflineBoxID"), id, kDefaultOfflineBoxId))
         LOG_ERROR("%s(%d) applies until the application quits", "setOfflineBoxID", id);
     emit offlineBoxIDChanged();
 }
@@ -152,7 +158,7 @@ void cPersistentLocalSettings::setShowTips(bool show)
     if (show == mShowTips)
         return;
     mShowTips = show;
-    if (!WriteKey(QStringLiteral("Tips"), QStringLiteral("ShowTips"), show))
+    if (!WriteKey(QStringLiteral("Tips"), QStringLiteral("ShowTips"), show, kDefaultShowTips))
         LOG_ERROR("%s(%d) applies until the application quits", "setShowTips", int(show));
     if (show)
         setShowTipCount(3);
@@ -164,7 +170,7 @@ void cPersistentLocalSettings::setShowTipCount(int count)
     mShowTipCount = count;
     if (count <= 0)
         setShowTips(false);
-    if (!WriteKey(QStringLiteral("Tips"), QStringLiteral("ShowTipCounter"), count))
+    if (!WriteKey(QStringLiteral("Tips"), QStringLiteral("ShowTipCounter"), count, kDefaultShowTipCount))
         LOG_ERROR("%s(%d) applies until the application quits", "setShowTipCount", count);
     emit showTipCountChanged();
 }
@@ -332,7 +338,7 @@ void cPersistentLocalSettings::ApplyGeometryChange()
 
 void cPersistentLocalSettings::ReloadAll()
 {
-    const int boxId = QSettings().value(QStringLiteral("OfflineBoxID"), 3).toInt();
+    const int boxId = QSettings().value(QStringLiteral("OfflineBoxID"), kDefaultOfflineBoxId).toInt();
     if (boxId != mOfflineBoxId)
     {
         mOfflineBoxId = boxId;
@@ -371,7 +377,10 @@ bool cPersistentLocalSettings::storeCustomStrip(short number, const QString& nam
         keys.insert(element + QStringLiteral("UIChannelType"), int(channels[i].first));
         keys.insert(element + QStringLiteral("ChannelIndex"), int(channels[i].second));
     }
-    return PreferenceStore::Save(QStringLiteral("Custom strip ") + QString::number(number), keys);
+    // Named in the notice as its page names it: the name it was given, else
+    // its place counted from 1 ("Custom 1" is strip 0).
+    const QString label = name.isEmpty() ? QStringLiteral("Custom ") + QString::number(number + 1) : name;
+    return PreferenceStore::Save({label, keys, {}, {}, group});
 }
 
 bool cPersistentLocalSettings::retrieveCustomStrip(short number, QString& name, short& typeId,

@@ -70,8 +70,9 @@ class cPersistentLocalSettings : public QObject
     Q_PROPERTY(int showTipCount READ showTipCount WRITE setShowTipCount NOTIFY showTipCountChanged)
     Q_PROPERTY(cMenuModel* availableSettings READ availableSettings CONSTANT)
     // The preferences the store could not save yet, each once as "<label>:
-    // <reason>" in the order they were changed; empty when the file holds
-    // every one.
+    // <reason>" in the order they were changed: each whose value differs
+    // from the file as last saved whole (PreferenceStore::Unsaved); empty
+    // when there is none.
     Q_PROPERTY(QStringList unsavedPreferences READ unsavedPreferences NOTIFY unsavedPreferencesChanged)
 
 public:

@@ -32,8 +32,10 @@ signals:
 protected:
     // Writes the one key into the store (PreferenceStore): false when it
     // could not be saved (the store keeps it under the label for its next
-    // write and lists it as unsaved; the value applies in memory).
-    [[nodiscard]] bool Write(const QVariant& value) const;
+    // write and lists it as unsaved while it differs from the file as last
+    // saved, where an absent key reads as `defaultValue`; the value applies
+    // in memory).
+    [[nodiscard]] bool Write(const QVariant& value, const QVariant& defaultValue) const;
     QVariant Read(const QVariant& fallback) const;
 
 private:
@@ -60,7 +62,7 @@ public:
         mValue = value;
         // A value the store could not save applies all the same; the store
         // keeps it for its next write and lists it as unsaved.
-        (void)Write(QVariant::fromValue(mValue));
+        (void)Write(QVariant::fromValue(mValue), QVariant::fromValue(mDefault));
         emit valueChanged();
     }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -28,20 +29,33 @@ namespace
 {
 thread_local QString tLastFailure;
 
-// A change the file does not hold yet: the preference the user knows it by,
-// the keys it sets and removes, and why its last write failed.
+// A change the file does not hold yet (or not durably): the preference the
+// user knows it by, the keys it sets and removes, what a key the file lacks
+// reads as, what names the preference across its names, and why its last
+// write failed.
 struct sPending
 {
     QString mPreference;
     QVariantMap mSet;
     QStringList mRemove;
+    QVariantMap mDefaults;
+    QString mId;
     QString mReason;
 };
 
 // The changes no write has carried yet, oldest first: every later write
 // carries them all before its own, so the first that works saves them.
+// While there are any (or discarded ones to take back), gSaved holds the
+// store as the file held it when last saved whole: as it was read before
+// the first write that failed (a write that renamed the file but could not
+// sync its folder changed the file, not what is durable).
 QMutex gPendingMutex;
 QList<sPending> gPending;
+std::optional<QVariantMap> gSaved;
+// What the next write puts back for the keys of discarded changes: the
+// values last saved whole, and the keys that were absent then.
+QVariantMap gRevertSet;
+QStringList gRevertRemove;
 std::function<void()> gListener;
 
 bool IsHexDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
@@ -243,11 +257,11 @@ bool Write(const QVariantMap& all)
         return false;
     }
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+    cFileIO::ClearLastFailure();
+    if (!cFileIO::MakeFolders(folder))
     {
-        tLastFailure = cFileIO::WhyNotWritable(folder);
-        if (tLastFailure.isEmpty())
-            tLastFailure = QStringLiteral("The folder of the settings file cannot be made");
+        // The reason of the mkdir that failed.
+        tLastFailure = cFileIO::LastFailure();
         return false;
     }
     const QByteArray encoded = QFile::encodeName(path);
@@ -284,19 +298,33 @@ void Apply(QVariantMap& all, const QVariantMap& set, const QStringList& remove)
     }
 }
 
-QList<sPending> PendingCopy()
+// Whether a write has more to carry than the file holds.
+bool HasPending()
 {
     QMutexLocker lock(&gPendingMutex);
-    return gPending;
+    return !gPending.isEmpty() || !gRevertSet.isEmpty() || !gRevertRemove.isEmpty();
+}
+
+// `all` with the discarded changes taken back and every change not saved yet.
+QVariantMap WithPending(QVariantMap all)
+{
+    QMutexLocker lock(&gPendingMutex);
+    Apply(all, gRevertSet, gRevertRemove);
+    for (const sPending& change : gPending)
+        Apply(all, change.mSet, change.mRemove);
+    return all;
 }
 
 // The store as the file holds it with every change not saved yet.
-QVariantMap ReadWithPending()
+QVariantMap ReadWithPending() { return WithPending(ReadAll()); }
+
+// After a failed write of `file` (as read before it) with its changes: the
+// first failure keeps what was last saved whole.
+void KeepSaved(const QVariantMap& file)
 {
-    QVariantMap all = ReadAll();
-    for (const sPending& change : PendingCopy())
-        Apply(all, change.mSet, change.mRemove);
-    return all;
+    QMutexLocker lock(&gPendingMutex);
+    if (!gSaved)
+        gSaved = file;
 }
 
 // Tells the listener (outside the lock) that the unsaved changes changed.
@@ -320,7 +348,12 @@ void Settle(bool written)
         QMutexLocker lock(&gPendingMutex);
         had = !gPending.isEmpty();
         if (written)
+        {
             gPending.clear();
+            gSaved.reset();
+            gRevertSet.clear();
+            gRevertRemove.clear();
+        }
         else
             for (sPending& change : gPending)
                 change.mReason = tLastFailure;
@@ -338,13 +371,16 @@ QByteArray FileText(const QVariant& value)
     return text;
 }
 
-bool HasBelow(const QVariantMap& all, const QString& key)
+// The keys of `all` that are `key` or lie below it.
+QStringList KeysAt(const QVariantMap& all, const QString& key)
 {
+    QStringList keys;
     if (all.contains(key))
-        return true;
+        keys << key;
     const QString below = key + QLatin1Char('/');
-    const auto it = all.lowerBound(below);
-    return it != all.end() && it.key().startsWith(below);
+    for (auto it = all.lowerBound(below); it != all.end() && it.key().startsWith(below); ++it)
+        keys << it.key();
+    return keys;
 }
 }  // namespace
 
@@ -352,29 +388,32 @@ QString PreferenceStore::FilePath() { return QSettings().fileName(); }
 
 QVariant PreferenceStore::Value(const QString& key, const QVariant& fallback)
 {
-    if (PendingCopy().isEmpty())
+    if (!HasPending())
         return QSettings().value(key, fallback);
     return ReadWithPending().value(key, fallback);
 }
 
 bool PreferenceStore::Contains(const QString& key)
 {
-    if (PendingCopy().isEmpty())
+    if (!HasPending())
         return QSettings().contains(key);
     return ReadWithPending().contains(key);
 }
 
-bool PreferenceStore::Save(const QString& preference, const QVariantMap& set, const QStringList& remove)
+bool PreferenceStore::Save(const sChange& change)
 {
-    QVariantMap all = ReadWithPending();
-    Apply(all, set, remove);
+    const QVariantMap file = ReadAll();
+    QVariantMap all = WithPending(file);
+    Apply(all, change.mSet, change.mRemove);
     const bool written = Write(all);
     if (!written)
     {
-        LOG_ERROR("%s Cannot save %s: %s", "PreferenceStore", preference.toUtf8().constData(),
+        LOG_ERROR("%s Cannot save %s: %s", "PreferenceStore", change.mPreference.toUtf8().constData(),
                   tLastFailure.toUtf8().constData());
+        KeepSaved(file);
         QMutexLocker lock(&gPendingMutex);
-        gPending.append({preference, set, remove, tLastFailure});
+        gPending.append({change.mPreference, change.mSet, change.mRemove, change.mDefaults,
+                         change.mId.isEmpty() ? change.mPreference : change.mId, tLastFailure});
     }
     Settle(written);
     return written;
@@ -382,9 +421,12 @@ bool PreferenceStore::Save(const QString& preference, const QVariantMap& set, co
 
 bool PreferenceStore::SaveAtExit(const QString& key, const QVariant& value)
 {
-    QVariantMap all = ReadWithPending();
+    const QVariantMap file = ReadAll();
+    QVariantMap all = WithPending(file);
     Apply(all, {{key, value}}, {});
     const bool written = Write(all);
+    if (!written)
+        KeepSaved(file);
     if (!written)
         LOG_ERROR("%s Cannot save %s: %s", "PreferenceStore", key.toLatin1().constData(),
                   tLastFailure.toLatin1().constData());
@@ -409,44 +451,97 @@ bool PreferenceStore::Replace(const QVariantMap& all, const QString& failure)
 
 bool PreferenceStore::SaveUnsaved()
 {
-    if (PendingCopy().isEmpty())
+    if (!HasPending())
         return true;
-    const bool written = Write(ReadWithPending());
+    const QVariantMap file = ReadAll();
+    const bool written = Write(WithPending(file));
     if (!written)
+    {
         LOG_ERROR("%s Cannot save %s: %s", "PreferenceStore", "the unsaved preferences",
                   tLastFailure.toUtf8().constData());
+        KeepSaved(file);
+    }
     Settle(written);
     return written;
 }
 
+void PreferenceStore::DiscardUnsaved()
+{
+    const QVariantMap file = ReadAll();
+    {
+        QMutexLocker lock(&gPendingMutex);
+        if (gPending.isEmpty())
+            return;
+        // Every key a discarded change touched goes back to the file as
+        // last saved whole: its value then, or absent as it was.
+        const QVariantMap saved = gSaved ? *gSaved : file;
+        for (const sPending& change : std::as_const(gPending))
+        {
+            QStringList keys = change.mSet.keys();
+            keys << change.mRemove;
+            for (const QString& key : std::as_const(keys))
+            {
+                gRevertRemove << key;
+                gRevertSet.remove(key);
+                for (const QString& at : KeysAt(saved, key))
+                    gRevertSet.insert(at, saved.value(at));
+            }
+        }
+        gPending.clear();
+    }
+    Notify();
+}
+
 QList<PreferenceStore::sUnsaved> PreferenceStore::Unsaved()
 {
-    const QList<sPending> pending = PendingCopy();
-    QList<sUnsaved> unsaved;
-    if (pending.isEmpty())
-        return unsaved;
-    // A change the later ones took back (a switch turned on and off again)
-    // leaves the file as it is: it is not missing from it.
-    const QVariantMap file = ReadAll();
-    QVariantMap all = file;
-    for (const sPending& change : pending)
-        Apply(all, change.mSet, change.mRemove);
-    for (const sPending& change : pending)
+    QList<sPending> pending;
+    std::optional<QVariantMap> kept;
     {
-        bool differs = false;
-        for (auto it = change.mSet.cbegin(); it != change.mSet.cend() && !differs; ++it)
-            differs = !file.contains(it.key()) || !all.contains(it.key()) ||
-                      FileText(file.value(it.key())) != FileText(all.value(it.key()));
+        QMutexLocker lock(&gPendingMutex);
+        pending = gPending;
+        kept = gSaved;
+    }
+    if (pending.isEmpty())
+        return {};
+    const QVariantMap saved = kept ? *kept : ReadAll();
+    // What the user chose: the file as last saved whole with every change
+    // since, in order.  A key either lacks reads as its default.
+    QVariantMap chosen = saved;
+    QVariantMap defaults;
+    for (const sPending& change : std::as_const(pending))
+    {
+        Apply(chosen, change.mSet, change.mRemove);
+        defaults.insert(change.mDefaults);
+    }
+    const auto reads = [&defaults](const QVariantMap& all, const QString& key) -> std::optional<QByteArray>
+    {
+        if (all.contains(key))
+            return FileText(all.value(key));
+        if (defaults.contains(key))
+            return FileText(defaults.value(key));
+        return std::nullopt;
+    };
+    QList<sUnsaved> unsaved;
+    QStringList ids;
+    for (const sPending& change : std::as_const(pending))
+    {
+        QStringList keys = change.mSet.keys();
         for (const QString& key : change.mRemove)
-            differs = differs || (HasBelow(file, key) && !HasBelow(all, key));
+            keys << key << KeysAt(saved, key) << KeysAt(chosen, key);
+        const bool differs = std::any_of(keys.cbegin(), keys.cend(),
+                                         [&](const QString& key) { return reads(saved, key) != reads(chosen, key); });
         if (!differs)
             continue;
-        const auto same = std::find_if(unsaved.begin(), unsaved.end(),
-                                       [&](const sUnsaved& u) { return u.mPreference == change.mPreference; });
-        if (same != unsaved.end())
-            same->mReason = change.mReason;
+        // Each preference once, under the name and reason of its latest
+        // change.
+        const qsizetype at = ids.indexOf(change.mId);
+        if (at >= 0)
+            unsaved[at] = {change.mPreference, change.mReason};
         else
+        {
+            ids << change.mId;
             unsaved.append({change.mPreference, change.mReason});
+        }
     }
     return unsaved;
 }

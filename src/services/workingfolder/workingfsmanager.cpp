@@ -208,11 +208,15 @@ int cQtWorkingFSManager::copyShowsToShowsDirectory(QUrl Path)
     const QStringList names = ShowFolders(source);
     for (const QString& name : names)
     {
-        if (!cFileIO::IsPlainEntryName(name) || !cFileIO::CopyDirectory(source + '/' + name, shows + '/' + name, 2))
-        {
-            ErrorRoute::Report(QStringLiteral("Copy Error"), QStringLiteral("Failed to copy Show directory ") + name);
-            return -1;
-        }
+        // The user is told why: the reason of the call that failed.
+        cFileIO::ClearLastFailure();
+        if (!cFileIO::IsPlainEntryName(name))
+            cFileIO::SetLastFailure(QStringLiteral("Invalid file name"));
+        else if (cFileIO::CopyDirectory(source + '/' + name, shows + '/' + name, 2))
+            continue;
+        ErrorRoute::Report(QStringLiteral("Copy Error"), QStringLiteral("Failed to copy Show directory ") + name +
+                                                             QStringLiteral(": ") + cFileIO::LastFailure());
+        return -1;
     }
     for (const QString& name : names)
         if (!cFileIO::CompareDirectories(source + '/' + name, shows + '/' + name, true))

@@ -52,7 +52,8 @@ public:
     // false (reported to the user with the reason) changes nothing.
     Q_INVOKABLE bool createValidWorkingDirectory(QUrl Path);
     // Copies (verified) every "SHOW????" folder of Path into Path/SHOWS;
-    // the number copied, or -1 (reported to the user).
+    // the number copied, or -1 (reported to the user, with the reason of the
+    // call that failed).
     Q_INVOKABLE int copyShowsToShowsDirectory(QUrl Path);
     // Removes the "SHOW????" folders of Path whose copy in Path/SHOWS is
     // identical; a differing one is kept and logged.  Each goes as the show

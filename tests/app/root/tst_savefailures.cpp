@@ -16,10 +16,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
+#include <cmath>
 #include <dlfcn.h>
 
 #include "app/root/connectioninterface.h"
 #include "app/shell/application.h"
+#include "channels/layers/customstriptype.h"
+#include "channels/layers/layermanager.h"
 #include "liveshow.h"
 #include "mainworld.h"
 #include "mirror/live/livesystem.h"
@@ -190,6 +194,41 @@ class tst_savefailures : public QObject
             return false;
         return QTest::qWaitFor([this] { return mWorld->Shown("homePage"); }, 10000);
     }
+    // The notice's list of six, two in view, scrolls by whole lines: one
+    // step of a wheel brings the next line to the top, and a drag comes to
+    // rest with a line at the top, never with one cut in half.
+    void ScrollsByWholeLines() const
+    {
+        QQuickItem* list = mWorld->Item("unsavedPreferences/unsavedPreferencesList");
+        QVERIFY(list);
+        const qreal line = mWorld->Item("unsavedPreferences/unsavedPreference_0")->height();
+        QVERIFY(line > 0);
+        QCOMPARE(list->height(), 2 * line);
+        QCOMPARE(list->property("contentY").toReal(), 0.0);
+        QQuickWindow* window = mWorld->Window();
+        const QPointF middle = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+        QWheelEvent step(middle, window->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(window, &step);
+        QTRY_COMPARE(list->property("contentY").toReal(), line);
+        QTest::qWait(300);  // and there it stays
+        QCOMPARE(list->property("contentY").toReal(), line);
+        // A finger drags a line and a half up, slowly, and lets go.
+        const QPoint from = middle.toPoint();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= 11; ++i)
+            QTest::mouseMove(window, from - QPoint(0, int(line * 1.5 * i / 11)), 20);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, from - QPoint(0, int(line * 1.5)), 20);
+        const auto atRest = [&]
+        {
+            const qreal y = list->property("contentY").toReal();
+            return !list->property("moving").toBool() && y > line && std::fmod(y, line) == 0;
+        };
+        QTRY_VERIFY2(atRest(), qPrintable(QString::number(list->property("contentY").toReal())));
+        const qreal rest = list->property("contentY").toReal();
+        QTest::qWait(300);
+        QCOMPARE(list->property("contentY").toReal(), rest);
+    }
     int LibraryRow(int slot) const
     {
         const cMenuModel* model = LibraryFiles()->userLibModel();
@@ -307,6 +346,12 @@ private slots:
             if (syncing.contains(save.save))
                 QTest::addRow("%s, sync fails", save.save)
                     << QString(save.save) << false << true << QString(save.text).arg("Input/output error");
+        // A custom strip is named as its page names it: by its place from 1,
+        // or by the name the user gave it.
+        QTest::addRow("custom strip, full")
+            << QString("custom strip") << false << false << QString("Custom 1: No space left on device");
+        QTest::addRow("named custom strip, read-only")
+            << QString("named custom strip") << true << false << QString("Drums: Read-only file system");
         // A deletion needs no room: only a read-only disk stops it.
         QTest::addRow("delete library, read-only")
             << QString("delete library") << true << false
@@ -410,6 +455,20 @@ private slots:
             metering->setValue(wanted);
             QCOMPARE(metering->value(), wanted);  // it applies
         }
+        else if (save == "custom strip")
+        {
+            // Layer A into the first custom strip, as its page does it.
+            cQtLayerManager* layers = cConnectionInterface::Instance()->layerManager();
+            cCustomStripType* first = layers->customStripTypeList()->items().at(0);
+            QCOMPARE(first->buttonText(), QString("Custom 1"));
+            layers->copyLayerToCustom(0, first);
+        }
+        else if (save == "named custom strip")
+        {
+            cQtLayerManager* layers = cConnectionInterface::Instance()->layerManager();
+            layers->renameCustomStrip(1, "Drums");
+            QCOMPARE(layers->customStripTypeList()->items().at(1)->buttonText(), QString("Drums"));
+        }
 
         if (failSync)
         {
@@ -418,6 +477,7 @@ private slots:
             StopFailing();
         }
 
+        QList<QRectF> one;  // the pages and the notice at each size, with one line in it
         if (onShowsPage)
         {
             QTRY_COMPARE(Status(), text);
@@ -433,7 +493,7 @@ private slots:
             }
             Shot(QString(QTest::currentDataTag()).replace(", ", "_").replace(' ', '_'));
         }
-        else if (save == "preference")
+        else if (save == "preference" || save.endsWith("custom strip"))
         {
             // One standing notice below the pages, no alert, naming the
             // preference with its reason; the window whole at every
@@ -446,7 +506,6 @@ private slots:
             QCOMPARE(mAlerts, QStringList());
             const QSize size = mWorld->Window()->size();
             QVERIFY(mWorld->Item("pages") && mWorld->Item("showsPage"));
-            QList<QRectF> one;  // the pages and the notice at each size
             for (const QSize& at : layoutcheck::StandardSizes())
             {
                 const QStringList faults = layoutcheck::FaultsAtSizes(mWorld->Window(), {at}, true);
@@ -455,9 +514,21 @@ private slots:
             }
             QVERIFY(layoutcheck::Resize(mWorld->Window(), size));
             Shot(QString(QTest::currentDataTag()).replace(", ", "_").replace(' ', '_'));
-
+        }
+        else
+        {
+            // The alert as shown, before it is read away.
+            QObject* alert = mWorld->Find("errorAlert");
+            QTRY_VERIFY(alert->property("alertShown").toBool());
+            Shot(QString(QTest::currentDataTag()).replace(", ", "_").replace(' ', '_'));
+            QTRY_VERIFY2(AlertSays(text), qPrintable(mAlerts.join(" / ")));
+            QVERIFY(!Status().contains("Success"));
+        }
+        if (save == "preference")
+        {
             // Five more not saved: each listed by name with its reason, and
             // the notice keeps its height: the page under it does not move.
+            const QSize size = mWorld->Window()->size();
             if (failSync)
                 FailSyncs(mStore.path() + "/*");
             for (auto* preference : MorePreferences())
@@ -486,15 +557,7 @@ private slots:
             // The list scrolls inside the notice, with the cue saying so.
             QVERIFY(mWorld->Shown("unsavedPreferences/unsavedPreferencesList/moreBelow"));
             Shot(QString(QTest::currentDataTag()).replace(", ", "_").replace(' ', '_') + "_six");
-        }
-        else
-        {
-            // The alert as shown, before it is read away.
-            QObject* alert = mWorld->Find("errorAlert");
-            QTRY_VERIFY(alert->property("alertShown").toBool());
-            Shot(QString(QTest::currentDataTag()).replace(", ", "_").replace(' ', '_'));
-            QTRY_VERIFY2(AlertSays(text), qPrintable(mAlerts.join(" / ")));
-            QVERIFY(!Status().contains("Success"));
+            ScrollsByWholeLines();
         }
         // Nothing claims the save: no success text, and the show list and its
         // names as before.
@@ -516,6 +579,16 @@ private slots:
                 QVERIFY(expectedLive.contains(save == "overwrite scene" ? "SCENE000" : "LIB001"));
         }
         QCOMPARE(LiveShow(), expectedLive);
+        if (save.endsWith("custom strip"))
+        {
+            // Saved again once there is room.
+            QVERIFY(mDisk->SetReadOnly(false));
+            mDisk->Unfill();
+            QVERIFY(mWorld->Press("unsavedPreferences/unsavedPreferencesRetry"));
+            QTRY_VERIFY(!mWorld->Shown("unsavedPreferences"));
+            QCOMPARE(QSettings().value(save == "custom strip" ? "CustomStrip/0/Name" : "CustomStrip/1/Name").toString(),
+                     QString(save == "custom strip" ? "Custom 1" : "Drums"));
+        }
         if (save == "preference")
         {
             // Saved again once there is room.
@@ -549,18 +622,24 @@ private slots:
         QTest::addColumn<bool>("retry");
         QTest::addColumn<bool>("preference");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("roomFirst");  // the failure ends before the answer
         QTest::newRow("read-only, quit without saving")
             << true << false << false
             << "The show could not be saved before quitting: Read-only file system. The working copy keeps the "
-               "show as last saved.";
+               "show as last saved."
+            << false;
         QTest::newRow("full, try again") << false << true << false
                                          << "The show could not be saved before quitting: No space left on device. "
-                                            "The working copy keeps the show as last saved.";
+                                            "The working copy keeps the show as last saved."
+                                         << false;
         const QString preferences = "These preferences could not be saved before quitting:\nMeters move offline: "
                                     "Input/output error\nFollow the console's mix selection: Input/output error\n"
                                     "Quitting without saving loses them; the next start has them as last saved.";
-        QTest::newRow("preferences, try again") << false << true << true << preferences;
-        QTest::newRow("preferences, quit without saving") << false << false << true << preferences;
+        QTest::newRow("preferences, try again") << false << true << true << preferences << false;
+        QTest::newRow("preferences, quit without saving") << false << false << true << preferences << false;
+        // The answer is obeyed though the preferences could be saved by now:
+        // the exit writes none of them.
+        QTest::newRow("preferences, room again, quit without saving") << false << false << true << preferences << true;
     }
     void quitAsksWhenTheArchiveFails()
     {
@@ -568,6 +647,7 @@ private slots:
         QFETCH(bool, retry);
         QFETCH(bool, preference);
         QFETCH(QString, text);
+        QFETCH(bool, roomFirst);
         if (!mDisk)
             QSKIP("No small disk");
         QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -614,8 +694,19 @@ private slots:
                 QVERIFY(mWorld->Press("quitPanel/quitRetry"));
             }
             else
+            {
+                if (roomFirst)
+                    StopFailing();
                 QVERIFY(mWorld->Press("quitPanel/quitWithoutSaving"));
+            }
             QTRY_VERIFY(!mWorld->Window()->isVisible());
+            if (roomFirst)
+            {
+                // The exit: the document and the settings object go, the
+                // window's geometry is written.
+                const QString warnings = MainWorld::Close(mWorld);
+                QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
+            }
             // What the next start reads.
             QSettings store;
             QCOMPARE(store.value("OfflineMetering", false).toBool(), retry ? !metering : metering);

@@ -16,6 +16,7 @@
 
 #include "services/files/errorroute.h"
 #include "services/settings/persistentlocalsettings.h"
+#include "services/settings/preferencestore.h"
 #include "support/crashsave.h"
 #include "support/memoryfolder.h"
 #include "support/splitmain.h"
@@ -101,24 +102,35 @@ private slots:
     }
 
     // Each failure x how the unsaved preferences are written once there is
-    // room: by "Try again" or by the next change.
+    // room: by "Try again" or by the next change.  A failing sync of the
+    // folder alone lets every write rename the file into place: the file
+    // reads the new values, yet none is saved whole, and each stays listed.
     void failedWritesAreEachNamedUntilSaved_data()
     {
         QTest::addColumn<QString>("failure");  // "full", or the call that fails
+        QTest::addColumn<QString>("path");     // what the call fails on (the store's folder is */Tandrel)
         QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("retry");  // "Try again", else the next change
         QTest::newRow("full disk, try again") << "full"
+                                              << ""
                                               << "No space left on device" << true;
         QTest::newRow("full disk, next change") << "full"
+                                                << ""
                                                 << "No space left on device" << false;
         QTest::newRow("file sync fails, try again") << "fsync,fdatasync"
+                                                    << "*/Tandrel/*"
                                                     << "Input/output error" << true;
         QTest::newRow("rename fails, next change") << "rename"
+                                                   << "*/Tandrel/*"
                                                    << "Input/output error" << false;
+        QTest::newRow("folder sync fails, try again") << "fsync,fdatasync"
+                                                      << "*/Tandrel"
+                                                      << "Input/output error" << true;
     }
     void failedWritesAreEachNamedUntilSaved()
     {
         QFETCH(QString, failure);
+        QFETCH(QString, path);
         QFETCH(QString, reason);
         QFETCH(bool, retry);
         if (!mDisk->IsMounted())
@@ -141,9 +153,10 @@ private slots:
         else
         {
             qputenv("NORVIK_FAILCALL", failure.toLatin1());
-            qputenv("NORVIK_FAILCALL_PATH", "*/Tandrel/*");
+            qputenv("NORVIK_FAILCALL_PATH", path.toLatin1());
             qputenv("NORVIK_FAILCALL_ERRNO", "EIO");
         }
+        const bool folderOnly = path == "*/Tandrel";
         // Five preferences one after another, each applying; a sixth turned
         // on and off again leaves the file as it was and is not missing.
         s->followSelectMix()->setValue(true);
@@ -164,18 +177,22 @@ private slots:
             "Lock strip scrolling: " + reason,
             "Meters move offline: " + reason,
             "Tips: " + reason,
-            "Custom strip 3: " + reason,
+            "Keys: " + reason,
             "Strips in view: " + reason,
         };
         QCOMPARE(s->unsavedPreferences(), unsaved);
         QVERIFY(changed.count() > 0);
         QCOMPARE(gReports, QStringList());
-        QCOMPARE(StoreText(), before);
+        if (folderOnly)
+            QVERIFY(StoreText().contains("NumChannelsInTray=5\n"));
+        else
+            QCOMPARE(StoreText(), before);
         QCOMPARE(FolderEntries(), entries);
         // Trying again while it still fails: still unsaved.
         QCOMPARE(s->saveUnsavedPreferences(), false);
         QCOMPARE(s->unsavedPreferences(), unsaved);
-        QCOMPARE(StoreText(), before);
+        if (!folderOnly)
+            QCOMPARE(StoreText(), before);
 
         // Room again: one write saves every unsaved preference, and what
         // the file held.
@@ -199,6 +216,97 @@ private slots:
         QCOMPARE(store.value("CustomStrip/3/Channels/1/ChannelIndex").toInt(), 9);
         QCOMPARE(store.value("DisplayMixName").toString(), retry ? QString() : QString("true"));
         CheckPreferences("true");
+    }
+
+    // On a full disk, only a preference whose value differs from the file
+    // as last saved is listed: one turned back is not, and neither is a key
+    // the file lacks set to the value it reads as then (its default).
+    void onlyWhatDiffersFromTheFileIsListed_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::newRow("a switch on then off") << "mix lock on, mix lock off";
+        QTest::newRow("tips on then off") << "tips on, tips off";
+        QTest::newRow("a missing key at its default") << "tip count 3";
+        QTest::newRow("a number there and back") << "strips 5, strips 8";
+    }
+    void onlyWhatDiffersFromTheFileIsListed()
+    {
+        QFETCH(QString, steps);
+        if (!mDisk->IsMounted())
+            QSKIP("Needs a private mount namespace (CTest runs this under unshare -m)");
+        // A start with tips off, and no key of the others in the file.
+        delete cPersistentLocalSettings::Instance();
+        QFile::remove(StorePath());
+        {
+            QSettings store(StorePath(), QSettings::IniFormat);
+            store.setValue("EULAAccepted", true);
+            store.setValue("ShowTips", false);
+        }
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        QVERIFY(s->unsavedPreferences().isEmpty());
+        QVERIFY(!s->showTips() && !s->mixLock()->value());
+        const QByteArray before = StoreText();
+        QVERIFY(!before.contains("MixLock") && !before.contains("ShowTipCounter") &&
+                !before.contains("NumChannelsInTray"));
+        QVERIFY(mDisk->FillTo(0));
+        for (const QString& step : steps.split(", "))
+        {
+            if (step == "mix lock on" || step == "mix lock off")
+                s->mixLock()->setValue(step.endsWith("on"));
+            else if (step == "tips on" || step == "tips off")
+                s->setShowTips(step.endsWith("on"));
+            else if (step == "tip count 3")
+                s->setShowTipCount(3);
+            else if (step.startsWith("strips "))
+                s->numberOfChannelsInTray()->setValue(step.section(' ', 1).toInt());
+            else
+                QFAIL(qPrintable(step));
+            // Every step's write failed.
+            QCOMPARE(PreferenceStore::LastFailure(), QString("No space left on device"));
+        }
+        QCOMPARE(s->unsavedPreferences(), QStringList());
+        QCOMPARE(StoreText(), before);
+        // The next start reads what the user sees.
+        QSettings store(StorePath(), QSettings::IniFormat);
+        QCOMPARE(store.value("MixLock", false).toBool(), s->mixLock()->value());
+        QCOMPARE(store.value("ShowTips", true).toBool(), s->showTips());
+        QCOMPARE(store.value("NumChannelsInTray", 8).toInt(), s->numberOfChannelsInTray()->value());
+        mDisk->Unfill();
+        QVERIFY(s->saveUnsavedPreferences());
+    }
+
+    // The store's folder gone, and making it again fails: the preference is
+    // listed with the reason of the mkdir that failed.
+    void folderThatCannotBeMadeIsNamedWithItsReason_data()
+    {
+        QTest::addColumn<QByteArray>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full disk") << QByteArray("ENOSPC") << "No space left on device";
+        QTest::newRow("read-only") << QByteArray("EROFS") << "Read-only file system";
+    }
+    void folderThatCannotBeMadeIsNamedWithItsReason()
+    {
+        QFETCH(QByteArray, error);
+        QFETCH(QString, reason);
+        if (!mDisk->IsMounted())
+            QSKIP("Needs a private mount namespace (CTest runs this under unshare -m)");
+        QVERIFY2(FailuresMade() >= 0, "the failcall library is not preloaded");
+        delete cPersistentLocalSettings::Instance();
+        QVERIFY(QDir(Folder()).removeRecursively());
+        cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
+        QVERIFY(!s->mixLock()->value());
+        const long failures = FailuresMade();
+        qputenv("NORVIK_FAILCALL", "mkdir");
+        qputenv("NORVIK_FAILCALL_PATH", "*/config/Tandrel");
+        qputenv("NORVIK_FAILCALL_ERRNO", error);
+        s->mixLock()->setValue(true);
+        QVERIFY(FailuresMade() > failures);
+        QCOMPARE(s->unsavedPreferences(), QStringList{"Mix lock: " + reason});
+        QVERIFY(!QFileInfo::exists(Folder()));
+        cleanup();
+        QVERIFY(s->saveUnsavedPreferences());
+        QVERIFY(StoreText().contains("MixLock=true\n"));
+        s->mixLock()->setValue(false);
     }
 
     // Killed with SIGKILL while it changes preferences: the next start finds

@@ -355,32 +355,57 @@ private slots:
                  (QStringList{"SHOW0000", "SHOW0001"}));
     }
 
+    // Copying the originals, refused or with a call of it failing (the
+    // failcall library): the user is told the reason, the originals stay,
+    // and nothing half made is left in SHOWS.
     void copyShowsFailures_data()
     {
         // Under <root>/Old; "path@fifo" is a link to a FIFO, "path@outside" a
         // link to the folder <root>/Outside (which holds one file).
         QTest::addColumn<QStringList>("files");
-        QTest::addColumn<QString>("error");
+        AddFailureColumns();  // no call: none fails; the path a wildcard under <root>/Old/SHOWS
+        QTest::addColumn<QString>("message");
+        const QStringList two{"SHOW0000/SHOW.DAT", "SHOW0000/NVDATA.DAT", "SHOW0001/SHOW.DAT",
+                              "SHOWS/SHOW0009/SHOW.DAT"};
         QTest::newRow("a show of that name holds the same file")
-            << QStringList{"SHOW0000/SHOW.DAT", "SHOW0001/SHOW.DAT", "SHOWS/SHOW0000/SHOW.DAT"}
-            << "Copy Error|Failed to copy Show directory SHOW0000";
+            << QStringList{"SHOW0000/SHOW.DAT", "SHOW0001/SHOW.DAT", "SHOWS/SHOW0000/SHOW.DAT"} << QByteArray()
+            << QByteArray() << QByteArray() << QString()
+            << "Copy Error|Failed to copy Show directory SHOW0000: File exists";
         // Read, the FIFO would block the copy for ever; copied into, the link
         // would take the show's files outside.
         QTest::newRow("a show's file a link to a FIFO")
-            << QStringList{"SHOW0000/SHOW.DAT", "SHOW0000/SCENE000.DAT@fifo", "SHOWS/SHOW0009/SHOW.DAT"}
-            << "Copy Error|Failed to copy Show directory SHOW0000";
-        QTest::newRow("a show of that name a link out") << QStringList{"SHOW0000/SHOW.DAT", "SHOWS/SHOW0000@outside"}
-                                                        << "Copy Error|Failed to copy Show directory SHOW0000";
-        QTest::newRow("no SHOWS folder") << QStringList{"SHOW0000/SHOW.DAT"}
+            << QStringList{"SHOW0000/SHOW.DAT", "SHOW0000/SCENE000.DAT@fifo", "SHOWS/SHOW0009/SHOW.DAT"} << QByteArray()
+            << QByteArray() << QByteArray() << QString()
+            << "Copy Error|Failed to copy Show directory SHOW0000: Not a regular file";
+        QTest::newRow("a show of that name a link out")
+            << QStringList{"SHOW0000/SHOW.DAT", "SHOWS/SHOW0000@outside"} << QByteArray() << QByteArray()
+            << QByteArray() << QString()
+            << "Copy Error|Failed to copy Show directory SHOW0000: The destination is a link";
+        QTest::newRow("no SHOWS folder") << QStringList{"SHOW0000/SHOW.DAT"} << QByteArray() << QByteArray()
+                                         << QByteArray() << QString()
                                          << "Copy Error|Can not read destination directory <root>/Old/SHOWS";
-        QTest::newRow("no source folder") << QStringList{} << "Copy Error|Can not read source directory <root>/Old";
+        QTest::newRow("no source folder") << QStringList{} << QByteArray() << QByteArray() << QByteArray() << QString()
+                                          << "Copy Error|Can not read source directory <root>/Old";
+        QTest::newRow("write, full disk") << two << QByteArray("write") << QByteArray("/.SHOW0000-copy-*")
+                                          << QByteArray("ENOSPC") << "No space left on device"
+                                          << "Copy Error|Failed to copy Show directory SHOW0000: <reason>";
+        QTest::newRow("sync, input/output") << two << QByteArray("fsync,fdatasync") << QByteArray("/.SHOW0000-copy-*")
+                                            << QByteArray("EIO") << "Input/output error"
+                                            << "Copy Error|Failed to copy Show directory SHOW0000: <reason>";
+        QTest::newRow("rename, read-only")
+            << two << QByteArray("rename") << QByteArray("/SHOW0000") << QByteArray("EROFS") << "Read-only file system"
+            << "Copy Error|Failed to copy Show directory SHOW0000: <reason>";
+        QTest::newRow("mkdir, full disk") << two << QByteArray("mkdir") << QByteArray("/.SHOW0000-copy-*")
+                                          << QByteArray("ENOSPC") << "No space left on device"
+                                          << "Copy Error|Failed to copy Show directory SHOW0000: <reason>";
     }
 
     void copyShowsFailures()
     {
         NORVIK_SCENARIO();
         QFETCH(QStringList, files);
-        QFETCH(QString, error);
+        const sFailure failure = FetchFailure();
+        QFETCH(QString, message);
         sApplicationFixture app;
         Write(Root() + "/Outside/file", "not the application's");
         QCOMPARE(::mkfifo(QFile::encodeName(Root() + "/fifo").constData(), 0600), 0);
@@ -395,12 +420,26 @@ private slots:
                 QVERIFY(QDir().mkpath(QFileInfo(path).path()) &&
                         QFile::link(Root() + (kind == "fifo" ? "/fifo" : "/Outside"), path));
         }
+        const QString error = message.replace("<root>", Root()).replace("<reason>", failure.reason);
         cFileIO io(new cFakeMountTable(), nullptr);
         cQtWorkingFSManager manager(&io);
-        QCOMPARE(manager.copyShowsToShowsDirectory(QUrl::fromLocalFile(Root() + "/Old")), -1);
+        const QStringList shows = Entries(Root() + "/Old/SHOWS");
+        const long before = sFailingCalls::Made();
+        int copied = 0;
+        {
+            const sFailingCalls failing(failure.call, QFile::encodeName(Root() + "/Old/SHOWS") + failure.path,
+                                        failure.error);
+            copied = manager.copyShowsToShowsDirectory(QUrl::fromLocalFile(Root() + "/Old"));
+        }
+        QCOMPARE(copied, -1);
+        if (!failure.call.isEmpty())
+            QVERIFY(sFailingCalls::Made() > before);
         QCOMPARE(QDir(Root() + "/Outside").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"file"});
-        QCOMPARE(app.Errors(), QStringList{QString(error).replace("<root>", Root())});
+        QCOMPARE(app.Errors(), QStringList{error});
+        // Nothing hidden or half copied stays in SHOWS.
+        if (!failure.call.isEmpty())
+            QCOMPARE(Entries(Root() + "/Old/SHOWS"), shows);
         // The originals stay where they are.
         for (const QString& file : files)
             QVERIFY(QFileInfo::exists(Root() + "/Old/" + file));
@@ -409,7 +448,7 @@ private slots:
         for (const QString& file : files)
             QVERIFY(QFileInfo::exists(Root() + "/Old/" + file));
         if (!QFileInfo::exists(Root() + "/Old/SHOWS"))
-            QCOMPARE(app.Errors(), QStringList{QString(error).replace("<root>", Root())});
+            QCOMPARE(app.Errors(), QStringList{error});
     }
 
     // The folder chosen in the dialog, also with a name that holds what a
