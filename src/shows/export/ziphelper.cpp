@@ -166,29 +166,6 @@ bool RemoveStagingFiles(const QString& staging, const sFolderId& expected = {})
     return gone;
 }
 
-// Makes `path` and the folders above it that are missing; false with errno
-// that of the call that failed.
-bool MakeFolders(const QString& path)
-{
-    struct stat info = {};
-    const QByteArray name = QFile::encodeName(path);
-    if (::stat(name.constData(), &info) == 0)
-    {
-        if (S_ISDIR(info.st_mode))
-            return true;
-        errno = ENOTDIR;
-        return false;
-    }
-    if (errno != ENOENT)
-        return false;
-    const QString parent = QFileInfo(path).absolutePath();
-    if (parent != path && !MakeFolders(parent))
-        return false;
-    if (::mkdir(name.constData(), 0777) != 0 && errno != EEXIST)
-        return false;
-    return true;
-}
-
 // The record of one staging file: written (whole, synced) before the file
 // is made, dropped once it is gone.
 class cStagingRecord
@@ -209,11 +186,9 @@ public:
             cFileIO::SetLastFailure(QStringLiteral("No folder for the application's data"));
             return false;
         }
-        if (!MakeFolders(RecordFolder()))
-        {
-            cFileIO::SetLastFailure(QString::fromLocal8Bit(std::strerror(errno != 0 ? errno : EIO)));
+        // Its reason is the failing mkdir's.
+        if (!cFileIO::MakeFolders(RecordFolder()))
             return false;
-        }
         mRecord = RecordFolder() + QStringLiteral("/export-") + RandomLetters(12);
         // The staging file's path, then after a NUL its folder's device and
         // inode (a record of an earlier version has the path alone).
