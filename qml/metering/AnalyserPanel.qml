@@ -15,6 +15,8 @@ Rectangle {
     // The PEQ analyser (analyser 1): 61 bands on a logarithmic axis.
     property bool peq: false
     property string title: ""
+    // The analyser's name ("Analyser 2"): its switches say whose they are.
+    property string name: ""
     // The window is being resized: the bars are not repainted meanwhile.
     property bool resizing: false
     // No console: no bands arrive (offline meters play only the strips).
@@ -266,11 +268,14 @@ Rectangle {
                 driver: panel.manager ? panel.manager.rtaPeakModeDriver : null
                 valueText: driver ? String(driver.value + 1) : ""
             }
+            // The console's own bars-or-line of this analyser (kept with the
+            // show); the PEQ page's analyser has a preference of its own.
             ValueButton {
                 objectName: "lineButton"
                 width: settings.buttonCell; height: settings.height
                 fontSize: Theme.fontSmall
-                text: "Line"
+                wrap: true
+                text: panel.name + " as a line"
                 driver: panel.manager ? panel.manager.rtaBarLineDriver : null
             }
             ValueButton {
