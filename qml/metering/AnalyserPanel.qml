@@ -15,8 +15,6 @@ Rectangle {
     // The PEQ analyser (analyser 1): 61 bands on a logarithmic axis.
     property bool peq: false
     property string title: ""
-    // The analyser's name ("Analyser 2"): its switches say whose they are.
-    property string name: ""
     // The window is being resized: the bars are not repainted meanwhile.
     property bool resizing: false
     // No console: no bands arrive (offline meters play only the strips).
@@ -268,14 +266,15 @@ Rectangle {
                 driver: panel.manager ? panel.manager.rtaPeakModeDriver : null
                 valueText: driver ? String(driver.value + 1) : ""
             }
-            // The console's own bars-or-line of this analyser (kept with the
-            // show); the PEQ page's analyser has a preference of its own.
+            // This analyser's bars or line, the console's setting (kept with
+            // the show); the PEQ page's analyser has a preference of its own
+            // ("Analyser on the PEQ page as a line").
             ValueButton {
                 objectName: "lineButton"
                 width: settings.buttonCell; height: settings.height
                 fontSize: Theme.fontSmall
                 wrap: true
-                text: panel.name + " as a line"
+                text: "As a line"
                 driver: panel.manager ? panel.manager.rtaBarLineDriver : null
             }
             ValueButton {

@@ -207,7 +207,6 @@ Item {
                     width: analysers.cellWidth
                     height: page.analyserHeight
                     title: "Analyser 1"
-                    name: "Analyser 1"
                     manager: page.rtaManager
                     resizing: page.resizing
                     offline: page.offline
@@ -219,7 +218,6 @@ Item {
                     width: analysers.cellWidth
                     height: page.analyserHeight
                     title: "Analyser 2 (PEQ)"
-                    name: "Analyser 2"
                     peq: true
                     manager: page.rtaPEQManager
                     resizing: page.resizing

@@ -206,7 +206,7 @@ Item {
                 objectName: "prefShowLineRTA"
                 label: PersistentLocalSettings.showLineRTA.label
                 detail: "The analyser behind the PEQ curves draws a line instead of bars, on this computer only; "
-                        + "each analyser of the Meters page has its own \u201cas a line\u201d, a setting of the console's."
+                        + "each analyser of the Meters page has its own \u201cAs a line\u201d, a setting of the console's."
                 on: PersistentLocalSettings.showLineRTA.value
                 onToggled: PersistentLocalSettings.showLineRTA.value = !on
             }

@@ -292,10 +292,10 @@ TestCase {
     }
 
     // Two switches draw an analyser as a line, each named for where it
-    // applies: the Meters page's "Analyser 2 as a line" is the console's
-    // setting of that analyser, the preference is this computer's for the
-    // analyser behind the PEQ curves.  A tap on either changes it and its
-    // store, and leaves the other as it was.
+    // applies: the "As a line" of the Meters page's Analyser 2 is the
+    // console's setting of that analyser, "Analyser on the PEQ page as a
+    // line" this computer's for the analyser behind the PEQ curves.  A tap
+    // on either changes it and its store, and leaves the other as it was.
     function test_1b_twoLineSwitchesSayWhere_data() {
         return [{ tag: "Meters page", tapped: "meters" }, { tag: "Preferences", tapped: "preference" }]
     }
@@ -307,8 +307,10 @@ TestCase {
         // Each switch as the user finds it: its name and whether it is on.
         var meters = function () {
             page("Meters")
-            compare(find(waitShown("analyser0"), "lineButton").text, "Analyser 1 as a line")
-            return find(waitShown("analyser1"), "lineButton")
+            compare(find(waitShown("analyser0"), "lineButton").text, "As a line")
+            var button = find(waitShown("analyser1"), "lineButton")
+            compare(button.text, "As a line")
+            return button
         }
         var preference = function () {
             openPreferences()
