@@ -90,13 +90,15 @@ Item {
 
     // A row's columns are as wide as their widest text, so that the name
     // has the rest ("Soundcheck" whole beside Recall and Filter at 1024 px).
+    // Digits laid out differ by a pixel or two from the advance measured:
+    // each column keeps a few pixels over.
     FontMetrics {
         id: rowFont
         font.family: Theme.fontFamily
         font.pixelSize: Theme.fontNormal
     }
-    readonly property real numberWidth: Math.ceil(rowFont.advanceWidth(cueView ? "000.00" : "000"))
-    readonly property real fadeWidth: Math.ceil(rowFont.advanceWidth("00.0 s"))
+    readonly property real numberWidth: Math.ceil(rowFont.advanceWidth(cueView ? "000.00" : "000")) + Theme.spacing / 2
+    readonly property real fadeWidth: Math.ceil(rowFont.advanceWidth("00.0 s")) + Theme.spacing / 2
     function rowButtonWidth(text) {
         return Math.max(Theme.touch, Math.ceil(rowFont.advanceWidth(text)) + 2 * Theme.spacing)
     }
