@@ -4,8 +4,10 @@ import PersistentLocalSettingsSingleton 1.0
 
 // The main document offscreen: the root built by the load, the walk of a new
 // user (agreement, "Offline" preselected, Connect, automatic login, home on
-// "RO-7"), the user page's password check over the real users, the failure
-// page's text, the error alert and logging out.
+// "RO-7"), the working folder chosen in an empty home and its empty panels
+// saying so, a scene's name read whole beside its buttons at 1024 x 768,
+// the user page's password check over the real users, the failure page's
+// text, the error alert and logging out.
 TestCase {
     id: test
     name: "MainDocument"
