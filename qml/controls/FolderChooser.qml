@@ -7,7 +7,12 @@
 // is.  Each open() makes a new panel that starts in currentFolder, so nothing
 // of an earlier question is answered.  The folders are listed, and every
 // path made a URL, by the file utilities (`fileIO`), so that a name with "#",
-// "?" or "%" in it is a name and not a part of a URL.
+// "?" or "%" in it is a name and not a part of a URL.  The new folder's
+// question takes the place of "Up" and "New folder" (the same height), and
+// why a name was refused is shown with it, laid over the top of the list:
+// the rows stay where a finger found them before, while and after the
+// question, and the message goes when the question goes.  While the
+// question is up the rows are dimmed and take no tap.
 import QtQuick
 
 Item {
@@ -171,6 +176,11 @@ Item {
                             if (panel.makeError === "")
                                 naming.visible = false
                         }
+                        // The question goes, and its message with it.
+                        function close() {
+                            naming.visible = false
+                            panel.makeError = ""
+                        }
                         Rectangle {
                             width: top.width - makeButton.width - cancelName.width - 2 * Theme.spacing
                             height: Theme.touch
@@ -190,7 +200,7 @@ Item {
                                 font.pixelSize: Theme.fontNormal
                                 onAccepted: naming.make()
                                 onTextChanged: panel.makeError = ""
-                                Keys.onEscapePressed: naming.visible = false
+                                Keys.onEscapePressed: naming.close()
                             }
                         }
                         TextButton {
@@ -204,18 +214,8 @@ Item {
                             id: cancelName
                             objectName: "chooserCancelName"
                             text: "Cancel"
-                            onClicked: naming.visible = false
+                            onClicked: naming.close()
                         }
-                    }
-                    Text {
-                        objectName: "chooserError"
-                        width: parent.width
-                        visible: text !== ""
-                        text: panel.makeError
-                        wrapMode: Text.Wrap
-                        color: Theme.warning
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.fontNormal
                     }
                 }
 
@@ -231,6 +231,9 @@ Item {
                     boundsBehavior: Flickable.StopAtBounds
                     currentIndex: -1
                     model: panel.names
+                    // The question is answered (or cancelled) first.
+                    enabled: !naming.visible
+                    opacity: enabled ? 1.0 : 0.4
                     delegate: Rectangle {
                         required property string modelData
                         readonly property string fileName: modelData
@@ -277,6 +280,31 @@ Item {
                     color: Theme.textDim
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontNormal
+                }
+
+                // Why the name was refused: part of the question, under it,
+                // over the rows (which do not move for it).
+                Rectangle {
+                    objectName: "chooserMessage"
+                    anchors { left: top.left; right: top.right; top: top.bottom; topMargin: Theme.spacing / 2 }
+                    height: error.implicitHeight + 2 * Theme.spacing
+                    visible: naming.visible && panel.makeError !== ""
+                    color: Theme.panelRaised
+                    radius: Theme.radius
+                    antialiasing: false
+                    border.color: Theme.warning
+                    border.width: 2
+                    Text {
+                        id: error
+                        objectName: "chooserError"
+                        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter
+                                  margins: Theme.spacing }
+                        text: panel.makeError
+                        wrapMode: Text.Wrap
+                        color: Theme.warning
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontNormal
+                    }
                 }
 
                 Row {

@@ -25,6 +25,8 @@ Rectangle {
     // True: the lit row is kept in the middle of the view (a long list
     // whose choice matters, such as a socket list).
     property bool centreCurrent: false
+    // Said in the picker while it has no rows ("No scene files").
+    property string emptyText: ""
     readonly property int currentIndex: menuModel ? menuModel.currentIndex : -1
     readonly property alias count: list.count
     // The row delegate at a row (null while it is not created).
@@ -144,5 +146,17 @@ Rectangle {
                 }
             }
         }
+    }
+    Text {
+        objectName: "emptyText"
+        anchors.centerIn: list
+        width: list.width - 2 * Theme.spacing
+        visible: list.count === 0 && text !== ""
+        text: picker.emptyText
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        color: Theme.textDim
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormal
     }
 }

@@ -16,6 +16,8 @@ Item {
     property int offValue: 0
     property color litColor: Theme.active
     property int fontSize: Theme.fontNormal
+    // True: a text too long for one line wraps onto a second.
+    property bool wrap: false
 
     readonly property bool pressed: area.pressed
     readonly property bool on: latching ? (driver !== null && driver.value !== offValue) : pressed
@@ -46,6 +48,8 @@ Item {
             width: parent.width - Theme.spacing
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
+            wrapMode: root.wrap ? Text.WordWrap : Text.NoWrap
+            maximumLineCount: 2
             text: root.text
             color: root.lit ? Theme.background : Theme.text
             font.family: Theme.fontFamily

@@ -266,11 +266,15 @@ Rectangle {
                 driver: panel.manager ? panel.manager.rtaPeakModeDriver : null
                 valueText: driver ? String(driver.value + 1) : ""
             }
+            // This analyser's bars or line, the console's setting (kept with
+            // the show); the PEQ page's analyser has a preference of its own
+            // ("Analyser on the PEQ page as a line").
             ValueButton {
                 objectName: "lineButton"
                 width: settings.buttonCell; height: settings.height
                 fontSize: Theme.fontSmall
-                text: "Line"
+                wrap: true
+                text: "As a line"
                 driver: panel.manager ? panel.manager.rtaBarLineDriver : null
             }
             ValueButton {

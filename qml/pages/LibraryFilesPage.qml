@@ -111,6 +111,7 @@ Rectangle {
             }
         }
         Text {
+            objectName: "emptyText"
             anchors.centerIn: view
             visible: view.count === 0
             text: list.emptyText

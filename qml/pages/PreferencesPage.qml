@@ -205,7 +205,8 @@ Item {
             Preference {
                 objectName: "prefShowLineRTA"
                 label: PersistentLocalSettings.showLineRTA.label
-                detail: "The analyser behind the PEQ curves draws a line instead of bars."
+                detail: "The analyser behind the PEQ curves draws a line instead of bars, on this computer only; "
+                        + "each analyser of the Meters page has its own \u201cAs a line\u201d, a setting of the console's."
                 on: PersistentLocalSettings.showLineRTA.value
                 onToggled: PersistentLocalSettings.showLineRTA.value = !on
             }

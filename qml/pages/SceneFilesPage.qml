@@ -182,6 +182,7 @@ Rectangle {
         visible: page.folderValid
         menuModel: page.fileModel
         subtextElide: Text.ElideMiddle
+        emptyText: "No scene files"
     }
     Text {
         objectName: "noWorkingFolder"

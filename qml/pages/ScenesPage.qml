@@ -88,6 +88,21 @@ Item {
         function onSceneMenuModelChanged() { page.refreshSelection() }
     }
 
+    // A row's columns are as wide as their widest text, so that the name
+    // has the rest ("Soundcheck" whole beside Recall and Filter at 1024 px).
+    // Digits laid out differ by a pixel or two from the advance measured:
+    // each column keeps a few pixels over.
+    FontMetrics {
+        id: rowFont
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontNormal
+    }
+    readonly property real numberWidth: Math.ceil(rowFont.advanceWidth(cueView ? "000.00" : "000")) + Theme.spacing / 2
+    readonly property real fadeWidth: Math.ceil(rowFont.advanceWidth("00.0 s")) + Theme.spacing / 2
+    function rowButtonWidth(text) {
+        return Math.max(Theme.touch, Math.ceil(rowFont.advanceWidth(text)) + 2 * Theme.spacing)
+    }
+
     component Label: Text {
         color: Theme.text
         font.family: Theme.fontFamily
@@ -193,13 +208,17 @@ Item {
                 Label {
                     id: number
                     anchors { left: parent.left; leftMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
-                    width: 110
+                    width: page.numberWidth
                     text: page.cueView ? row.qtObject.cueNum : ("00" + (row.qtObject.value + 1)).slice(-3)
                     color: row.lit ? Theme.track : Theme.textDim
                 }
                 Label {
                     objectName: "name"
-                    anchors { left: number.right; right: fade.left; rightMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
+                    // A scene's name is the user's (a 16-character one of wide
+                    // letters may still be cut).
+                    readonly property bool mayElide: true
+                    anchors { left: number.right; right: fade.left; leftMargin: Theme.spacing; rightMargin: Theme.spacing
+                              verticalCenter: parent.verticalCenter }
                     text: row.stored ? row.qtObject.buttonText : "(empty)"
                     color: row.lit ? Theme.track : row.stored ? Theme.text : Theme.textDim
                     font.bold: row.lit
@@ -208,7 +227,7 @@ Item {
                     id: fade
                     objectName: "fade"
                     anchors { right: recallRow.left; rightMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
-                    width: 110
+                    width: page.fadeWidth
                     horizontalAlignment: Text.AlignRight
                     text: row.stored ? page.fadeText(row.qtObject.crossFade) : ""
                     color: row.lit ? Theme.track : Theme.textDim
@@ -219,7 +238,7 @@ Item {
                     objectName: "recallRowButton"
                     anchors { right: filterButton.visible ? filterButton.left : mark.left; rightMargin: Theme.spacing
                               verticalCenter: parent.verticalCenter }
-                    width: 2 * Theme.touch
+                    width: page.rowButtonWidth(text)
                     text: "Recall"
                     visible: row.stored
                     onClicked: page.manager.recallSpecificScene(row.qtObject.value)
@@ -229,7 +248,7 @@ Item {
                     id: filterButton
                     objectName: "filterButton"
                     anchors { right: mark.left; rightMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
-                    width: 2 * Theme.touch
+                    width: page.rowButtonWidth(text)
                     text: "Filter"
                     visible: row.stored && !page.cueView && page.filterManager !== null
                     onClicked: recallFilter.open(row.qtObject.value, page.sceneLabel(row.qtObject))

@@ -89,7 +89,7 @@ Rectangle {
             objectName: "peqAnalyserBars"
             anchors.fill: parent
             graphItem: analyser
-            // The preference "PEQ analyser as a line".
+            // The preference "Analyser on the PEQ page as a line".
             lineMode: PersistentLocalSettings.showLineRTA.value
         }
     }

@@ -42,7 +42,7 @@ class QWindow;
     X("LastSessionWasOther", Bool, false, lastSessionWasOther, "The last session")                       \
     X("IOPatchButton", Bool, true, ioPatchButton, "I/O patch button")                                    \
     X("ShowRTA", Bool, false, showRTA, "Show the analysers (Meters, PEQ and GEQ)")                       \
-    X("ShowLineRTA", Bool, false, showLineRTA, "PEQ analyser as a line")                                 \
+    X("ShowLineRTA", Bool, false, showLineRTA, "Analyser on the PEQ page as a line")                     \
     X("RTAFollowMe", Bool, false, rtaFollowMe, "Analyser follows my selection")                          \
     X("MixFaderLock", Bool, false, mixFaderLocked, "Mix fader lock")                                     \
     X("MasterFaderListenMode", Bool, false, masterFaderListenMode, "Master fader")                       \

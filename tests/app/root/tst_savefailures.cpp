@@ -538,7 +538,7 @@ private slots:
             QStringList six{text};
             for (const char* label :
                  {"Follow the console's mix selection", "Lock strip scrolling", "Mix buttons show names",
-                  "PEQ analyser as a line", "Double tap opens the copy and paste menu"})
+                  "Analyser on the PEQ page as a line", "Double tap opens the copy and paste menu"})
                 six << QString(label) + ": " + reason;
             QTRY_COMPARE(UnsavedPreferences(), six);
             QCOMPARE(mWorld->Find("unsavedPreferences/unsavedPreferencesHeading")->property("text").toString(),

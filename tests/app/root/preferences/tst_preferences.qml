@@ -291,6 +291,66 @@ TestCase {
         waitShown("loginPage")
     }
 
+    // Two switches draw an analyser as a line, each named for where it
+    // applies: the "As a line" of the Meters page's Analyser 2 is the
+    // console's setting of that analyser, "Analyser on the PEQ page as a
+    // line" this computer's for the analyser behind the PEQ curves.  A tap
+    // on either changes it and its store, and leaves the other as it was.
+    function test_1b_twoLineSwitchesSayWhere_data() {
+        return [{ tag: "Meters page", tapped: "meters" }, { tag: "Preferences", tapped: "preference" }]
+    }
+    function test_1b_twoLineSwitchesSayWhere(data) {
+        waitShown("loginPage")
+        tap("connectButton")
+        waitShown("processingPage")
+        var driver = root.rtaPEQManager.rtaBarLineDriver
+        // Each switch as the user finds it: its name and whether it is on.
+        var meters = function () {
+            page("Meters")
+            compare(find(waitShown("analyser0"), "lineButton").text, "As a line")
+            var button = find(waitShown("analyser1"), "lineButton")
+            compare(button.text, "As a line")
+            return button
+        }
+        var preference = function () {
+            openPreferences()
+            compare(item("prefShowLineRTA").label, "Analyser on the PEQ page as a line")
+            return waitShown("prefShowLineRTASwitch")
+        }
+        var metersOn = meters().on
+        compare(metersOn, driver.value !== 0)
+        var preferenceOn = preference().text === "On"
+        compare(preferenceOn, win.settings.showLineRTA.value)
+
+        if (data.tapped === "meters") {
+            tap(meters())
+            tryCompare(driver, "value", metersOn ? 0 : 1)
+            verify(meters().on !== metersOn)
+        } else {
+            tap(preference())
+            compare(preference().text, preferenceOn ? "Off" : "On")
+            compare(probe.stored("ShowLineRTA"), !preferenceOn)
+        }
+        // The other is as it was.
+        if (data.tapped === "meters") {
+            compare(preference().text, preferenceOn ? "On" : "Off")
+            compare(win.settings.showLineRTA.value, preferenceOn)
+        } else {
+            compare(meters().on, metersOn)
+            compare(driver.value, metersOn ? 1 : 0)
+        }
+        // Back as it was.
+        tap(data.tapped === "meters" ? meters() : preference())
+        if (data.tapped === "meters")
+            tryCompare(driver, "value", metersOn ? 1 : 0)
+        else
+            compare(probe.stored("ShowLineRTA"), preferenceOn)
+        if (shown("preferencesPage"))
+            closePreferences()
+        tap("logoutButton")
+        waitShown("loginPage")
+    }
+
     // Against the console: following its selections, the analyser's follow
     // request, the master fader's mode.
     function test_2_followingTheConsole() {

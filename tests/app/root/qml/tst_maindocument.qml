@@ -4,8 +4,10 @@ import PersistentLocalSettingsSingleton 1.0
 
 // The main document offscreen: the root built by the load, the walk of a new
 // user (agreement, "Offline" preselected, Connect, automatic login, home on
-// "RO-7"), the user page's password check over the real users, the failure
-// page's text, the error alert and logging out.
+// "RO-7"), the working folder chosen in an empty home and its empty panels
+// saying so, a scene's name read whole beside its buttons at 1024 x 768,
+// the user page's password check over the real users, the failure page's
+// text, the error alert and logging out.
 TestCase {
     id: test
     name: "MainDocument"
@@ -182,6 +184,69 @@ TestCase {
         tap(find(confirm, "yes"))
         tryVerify(function () { return folders.workingDirIsValid })
         compare(decodeURIComponent(String(folders.workingDirUrl)), decodeURIComponent(home) + "/Norvik shows")
+        tap(item("pageButton_Processing"))
+    }
+
+    // The working folder just made holds no scene and no library files:
+    // Utility's Scenes and Libraries tabs each say so in its panel.
+    function test_1f_emptyWorkingFolderSaysSo_data() {
+        return [{ tag: "Scenes", list: "fileList", text: "No scene files" },
+                { tag: "Libraries", list: "workingList", text: "No library files" }]
+    }
+    function test_1f_emptyWorkingFolderSaysSo(data) {
+        verify(win.root.workingFSManager.workingDirIsValid)
+        tap(item("pageButton_Utility"))
+        tryVerify(function () { return shown("utilityPage") })
+        tap(item("utilityTab_" + data.tag))
+        var list = find(item("utilityPage"), data.list)
+        tryVerify(function () { return list.visible })
+        var empty = find(list, "emptyText")
+        verify(empty !== null, "no line in the empty panel")
+        tryVerify(function () { return empty.visible })
+        compare(empty.text, data.text)
+        tap(item("pageButton_Processing"))
+    }
+
+    // A scene named as engineers name them reads whole beside its Recall and
+    // Filter at the smallest window, and the page passes the layout check
+    // at every size with it.
+    function test_1g_sceneNameReadsWhole() {
+        var width = win.width, height = win.height
+        win.width = 1024
+        win.height = 768
+        tryCompare(win.contentItem, "width", 1024)
+        tryCompare(win.contentItem, "height", 768)
+        tap(item("pageButton_Scenes"))
+        tryVerify(function () { return shown("scenesPage") })
+        var page = item("scenesPage")
+        var row = null
+        tryVerify(function () { row = find(page, "sceneRow_0"); return row !== null })
+        tap(row)
+        tap(find(page, "storeButton"))
+        var confirm = find(page, "confirm")
+        if (confirm.visible)
+            tap(find(confirm, "yes"))
+        tryVerify(function () { return find(page, "renameButton").enabled })
+        tap(find(page, "renameButton"))
+        find(page, "nameInput").text = "Soundcheck"
+        tap(find(page, "renameOk"))
+        var name = find(row, "name")
+        tryCompare(name, "text", "Soundcheck")
+        verify(find(row, "recallRowButton").visible)
+        verify(find(row, "filterButton").visible)
+        layoutCheck.waitForLayout(row)
+        verify(!name.truncated, "the name is cut to " + name.width + " px")
+        for (var size of [[1024, 768], [1280, 800], [1920, 1200]]) {
+            win.width = size[0]
+            win.height = size[1]
+            tryCompare(win.contentItem, "width", size[0])
+            tryCompare(win.contentItem, "height", size[1])
+            layoutCheck.waitForLayout(page)
+            compare(layoutCheck.text(win.contentItem), "", size.join(" x "))
+            verify(!name.truncated, size.join(" x "))
+        }
+        win.width = width
+        win.height = height
         tap(item("pageButton_Processing"))
     }
 

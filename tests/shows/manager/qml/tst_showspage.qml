@@ -294,7 +294,8 @@ Item {
         // chooser lists what is inside, shows the path as it is, and the
         // export lands there.  A new folder's name is never cut: one the
         // file system takes is made whole, a longer one is refused with
-        // the reason.
+        // the reason, shown with the question and gone with it; the rows
+        // stay where they were before, while and after it was asked.
         function test_9_namesInTheChooser() {
             storeNamed("Named")
             pick("Named")
@@ -319,7 +320,14 @@ Item {
             const tooLong = "T".repeat(256)
             mouseClick(button("exportToButton"))
             const dialog = chooser.dialog
+            // Where a folder's row stands in the window.
+            const rowY = () => {
+                layoutCheck.waitForLayout(dialog)
+                return findChild(dialog, "chooserFolder_Tour #3").mapToItem(null, 0, 0).y
+            }
             for (const name of [longName, tooLong]) {
+                tryVerify(() => findChild(dialog, "chooserFolder_Tour #3") !== null)
+                const before = rowY()
                 mouseClick(findChild(dialog, "chooserNewFolder"))
                 findChild(dialog, "chooserNameInput").text = name
                 compare(findChild(dialog, "chooserNameInput").text, name)
@@ -333,7 +341,13 @@ Item {
                     compare(findChild(dialog, "chooserError").text,
                             "The name is too long: a folder name here takes at most 255 bytes, this one has 256.")
                     compare(findChild(dialog, "chooserPath").text, bench.otherFolder())
-                    findChild(dialog, "chooserCancelName").clicked()
+                    verify(findChild(dialog, "chooserError").visible)
+                    compare(rowY(), before)
+                    mouseClick(findChild(dialog, "chooserCancelName"))
+                    verify(!findChild(dialog, "chooserNaming").visible)
+                    verify(!findChild(dialog, "chooserError").visible)
+                    compare(findChild(dialog, "chooserError").text, "")
+                    compare(rowY(), before)
                 }
             }
             mouseClick(findChild(dialog, "chooserCancel"))
