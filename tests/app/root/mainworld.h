@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -106,26 +107,43 @@ public:
     // then a tap would land on whatever lay there before).  A control not
     // made yet (a list view makes its rows for the next frame too) is waited
     // for, up to five seconds, as a finger waits for it to be drawn.
+    // A control that a page remakes while it is brought into view (a list
+    // whose model is set again as the page opens) is found again by its
+    // name, as a finger finds the one drawn.
     bool Press(const char* name) const
     {
-        QQuickItem* item = nullptr;
-        const auto usable = [&]
+        for (int tries = 0; tries < 3; ++tries)
         {
-            item = Item(name);
-            return item && item->isVisible() && item->isEnabled();
-        };
-        if (!QTest::qWaitFor(usable, 5000))
-            return false;
-        return Press(item);
+            QQuickItem* item = nullptr;
+            const auto usable = [&]
+            {
+                item = Item(name);
+                return item && item->isVisible() && item->isEnabled();
+            };
+            if (!QTest::qWaitFor(usable, 5000))
+                return false;
+            QPointer<QQuickItem> found(item);
+            if (Press(item))
+                return true;
+            if (found)
+                return false;
+        }
+        return false;
     }
-    // The same for an item found otherwise (shown and enabled).
+    // The same for an item found otherwise (shown and enabled); false, and
+    // no tap, when the item goes while it is brought into view.
     bool Press(QQuickItem* item) const
     {
         if (!item || !item->isVisible() || !item->isEnabled())
             return false;
-        TurnIntoView(item);
+        const QPointer<QQuickItem> guard(item);
+        TurnIntoView(guard);
+        if (!guard)
+            return false;
         ScrollIntoView(item);
-        WaitForLayout(item);
+        WaitForLayout(guard);
+        if (!guard)
+            return false;
         const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(mWindow, Qt::LeftButton, Qt::NoModifier, middle.toPoint());
         return true;
@@ -135,11 +153,14 @@ private:
     // Only the item and what places it: meters elsewhere may ask for a new
     // layout every frame.  A layout still pending after the wait does not
     // stop the tap, as it would not stop a finger.
-    static void WaitForLayout(QQuickItem* item)
+    static void WaitForLayout(const QPointer<QQuickItem>& item)
     {
         (void)QTest::qWaitFor(
-            [item]
+            [&item]
             {
+                // An item gone meanwhile is waited for no longer.
+                if (!item)
+                    return true;
                 for (QQuickItem* at = item; at; at = at->parentItem())
                     if (QQuickTest::qIsPolishScheduled(at))
                         return false;
@@ -151,7 +172,7 @@ private:
     // pages by them (the editor's row of tabs): the arrow towards the item
     // is tapped until the item lies whole in the view, or the arrow can go
     // no further.
-    void TurnIntoView(QQuickItem* item) const
+    void TurnIntoView(const QPointer<QQuickItem>& item) const
     {
         for (QQuickItem* view = item->parentItem(); view; view = view->parentItem())
         {
@@ -170,11 +191,15 @@ private:
                 // its tabs are placed.
                 QCoreApplication::processEvents();
                 WaitForLayout(item);
+                if (!item)
+                    return;
                 const QRectF r = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
                 QQuickItem* arrow = r.left() < -0.5 ? arrows[0] : r.right() > view->width() + 0.5 ? arrows[1] : nullptr;
                 if (!arrow || !arrow->isVisible() || !arrow->isEnabled() || !Press(arrow))
                     break;
             }
+            if (!item)
+                return;
         }
     }
     // As a user scrolls a control into view before tapping it: every

@@ -978,7 +978,7 @@ private slots:
         {
             if (press > 0)
                 PastDoubleClick();
-            QVERIFY(mWorld->Press(ShownItem("strip_Ip1/pafl")));
+            QVERIFY(PressShown("strip_Ip1/pafl"));
             // Parameter 12 of the monitor (21), input 1 (channel 0), mix 0,
             // value 0: a press.
             QTRY_COMPARE_WITH_TIMEOUT(Frames(hook, "f715150c00000000"), press + 1, 2000);
@@ -1179,7 +1179,7 @@ private:
             // "A>C": C after a tap on A (a band chosen first).
             const QString path = QString::fromLatin1(r.mControl);
             if (shown.isEmpty() && path.contains('>'))
-                mWorld->Press(ShownItem(path.section('>', 0, 0)));
+                PressShown(path.section('>', 0, 0));
             QQuickItem* control = shown.isEmpty() ? ShownItem(path.section('>', -1)) : nullptr;
             const QList<sTarget> targets = Targets(QString::fromLatin1(r.mProperty), control);
             if (!control || targets.isEmpty() || !targets.first().mObject)
@@ -1868,6 +1868,10 @@ private:
     static bool Settled(QQuickItem* item);
     QQuickItem* ShownItem(const QString& path);
     QQuickItem* VisibleItem(const QString& path);
+    // Taps the item ShownItem finds; one that its page remakes while it is
+    // brought into view (a list made again once an answer arrives) is found
+    // again, as a finger taps the one drawn.
+    bool PressShown(const QString& path);
 };
 
 QString tst_reachtable::Show(const QString& place)
@@ -1963,7 +1967,7 @@ QString tst_reachtable::Show(const QString& place)
         if (!tab(channel("input"), "Preamp"))
             return "no Preamp tab";
         QObject* model = holder("preampModelDriverHolder");
-        if (!model->property("showTubeStageValve").toBool() && !mWorld->Press(ShownItem("preampTab/tubeStageButton")))
+        if (!model->property("showTubeStageValve").toBool() && !PressShown("preampTab/tubeStageButton"))
             return "no tube stage";
         return QTest::qWaitFor([&] { return model->property("showTubeStageValve").toBool(); }, 2000) ? QString()
                                                                                                      : "no tube stage";
@@ -2026,7 +2030,7 @@ QString tst_reachtable::Show(const QString& place)
         if (part.size() > 2)
         {
             // The other state first; the console's answer comes at a tick.
-            if (!mWorld->Press(ShownItem(part[2])))
+            if (!PressShown(part[2]))
                 return "could not tap " + part[2];
             QTest::qWait(500);
         }
@@ -2178,11 +2182,11 @@ QString tst_reachtable::Reach(const sReach& row)
                 menu->setProperty("currentIndex", row);
                 QMetaObject::invokeMethod(choice, "picked", Q_ARG(int, row));
             }
-            else if (!mWorld->Press(choice))
+            else if (!PressShown(choices[turn]))
                 return "could not tap " + choices[turn];
         }
         for (const QString& step : steps)
-            if (!mWorld->Press(ShownItem(step)))
+            if (!PressShown(step))
                 return "could not tap " + step;
         if (name.isEmpty())
         {
@@ -2343,6 +2347,22 @@ QQuickItem* tst_reachtable::ShownItem(const QString& path)
         }
     }
     return QTest::qWaitFor([&] { return VisibleItem(path) != nullptr; }, 500) ? VisibleItem(path) : nullptr;
+}
+
+bool tst_reachtable::PressShown(const QString& path)
+{
+    for (int tries = 0; tries < 3; ++tries)
+    {
+        QQuickItem* item = ShownItem(path);
+        if (!item)
+            return false;
+        const QPointer<QQuickItem> found(item);
+        if (mWorld->Press(item))
+            return true;
+        if (found)
+            return false;
+    }
+    return false;
 }
 
 QQuickItem* tst_reachtable::VisibleItem(const QString& path)
