@@ -11,6 +11,7 @@ import QtQuick
 import TDQml 1.0
 import controls
 import processing
+import "../processing/units.js" as Units
 
 Rectangle {
     id: page
@@ -32,8 +33,7 @@ Rectangle {
     property bool showSideChain: false
 
     function freqText(code) {
-        const hz = 4 * Math.pow(2, code / 4608)
-        return hz >= 1000 ? (hz / 1000).toFixed(2) + " kHz" : Math.round(hz) + " Hz"
+        return Units.freqText(code)
     }
 
     function stepPriority(amm, steps) {

@@ -9,6 +9,7 @@ import QtQuick
 import TDQml 1.0
 import controls
 import metering
+import "units.js" as Units
 
 Item {
     id: view
@@ -37,8 +38,7 @@ Item {
         return view.holder ? view.holder.bandDriver(param, view.chosenBand) : null
     }
     function freqText(code) {
-        const hz = 4 * Math.pow(2, code / 4608)
-        return Math.round(hz) >= 1000 ? (hz / 1000).toFixed(hz >= 10000 ? 1 : 2) + " kHz" : Math.round(hz) + " Hz"
+        return Units.freqText(code)
     }
     function ratioText(index) {
         if (index === 24)

@@ -1,7 +1,8 @@
 // A stepper over an FX program parameter that holds an index n as
-// 0x8000 + 16 n: "-" and "+" move the index one step within minIndex ...
-// maxIndex and write the exact value; the middle shows the label and the
-// value as `format` names it.
+// 0x8000 + 16 n: "-" and "+" move the index one step within its ends and
+// write the exact value; the middle shows the label and the value as
+// `format` names it.  The ends are the driver's range where it carries one
+// (a parameter whose range the FX tables give), else minIndex ... maxIndex.
 import QtQuick
 import controls
 
@@ -19,9 +20,13 @@ Rectangle {
     // The index the value holds (the difference to 0x8000, divided by 16
     // toward zero).
     readonly property int index: driver ? Math.trunc((driver.value - 32768) / 16) : 0
+    // The first and the last index the stepper writes.
+    readonly property bool driverRanged: driver !== null && driver.max() > driver.min()
+    readonly property int lowIndex: driverRanged ? Math.ceil((driver.min() - 32768) / 16) : minIndex
+    readonly property int highIndex: driverRanged ? Math.floor((driver.max() - 32768) / 16) : maxIndex
 
     function step(by) {
-        const n = Math.max(minIndex, Math.min(maxIndex, index + by))
+        const n = Math.max(lowIndex, Math.min(highIndex, index + by))
         driver.value = 32768 + 16 * n
     }
 
@@ -37,8 +42,8 @@ Rectangle {
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
         width: Theme.touch
         text: "-"
-        enabled: stepper.driver !== null && (stepper.plusLowersIndex ? stepper.index < stepper.maxIndex
-                                                                     : stepper.index > stepper.minIndex)
+        enabled: stepper.driver !== null && (stepper.plusLowersIndex ? stepper.index < stepper.highIndex
+                                                                     : stepper.index > stepper.lowIndex)
         onClicked: stepper.step(stepper.plusLowersIndex ? 1 : -1)
     }
     Column {
@@ -69,8 +74,8 @@ Rectangle {
         anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
         width: Theme.touch
         text: "+"
-        enabled: stepper.driver !== null && (stepper.plusLowersIndex ? stepper.index > stepper.minIndex
-                                                                     : stepper.index < stepper.maxIndex)
+        enabled: stepper.driver !== null && (stepper.plusLowersIndex ? stepper.index > stepper.lowIndex
+                                                                     : stepper.index < stepper.highIndex)
         onClicked: stepper.step(stepper.plusLowersIndex ? -1 : 1)
     }
 }

@@ -13,6 +13,7 @@ import QtQuick.Shapes
 import TDQml 1.0
 import controls
 import metering
+import "units.js" as Units
 
 Item {
     id: view
@@ -32,10 +33,10 @@ Item {
     readonly property var slopes: [32768, 32784, 32800]
 
     function freqText(code) {
-        const hz = 4 * Math.pow(2, code / 4608)
-        return Math.round(hz) >= 1000 ? (hz / 1000).toFixed(hz >= 10000 ? 1 : 2) + " kHz" : Math.round(hz) + " Hz"
+        return Units.freqText(code)
     }
-    // The FX gain scale: 0.5 dB per 16 steps from 0x8000.
+    // The FX gain scale: 0.5 dB per 16 steps from 0x8000 (index -12 is
+    // -6 dB, 36 +18 dB).
     function gainText(index) {
         const db = index / 2
         return (db > 0 ? "+" : "") + db.toFixed(1) + " dB"
@@ -326,8 +327,7 @@ Item {
             objectName: "gainStepper"
             width: parent.width
             label: "Make-up"
-            minIndex: 0
-            maxIndex: 48
+            // Its ends are its driver's: the FX tables' "Gain", -6 to +18 dB.
             format: index => view.gainText(index)
             driver: view.holder ? view.holder.GetGainDriver(view.chosenBand) : null
         }

@@ -26,12 +26,13 @@ function timeText(code) {
     return (s * 1e6).toFixed(2) + " \u00b5s"
 }
 
-// A frequency code: 4 * 2^(code / 4608) Hz.  The whole Hz chooses the
-// form: "20.0 kHz", "1.00 kHz", "365 Hz", "20.0 Hz".
+// A frequency code: 4 * 2^(code / 4608) Hz.  The value as it reads
+// chooses the form: "20.0 kHz", "1.00 kHz", "365 Hz", "20.0 Hz"; 9996 Hz,
+// which reads as 10 kHz to two decimals, reads "10.0 kHz" as 10 kHz does.
 function freqText(code) {
     const hz = 4 * Math.pow(2, code / 4608)
     const whole = Math.round(hz)
-    if (whole >= 10000)
+    if (Math.round(hz / 10) >= 1000)
         return (hz / 1000).toFixed(1) + " kHz"
     if (whole >= 1000)
         return (hz / 1000).toFixed(2) + " kHz"

@@ -96,7 +96,8 @@ QString FrequencyText(int value)
 {
     const double hz = FreqCodeToHz(SLONG(UWORD(value)));
     const float whole = RoundHalfAwaySingle(float(hz), 0);
-    if (whole >= 10000)
+    // From 9995 Hz the value reads as 10 kHz to two decimals: one, as 10 kHz.
+    if (RoundHalfAwaySingle(float(hz / 10), 0) >= 1000)
         return QStringLiteral("%1 kHz").arg(Number(hz / 1000, 1));
     if (whole >= 1000)
         return QStringLiteral("%1 kHz").arg(Number(hz / 1000, 2));

@@ -134,7 +134,8 @@ QString FrequencyText(int code)
     const double hz = FreqCodeToHz(code);
     if (std::lround(hz) < 1000)
         return QStringLiteral("%1 Hz").arg(std::lround(hz));
-    return QStringLiteral("%1 kHz").arg(hz / 1000.0, 0, 'f', hz >= 10000.0 ? 1 : 2);
+    // From 9995 Hz the value reads as 10 kHz to two decimals: one, as 10 kHz.
+    return QStringLiteral("%1 kHz").arg(hz / 1000.0, 0, 'f', std::lround(hz / 10.0) >= 1000 ? 1 : 2);
 }
 
 QString TimeCodeText(int code)

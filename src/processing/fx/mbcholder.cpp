@@ -1,5 +1,6 @@
 #include "processing/fx/mbcholder.h"
 
+#include "mirror/fx/fxtables.h"
 #include "mirror/sockets/boxinfo.h"
 #include "processing/fx/fxparts.h"
 #include "protocol/core/endpoint.h"
@@ -57,6 +58,12 @@ void cMBCDriverHolder::UpdateDrivers(cChannel* channel)
         for (int b = 0; b < kBands; ++b)
             if (bind(&group.drivers[b], UBYTE(group.first + b)))
                 connect(group.drivers[b], &cParamDriver::valueChanged, this, &cMBCDriverHolder::SPlaneUpdateSignal);
+    // A band's make-up is the FX tables' "Gain" (-6 to +18 dB): its control
+    // takes the ends from the driver, as the FX recipient gives none.
+    const sFXParamTypeInfo& gain = GetFXParamTypeInfo(IFX_PARAM_GAIN_124);
+    for (cParamDriver* d : mGainDrivers)
+        if (d)
+            d->SetOwnRange(gain.mMin, gain.mMax);
     for (int b = 0; b < kBands; ++b)
         if (bind(&mInDrivers[b], UBYTE(kInIndex + b)))
             bandAndCurves(mInDrivers[b]);

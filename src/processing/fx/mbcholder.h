@@ -10,8 +10,10 @@
 //   thresholdMeterDrivers  points 42 to 45
 //   left/rightMeterDriver  point 46
 //
-// Attack and release, and every band control of the pages, are edited on
-// the unit's parameter list; these drivers serve the curves.
+// Attack and release are edited on the unit's parameter list; the band
+// controls of the page write these drivers.  The make-up drivers carry the
+// range of the FX tables' "Gain" type (0x7f40 to 0x8240, -6 to +18 dB) as
+// their own (min(), max()), the FX recipient giving none.
 // SPlaneUpdateSignal asks the graph to recompute its curves,
 // BandUpdateSignal (crossover, in and slope changes) the bands' responses.
 //

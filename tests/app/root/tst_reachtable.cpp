@@ -283,11 +283,16 @@ const sReach kTable[] = {
 // --- Each compressor model's own values -------------------------------------
 //
 // One row per model and parameter: input 1's Compressor tab with the model,
-// the holder's driver property, the control that writes it, and the texts the
+// the holder's driver property, the control that writes it, the texts the
 // control shows at the top and at the bottom of its range (empty for an
-// on/off button, which a tap moves).  everyCompressorModelReachesItsValues checks that the rows of
-// each model are exactly the parameters the type capability table gives it
-// (kCompCapabilities), with threshold and ratio for types 0 to 4 and 9.
+// on/off button, which a tap moves), and the codes it writes there: the
+// ranges of the compressor recipient's parameter table (the Level Amp's 0 to
+// 100, the Bus model's steps; the Amp 76's and the Dyna's curves from their
+// tables' first to last value, the Amp 76's input and output over what the
+// console keeps, 0x8000 to 0x9200).  everyCompressorModelReachesItsValues
+// checks that the rows of each model are exactly the parameters the type
+// capability table gives it (kCompCapabilities), with threshold and ratio for
+// types 0 to 4 and 9.
 struct sCompReach
 {
     int mModel;
@@ -296,6 +301,8 @@ struct sCompReach
     const char* mControl;
     const char* mTopText;
     const char* mBottomText;
+    int mTopCode;
+    int mBottomCode;
 };
 
 // The capability table: a gated parameter and the types whose capability
@@ -315,66 +322,66 @@ const std::map<int, std::set<int>> kCompOwnPlaces = {{8, {16, 32, 39, 40, 41}}, 
 
 const sCompReach kCompModelTable[] = {
     // Manual peak and RMS.
-    {0, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB", "-46.0 dB"},
-    {0, 15, "ratioDriver", "compRatio", "Infinity", "1 : 1"},
-    {0, 16, "makeUpGainDriver", "comp_makeUpGainDriver", "18.0 dB", "0.0 dB"},
-    {0, 17, "attackDriver", "comp_attackDriver", "300 ms", "30.0 \u00b5s"},
-    {0, 18, "releaseDriver", "comp_releaseDriver", "2.00 s", "50.0 ms"},
-    {0, 19, "softKneeDriver", "compSoftKnee", "", ""},
-    {1, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB", "-46.0 dB"},
-    {1, 15, "ratioDriver", "compRatio", "Infinity", "1 : 1"},
-    {1, 16, "makeUpGainDriver", "comp_makeUpGainDriver", "18.0 dB", "0.0 dB"},
-    {1, 17, "attackDriver", "comp_attackDriver", "300 ms", "30.0 \u00b5s"},
-    {1, 18, "releaseDriver", "comp_releaseDriver", "2.00 s", "50.0 ms"},
-    {1, 19, "softKneeDriver", "compSoftKnee", "", ""},
+    {0, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB", "-46.0 dB", 0x9200, 0x5200},
+    {0, 15, "ratioDriver", "compRatio", "Infinity", "1 : 1", 40, 0},
+    {0, 16, "makeUpGainDriver", "comp_makeUpGainDriver", "18.0 dB", "0.0 dB", 0x9200, 0x8000},
+    {0, 17, "attackDriver", "comp_attackDriver", "300 ms", "30.0 \u00b5s", 0x7f79, 0x2261},
+    {0, 18, "releaseDriver", "comp_releaseDriver", "2.00 s", "50.0 ms", 0x92a5, 0x6d5c},
+    {0, 19, "softKneeDriver", "compSoftKnee", "", "", 0, 0},
+    {1, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB", "-46.0 dB", 0x9200, 0x5200},
+    {1, 15, "ratioDriver", "compRatio", "Infinity", "1 : 1", 40, 0},
+    {1, 16, "makeUpGainDriver", "comp_makeUpGainDriver", "18.0 dB", "0.0 dB", 0x9200, 0x8000},
+    {1, 17, "attackDriver", "comp_attackDriver", "300 ms", "30.0 \u00b5s", 0x7f79, 0x2261},
+    {1, 18, "releaseDriver", "comp_releaseDriver", "2.00 s", "50.0 ms", 0x92a5, 0x6d5c},
+    {1, 19, "softKneeDriver", "compSoftKnee", "", "", 0, 0},
     // Opto: its attack and recovery are steps, as the Bus model's.
-    {2, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB", "-46.0 dB"},
-    {2, 15, "ratioDriver", "compRatio", "Infinity", "1 : 1"},
-    {2, 20, "optoAttackStateDriver", "comp_optoAttackStateDriver", "2 / 2", "0 / 2"},
-    {2, 21, "optoRecoveryStateDriver", "comp_optoRecoveryStateDriver", "2 / 2", "0 / 2"},
-    {2, 22, "optoBurnDriver", "comp_optoBurnDriver", "", ""},
-    {2, 23, "optoTransientDriver", "comp_optoTransientDriver", "", ""},
-    {2, 35, "signedGainDriver", "comp_signedGainDriver", "18.0 dB", "-18.0 dB"},
+    {2, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB", "-46.0 dB", 0x9200, 0x5200},
+    {2, 15, "ratioDriver", "compRatio", "Infinity", "1 : 1", 40, 0},
+    {2, 20, "optoAttackStateDriver", "comp_optoAttackStateDriver", "2 / 2", "0 / 2", 2, 0},
+    {2, 21, "optoRecoveryStateDriver", "comp_optoRecoveryStateDriver", "2 / 2", "0 / 2", 2, 0},
+    {2, 22, "optoBurnDriver", "comp_optoBurnDriver", "", "", 0, 0},
+    {2, 23, "optoTransientDriver", "comp_optoTransientDriver", "", "", 0, 0},
+    {2, 35, "signedGainDriver", "comp_signedGainDriver", "18.0 dB", "-18.0 dB", 0x9200, 0x6e00},
     // 16T and 16 VU.
-    {3, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB", "-46.0 dB"},
-    {3, 15, "ratioDriver", "compRatio", "Infinity", "1 : 1"},
-    {3, 19, "softKneeDriver", "compSoftKnee", "", ""},
-    {3, 35, "signedGainDriver", "comp_signedGainDriver", "18.0 dB", "-18.0 dB"},
-    {4, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB", "-46.0 dB"},
-    {4, 15, "ratioDriver", "compRatio", "Infinity", "1 : 1"},
-    {4, 35, "signedGainDriver", "comp_signedGainDriver", "18.0 dB", "-18.0 dB"},
+    {3, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB", "-46.0 dB", 0x9200, 0x5200},
+    {3, 15, "ratioDriver", "compRatio", "Infinity", "1 : 1", 40, 0},
+    {3, 19, "softKneeDriver", "compSoftKnee", "", "", 0, 0},
+    {3, 35, "signedGainDriver", "comp_signedGainDriver", "18.0 dB", "-18.0 dB", 0x9200, 0x6e00},
+    {4, 14, "thresholdDriver", "comp_thresholdDriver", "18.0 dB", "-46.0 dB", 0x9200, 0x5200},
+    {4, 15, "ratioDriver", "compRatio", "Infinity", "1 : 1", 40, 0},
+    {4, 35, "signedGainDriver", "comp_signedGainDriver", "18.0 dB", "-18.0 dB", 0x9200, 0x6e00},
     // Ducker.
-    {5, 24, "duckerAttackDriver", "comp_duckerAttackDriver", "300 ms", "30.0 \u00b5s"},
-    {5, 25, "duckerReleaseDriver", "comp_duckerReleaseDriver", "2.00 s", "50.0 ms"},
-    {5, 26, "duckerThresholdDriver", "comp_duckerThresholdDriver", "18.0 dB", "-46.0 dB"},
-    {5, 27, "duckerDepthDriver", "comp_duckerDepthDriver", "60.0 dB", "0.0 dB"},
-    {5, 28, "duckerHoldDriver", "comp_duckerHoldDriver", "5.00 s", "10.0 ms"},
+    {5, 24, "duckerAttackDriver", "comp_duckerAttackDriver", "300 ms", "30.0 \u00b5s", 0x7f79, 0x2261},
+    {5, 25, "duckerReleaseDriver", "comp_duckerReleaseDriver", "2.00 s", "50.0 ms", 0x92a5, 0x6d5c},
+    {5, 26, "duckerThresholdDriver", "comp_duckerThresholdDriver", "18.0 dB", "-46.0 dB", 0x9200, 0x5200},
+    {5, 27, "duckerDepthDriver", "comp_duckerDepthDriver", "60.0 dB", "0.0 dB", 0xbc00, 0x8000},
+    {5, 28, "duckerHoldDriver", "comp_duckerHoldDriver", "5.00 s", "10.0 ms", 0x9be8, 0x5d18},
     // Amplifier 76: input and output travel over what the console keeps of
     // them (0 to +18 dB); the ratio is a step, and so are attack and release
     // (their codes have no unit: the steps of their curves).
-    {6, 29, "a76RatioStateDriver", "comp_a76RatioStateDriver", "4 / 4", "0 / 4"},
-    {6, 30, "nonLinearA76AttackDriver", "comp_nonLinearA76AttackDriver", "126 / 126", "0 / 126"},
-    {6, 31, "nonLinearA76ReleaseDriver", "comp_nonLinearA76ReleaseDriver", "126 / 126", "0 / 126"},
-    {6, 32, "a76ABStateDriver", "comp_a76ABStateDriver", "", ""},
-    {6, 33, "nonLinearInGainDriver", "comp_nonLinearInGainDriver", "18.0 dB", "0.0 dB"},
-    {6, 34, "nonLinearOutGainDriver", "comp_nonLinearOutGainDriver", "18.0 dB", "0.0 dB"},
+    {6, 29, "a76RatioStateDriver", "comp_a76RatioStateDriver", "4 / 4", "0 / 4", 4, 0},
+    {6, 30, "nonLinearA76AttackDriver", "comp_nonLinearA76AttackDriver", "126 / 126", "0 / 126", 0xc481, 0xa9e9},
+    {6, 31, "nonLinearA76ReleaseDriver", "comp_nonLinearA76ReleaseDriver", "126 / 126", "0 / 126", 0x94e4, 0x73dd},
+    {6, 32, "a76ABStateDriver", "comp_a76ABStateDriver", "", "", 0, 0},
+    {6, 33, "nonLinearInGainDriver", "comp_nonLinearInGainDriver", "18.0 dB", "0.0 dB", 0x9200, 0x8000},
+    {6, 34, "nonLinearOutGainDriver", "comp_nonLinearOutGainDriver", "18.0 dB", "0.0 dB", 0x9200, 0x8000},
     // Dyna.
-    {7, 35, "signedGainDriver", "comp_signedGainDriver", "18.0 dB", "-18.0 dB"},
-    {7, 36, "dynaDetectorDriver", "comp_dynaDetectorDriver", "", ""},
-    {7, 37, "nonLinearDynaThreshDriver", "comp_nonLinearDynaThreshDriver", "18.0 dB", "-36.0 dB"},
-    {7, 38, "nonLinearDynaReleaseDriver", "comp_nonLinearDynaReleaseDriver", "1.40 s", "5.00 ms"},
+    {7, 35, "signedGainDriver", "comp_signedGainDriver", "18.0 dB", "-18.0 dB", 0x9200, 0x6e00},
+    {7, 36, "dynaDetectorDriver", "comp_dynaDetectorDriver", "", "", 0, 0},
+    {7, 37, "nonLinearDynaThreshDriver", "comp_nonLinearDynaThreshDriver", "18.0 dB", "-36.0 dB", 0x9200, 0x5c00},
+    {7, 38, "nonLinearDynaReleaseDriver", "comp_nonLinearDynaReleaseDriver", "1.40 s", "5.00 ms", 0x8f0a, 0x5616},
     // Level Amp: its gain is the make-up parameter, 0 to 100.
-    {8, 16, "makeUpGainDriver", "comp_makeUpGainDriver", "100", "0"},
-    {8, 32, "a76ABStateDriver", "comp_a76ABStateDriver", "", ""},
-    {8, 39, "r37Driver", "comp_r37Driver", "100", "0"},
-    {8, 40, "levelAmpLimitDriver", "comp_levelAmpLimitDriver", "100", "0"},
-    {8, 41, "levelAmpPeakDriver", "comp_levelAmpPeakDriver", "100", "0"},
+    {8, 16, "makeUpGainDriver", "comp_makeUpGainDriver", "100", "0", 100, 0},
+    {8, 32, "a76ABStateDriver", "comp_a76ABStateDriver", "", "", 0, 0},
+    {8, 39, "r37Driver", "comp_r37Driver", "100", "0", 100, 0},
+    {8, 40, "levelAmpLimitDriver", "comp_levelAmpLimitDriver", "100", "0", 100, 0},
+    {8, 41, "levelAmpPeakDriver", "comp_levelAmpPeakDriver", "100", "0", 100, 0},
     // Bus: threshold, attack and release are its steps.
-    {9, 14, "thresholdDriver", "comp_thresholdDriver", "120 / 120", "0 / 120"},
-    {9, 15, "ratioDriver", "compRatio", "Infinity", "1 : 1"},
-    {9, 16, "makeUpGainDriver", "comp_makeUpGainDriver", "18.0 dB", "0.0 dB"},
-    {9, 17, "attackDriver", "comp_attackDriver", "5 / 5", "0 / 5"},
-    {9, 18, "releaseDriver", "comp_releaseDriver", "4 / 4", "0 / 4"},
+    {9, 14, "thresholdDriver", "comp_thresholdDriver", "120 / 120", "0 / 120", 120, 0},
+    {9, 15, "ratioDriver", "compRatio", "Infinity", "1 : 1", 40, 0},
+    {9, 16, "makeUpGainDriver", "comp_makeUpGainDriver", "18.0 dB", "0.0 dB", 0x9200, 0x8000},
+    {9, 17, "attackDriver", "comp_attackDriver", "5 / 5", "0 / 5", 5, 0},
+    {9, 18, "releaseDriver", "comp_releaseDriver", "4 / 4", "0 / 4", 4, 0},
 };
 
 // What the Bus and Level Amp models read offline after a switch to them
@@ -544,6 +551,43 @@ const sReach kBandTable[] = {
     {"cMBCDriverHolder::GetGainDriver(2)@mbc3", "fx:30", "fxTab/chooseBand_2|>fxTab/gainStepper/up", nullptr},
 };
 
+// The ends of each band control of kBandTable that turns or steps: the code
+// written, and the text read, with "+" tapped until it can go no further (a
+// knob turned to its top), then "-" (its bottom).  The FX program parameter
+// is the first index plus the band chosen.  The tables' ranges: the
+// multiband make-up is type 124 "Gain", 0x7f40 to 0x8240; the ratios index
+// 0 to 48 (dynamic EQ) and 0 to 52 (multiband), the widths 0 to 32, the
+// frequencies 20 Hz (10699) to 20 kHz (56622); the thresholds -80 and -60
+// to 0 dB.
+struct sBandEnds
+{
+    const char* mPlace;
+    const char* mControl;
+    int mFirstIndex;
+    int mTop;
+    int mBottom;
+    const char* mTopText;
+    const char* mBottomText;
+};
+const sBandEnds kBandEnds[] = {
+    // A width "+" widens: down to index 0, the shelf.
+    {"fx:28", "widthStepper", 0, 0x8000, 0x8200, "Shelf", "1/9 oct"},
+    {"fx:28", "freqRotary", 4, 56622, 10699, "20.0 kHz", "20.0 Hz"},
+    {"fx:28", "ratioStepper", 8, 0x8300, 0x8000, "25 : 1", "1 : 25"},
+    {"fx:28", "thresholdStepper", 12, 0x8120, 0x7c20, "0 dB", "-80 dB"},
+    {"fx:29", "crossover_0", 20, 56622, 10699, "20.0 kHz", "20.0 Hz"},
+    {"fx:29", "crossover_1", 21, 56622, 10699, "20.0 kHz", "20.0 Hz"},
+    {"fx:29", "crossover_2", 22, 56622, 10699, "20.0 kHz", "20.0 Hz"},
+    {"fx:29", "thresholdStepper", 0, 0x8120, 0x7d60, "0 dB", "-60 dB"},
+    {"fx:29", "gainStepper", 8, 0x8240, 0x7f40, "+18.0 dB", "-6.0 dB"},
+    {"fx:29", "ratioStepper", 12, 0x8340, 0x8000, "20 : 1", "1 : 1"},
+    {"fx:30", "crossover_0", 20, 56622, 10699, "20.0 kHz", "20.0 Hz"},
+    {"fx:30", "crossover_1", 21, 56622, 10699, "20.0 kHz", "20.0 Hz"},
+    {"fx:30", "thresholdStepper", 0, 0x8120, 0x7d60, "0 dB", "-60 dB"},
+    {"fx:30", "gainStepper", 8, 0x8240, 0x7f40, "+18.0 dB", "-6.0 dB"},
+    {"fx:30", "ratioStepper", 12, 0x8340, 0x8000, "20 : 1", "1 : 1"},
+};
+
 // Every row of the lists: "Class::list[*]" is a row for each driver of
 // the list, the control's "*" its index (the counts in kListRows).
 const sReach kListTable[] = {
@@ -675,6 +719,20 @@ const sReads kTextTable[] = {
     {"cPEQDriverHolder::freqDrivers[0]@20k", "tab:input:PEQ", "peqTab/chooseBand_0>peqTab/freqRotary", 56622,
      "20.0 kHz"},
     {"cPEQDriverHolder::freqDrivers[0]@365", "tab:input:PEQ", "peqTab/chooseBand_0>peqTab/freqRotary", 30000, "365 Hz"},
+    // The three codes under 10 kHz that read as 10 kHz to two decimals read
+    // as 10 kHz does, on every page that shows a frequency.
+    {"cPEQDriverHolder::freqDrivers[0]@9994", "tab:input:PEQ", "peqTab/chooseBand_0>peqTab/freqRotary", 52010,
+     "9.99 kHz"},
+    {"cPEQDriverHolder::freqDrivers[0]@9996", "tab:input:PEQ", "peqTab/chooseBand_0>peqTab/freqRotary", 52011,
+     "10.0 kHz"},
+    {"cPEQDriverHolder::freqDrivers[0]@9997", "tab:input:PEQ", "peqTab/chooseBand_0>peqTab/freqRotary", 52012,
+     "10.0 kHz"},
+    {"cPEQDriverHolder::freqDrivers[0]@9999", "tab:input:PEQ", "peqTab/chooseBand_0>peqTab/freqRotary", 52013,
+     "10.0 kHz"},
+    {"cDynEQDriverHolder::bandDriver(1, 3)", "fx:28", "fxTab/chooseBand_3>fxTab/freqRotary", 52012, "10.0 kHz"},
+    {"cMBCDriverHolder::GetFreqDriver(2)", "fx:29", "fxTab/crossover_2", 52012, "10.0 kHz"},
+    {"cAMMSideChainDriverHolder::lpfFreqDriver", "amm:sc", "sideChainLpf", 52012, "10.0 kHz"},
+    {"cAMMSideChainDriverHolder::lpfFreqDriver@20k", "amm:sc", "sideChainLpf", 56622, "20.0 kHz"},
     {"cHPFDriverHolder::hpfFreqDriver", "tab:input:HPF", "hpfTab/hpfFreqRotary", 10699, "20.0 Hz"},
     {"cSideChainDriverPackage::scFilterFreq", "tab:input:Gate", "gateTab/scFreqRotary", 36706, "1.00 kHz"},
     // Times: the code's decade chooses the unit and the decimals.
@@ -941,8 +999,16 @@ private slots:
     }
     // Every item of the global recall filter.
     void everyRecallFilterItemMovesItsDriver() { Walk(kFilterTable, 80); }
-    // The bands of the dynamic EQ and the multiband compressors.
-    void everyBandControlMovesItsDriver() { Walk(kBandTable, 59); }
+    // The bands of the dynamic EQ and the multiband compressors: each
+    // control moves its driver, and each that turns or steps reaches both
+    // ends of its range and no further (kBandEnds).
+    void everyBandControlMovesItsDriver()
+    {
+        Walk(kBandTable, 59);
+        if (QTest::currentTestFailed())
+            return;
+        BandEnds();
+    }
     // Each parameter of each FX program the unit runs has its control,
     // which moves that parameter.
     void everyFxProgramParameterMovesItsDriver() { FxProgramParameters(); }
@@ -1508,6 +1574,141 @@ private slots:
     }
 
 private:
+    // The value of the last parameter message to (dest, param, channel) the
+    // hook saw (of `mix` too, unless it is -1): what was written to the
+    // console; -1 when none was.
+    static int LastWritten(const cRecordingNetworkHook& hook, int dest, int param, int channel, int mix = -1)
+    {
+        const QList<cCMNetMessage> sent = hook.messages();
+        for (qsizetype i = sent.size() - 1; i >= 0; --i)
+        {
+            const cCMNetMessage& m = sent[i];
+            if (m.GetType() == TD_MT_PARAM && m.GetLength() >= 7 && m[1] == dest && m[2] == param && m[3] == channel &&
+                (mix < 0 || m[4] == mix))
+                return m[5] | (m[6] << 8);
+        }
+        return -1;
+    }
+
+    // The mirror's value of (dest, param, channel, mix).
+    static int Mirrored(int dest, int param, int channel, int mix)
+    {
+        cCMNetLocker lock;
+        return int(
+            gCMNetSystem->mRecipients[dest]->GetNVValueForParam(UWORD(channel), UBYTE(mix), UBYTE(param), nullptr));
+    }
+
+    // Each band control of kBandTable that turns or steps, on its band, to
+    // both ends (kBandEnds): the code written there and the text read.
+    void BandEnds()
+    {
+        QVERIFY(OfflineHome());
+        (void)Owners();
+        QStringList faults;
+        std::set<const sBandEnds*> used;
+        cRecordingNetworkHook hook;
+        for (const sReach& r : kBandTable)
+        {
+            const QString path = QString::fromLatin1(r.mControl);
+            const QString choice = path.contains('>') ? path.section('>', 0, 0).section('|', 0, 0) : QString();
+            QString control = path.section('>', -1);
+            if (control.endsWith(QLatin1String("/up")) || control.endsWith(QLatin1String("/down")))
+                control = control.section('/', 0, -2);
+            const QString where = QStringLiteral("%1 (%2 on %3)").arg(r.mProperty, control, r.mPlace);
+            const sBandEnds* ends = nullptr;
+            for (const sBandEnds& e : kBandEnds)
+                if (QLatin1String(e.mPlace) == QLatin1String(r.mPlace) &&
+                    QLatin1String(e.mControl) == control.section('/', -1))
+                    ends = &e;
+            const QString shown = Show(QString::fromLatin1(r.mPlace));
+            if (!shown.isEmpty() || (!choice.isEmpty() && !PressShown(choice)))
+            {
+                faults << where + ": " + (shown.isEmpty() ? "could not tap " + choice : shown);
+                continue;
+            }
+            QQuickItem* item = ShownItem(control);
+            const bool knob = item && item->metaObject()->indexOfMethod("moveTo(QVariant)") >= 0;
+            const bool stepper = item && item->property("plusLowersIndex").isValid();
+            if (!knob && !stepper)
+                continue;  // a switch or a choice: the walk taps it
+            if (!ends)
+            {
+                faults << where + ": no ends pinned in kBandEnds";
+                continue;
+            }
+            used.insert(ends);
+            const QRegularExpressionMatch band = QRegularExpression("chooseBand_(\\d)").match(choice);
+            const int mix = ends->mFirstIndex + (band.hasMatch() ? band.captured(1).toInt() : 0);
+            const QString fault = ToBandEnds(item, knob, control, *ends, mix, hook);
+            if (!fault.isEmpty())
+                faults << where + ": " + fault;
+        }
+        for (const sBandEnds& e : kBandEnds)
+            if (!used.count(&e))
+                faults << QStringLiteral("%1 on %2 is in kBandEnds but no band row shows it").arg(e.mControl, e.mPlace);
+        for (const QString& f : faults)
+            qInfo().noquote() << f;
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " controls failed, listed above"));
+    }
+    // One band control to its top and its bottom; empty when each end writes
+    // and reads what kBandEnds gives.
+    QString ToBandEnds(QQuickItem* item, bool knob, const QString& path, const sBandEnds& ends, int mix,
+                       cRecordingNetworkHook& hook)
+    {
+        const QPointer<QQuickItem> control(item);
+        QPointer<QQuickItem> buttons[2];
+        if (!knob)
+        {
+            buttons[0] = ShownItem(path + "/up");
+            buttons[1] = ShownItem(path + "/down");
+            if (!buttons[0] || !buttons[1])
+                return "no \"+\" and \"-\"";
+        }
+        // Away from the top first, so that the top is written, and that
+        // written before the walk to the ends begins.
+        if (knob)
+            QMetaObject::invokeMethod(control, "moveTo", Q_ARG(QVariant, 0.5));
+        else
+            // (A value another program left above the range steps to the
+            // top first.)
+            for (int taps = 0; taps < 3 && buttons[0] && !buttons[0]->isEnabled(); ++taps)
+                mWorld->Press(buttons[1]);
+        QObject* driver = control ? control->property("driver").value<QObject*>() : nullptr;
+        if (!driver)
+            return "no driver";
+        if (!QTest::qWaitFor([&] { return Mirrored(DEST_FX, 12, 0, mix) == driver->property("value").toInt(); }, 2000))
+            return QStringLiteral("the mirror holds %1 where the control holds %2")
+                .arg(Mirrored(DEST_FX, 12, 0, mix))
+                .arg(driver->property("value").toInt());
+        hook.clear();
+        QStringList faults;
+        for (int e = 0; e < 2; ++e)
+        {
+            const char* end = e == 0 ? "top" : "bottom";
+            const int code = e == 0 ? ends.mTop : ends.mBottom;
+            const QString text = QString::fromUtf8(e == 0 ? ends.mTopText : ends.mBottomText);
+            if (knob)
+                QMetaObject::invokeMethod(control, "moveTo", Q_ARG(QVariant, e == 0 ? 1.0 : 0.0));
+            else
+                // As a finger taps it, until it can go no further.
+                for (int taps = 0; buttons[e] && buttons[e]->isEnabled(); ++taps)
+                    if (taps > 200 || !mWorld->Press(buttons[e]))
+                        return QStringLiteral("could not tap it to its %1").arg(end);
+            if (!control)
+                return "the control went";
+            const auto there = [&]
+            { return LastWritten(hook, DEST_FX, 12, 0, mix) == code && Texts(control).contains(text); };
+            if (!QTest::qWaitFor(there, 2000))
+                faults << QStringLiteral("at the %1 writes %2 and reads %3, not %4 and \"%5\"")
+                              .arg(end)
+                              .arg(LastWritten(hook, DEST_FX, 12, 0, mix))
+                              .arg(Texts(control).join(" | "))
+                              .arg(code)
+                              .arg(text);
+        }
+        return faults.join("; ");
+    }
+
     // The top and bottom of FX parameter `index`'s range, as the FX tables
     // give it to the unit's holder; the whole word where they give none.
     static std::pair<int, int> FxParamEnds(QObject* fx, int index)
@@ -1589,24 +1790,50 @@ private:
         if (control->property("driver").value<QObject*>() != driver &&
             control->property("positionDriver").value<QObject*>() != driver)
             return "the control writes another driver";
-        const QVariant before = DriverValue(driver);
         if (*row.mTopText)
         {
-            // Both ends of the range, each read in its unit; the value moves
-            // at one of them at least.
+            // From the middle (so that each end is written) to both ends of
+            // the range, each read in its unit and written as the range's
+            // code; the value moves at one of them at least.
+            QMetaObject::invokeMethod(control, "moveTo", Q_ARG(QVariant, 0.5));
+            // The code the control holds (a curve's entry at its position).
+            const auto held = [driver]
+            {
+                if (const QVariant v = driver->property("value"); v.isValid())
+                    return v.toInt();
+                UWORD code = 0;
+                QMetaObject::invokeMethod(driver, "getUWORDValueForFloatValue", Q_RETURN_ARG(UWORD, code),
+                                          Q_ARG(float, driver->property("floatValue").toFloat()));
+                return int(code);
+            };
+            if (!QTest::qWaitFor([&] { return Mirrored(DEST_COMP, row.mParam, 0, 0) == held(); }, 2000))
+                return QStringLiteral("the mirror holds %1 where the control holds %2 at the middle")
+                    .arg(Mirrored(DEST_COMP, row.mParam, 0, 0))
+                    .arg(held());
+            const QVariant before = DriverValue(driver);
+            cRecordingNetworkHook hook;
             bool moved = false;
-            for (const auto& [position, text, end] :
-                 {std::tuple{1.0, row.mTopText, "top"}, std::tuple{0.0, row.mBottomText, "bottom"}})
+            for (const auto& [position, text, code, end] :
+                 {std::tuple{1.0, row.mTopText, row.mTopCode, "top"},
+                  std::tuple{0.0, row.mBottomText, row.mBottomCode, "bottom"}})
             {
                 QMetaObject::invokeMethod(control, "moveTo", Q_ARG(QVariant, position));
                 const QString wanted = QString::fromUtf8(text);
                 if (!QTest::qWaitFor([&] { return control->property("valueText").toString() == wanted; }, 2000))
                     return QStringLiteral("reads \"%1\" at the %2, not \"%3\"")
                         .arg(control->property("valueText").toString(), end, wanted);
+                // Input 1 is channel 0 of the compressor.
+                if (!QTest::qWaitFor([&, code = code] { return LastWritten(hook, DEST_COMP, row.mParam, 0) == code; },
+                                     2000))
+                    return QStringLiteral("writes %1 at the %2, not %3")
+                        .arg(LastWritten(hook, DEST_COMP, row.mParam, 0))
+                        .arg(end)
+                        .arg(code);
                 moved = moved || DriverValue(driver) != before;
             }
             return moved ? QString() : QStringLiteral("the value stayed %1").arg(before.toString());
         }
+        const QVariant before = DriverValue(driver);
         // A tap, and another past the double-click time (as everyControlMovesItsDriver).
         for (int turn = 0; turn < 2; ++turn)
         {

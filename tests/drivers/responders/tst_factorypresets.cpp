@@ -81,9 +81,8 @@ const sMeantMinimum kMeantMinimum[] = {
     {" choice$", "", "the first choice is a setting"},
     {"^(Delay (Delay Mode|DlyDampSlpe|NoteMode)|Flanger (ModLFOSelct|Mod Mode|Mod Type)|MultiBC( Four|Three) Type)$",
      "", "the first choice is a setting"},
-    {"^(MultiBC Four|MultiBCThree) band [1-4] (ratio|make-up)$", "^Multi[34]Flat$",
-     "a flat preset neither compresses nor lifts"},
-    {"^MultiBCThree band 4 (ratio|make-up)$", "", "the three-band program has no fourth band"},
+    {"^(MultiBC Four|MultiBCThree) band [1-4] ratio$", "^Multi[34]Flat$", "a flat preset does not compress"},
+    {"^MultiBCThree band 4 ratio$", "", "the three-band program has no fourth band"},
     {"^valve (mode|drive|trim)$", "^(?!Tube Stage$)", "the valve stage is out, at the console's power-on settings"},
     {"^compressor dry$", "", "the compressor's parallel dry path is off"},
     {"^compressor make-up$", "^(Pk - Limit|Manual Peak|Manual RMS|Bus)$",
@@ -135,7 +134,7 @@ QList<sSetting> FXSettings(const sNVFX& fx)
         if (program == 29 || program == 30)
             out << sSetting{band + QStringLiteral("threshold"), p[b], Code(-42)}
                 << sSetting{band + QStringLiteral("in switch"), p[4 + b], Code(0)}
-                << sSetting{band + QStringLiteral("make-up"), p[8 + b], Code(0)}
+                << sSetting{band + QStringLiteral("make-up"), p[8 + b], Code(-12)}
                 << sSetting{band + QStringLiteral("ratio"), p[12 + b], Code(0)};
     }
     if (program == 29 || program == 30)
@@ -506,7 +505,7 @@ private slots:
                     Check(bad, name,
                           {{"threshold", Index(p[b]), -42, 18},
                            {"in", Index(p[4 + b]), 0, 1},
-                           {"make-up", Index(p[8 + b]), 0, 48},
+                           {"make-up", Index(p[8 + b]), -12, 36},
                            {"ratio", Index(p[12 + b]), 0, 52}});
                 for (int x = 0; x < 3; ++x)
                     Check(bad, name, {{"crossover", p[20 + x], 10699, 56622}});

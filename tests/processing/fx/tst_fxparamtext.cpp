@@ -33,6 +33,11 @@ private slots:
         QTest::newRow("219 DelayInHPF below its range") << 219 << 0 << "20 Hz";
         QTest::newRow("215 Delay below its range") << 215 << 0 << "5 ms";
         QTest::newRow("220 DelayInLPF 10 kHz") << 220 << 52015 << "10.0 kHz";
+        // The three codes under 10 kHz that read as 10 kHz read as it does.
+        QTest::newRow("220 DelayInLPF 9995.8 Hz") << 220 << 52011 << "10.0 kHz";
+        QTest::newRow("220 DelayInLPF 9997.3 Hz") << 220 << 52012 << "10.0 kHz";
+        QTest::newRow("220 DelayInLPF 9998.8 Hz") << 220 << 52013 << "10.0 kHz";
+        QTest::newRow("220 DelayInLPF 9994.3 Hz") << 220 << 52010 << "9.99 kHz";
         QTest::newRow("220 DelayInLPF 20 kHz") << 220 << 56622 << "20.0 kHz";
         QTest::newRow("221 DlyDampFreq 1 kHz") << 221 << 36707 << "1.00 kHz";
         QTest::newRow("222 DlyDampSlpe") << 222 << 0x8010 << "12 dB/oct";

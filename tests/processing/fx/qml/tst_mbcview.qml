@@ -72,7 +72,9 @@ Item {
             hub.deliver("17 17 0C 01 14 62 8F")  // crossover 1 to 1 kHz
             compare(findChild(view, "crossover_0").valueText, "1.00 kHz")
             tryVerify(() => graph().computations > computations)
-            verify(band.bandCurve.y[column] < points[column] - 1)
+            // The band recomputes on its queued update, which may come after
+            // the curves' next computation on a loaded machine.
+            tryVerify(() => band.bandCurve.y[column] < points[column] - 1)
             hub.deliver("17 17 0C 01 0C 40 83")  // band 1 ratio 20 : 1
             compare(findChild(findChild(view, "ratioStepper"), "valueText").text, "20 : 1")
         }
