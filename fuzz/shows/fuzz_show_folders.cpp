@@ -73,6 +73,66 @@ QString Name(fuzz::cReader& in)
     return QFile::decodeName(raw);
 }
 
+// What an entry is and holds, never read through a link or from a FIFO:
+// its type, a link's target, a regular file's bytes, and a real folder's
+// entries (the same, by name).
+QByteArray Look(const QString& path)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return "<missing>";
+    if (S_ISREG(info.st_mode))
+        return "file:" + LibraryFixture::Read(path);
+    if (S_ISLNK(info.st_mode))
+        return "link:" + QFile::encodeName(QFileInfo(path).symLinkTarget());
+    if (!S_ISDIR(info.st_mode))
+        return "other";
+    QByteArray out = "dir:";
+    const QStringList names =
+        QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names)
+        out += QFile::encodeName(name) + '{' + Look(path + '/' + name) + '}';
+    return out;
+}
+
+// Whether an entry beside SHOWS is the application's: a show folder, or
+// what an interrupted removal of one left (".SHOW0000-delete-XXXXXX", which
+// the start finishes).  Every other name there is the user's, hidden staging
+// names of other kinds too.
+bool Ours(const QString& name)
+{
+    if (cQtWorkingFSManager::IsShowFolderName(name))
+        return true;
+    const qsizetype tail = qsizetype(std::strlen("-delete-XXXXXX"));
+    if (name.size() <= 1 + tail)
+        return false;
+    const QString target = name.mid(1, name.size() - 1 - tail);
+    return cFileIO::IsStagingName(name, target, QStringLiteral("delete")) &&
+           cQtWorkingFSManager::IsShowFolderName(target);
+}
+
+// The user's entries of a folder (none of SHOWS, SCENES, LIBRARY or Ours)
+// with what they hold.
+QMap<QString, QByteArray> UsersEntries(const QString& folder)
+{
+    QMap<QString, QByteArray> out;
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names)
+        if (name != QLatin1String("SHOWS") && name != QLatin1String("SCENES") && name != QLatin1String("LIBRARY") &&
+            !Ours(name))
+            out.insert(name, Look(folder + '/' + name));
+    return out;
+}
+
+// The names in SHOWS that are not shows and not hidden.
+QStringList OtherShowsNames(const QString& shows)
+{
+    QStringList names = QDir(shows).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    names.removeIf([](const QString& name) { return cQtWorkingFSManager::IsShowFolderName(name); });
+    return names;
+}
+
 void Link(const QString& target, const QString& path)
 {
     const int ignored = ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData());
@@ -149,7 +209,9 @@ void MakeEntry(fuzz::sShowWorld& w, fuzz::cReader& in, const QString& path, cons
             if (in.Byte() & 1)
             {
                 LibraryFixture::Write(path + QStringLiteral("/.notes"), "the user's");
-                if (QFileInfo(path).path() == w.work)
+                // An original's, not what a removal of one left (the start
+                // finishes that removal).
+                if (QFileInfo(path).path() == w.work && !Ours(QFileInfo(path).fileName()))
                     gHidden << path + QStringLiteral("/.notes");
             }
             break;
@@ -175,67 +237,6 @@ void MakeEntries(fuzz::sShowWorld& w, fuzz::cReader& in, const QString& folder, 
         MakeEntry(w, in, path, made);
         made << path;
     }
-}
-
-// What an entry is and holds, never read through a link or from a FIFO:
-// its type, a link's target, a regular file's bytes, and a real folder's
-// entries (the same, by name).
-QByteArray Look(const QString& path)
-{
-    struct stat info = {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return "<missing>";
-    if (S_ISREG(info.st_mode))
-        return "file:" + LibraryFixture::Read(path);
-    if (S_ISLNK(info.st_mode))
-        return "link:" + QFile::encodeName(QFileInfo(path).symLinkTarget());
-    if (!S_ISDIR(info.st_mode))
-        return "other";
-    QByteArray out = "dir:";
-    const QStringList names =
-        QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& name : names)
-        out += QFile::encodeName(name) + '{' + Look(path + '/' + name) + '}';
-    return out;
-}
-
-// Whether an entry beside SHOWS is the application's: a show folder, or the
-// hidden leftover of the work on one.
-bool Ours(const QString& name)
-{
-    if (cQtWorkingFSManager::IsShowFolderName(name))
-        return true;
-    for (const char* kind : {"save", "old", "delete", "import", "copy"})
-    {
-        const qsizetype tail = qsizetype(std::strlen(kind)) + 2 + 6;
-        if (name.size() > 1 + tail &&
-            cFileIO::IsStagingName(name, name.mid(1, name.size() - 1 - tail), QLatin1String(kind)) &&
-            cQtWorkingFSManager::IsShowFolderName(name.mid(1, name.size() - 1 - tail)))
-            return true;
-    }
-    return false;
-}
-
-// The user's entries of a folder (none of SHOWS, SCENES, LIBRARY or Ours)
-// with what they hold.
-QMap<QString, QByteArray> UsersEntries(const QString& folder)
-{
-    QMap<QString, QByteArray> out;
-    const QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& name : names)
-        if (name != QLatin1String("SHOWS") && name != QLatin1String("SCENES") && name != QLatin1String("LIBRARY") &&
-            !Ours(name))
-            out.insert(name, Look(folder + '/' + name));
-    return out;
-}
-
-// The names in SHOWS that are not shows and not hidden.
-QStringList OtherShowsNames(const QString& shows)
-{
-    QStringList names = QDir(shows).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    names.removeIf([](const QString& name) { return cQtWorkingFSManager::IsShowFolderName(name); });
-    return names;
 }
 
 // Removes the entries of the working folder beside its three sub-folders
