@@ -10,13 +10,20 @@
 // dialog's gathering of the originals into SHOWS and their removal.  Nothing
 // outside the working folder may change: a folder beside it is compared after
 // every input; a hidden file of an original stays (the copy never takes it);
-// and nothing may block on a FIFO (libFuzzer's -timeout reports a hang).
+// only show folders ("SHOW" and four digits, exactly) are gathered and
+// removed: every other entry beside SHOWS (a user's "Showreel" or "show0002")
+// stays as it was, and SHOWS gains no such name; and nothing may block on a
+// FIFO (libFuzzer's -timeout reports a hang).
 #include <QDirIterator>
 #include <QUrl>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "services/files/fileio.h"
+#include "services/workingfolder/workingfsmanager.h"
 #include "shows/manager/stagedfolder.h"
 #include "showworld.h"
 
@@ -28,14 +35,23 @@ QString gPipes;  // FIFOs outside, never snapshotted (reading one blocks)
 ShowFixture::Snapshot gOutsideBefore;
 QStringList gHidden;  // hidden files of the originals, to be kept
 
+// The user's folders of a show folder's look but another name.
+const char* const kLookAlikes[] = {"Showreel", "show%1", "Show%1", "SHOW%1x", "SHOW0%1", "SHOWS0"};
+
 // An entry name from the input: never empty, ".", ".." or with '/' or NUL
 // (no file system holds those).
 QString Name(fuzz::cReader& in)
 {
     QByteArray raw;
-    switch (in.Byte() % 5)
+    switch (in.Byte() % 6)
     {
         case 0: raw = QStringLiteral("SHOW%1").arg(in.Word() % 10000, 4, 10, QLatin1Char('0')).toLatin1(); break;
+        case 5:
+        {
+            const QString form = QString::fromLatin1(kLookAlikes[in.Byte() % std::size(kLookAlikes)]);
+            raw = form.arg(in.Word() % 10000, 4, 10, QLatin1Char('0')).toLatin1();
+            break;
+        }
         case 1: raw = in.Bytes(in.Byte() % 40); break;
         case 2: raw = QByteArray(255, char('A' + in.Byte() % 26)); break;
         case 3:
@@ -55,6 +71,66 @@ QString Name(fuzz::cReader& in)
     if (raw.isEmpty() || raw == "." || raw == "..")
         raw = "SHOW0009";
     return QFile::decodeName(raw);
+}
+
+// What an entry is and holds, never read through a link or from a FIFO:
+// its type, a link's target, a regular file's bytes, and a real folder's
+// entries (the same, by name).
+QByteArray Look(const QString& path)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return "<missing>";
+    if (S_ISREG(info.st_mode))
+        return "file:" + LibraryFixture::Read(path);
+    if (S_ISLNK(info.st_mode))
+        return "link:" + QFile::encodeName(QFileInfo(path).symLinkTarget());
+    if (!S_ISDIR(info.st_mode))
+        return "other";
+    QByteArray out = "dir:";
+    const QStringList names =
+        QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names)
+        out += QFile::encodeName(name) + '{' + Look(path + '/' + name) + '}';
+    return out;
+}
+
+// Whether an entry beside SHOWS is the application's: a show folder, or
+// what an interrupted removal of one left (".SHOW0000-delete-XXXXXX", which
+// the start finishes).  Every other name there is the user's, hidden staging
+// names of other kinds too.
+bool Ours(const QString& name)
+{
+    if (cQtWorkingFSManager::IsShowFolderName(name))
+        return true;
+    const qsizetype tail = qsizetype(std::strlen("-delete-XXXXXX"));
+    if (name.size() <= 1 + tail)
+        return false;
+    const QString target = name.mid(1, name.size() - 1 - tail);
+    return cFileIO::IsStagingName(name, target, QStringLiteral("delete")) &&
+           cQtWorkingFSManager::IsShowFolderName(target);
+}
+
+// The user's entries of a folder (none of SHOWS, SCENES, LIBRARY or Ours)
+// with what they hold.
+QMap<QString, QByteArray> UsersEntries(const QString& folder)
+{
+    QMap<QString, QByteArray> out;
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names)
+        if (name != QLatin1String("SHOWS") && name != QLatin1String("SCENES") && name != QLatin1String("LIBRARY") &&
+            !Ours(name))
+            out.insert(name, Look(folder + '/' + name));
+    return out;
+}
+
+// The names in SHOWS that are not shows and not hidden.
+QStringList OtherShowsNames(const QString& shows)
+{
+    QStringList names = QDir(shows).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    names.removeIf([](const QString& name) { return cQtWorkingFSManager::IsShowFolderName(name); });
+    return names;
 }
 
 void Link(const QString& target, const QString& path)
@@ -133,7 +209,9 @@ void MakeEntry(fuzz::sShowWorld& w, fuzz::cReader& in, const QString& path, cons
             if (in.Byte() & 1)
             {
                 LibraryFixture::Write(path + QStringLiteral("/.notes"), "the user's");
-                if (QFileInfo(path).path() == w.work)
+                // An original's, not what a removal of one left (the start
+                // finishes that removal).
+                if (QFileInfo(path).path() == w.work && !Ours(QFileInfo(path).fileName()))
                     gHidden << path + QStringLiteral("/.notes");
             }
             break;
@@ -209,6 +287,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QStringList made;
     MakeEntries(w, in, w.Shows(), made);
     MakeEntries(w, in, w.work, made);
+    const QMap<QString, QByteArray> usersBefore = UsersEntries(w.work);
+    const QStringList othersBefore = OtherShowsNames(w.Shows());
     f.Rebuild();
     f.shows->RebuildShowModelAtPath(w.Shows(), false);
     for (unsigned n = in.Byte() % 5; n > 0 && !in.AtEnd(); --n)
@@ -238,6 +318,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!QFileInfo(hidden).isFile())
         {
             fprintf(stderr, "a hidden file of an original was removed: %s\n", qPrintable(hidden));
+            std::abort();
+        }
+    const QMap<QString, QByteArray> usersAfter = UsersEntries(w.work);
+    if (usersAfter != usersBefore)
+    {
+        fprintf(stderr, "an entry of the user's beside SHOWS changed:\n");
+        for (auto it = usersBefore.cbegin(); it != usersBefore.cend(); ++it)
+            if (usersAfter.value(it.key()) != it.value())
+                fprintf(stderr, "  %s\n", qPrintable(it.key()));
+        std::abort();
+    }
+    for (const QString& name : OtherShowsNames(w.Shows()))
+        if (!othersBefore.contains(name))
+        {
+            fprintf(stderr, "SHOWS took a folder that is not a show: %s\n", qPrintable(name));
             std::abort();
         }
     const ShowFixture::Snapshot outside = ShowFixture::Snap(gOutside);

@@ -21,8 +21,9 @@ Item {
     // The working folder chosen in the dialog, in this order: a "SHOWS"
     // folder inside a valid one is offered to be replaced by its parent; a
     // folder without the layout is offered to be made one; then the folder is
-    // taken, the shows of the old folder are copied in, and when some were,
-    // removing the originals is offered.
+    // taken, the show folders in it ("SHOW" and four digits, nothing else)
+    // are copied into its SHOWS, and when some were, removing those originals
+    // is offered, naming them.
     function chooseFolder(url) {
         var parentUrl = root.fileIO.getParentDirectory(url)
         if (root.fileIO.compareDirectoryName(url, "SHOWS") && folders.isValidWorkingDirectory(parentUrl)) {
@@ -47,8 +48,17 @@ Item {
     function useFolder(url) {
         folders.workingDirUrl = url
         if (folders.copyShowsToShowsDirectory(url) > 0)
-            confirm.ask("The shows were copied into the new folder. Remove the originals?",
-                        function () { folders.removeOriginalShows(url) }, null)
+            confirm.ask(originalsQuestion(folders.copiedShows), function () { folders.removeOriginalShows(url) }, null)
+    }
+    // "The show folder SHOW0000 was copied into SHOWS. Remove the original?",
+    // or the count and the first names of several.
+    function originalsQuestion(names) {
+        if (names.length === 1)
+            return "The show folder " + names[0] + " was copied into SHOWS. Remove the original?"
+        var shown = names.length > 5 ? names.slice(0, 4) : names.slice(0, names.length - 1)
+        var rest = names.length > 5 ? (names.length - 4) + " more" : names[names.length - 1]
+        return "The " + names.length + " show folders " + shown.join(", ") + " and " + rest
+                + " were copied into SHOWS. Remove the originals?"
     }
 
 

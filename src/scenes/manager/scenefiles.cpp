@@ -24,7 +24,7 @@ namespace
 // The whole name of a scene file, upper case, three digits.
 const QRegularExpression& SceneFilePattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^SCENE\\d{3}\\.DAT$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("SCENE[0-9]{3}\\.DAT")));
     return pattern;
 }
 

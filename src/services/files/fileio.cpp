@@ -400,27 +400,21 @@ cFileIO::eRemoval cFileIO::RemoveFolder(const QString& target)
 
 int cFileIO::RemoveDirectory(QString path) { return RemoveFolder(path) == eRemoval::Removed ? 0 : -1; }
 
-int cFileIO::FinishRemovals(const QString& folder, const QStringList& targets)
+int cFileIO::FinishRemovals(const QString& folder, const tNameRule& isTarget)
 {
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !isTarget)
         return 0;
-    // ".NAME-delete-XXXXXX" for a NAME of the targets.
-    QList<QRegularExpression> patterns;
-    for (const QString& target : targets)
-    {
-        QString name =
-            QRegularExpression::wildcardToRegularExpression(target, QRegularExpression::UnanchoredWildcardConversion);
-        patterns << QRegularExpression(QStringLiteral("^\\.") + name + QStringLiteral("-") + DeleteKind() +
-                                       QStringLiteral("-[A-Za-z0-9]{6}$"));
-    }
+    // ".NAME-delete-XXXXXX": the target's name lies between the dot and the
+    // kind, and the whole name is of that form exactly.
+    const qsizetype tail = 1 + DeleteKind().size() + 1 + 6;
     const QDir dir(folder);
     int removed = 0;
     for (const QString& name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
     {
-        bool leftover = false;
-        for (const QRegularExpression& pattern : patterns)
-            leftover = leftover || pattern.match(name).hasMatch();
-        if (!leftover)
+        if (name.size() <= 1 + tail || !name.startsWith(QLatin1Char('.')))
+            continue;
+        const QString target = name.mid(1, name.size() - 1 - tail);
+        if (!IsStagingName(name, target, DeleteKind()) || !isTarget(target))
             continue;
         LOG_INFO("Removing %s, left by an interrupted removal", qPrintable(dir.filePath(name)));
         if (RemoveHidden(dir.filePath(name)))
@@ -970,14 +964,27 @@ bool cFileIO::IsSaveFileTemporary(const QString& name, const QString& target)
 
 int cFileIO::RemoveSaveLeftovers(const QString& folder, const QStringList& targets)
 {
-    if (folder.isEmpty())
-        return 0;
-    // ".NAME-save-XXXXXX": the target's name lies between the dot and the
-    // kind; it must match one of the targets whole.
-    static const QString kTail = QStringLiteral("-save-XXXXXX");
+    // Each wildcard over the whole name, in its case ("SCENE???.DAT").
     QList<QRegularExpression> patterns;
     for (const QString& target : targets)
         patterns << QRegularExpression(QRegularExpression::wildcardToRegularExpression(target));
+    return RemoveSaveLeftovers(folder,
+                               [&patterns](const QString& target)
+                               {
+                                   for (const QRegularExpression& pattern : patterns)
+                                       if (pattern.match(target).hasMatch())
+                                           return true;
+                                   return false;
+                               });
+}
+
+int cFileIO::RemoveSaveLeftovers(const QString& folder, const tNameRule& isTarget)
+{
+    if (folder.isEmpty() || !isTarget)
+        return 0;
+    // ".NAME-save-XXXXXX": the target's name lies between the dot and the
+    // kind; the rule must take it whole.
+    static const QString kTail = QStringLiteral("-save-XXXXXX");
     const QDir dir(folder);
     int removed = 0;
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -986,10 +993,7 @@ int cFileIO::RemoveSaveLeftovers(const QString& folder, const QStringList& targe
         if (name.size() <= 1 + kTail.size() || !name.startsWith(QLatin1Char('.')))
             continue;
         const QString target = name.mid(1, name.size() - 1 - kTail.size());
-        bool leftover = false;
-        for (const QRegularExpression& pattern : patterns)
-            leftover = leftover || pattern.match(target).hasMatch();
-        if (!leftover || !IsSaveFileTemporary(name, target))
+        if (!IsSaveFileTemporary(name, target) || !isTarget(target))
             continue;
         const QString path = dir.filePath(name);
         const QByteArray encoded = QFile::encodeName(path);

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 
 class cMacVolumeMonitor;
 class iMountTableSource;
@@ -109,10 +110,15 @@ public:
     // RemoveFolder: 0 when the folder is gone whole, else -1 (logged, the
     // reason in LastFailure).
     static int RemoveDirectory(QString path);
+    // A rule a whole name takes or not (the show folders' names,
+    // cQtWorkingFSManager::IsShowFolderName).
+    using tNameRule = std::function<bool(const QString&)>;
     // At start: removes what an interrupted RemoveFolder left in `folder`
-    // for a target matching one of `targets` (wildcards, "SHOW????").
+    // (".NAME-delete-XXXXXX", IsStagingName) for a NAME that `isTarget`
+    // takes: the rule of the folders the application removes there, so that
+    // every removal it starts is finished and nothing else is touched.
     // Answers how many went.
-    static int FinishRemovals(const QString& folder, const QStringList& targets);
+    static int FinishRemovals(const QString& folder, const tNameRule& isTarget);
     // Makes the folder `path` and every missing folder above it: false
     // (logged) when one cannot be made, LastFailure naming its mkdir's
     // reason (or that a file holds the name).
@@ -171,10 +177,13 @@ public:
     static QString StagingPrefix(const QString& target, const QString& kind);
     // Removes what a kill left in `folder` beside the files the application
     // writes there: a staged save's temporaries (".NAME-save-XXXXXX" for a
-    // NAME matching one of `targets`, wildcards).  Only regular files of
+    // NAME matching one of `targets`, wildcards over the whole name, in
+    // its case: "SCENE???.DAT").  Only regular files of
     // exactly that form go, never a link, a folder or anything else; each
     // removal is logged.  Answers how many went.
     static int RemoveSaveLeftovers(const QString& folder, const QStringList& targets);
+    // The same for the targets whose whole names `isTarget` takes.
+    static int RemoveSaveLeftovers(const QString& folder, const tNameRule& isTarget);
     // Whether `name` is the temporary a staged save writes beside `target`
     // (".TARGET-save-XXXXXX").
     static bool IsSaveFileTemporary(const QString& name, const QString& target);

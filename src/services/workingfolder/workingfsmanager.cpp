@@ -16,11 +16,6 @@
 namespace
 {
 
-QStringList ShowFolders(const QString& path)
-{
-    return QDir(path).entryList({QStringLiteral("SHOW????")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 QStringList Files(const QString& path, const QString& pattern)
 {
     return QDir(path).entryList({pattern}, QDir::Files, QDir::Name);
@@ -111,7 +106,7 @@ void cQtWorkingFSManager::WorkingDirModifiedSlot(QString Path)
         return;
     if (Path == mShowsPath)
     {
-        const QStringList names = ShowFolders(mShowsPath);
+        const QStringList names = ShowFolderNames(mShowsPath);
         if (names != mShowNames)
         {
             mShowNames = names;
@@ -201,11 +196,14 @@ bool cQtWorkingFSManager::CheckFolders(const QString& source, const QString& sho
 
 int cQtWorkingFSManager::copyShowsToShowsDirectory(QUrl Path)
 {
+    SetCopiedShows({});
     const QString source = Path.toLocalFile();
     const QString shows = source + QStringLiteral("/SHOWS");
     if (!CheckFolders(source, shows))
         return -1;
-    const QStringList names = ShowFolders(source);
+    // Only what the show list takes: a user's "Showreel" or "show0002"
+    // beside them is not a show, and stays where it is.
+    const QStringList names = ShowFolderNames(source);
     for (const QString& name : names)
     {
         // The user is told why: the reason of the call that failed.
@@ -221,7 +219,16 @@ int cQtWorkingFSManager::copyShowsToShowsDirectory(QUrl Path)
     for (const QString& name : names)
         if (!cFileIO::CompareDirectories(source + '/' + name, shows + '/' + name, true))
             return -1;
+    SetCopiedShows(names);
     return int(names.size());
+}
+
+void cQtWorkingFSManager::SetCopiedShows(const QStringList& names)
+{
+    if (names == mCopiedShows)
+        return;
+    mCopiedShows = names;
+    emit copiedShowsChanged();
 }
 
 void cQtWorkingFSManager::removeOriginalShows(QUrl Path)
@@ -235,7 +242,7 @@ void cQtWorkingFSManager::removeOriginalShows(QUrl Path)
     QStringList failed;
     const auto fail = [&failed](const QString& name)
     { failed << name + QStringLiteral(": ") + cFileIO::LastFailure(); };
-    for (const QString& name : ShowFolders(shows))
+    for (const QString& name : ShowFolderNames(shows))
     {
         const QString original = source + '/' + name;
         const QFileInfo info(original);
@@ -288,6 +295,26 @@ bool cQtWorkingFSManager::CopyHoldsEverything(const QString& original, const QSt
             return false;
     }
     return true;
+}
+
+bool cQtWorkingFSManager::IsShowFolderName(const QString& name)
+{
+    static const QLatin1String kPrefix("SHOW");
+    if (name.size() != kPrefix.size() + 4 || !name.startsWith(kPrefix, Qt::CaseSensitive))
+        return false;
+    for (qsizetype i = kPrefix.size(); i < name.size(); ++i)
+        if (name.at(i) < QLatin1Char('0') || name.at(i) > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+QStringList cQtWorkingFSManager::ShowFolderNames(const QString& folder)
+{
+    if (folder.isEmpty())
+        return {};
+    QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    names.removeIf([](const QString& name) { return !IsShowFolderName(name); });
+    return names;
 }
 
 int cQtWorkingFSManager::NumberFromName(QString name)

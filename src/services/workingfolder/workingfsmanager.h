@@ -24,6 +24,7 @@ class cQtWorkingFSManager : public QObject
     Q_PROPERTY(bool workingDirIsValid READ workingDirIsValid NOTIFY workingDirIsValidChanged)
     Q_PROPERTY(QString workingDirString READ workingDirString NOTIFY workingDirStringChanged)
     Q_PROPERTY(QUrl workingDirUrl READ workingDirUrl WRITE setWorkingDirUrl NOTIFY workingDirUrlChanged)
+    Q_PROPERTY(QStringList copiedShows READ copiedShows NOTIFY copiedShowsChanged)
 
 public:
     // One listed show, scene or library file.
@@ -45,24 +46,37 @@ public:
     QString showsPath() const { return mShowsPath; }
     QString libraryPath() const { return mLibraryPath; }
     QString scenesPath() const { return mScenesPath; }
+    // The show folders the last copyShowsToShowsDirectory copied, by name
+    // (none when it failed).
+    QStringList copiedShows() const { return mCopiedShows; }
 
     Q_INVOKABLE bool evaluateWorkingDirIsValid();
     Q_INVOKABLE bool isValidWorkingDirectory(QUrl Path);
     // Makes the SHOWS, SCENES and LIBRARY folders of Path, all or none;
     // false (reported to the user with the reason) changes nothing.
     Q_INVOKABLE bool createValidWorkingDirectory(QUrl Path);
-    // Copies (verified) every "SHOW????" folder of Path into Path/SHOWS;
-    // the number copied, or -1 (reported to the user, with the reason of the
-    // call that failed).
+    // Copies (verified) every show folder of Path (IsShowFolderName) into
+    // Path/SHOWS; the number copied, or -1 (reported to the user, with the
+    // reason of the call that failed).  Every other folder stays where it
+    // is, uncopied.
     Q_INVOKABLE int copyShowsToShowsDirectory(QUrl Path);
-    // Removes the "SHOW????" folders of Path whose copy in Path/SHOWS is
+    // Removes the show folders of Path whose copy in Path/SHOWS is
     // identical; a differing one is kept and logged.  Each goes as the show
     // delete goes (cFileIO::RemoveFolder); those that stay, or stay hidden
-    // for the next start to finish, are reported with the reason.
+    // for the next start to finish (FinishRemovals with IsShowFolderName),
+    // are reported with the reason.  Nothing else of Path is touched.
     Q_INVOKABLE void removeOriginalShows(QUrl Path);
 
     // The decimal number in a name ("SCENE042.DAT" 42); 0 when none or too large.
     static int NumberFromName(QString name);
+    // Whether a folder of that name is a show folder: "SHOW" and four
+    // digits, the whole name, in upper case ("SHOW0042"; never "show0042",
+    // "Showreel" or "SHOW0042" with anything after it).  The one rule of the
+    // show list, of the originals copied into SHOWS and removed, and of the
+    // start that finishes their removal.
+    static bool IsShowFolderName(const QString& name);
+    // The show folders of `folder` (links to folders too), by name.
+    static QStringList ShowFolderNames(const QString& folder);
 
 public slots:
     void WorkingDirModifiedSlot(QString Path);
@@ -76,6 +90,7 @@ signals:
     void RebuildShowsAtPath(QString Path, bool ClearOnly);
     void RebuildScenesAtPath(QString Path, bool ClearOnly);
     void RebuildLibsAtPath(QString Path, bool ClearOnly);
+    void copiedShowsChanged();
 
 private:
     void SetValid(bool valid);
@@ -84,6 +99,7 @@ private:
     // Every entry of original (hidden ones too) is a regular file that copy
     // holds with the same content.
     static bool CopyHoldsEverything(const QString& original, const QString& copy);
+    void SetCopiedShows(const QStringList& names);
 
     bool mWorkingDirIsValid = false;
     QString mShowsPath;
@@ -95,4 +111,5 @@ private:
     QStringList mLibraryNames;
     QStringList mSceneNames;
     QStringList mShowNames;
+    QStringList mCopiedShows;
 };

@@ -36,7 +36,8 @@ QString ArchivePath(const QString& folder, const QString& name)
 
 // Writes the archive; "" when it was written, else why not (logged): the
 // system's words, the last part of the zip writer's text ("Failed to write
-// zip: Write error: No space left on device").
+// zip: Write error: No space left on device"), or, when the export could not
+// be recorded, the whole text naming the folder that could not be written.
 QString WriteArchive(const QString& folder, const QString& zipPath, const cZipHelper::tProgress& progress)
 {
     if (zipPath.isEmpty())
@@ -48,6 +49,11 @@ QString WriteArchive(const QString& folder, const QString& zipPath, const cZipHe
     {
         cZipHelper::ZipDirectory(folder, zipPath, progress);
         return QString();
+    }
+    catch (const cZipHelper::cNotRecorded& failure)
+    {
+        LOG_ERROR("%s %s", "ShareFolder", failure.what());
+        return QString::fromUtf8(failure.what());
     }
     catch (const std::exception& failure)
     {

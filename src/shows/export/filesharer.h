@@ -39,7 +39,8 @@ public:
     {
         QString path;
         bool opened = false;
-        // Why nothing was written, in the system's words ("" when written).
+        // Why nothing was written, in the system's words, with the folder
+        // when it was the application's own ("" when written).
         QString failure;
         bool written() const { return !path.isEmpty(); }
     };

@@ -49,10 +49,22 @@ QString RandomLetters(int count)
 // writer makes of it while writing (".NAME.zip-export-XXXXXX.xxxxxx", its own
 // temporary it renames into place).  A record may still name a staging file
 // of the earlier form (".NAME.zip-XXXXXX"): it was recorded, so it is ours.
+// Each pattern here is matched against a whole name (anchored: a name with
+// a newline or anything else after a reserved name is not ours).
 const QRegularExpression& StagingPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.zip-(export-)?[A-Za-z0-9]{6}$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\..+\\.zip-(export-)?[A-Za-z0-9]{6}")));
     return pattern;
+}
+
+// A record's own name: "export-" and twelve letters (RandomLetters).
+constexpr int kRecordLetters = 12;
+bool IsRecordName(const QString& name)
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("export-[A-Za-z]{%1}").arg(kRecordLetters)));
+    return pattern.match(name).hasMatch();
 }
 
 // A hidden name beside the archive that no file has yet ("" when none can
@@ -95,17 +107,27 @@ sFolderId FolderIdOf(const QString& folder)
     return {info.st_dev, info.st_ino, true};
 }
 
+// What a record knows of the folder its export staged in.
+enum class eRecordForm
+{
+    Current,  // written by this version: the folder's identity when it was known
+    Earlier,  // written by the earlier version: the staging file's path alone
+};
+
 // Removes the staging file and the zip writer's temporaries of it; true
 // only when none is known to be left: its folder is there and listed, and
 // no such file stays in it.  A folder that is absent (a drive pulled) or
 // cannot be read answers false, so that the record waits for it to come
 // back; so does a folder that holds none of them but is not the one the
-// export staged in (`expected`, when known: an empty mount point).
-bool RemoveStagingFiles(const QString& staging, const sFolderId& expected = {})
+// export staged in (`expected`, when known: an empty mount point).  A record
+// of the earlier version cannot tell that folder by its identity: an empty
+// folder that is no file system's root may be a drive's mount point left
+// behind, and its record waits too.
+bool RemoveStagingFiles(const QString& staging, const sFolderId& expected = {}, eRecordForm form = eRecordForm::Current)
 {
     const QFileInfo info(staging);
-    const QRegularExpression temporary(QStringLiteral("^") + QRegularExpression::escape(info.fileName()) +
-                                       QStringLiteral("(\\.[A-Za-z0-9]{6})?$"));
+    const QRegularExpression temporary(QRegularExpression::anchoredPattern(QRegularExpression::escape(info.fileName()) +
+                                                                           QStringLiteral("(\\.[A-Za-z0-9]{6})?")));
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     std::unique_ptr<DIR, sDirCloser> dir(folderFd >= 0 ? ::fdopendir(folderFd) : nullptr);
@@ -119,6 +141,7 @@ bool RemoveStagingFiles(const QString& staging, const sFolderId& expected = {})
     }
     bool gone = true;
     bool seen = false;
+    bool empty = true;
     for (;;)
     {
         errno = 0;
@@ -132,7 +155,11 @@ bool RemoveStagingFiles(const QString& staging, const sFolderId& expected = {})
             }
             break;
         }
-        const QString name = QFile::decodeName(QByteArray(entry->d_name));
+        const QByteArray raw(entry->d_name);
+        if (raw == "." || raw == "..")
+            continue;
+        empty = false;
+        const QString name = QFile::decodeName(raw);
         if (!temporary.match(name).hasMatch())
             continue;
         // Only a regular file of the name goes, never through a link; what
@@ -163,6 +190,19 @@ bool RemoveStagingFiles(const QString& staging, const sFolderId& expected = {})
             return false;
         }
     }
+    if (gone && !seen && form == eRecordForm::Earlier && empty)
+    {
+        // A drive mounted there has a device of its own.
+        struct stat here = {};
+        struct stat above = {};
+        if (::fstat(::dirfd(dir.get()), &here) != 0 || ::fstatat(::dirfd(dir.get()), "..", &above, 0) != 0 ||
+            here.st_dev == above.st_dev)
+        {
+            LOG_INFO("%s is empty and no drive is mounted there (a drive away?): its earlier record waits",
+                     folder.constData());
+            return false;
+        }
+    }
     return gone;
 }
 
@@ -189,7 +229,7 @@ public:
         // Its reason is the failing mkdir's.
         if (!cFileIO::MakeFolders(RecordFolder()))
             return false;
-        mRecord = RecordFolder() + QStringLiteral("/export-") + RandomLetters(12);
+        mRecord = RecordFolder() + QStringLiteral("/export-") + RandomLetters(kRecordLetters);
         // The staging file's path, then after a NUL its folder's device and
         // inode (a record of an earlier version has the path alone).
         QByteArray bytes = QFile::encodeName(mStaging);
@@ -290,17 +330,24 @@ void cZipHelper::ZipDirectory(const QString& source, const QString& zipPath, con
         LOG_ERROR("%s Failed to open output file", "ZipDirectory");
         Fail(QStringLiteral("Failed to open output file ") + zipPath + QStringLiteral(": ") + probeFailure);
     }
-    // The record lives in the application's folder, which may be full
-    // where the folder chosen has room: the export goes on without it.  Its
-    // staging file still carries the kind of work in its hidden name, and
-    // every failure below removes it at once; only a kill leaves it then.
+    // Nothing is staged that a start could not find again: a kill or a
+    // pulled drive may come at any moment, and only the record tells the
+    // start where the staging file lies (a folder of the user's or a drive;
+    // nothing there is removed by its look).  The record lives in the
+    // application's folder, which may be full where the folder chosen has
+    // room: the export is then refused, naming that folder and the reason,
+    // before anything is written.
     cStagingRecord record(staging);
     if (!record.Write())
     {
+        const QString reason =
+            cFileIO::LastFailure().isEmpty() ? QStringLiteral("Unknown error") : cFileIO::LastFailure();
         LOG_ERROR("%s The staging file %s cannot be recorded in %s: %s", "ZipDirectory",
                   QFile::encodeName(staging).constData(), QFile::encodeName(RecordFolder()).constData(),
-                  cFileIO::LastFailure().toUtf8().constData());
-        cFileIO::ClearLastFailure();
+                  reason.toUtf8().constData());
+        throw cNotRecorded((QStringLiteral("the application's folder ") + RecordFolder() +
+                            QStringLiteral(" could not be written: ") + reason)
+                               .toStdString());
     }
     // Every failure from here removes what was staged, and its record
     // once it is gone.
@@ -367,18 +414,22 @@ int cZipHelper::RemoveStagingLeftovers()
     if (!QFileInfo(folder).isDir())
         return 0;
     // A record's own save cut short.
-    cFileIO::RemoveSaveLeftovers(folder, {QStringLiteral("export-*")});
+    cFileIO::RemoveSaveLeftovers(folder, &IsRecordName);
     int removed = 0;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList({QStringLiteral("export-*")}, QDir::Files))
+    for (const QString& name : dir.entryList(QDir::Files))
     {
+        if (!IsRecordName(name))
+            continue;
         const QString record = dir.filePath(name);
         QByteArray bytes;
         if (cFileIO::LoadFromFile(bytes, record, 4096) != 0)
             continue;
-        // The path, and after a NUL the folder's device and inode.
+        // The path, and after a NUL the folder's device and inode (the
+        // earlier version wrote the path alone).
         sFolderId folder;
         const qsizetype nul = bytes.indexOf('\0');
+        const eRecordForm form = nul >= 0 ? eRecordForm::Current : eRecordForm::Earlier;
         bool valid = true;
         if (nul >= 0)
         {
@@ -407,7 +458,7 @@ int cZipHelper::RemoveStagingLeftovers()
         }
         // A folder that is not there (a drive not plugged in) keeps the
         // record for a later start.
-        if (RemoveStagingFiles(staging, folder))
+        if (RemoveStagingFiles(staging, folder, form))
         {
             LOG_INFO("Removed %s, left by an interrupted export", qPrintable(staging));
             ::unlink(QFile::encodeName(record).constData());

@@ -12,9 +12,12 @@
 // data folder ("ExportStaging") before the file is made, so that what a kill
 // or a failed removal leaves in the folder chosen goes at the next start
 // (RemoveStagingLeftovers); a record is dropped only once its file is known
-// to be gone, so one on a drive that is not there waits for it.  A record
-// that cannot be written (the application's folder full) is logged with its
-// reason and the export goes on: the folder chosen may have room.
+// to be gone, so one on a drive that is not there waits for it (also one of
+// the earlier version, without the folder's identity, at an empty folder
+// that may be the drive's mount point).  A record that cannot be written
+// (the application's folder full) refuses the export before anything is
+// written (cNotRecorded, naming that folder and the reason): nothing is left
+// in a folder of the user's that a start could not find again.
 //
 // Static, no state: safe on any thread (one archive per call).
 #pragma once
@@ -36,11 +39,20 @@ public:
     // Progress of writing the archive, 0 to 1, from the writing thread.
     using tProgress = std::function<void(double)>;
 
+    // The export was refused: its staging file could not be recorded.  The
+    // text is whole for the user: "the application's folder <path> could
+    // not be written: <the system's reason>".
+    class cNotRecorded : public std::runtime_error
+    {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
     // Writes the archive of `source` at `zipPath`, replacing a file there.
     // Throws std::runtime_error with the failure's text (already logged):
     // "Failed to open output file ...", "Failed to open input directory: ...",
     // "Failed to add directory to zip: ...", "Failed to add file to zip: ...",
-    // "Failed to write zip: ...".
+    // "Failed to write zip: ...", or cNotRecorded.
     static void ZipDirectory(const QString& source, const QString& zipPath, const tProgress& progress = {});
 
     // At start: removes the staging files that earlier exports recorded and

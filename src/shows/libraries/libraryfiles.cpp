@@ -22,7 +22,7 @@ namespace
 {
 const QRegularExpression& LibraryFilePattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^LIB\\d{3}\\.DAT$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("LIB[0-9]{3}\\.DAT")));
     return pattern;
 }
 

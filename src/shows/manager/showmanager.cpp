@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QQuickItem>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QThread>
 #include <algorithm>
@@ -43,21 +42,9 @@ void NoteWhyNotWritable(const QString& folder)
     cFileIO::SetLastFailure(why.isEmpty() ? QStringLiteral("The folder cannot be written") : why);
 }
 
-const QRegularExpression& ShowFolderPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("^SHOW\\d{4}$"));
-    return pattern;
-}
-
 // The show folder names of path ("SHOWnnnn", upper case), by name: every
 // entry that takes a number, links included.
-QStringList ShowFolderNames(const QString& path)
-{
-    QStringList names = QDir(path).entryList({QStringLiteral("SHOW????")},
-                                             QDir::Dirs | QDir::NoDotAndDotDot | QDir::CaseSensitive, QDir::Name);
-    names.removeIf([](const QString& name) { return !ShowFolderPattern().match(name).hasMatch(); });
-    return names;
-}
+QStringList ShowFolderNames(const QString& path) { return cQtWorkingFSManager::ShowFolderNames(path); }
 
 // The show folders of path that are shown and written: real folders only.
 // A show folder that is a symbolic link would have every write to the show
@@ -112,9 +99,10 @@ cShowManager::cShowManager(cSceneManager* sceneManager, cLibraryManager* library
                          cFileSharer::GetShareFolder(), QSettings().fileName()});
     // The working folder is the user's: nothing there goes by its look but
     // the original show folders whose removal a kill or a failure cut short
-    // (hidden aside already, ".SHOW0000-delete-XXXXXX").
+    // (hidden aside already, ".SHOW0000-delete-XXXXXX"), by the one rule the
+    // removal of the originals takes them by.
     if (mWorkingFSManager && mWorkingFSManager->workingDirIsValid())
-        cFileIO::FinishRemovals(mWorkingFSManager->workingDirString(), {QStringLiteral("SHOW????")});
+        cFileIO::FinishRemovals(mWorkingFSManager->workingDirString(), &cQtWorkingFSManager::IsShowFolderName);
     // An export killed while it wrote (into the working folder, the share
     // folder or a folder of the user's choice) recorded its staging file.
     cZipHelper::RemoveStagingLeftovers();

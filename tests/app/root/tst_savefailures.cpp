@@ -311,7 +311,10 @@ private slots:
              "\"Stored\" was not recalled: the working copy could not be saved: %1. The show was kept as it was."},
             {"recall template", "\"KX-R Template\" was not recalled: the working copy could not be saved: %1. "
                                 "The show was kept as it was."},
-            {"export", "The show was not exported: %1."},
+            // Refused before anything is written: its staging file cannot
+            // be recorded in the application's folder.
+            {"export",
+             "The show was not exported: the application's folder <data>/ExportStaging could not be written: %1."},
             {"store scene",
              "Scene 8 was not saved: %1. It is still stored in the editor; the working copy keeps its old file."},
             {"overwrite scene",
@@ -367,6 +370,7 @@ private slots:
         QFETCH(bool, readOnly);
         QFETCH(bool, failSync);
         QFETCH(QString, text);
+        text.replace("<data>", cFileIO::GetAppLocalDataPath());
         if (!mDisk)
             QSKIP("No small disk");
         QVERIFY2(FailuresMade() >= 0, "the failcall library is not preloaded");

@@ -271,6 +271,9 @@ private slots:
         delete cPersistentLocalSettings::Instance();
     }
 
+    // Only the folders the show list takes ("SHOW" and four digits, exactly)
+    // are copied and removed: a user's "Showreel", "show0002" or "SHOW0003x"
+    // beside them is neither copied into SHOWS nor touched.
     void copyShows()
     {
         NORVIK_SCENARIO();
@@ -280,13 +283,18 @@ private slots:
         Write(source + "/SHOW0000/NVDATA.DAT", QByteArray(131072, '0'));
         Write(source + "/SHOW0001/SHOW.DAT", "show 1");
         Write(source + "/SHOWX/SHOW.DAT", "not a show folder");
+        const QStringList users{"Showreel/clip.mov", "Showreel/notes.txt", "show0002/SHOW.DAT", "Show0004/SHOW.DAT",
+                                "SHOW000a/SHOW.DAT"};
+        for (const QString& file : users)
+            Write(source + '/' + file, "the user's " + file.toUtf8());
         QVERIFY(QDir().mkpath(source + "/SHOWS"));
         cFileIO io(new cFakeMountTable(), nullptr);
         cQtWorkingFSManager manager(&io);
         QCOMPARE(manager.copyShowsToShowsDirectory(QUrl::fromLocalFile(source)), 2);
+        QCOMPARE(manager.copiedShows(), (QStringList{"SHOW0000", "SHOW0001"}));
         QVERIFY(cFileIO::CompareDirectories(source + "/SHOW0000", source + "/SHOWS/SHOW0000", true));
         QVERIFY(cFileIO::CompareDirectories(source + "/SHOW0001", source + "/SHOWS/SHOW0001", true));
-        QVERIFY(!QFileInfo::exists(source + "/SHOWS/SHOWX"));
+        QCOMPARE(Entries(source + "/SHOWS"), (QStringList{"SHOW0000", "SHOW0001"}));
         QCOMPARE(app.Errors(), QStringList());
 
         // A copy that differs from its original keeps the original.
@@ -297,6 +305,11 @@ private slots:
         QVERIFY(QFileInfo::exists(source + "/SHOW0001/SHOW.DAT"));
         QCOMPARE(log.count("removeOriginalShows: " + source + "/SHOW0001 differs from its copy, kept"), 1);
         QCOMPARE(app.Errors(), QStringList());
+        QCOMPARE(Entries(source),
+                 (QStringList{"SHOW0001", "SHOW000a", "SHOWS", "SHOWX", "Show0004", "Showreel", "show0002"}));
+        for (const QString& file : users)
+            QCOMPARE(Read(source + '/' + file), "the user's " + file.toUtf8());
+        QCOMPARE(Entries(source + "/Showreel"), (QStringList{"clip.mov", "notes.txt"}));
     }
 
     // A show folder that is a link goes as a link, what it points to stays;
@@ -573,24 +586,30 @@ private slots:
         QVERIFY2(left[0].startsWith(".SHOW0000-delete-"), qPrintable(left.join(' ')));
         QCOMPARE(left[1], QString("SHOWS"));
         // The next start finishes the removal.
-        QCOMPARE(cFileIO::FinishRemovals(source, {"SHOW????"}), 1);
+        QCOMPARE(cFileIO::FinishRemovals(source, &cQtWorkingFSManager::IsShowFolderName), 1);
         QCOMPARE(Entries(source), QStringList{"SHOWS"});
         QCOMPARE(Entries(source + "/SHOWS"), QStringList{"SHOW0000"});
     }
 
     // Removing the originals killed at each of its unlinks: the folder is
     // whole in its place or gone from it, and what stays hidden goes at
-    // the next start.
+    // the next start.  A user's folders beside the shows ("Showreel",
+    // "show0002") are never part of the removal: a kill after the show's
+    // own unlinks finds nothing of theirs moved aside or half removed.
     void killedRemovingOriginals_data()
     {
         QTest::addColumn<int>("unlink");
+        QTest::addColumn<bool>("beside");  // Showreel and show0002 beside SHOW0000
         for (int n = 1; n <= 4; ++n)
-            QTest::addRow("at unlink %d", n) << n;
+            QTest::addRow("at unlink %d", n) << n << false;
+        for (int n : {2, 5, 6})
+            QTest::addRow("at unlink %d, the user's Showreel and show0002 beside", n) << n << true;
     }
     void killedRemovingOriginals()
     {
         NORVIK_SCENARIO();
         QFETCH(int, unlink);
+        QFETCH(bool, beside);
         const QString source = Root() + "/Old";
         if (qEnvironmentVariableIsSet("NORVIK_KILLED_REMOVAL"))
         {
@@ -605,8 +624,17 @@ private slots:
         const QStringList files{"NVDATA.DAT", "SCENE000.DAT", "SCENE001.DAT", "SHOW.DAT"};
         for (const QString& file : files)
             Write(source + "/SHOW0000/" + file, file.toLatin1());
+        const QStringList users =
+            beside ? QStringList{"Showreel/clip.mov", "Showreel/notes.txt", "show0002/SHOW.DAT"} : QStringList{};
+        for (const QString& file : users)
+            Write(source + '/' + file, "the user's " + file.toUtf8());
         QVERIFY(QDir().mkpath(source + "/SHOWS"));
-        QVERIFY(cFileIO::CopyDirectory(source + "/SHOW0000", source + "/SHOWS/SHOW0000", 2));
+        {
+            sApplicationFixture app;
+            cFileIO io(new cFakeMountTable(), nullptr);
+            cQtWorkingFSManager manager(&io);
+            QCOMPARE(manager.copyShowsToShowsDirectory(QUrl::fromLocalFile(source)), 1);
+        }
         QProcess killed;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("NORVIK_KILLED_REMOVAL", "1");
@@ -614,16 +642,22 @@ private slots:
         killed.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(QTest::currentTestFunction()) + ':' +
                                                                QString::fromLatin1(QTest::currentDataTag())});
         QVERIFY(killed.waitForFinished(30000));
-        QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+        // The show has four files: a kill after them is never reached.
+        QCOMPARE(killed.exitStatus(), unlink <= files.size() ? QProcess::CrashExit : QProcess::NormalExit);
         const QStringList left = Entries(source);
         if (left.contains("SHOW0000"))
             QCOMPARE(Entries(source + "/SHOW0000"), files);
         // The next start.
-        cFileIO::FinishRemovals(source, {"SHOW????"});
-        const QStringList after = Entries(source);
+        cFileIO::FinishRemovals(source, &cQtWorkingFSManager::IsShowFolderName);
+        QStringList after = Entries(source);
+        after.removeAll("Showreel");
+        after.removeAll("show0002");
         QVERIFY2(after == QStringList{"SHOWS"} || after == (QStringList{"SHOW0000", "SHOWS"}),
-                 qPrintable(after.join(' ')));
+                 qPrintable(Entries(source).join(' ')));
         QCOMPARE(Entries(source + "/SHOWS/SHOW0000"), files);
+        for (const QString& file : users)
+            QCOMPARE(Read(source + '/' + file), "the user's " + file.toUtf8());
+        QCOMPARE(Entries(source + "/SHOWS"), QStringList{"SHOW0000"});
     }
 
     void numberFromName_data()
@@ -643,6 +677,33 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, number);
         QCOMPARE(cQtWorkingFSManager::NumberFromName(name), number);
+    }
+
+    // The one rule of a show folder's name: "SHOW" and four digits, whole,
+    // in upper case.
+    void showFolderName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("show");
+        QTest::newRow("first") << "SHOW0000" << true;
+        QTest::newRow("last number") << "SHOW9999" << true;
+        QTest::newRow("lower case") << "show0002" << false;
+        QTest::newRow("a word") << "Showreel" << false;
+        QTest::newRow("mixed case") << "Show0004" << false;
+        QTest::newRow("three digits") << "SHOW000" << false;
+        QTest::newRow("five digits") << "SHOW00000" << false;
+        QTest::newRow("a letter") << "SHOW000a" << false;
+        QTest::newRow("a newline after") << "SHOW0001\n" << false;
+        QTest::newRow("a space after") << "SHOW0001 " << false;
+        QTest::newRow("other digits") << QString::fromUtf8("SHOW\xD9\xA0\xD9\xA1\xD9\xA2\xD9\xA3") << false;
+        QTest::newRow("hidden") << ".SHOW0001" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void showFolderName()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, show);
+        QCOMPARE(cQtWorkingFSManager::IsShowFolderName(name), show);
     }
 };
 

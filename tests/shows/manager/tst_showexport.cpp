@@ -13,6 +13,8 @@
 #include <QThread>
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include "showfixture.h"
@@ -183,45 +185,60 @@ private slots:
     // An export into a folder of the user's choice with a call failing:
     // the failure names that call's reason, and the folder is left with
     // nothing but what it held - at once, or, where even the removal
-    // failed, after the next start's clean-up.  A record of the staging
-    // file that cannot be written at home (a full home) does not keep the
-    // export from a folder with room: it is written, the log names why the
-    // record is not.  A record whose folder is not there (a drive pulled,
-    // before the start or while writing) stays until the folder is back.
+    // failed, after the next start's clean-up.  An export whose staging file
+    // cannot be recorded at home (a full home) does not go on: nothing is
+    // written that a start could not find again, and the failure names the
+    // folder that could not be written and why.  Killed then, it leaves
+    // nothing, and the next export with room at home is written whole.  A
+    // record whose folder is not there (a drive pulled, before the start or
+    // while writing) stays until the folder is back; so does a record of the
+    // earlier version, without the folder's identity, at an empty mount point.
     void failedExportLeavesNothing_data()
     {
         QTest::addColumn<QByteArray>("calls");
         QTest::addColumn<QString>("path");  // "<chosen>" the folder chosen, "<records>" the records' folder
         QTest::addColumn<QByteArray>("error");
         QTest::addColumn<QString>("reason");
-        QTest::addColumn<bool>("exported");
-        QTest::addColumn<QString>("away");  // when the folder chosen is away: "", "at the start", "while writing"
-                                            // ("..., an empty folder in its place": a mount point left)
+        QTest::addColumn<bool>("recorded");      // false: the record is what failed
+        QTest::addColumn<QString>("away");       // when the folder chosen is away: "", "at the start", "while writing"
+                                                 // ("..., an empty folder in its place": a mount point left; "..., the
+                                                 // record of the earlier version": the record holds the path alone)
+        QTest::addColumn<QByteArray>("killed");  // the calls on the staging file at whose first a child export is
+                                                 // killed, while the calls above fail
         QTest::newRow("the writer's rename") << QByteArray("rename") << "<chosen>/.Gig.zip-*" << QByteArray("EROFS")
-                                             << "Read-only file system" << false << "";
+                                             << "Read-only file system" << true << "" << QByteArray();
         QTest::newRow("the writer's rename, no unlink")
             << QByteArray("rename,unlink") << "<chosen>/.Gig.zip-*" << QByteArray("ENOSPC") << "No space left on device"
-            << false << "";
+            << true << "" << QByteArray();
         QTest::newRow("the archive's sync") << QByteArray("fsync,fdatasync") << "<chosen>/.Gig.zip-*"
-                                            << QByteArray("EIO") << "Input/output error" << false << "";
-        QTest::newRow("the archive's sync, no unlink") << QByteArray("fsync,fdatasync,unlink") << "<chosen>/*"
-                                                       << QByteArray("EIO") << "Input/output error" << false << "";
+                                            << QByteArray("EIO") << "Input/output error" << true << "" << QByteArray();
+        QTest::newRow("the archive's sync, no unlink")
+            << QByteArray("fsync,fdatasync,unlink") << "<chosen>/*" << QByteArray("EIO") << "Input/output error" << true
+            << "" << QByteArray();
         QTest::newRow("the archive's rename") << QByteArray("rename") << "<chosen>/Gig.zip" << QByteArray("EROFS")
-                                              << "Read-only file system" << false << "";
-        QTest::newRow("the records' folder, home full")
-            << QByteArray("mkdir") << "<records>*" << QByteArray("ENOSPC") << "No space left on device" << true << "";
+                                              << "Read-only file system" << true << "" << QByteArray();
+        QTest::newRow("the records' folder, home full") << QByteArray("mkdir") << "<records>*" << QByteArray("ENOSPC")
+                                                        << "No space left on device" << false << "" << QByteArray();
         QTest::newRow("the records' folder, home read-only")
-            << QByteArray("mkdir") << "<records>*" << QByteArray("EROFS") << "Read-only file system" << true << "";
-        QTest::newRow("the record's write, home failing")
-            << QByteArray("write") << "<records>/*" << QByteArray("EIO") << "Input/output error" << true << "";
+            << QByteArray("mkdir") << "<records>*" << QByteArray("EROFS") << "Read-only file system" << false << ""
+            << QByteArray();
+        QTest::newRow("the record's write, home failing") << QByteArray("write") << "<records>/*" << QByteArray("EIO")
+                                                          << "Input/output error" << false << "" << QByteArray();
+        QTest::newRow("the records' folder, home full, killed at the archive's sync, then exported again")
+            << QByteArray("mkdir") << "<records>*" << QByteArray("ENOSPC") << "No space left on device" << false << ""
+            << QByteArray("fsync,fdatasync");
         QTest::newRow("the archive's sync, no unlink, the drive away at the start")
-            << QByteArray("fsync,fdatasync,unlink") << "<chosen>/*" << QByteArray("EIO") << "Input/output error"
-            << false << "at the start";
+            << QByteArray("fsync,fdatasync,unlink") << "<chosen>/*" << QByteArray("EIO") << "Input/output error" << true
+            << "at the start" << QByteArray();
         QTest::newRow("the archive's sync, no unlink, the drive away, its mount point left empty")
-            << QByteArray("fsync,fdatasync,unlink") << "<chosen>/*" << QByteArray("EIO") << "Input/output error"
-            << false << "at the start, an empty folder in its place";
+            << QByteArray("fsync,fdatasync,unlink") << "<chosen>/*" << QByteArray("EIO") << "Input/output error" << true
+            << "at the start, an empty folder in its place" << QByteArray();
+        QTest::newRow("the archive's sync, no unlink, the drive away, its mount point left empty, an earlier record")
+            << QByteArray("fsync,fdatasync,unlink") << "<chosen>/*" << QByteArray("EIO") << "Input/output error" << true
+            << "at the start, an empty folder in its place, the record of the earlier version" << QByteArray();
         QTest::newRow("the drive pulled while writing")
-            << QByteArray() << QString() << QByteArray() << "No such file or directory" << false << "while writing";
+            << QByteArray() << QString() << QByteArray() << "No such file or directory" << true << "while writing"
+            << QByteArray();
     }
     void failedExportLeavesNothing()
     {
@@ -229,8 +246,9 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QByteArray, error);
         QFETCH(QString, reason);
-        QFETCH(bool, exported);
+        QFETCH(bool, recorded);
         QFETCH(QString, away);
+        QFETCH(QByteArray, killed);
         QVERIFY2(FailuresMade() >= 0, "the failcall library is not preloaded");
         Write("SHOW.DAT", "h");
         Write("NVDATA.DAT", QByteArray(131072, 's'));
@@ -243,13 +261,53 @@ private slots:
         const QString aside = chosen.path() + ".away";
         bool moved = false;
         const long before = FailuresMade();
-        QString failure;
+        const auto failing = [&]
         {
-            LogCapture log;
             qputenv("NORVIK_FAILCALL_PATH",
                     QFile::encodeName(QString(path).replace("<chosen>", chosen.path()).replace("<records>", records)));
             qputenv("NORVIK_FAILCALL_ERRNO", error);
             qputenv("NORVIK_FAILCALL", calls);
+        };
+        if (!killed.isEmpty())
+        {
+            // The export in a child, killed at the first of those calls on
+            // its staging file (the real code, ended as a kill ends it).
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0)
+            {
+                failing();
+                qputenv("NORVIK_FAILCALL_KILL_CALLS", killed);
+                qputenv("NORVIK_FAILCALL_KILL_PATH", QFile::encodeName(chosen.path() + "/.Gig.zip-export-*"));
+                qputenv("NORVIK_FAILCALL_KILL", "1");
+                try
+                {
+                    cZipHelper::ZipDirectory(mSource.path(), chosen.filePath("Gig.zip"));
+                }
+                catch (const std::runtime_error& thrown)
+                {
+                    // Refused, with the record's folder and the reason.
+                    const QString text = QString::fromUtf8(thrown.what());
+                    ::_exit(text.contains(records) && text.endsWith(": " + reason) ? 3 : 2);
+                }
+                ::_exit(0);
+            }
+            int status = -1;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY2(WIFEXITED(status), "the export went on unrecorded and was killed");
+            QCOMPARE(WEXITSTATUS(status), 3);
+            // The next start, and the export again with room at home.
+            cZipHelper::RemoveStagingLeftovers();
+            cZipHelper::ZipDirectory(mSource.path(), chosen.filePath("Gig.zip"));
+            QCOMPARE(ShowFixture::Entries(chosen.path()), (QStringList{"Gig.zip", "notes.txt"}));
+            QCOMPARE(ReadArchive(chosen.filePath("Gig.zip")).keys(), (QStringList{"NVDATA.DAT", "SHOW.DAT"}));
+            QCOMPARE(ShowFixture::Entries(records), QStringList{});
+            return;
+        }
+        QString failure;
+        {
+            LogCapture log;
+            failing();
             try
             {
                 cZipHelper::ZipDirectory(mSource.path(), chosen.filePath("Gig.zip"),
@@ -264,28 +322,34 @@ private slots:
                 failure = QString::fromUtf8(thrown.what());
             }
             qunsetenv("NORVIK_FAILCALL");
-            if (exported)
+            if (!recorded)
                 QVERIFY2(log.contains("cannot be recorded in " + records + ": " + reason),
                          qPrintable(log.lines().join('\n')));
         }
         if (!calls.isEmpty())
             QVERIFY(FailuresMade() > before);
-        if (exported)
+        QVERIFY2(failure.endsWith(": " + reason), qPrintable(failure));
+        QVERIFY(!QFileInfo::exists(chosen.filePath("Gig.zip")));
+        if (!recorded)
         {
-            QVERIFY2(failure.isEmpty(), qPrintable(failure));
-            QCOMPARE(ShowFixture::Entries(chosen.path()), (QStringList{"Gig.zip", "notes.txt"}));
-            QCOMPARE(ReadArchive(chosen.filePath("Gig.zip")).keys(), (QStringList{"NVDATA.DAT", "SHOW.DAT"}));
-            QVERIFY(QFile::remove(chosen.filePath("Gig.zip")));
+            // Nothing was begun in the folder chosen; the user is told which
+            // folder could not be written.
+            QVERIFY2(failure.contains(records), qPrintable(failure));
+            QCOMPARE(ShowFixture::Entries(chosen.path()), QStringList{"notes.txt"});
         }
-        else
-        {
-            QVERIFY2(failure.endsWith(": " + reason), qPrintable(failure));
-            QVERIFY(!QFileInfo::exists(chosen.filePath("Gig.zip")));
-        }
+        // A record as the earlier version wrote it: the staging file's path
+        // alone.
+        if (away.endsWith("the record of the earlier version"))
+            for (const QString& name : ShowFixture::Entries(records))
+            {
+                const QByteArray bytes = LibraryFixture::Read(records + '/' + name);
+                QVERIFY(bytes.contains('\0'));
+                QVERIFY(LibraryFixture::Write(records + '/' + name, bytes.left(bytes.indexOf('\0'))));
+            }
         if (away.startsWith("at the start"))
             moved = QDir().rename(chosen.path(), aside);
         // An unplugged drive's mount point stays as an empty folder.
-        const bool emptyInPlace = away.endsWith("an empty folder in its place");
+        const bool emptyInPlace = away.contains("an empty folder in its place");
         if (emptyInPlace)
             QVERIFY(QDir().mkdir(chosen.path()));
         if (!away.isEmpty())

@@ -520,7 +520,10 @@ private slots:
     // leftovers of the earlier forms.  "<work>", "<shows>", "<show>" (SHOW0000,
     // saved), "<local>", "<scenes>", "<library>", "<share>" and "<prefs>" (the
     // preferences file) stand for the folders; "dir:" makes a folder,
-    // "link:" a link to a file outside.
+    // "link:" a link to a file outside; "<killed>" each name the killed save
+    // made (so "<killed>\n" a file of that name with a newline after it).
+    // A name is the application's only whole: one with a newline after a
+    // reserved name is the user's.
     void startRemovesOnlyWhatItMade_data()
     {
         QTest::addColumn<QString>("killed");  // "file", "folder" or "export" killed at this path
@@ -536,6 +539,17 @@ private slots:
                                                        "<work>/.Gig.zip-save-AbCdEf",
                                                        "dir:<work>/.Tour.zip-export-AbCdEf",
                                                        "link:<work>/.Tour.zip-export-LinkAb"};
+        QTest::newRow("working folder, a newline after a reserved name")
+            << "export:<work>/Tour.zip"
+            << QStringList{"dir:<work>/.SHOW0001-delete-Ab12Cd", "dir:<work>/.SHOW0002-delete-Ef34Gh",
+                           "<work>/.SHOW0002-delete-Ef34Gh/SCENE000.DAT"}
+            << QStringList{"dir:<work>/.SHOW0001-delete-Ab12Cd\n",
+                           "dir:<work>/.SHOW0003-delete-Ij56Kl\n",
+                           "<work>/.SHOW0003-delete-Ij56Kl\n/notes.txt",
+                           "dir:<work>/.SHOWabcd-delete-Ab12Cd",
+                           "dir:<work>/.show0001-delete-Ab12Cd",
+                           "dir:<work>/.Showreel-delete-Ab12Cd",
+                           "<killed>\n"};
         QTest::newRow("show folder") << "file:<show>/SHOW.DAT" << QStringList{"<show>/.NVDATA.DAT-save-Ab12Cd"}
                                      << QStringList{"<show>/SHOW.DAT.backup",
                                                     "<show>/NVDATA.DAT.abcdef",
@@ -597,7 +611,7 @@ private slots:
         const auto path = [&](const QString& entry) { return place(entry.mid(entry.indexOf(':') + 1)); };
         const auto there = [](const QString& at) { return QFileInfo(at).exists() || QFileInfo(at).isSymLink(); };
         for (const QString& entry : litter + kept)
-            QVERIFY2(plant(entry), qPrintable(entry));
+            QVERIFY2(entry.startsWith("<killed>") || plant(entry), qPrintable(entry));
         // The real code, ended as a kill ends it: a child process that leaves
         // in the middle of the save without a step of clean-up.
         const QString target = place(killed.mid(killed.indexOf(':') + 1));
@@ -651,6 +665,16 @@ private slots:
             QVERIFY2(name.startsWith('.'), qPrintable(name));
             litter << folder + '/' + name;
         }
+        // The user's files named like them, a character after.
+        QStringList named;
+        for (const QString& entry : kept)
+            for (const QString& name : made)
+                if (entry.startsWith("<killed>"))
+                    named << folder + '/' + QString(entry).replace("<killed>", name);
+        kept.removeIf([](const QString& entry) { return entry.startsWith("<killed>"); });
+        for (const QString& entry : named)
+            QVERIFY2(plant(entry), qPrintable(entry));
+        kept << named;
         {
             LogCapture log;
             f->Rebuild();

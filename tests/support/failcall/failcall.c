@@ -19,6 +19,11 @@
  *   NORVIK_FAILCALL_KILL   n: instead of failing, let the calls through and
  *                          kill the process (SIGKILL) at the n-th of them
  *                          (from 1), as a kill at that point of a save would
+ *   NORVIK_FAILCALL_KILL_CALLS, NORVIK_FAILCALL_KILL_PATH
+ *                          when set, the kill counts these calls on these
+ *                          paths instead (same forms as above), and the calls
+ *                          of NORVIK_FAILCALL keep failing: a save that goes
+ *                          on after one call failed, killed at a later one
  *
  * norvik_failcall_failures() counts the failures made, so that a test can
  * tell that its failure really happened.  Plain C with no sanitizer of its
@@ -59,10 +64,9 @@ static int ErrorWanted(void)
     return number > 0 ? number : EIO;
 }
 
-/* Whether `call` is listed. */
-static int CallWanted(const char* call)
+/* Whether `call` is in the comma separated list. */
+static int Listed(const char* list, const char* call)
 {
-    const char* list = getenv("NORVIK_FAILCALL");
     if (list == NULL || *list == '\0')
         return 0;
     const size_t length = strlen(call);
@@ -79,26 +83,50 @@ static int CallWanted(const char* call)
     return 0;
 }
 
-static int PathWanted(const char* path)
+static int CallWanted(const char* call) { return Listed(getenv("NORVIK_FAILCALL"), call); }
+
+/* The calls the kill counts, when they are a list of their own. */
+static const char* KillCalls(void)
 {
-    const char* pattern = getenv("NORVIK_FAILCALL_PATH");
+    const char* kill = getenv("NORVIK_FAILCALL_KILL");
+    const char* calls = getenv("NORVIK_FAILCALL_KILL_CALLS");
+    return kill != NULL && *kill != '\0' && calls != NULL && *calls != '\0' ? calls : NULL;
+}
+
+static int Matches(const char* pattern, const char* path)
+{
     if (pattern == NULL || *pattern == '\0')
         return 1;
     return path != NULL && fnmatch(pattern, path, 0) == 0;
+}
+
+static int PathWanted(const char* path) { return Matches(getenv("NORVIK_FAILCALL_PATH"), path); }
+
+/* Counts a call toward the kill; the n-th ends the process. */
+static void CountTowardKill(void)
+{
+    static unsigned long sSeen;
+    if (__atomic_add_fetch(&sSeen, 1, __ATOMIC_SEQ_CST) == strtoul(getenv("NORVIK_FAILCALL_KILL"), NULL, 10))
+        raise(SIGKILL);
 }
 
 /* Fails the call (errno set, counted) when asked to: 1, else 0.  In the
  * kill mode the n-th call asked for ends the process before it is made. */
 static int Failing(const char* call, const char* path, const char* other)
 {
+    const char* killCalls = KillCalls();
+    if (killCalls != NULL && Listed(killCalls, call))
+    {
+        const char* pattern = getenv("NORVIK_FAILCALL_KILL_PATH");
+        if (Matches(pattern, path) || (other != NULL && Matches(pattern, other)))
+            CountTowardKill();
+    }
     if (!CallWanted(call) || !(PathWanted(path) || (other != NULL && PathWanted(other))))
         return 0;
     const char* kill = getenv("NORVIK_FAILCALL_KILL");
-    if (kill != NULL && *kill != '\0')
+    if (killCalls == NULL && kill != NULL && *kill != '\0')
     {
-        static unsigned long sSeen;
-        if (__atomic_add_fetch(&sSeen, 1, __ATOMIC_SEQ_CST) == strtoul(kill, NULL, 10))
-            raise(SIGKILL);
+        CountTowardKill();
         return 0;
     }
     __atomic_add_fetch(&sFailures, 1, __ATOMIC_SEQ_CST);
@@ -108,7 +136,7 @@ static int Failing(const char* call, const char* path, const char* other)
 
 static int FdFailing(const char* call, int fd)
 {
-    if (!CallWanted(call))
+    if (!CallWanted(call) && !Listed(KillCalls(), call))
         return 0;
     char link[64];
     char path[4096];
