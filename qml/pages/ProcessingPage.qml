@@ -28,7 +28,8 @@ Item {
     id: page
 
     property QtObject channelManager: null
-    // The console is not connected: no gain reduction to show.
+    // The console is not connected (the offline editor): no gain reduction
+    // to show, and the Compressor tab says what no file keeps.
     property bool offline: false
     property QtObject layerManager: null
     // The console's PAFL lamps for the strips (QtPaflSoftKeyLedDriver).
@@ -157,6 +158,7 @@ Item {
         menu: page.menu
         selection: page.selection
         copyPasteResetDriver: page.copyPasteResetDriver
+        offline: page.offline
         onSettingsRequested: (channel) => page.openOptions(channel)
     }
     // The bar that moves the split.  With the strips over the whole page it

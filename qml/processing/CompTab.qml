@@ -17,6 +17,8 @@ Item {
     signal menuRequested()
     // The channel edited: its compressor in switch is a driver of the strip.
     property QtObject channel: null
+    // The offline editor: the values are the application's own, no console's.
+    property bool offline: false
     readonly property int model: holder && holder.typeDriver ? holder.typeDriver.value : 0
     // The models that keep a threshold (a gain code) and a ratio draw the
     // transfer curve; its handles write threshold, ratio and the model's
@@ -119,11 +121,13 @@ Item {
         return tab.holder.ratioStrings[index].replace(/ +/g, " ")
     }
     // A value the console has not given: the Bus model's make-up lies
-    // beyond the bytes of the record a state image carries for it, and no
-    // message sets it under 0 dB, so a code of 0 is the blank the image
-    // leaves, not the console's value.
-    function notGiven(property, value) {
-        return tab.model === CompDriverHolder.COMP_TYPE_BUS && property === "makeUpGainDriver" && value === 0
+    // beyond the bytes of the record a state image carries for it, so
+    // online it is known only once one arrives (or this application sets
+    // one) after the last state image, whatever its value.  Offline the
+    // value shown is the one the application holds.
+    function notGiven(property, face) {
+        return !tab.offline && tab.model === CompDriverHolder.COMP_TYPE_BUS && property === "makeUpGainDriver"
+               && !face.given
     }
     readonly property var modelNames: ["Manual Peak", "Manual RMS", "Opto", "16T", "16 VU", "Ducker", "Amp 76",
                                        "Dyna", "Level Amp", "Bus"]
@@ -144,7 +148,8 @@ Item {
         Item {
             id: content
             // The graph keeps room to be dragged, the meters to be read.
-            readonly property real needed: Math.max(ratioText.y + ratioText.height + 6
+            readonly property real needed: Math.max((busNote.visible ? busNote.y + busNote.height
+                                                                      : ratioText.y + ratioText.height) + 6
                                                     + (tab.curveModel ? 240 : 160), side.implicitHeight)
             // Clear of the cue where it shows.
             width: scroll.width - (compCue.needed ? compCue.width : 0)
@@ -201,7 +206,7 @@ Item {
                         // A value the console holds outside the control's
                         // range (a record another model left) says so.
                         readonly property string outside: nonLinear || face === null ? ""
-                                                          : tab.notGiven(modelData[1], face.value) ? "Not known"
+                                                          : tab.notGiven(modelData[1], face) ? "Not known"
                                                           : Units.outOfRangeText(face.value, min, max)
                         valueText: !face ? ""
                                    : outside !== "" ? outside
@@ -255,6 +260,21 @@ Item {
                 color: Theme.text
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontNormal
+            }
+
+            // Offline no file keeps the Bus make-up: a state image, which
+            // shows and scenes are, carries the Bus record's first six bytes
+            // only.
+            Text {
+                id: busNote
+                objectName: "compBusMakeUpNote"
+                anchors { left: parent.left; right: meters.left; top: ratioText.bottom; rightMargin: Theme.spacing }
+                visible: tab.offline && tab.model === CompDriverHolder.COMP_TYPE_BUS
+                wrapMode: Text.Wrap
+                text: "Scene and show files do not keep the Bus make-up: after a restart it is 0 dB."
+                color: Theme.textDim
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontSmall
             }
 
             CompGraph {

@@ -21,6 +21,8 @@ Rectangle {
     property var menu: null
     property QtObject selection: null
     property QtObject copyPasteResetDriver: null
+    // The offline editor (no console): the Compressor tab says what no file keeps.
+    property bool offline: false
     readonly property QtObject channel: selection ? selection.channel : null
     readonly property QtObject drivers: selection ? selection.channelDrivers : null
     readonly property QtObject types: menu ? menu.processingTypeList : null
@@ -400,6 +402,7 @@ Rectangle {
             shown: editor.compTab
             sourceComponent: CompTab {
                 objectName: "compTab"
+                offline: editor.offline
                 channel: editor.compTab ? editor.channel : null
                 holder: editor.compTab && editor.drivers ? editor.drivers.compDriverHolder : null
                 onMenuRequested: blockCopyPaste.openMenu()

@@ -14,24 +14,30 @@ namespace
 {
 // One line of the standard input with --commands: "select KIND INDEX
 // [STRIP]" reports a strip selected on the surface (strip 0 unless given),
-// "select-mix N" the console's mix number N selected.  Anything else is
-// refused with a line on the error output.
+// "select-mix N" the console's mix number N selected, "param DEST PARAM
+// CHANNEL MIX VALUE" sends that parameter message as the console's (VALUE
+// 0 to 65535, the rest 0 to 255).  Anything else is refused with a line on
+// the error output.
 void RunCommand(cConsoleEmulator& emulator, const QByteArray& line)
 {
     const QList<QByteArray> words = line.simplified().split(' ');
+    const bool param = words.value(0) == "param";
     QList<int> numbers;
     for (int i = 1; i < words.size(); ++i)
     {
         bool ok = false;
         const int n = words[i].toInt(&ok);
-        if (!ok || n < 0 || n > 255)
+        if (!ok || n < 0 || n > (param && i == 5 ? 65535 : 255))
         {
             numbers.clear();
             break;
         }
         numbers << n;
     }
-    if (words.value(0) == "select" && (numbers.size() == 2 || numbers.size() == 3) && numbers.value(2) <= 32)
+    if (param && numbers.size() == 5)
+        emulator.SendTcp(cConsoleEmulator::ParamFrame(uint8_t(numbers[0]), uint8_t(numbers[1]), uint8_t(numbers[2]),
+                                                      uint8_t(numbers[3]), uint16_t(numbers[4])));
+    else if (words.value(0) == "select" && (numbers.size() == 2 || numbers.size() == 3) && numbers.value(2) <= 32)
         emulator.SendTcp(cConsoleEmulator::ChannelSelectionFrame(uint8_t(numbers.value(2)), uint8_t(numbers[0]),
                                                                  uint8_t(numbers[1])));
     else if (words.value(0) == "select-mix" && numbers.size() == 1)
@@ -68,7 +74,8 @@ int main(int argc, char** argv)
         QStringLiteral("commands"),
         QStringLiteral("Read commands from the standard input, one a line: \"select KIND INDEX [STRIP]\" reports a "
                        "surface strip selected (kind 1 an audio channel by global index, 2 a DCA, 3 a MIDI strip, "
-                       "0 none), \"select-mix N\" the console's mix number N selected."));
+                       "0 none), \"select-mix N\" the console's mix number N selected, \"param DEST PARAM CHANNEL "
+                       "MIX VALUE\" sends that parameter message as the console's."));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print frames."));
     const QCommandLineOption silent(
         QStringLiteral("silent"), QStringLiteral("Send nothing: no heartbeats, meters, echoes, port or sync answers."));

@@ -21,6 +21,33 @@ constexpr int kFXSendMeterPoint = 17;
 constexpr int kGateGRPoint = 5;
 constexpr int kCompGRPoint = 10;
 constexpr auto kOnDemand = CMNET_OBJ_SCAN_ON_DEMAND;
+constexpr UBYTE kCompModelParam = 13;
+
+// A strip's compressor In.  A new model's record switches the compressor
+// out without a word about the In, so the driver reads the mirror again on
+// every model change of its strip, whoever made it and whichever strip is
+// selected (the recipient has stored the new record before it tells).
+class cCompInDriver : public cParamDriver
+{
+public:
+    explicit cCompInDriver(UBYTE ch) : cParamDriver(kStripParam, DEST_COMP, ch, 0, ch, true, false, kOnDemand)
+    {
+        Register(DEST_COMP, kCompModelParam, ch);
+    }
+    void Retarget(UBYTE ch, UBYTE mix, UWORD informIndex, bool enable) override
+    {
+        cParamDriver::Retarget(ch, mix, informIndex, enable);
+        if (enable)
+            Register(DEST_COMP, kCompModelParam, ch);
+    }
+    bool HandleParamMessage(UBYTE* data) override
+    {
+        if (data[1] != UBYTE(DEST_COMP) || data[2] != kCompModelParam)
+            return cParamDriver::HandleParamMessage(data);
+        UpdateFromNV(false);
+        return true;
+    }
+};
 
 cAudioChannel::sStripConfig Config(int faderMix, int panMix, bool assign, bool pan, bool pre)
 {
@@ -94,7 +121,7 @@ cAudioChannel::cAudioChannel(QObject* parent, int channelIndex, int channelNumbe
     }
     if (hasComp())
     {
-        mCompInDriver = new cParamDriver(kStripParam, DEST_COMP, ch, 0, ch, true, false, kOnDemand);
+        mCompInDriver = new cCompInDriver(ch);
         mCleaner->Register(&mCompInDriver);
     }
     mMuteDriver = new cParamDriver(kStripParam, DEST_MIXER, ch, 0, ch, true, false, kOnDemand);

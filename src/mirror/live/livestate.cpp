@@ -32,7 +32,7 @@ sNVDataHooks& NVDataHooks()
     return hooks;
 }
 
-cNVData::cNVData(const cScene& initial) : cScene(initial) {}
+cNVData::cNVData(const cScene& initial) : cScene(initial) { WholeStateTakenIn(); }
 
 bool cNVData::ParseIntoLive(const UBYTE* image, size_t length, std::string* error)
 {
@@ -51,7 +51,27 @@ bool cNVData::ParseIntoLive(const UBYTE* image, size_t length, std::string* erro
     mData = scratch->Data();
     mValid = true;
     mErrorText.clear();
+    WholeStateTakenIn();
     return true;
+}
+
+bool cNVData::MakeUpGiven(int strip) const { return strip >= 0 && strip < NV_NUM_CHANNELS && mMakeUpGiven[strip]; }
+
+void cNVData::NoteMakeUpGiven(int strip)
+{
+    if (strip >= 0 && strip < NV_NUM_CHANNELS)
+        mMakeUpGiven[strip] = true;
+}
+
+void cNVData::WholeStateTakenIn()
+{
+    for (int strip = 0; strip < NV_NUM_CHANNELS; ++strip)
+    {
+        sNVComp& comp = mData.channels[strip].comp;
+        mMakeUpGiven[strip] = comp.type <= COMP_TYPE_DYNA_COMP;
+        if (comp.type == COMP_TYPE_BUS && comp.u.area.W4 < kBusMakeUpStart)
+            comp.u.area.W4 = kBusMakeUpStart;
+    }
 }
 
 void cNVData::EntrypointMessage(cCMNetMessage& msg)
@@ -310,6 +330,7 @@ void cNVData::RecallScene(const cScene& scene)
     else
         LOG_TODO("%s - No scene recall installed", "cNVData::RecallScene");
     mData.header.kind = kStatusRecalled;
+    WholeStateTakenIn();
 }
 
 void cNVData::MigrateOldVersion(bool unfiltered)

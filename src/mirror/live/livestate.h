@@ -5,6 +5,7 @@
 // Every operation runs under the global lock (LockCMNet).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -48,7 +49,8 @@ public:
     static constexpr UBYTE kVersionFourth = 1;
     static constexpr ULONG kStatusRecalled = 181;
 
-    // Copies the parsed data, the image, the flags and the error text.
+    // Copies the parsed data, the image, the flags and the error text; the
+    // whole state taken in.
     explicit cNVData(const cScene& initial);
     ~cNVData() override = default;
 
@@ -67,8 +69,26 @@ public:
     // Applies paste or reset data (length: the bytes available from data).
     void DeserialisePasteReset(const UBYTE* data, size_t length, UBYTE type, UWORD index);
 
+    // Through the recall filter (the installed hook), status 181, then
+    // WholeStateTakenIn.
     void RecallScene(const cScene& scene) override;
     void MigrateOldVersion(bool unfiltered) override;
+
+    // Whether a strip's compressor make-up (W4 of its record) holds a value
+    // that was given: by the last whole state taken in (an image carries
+    // the whole record of the models 0 to 7, the make-up word included), or
+    // since then by the console or this application (a make-up stored, a
+    // model's record reset to its defaults).  A state image carries a Bus
+    // record's first six bytes only, so a Bus make-up is known only once one
+    // is given.  Strips outside 0-121: false, nothing noted.
+    bool MakeUpGiven(int strip) const;
+    void NoteMakeUpGiven(int strip);
+    // After a whole state replaced the live one (a state image, a show or a
+    // scene recall; and the initial state): a make-up is given where the
+    // record came whole, and a Bus record that came without its make-up
+    // (below 0 dB, where no message can set it) holds the make-up's start
+    // value, 0 dB.
+    void WholeStateTakenIn();
 
     // Major 0, or 1 with a minor below 7, and the format word 4.
     static bool IsVersionCompatible(const sNVData& data);
@@ -86,7 +106,10 @@ protected:
     virtual void CopyPasteResetDeserialisationError(const char* text);
 
 private:
+    std::array<bool, NV_NUM_CHANNELS> mMakeUpGiven{};
+
     // Parses an image into a scratch scene and commits the parsed fields only
-    // when the read succeeded; false (error text kept) otherwise.
+    // when the read succeeded (then WholeStateTakenIn); false (error text
+    // kept) otherwise.
     bool ParseIntoLive(const UBYTE* image, size_t length, std::string* error);
 };

@@ -49,6 +49,7 @@ bool cCMNetLiveSystem::RecallShow(const cScene& scene, bool init)
     live = scene.Data();
     live.header.kind = cNVData::kStatusRecalled;
     cNVData::MigrateNVData(live, live, nullptr);
+    mLiveState->WholeStateTakenIn();
     if (init)
         BroadcastBaseParam(PARAM_BASE_INIT, 0);
     BroadcastBaseParam(1, NV_UPDATE_SHOW);

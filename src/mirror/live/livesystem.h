@@ -27,8 +27,9 @@ public:
     // Checks the image's CRC ("%s CRC Fail!"), then recalls it as a scene.
     bool RecallShow(const UBYTE* image, ULONG length, bool init) override;
     // Version check (the incompatible-show banner), copy into the live state,
-    // status 181, migration without filter, then base parameters 0 (with
-    // init), 1 and 2.
+    // status 181, migration without filter, the whole state taken in
+    // (cNVData::WholeStateTakenIn), then base parameters 0 (with init), 1
+    // and 2.
     bool RecallShow(const cScene& scene, bool init) override;
     // Through the live recall filter and the safes, then base parameters 1
     // and 3 with value 2; ReportSceneRecall in every case.

@@ -49,6 +49,11 @@ enum eCompType : UBYTE
     NUMBER_OF_COMP_TYPES = 10,
 };
 
+// The Bus model's make-up start value, 0 dB: what the offline model change
+// sets, and what a Bus record holds that a whole state brought without its
+// make-up (a state image carries only the record's first six bytes).
+constexpr UWORD kBusMakeUpStart = 0x8000;
+
 // The type-dependent part of the compressor block: eleven words, seven bytes,
 // then bytes no type uses.  A byte-wide use of a word takes its low or high
 // byte and leaves the other alone.

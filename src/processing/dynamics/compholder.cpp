@@ -5,6 +5,7 @@
 #include "channels/strips/selectionmanager.h"
 #include "drivers/curves/compressorcurves.h"
 #include "drivers/curves/faderlaw.h"
+#include "mirror/recipients/processing/comprecipient.h"
 #include "processing/dynamics/dynamicsparts.h"
 #include "protocol/core/endpoint.h"
 #include "protocol/wire/log.h"
@@ -78,6 +79,43 @@ void cParallelPathDriverPackage::UpdateDrivers(cChannel* channel)
         emit dryCCDriverChanged();
 }
 
+// --- make-up -------------------------------------------------------------------------
+
+cMakeUpGainDriver::cMakeUpGainDriver(UBYTE ch)
+    : cParamDriver(PARAM_COMP_MAKEUP_GAIN, DEST_COMP, ch, 0, ch, true, false, CMNET_OBJ_SCAN_ON_DEMAND)
+{
+    ReadGiven();
+}
+
+void cMakeUpGainDriver::UpdateFromNV(bool force)
+{
+    cParamDriver::UpdateFromNV(force);
+    ReadGiven();
+}
+
+bool cMakeUpGainDriver::HandleParamMessage(UBYTE* data)
+{
+    if (data[1] != UBYTE(GetDest()) || data[2] != GetParam())
+        return false;
+    // The recipient has stored it already: the value as it was kept.
+    UpdateFromNV(false);
+    return true;
+}
+
+void cMakeUpGainDriver::ActionTick()
+{
+    cParamDriver::ActionTick();
+    ReadGiven();
+}
+
+void cMakeUpGainDriver::ReadGiven()
+{
+    const auto* comp = dynamic_cast<const cCompRecipient*>(GetRecipient());
+    const bool given = IsEnabled() && comp != nullptr && comp->MakeUpGiven(GetChannel());
+    if (mGiven.exchange(given) != given)
+        emit givenChanged();
+}
+
 // --- compressor ----------------------------------------------------------------------
 
 cCompDriverHolder::cCompDriverHolder(cChannel* channel, cChannelManager* owner, QObject* parent)
@@ -112,7 +150,16 @@ void cCompDriverHolder::UpdateDrivers(cChannel* channel)
             (this->*notify)();
     };
     plain(&mThresholdDriver, 14, &cCompDriverHolder::thresholdDriverChanged);
-    plain(&mMakeUpGainDriver, 16, &cCompDriverHolder::makeUpGainDriverChanged);
+    if (mMakeUpGainDriver == nullptr)
+    {
+        mMakeUpGainDriver = new cMakeUpGainDriver(ch);
+        mCleaner->Register(&mMakeUpGainDriver);
+        emit makeUpGainDriverChanged();
+    }
+    else
+    {
+        mMakeUpGainDriver->Retarget(ch, 0, ch, true);
+    }
     plain(&mRatioDriver, 15, &cCompDriverHolder::ratioDriverChanged);
     plain(&mAttackDriver, 17, &cCompDriverHolder::attackDriverChanged);
     plain(&mReleaseDriver, 18, &cCompDriverHolder::releaseDriverChanged);
@@ -230,12 +277,8 @@ void cCompDriverHolder::UpdateMeterDrivers(cAudioChannel* channel)
 void cCompDriverHolder::ReadRecordAgain()
 {
     cCMNetLocker lock;
-    // The new model's record also switches the compressor out.
-    cAudioChannel* channel = mChannelManager != nullptr && mChannelManager->selected() != nullptr
-                                 ? qobject_cast<cAudioChannel*>(mChannelManager->selected()->channel())
-                                 : nullptr;
-    if (channel != nullptr && channel->compInDriver() != nullptr && channel->compInDriver()->IsEnabled())
-        channel->compInDriver()->UpdateFromNV(false);
+    // The strip's In (its record switches the compressor out) is read again
+    // by the strip's own driver, whichever strip it is.
     for (cParamDriver* driver :
          {mThresholdDriver,     mRatioDriver,           mMakeUpGainDriver,      mAttackDriver,
           mReleaseDriver,       mSoftKneeDriver,        mOptoAttackStateDriver, mOptoRecoveryStateDriver,

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QStringList>
+#include <atomic>
 
 #include "drivers/faces/paramdriverfaces.h"
 #include "drivers/ownership/driverholder.h"
@@ -74,6 +75,43 @@ private:
     cParamDriver* mWetDriver = nullptr;
     cNonLinearCCDriver* mDryCCDriver = nullptr;
     cNonLinearCCDriver* mWetCCDriver = nullptr;
+};
+
+// The compressor's make-up (parameter 16) of one channel.  Besides the
+// value, whether the strip's make-up holds a value that was given
+// (`given`, cNVData::MakeUpGiven): the Bus model's make-up lies beyond what
+// a state image carries of its record, so online it is known only once the
+// console gives it or this application sets it after the last image.  A
+// make-up the console sends outside the range the mirror keeps at the
+// range's end (a 0 as 0 dB): the driver shows what the mirror kept.
+class cMakeUpGainDriver : public cParamDriver
+{
+    Q_OBJECT
+    Q_PROPERTY(bool given READ given NOTIFY givenChanged)
+
+public:
+    // Mix 0, inform index ch, per channel, scanned on demand.  Global lock
+    // held.
+    explicit cMakeUpGainDriver(UBYTE ch);
+
+    bool given() const { return mGiven.load(); }
+
+    const char* GetName() const override { return "cMakeUpGainDriver"; }
+    // The value and `given` as the mirror holds them.
+    void UpdateFromNV(bool force) override;
+    // Its own parameter: what the mirror kept of it.
+    bool HandleParamMessage(UBYTE* data) override;
+    // A value sent is given once the mirror has it.
+    void ActionTick() override;
+
+signals:
+    void givenChanged();
+
+private:
+    // Global lock held.
+    void ReadGiven();
+
+    std::atomic<bool> mGiven{false};
 };
 
 class cCompDriverHolder : public cDriverHolder
@@ -275,7 +313,7 @@ private:
     cParamDriver* mTypeDriver = nullptr;
     cParamDriver* mThresholdDriver = nullptr;
     cParamDriver* mRatioDriver = nullptr;
-    cParamDriver* mMakeUpGainDriver = nullptr;
+    cParamDriver* mMakeUpGainDriver = nullptr;  // a cMakeUpGainDriver
     cParamDriver* mAttackDriver = nullptr;
     cParamDriver* mReleaseDriver = nullptr;
     cParamDriver* mSoftKneeDriver = nullptr;

@@ -94,6 +94,8 @@ private slots:
     void recallShowBroadcasts();
     void recallShowRefusals();
     void recallScene();
+    void wholeStateGivesABusItsMakeUp_data();
+    void wholeStateGivesABusItsMakeUp();
     void migrationSteps();
     void wholeMigrationGivesTheMicMixerDefaults_data();
     void wholeMigrationGivesTheMicMixerDefaults();
@@ -420,6 +422,71 @@ void tst_live_state::recallShowRefusals()
     QVERIFY(lines[2].contains(rule));
     QVERIFY(std::memcmp(before.get(), &mHub->mNVData->Data(), sizeof(sNVData)) == 0);
     QVERIFY(Events().isEmpty());
+}
+
+// A whole state taken in: a record of the models 0 to 7 comes whole, its
+// make-up included (given); a Bus record comes with its first six bytes
+// only, and its make-up then holds the start value, 0 dB, not yet given.  A
+// show recalled from a scene in memory keeps the make-up the scene holds.
+void tst_live_state::wholeStateGivesABusItsMakeUp_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("busMakeUp");
+    QTest::newRow("state image") << "sync" << 0x8000;
+    QTest::newRow("scene image") << "scene" << 0x8000;
+    QTest::newRow("show from its file") << "file" << 0x8000;
+    QTest::newRow("show in memory") << "memory" << 0x8800;
+}
+
+void tst_live_state::wholeStateGivesABusItsMakeUp()
+{
+    QFETCH(QString, way);
+    QFETCH(int, busMakeUp);
+    auto state = MakeState();
+    state->channels[3].comp.type = COMP_TYPE_BUS;
+    state->channels[3].comp.u.area.W4 = 0x8800;
+    state->channels[4].comp.type = COMP_TYPE_MANUAL_RMS;
+    state->channels[4].comp.u.area.W4 = 0x8400;
+    state->channels[5].comp.type = COMP_TYPE_LEVEL_AMP;
+    const Image image = WriteImage(*state);
+    cNVData& nv = *mHub->mNVData;
+    nv.NoteMakeUpGiven(3);
+    nv.NoteMakeUpGiven(5);
+    nv.NoteMakeUpGiven(NV_NUM_CHANNELS);  // no such strip: nothing noted
+    QVERIFY(nv.MakeUpGiven(3));
+    QVERIFY(!nv.MakeUpGiven(NV_NUM_CHANNELS));
+    QVERIFY(!nv.MakeUpGiven(-1));
+    if (way == "sync")
+    {
+        cCMNetMessage m(ULONG(image.size()), TD_MT_SYNC_REPLY);
+        std::memcpy(m.GetData(), image.data(), image.size());
+        nv.EntrypointMessage(m);
+    }
+    else if (way == "scene")
+    {
+        cCMNetMessage m = ParamImage(3, image);
+        nv.EntrypointMessage(m);
+    }
+    else if (way == "file")
+    {
+        QVERIFY(mHub->RecallShow(image.data(), ULONG(image.size()), false));
+    }
+    else
+    {
+        auto scene = std::make_unique<cScene>();
+        scene->Data() = *state;
+        QVERIFY(mHub->RecallShow(*scene, false));
+    }
+    const sNVData& live = nv.Data();
+    QCOMPARE(int(live.channels[3].comp.type), int(COMP_TYPE_BUS));
+    QCOMPARE(int(live.channels[3].comp.u.area.W4), busMakeUp);
+    QVERIFY(!nv.MakeUpGiven(3));
+    QCOMPARE(int(live.channels[4].comp.u.area.W4), 0x8400);
+    QVERIFY(nv.MakeUpGiven(4));
+    // The level amplifier's make-up lives elsewhere; its make-up word is
+    // not carried either.
+    QVERIFY(!nv.MakeUpGiven(5));
+    QVERIFY(nv.MakeUpGiven(0));
 }
 
 void tst_live_state::recallScene()

@@ -11,7 +11,20 @@
 #include "../holders/holderfixture.h"
 #include "drivers/curves/compressorcurves.h"
 #include "drivers/curves/faderlaw.h"
+#include "drivers/responders/responderhub.h"
+#include "mirror/recipients/scenes/scenemanagerrecipient.h"
 #include "protocol/core/endpoint.h"
+#include "protocol/wire/nvupdate.h"
+
+namespace
+{
+// Stands in for the scene page: its requests reach the offline responders.
+class cSceneRequester : public cCMNetObject
+{
+public:
+    const char* GetName() const override { return "cSceneRequester"; }
+};
+}  // namespace
 
 class tst_compholder : public QObject
 {
@@ -88,9 +101,14 @@ private slots:
             {"nonLinearDynaReleaseDriver", 38, &gCompDynaReleaseLookup},
         };
         QCOMPARE(rows.size(), 31);
+        // The make-up's driver also tells whether the value was given.
+        const QString makeUp = QStringLiteral("makeUpGainDriver");
         for (const auto& [name, param, table] : rows)
             QTest::newRow(name) << QString::fromLatin1(name) << param
-                                << QString::fromLatin1(table ? "cNonLinearCCDriver" : "cParamDriver") << table;
+                                << QString::fromLatin1(table            ? "cNonLinearCCDriver"
+                                                       : name == makeUp ? "cMakeUpGainDriver"
+                                                                        : "cParamDriver")
+                                << table;
     }
     void everyDriver()
     {
@@ -305,6 +323,148 @@ private slots:
         QCOMPARE(int(comp->thresholdDriver()->GetChannel()), fx->channelIndex());
         QCOMPARE(int(comp->compParallelPathDriverPackage()->wetDriver()->GetChannel()), fx->channelIndex());
         QCOMPARE(Meter(comp->compLMeterDriver()), QStringLiteral("0/9/2"));
+    }
+
+    // A new model's record switches the compressor out: the strip's In
+    // reads it again, whichever strip the console changed.
+    void aModelChangeReadsTheStripsInAgain_data()
+    {
+        QTest::addColumn<int>("input");  // from 1; input 1 is selected
+        QTest::addColumn<int>("model");
+        QTest::newRow("selected, 16 VU") << 1 << 4;
+        QTest::newRow("not selected, 16 VU") << 5 << 4;
+        QTest::newRow("not selected, Bus") << 5 << 9;
+        QTest::newRow("not selected, Level Amp") << 7 << 8;
+    }
+    void aModelChangeReadsTheStripsInAgain()
+    {
+        QFETCH(int, input);
+        QFETCH(int, model);
+        const UBYTE ch = UBYTE(input - 1);
+        cParamDriver* in = Input(input)->compInDriver();
+        mBench->FromConsole(DEST_COMP, 13, ch, 0, 1);
+        mBench->FromConsole(DEST_COMP, 12, ch, 0, 1);
+        QCOMPARE(int(in->value()), 1);
+        QSignalSpy changed(in, &iQtValueDriverInterface::valueChanged);
+        mBench->FromConsole(DEST_COMP, 13, ch, 0, UWORD(model));
+        QCOMPARE(int(in->value()), 0);
+        QCOMPARE(changed.count(), 1);
+        // Nothing is sent back: the console holds what the mirror holds.
+        QCOMPARE(Sent(), QStringList());
+    }
+
+    // Offline no file keeps a Bus make-up (a state image carries the Bus
+    // record's first six bytes only): after a restart, which reads the show
+    // and the scenes from their images, the strip and its scene hold the
+    // make-up's start value, 0 dB, not the blank the image leaves.  In the
+    // same run the stored scene gives back what it was stored with.
+    void busMakeUpAfterARestart()
+    {
+        QVERIFY(CreateLocalResponders(mBench->hub->Hub()));
+        cSceneRequester pages;
+        const auto request = [&](UBYTE param, UWORD scene)
+        {
+            cCMNetMessage msg = Param7(DEST_SCENEMANAGER, param, UBYTE(scene), UBYTE(scene >> 8), 0);
+            mBench->hub->Deliver(msg, &pages);
+        };
+        constexpr UBYTE kStore = 12, kRecall = 19;
+        Comp()->typeDriver()->setValue(9);
+        Sent();
+        cParamDriver* makeUp = Comp()->makeUpGainDriver();
+        QCOMPARE(int(makeUp->value()), 0x8000);
+        makeUp->setValue(0x8400);  // +4 dB
+        QCOMPARE(Sent(), QStringList{"F7 13 13 10 00 00 00 84"});
+        request(kStore, 1);
+        makeUp->setValue(0x8600);
+        Sent();
+        request(kRecall, 1);
+        QCOMPARE(int(makeUp->value()), 0x8400);
+
+        // What the files hold: the state and the scene, as images.
+        auto* scenes = dynamic_cast<cSceneManagerRecipient*>(mBench->hub->Recipient(DEST_SCENEMANAGER));
+        QVERIFY(scenes != nullptr && scenes->GetScene(1)->IsValid());
+        const QByteArray sceneFile(reinterpret_cast<const char*>(scenes->GetScene(1)->Image()), NV_IMAGE_SIZE);
+        QByteArray stateFile(NV_IMAGE_SIZE, '\0');
+        {
+            cCMNetLocker lock;
+            QVERIFY(cScene::WriteImage(mBench->hub->Live(), reinterpret_cast<UBYTE*>(stateFile.data()),
+                                       size_t(stateFile.size())));
+        }
+
+        // The restart: every object made again, the show and the scene read
+        // from their files, the show recalled as the offline start does.
+        mBench.reset();
+        mBench = std::make_unique<HolderBench>(mStore, "tst_compholder");
+        QVERIFY(CreateLocalResponders(mBench->hub->Hub()));
+        scenes = dynamic_cast<cSceneManagerRecipient*>(mBench->hub->Recipient(DEST_SCENEMANAGER));
+        {
+            cCMNetLocker lock;
+            QVERIFY(scenes->GetScene(1)->LoadImage(reinterpret_cast<const UBYTE*>(sceneFile.constData()),
+                                                   size_t(sceneFile.size()), true));
+        }
+        const auto show =
+            std::make_unique<cScene>(reinterpret_cast<const UBYTE*>(stateFile.constData()), size_t(stateFile.size()));
+        QVERIFY(mBench->hub->Hub().RecallShow(*show, true));
+        mBench->Select(Input(1));
+        QCOMPARE(int(Comp()->typeDriver()->value()), 9);
+        makeUp = Comp()->makeUpGainDriver();
+        QCOMPARE(int(makeUp->value()), 0x8000);
+        QCOMPARE(mBench->hub->Mirror(DEST_COMP, 0, 0, 16), ULONG(0x8000));
+        makeUp->setValue(0x8600);
+        Sent();
+        request(kRecall, 1);
+        QCOMPARE(int(Comp()->typeDriver()->value()), 9);
+        QCOMPARE(int(makeUp->value()), 0x8000);
+        QCOMPARE(mBench->hub->Mirror(DEST_COMP, 0, 0, 16), ULONG(0x8000));
+    }
+
+    // Online the Bus make-up is known once one is given after the last
+    // state image: from the console, whatever its value (a 0, which the
+    // mirror keeps as 0 dB, reads 0 dB), or set here.
+    void busMakeUpGivenAfterAStateImage()
+    {
+        mBench->FromConsole(DEST_COMP, 13, 0, 0, 9);
+        auto* makeUp = qobject_cast<cMakeUpGainDriver*>(Comp()->makeUpGainDriver());
+        QVERIFY(makeUp != nullptr);
+        QSignalSpy given(makeUp, &cMakeUpGainDriver::givenChanged);
+        const auto stateImage = [&]
+        {
+            std::vector<UBYTE> image(NV_IMAGE_SIZE);
+            {
+                cCMNetLocker lock;
+                QVERIFY(cScene::WriteImage(mBench->hub->Live(), image.data(), image.size()));
+            }
+            // As a connect brings it: the sync reply, then the whole-state update.
+            cCMNetMessage reply(image.data(), ULONG(image.size()), UBYTE(TD_MT_SYNC_REPLY));
+            mBench->hub->Deliver(reply, nullptr);
+            cCMNetMessage update;
+            MakeNVUpdateMessage(update, NV_UPDATE_SHOW);
+            mBench->hub->Deliver(update, nullptr);
+        };
+        mBench->FromConsole(DEST_COMP, 16, 0, 0, 0x8400);
+        QVERIFY(makeUp->given());
+        QCOMPARE(int(makeUp->value()), 0x8400);
+        stateImage();
+        QVERIFY(!makeUp->given());
+        QCOMPARE(int(makeUp->value()), 0x8000);
+        mBench->FromConsole(DEST_COMP, 16, 0, 0, 0);
+        QVERIFY(makeUp->given());
+        QCOMPARE(int(makeUp->value()), 0x8000);
+        stateImage();
+        QVERIFY(!makeUp->given());
+        Sent();  // the selection's request to the console
+        makeUp->setValue(0x8100);
+        QCOMPARE(Sent(), QStringList{"F7 13 13 10 00 00 00 81"});
+        QVERIFY(makeUp->given());
+        QCOMPARE(given.count(), 4);
+        // Another strip's make-up is its own.
+        mBench->Select(Input(2));
+        QVERIFY(makeUp->given());  // strip 2's RMS record came whole with the image
+        mBench->FromConsole(DEST_COMP, 13, 1, 0, 9);
+        stateImage();
+        QVERIFY(!makeUp->given());
+        mBench->Select(Input(1));
+        QVERIFY(!makeUp->given());
     }
 
     void sideChainAndParallelPath()

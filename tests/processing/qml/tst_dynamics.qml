@@ -44,6 +44,7 @@ Item {
         function comp() { return manager.selected.channelDrivers.compDriverHolder }
 
         function init() {
+            processing.offline = false
             manager.selected.setChannelWithStrip(manager.inputChannels.get(0), false)
             pageMenu.barPosition = "bottom"
             hub.deliver("13 13 0D 00 00 00 00")
@@ -400,21 +401,56 @@ Item {
         }
 
         // A connect brings the console's state image, which carries the
-        // Bus record's first bytes only: its make-up is not in it.  The
-        // knob says the value is not known rather than out of range, until
-        // the console gives it.
-        function test_busMakeUpNotInTheImageIsNotKnown() {
+        // Bus record's first bytes only: its make-up is not in it.  Online
+        // the knob says the value is not known rather than out of range,
+        // until one is given after the image: whatever its value (a 0 the
+        // mirror keeps as 0 dB), from the console or set here.  Offline
+        // (where shows and scenes are state images) it reads the value the
+        // application holds, its start value 0 dB after an image, and a
+        // note says that no file keeps it.
+        function test_busMakeUpNotInTheImage_data() {
+            return [{ "tag": "online", "offline": false, "afterImage": "Not known" },
+                    { "tag": "offline", "offline": true, "afterImage": "0.0 dB" }]
+        }
+        function test_busMakeUpNotInTheImage(data) {
+            processing.offline = data.offline
             const tab = modelTab(9)
             const makeUp = control(tab, "comp_makeUpGainDriver")
+            const note = findChild(tab, "compBusMakeUpNote")
+            verify(note !== null)
+            compare(note.visible, data.offline)
+            if (data.offline)
+                compare(note.text, "Scene and show files do not keep the Bus make-up: after a restart it is 0 dB.")
             hub.deliver("13 13 10 00 00 00 80")
             compare(makeUp.valueText, "0.0 dB")
             hub.deliverStateImage()
-            tryCompare(makeUp, "valueText", "Not known")
+            tryCompare(makeUp, "valueText", data.afterImage)
             compare(tab.model, 9)
-            // The words fit the knob at every size.
+            // The words fit the knob, and the note the page, at every size.
             compare(layoutCheck.strictAtSizes(world), "")
             hub.deliver("13 13 10 00 00 00 84")
             compare(makeUp.valueText, "4.0 dB")
+            hub.deliverStateImage()
+            tryCompare(makeUp, "valueText", data.afterImage)
+            hub.deliver("13 13 10 00 00 00 00")
+            compare(makeUp.valueText, "0.0 dB")
+            hub.deliverStateImage()
+            tryCompare(makeUp, "valueText", data.afterImage)
+            hub.tickA()
+            hub.clearFrames()
+            makeUp.moveTo(1)
+            hub.tickA()
+            compare(hub.frames(), ["F7 13 13 10 00 00 00 92"])
+            compare(makeUp.valueText, "18.0 dB")
+            // The note and the reading follow the editor both ways.
+            hub.deliverStateImage()
+            processing.offline = !data.offline
+            compare(note.visible, !data.offline)
+            tryCompare(makeUp, "valueText", data.offline ? "Not known" : "0.0 dB")
+            // The note leaves with the model.
+            hub.deliver("13 13 0D 00 00 01 00")
+            tryCompare(tab, "model", 1)
+            verify(!note.visible)
         }
 
         // Every model's steps read as steps, in the Bus model's form: the

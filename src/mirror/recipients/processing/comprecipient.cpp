@@ -280,9 +280,14 @@ bool cCompRecipient::SetNVValueForParam(ULONG value, UWORD channel, UBYTE mix, U
             // sent and the settings it had, but, as with every other model,
             // the compressor is switched out.
             if (b <= COMP_TYPE_DYNA_COMP)
+            {
                 DefaultNVComp(b, c);
+                mNVData->NoteMakeUpGiven(channel);
+            }
             else
+            {
                 c.in = 0;
+            }
             break;
         }
 
@@ -312,9 +317,14 @@ bool cCompRecipient::SetNVValueForParam(ULONG value, UWORD channel, UBYTE mix, U
 
         case PARAM_COMP_MAKEUP_GAIN:
             if (type == COMP_TYPE_LEVEL_AMP)
+            {
                 SetLow(a.W1, b);
+            }
             else
+            {
                 a.W4 = CompClamp(v, kMakeupLo, kMakeupHi);
+                mNVData->NoteMakeUpGiven(channel);
+            }
             break;
 
         case PARAM_COMP_ATTACK:
@@ -503,6 +513,8 @@ ULONG cCompRecipient::GetNVValueForParam(UWORD channel, UBYTE mix, UBYTE param, 
             return notValid();
     }
 }
+
+bool cCompRecipient::MakeUpGiven(UWORD channel) const { return mNVData->MakeUpGiven(channel); }
 
 bool cCompRecipient::HoldsValueForParam(UBYTE param, UBYTE /*mix*/, UWORD channel) const
 {

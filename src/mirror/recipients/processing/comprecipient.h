@@ -85,6 +85,10 @@ public:
     // outside manual peak, manual RMS and 16T, signed gain outside opto, 16T,
     // 16VU and dyna) and for the side-chain source, which the router keeps.
     bool HoldsValueForParam(UBYTE param, UBYTE mix, UWORD channel) const override;
+    // Whether the strip's make-up word holds a value that was given
+    // (cNVData::MakeUpGiven): a make-up stored here, or a model's defaults,
+    // note it.
+    bool MakeUpGiven(UWORD channel) const;
 
     // Fills a record with the defaults of one type (0 to 7); other types
     // leave a cleared record and log.

@@ -178,6 +178,39 @@ private slots:
             QCOMPARE(int(mComp->GetNVValueForParam(kCh, 0, UBYTE(param), nullptr)), read);
     }
 
+    // The make-up word holds a value that was given once a make-up is
+    // stored in it (whatever was sent: a 0 is kept as 0 dB) or a model's
+    // defaults fill it; a Bus or Level Amp record a state image brought
+    // has none.
+    void makeUpGiven_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("param");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("given");
+        QTest::addColumn<int>("word");  // W4 afterwards
+        QTest::newRow("bus make-up") << 9 << 16 << 0x8400 << true << 0x8400;
+        QTest::newRow("bus make-up 0, kept as 0 dB") << 9 << 16 << 0 << true << 0x8000;
+        QTest::newRow("bus signed gain ignored") << 9 << 35 << 0x8400 << false << 0x8000;
+        QTest::newRow("bus to manual RMS, its defaults") << 9 << 13 << 1 << true << 0x8000;
+        QTest::newRow("bus to level amp") << 9 << 13 << 8 << false << 0x8000;
+        QTest::newRow("level amp make-up, its own byte") << 8 << 16 << 50 << false << 0x8000;
+    }
+    void makeUpGiven()
+    {
+        QFETCH(int, type);
+        QFETCH(int, param);
+        QFETCH(int, value);
+        QFETCH(bool, given);
+        QFETCH(int, word);
+        setType(UBYTE(type));
+        mState->nv->WholeStateTakenIn();
+        QVERIFY(!mComp->MakeUpGiven(kCh));
+        QVERIFY(mComp->SetNVValueForParam(ULONG(value), kCh, 0, UBYTE(param), nullptr));
+        QCOMPARE(mComp->MakeUpGiven(kCh), given);
+        QCOMPARE(int(comp().u.area.W4), word);
+    }
+
     void bytesShareWords()
     {
         // Byte-wide uses leave the other byte of the word alone.
