@@ -20,9 +20,10 @@
 
 namespace
 {
+// The whole name, nothing after (not even a line end).
 const QRegularExpression& LibraryFilePattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^LIB\\d{3}\\.DAT$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("LIB\\d{3}\\.DAT")));
     return pattern;
 }
 

@@ -1,7 +1,8 @@
 // A folder written whole or not at all: its files are written into a hidden
 // staging folder beside the target ("." + target name + "-save-..."), in
-// place and unsynced (cFileIO::cUnsyncedWrites while the object lives), made
-// durable together (every file synced, many at once, then the staging folder
+// place and unsynced (cFileIO::cUnsyncedWrites while the object lives), every
+// entry of the target the save does not replace is carried over (CarryRest),
+// the whole is made durable together (every file synced, many at once, then the staging folder
 // itself), and swapped in for the target in one step
 // (cFileIO::ReplaceDirectory), after which the parent folder is synced.  A
 // kill at any moment leaves the old folder or the new one; what it leaves
@@ -18,6 +19,7 @@
 #include <QString>
 #include <memory>
 
+#include "services/files/carryentries.h"
 #include "services/files/fileio.h"
 
 class cStagedFolder
@@ -35,9 +37,19 @@ public:
     bool IsValid() const { return !mStaging.isEmpty(); }
 
     // Hard-links the target's file `name` into the staging folder (an
-    // unchanged file costs no copy); a missing file is no failure.  Only a
-    // regular file is taken.
+    // unchanged file costs no copy; copied, synced, where the file system
+    // has no hard links); a missing file is no failure.  Only a regular file
+    // is taken.
     bool KeepFile(const QString& name);
+
+    // Once the save has written its content: every other entry of the
+    // target comes through into the staging folder (CarryEntries: files by
+    // hard link, else copied; folders whole; links as links), but those
+    // `replaced` claims for the content written (the entries of the names
+    // the save writes, its own leftovers).  A folder the user keeps things
+    // in keeps them.  false (LastFailure says why) when one cannot come
+    // through: the target stays as it was, and the save is not committed.
+    bool CarryRest(const tReplacedEntry& replaced);
 
     // Syncs the staging folder and swaps it in for the target; false leaves
     // the target as it was.
@@ -60,6 +72,6 @@ private:
     QString mTarget;
     QString mStaging;
     std::unique_ptr<cFileIO::cUnsyncedWrites> mUnsynced;
-    QSet<QString> mKept;  // linked from the target: on disk already
+    QSet<QString> mKept;  // from the target: on disk already, or synced by the carry
     bool mCommitted = false;
 };

@@ -4,6 +4,7 @@
 // (a failed save keeps the old show, a linked folder is never emptied),
 // and the start-up step that resolves an interrupted save.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -50,6 +52,104 @@ class tst_showmanager : public QObject
         bytes.replace(0, name.size(), name);
         return bytes;
     }
+    // Makes every folder under `folder` writable again (a test may leave a
+    // read-only one), so that it can be removed.
+    static void MakeWritable(const QString& folder)
+    {
+        QDirIterator it(folder, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+        {
+            const QString path = it.next();
+            QFile::setPermissions(path,
+                                  QFile::permissions(path) | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOwner);
+        }
+    }
+    // What a user keeps in a show folder or the working copy beside the
+    // application's files: "dir:" a folder, "link:" a link with its text
+    // after "=", "fifo:" a FIFO, "locked:" a read-only folder holding a
+    // file, else a file.  Names that look like the application's are the
+    // user's all the same.
+    static QStringList UsersEntries()
+    {
+        return {"My notes.txt",
+                "SHOW.DAT.backup",
+                "SCENE001.DAT.backup",
+                "LIB0001.DAT",
+                "NVDATA.DAT.abcdef",
+                ".hidden",
+                ".notes-save-AbCdEf",
+                "dir:.SCENE001.DAT-save-FolDer",
+                "dir:Photos",
+                "Photos/a.jpg",
+                "dir:Photos/.inner",
+                "Photos/.inner/b.txt",
+                "dir:Empty",
+                "dir:SCENE003.DAT",
+                "SCENE003.DAT/inside",
+                "locked:Locked",
+                "link:Link to notes=My notes.txt",
+                "link:Photos/up=../My notes.txt",
+                "link:Outside=<outside>",
+                "link:Nowhere=missing",
+                "link:.SCENE000.DAT-save-LinkAb=<outside>/file",
+                "fifo:pipe"};
+    }
+    // Lays the user's entries in `folder`; `outside` is a folder out of it.
+    static bool PlantUsersEntries(const QString& folder, const QString& outside)
+    {
+        for (QString entry : UsersEntries())
+        {
+            entry.replace("<outside>", outside);
+            const QString kind = entry.contains(':') ? entry.section(':', 0, 0) : QString();
+            const QString name = entry.section(':', kind.isEmpty() ? 0 : 1);
+            const QString path = folder + '/' + name.section('=', 0, 0);
+            bool made = false;
+            if (kind == "dir")
+                made = QDir().mkpath(path);
+            else if (kind == "link")
+                made = ::symlink(QFile::encodeName(name.section('=', 1)).constData(),
+                                 QFile::encodeName(path).constData()) == 0;
+            else if (kind == "fifo")
+                made = ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+            else if (kind == "locked")
+                made = QDir().mkpath(path) && LibraryFixture::Write(path + "/file", "locked away") &&
+                       ::chmod(QFile::encodeName(path).constData(), 0555) == 0;
+            else
+                made = LibraryFixture::Write(path, "the user's " + name.toUtf8());
+            if (!made)
+                return false;
+        }
+        return true;
+    }
+    // The user's entries of `folder` as a tree (ShowFixture::Tree), the
+    // application's own files left out.
+    static ShowFixture::Snapshot UsersTree(const QString& folder, const QStringList& applications)
+    {
+        ShowFixture::Snapshot tree = ShowFixture::Tree(folder);
+        for (const QString& name : applications)
+            tree.remove(name);
+        return tree;
+    }
+    static void FailCalls(const QString& calls, const QString& path, const QString& error)
+    {
+        qputenv("NORVIK_FAILCALL", calls.toUtf8());
+        qputenv("NORVIK_FAILCALL_PATH", QFile::encodeName(path));
+        qputenv("NORVIK_FAILCALL_ERRNO", error.toUtf8());
+    }
+    static void StopFailing()
+    {
+        qunsetenv("NORVIK_FAILCALL");
+        qunsetenv("NORVIK_FAILCALL_PATH");
+        qunsetenv("NORVIK_FAILCALL_ERRNO");
+    }
+    // The failures the preloaded failcall library made so far; -1 without it.
+    static long FailuresMade()
+    {
+        using tCount = unsigned long (*)();
+        const auto count = reinterpret_cast<tCount>(::dlsym(RTLD_DEFAULT, "norvik_failcall_failures"));
+        return count ? long(count()) : -1;
+    }
 
 private slots:
     void initTestCase()
@@ -60,12 +160,18 @@ private slots:
     }
     void init()
     {
+        MakeWritable(Local());
+        MakeWritable(Shows());
         QDir(Local()).removeRecursively();
         QDir(Shows()).removeRecursively();
         QDir().mkpath(Shows());
         f = std::make_unique<ShowFixture>(mWork.path());
     }
-    void cleanup() { f.reset(); }
+    void cleanup()
+    {
+        StopFailing();
+        f.reset();
+    }
 
     void storeIntoEmptyShows()
     {
@@ -389,6 +495,221 @@ private slots:
         }
         QCOMPARE(LibraryFixture::Read(Shows() + "/SHOW0001"), QByteArray("in the way"));
         QCOMPARE(ShowFixture::Entries(Shows()), (QStringList{"SHOW0000", "SHOW0001"}));
+    }
+
+    // A save that replaces a show folder or the working copy keeps every
+    // entry it does not write, as it was: the user's files, folders (a
+    // read-only one too), hidden names, links as links (never followed), a
+    // FIFO, names that only look like the application's; files by hard
+    // link, or copied where the file system refuses a link.  Only the
+    // application's own files are replaced or go: the state, the scene and
+    // library files (also one of a scene deleted since) and a save's
+    // temporary a kill left.  The folder replaced goes whole.
+    void saveKeepsTheUsersEntries_data()
+    {
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<bool>("linksRefused");    // a file system without hard links
+        QTest::addColumn<QStringList>("written");  // the application's files after the save
+        const QStringList overwritten{"LIB000.DAT", "NVDATA.DAT", "SCENE000.DAT", "SHOW.DAT"};
+        QTest::newRow("overwrite") << "overwrite" << false << overwritten;
+        QTest::newRow("overwrite without hard links") << "overwrite" << true << overwritten;
+        QTest::newRow("working copy") << "working copy" << false
+                                      << QStringList{"LIB000.DAT", "NVDATA.DAT", "SCENE000.DAT"};
+        QTest::newRow("working copy without hard links")
+            << "working copy" << true << QStringList{"LIB000.DAT", "NVDATA.DAT", "SCENE000.DAT"};
+        // The scene files stay as they were, the one laid here too.
+        QTest::newRow("working copy, state only")
+            << "state" << false
+            << QStringList{"LIB000.DAT", "NVDATA.DAT", "SCENE000.DAT", "SCENE001.DAT", "SCENE002.DAT", "SCENE007.DAT"};
+        QTest::newRow("template recall") << "template" << false << QStringList{"NVDATA.DAT"};
+    }
+    void saveKeepsTheUsersEntries()
+    {
+        QFETCH(QString, save);
+        QFETCH(bool, linksRefused);
+        QFETCH(QStringList, written);
+        QVERIFY2(FailuresMade() >= 0, "the failcall library is not preloaded");
+        f->FillScenes(3, "A");
+        f->FillLibraries(2, "L");
+        const bool show = save == "overwrite";
+        if (show)
+        {
+            QCOMPARE(m()->saveCurrentShowToWorkingFolder("Kept"), 0);
+            Relist();
+        }
+        else
+            QCOMPARE(m()->archiveCurrentShow(), 0);
+        const QString folder = show ? Show(0) : Local();
+        QTemporaryDir outside;
+        QVERIFY(LibraryFixture::Write(outside.filePath("file"), "outside"));
+        QVERIFY(PlantUsersEntries(folder, outside.path()));
+        // The application's own, of no use any more: an old scene file and
+        // the temporary of a save that a kill cut short.
+        QVERIFY(LibraryFixture::Write(folder + "/SCENE007.DAT", "an old scene"));
+        QVERIFY(LibraryFixture::Write(folder + "/.NVDATA.DAT-save-Ab12Cd", "half a state"));
+        const QStringList applications{"LIB000.DAT",   "LIB001.DAT",   "NVDATA.DAT",
+                                       "SCENE000.DAT", "SCENE001.DAT", "SCENE002.DAT",
+                                       "SCENE007.DAT", "SHOW.DAT",     ".NVDATA.DAT-save-Ab12Cd"};
+        const ShowFixture::Snapshot users = UsersTree(folder, applications);
+        QCOMPARE(users.size(), UsersEntries().size() + 1);  // and the locked folder's file
+        const ShowFixture::Snapshot outsideBefore = ShowFixture::Tree(outside.path());
+        const quint64 notes = ShowFixture::Inode(folder + "/My notes.txt");
+        const quint64 photo = ShowFixture::Inode(folder + "/Photos/a.jpg");
+
+        f->FillScenes(1, "B");
+        f->FillLibraries(1, "M");
+        if (linksRefused)
+            FailCalls("link", "*", "EPERM");
+        const long failures = FailuresMade();
+        int result = -1;
+        {
+            LogCapture log;
+            if (show)
+                result = m()->overwriteShow(Row(0));
+            else if (save == "working copy")
+                result = m()->archiveCurrentShow();
+            else if (save == "state")
+                result = m()->archiveCurrentState();
+            else
+                result = m()->recallDefaultShow(1);
+        }
+        StopFailing();
+        QCOMPARE(m()->lastSaveFailure(), QString());
+        QCOMPARE(result, 0);
+        QCOMPARE(FailuresMade() > failures, linksRefused);
+
+        QStringList expected = written;
+        for (const QString& path : users.keys())
+            if (!path.contains('/'))
+                expected << path;
+        expected.sort();
+        QStringList found = ShowFixture::Entries(folder);
+        found.sort();
+        QCOMPARE(found, expected);
+        QCOMPARE(UsersTree(folder, written), users);
+        QCOMPARE(ShowFixture::Tree(outside.path()), outsideBefore);
+        QCOMPARE(ShowFixture::Inode(folder + "/My notes.txt") == notes, !linksRefused);
+        QCOMPARE(ShowFixture::Inode(folder + "/Photos/a.jpg") == photo, !linksRefused);
+        if (show)
+            QCOMPARE(LibraryFixture::Read(folder + "/SHOW.DAT"), Header("Kept"));
+        // The old folder went whole, its read-only folder too.
+        cStagedFolder::WaitForDiscards();
+        QCOMPARE(ShowFixture::Entries(QFileInfo(folder).absolutePath()), QStringList{QFileInfo(folder).fileName()});
+        if (show)
+        {
+            Relist();
+            QCOMPARE(Names(), QStringList{"Kept"});
+        }
+    }
+
+    // A user's entry that cannot come through fails the save with the
+    // reason of the call that failed, and the old folder stays exactly as
+    // it was, nothing hidden left beside it.
+    void carryFailureKeepsTheOldShow_data()
+    {
+        QTest::addColumn<QString>("save");   // "overwrite" or "working copy"
+        QTest::addColumn<QString>("calls");  // the calls made to fail (failcall), "" none
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("overwrite, a file's link, disk full") << "overwrite"
+                                                             << "link"
+                                                             << "*My notes.txt"
+                                                             << "ENOSPC"
+                                                             << "No space left on device";
+        QTest::newRow("overwrite, a link inside a folder, I/O error") << "overwrite"
+                                                                      << "link"
+                                                                      << "*a.jpg"
+                                                                      << "EIO"
+                                                                      << "Input/output error";
+        QTest::newRow("overwrite, a folder made, read-only") << "overwrite"
+                                                             << "mkdir"
+                                                             << "*Photos"
+                                                             << "EROFS"
+                                                             << "Read-only file system";
+        QTest::newRow("overwrite, a symbolic link, disk full") << "overwrite"
+                                                               << "symlink"
+                                                               << "*Link to notes"
+                                                               << "ENOSPC"
+                                                               << "No space left on device";
+        QTest::newRow("overwrite, a carried folder's sync, I/O error") << "overwrite"
+                                                                       << "fsync"
+                                                                       << "*/.SHOW0000-save-*/Photos"
+                                                                       << "EIO"
+                                                                       << "Input/output error";
+        QTest::newRow("overwrite, no hard link, a copied file's write refused") << "overwrite"
+                                                                                << "link,write"
+                                                                                << "*My notes.txt"
+                                                                                << "EPERM"
+                                                                                << "Operation not permitted";
+        QTest::newRow("working copy, a file's link, I/O error") << "working copy"
+                                                                << "link"
+                                                                << "*My notes.txt"
+                                                                << "EIO"
+                                                                << "Input/output error";
+        QTest::newRow("working copy, a folder made, disk full") << "working copy"
+                                                                << "mkdir"
+                                                                << "*Photos"
+                                                                << "ENOSPC"
+                                                                << "No space left on device";
+        // A folder of the user's where the save writes a scene file.
+        QTest::newRow("overwrite, a folder in a scene file's place") << "overwrite"
+                                                                     << ""
+                                                                     << ""
+                                                                     << ""
+                                                                     << "Is a directory";
+        QTest::newRow("working copy, a folder in a scene file's place") << "working copy"
+                                                                        << ""
+                                                                        << ""
+                                                                        << ""
+                                                                        << "Is a directory";
+    }
+    void carryFailureKeepsTheOldShow()
+    {
+        QFETCH(QString, save);
+        QFETCH(QString, calls);
+        QFETCH(QString, path);
+        QFETCH(QString, error);
+        QFETCH(QString, reason);
+        QVERIFY2(FailuresMade() >= 0, "the failcall library is not preloaded");
+        f->FillScenes(3, "A");
+        f->FillLibraries(2, "L");
+        const bool show = save == "overwrite";
+        if (show)
+        {
+            QCOMPARE(m()->saveCurrentShowToWorkingFolder("Kept"), 0);
+            Relist();
+        }
+        else
+            QCOMPARE(m()->archiveCurrentShow(), 0);
+        const QString folder = show ? Show(0) : Local();
+        QTemporaryDir outside;
+        QVERIFY(LibraryFixture::Write(outside.filePath("file"), "outside"));
+        QVERIFY(PlantUsersEntries(folder, outside.path()));
+        if (calls.isEmpty())
+        {
+            QVERIFY(QFile::remove(folder + "/SCENE000.DAT"));
+            QVERIFY(QDir().mkpath(folder + "/SCENE000.DAT"));
+            QVERIFY(LibraryFixture::Write(folder + "/SCENE000.DAT/inside", "the user's"));
+        }
+        const ShowFixture::Snapshot before = ShowFixture::Tree(folder);
+        f->FillScenes(1, "B");
+        f->FillLibraries(1, "M");
+        const long failures = FailuresMade();
+        if (!calls.isEmpty())
+            FailCalls(calls, path, error);
+        int result = 0;
+        {
+            LogCapture log;
+            result = show ? m()->overwriteShow(Row(0)) : m()->archiveCurrentShow();
+        }
+        StopFailing();
+        QCOMPARE(result, -6);
+        QCOMPARE(m()->lastSaveFailure(), reason);
+        QCOMPARE(FailuresMade() > failures, !calls.isEmpty());
+        QCOMPARE(ShowFixture::Tree(folder), before);
+        cStagedFolder::WaitForDiscards();
+        QCOMPARE(ShowFixture::Entries(QFileInfo(folder).absolutePath()), QStringList{QFileInfo(folder).fileName()});
     }
 
     void deleteShow()
