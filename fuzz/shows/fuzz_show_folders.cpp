@@ -10,7 +10,9 @@
 // dialog's gathering of the originals into SHOWS and their removal.  Nothing
 // outside the working folder may change: a folder beside it is compared after
 // every input; a hidden file of an original stays (the copy never takes it);
-// and nothing may block on a FIFO (libFuzzer's -timeout reports a hang).
+// a hidden file of a show folder stays through recalls, overwrites and
+// renames; and nothing may block on a FIFO (libFuzzer's -timeout reports a
+// hang).
 #include <QDirIterator>
 #include <QUrl>
 #include <cstdlib>
@@ -27,6 +29,7 @@ QString gOutside;
 QString gPipes;  // FIFOs outside, never snapshotted (reading one blocks)
 ShowFixture::Snapshot gOutsideBefore;
 QStringList gHidden;  // hidden files of the originals, to be kept
+QStringList gNotes;   // the user's files in folders of SHOWS, kept but by a delete
 
 // An entry name from the input: never empty, ".", ".." or with '/' or NUL
 // (no file system holds those).
@@ -135,6 +138,10 @@ void MakeEntry(fuzz::sShowWorld& w, fuzz::cReader& in, const QString& path, cons
                 LibraryFixture::Write(path + QStringLiteral("/.notes"), "the user's");
                 if (QFileInfo(path).path() == w.work)
                     gHidden << path + QStringLiteral("/.notes");
+                // A hidden name in SHOWS may be an interrupted save's
+                // leftover, which the start removes whole.
+                else if (!QFileInfo(path).fileName().startsWith(QLatin1Char('.')))
+                    gNotes << path + QStringLiteral("/.notes");
             }
             break;
         }
@@ -206,11 +213,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QDir().mkpath(w.Shows());
     RemoveOriginals(w.work);
     gHidden.clear();
+    gNotes.clear();
     QStringList made;
     MakeEntries(w, in, w.Shows(), made);
     MakeEntries(w, in, w.work, made);
     f.Rebuild();
     f.shows->RebuildShowModelAtPath(w.Shows(), false);
+    bool removing = false;  // a delete, or the originals' gathering and removal
     for (unsigned n = in.Byte() % 5; n > 0 && !in.AtEnd(); --n)
     {
         const int rows = f.shows->shows()->items()->count();
@@ -218,6 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const unsigned action = in.Byte() % 6;
         if (qEnvironmentVariableIsSet("NORVIK_FUZZ_TRACE"))
             fprintf(stderr, "action %u on row %d of %d\n", action, row, rows);
+        removing = removing || action >= 3;
         switch (action)
         {
             case 0: f.shows->recallShow(row); break;
@@ -238,6 +248,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!QFileInfo(hidden).isFile())
         {
             fprintf(stderr, "a hidden file of an original was removed: %s\n", qPrintable(hidden));
+            std::abort();
+        }
+    // Recalls, overwrites and renames keep every file of the user's in a
+    // show folder.
+    for (const QString& notes : gNotes)
+        if (!removing && LibraryFixture::Read(notes) != "the user's")
+        {
+            fprintf(stderr, "a file of the user's in a show folder was removed: %s\n", qPrintable(notes));
             std::abort();
         }
     const ShowFixture::Snapshot outside = ShowFixture::Snap(gOutside);

@@ -864,6 +864,7 @@ private slots:
                                                     "<show>/.SHOW.DAT-save-AbCdE",
                                                     "<show>/.SHOW.DAT-save-AbCdEf.x",
                                                     "<show>/.notes-save-AbCdEf",
+                                                    "<show>/.SCENEabc.DAT-save-AbCdEf",
                                                     "link:<show>/.SCENE000.DAT-save-LinkAb",
                                                     "dir:<show>/.SCENE001.DAT-save-FolDer"};
         QTest::newRow("shows") << "folder:<shows>/SHOW0001" << QStringList{"dir:<shows>/.SHOW0002-delete-Ij56Kl"}
@@ -877,11 +878,12 @@ private slots:
             << "file:<scenes>/SCENE001.DAT"
             << QStringList{"<local>/.SCENE002.DAT-save-XTQvlU", "<library>/.LIB000.DAT-save-IjeBrb",
                            "<share>/.ShowB.zip-save-ZxCvBn", "<prefs-folder>/.<prefs-name>-save-HjKlMn"}
-            << QStringList{"<scenes>/notes.backup",        "<scenes>/SCENE001.DAT.pMrVAZ",
-                           "<library>/LIB000.DAT.IjeBrb",  "<scenes>/readme.txt.AbCdEf",
-                           "<local>/SCENE002.DAT.XTQvlU",  "<share>/ShowB.zip",
-                           "<share>/ShowB.zip.ZxCvBn",     "<prefs-folder>/<prefs-name>.HjKlMn",
-                           "<scenes>/.readme-save-AbCdEf", "<library>/.LIB0000.DAT-save-AbCdEf"};
+            << QStringList{"<scenes>/notes.backup",          "<scenes>/SCENE001.DAT.pMrVAZ",
+                           "<library>/LIB000.DAT.IjeBrb",    "<scenes>/readme.txt.AbCdEf",
+                           "<local>/SCENE002.DAT.XTQvlU",    "<share>/ShowB.zip",
+                           "<share>/ShowB.zip.ZxCvBn",       "<prefs-folder>/<prefs-name>.HjKlMn",
+                           "<scenes>/.readme-save-AbCdEf",   "<library>/.LIB0000.DAT-save-AbCdEf",
+                           "<local>/.LIBxyz.DAT-save-AbCdEf"};
     }
     void startRemovesOnlyWhatItMade()
     {
