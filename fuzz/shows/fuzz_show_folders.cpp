@@ -10,7 +10,7 @@
 // dialog's gathering of the originals into SHOWS and their removal.  Nothing
 // outside the working folder may change: a folder beside it is compared after
 // every input; a hidden file of an original stays (the copy never takes it);
-// a hidden file of a show folder stays through recalls, overwrites and
+// the user's files in a show folder stay through recalls, overwrites and
 // renames; and nothing may block on a FIFO (libFuzzer's -timeout reports a
 // hang).
 #include <QDirIterator>
@@ -29,7 +29,7 @@ QString gOutside;
 QString gPipes;  // FIFOs outside, never snapshotted (reading one blocks)
 ShowFixture::Snapshot gOutsideBefore;
 QStringList gHidden;  // hidden files of the originals, to be kept
-QStringList gNotes;   // the user's files in folders of SHOWS, kept but by a delete
+QStringList gNotes;   // the user's files in folders of SHOWS, kept but by a removal
 
 // An entry name from the input: never empty, ".", ".." or with '/' or NUL
 // (no file system holds those).
@@ -84,6 +84,26 @@ void NotAFile(fuzz::cReader& in, const QString& path)
     }
 }
 
+// The user's own files in a folder made as a show folder: a hidden file, and
+// in SHOWS a file in a folder of theirs too.  An original's hidden file
+// never goes (the copy into SHOWS never takes it); those of a folder in
+// SHOWS stay through recalls, overwrites and renames (a hidden name there
+// may be an interrupted save's leftover, which the start removes whole).
+void UsersFiles(fuzz::sShowWorld& w, const QString& path)
+{
+    LibraryFixture::Write(path + QStringLiteral("/.notes"), "the user's");
+    const QFileInfo info(path);
+    if (info.path() == w.work)
+    {
+        gHidden << path + QStringLiteral("/.notes");
+        return;
+    }
+    QDir().mkpath(path + QStringLiteral("/Photos"));
+    LibraryFixture::Write(path + QStringLiteral("/Photos/a.jpg"), "the user's");
+    if (!info.fileName().startsWith(QLatin1Char('.')))
+        gNotes << path + QStringLiteral("/.notes") << path + QStringLiteral("/Photos/a.jpg");
+}
+
 void MakeEntry(fuzz::sShowWorld& w, fuzz::cReader& in, const QString& path, const QStringList& made)
 {
     switch (in.Byte() % 9)
@@ -105,6 +125,8 @@ void MakeEntry(fuzz::sShowWorld& w, fuzz::cReader& in, const QString& path, cons
                     put(path + '/' + it.key(), it.value());
             if (in.Byte() & 1)
                 put(path + QStringLiteral("/SHOW.DAT"), in.Bytes(in.Word() % 1024));
+            if (QFileInfo(path).path() == w.Shows() && (in.Byte() & 1))
+                UsersFiles(w, path);
             break;
         }
         case 2: Link(gOutside, path); break;
@@ -134,15 +156,7 @@ void MakeEntry(fuzz::sShowWorld& w, fuzz::cReader& in, const QString& path, cons
                 else
                     LibraryFixture::Write(path + '/' + it.key(), it.value());
             if (in.Byte() & 1)
-            {
-                LibraryFixture::Write(path + QStringLiteral("/.notes"), "the user's");
-                if (QFileInfo(path).path() == w.work)
-                    gHidden << path + QStringLiteral("/.notes");
-                // A hidden name in SHOWS may be an interrupted save's
-                // leftover, which the start removes whole.
-                else if (!QFileInfo(path).fileName().startsWith(QLatin1Char('.')))
-                    gNotes << path + QStringLiteral("/.notes");
-            }
+                UsersFiles(w, path);
             break;
         }
     }
@@ -251,7 +265,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         }
     // Recalls, overwrites and renames keep every file of the user's in a
-    // show folder.
+    // folder of SHOWS.
     for (const QString& notes : gNotes)
         if (!removing && LibraryFixture::Read(notes) != "the user's")
         {
