@@ -257,12 +257,32 @@ void cStagedFolder::WaitForDiscards()
         thread.join();
 }
 
+void cStagedFolder::Recover(const QString& target)
+{
+    cFileIO::RecoverDirectory(target);
+    // What that removal could not take: a folder of the user's that is
+    // read-only, carried into the new folder already, in a staging folder
+    // or in the folder it replaced (never one moved aside whose
+    // replacement did not arrive).
+    const QFileInfo info(target);
+    const QString name = info.fileName();
+    if (name.isEmpty())
+        return;
+    const bool there = info.exists() || info.isSymLink();
+    const QDir parent(info.absolutePath());
+    for (const QString& entry : parent.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        if (cFileIO::IsStagingName(entry, name, QStringLiteral("save")) ||
+            (there && cFileIO::IsStagingName(entry, name, QStringLiteral("old"))))
+            RemoveOwnFolder(parent.filePath(entry));
+}
+
 void cStagedFolder::RecoverAll(const QString& folder)
 {
     WaitForDiscards();
     // ".NAME-kind-XXXXXX" of a known kind (cFileIO::IsStagingName): the
     // target's name lies between the dot and the kind.
-    static const QRegularExpression pattern(QStringLiteral("^\\.(.+)-(save|old|delete|copy|import)-[A-Za-z0-9]{6}$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\.(.+)-(save|old|delete|copy|import)-[A-Za-z0-9]{6}")));
     const QStringList hidden =
         QDir(folder).entryList({QStringLiteral(".*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     QSet<QString> targets;
@@ -273,5 +293,5 @@ void cStagedFolder::RecoverAll(const QString& folder)
             targets.insert(match.captured(1));
     }
     for (const QString& target : targets)
-        cFileIO::RecoverDirectory(QDir(folder).filePath(target));
+        Recover(QDir(folder).filePath(target));
 }

@@ -13,8 +13,11 @@
 #include <QTest>
 #include <csignal>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +28,38 @@
 #include "shows/export/ziphelper.h"
 #include "shows/manager/stagedfolder.h"
 #include "support/logcapture.h"
+
+namespace
+{
+// While it lives, this thread and the threads it starts work without the
+// rights that pass over a folder's permissions (as root the tests would
+// remove a read-only folder's entries where a user cannot); as a user
+// there is nothing to drop.
+class cWithoutOverride
+{
+public:
+    cWithoutOverride()
+    {
+        if (::syscall(SYS_capget, &mHeader, mSaved) != 0)
+            return;
+        __user_cap_data_struct dropped[2] = {mSaved[0], mSaved[1]};
+        dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        mDropped = ::syscall(SYS_capset, &mHeader, dropped) == 0;
+    }
+    ~cWithoutOverride()
+    {
+        if (mDropped)
+            ::syscall(SYS_capset, &mHeader, mSaved);
+    }
+    cWithoutOverride(const cWithoutOverride&) = delete;
+    cWithoutOverride& operator=(const cWithoutOverride&) = delete;
+
+private:
+    __user_cap_header_struct mHeader = {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct mSaved[2] = {};
+    bool mDropped = false;
+};
+}  // namespace
 
 class tst_showmanager : public QObject
 {
@@ -509,24 +544,28 @@ private slots:
     {
         QTest::addColumn<QString>("save");
         QTest::addColumn<bool>("linksRefused");    // a file system without hard links
+        QTest::addColumn<bool>("asUser");          // without the rights that pass over permissions
         QTest::addColumn<QStringList>("written");  // the application's files after the save
         const QStringList overwritten{"LIB000.DAT", "NVDATA.DAT", "SCENE000.DAT", "SHOW.DAT"};
-        QTest::newRow("overwrite") << "overwrite" << false << overwritten;
-        QTest::newRow("overwrite without hard links") << "overwrite" << true << overwritten;
-        QTest::newRow("working copy") << "working copy" << false
-                                      << QStringList{"LIB000.DAT", "NVDATA.DAT", "SCENE000.DAT"};
-        QTest::newRow("working copy without hard links")
-            << "working copy" << true << QStringList{"LIB000.DAT", "NVDATA.DAT", "SCENE000.DAT"};
+        const QStringList archived{"LIB000.DAT", "NVDATA.DAT", "SCENE000.DAT"};
+        QTest::newRow("overwrite") << "overwrite" << false << false << overwritten;
+        QTest::newRow("overwrite without hard links") << "overwrite" << true << false << overwritten;
+        // The folder replaced holds the read-only folder, which must go too.
+        QTest::newRow("overwrite, as a user") << "overwrite" << false << true << overwritten;
+        QTest::newRow("working copy") << "working copy" << false << false << archived;
+        QTest::newRow("working copy without hard links") << "working copy" << true << false << archived;
+        QTest::newRow("working copy, as a user") << "working copy" << false << true << archived;
         // The scene files stay as they were, the one laid here too.
         QTest::newRow("working copy, state only")
-            << "state" << false
+            << "state" << false << false
             << QStringList{"LIB000.DAT", "NVDATA.DAT", "SCENE000.DAT", "SCENE001.DAT", "SCENE002.DAT", "SCENE007.DAT"};
-        QTest::newRow("template recall") << "template" << false << QStringList{"NVDATA.DAT"};
+        QTest::newRow("template recall") << "template" << false << false << QStringList{"NVDATA.DAT"};
     }
     void saveKeepsTheUsersEntries()
     {
         QFETCH(QString, save);
         QFETCH(bool, linksRefused);
+        QFETCH(bool, asUser);
         QFETCH(QStringList, written);
         QVERIFY2(FailuresMade() >= 0, "the failcall library is not preloaded");
         f->FillScenes(3, "A");
@@ -564,6 +603,17 @@ private slots:
         int result = -1;
         {
             LogCapture log;
+            std::unique_ptr<cWithoutOverride> user;
+            if (asUser)
+            {
+                user = std::make_unique<cWithoutOverride>();
+                // The read-only folder takes no new name now.
+                const int probe = ::open(QFile::encodeName(folder + "/Locked/probe").constData(),
+                                         O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+                if (probe >= 0)
+                    ::close(probe);
+                QCOMPARE(probe, -1);
+            }
             if (show)
                 result = m()->overwriteShow(Row(0));
             else if (save == "working copy")
@@ -572,6 +622,8 @@ private slots:
                 result = m()->archiveCurrentState();
             else
                 result = m()->recallDefaultShow(1);
+            // The folder replaced goes on threads this one starts.
+            cStagedFolder::WaitForDiscards();
         }
         StopFailing();
         QCOMPARE(m()->lastSaveFailure(), QString());
@@ -844,9 +896,10 @@ private slots:
     // "link:" a link to a file outside.
     void startRemovesOnlyWhatItMade_data()
     {
-        QTest::addColumn<QString>("killed");  // "file", "folder" or "export" killed at this path
+        QTest::addColumn<QString>("killed");  // "file", "folder", "carry" or "export" killed at this path
         QTest::addColumn<QStringList>("litter");
         QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<bool>("asUser");  // the start without the rights that pass over permissions
         QTest::newRow("working folder") << "export:<work>/Gig.zip" << QStringList{}
                                         << QStringList{"<work>/Holiday.zip.backup",
                                                        "<work>/Tour.zip.photos",
@@ -856,7 +909,8 @@ private slots:
                                                        "<work>/.Gig.zip-export-AbC",
                                                        "<work>/.Gig.zip-save-AbCdEf",
                                                        "dir:<work>/.Tour.zip-export-AbCdEf",
-                                                       "link:<work>/.Tour.zip-export-LinkAb"};
+                                                       "link:<work>/.Tour.zip-export-LinkAb"}
+                                        << false;
         QTest::newRow("show folder") << "file:<show>/SHOW.DAT" << QStringList{"<show>/.NVDATA.DAT-save-Ab12Cd"}
                                      << QStringList{"<show>/SHOW.DAT.backup",
                                                     "<show>/NVDATA.DAT.abcdef",
@@ -866,14 +920,21 @@ private slots:
                                                     "<show>/.notes-save-AbCdEf",
                                                     "<show>/.SCENEabc.DAT-save-AbCdEf",
                                                     "link:<show>/.SCENE000.DAT-save-LinkAb",
-                                                    "dir:<show>/.SCENE001.DAT-save-FolDer"};
+                                                    "dir:<show>/.SCENE001.DAT-save-FolDer"}
+                                     << false;
+        // A save of the show cut short after it carried the user's
+        // read-only folder into its staging folder: the start removes the
+        // staging folder whole, as a user can.
+        QTest::newRow("show folder carried, as a user")
+            << "carry:<show>" << QStringList{} << QStringList{"<show>/My notes.txt", "locked:<show>/Locked"} << true;
         QTest::newRow("shows") << "folder:<shows>/SHOW0001" << QStringList{"dir:<shows>/.SHOW0002-delete-Ij56Kl"}
                                << QStringList{"dir:<shows>/My show",
                                               "dir:<shows>/.My show-notes",
                                               "dir:<shows>/.My show-old-x",
                                               "dir:<shows>/.SHOW0003-old-AbCdEfG",
                                               "dir:<shows>/.SHOW0004-older-AbCdEf",
-                                              "<shows>/.SHOW0005-save-AbCdEf"};
+                                              "<shows>/.SHOW0005-save-AbCdEf"}
+                               << false;
         QTest::newRow("scenes, library, working copy, share, preferences")
             << "file:<scenes>/SCENE001.DAT"
             << QStringList{"<local>/.SCENE002.DAT-save-XTQvlU", "<library>/.LIB000.DAT-save-IjeBrb",
@@ -883,13 +944,15 @@ private slots:
                            "<local>/SCENE002.DAT.XTQvlU",    "<share>/ShowB.zip",
                            "<share>/ShowB.zip.ZxCvBn",       "<prefs-folder>/<prefs-name>.HjKlMn",
                            "<scenes>/.readme-save-AbCdEf",   "<library>/.LIB0000.DAT-save-AbCdEf",
-                           "<local>/.LIBxyz.DAT-save-AbCdEf"};
+                           "<local>/.LIBxyz.DAT-save-AbCdEf"}
+            << false;
     }
     void startRemovesOnlyWhatItMade()
     {
         QFETCH(QString, killed);
         QFETCH(QStringList, litter);
         QFETCH(QStringList, kept);
+        QFETCH(bool, asUser);
         f->FillScenes(2, "A");
         QCOMPARE(m()->saveCurrentShowToWorkingFolder("Kept"), 0);
         const QString prefs = QSettings().fileName();
@@ -915,6 +978,10 @@ private slots:
                 return QDir().mkpath(place(entry.mid(4)));
             if (entry.startsWith("link:"))
                 return QFile::link(outside.filePath("target"), place(entry.mid(5)));
+            if (entry.startsWith("locked:"))
+                return QDir().mkpath(place(entry.mid(7))) &&
+                       LibraryFixture::Write(place(entry.mid(7)) + "/file", "locked away") &&
+                       ::chmod(QFile::encodeName(place(entry.mid(7))).constData(), 0555) == 0;
             return LibraryFixture::Write(place(entry), "bytes");
         };
         const auto path = [&](const QString& entry) { return place(entry.mid(entry.indexOf(':') + 1)); };
@@ -942,6 +1009,14 @@ private slots:
                 cStagedFolder staged(target);
                 QByteArray bytes(4096, 'n');
                 if (staged.IsValid() && cFileIO::SaveToFile(bytes, staged.Path() + "/SHOW.DAT") == 0)
+                    ::_exit(0);
+            }
+            else if (killed.startsWith("carry:"))
+            {
+                // Killed after the user's entries came through.
+                cStagedFolder staged(target);
+                if (staged.IsValid() && staged.CarryRest([](const QString&, eEntryKind) { return false; }) &&
+                    QFileInfo(staged.Path() + "/Locked/file").isFile())
                     ::_exit(0);
             }
             else if (killed.startsWith("export:"))
@@ -976,6 +1051,9 @@ private slots:
         }
         {
             LogCapture log;
+            std::unique_ptr<cWithoutOverride> user;
+            if (asUser)
+                user = std::make_unique<cWithoutOverride>();
             f->Rebuild();
         }
         for (const QString& entry : litter)
