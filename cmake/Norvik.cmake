@@ -215,7 +215,7 @@ endfunction()
 
 # norvik_preload_failcall(<test>): the test runs with the library of
 # tests/support/failcall preloaded, whose calls (a sync, a rename, an unlink,
-# a write) fail on demand as the test's environment asks.  Call it before
+# a write, a link) fail on demand as the test's environment asks.  Call it before
 # norvik_test_part, whose entries take the test's environment.
 function(norvik_preload_failcall test)
   add_dependencies(${test} failcall)

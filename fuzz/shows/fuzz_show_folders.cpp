@@ -10,10 +10,11 @@
 // dialog's gathering of the originals into SHOWS and their removal.  Nothing
 // outside the working folder may change: a folder beside it is compared after
 // every input; a hidden file of an original stays (the copy never takes it);
-// only show folders ("SHOW" and four digits, exactly) are gathered and
-// removed: every other entry beside SHOWS (a user's "Showreel" or "show0002")
-// stays as it was, and SHOWS gains no such name; and nothing may block on a
-// FIFO (libFuzzer's -timeout reports a hang).
+// the user's files in a show folder stay through recalls, overwrites and
+// renames; only show folders ("SHOW" and four digits, exactly) are gathered
+// and removed: every other entry beside SHOWS (a user's "Showreel" or
+// "show0002") stays as it was, and SHOWS gains no such name; and nothing may
+// block on a FIFO (libFuzzer's -timeout reports a hang).
 #include <QDirIterator>
 #include <QUrl>
 #include <cstdlib>
@@ -34,6 +35,7 @@ QString gOutside;
 QString gPipes;  // FIFOs outside, never snapshotted (reading one blocks)
 ShowFixture::Snapshot gOutsideBefore;
 QStringList gHidden;  // hidden files of the originals, to be kept
+QStringList gNotes;   // the user's files in folders of SHOWS, kept but by a removal
 
 // The user's folders of a show folder's look but another name.
 const char* const kLookAlikes[] = {"Showreel", "show%1", "Show%1", "SHOW%1x", "SHOW0%1", "SHOWS0"};
@@ -157,6 +159,29 @@ void NotAFile(fuzz::cReader& in, const QString& path)
     }
 }
 
+// The user's own files in a folder made as a show folder: a hidden file, and
+// in SHOWS a file in a folder of theirs too.  An original's hidden file
+// never goes (the copy into SHOWS never takes it); those of a folder in
+// SHOWS stay through recalls, overwrites and renames (a hidden name there
+// may be an interrupted save's leftover, which the start removes whole).
+void UsersFiles(fuzz::sShowWorld& w, const QString& path)
+{
+    LibraryFixture::Write(path + QStringLiteral("/.notes"), "the user's");
+    const QFileInfo info(path);
+    if (info.path() == w.work)
+    {
+        // An original's, not what a removal of one left (the start
+        // finishes that removal).
+        if (!Ours(info.fileName()))
+            gHidden << path + QStringLiteral("/.notes");
+        return;
+    }
+    QDir().mkpath(path + QStringLiteral("/Photos"));
+    LibraryFixture::Write(path + QStringLiteral("/Photos/a.jpg"), "the user's");
+    if (!info.fileName().startsWith(QLatin1Char('.')))
+        gNotes << path + QStringLiteral("/.notes") << path + QStringLiteral("/Photos/a.jpg");
+}
+
 void MakeEntry(fuzz::sShowWorld& w, fuzz::cReader& in, const QString& path, const QStringList& made)
 {
     switch (in.Byte() % 9)
@@ -178,6 +203,8 @@ void MakeEntry(fuzz::sShowWorld& w, fuzz::cReader& in, const QString& path, cons
                     put(path + '/' + it.key(), it.value());
             if (in.Byte() & 1)
                 put(path + QStringLiteral("/SHOW.DAT"), in.Bytes(in.Word() % 1024));
+            if (QFileInfo(path).path() == w.Shows() && (in.Byte() & 1))
+                UsersFiles(w, path);
             break;
         }
         case 2: Link(gOutside, path); break;
@@ -207,13 +234,7 @@ void MakeEntry(fuzz::sShowWorld& w, fuzz::cReader& in, const QString& path, cons
                 else
                     LibraryFixture::Write(path + '/' + it.key(), it.value());
             if (in.Byte() & 1)
-            {
-                LibraryFixture::Write(path + QStringLiteral("/.notes"), "the user's");
-                // An original's, not what a removal of one left (the start
-                // finishes that removal).
-                if (QFileInfo(path).path() == w.work && !Ours(QFileInfo(path).fileName()))
-                    gHidden << path + QStringLiteral("/.notes");
-            }
+                UsersFiles(w, path);
             break;
         }
     }
@@ -284,6 +305,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QDir().mkpath(w.Shows());
     RemoveOriginals(w.work);
     gHidden.clear();
+    gNotes.clear();
     QStringList made;
     MakeEntries(w, in, w.Shows(), made);
     MakeEntries(w, in, w.work, made);
@@ -291,6 +313,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QStringList othersBefore = OtherShowsNames(w.Shows());
     f.Rebuild();
     f.shows->RebuildShowModelAtPath(w.Shows(), false);
+    bool removing = false;  // a delete, or the originals' gathering and removal
     for (unsigned n = in.Byte() % 5; n > 0 && !in.AtEnd(); --n)
     {
         const int rows = f.shows->shows()->items()->count();
@@ -298,6 +321,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const unsigned action = in.Byte() % 6;
         if (qEnvironmentVariableIsSet("NORVIK_FUZZ_TRACE"))
             fprintf(stderr, "action %u on row %d of %d\n", action, row, rows);
+        removing = removing || action >= 3;
         switch (action)
         {
             case 0: f.shows->recallShow(row); break;
@@ -333,6 +357,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!othersBefore.contains(name))
         {
             fprintf(stderr, "SHOWS took a folder that is not a show: %s\n", qPrintable(name));
+            std::abort();
+        }
+    // Recalls, overwrites and renames keep every file of the user's in a
+    // folder of SHOWS.
+    for (const QString& notes : gNotes)
+        if (!removing && LibraryFixture::Read(notes) != "the user's")
+        {
+            fprintf(stderr, "a file of the user's in a show folder was removed: %s\n", qPrintable(notes));
             std::abort();
         }
     const ShowFixture::Snapshot outside = ShowFixture::Snap(gOutside);

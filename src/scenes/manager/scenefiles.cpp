@@ -21,7 +21,8 @@
 
 namespace
 {
-// The whole name of a scene file, upper case, three digits.
+// The whole name of a scene file, upper case, three digits, nothing after
+// (not even a line end).
 const QRegularExpression& SceneFilePattern()
 {
     static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("SCENE[0-9]{3}\\.DAT")));
@@ -60,6 +61,8 @@ QString cSceneManager::SceneFileName(int number)
 {
     return QStringLiteral("SCENE%1.DAT").arg(number, 3, 10, QLatin1Char('0'));
 }
+
+bool cSceneManager::IsSceneFileName(const QString& name) { return SceneFilePattern().match(name).hasMatch(); }
 
 QStringList cSceneManager::ListSceneFiles(const QString& folder)
 {

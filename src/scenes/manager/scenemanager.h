@@ -105,6 +105,8 @@ public:
     // --- scene files ------------------------------------------------------
     // "SCENE%1.DAT", the number in three digits.
     static QString SceneFileName(int number);
+    // Whether `name` is the whole name of a scene file ("SCENEnnn.DAT").
+    static bool IsSceneFileName(const QString& name);
     static int SceneFileSize() { return kSceneFileSize; }
     // The folder's scene files ("SCENEnnn.DAT", upper case), by name.
     static QStringList ListSceneFiles(const QString& folder);

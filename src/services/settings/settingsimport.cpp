@@ -2,6 +2,7 @@
 #include "listmodels/menus/menumodel.h"
 #include "platform/rename/stagedfile.h"
 #include "protocol/wire/log.h"
+#include "services/files/carryentries.h"
 #include "services/files/errorroute.h"
 #include "services/files/fileio.h"
 #include "services/settings/persistentlocalsettings.h"
@@ -31,6 +32,21 @@ const QLatin1String kStoreSuffix(".conf");
 quint32 Order(quint32 packed) { return PersistentLocalSettingsVersionOrder(packed); }
 
 QString OrganizationName() { return QCoreApplication::organizationName(); }
+
+// The entries of a working copy that an import replaces: the files the show
+// manager writes there (the state, the scene and the library files, by
+// their whole names) and the temporaries of their saves that a kill left.
+// Every other entry is someone's and stays.
+bool ReplacedByImport(const QString& name, eEntryKind kind)
+{
+    static const QRegularExpression file(
+        QRegularExpression::anchoredPattern(QStringLiteral("(NVDATA|SCENE\\d{3}|LIB\\d{3})\\.DAT")));
+    static const QRegularExpression temporary(QRegularExpression::anchoredPattern(
+        QStringLiteral("\\.(NVDATA|SCENE\\d{3}|LIB\\d{3})\\.DAT-save-[A-Za-z0-9]{6}")));
+    if (kind == eEntryKind::Folder)
+        return false;
+    return file.match(name).hasMatch() || (kind == eEntryKind::File && temporary.match(name).hasMatch());
+}
 
 }  // namespace
 
@@ -171,12 +187,14 @@ void cPersistentLocalSettings::ImportWorkingCopy(const QString& SettingsString)
         return;
 
     // Copy beside the working copy first and swap only when the copy is
-    // whole: a failed copy leaves the working copy as it was.
+    // whole: a failed copy leaves the working copy as it was.  What else
+    // the working copy held comes through.
     const QString target = data + QStringLiteral("/CurrentShow");
     QDir().mkpath(data);
     QTemporaryDir staging(cFileIO::StagingPrefix(target, QStringLiteral("import")) + QStringLiteral("XXXXXX"));
     // The swap is on the disk once the folder holding it is synced.
     const bool done = staging.isValid() && cFileIO::CopyDirectory(source, staging.path(), 2) &&
+                      CarryEntries(target, staging.path(), ReplacedByImport) &&
                       cFileIO::ReplaceDirectory(staging.path(), target) && cStagedFile::SyncFolder(data);
     if (!done)
     {

@@ -20,6 +20,7 @@
 
 namespace
 {
+// The whole name, nothing after (not even a line end).
 const QRegularExpression& LibraryFilePattern()
 {
     static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("LIB[0-9]{3}\\.DAT")));

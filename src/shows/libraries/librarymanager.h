@@ -91,7 +91,7 @@ public:
     // --- library files (libraryfiles.cpp) -----------------------------------
     // "LIB%1.DAT", three digits.
     static QString LibraryFileName(int number);
-    // True for a library file name: "LIB", three digits, ".DAT".
+    // True for a library file name: exactly "LIB", three digits, ".DAT".
     static bool IsLibraryFileName(const QString& name);
     // The folder's library files, by name.
     static QStringList ListLibraryFiles(const QString& folder);

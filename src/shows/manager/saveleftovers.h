@@ -18,6 +18,10 @@ struct sSaveFolders
     QString preferences;  // the preferences file (PreferenceStore)
 };
 
+// Whether `name`, in a show folder or the working copy, is such a leftover
+// (a regular file of that name is; the caller looks at the kind).
+bool IsSaveLeftover(const QString& name);
+
 // Removes the leftovers of every folder given (an empty path is skipped);
 // answers how many went.
 int RemoveSaveLeftovers(const sSaveFolders& folders);

@@ -89,7 +89,7 @@ cShowManager::cShowManager(cSceneManager* sceneManager, cLibraryManager* library
         mSceneRecipient = dynamic_cast<cSceneManagerRecipient*>(gCMNetSystem->mRecipients[DEST_SCENEMANAGER]);
     // What an interrupted save or delete left goes (or comes back) first.
     cStagedFolder::WaitForDiscards();
-    cFileIO::RecoverDirectory(CurrentShowFolder());
+    cStagedFolder::Recover(CurrentShowFolder());
     if (!ShowsPath().isEmpty())
         cStagedFolder::RecoverAll(ShowsPath());
     // And what a kill at a save's rename or in an export left beside the files.
@@ -372,6 +372,30 @@ void cShowManager::SetSaveFailure(bool failed)
     }
 }
 
+tReplacedEntry cShowManager::ReplacedBySave(unsigned content)
+{
+    // The files of the kinds the save writes, by their whole names: the
+    // state always, the header, the scene and the library files when the
+    // save writes or keeps them (one the save does not write again, a scene
+    // deleted since, goes with them), and the temporaries of an earlier save
+    // of the application's files that a kill left.  A folder is never the
+    // application's.
+    return [content](const QString& name, eEntryKind kind)
+    {
+        if (kind == eEntryKind::Folder)
+            return false;
+        if (name == kStateFile)
+            return true;
+        if ((content & (kHeader | kKeepHeader)) && name == kShowFile)
+            return true;
+        if ((content & (kScenes | kKeepScenes)) && cSceneManager::IsSceneFileName(name))
+            return true;
+        if ((content & kLibraries) && cLibraryManager::IsLibraryFileName(name))
+            return true;
+        return kind == eEntryKind::File && IsSaveLeftover(name);
+    };
+}
+
 int cShowManager::SaveShowToPath(const QString& name, const QString& folder, unsigned content)
 {
     cFileIO::ClearLastFailure();
@@ -396,7 +420,8 @@ int cShowManager::SaveShowToPath(const QString& name, const QString& folder, uns
             whole = whole && staged.KeepFile(scene);
     if (whole && (content & kLibraries))
         whole = mLibraryManager->SaveLibrariesToPath(path);
-    whole = whole && SaveCurrentStateToPath(path) && staged.Commit();
+    // Everything else of the folder is the user's and comes through.
+    whole = whole && SaveCurrentStateToPath(path) && staged.CarryRest(ReplacedBySave(content)) && staged.Commit();
     mLastSaveResult = whole ? SUCCESS : CANNOT_WRITE;
     if (!whole)
         LOG_ERROR("%s Failed to save show folder:%s", "SaveShowToPath", folder.toLatin1().constData());

@@ -10,8 +10,11 @@
 // (cStagedFolder): a crash leaves the old folder or the new one, and a save
 // that failed anywhere keeps the old one and answers CANNOT_WRITE.  Files
 // that do not change (the scenes when only the state is archived, SHOW.DAT
-// on an overwrite) come by hard link.  Hidden leftovers are never listed and
-// are resolved when the manager is built.
+// on an overwrite) come by hard link, and so does everything of the folder
+// that the save does not write (a user's notes, folders, hidden files and
+// links): a save replaces the state, scene and library files, nothing else.
+// Hidden leftovers are never listed and are resolved when the manager is
+// built.
 //
 // The manager also holds the console-model templates offered as new shows,
 // the offline discovery object and the inert show-manager driver, and
@@ -29,6 +32,7 @@
 #include <QUrl>
 
 #include "listmodels/menus/menumodel.h"
+#include "services/files/carryentries.h"
 #include "services/workingfolder/workingfsmanager.h"
 #include "shows/sync/syncmanager.h"
 
@@ -205,9 +209,12 @@ private:
     // The row's folder (its subtext); "" outside the list.
     QString FolderOfRow(int index) const;
     int StoreShowAtNumber(int number, const QString& name, unsigned content);
-    // Builds `folder` whole (content flags above, NVDATA.DAT always): SUCCESS
-    // or CANNOT_WRITE (the old folder kept).
+    // Builds `folder` whole (content flags above, NVDATA.DAT always), with
+    // every entry of the old folder that the content does not replace
+    // carried over: SUCCESS or CANNOT_WRITE (the old folder kept).
     int SaveShowToPath(const QString& name, const QString& folder, unsigned content);
+    // The entries of the old folder that a save of `content` replaces.
+    static tReplacedEntry ReplacedBySave(unsigned content);
     // The live state image (byte 0 the show kind) into folder/NVDATA.DAT.
     bool SaveCurrentStateToPath(const QString& folder);
     // The working copy from the live state, then `scene` becomes the show

@@ -39,10 +39,72 @@ struct sDiscards
 };
 sDiscards sRunning;
 
+// Removes everything inside the open folder, never following a link.  A
+// folder inside that is not writable (a user's read-only folder, carried
+// into the new folder already) is made so first: what stays of it here is
+// the replaced folder's, and would otherwise stay hidden for good.
+void EmptyFolder(int folder)
+{
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!dir)
+    {
+        if (listed >= 0)
+            ::close(listed);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    for (const std::string& name : names)
+    {
+        struct stat info = {};
+        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (!S_ISDIR(info.st_mode))
+        {
+            ::unlinkat(folder, name.c_str(), 0);
+            continue;
+        }
+        if ((info.st_mode & S_IRWXU) != S_IRWXU)
+            ::fchmodat(folder, name.c_str(), (info.st_mode & 07777) | S_IRWXU, 0);
+        const int sub = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub >= 0)
+        {
+            EmptyFolder(sub);
+            ::close(sub);
+        }
+        ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+    }
+}
+
+// Removes a hidden folder of ours (a staging folder, a folder replaced)
+// with everything in it; what cannot go is logged and left for the next
+// start.
+void RemoveOwnFolder(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info = {};
+    if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return;
+    if ((info.st_mode & S_IRWXU) != S_IRWXU)
+        ::chmod(name.constData(), (info.st_mode & 07777) | S_IRWXU);
+    const int folder = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder >= 0)
+    {
+        EmptyFolder(folder);
+        ::close(folder);
+    }
+    if (::rmdir(name.constData()) != 0)
+        LOG_ERROR("%s Left to the next start: %s: %s", "cStagedFolder", name.constData(), std::strerror(errno));
+}
+
 void Discard(const QString& folder)
 {
     std::lock_guard<std::mutex> lock(sRunning.mutex);
-    sRunning.threads.emplace_back([folder] { QDir(folder).removeRecursively(); });
+    sRunning.threads.emplace_back([folder] { RemoveOwnFolder(folder); });
 }
 
 // A new empty hidden folder whose name starts with the prefix; "" when
@@ -73,7 +135,7 @@ cStagedFolder::~cStagedFolder()
 {
     mUnsynced.reset();
     if (!mCommitted && !mStaging.isEmpty())
-        QDir(mStaging).removeRecursively();
+        RemoveOwnFolder(mStaging);
 }
 
 bool cStagedFolder::KeepFile(const QString& name)
@@ -81,7 +143,6 @@ bool cStagedFolder::KeepFile(const QString& name)
     if (mStaging.isEmpty() || !cFileIO::IsPlainEntryName(name))
         return false;
     const QByteArray from = QFile::encodeName(mTarget + '/' + name);
-    const QByteArray to = QFile::encodeName(mStaging + '/' + name);
     struct stat info = {};
     if (::lstat(from.constData(), &info) != 0)
     {
@@ -95,29 +156,20 @@ bool cStagedFolder::KeepFile(const QString& name)
         cFileIO::SetLastFailure(QStringLiteral("Not a regular file: ") + name);
         return false;
     }
-    if (::link(from.constData(), to.constData()) == 0)
-    {
-        mKept.insert(name);
-        return true;
-    }
-    if (errno != EPERM && errno != EXDEV && errno != EOPNOTSUPP)
-    {
-        cFileIO::SetLastFailure();
+    // By hard link, or, on a file system without them, a copy, synced.
+    if (!CarryEntry(mTarget, mStaging, name))
         return false;
-    }
-    // A file system without hard links: a copy, synced.
-    QFile source(QString::fromUtf8(from));
-    if (!source.copy(QString::fromUtf8(to)))
-    {
-        cFileIO::SetLastFailure(source.errorString());
-        return false;
-    }
-    if (!Sync(QString::fromUtf8(to)))
-    {
-        cFileIO::SetLastFailure();
-        return false;
-    }
+    mKept.insert(name);
     return true;
+}
+
+bool cStagedFolder::CarryRest(const tReplacedEntry& replaced)
+{
+    if (mStaging.isEmpty() || mCommitted)
+        return false;
+    // The carried files are synced by the carry, or are the target's own
+    // (hard links): the sync at the commit leaves them out.
+    return CarryEntries(mTarget, mStaging, replaced, &mKept);
 }
 
 bool cStagedFolder::Commit()
@@ -205,12 +257,32 @@ void cStagedFolder::WaitForDiscards()
         thread.join();
 }
 
+void cStagedFolder::Recover(const QString& target)
+{
+    cFileIO::RecoverDirectory(target);
+    // What that removal could not take: a folder of the user's that is
+    // read-only, carried into the new folder already, in a staging folder
+    // or in the folder it replaced (never one moved aside whose
+    // replacement did not arrive).
+    const QFileInfo info(target);
+    const QString name = info.fileName();
+    if (name.isEmpty())
+        return;
+    const bool there = info.exists() || info.isSymLink();
+    const QDir parent(info.absolutePath());
+    for (const QString& entry : parent.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        if (cFileIO::IsStagingName(entry, name, QStringLiteral("save")) ||
+            (there && cFileIO::IsStagingName(entry, name, QStringLiteral("old"))))
+            RemoveOwnFolder(parent.filePath(entry));
+}
+
 void cStagedFolder::RecoverAll(const QString& folder)
 {
     WaitForDiscards();
     // ".NAME-kind-XXXXXX" of a known kind (cFileIO::IsStagingName): the
     // target's name lies between the dot and the kind.
-    static const QRegularExpression pattern(QStringLiteral("^\\.(.+)-(save|old|delete|copy|import)-[A-Za-z0-9]{6}$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\.(.+)-(save|old|delete|copy|import)-[A-Za-z0-9]{6}")));
     const QStringList hidden =
         QDir(folder).entryList({QStringLiteral(".*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     QSet<QString> targets;
@@ -221,5 +293,5 @@ void cStagedFolder::RecoverAll(const QString& folder)
             targets.insert(match.captured(1));
     }
     for (const QString& target : targets)
-        cFileIO::RecoverDirectory(QDir(folder).filePath(target));
+        Recover(QDir(folder).filePath(target));
 }

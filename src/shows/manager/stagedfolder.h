@@ -1,12 +1,13 @@
 // A folder written whole or not at all: its files are written into a hidden
 // staging folder beside the target ("." + target name + "-save-..."), in
-// place and unsynced (cFileIO::cUnsyncedWrites while the object lives), made
-// durable together (every file synced, many at once, then the staging folder
+// place and unsynced (cFileIO::cUnsyncedWrites while the object lives), every
+// entry of the target the save does not replace is carried over (CarryRest),
+// the whole is made durable together (every file synced, many at once, then the staging folder
 // itself), and swapped in for the target in one step
 // (cFileIO::ReplaceDirectory), after which the parent folder is synced.  A
 // kill at any moment leaves the old folder or the new one; what it leaves
-// beside them is hidden and goes at the next start
-// (cFileIO::RecoverDirectory, or RecoverAll for a whole folder of targets).
+// beside them is hidden and goes at the next start (Recover, or RecoverAll
+// for a whole folder of targets).
 // The folder replaced is removed on a thread of its own (a removal costs
 // about as much as the save); WaitForDiscards waits for every such removal.
 //
@@ -18,6 +19,7 @@
 #include <QString>
 #include <memory>
 
+#include "services/files/carryentries.h"
 #include "services/files/fileio.h"
 
 class cStagedFolder
@@ -35,9 +37,19 @@ public:
     bool IsValid() const { return !mStaging.isEmpty(); }
 
     // Hard-links the target's file `name` into the staging folder (an
-    // unchanged file costs no copy); a missing file is no failure.  Only a
-    // regular file is taken.
+    // unchanged file costs no copy; copied, synced, where the file system
+    // has no hard links); a missing file is no failure.  Only a regular file
+    // is taken.
     bool KeepFile(const QString& name);
+
+    // Once the save has written its content: every other entry of the
+    // target comes through into the staging folder (CarryEntries: files by
+    // hard link, else copied; folders whole; links as links), but those
+    // `replaced` claims for the content written (the entries of the names
+    // the save writes, its own leftovers).  A folder the user keeps things
+    // in keeps them.  false (LastFailure says why) when one cannot come
+    // through: the target stays as it was, and the save is not committed.
+    bool CarryRest(const tReplacedEntry& replaced);
 
     // Syncs the staging folder and swaps it in for the target; false leaves
     // the target as it was.
@@ -49,9 +61,14 @@ public:
     // Syncs the data of every file of the folder but those skipped
     // (fdatasync), many at once; false when one cannot be opened or synced.
     static bool SyncFiles(const QString& folder, const QSet<QString>& skip);
-    // Every hidden leftover of an interrupted save or delete of a target in
-    // `folder` ("." + name + "-...") is resolved: a target moved aside whose
-    // replacement never arrived comes back, everything else goes.
+    // The hidden leftovers of an interrupted save or delete of `target`
+    // are resolved (cFileIO::RecoverDirectory): a target moved aside whose
+    // replacement never arrived comes back, everything else goes - a save's
+    // staging folder and a folder replaced also when a folder of the user's
+    // in it is read-only.
+    static void Recover(const QString& target);
+    // Recover for every target in `folder` that has a hidden leftover
+    // ("." + name + "-KIND-XXXXXX").
     static void RecoverAll(const QString& folder);
     // Returns once every folder replaced so far is removed.
     static void WaitForDiscards();
@@ -60,6 +77,6 @@ private:
     QString mTarget;
     QString mStaging;
     std::unique_ptr<cFileIO::cUnsyncedWrites> mUnsynced;
-    QSet<QString> mKept;  // linked from the target: on disk already
+    QSet<QString> mKept;  // from the target: on disk already, or synced by the carry
     bool mCommitted = false;
 };

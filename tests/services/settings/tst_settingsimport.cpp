@@ -157,7 +157,10 @@ private slots:
         NORVIK_SCENARIO();
         MakeStore(k154, {{"EULAAccepted", true}, {"WorkingShowDir", "/x"}});
         Write(DataFolder(k154) + "/CurrentShow/NVDATA.DAT", "the earlier working copy");
-        Write(DataFolder(kOurs) + "/CurrentShow/OLD.DAT", "replaced");
+        // The working copy's own files go with it; what else it held is
+        // someone's and stays.
+        Write(DataFolder(kOurs) + "/CurrentShow/SCENE005.DAT", "replaced");
+        Write(DataFolder(kOurs) + "/CurrentShow/OLD.DAT", "kept");
         sApplicationFixture app;
         QSignalSpy reset(cPersistentLocalSettings::Instance(), &cPersistentLocalSettings::settingsReset);
         cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
@@ -167,7 +170,9 @@ private slots:
         QCOMPARE(Read(DataFolder(kOurs) + "/CurrentShow/NVDATA.DAT"), QByteArray("the earlier working copy"));
         QCOMPARE(QDir(DataFolder(kOurs)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"CurrentShow"});
-        QCOMPARE(QDir(DataFolder(kOurs) + "/CurrentShow").entryList(QDir::Files), QStringList{"NVDATA.DAT"});
+        QCOMPARE(QDir(DataFolder(kOurs) + "/CurrentShow").entryList(QDir::Files),
+                 (QStringList{"NVDATA.DAT", "OLD.DAT"}));
+        QCOMPARE(Read(DataFolder(kOurs) + "/CurrentShow/OLD.DAT"), QByteArray("kept"));
         QCOMPARE(Read(DataFolder(k154) + "/CurrentShow/NVDATA.DAT"), QByteArray("the earlier working copy"));
         QCOMPARE(app.Errors(), QStringList());
 
@@ -303,7 +308,10 @@ private slots:
         QFETCH(bool, exchange);
         MakeStore(k154, {{"EULAAccepted", true}, {"NumChannelsInTray", 16}});
         Write(DataFolder(k154) + "/CurrentShow/NVDATA.DAT", "the earlier working copy");
-        Write(DataFolder(kOurs) + "/CurrentShow/OLD.DAT", "our working copy");
+        // Our working copy's own file, and a file of the user's there, which
+        // every outcome keeps.
+        Write(DataFolder(kOurs) + "/CurrentShow/SCENE005.DAT", "our working copy");
+        Write(DataFolder(kOurs) + "/CurrentShow/My notes.txt", "the user's");
         const QByteArray before = Read(ConfigFolder() + "/" + k154 + ".conf");
 
         QProcess killed;
@@ -322,7 +330,8 @@ private slots:
         // The working copy is gone only between the two renames of a swap
         // without exchange; otherwise it is whole, the old or the new.
         const QStringList files = QDir(DataFolder(kOurs) + "/CurrentShow").entryList(QDir::Files);
-        QVERIFY2(files == QStringList{"OLD.DAT"} || files == QStringList{"NVDATA.DAT"} ||
+        QVERIFY2(files == (QStringList{"My notes.txt", "SCENE005.DAT"}) ||
+                     files == (QStringList{"My notes.txt", "NVDATA.DAT"}) ||
                      (!exchange && rename == (variable.contains("AFTER") ? 2 : 3) && files.isEmpty()),
                  qPrintable(files.join(',')));
 
@@ -332,6 +341,9 @@ private slots:
         QCOMPARE(s->numberOfChannelsInTray()->value(), 16);
         QCOMPARE(QSettings().value("EULAAccepted").toBool(), false);
         QCOMPARE(Read(DataFolder(kOurs) + "/CurrentShow/NVDATA.DAT"), QByteArray("the earlier working copy"));
+        QCOMPARE(QDir(DataFolder(kOurs) + "/CurrentShow").entryList(QDir::Files),
+                 (QStringList{"My notes.txt", "NVDATA.DAT"}));
+        QCOMPARE(Read(DataFolder(kOurs) + "/CurrentShow/My notes.txt"), QByteArray("the user's"));
         QCOMPARE(QDir(DataFolder(kOurs)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"CurrentShow"});
         QCOMPARE(Read(ConfigFolder() + "/" + k154 + ".conf"), before);

@@ -18,6 +18,8 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "mirror/live/livesystem.h"
 #include "scenes/manager/scenefixture.h"
@@ -43,6 +45,42 @@ public:
             out.insert(QDir(folder).relativeFilePath(path), LibraryFixture::Read(path));
         }
         return out;
+    }
+    // Every entry of a folder and its sub-folders as {relative path: what it
+    // is}, never following a link and opening nothing but regular files:
+    // "file <mode> <bytes>", "folder <mode>", "link <its text>", "other".
+    static Snapshot Tree(const QString& folder)
+    {
+        Snapshot out;
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+        {
+            const QString path = it.next();
+            const QByteArray name = QFile::encodeName(path);
+            struct stat info = {};
+            QByteArray what = "other";
+            if (::lstat(name.constData(), &info) != 0)
+                what = "gone";
+            else if (S_ISLNK(info.st_mode))
+            {
+                char text[4096] = {};
+                const ssize_t n = ::readlink(name.constData(), text, sizeof text - 1);
+                what = "link " + QByteArray(text, n > 0 ? int(n) : 0);
+            }
+            else if (S_ISDIR(info.st_mode))
+                what = "folder " + QByteArray::number(info.st_mode & 07777, 8);
+            else if (S_ISREG(info.st_mode))
+                what = "file " + QByteArray::number(info.st_mode & 07777, 8) + ' ' + LibraryFixture::Read(path);
+            out.insert(QDir(folder).relativeFilePath(path), what);
+        }
+        return out;
+    }
+    // The file's inode (0 when there is none).
+    static quint64 Inode(const QString& path)
+    {
+        struct stat info = {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? quint64(info.st_ino) : 0;
     }
     static QStringList Entries(const QString& folder)
     {

@@ -2,7 +2,8 @@
 // scenes and 20 libraries each) and is killed with SIGKILL at seeded random
 // moments within one round of its saves; after every kill a fresh show
 // manager finds the show exactly A or B (no file torn, missing or extra),
-// recalls it with 0 and leaves no hidden leftover.  The same for a new store
+// recalls it with 0 and leaves no hidden leftover; the user's files, folder
+// and link in the folder stay as they were.  The same for a new store
 // (absent or complete) and for the working copy, and for a file system
 // without a swap of two names (two renames, the old folder restored at
 // start).  One function per kind of save, each a CTest entry of its own.
@@ -209,6 +210,29 @@ private:
         if (!swap)
             qputenv("NORVIK_NO_RENAME_EXCHANGE", "1");
         const QString target = kind == kWorkingCopy ? current : shows + "/SHOW0001";
+        // The user's entries in the folder saved over: every kill leaves
+        // them there as they were, in the old folder or the new.
+        ShowFixture::Snapshot users;
+        if (kind != kStoreNew)
+        {
+            const ShowFixture::Snapshot show = ShowFixture::Snap(target);
+            QVERIFY(LibraryFixture::Write(target + "/My notes.txt", "the user's notes"));
+            QVERIFY(LibraryFixture::Write(target + "/SHOW.DAT.backup", "the user's backup"));
+            QVERIFY(LibraryFixture::Write(target + "/.hidden", "the user's hidden file"));
+            QVERIFY(QDir().mkpath(target + "/Photos/.inner"));
+            for (int i = 0; i < 20; ++i)
+                QVERIFY(LibraryFixture::Write(target + "/Photos/" + QString::number(i) + ".jpg", "a photo"));
+            QVERIFY(LibraryFixture::Write(target + "/Photos/.inner/b.txt", "deeper"));
+            QVERIFY(QFile::link("My notes.txt", target + "/Link to notes"));
+            const ShowFixture::Snapshot with = ShowFixture::Snap(target);
+            for (auto it = with.cbegin(); it != with.cend(); ++it)
+                if (!show.contains(it.key()))
+                    for (ShowFixture::Snapshot& snap : snaps)
+                        snap.insert(it.key(), it.value());
+            users = ShowFixture::Tree(target);
+            for (const QString& name : show.keys())
+                users.remove(name);
+        }
         const int kills = CrashSave::KillRepeatedly(
             folder.path(), 10, 20261214 + unsigned(kind), CrashSave::kOneRound,
             [&]
@@ -221,6 +245,9 @@ private:
                     return;
                 const auto found = ShowFixture::Snap(target);
                 QVERIFY2(found == snaps[0] || found == snaps[1], qPrintable(ShowFixture::Entries(target).join(' ')));
+                const ShowFixture::Snapshot tree = ShowFixture::Tree(target);
+                for (auto it = users.cbegin(); it != users.cend(); ++it)
+                    QCOMPARE(tree.value(it.key()), it.value());
                 QCOMPARE(ShowFixture::Entries(shows).filter(QRegularExpression("^\\.")), QStringList{});
                 if (kind != kWorkingCopy)
                 {

@@ -4,6 +4,7 @@
 // (a failed save keeps the old show, a linked folder is never emptied),
 // and the start-up step that resolves an interrupted save.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -11,8 +12,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +28,38 @@
 #include "shows/export/ziphelper.h"
 #include "shows/manager/stagedfolder.h"
 #include "support/logcapture.h"
+
+namespace
+{
+// While it lives, this thread and the threads it starts work without the
+// rights that pass over a folder's permissions (as root the tests would
+// remove a read-only folder's entries where a user cannot); as a user
+// there is nothing to drop.
+class cWithoutOverride
+{
+public:
+    cWithoutOverride()
+    {
+        if (::syscall(SYS_capget, &mHeader, mSaved) != 0)
+            return;
+        __user_cap_data_struct dropped[2] = {mSaved[0], mSaved[1]};
+        dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        mDropped = ::syscall(SYS_capset, &mHeader, dropped) == 0;
+    }
+    ~cWithoutOverride()
+    {
+        if (mDropped)
+            ::syscall(SYS_capset, &mHeader, mSaved);
+    }
+    cWithoutOverride(const cWithoutOverride&) = delete;
+    cWithoutOverride& operator=(const cWithoutOverride&) = delete;
+
+private:
+    __user_cap_header_struct mHeader = {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct mSaved[2] = {};
+    bool mDropped = false;
+};
+}  // namespace
 
 class tst_showmanager : public QObject
 {
@@ -50,6 +87,104 @@ class tst_showmanager : public QObject
         bytes.replace(0, name.size(), name);
         return bytes;
     }
+    // Makes every folder under `folder` writable again (a test may leave a
+    // read-only one), so that it can be removed.
+    static void MakeWritable(const QString& folder)
+    {
+        QDirIterator it(folder, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+        {
+            const QString path = it.next();
+            QFile::setPermissions(path,
+                                  QFile::permissions(path) | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOwner);
+        }
+    }
+    // What a user keeps in a show folder or the working copy beside the
+    // application's files: "dir:" a folder, "link:" a link with its text
+    // after "=", "fifo:" a FIFO, "locked:" a read-only folder holding a
+    // file, else a file.  Names that look like the application's are the
+    // user's all the same.
+    static QStringList UsersEntries()
+    {
+        return {"My notes.txt",
+                "SHOW.DAT.backup",
+                "SCENE001.DAT.backup",
+                "LIB0001.DAT",
+                "NVDATA.DAT.abcdef",
+                ".hidden",
+                ".notes-save-AbCdEf",
+                "dir:.SCENE001.DAT-save-FolDer",
+                "dir:Photos",
+                "Photos/a.jpg",
+                "dir:Photos/.inner",
+                "Photos/.inner/b.txt",
+                "dir:Empty",
+                "dir:SCENE003.DAT",
+                "SCENE003.DAT/inside",
+                "locked:Locked",
+                "link:Link to notes=My notes.txt",
+                "link:Photos/up=../My notes.txt",
+                "link:Outside=<outside>",
+                "link:Nowhere=missing",
+                "link:.SCENE000.DAT-save-LinkAb=<outside>/file",
+                "fifo:pipe"};
+    }
+    // Lays the user's entries in `folder`; `outside` is a folder out of it.
+    static bool PlantUsersEntries(const QString& folder, const QString& outside)
+    {
+        for (QString entry : UsersEntries())
+        {
+            entry.replace("<outside>", outside);
+            const QString kind = entry.contains(':') ? entry.section(':', 0, 0) : QString();
+            const QString name = entry.section(':', kind.isEmpty() ? 0 : 1);
+            const QString path = folder + '/' + name.section('=', 0, 0);
+            bool made = false;
+            if (kind == "dir")
+                made = QDir().mkpath(path);
+            else if (kind == "link")
+                made = ::symlink(QFile::encodeName(name.section('=', 1)).constData(),
+                                 QFile::encodeName(path).constData()) == 0;
+            else if (kind == "fifo")
+                made = ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+            else if (kind == "locked")
+                made = QDir().mkpath(path) && LibraryFixture::Write(path + "/file", "locked away") &&
+                       ::chmod(QFile::encodeName(path).constData(), 0555) == 0;
+            else
+                made = LibraryFixture::Write(path, "the user's " + name.toUtf8());
+            if (!made)
+                return false;
+        }
+        return true;
+    }
+    // The user's entries of `folder` as a tree (ShowFixture::Tree), the
+    // application's own files left out.
+    static ShowFixture::Snapshot UsersTree(const QString& folder, const QStringList& applications)
+    {
+        ShowFixture::Snapshot tree = ShowFixture::Tree(folder);
+        for (const QString& name : applications)
+            tree.remove(name);
+        return tree;
+    }
+    static void FailCalls(const QString& calls, const QString& path, const QString& error)
+    {
+        qputenv("NORVIK_FAILCALL", calls.toUtf8());
+        qputenv("NORVIK_FAILCALL_PATH", QFile::encodeName(path));
+        qputenv("NORVIK_FAILCALL_ERRNO", error.toUtf8());
+    }
+    static void StopFailing()
+    {
+        qunsetenv("NORVIK_FAILCALL");
+        qunsetenv("NORVIK_FAILCALL_PATH");
+        qunsetenv("NORVIK_FAILCALL_ERRNO");
+    }
+    // The failures the preloaded failcall library made so far; -1 without it.
+    static long FailuresMade()
+    {
+        using tCount = unsigned long (*)();
+        const auto count = reinterpret_cast<tCount>(::dlsym(RTLD_DEFAULT, "norvik_failcall_failures"));
+        return count ? long(count()) : -1;
+    }
 
 private slots:
     void initTestCase()
@@ -60,12 +195,18 @@ private slots:
     }
     void init()
     {
+        MakeWritable(Local());
+        MakeWritable(Shows());
         QDir(Local()).removeRecursively();
         QDir(Shows()).removeRecursively();
         QDir().mkpath(Shows());
         f = std::make_unique<ShowFixture>(mWork.path());
     }
-    void cleanup() { f.reset(); }
+    void cleanup()
+    {
+        StopFailing();
+        f.reset();
+    }
 
     void storeIntoEmptyShows()
     {
@@ -391,6 +532,238 @@ private slots:
         QCOMPARE(ShowFixture::Entries(Shows()), (QStringList{"SHOW0000", "SHOW0001"}));
     }
 
+    // A save that replaces a show folder or the working copy keeps every
+    // entry it does not write, as it was: the user's files, folders (a
+    // read-only one too), hidden names, links as links (never followed), a
+    // FIFO, names that only look like the application's; files by hard
+    // link, or copied where the file system refuses a link.  Only the
+    // application's own files are replaced or go: the state, the scene and
+    // library files (also one of a scene deleted since) and a save's
+    // temporary a kill left.  The folder replaced goes whole.
+    void saveKeepsTheUsersEntries_data()
+    {
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<bool>("linksRefused");    // a file system without hard links
+        QTest::addColumn<bool>("asUser");          // without the rights that pass over permissions
+        QTest::addColumn<QStringList>("written");  // the application's files after the save
+        const QStringList overwritten{"LIB000.DAT", "NVDATA.DAT", "SCENE000.DAT", "SHOW.DAT"};
+        const QStringList archived{"LIB000.DAT", "NVDATA.DAT", "SCENE000.DAT"};
+        QTest::newRow("overwrite") << "overwrite" << false << false << overwritten;
+        QTest::newRow("overwrite without hard links") << "overwrite" << true << false << overwritten;
+        // The folder replaced holds the read-only folder, which must go too.
+        QTest::newRow("overwrite, as a user") << "overwrite" << false << true << overwritten;
+        QTest::newRow("working copy") << "working copy" << false << false << archived;
+        QTest::newRow("working copy without hard links") << "working copy" << true << false << archived;
+        QTest::newRow("working copy, as a user") << "working copy" << false << true << archived;
+        // The scene files stay as they were, the one laid here too.
+        QTest::newRow("working copy, state only")
+            << "state" << false << false
+            << QStringList{"LIB000.DAT", "NVDATA.DAT", "SCENE000.DAT", "SCENE001.DAT", "SCENE002.DAT", "SCENE007.DAT"};
+        QTest::newRow("template recall") << "template" << false << false << QStringList{"NVDATA.DAT"};
+    }
+    void saveKeepsTheUsersEntries()
+    {
+        QFETCH(QString, save);
+        QFETCH(bool, linksRefused);
+        QFETCH(bool, asUser);
+        QFETCH(QStringList, written);
+        QVERIFY2(FailuresMade() >= 0, "the failcall library is not preloaded");
+        f->FillScenes(3, "A");
+        f->FillLibraries(2, "L");
+        const bool show = save == "overwrite";
+        if (show)
+        {
+            QCOMPARE(m()->saveCurrentShowToWorkingFolder("Kept"), 0);
+            Relist();
+        }
+        else
+            QCOMPARE(m()->archiveCurrentShow(), 0);
+        const QString folder = show ? Show(0) : Local();
+        QTemporaryDir outside;
+        QVERIFY(LibraryFixture::Write(outside.filePath("file"), "outside"));
+        QVERIFY(PlantUsersEntries(folder, outside.path()));
+        // The application's own, of no use any more: an old scene file and
+        // the temporary of a save that a kill cut short.
+        QVERIFY(LibraryFixture::Write(folder + "/SCENE007.DAT", "an old scene"));
+        QVERIFY(LibraryFixture::Write(folder + "/.NVDATA.DAT-save-Ab12Cd", "half a state"));
+        const QStringList applications{"LIB000.DAT",   "LIB001.DAT",   "NVDATA.DAT",
+                                       "SCENE000.DAT", "SCENE001.DAT", "SCENE002.DAT",
+                                       "SCENE007.DAT", "SHOW.DAT",     ".NVDATA.DAT-save-Ab12Cd"};
+        const ShowFixture::Snapshot users = UsersTree(folder, applications);
+        QCOMPARE(users.size(), UsersEntries().size() + 1);  // and the locked folder's file
+        const ShowFixture::Snapshot outsideBefore = ShowFixture::Tree(outside.path());
+        const quint64 notes = ShowFixture::Inode(folder + "/My notes.txt");
+        const quint64 photo = ShowFixture::Inode(folder + "/Photos/a.jpg");
+
+        f->FillScenes(1, "B");
+        f->FillLibraries(1, "M");
+        if (linksRefused)
+            FailCalls("link", "*", "EPERM");
+        const long failures = FailuresMade();
+        int result = -1;
+        {
+            LogCapture log;
+            std::unique_ptr<cWithoutOverride> user;
+            if (asUser)
+            {
+                user = std::make_unique<cWithoutOverride>();
+                // The read-only folder takes no new name now.
+                const int probe = ::open(QFile::encodeName(folder + "/Locked/probe").constData(),
+                                         O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+                if (probe >= 0)
+                    ::close(probe);
+                QCOMPARE(probe, -1);
+            }
+            if (show)
+                result = m()->overwriteShow(Row(0));
+            else if (save == "working copy")
+                result = m()->archiveCurrentShow();
+            else if (save == "state")
+                result = m()->archiveCurrentState();
+            else
+                result = m()->recallDefaultShow(1);
+            // The folder replaced goes on threads this one starts.
+            cStagedFolder::WaitForDiscards();
+        }
+        StopFailing();
+        QCOMPARE(m()->lastSaveFailure(), QString());
+        QCOMPARE(result, 0);
+        QCOMPARE(FailuresMade() > failures, linksRefused);
+
+        QStringList expected = written;
+        for (const QString& path : users.keys())
+            if (!path.contains('/'))
+                expected << path;
+        expected.sort();
+        QStringList found = ShowFixture::Entries(folder);
+        found.sort();
+        QCOMPARE(found, expected);
+        QCOMPARE(UsersTree(folder, written), users);
+        QCOMPARE(ShowFixture::Tree(outside.path()), outsideBefore);
+        QCOMPARE(ShowFixture::Inode(folder + "/My notes.txt") == notes, !linksRefused);
+        QCOMPARE(ShowFixture::Inode(folder + "/Photos/a.jpg") == photo, !linksRefused);
+        if (show)
+            QCOMPARE(LibraryFixture::Read(folder + "/SHOW.DAT"), Header("Kept"));
+        // The old folder went whole, its read-only folder too.
+        cStagedFolder::WaitForDiscards();
+        QCOMPARE(ShowFixture::Entries(QFileInfo(folder).absolutePath()), QStringList{QFileInfo(folder).fileName()});
+        if (show)
+        {
+            Relist();
+            QCOMPARE(Names(), QStringList{"Kept"});
+        }
+    }
+
+    // A user's entry that cannot come through fails the save with the
+    // reason of the call that failed, and the old folder stays exactly as
+    // it was, nothing hidden left beside it.
+    void carryFailureKeepsTheOldShow_data()
+    {
+        QTest::addColumn<QString>("save");   // "overwrite" or "working copy"
+        QTest::addColumn<QString>("calls");  // the calls made to fail (failcall), "" none
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("overwrite, a file's link, disk full") << "overwrite"
+                                                             << "link"
+                                                             << "*My notes.txt"
+                                                             << "ENOSPC"
+                                                             << "No space left on device";
+        QTest::newRow("overwrite, a link inside a folder, I/O error") << "overwrite"
+                                                                      << "link"
+                                                                      << "*a.jpg"
+                                                                      << "EIO"
+                                                                      << "Input/output error";
+        QTest::newRow("overwrite, a folder made, read-only") << "overwrite"
+                                                             << "mkdir"
+                                                             << "*Photos"
+                                                             << "EROFS"
+                                                             << "Read-only file system";
+        QTest::newRow("overwrite, a symbolic link, disk full") << "overwrite"
+                                                               << "symlink"
+                                                               << "*Link to notes"
+                                                               << "ENOSPC"
+                                                               << "No space left on device";
+        QTest::newRow("overwrite, a carried folder's sync, I/O error") << "overwrite"
+                                                                       << "fsync"
+                                                                       << "*/.SHOW0000-save-*/Photos"
+                                                                       << "EIO"
+                                                                       << "Input/output error";
+        QTest::newRow("overwrite, no hard link, a copied file's write refused") << "overwrite"
+                                                                                << "link,write"
+                                                                                << "*My notes.txt"
+                                                                                << "EPERM"
+                                                                                << "Operation not permitted";
+        QTest::newRow("working copy, a file's link, I/O error") << "working copy"
+                                                                << "link"
+                                                                << "*My notes.txt"
+                                                                << "EIO"
+                                                                << "Input/output error";
+        QTest::newRow("working copy, a folder made, disk full") << "working copy"
+                                                                << "mkdir"
+                                                                << "*Photos"
+                                                                << "ENOSPC"
+                                                                << "No space left on device";
+        // A folder of the user's where the save writes a scene file.
+        QTest::newRow("overwrite, a folder in a scene file's place") << "overwrite"
+                                                                     << ""
+                                                                     << ""
+                                                                     << ""
+                                                                     << "Is a directory";
+        QTest::newRow("working copy, a folder in a scene file's place") << "working copy"
+                                                                        << ""
+                                                                        << ""
+                                                                        << ""
+                                                                        << "Is a directory";
+    }
+    void carryFailureKeepsTheOldShow()
+    {
+        QFETCH(QString, save);
+        QFETCH(QString, calls);
+        QFETCH(QString, path);
+        QFETCH(QString, error);
+        QFETCH(QString, reason);
+        QVERIFY2(FailuresMade() >= 0, "the failcall library is not preloaded");
+        f->FillScenes(3, "A");
+        f->FillLibraries(2, "L");
+        const bool show = save == "overwrite";
+        if (show)
+        {
+            QCOMPARE(m()->saveCurrentShowToWorkingFolder("Kept"), 0);
+            Relist();
+        }
+        else
+            QCOMPARE(m()->archiveCurrentShow(), 0);
+        const QString folder = show ? Show(0) : Local();
+        QTemporaryDir outside;
+        QVERIFY(LibraryFixture::Write(outside.filePath("file"), "outside"));
+        QVERIFY(PlantUsersEntries(folder, outside.path()));
+        if (calls.isEmpty())
+        {
+            QVERIFY(QFile::remove(folder + "/SCENE000.DAT"));
+            QVERIFY(QDir().mkpath(folder + "/SCENE000.DAT"));
+            QVERIFY(LibraryFixture::Write(folder + "/SCENE000.DAT/inside", "the user's"));
+        }
+        const ShowFixture::Snapshot before = ShowFixture::Tree(folder);
+        f->FillScenes(1, "B");
+        f->FillLibraries(1, "M");
+        const long failures = FailuresMade();
+        if (!calls.isEmpty())
+            FailCalls(calls, path, error);
+        int result = 0;
+        {
+            LogCapture log;
+            result = show ? m()->overwriteShow(Row(0)) : m()->archiveCurrentShow();
+        }
+        StopFailing();
+        QCOMPARE(result, -6);
+        QCOMPARE(m()->lastSaveFailure(), reason);
+        QCOMPARE(FailuresMade() > failures, !calls.isEmpty());
+        QCOMPARE(ShowFixture::Tree(folder), before);
+        cStagedFolder::WaitForDiscards();
+        QCOMPARE(ShowFixture::Entries(QFileInfo(folder).absolutePath()), QStringList{QFileInfo(folder).fileName()});
+    }
+
     void deleteShow()
     {
         QCOMPARE(m()->saveCurrentShowToWorkingFolder("One"), 0);
@@ -526,9 +899,10 @@ private slots:
     // reserved name is the user's.
     void startRemovesOnlyWhatItMade_data()
     {
-        QTest::addColumn<QString>("killed");  // "file", "folder" or "export" killed at this path
+        QTest::addColumn<QString>("killed");  // "file", "folder", "carry" or "export" killed at this path
         QTest::addColumn<QStringList>("litter");
         QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<bool>("asUser");  // the start without the rights that pass over permissions
         QTest::newRow("working folder") << "export:<work>/Gig.zip" << QStringList{}
                                         << QStringList{"<work>/Holiday.zip.backup",
                                                        "<work>/Tour.zip.photos",
@@ -538,7 +912,8 @@ private slots:
                                                        "<work>/.Gig.zip-export-AbC",
                                                        "<work>/.Gig.zip-save-AbCdEf",
                                                        "dir:<work>/.Tour.zip-export-AbCdEf",
-                                                       "link:<work>/.Tour.zip-export-LinkAb"};
+                                                       "link:<work>/.Tour.zip-export-LinkAb"}
+                                        << false;
         QTest::newRow("working folder, a newline after a reserved name")
             << "export:<work>/Tour.zip"
             << QStringList{"dir:<work>/.SHOW0001-delete-Ab12Cd", "dir:<work>/.SHOW0002-delete-Ef34Gh",
@@ -549,7 +924,8 @@ private slots:
                            "dir:<work>/.SHOWabcd-delete-Ab12Cd",
                            "dir:<work>/.show0001-delete-Ab12Cd",
                            "dir:<work>/.Showreel-delete-Ab12Cd",
-                           "<killed>\n"};
+                           "<killed>\n"}
+            << false;
         QTest::newRow("show folder") << "file:<show>/SHOW.DAT" << QStringList{"<show>/.NVDATA.DAT-save-Ab12Cd"}
                                      << QStringList{"<show>/SHOW.DAT.backup",
                                                     "<show>/NVDATA.DAT.abcdef",
@@ -557,30 +933,41 @@ private slots:
                                                     "<show>/.SHOW.DAT-save-AbCdE",
                                                     "<show>/.SHOW.DAT-save-AbCdEf.x",
                                                     "<show>/.notes-save-AbCdEf",
+                                                    "<show>/.SCENEabc.DAT-save-AbCdEf",
                                                     "link:<show>/.SCENE000.DAT-save-LinkAb",
-                                                    "dir:<show>/.SCENE001.DAT-save-FolDer"};
+                                                    "dir:<show>/.SCENE001.DAT-save-FolDer"}
+                                     << false;
+        // A save of the show cut short after it carried the user's
+        // read-only folder into its staging folder: the start removes the
+        // staging folder whole, as a user can.
+        QTest::newRow("show folder carried, as a user")
+            << "carry:<show>" << QStringList{} << QStringList{"<show>/My notes.txt", "locked:<show>/Locked"} << true;
         QTest::newRow("shows") << "folder:<shows>/SHOW0001" << QStringList{"dir:<shows>/.SHOW0002-delete-Ij56Kl"}
                                << QStringList{"dir:<shows>/My show",
                                               "dir:<shows>/.My show-notes",
                                               "dir:<shows>/.My show-old-x",
                                               "dir:<shows>/.SHOW0003-old-AbCdEfG",
                                               "dir:<shows>/.SHOW0004-older-AbCdEf",
-                                              "<shows>/.SHOW0005-save-AbCdEf"};
+                                              "<shows>/.SHOW0005-save-AbCdEf"}
+                               << false;
         QTest::newRow("scenes, library, working copy, share, preferences")
             << "file:<scenes>/SCENE001.DAT"
             << QStringList{"<local>/.SCENE002.DAT-save-XTQvlU", "<library>/.LIB000.DAT-save-IjeBrb",
                            "<share>/.ShowB.zip-save-ZxCvBn", "<prefs-folder>/.<prefs-name>-save-HjKlMn"}
-            << QStringList{"<scenes>/notes.backup",        "<scenes>/SCENE001.DAT.pMrVAZ",
-                           "<library>/LIB000.DAT.IjeBrb",  "<scenes>/readme.txt.AbCdEf",
-                           "<local>/SCENE002.DAT.XTQvlU",  "<share>/ShowB.zip",
-                           "<share>/ShowB.zip.ZxCvBn",     "<prefs-folder>/<prefs-name>.HjKlMn",
-                           "<scenes>/.readme-save-AbCdEf", "<library>/.LIB0000.DAT-save-AbCdEf"};
+            << QStringList{"<scenes>/notes.backup",          "<scenes>/SCENE001.DAT.pMrVAZ",
+                           "<library>/LIB000.DAT.IjeBrb",    "<scenes>/readme.txt.AbCdEf",
+                           "<local>/SCENE002.DAT.XTQvlU",    "<share>/ShowB.zip",
+                           "<share>/ShowB.zip.ZxCvBn",       "<prefs-folder>/<prefs-name>.HjKlMn",
+                           "<scenes>/.readme-save-AbCdEf",   "<library>/.LIB0000.DAT-save-AbCdEf",
+                           "<local>/.LIBxyz.DAT-save-AbCdEf"}
+            << false;
     }
     void startRemovesOnlyWhatItMade()
     {
         QFETCH(QString, killed);
         QFETCH(QStringList, litter);
         QFETCH(QStringList, kept);
+        QFETCH(bool, asUser);
         f->FillScenes(2, "A");
         QCOMPARE(m()->saveCurrentShowToWorkingFolder("Kept"), 0);
         const QString prefs = QSettings().fileName();
@@ -606,6 +993,10 @@ private slots:
                 return QDir().mkpath(place(entry.mid(4)));
             if (entry.startsWith("link:"))
                 return QFile::link(outside.filePath("target"), place(entry.mid(5)));
+            if (entry.startsWith("locked:"))
+                return QDir().mkpath(place(entry.mid(7))) &&
+                       LibraryFixture::Write(place(entry.mid(7)) + "/file", "locked away") &&
+                       ::chmod(QFile::encodeName(place(entry.mid(7))).constData(), 0555) == 0;
             return LibraryFixture::Write(place(entry), "bytes");
         };
         const auto path = [&](const QString& entry) { return place(entry.mid(entry.indexOf(':') + 1)); };
@@ -633,6 +1024,14 @@ private slots:
                 cStagedFolder staged(target);
                 QByteArray bytes(4096, 'n');
                 if (staged.IsValid() && cFileIO::SaveToFile(bytes, staged.Path() + "/SHOW.DAT") == 0)
+                    ::_exit(0);
+            }
+            else if (killed.startsWith("carry:"))
+            {
+                // Killed after the user's entries came through.
+                cStagedFolder staged(target);
+                if (staged.IsValid() && staged.CarryRest([](const QString&, eEntryKind) { return false; }) &&
+                    QFileInfo(staged.Path() + "/Locked/file").isFile())
                     ::_exit(0);
             }
             else if (killed.startsWith("export:"))
@@ -677,6 +1076,9 @@ private slots:
         kept << named;
         {
             LogCapture log;
+            std::unique_ptr<cWithoutOverride> user;
+            if (asUser)
+                user = std::make_unique<cWithoutOverride>();
             f->Rebuild();
         }
         for (const QString& entry : litter)

@@ -8,12 +8,13 @@
  *   NORVIK_FAILCALL        calls to fail, comma separated: write, fsync,
  *                          fdatasync, rename (rename, renameat, renameat2),
  *                          unlink (unlink, unlinkat), rmdir, mkdir (mkdir,
- *                          mkdirat)
+ *                          mkdirat), link (link, linkat), symlink (symlink,
+ *                          symlinkat)
  *   NORVIK_FAILCALL_PATH   a wildcard pattern (fnmatch, "*" crosses "/") the
  *                          path must match: the file's or folder's path for
  *                          write and the syncs (as /proc/self/fd tells it),
  *                          either name for a rename, the path as given for
- *                          the others
+ *                          the others (either name for a link)
  *   NORVIK_FAILCALL_ERRNO  the error: EIO, ENOSPC, EROFS, EACCES, EPERM,
  *                          EBUSY or a number (EIO when unset)
  *   NORVIK_FAILCALL_KILL   n: instead of failing, let the calls through and
@@ -248,4 +249,36 @@ int mkdirat(int dir, const char* path, mode_t mode)
     if (Failing("mkdir", path, NULL))
         return -1;
     return next_mkdirat(dir, path, mode);
+}
+
+int link(const char* from, const char* to)
+{
+    NEXT(link, int, (const char*, const char*))
+    if (Failing("link", from, to))
+        return -1;
+    return next_link(from, to);
+}
+
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags)
+{
+    NEXT(linkat, int, (int, const char*, int, const char*, int))
+    if (Failing("link", from, to))
+        return -1;
+    return next_linkat(fromDir, from, toDir, to, flags);
+}
+
+int symlink(const char* target, const char* path)
+{
+    NEXT(symlink, int, (const char*, const char*))
+    if (Failing("symlink", path, NULL))
+        return -1;
+    return next_symlink(target, path);
+}
+
+int symlinkat(const char* target, int dir, const char* path)
+{
+    NEXT(symlinkat, int, (const char*, int, const char*))
+    if (Failing("symlink", path, NULL))
+        return -1;
+    return next_symlinkat(target, dir, path);
 }
