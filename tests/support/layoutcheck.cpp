@@ -387,7 +387,7 @@ QStringList Walk(const QQuickItem* root, const QRectF& window, bool strict)
     return walk.mFaults;
 }
 
-QList<QSize> StandardSizes() { return {QSize(1024, 768), QSize(1280, 800), QSize(1920, 1200)}; }
+QList<QSize> StandardSizes() { return {QSize(1024, 768), QSize(1024, 749), QSize(1280, 800), QSize(1920, 1200)}; }
 
 QString Describe(const QQuickItem* item)
 {

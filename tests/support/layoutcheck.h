@@ -51,7 +51,9 @@ class QQuickWindow;
 namespace layoutcheck
 {
 
-// The three window sizes every page is checked at.
+// The window sizes every page is checked at: 1024 x 768 frameless and with
+// a window frame (a title bar takes 19 px: 1024 x 749 inside), 1280 x 800
+// and 1920 x 1200.
 QList<QSize> StandardSizes();
 // Resizes Window and waits for its layout; false when it did not follow.
 bool Resize(QQuickWindow* Window, const QSize& Size);

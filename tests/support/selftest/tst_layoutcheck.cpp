@@ -101,9 +101,10 @@ private slots:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         const QStringList faults = layoutcheck::FaultsAtSizes(&view, layoutcheck::StandardSizes(), false, 50);
-        QCOMPARE(faults.size(), 3);
+        QCOMPARE(faults.size(), 4);
         QVERIFY(faults[0].startsWith("1024x768: overlap: solo"));
-        QVERIFY(faults[2].startsWith("1920x1200: overlap: solo"));
+        QVERIFY(faults[1].startsWith("1024x749: overlap: solo"));
+        QVERIFY(faults[3].startsWith("1920x1200: overlap: solo"));
         QCOMPARE(view.size(), QSize(1920, 1200));
     }
 

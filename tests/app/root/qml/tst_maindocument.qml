@@ -236,7 +236,7 @@ TestCase {
         verify(find(row, "filterButton").visible)
         layoutCheck.waitForLayout(row)
         verify(!name.truncated, "the name is cut to " + name.width + " px")
-        for (var size of [[1024, 768], [1280, 800], [1920, 1200]]) {
+        for (var size of [[1024, 768], [1024, 749], [1280, 800], [1920, 1200]]) {
             win.width = size[0]
             win.height = size[1]
             tryCompare(win.contentItem, "width", size[0])
