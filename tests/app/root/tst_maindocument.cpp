@@ -1195,6 +1195,13 @@ private slots:
             }(),
             5000);
         Shot(window, "root_home_online");
+        // Online the console is the model: Setup offers no offline model.
+        QVERIFY(mWorld->Press("pageButton_Setup"));
+        QTRY_VERIFY(mWorld->Shown("setupPage"));
+        QVERIFY(mWorld->Shown("workingFolder"));
+        QVERIFY(!mWorld->Shown("offlineModelPicker"));
+        QVERIFY(!mWorld->Shown("offlineModelHeading"));
+        Shot(window, "root_setup_online");
 
         QVERIFY(mWorld->Press("logoutButton"));
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
