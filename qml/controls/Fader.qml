@@ -79,7 +79,10 @@ Item {
 
     Rectangle {
         id: readout
-        anchors { top: title.bottom; topMargin: 4; horizontalCenter: parent.horizontalCenter }
+        // Neither a label nor the box above the track: the track keeps
+        // from the top what it keeps from the bottom.
+        anchors { top: title.bottom; topMargin: root.valueOnCap && root.label.length === 0 ? 2 : 4
+                  horizontalCenter: parent.horizontalCenter }
         width: parent.width - 8
         height: root.valueOnCap ? 0 : 32
         visible: !root.valueOnCap

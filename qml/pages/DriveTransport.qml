@@ -35,7 +35,8 @@ Row {
             enabled: transport.ready && transport.driver !== null
             opacity: enabled ? 1.0 : 0.5
             width: Math.max(Theme.touch, chipText.implicitWidth + Theme.spacing)
-            height: Theme.touch - Theme.spacing / 2
+            // As the status bar's Log out.
+            height: Theme.touch - 8 - Theme.spacing / 2
             radius: 6
             antialiasing: false
             color: usbState === 3 ? modelData.lit : "transparent"

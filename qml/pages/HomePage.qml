@@ -45,7 +45,9 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        height: Theme.touch
+        // One line and one button: as low as the mix buttons, so that at
+        // 1024 x 768 with a window frame the pages keep their room.
+        height: Theme.touch - 8
         color: Theme.panel
 
         Row {
@@ -94,7 +96,7 @@ Item {
             }
             TextButton {
                 objectName: "logoutButton"
-                height: Theme.touch - Theme.spacing / 2
+                height: statusBar.height - Theme.spacing / 2
                 text: "Log out"
                 onClicked: page.connection.logoutSignal()
             }

@@ -31,41 +31,41 @@ Rectangle {
 
     color: Theme.background
 
-    component Heading: Text {
+    // A panel's title inside its box, as the Shows and Libraries tabs
+    // have it.
+    component Title: Text {
+        anchors { left: parent.left; top: parent.top; margins: Theme.spacing }
         color: Theme.text
         font.family: Theme.fontFamily
-        font.pixelSize: Theme.fontLarge
-        height: Theme.touch
-        verticalAlignment: Text.AlignVCenter
+        font.pixelSize: Theme.fontNormal
+        font.bold: true
     }
     component Action: TextButton {
         width: actions.width
     }
 
     // Local scenes.
-    Heading {
-        id: localHeading
-        anchors { left: parent.left; top: parent.top; leftMargin: Theme.spacing; topMargin: Theme.spacing / 2 }
-        text: "Local Scenes"
-    }
     Rectangle {
         id: localFrame
-        anchors { left: parent.left; top: localHeading.bottom; bottom: parent.bottom; margins: Theme.spacing }
-        anchors.topMargin: 0
+        anchors { left: parent.left; top: parent.top; bottom: parent.bottom; margins: Theme.spacing }
         width: (parent.width - actions.width - 4 * Theme.spacing) / 2
         color: Theme.panel
         radius: Theme.radius
         antialiasing: false
         border.color: Theme.outline
 
+        Title {
+            id: localTitle
+            text: "Local scenes"
+        }
         ListView {
             id: localList
             objectName: "localList"
             // The cue at its right edge says more lies below (or above).
             property Item scrollCue: localListCue
             ScrollCue { id: localListCue; parent: localList; target: localList }
-            anchors.fill: parent
-            anchors.margins: 6
+            anchors { left: parent.left; right: parent.right; top: localTitle.bottom; bottom: parent.bottom
+                      margins: Theme.spacing / 2 }
             clip: true
             spacing: 2
             boundsBehavior: Flickable.StopAtBounds
@@ -168,33 +168,46 @@ Rectangle {
     }
 
     // The working folder's scene files.
-    Heading {
-        id: fileHeading
-        anchors { left: fileList.left; top: parent.top; topMargin: Theme.spacing / 2 }
-        text: "Working Folder"
-    }
-    Picker {
-        id: fileList
-        objectName: "fileList"
-        anchors { right: parent.right; top: fileHeading.bottom; bottom: parent.bottom; margins: Theme.spacing }
-        anchors.topMargin: 0
+    Rectangle {
+        id: filePanel
+        objectName: "filePanel"
+        anchors { right: parent.right; top: parent.top; bottom: parent.bottom; margins: Theme.spacing }
         width: localFrame.width
-        visible: page.folderValid
-        menuModel: page.fileModel
-        subtextElide: Text.ElideMiddle
-        emptyText: "No scene files"
-    }
-    Text {
-        objectName: "noWorkingFolder"
-        anchors.centerIn: fileList
-        width: fileList.width - 2 * Theme.spacing
-        visible: !page.folderValid
-        wrapMode: Text.Wrap
-        horizontalAlignment: Text.AlignHCenter
-        text: "No working folder: choose one in Setup"
-        color: Theme.textDim
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.fontNormal
+        color: Theme.panel
+        radius: Theme.radius
+        antialiasing: false
+        border.color: Theme.outline
+
+        Title {
+            id: fileTitle
+            text: "Working folder"
+        }
+        Picker {
+            id: fileList
+            objectName: "fileList"
+            // Its rows inset in the panel as the local scenes' are.
+            anchors { left: parent.left; right: parent.right; top: fileTitle.bottom; bottom: parent.bottom
+                      topMargin: Theme.spacing / 2 - frame }
+            // The panel is its box.
+            color: "transparent"
+            border.width: 0
+            visible: page.folderValid
+            menuModel: page.fileModel
+            subtextElide: Text.ElideMiddle
+            emptyText: "No scene files"
+        }
+        Text {
+            objectName: "noWorkingFolder"
+            anchors.centerIn: fileList
+            width: fileList.width - 2 * Theme.spacing
+            visible: !page.folderValid
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            text: "No working folder: choose one in Setup"
+            color: Theme.textDim
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormal
+        }
     }
 
     ConfirmPanel {

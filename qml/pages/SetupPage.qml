@@ -1,11 +1,12 @@
-// Setup: the offline console model (Apply, Cancel), the working folder, the
-// import of an earlier release's settings, the preferences, the layers and
-// custom strips, the soft keys, the mixer configuration, the ganging, the
-// soft rotaries, the console's surface, listen, the signal generator and the
-// developer tools (each its own page, built when first opened and shown in
-// place of this one under a bar with its title and the one "Close"), the
-// master fader's listen mode and the reset of the whole mix to a role's
-// defaults.  While tips are on, a tip heads the page.
+// Setup: the offline console model (Apply, Cancel; shown offline only), the
+// working folder, the import of an earlier release's settings, the
+// preferences, the layers and custom strips, the soft keys, the mixer
+// configuration, the ganging, the soft rotaries, the console's surface,
+// listen, the signal generator and the developer tools (each its own page,
+// built when first opened and shown in place of this one under a bar with
+// its title and the one "Close"), the master fader's listen mode and the
+// reset of the whole mix to a role's defaults.  While tips are on, a tip
+// heads the page.
 import QtQuick
 import PersistentLocalSettingsSingleton 1.0
 import controls
@@ -17,6 +18,9 @@ Item {
     property Item screenshotTarget: page
     readonly property var editor: root ? root.menu.editorSettings : null
     readonly property var folders: root ? root.workingFSManager : null
+    // Working offline: only then is the offline console model chosen here
+    // (online the console is the model).
+    readonly property bool offline: root ? root.connectionManager.offlineMode : true
 
     // The working folder chosen in the dialog, in this order: a "SHOWS"
     // folder inside a valid one is offered to be replaced by its parent; a
@@ -62,11 +66,11 @@ Item {
     }
 
 
+    // The offline model's tip only where the model is chosen.
     readonly property var tips: [
         "every page opened from here closes with Close, at the top right.",
-        "input pairs linked in Mixer configuration lose their pans: Apply asks first.",
-        "the offline console model takes effect with Apply, and stays for the next start."
-    ]
+        "input pairs linked in Mixer configuration lose their pans: Apply asks first."
+    ].concat(offline ? ["the offline console model takes effect with Apply, and stays for the next start."] : [])
     // The tip of this visit: the next one each time the page is shown.
     // Tips stay on until they are switched off in the preferences.
     property int tipIndex: 0
@@ -146,12 +150,16 @@ Item {
             }
 
             Text {
+                objectName: "offlineModelHeading"
+                visible: page.offline
                 text: "Offline console model"
                 color: Theme.text
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontLarge
             }
             Row {
+                objectName: "offlineModelRow"
+                visible: page.offline
                 spacing: Theme.spacing
                 Picker {
                     objectName: "offlineModelPicker"

@@ -248,14 +248,15 @@ Rectangle {
                 }
             }
         }
+        // Said in the empty list as the Scenes and Libraries tabs say it.
         Text {
-            objectName: "noShowsText"
+            objectName: "emptyText"
             anchors.centerIn: view
             width: view.width - 2 * Theme.spacing
             visible: view.count === 0
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            text: page.folderValid ? "No shows in the working folder" : "No working folder: choose one in Setup"
+            text: page.folderValid ? "No show folders" : "No working folder: choose one in Setup"
             color: Theme.textDim
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontNormal

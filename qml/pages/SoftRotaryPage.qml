@@ -48,13 +48,7 @@ Rectangle {
         anchors.margins: 2 * Theme.spacing
         spacing: 2 * Theme.spacing
 
-        Text {
-            text: "Soft Rotaries"
-            color: Theme.text
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontLarge
-        }
-
+        // The bar above the page names it ("Soft rotaries").
         Text {
             objectName: "noRotaries"
             visible: !page.hasRotaries

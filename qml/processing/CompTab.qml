@@ -159,7 +159,7 @@ Item {
                 id: models
                 objectName: "compModels"
                 anchors { left: parent.left; right: side.left; top: parent.top; rightMargin: Theme.spacing }
-                spacing: 6
+                spacing: 4
                 ValueButton {
                     objectName: "compInButton"
                     width: 100
@@ -174,9 +174,11 @@ Item {
                         required property int index
                         objectName: "compModel_" + index
                         width: 140
-                        // As the mix buttons: at 1024 x 768 the second row
-                        // of knobs keeps its values above the fold.
-                        height: Theme.touch - 8
+                        // Low enough that at 1024 x 768, with a window
+                        // frame too (1024 x 749 inside), the second row of
+                        // knobs stays whole above the fold, with room to
+                        // spare.
+                        height: Theme.touch - 12
                         text: modelData
                         highlighted: tab.model === index
                         onClicked: if (tab.holder) tab.holder.typeDriver.value = index
@@ -187,9 +189,9 @@ Item {
             Flow {
                 id: knobs
                 objectName: "compControls"
-                anchors { left: parent.left; right: meters.left; top: models.bottom; topMargin: Theme.spacing
+                anchors { left: parent.left; right: meters.left; top: models.bottom; topMargin: Theme.spacing / 2
                           rightMargin: Theme.spacing }
-                spacing: Theme.spacing
+                spacing: Theme.spacing / 2
                 Repeater {
                     model: tab.controls.filter(c => c[2] !== "switch")
                     delegate: Rotary {
@@ -295,7 +297,7 @@ Item {
             Row {
                 id: meters
                 objectName: "compMeters"
-                anchors { right: side.left; top: models.bottom; bottom: parent.bottom; topMargin: Theme.spacing
+                anchors { right: side.left; top: models.bottom; bottom: parent.bottom; topMargin: Theme.spacing / 2
                           rightMargin: Theme.spacing }
                 spacing: 6
                 // Whole pixels: the graph beside it keeps a whole width, so

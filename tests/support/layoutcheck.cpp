@@ -1,6 +1,9 @@
 #include "support/layoutcheck.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -349,17 +352,26 @@ struct sWalk
                 continue;  // a backdrop
             compared << item;
         }
+        // Each item's visible part and control once: a page of many
+        // controls (a patch grid) compares millions of pairs.
+        QList<QRectF> visible;
+        QList<const QQuickItem*> controls;
+        for (const QQuickItem* item : std::as_const(compared))
+        {
+            visible << VisibleRect(item, mWindow);
+            controls << Control(item);
+        }
         for (qsizetype i = 0; i < compared.size(); ++i)
         {
-            const QRectF a = VisibleRect(compared[i], mWindow);
             for (qsizetype j = i + 1; j < compared.size(); ++j)
             {
-                const QQuickItem* first = Control(compared[i]);
-                const QQuickItem* second = Control(compared[j]);
+                if (!Overlap(visible[i], visible[j]))
+                    continue;
+                const QQuickItem* first = controls[i];
+                const QQuickItem* second = controls[j];
                 if (first == second || IsAncestor(first, second) || IsAncestor(second, first))
                     continue;
-                if (Overlap(a, VisibleRect(compared[j], mWindow)))
-                    mFaults << QStringLiteral("overlap: %1 and %2").arg(Describe(first), Describe(second));
+                mFaults << QStringLiteral("overlap: %1 and %2").arg(Describe(first), Describe(second));
             }
         }
     }
@@ -375,7 +387,7 @@ QStringList Walk(const QQuickItem* root, const QRectF& window, bool strict)
     return walk.mFaults;
 }
 
-QList<QSize> StandardSizes() { return {QSize(1024, 768), QSize(1280, 800), QSize(1920, 1200)}; }
+QList<QSize> StandardSizes() { return {QSize(1024, 768), QSize(1024, 749), QSize(1280, 800), QSize(1920, 1200)}; }
 
 QString Describe(const QQuickItem* item)
 {
@@ -417,8 +429,90 @@ bool Resize(QQuickWindow* window, const QSize& size)
 
 namespace
 {
+// The engine that makes the window's items (null for none).
+QQmlEngine* EngineOf(QQuickWindow* window)
+{
+    if (QQmlEngine* engine = qmlEngine(window))
+        return engine;
+    for (const QQuickItem* item : window->contentItem()->childItems())
+        if (QQmlEngine* engine = qmlEngine(item))
+            return engine;
+    return nullptr;
+}
+
+// Items still being made: a view's or a loader's delegate made
+// asynchronously is in the tree before it is complete, and a positioner
+// places nothing until it is (a patch grid's cells all at its row header's
+// x), without a polish pending.
+bool Incubating(QQuickWindow* window)
+{
+    const QQmlEngine* engine = EngineOf(window);
+    const QQmlIncubationController* controller = engine ? engine->incubationController() : nullptr;
+    return controller && controller->incubatingObjectCount() > 0;
+}
+
+// Where every visible item is, and every text's extent.
+void Geometry(const QQuickItem* item, QList<QRectF>& out)
+{
+    if (!item->isVisible() || item->opacity() <= 0.0)
+        return;
+    out << SceneRect(item);
+    if (IsA(item, "QQuickText"))
+        out << QRectF(0, 0, item->property("contentWidth").toReal(), item->property("contentHeight").toReal());
+    for (const QQuickItem* child : item->childItems())
+        Geometry(child, out);
+}
+}  // namespace
+
+bool WaitUntilPlaced(QQuickWindow* window, int timeoutMs)
+{
+    int frames = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; });
+    QList<QRectF> last;
+    bool sampled = false;
+    int sampledAt = 0;
+    // Looks in a row, nothing pending, that found items moved: an item that
+    // moves for ever (an animation) ends the wait after kMovingLooks.
+    constexpr int kMovingLooks = 20;
+    int moving = 0;
+    QElapsedTimer sinceSample;
+    const bool placed = QTest::qWaitFor(
+        [&]
+        {
+            if (QQuickTest::qIsPolishScheduled(window) || Incubating(window))
+            {
+                sampled = false;
+                moving = 0;
+                return false;
+            }
+            // Compared once a frame has come since the last look (or, where
+            // none comes, a moment later).
+            if (sampled && frames == sampledAt && sinceSample.elapsed() < 50)
+                return false;
+            QList<QRectF> now;
+            Geometry(window->contentItem(), now);
+            const bool same = sampled && now == last;
+            last = std::move(now);
+            sampled = true;
+            sampledAt = frames;
+            sinceSample.restart();
+            if (same)
+                return true;
+            window->requestUpdate();
+            return ++moving > kMovingLooks;
+        },
+        timeoutMs);
+    QObject::disconnect(counting);
+    return placed;
+}
+
+namespace
+{
 QStringList Settled(QQuickWindow* window, const std::function<QStringList()>& faults, int settleMs = kSettleMs)
 {
+    if (!WaitUntilPlaced(window))
+        return {QStringLiteral("the items were not placed within %1 s").arg(kPlaceMs / 1000)};
     QStringList found = faults();
     if (found.isEmpty())
         return found;

@@ -29,12 +29,12 @@
 // backdrop) overlaps everything by design and is not compared.
 //
 // C++: Faults(window) at the window's size; FaultsAtSizes(window, sizes)
-// resizes the window to each size in turn (waiting for its layout) and
-// prefixes each fault with the size.  QML (every Qt Quick Test and
+// resizes the window to each size in turn (waiting until its items are
+// placed) and prefixes each fault with the size.  QML (every Qt Quick Test and
 // screenshot engine): the context property `layoutCheck`,
 // `layoutCheck.faults(item)` over the item, its rectangle taken as the
 // window, `layoutCheck.text(item)` joined into one text, "" when clean, and
-// `layoutCheck.atSizes(item)` the same at the three standard sizes,
+// `layoutCheck.atSizes(item)` the same at the standard sizes,
 // `layoutCheck.strictAtSizes(item)` with the strict check;
 // `layoutCheck.waitForLayout(item)` waits for the layout around an item.
 #pragma once
@@ -51,7 +51,9 @@ class QQuickWindow;
 namespace layoutcheck
 {
 
-// The three window sizes every page is checked at.
+// The window sizes every page is checked at: 1024 x 768 frameless and with
+// a window frame (a title bar takes 19 px: 1024 x 749 inside), 1280 x 800
+// and 1920 x 1200.
 QList<QSize> StandardSizes();
 // Resizes Window and waits for its layout; false when it did not follow.
 bool Resize(QQuickWindow* Window, const QSize& Size);
@@ -65,6 +67,12 @@ QRectF SceneRect(const QQuickItem* Item);
 // frames late): only what stays wrong for this long counts.  A settled page
 // pays nothing; a page with a fault pays the wait once.
 constexpr int kSettleMs = 5000;
+// Before it is measured at all, a page is waited for until its items are
+// made and placed: nothing is still being made (asynchronous delegates),
+// no polish is pending, and every item stands where it stood a frame
+// before.  A loaded machine may take long over a page of many items.
+constexpr int kPlaceMs = 30000;
+bool WaitUntilPlaced(QQuickWindow* Window, int TimeoutMs = kPlaceMs);
 // The faults at each size (the window is left at the last one).  SettleMs:
 // how long a fault must stay to count; a document whose faults are fixed in
 // its geometry (the check's own test documents) need not wait for them.

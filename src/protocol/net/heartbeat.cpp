@@ -70,6 +70,8 @@ cLostCommsReceiverWorker::cLostCommsReceiverWorker(int periodMs) : mPeriodMs(per
 
 void cLostCommsReceiverWorker::InitOnThread()
 {
+    if (mPeriodMs == kHeartbeatPeriodByTick)
+        return;
     QTimer* timer = NewHeartbeatTimer(this);
     connect(timer, &QTimer::timeout, this, &cLostCommsReceiverWorker::TimerFired);
     timer->start(mPeriodMs);
@@ -156,6 +158,11 @@ cLostCommsReceiverController::cLostCommsReceiverController(int periodMs)
     connect(mReceiverWorker, &cLostCommsReceiverWorker::LostCommsLog, this,
             &cLostCommsReceiverController::LostCommsLog);
     StartWorker(mReceiverWorker);
+}
+
+void cLostCommsReceiverController::Tick()
+{
+    QMetaObject::invokeMethod(mReceiverWorker, &cLostCommsReceiverWorker::TimerFired, Qt::BlockingQueuedConnection);
 }
 
 void cLostCommsReceiverController::NoteMessageReceived()

@@ -18,6 +18,9 @@ constexpr int kHeartbeatPeriodMs = 1000;
 constexpr UBYTE kHeartbeatTimeToLive = 6;
 constexpr UBYTE kHeartbeatWarningBelow = 5;
 constexpr UBYTE kHeartbeatMessageType = TD_MT_HEARTBEAT;
+// A period of 0: the receiver keeps no timer of its own; each Tick() of its
+// controller is one period (a clock the caller drives, as tests do).
+constexpr int kHeartbeatPeriodByTick = 0;
 
 class cLostCommsSenderWorker : public cThreadWorker
 {
@@ -94,6 +97,10 @@ public:
 
     // A message has arrived on either link (any thread).
     void NoteMessageReceived();
+    // One period of a receiver made with kHeartbeatPeriodByTick: the
+    // worker counts it on its thread, after every message noted before,
+    // and this returns once it has (not from the worker's thread).
+    void Tick();
 
 signals:
     void ReceivedMessageSignal();

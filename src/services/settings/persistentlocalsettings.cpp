@@ -56,6 +56,9 @@ bool IsValidBoxId(int id) { return id == 1 || id == 2 || id == 3 || id == 7; }
 constexpr qint32 kDefaultOfflineBoxId = 3;
 constexpr bool kDefaultShowTips = true;
 constexpr qint32 kDefaultShowTipCount = 3;
+// The type of a custom strip holding its own channels (the layer manager's
+// CUSTOM_STRIP; a strip may also hold a bank).
+constexpr short kCustomStripTypeId = 0;
 
 // A value the store could not save applies all the same; the store keeps it
 // under `label` (what the user knows it by) and lists it as unsaved while it
@@ -363,8 +366,9 @@ void cPersistentLocalSettings::resetSettings(bool ReInit)
 bool cPersistentLocalSettings::storeCustomStrip(short number, const QString& name, short typeId,
                                                 const QList<QPair<short, short>>& channels)
 {
-    // The strip in one write, as the store's groups and array lay it out
-    // (an earlier, longer list's elements stay beyond the new count).
+    // The strip in one write, as the store's groups and array lay it out.
+    // The elements of an earlier, longer list go with it: nothing reads
+    // past the count, and a strip emptied again is then what it was.
     const QString group = QStringLiteral("CustomStrip/") + QString::number(number) + QLatin1Char('/');
     QVariantMap keys{{group + QStringLiteral("Name"), name},
                      {group + QStringLiteral("TypeId"), int(typeId)},
@@ -379,8 +383,16 @@ bool cPersistentLocalSettings::storeCustomStrip(short number, const QString& nam
     }
     // Named in the notice as its page names it: the name it was given, else
     // its place counted from 1 ("Custom 1" is strip 0).
-    const QString label = name.isEmpty() ? QStringLiteral("Custom ") + QString::number(number + 1) : name;
-    return PreferenceStore::Save({label, keys, {}, {}, group});
+    const QString place = QStringLiteral("Custom ") + QString::number(number + 1);
+    const QString label = name.isEmpty() ? place : name;
+    // A strip the file lacks reads as the empty custom strip of its place:
+    // that name, no channel, this release's record.
+    const QVariantMap defaults{{group + QStringLiteral("Name"), place},
+                               {group + QStringLiteral("TypeId"), int(kCustomStripTypeId)},
+                               {group + QStringLiteral("Size"), 0},
+                               {group + QStringLiteral("Version"), QString::fromLatin1(kVersionText)},
+                               {group + QStringLiteral("Channels/size"), 0}};
+    return PreferenceStore::Save({label, keys, {group + QStringLiteral("Channels")}, defaults, group});
 }
 
 bool cPersistentLocalSettings::retrieveCustomStrip(short number, QString& name, short& typeId,

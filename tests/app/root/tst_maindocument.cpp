@@ -7,7 +7,7 @@
 // the automatic login on the wire and the console's firmware on the home
 // page, a strip's settings, the editor's copy and the diagnostics operated
 // both ways against the emulator, the DI-5's pages, and every page of the
-// offline walk through the layout check at the three standard window sizes.
+// offline walk through the layout check at the standard window sizes.
 // With NORVIK_SCREENSHOT_DIR set (the shot_root_* runs under Xvfb) the pages
 // of the real window are saved there.
 #include <algorithm>
@@ -48,16 +48,19 @@ void Shot(QQuickWindow* window, const QString& name)
     QVERIFY(image.save(dir + "/" + name + ".png", "PNG", 80));
 }
 // A view of a page: its name, what brings it up and, when given, what takes
-// it down again after each look (each false when that fails).
+// it down again after each look (each false when that fails), and what more
+// it must show at each size (its faults; empty when none).
 struct sView
 {
     QString mName;
     std::function<bool()> mShow;
     std::function<bool()> mHide = {};
+    std::function<QStringList()> mCheck = {};
 };
 
 // Each view passes the strict layout check (nothing elided, hidden beside a
-// view without a cue or out of reach) at each standard size, and is saved at
+// view without a cue or out of reach) and its own check at each standard
+// size, and is saved at
 // each as <name>_<width>x<height>.  The window is resized once a size for all
 // the views, not once a view and size: a resize lays out the whole document
 // and draws it into a new window-sized buffer, the costliest step of a walk.
@@ -83,6 +86,13 @@ void LookAt(QQuickWindow* window, const QList<sView>& views, const std::function
             }
             for (const QString& fault : layoutcheck::FaultsAtSizes(window, {size}, true))
                 faults << view.mName + QStringLiteral(" at ") + fault;
+            if (view.mCheck)
+                for (const QString& fault : view.mCheck())
+                    faults << QStringLiteral("%1 at %2x%3: %4")
+                                  .arg(view.mName)
+                                  .arg(size.width())
+                                  .arg(size.height())
+                                  .arg(fault);
             Shot(window, QStringLiteral("%1_%2x%3").arg(view.mName).arg(size.width()).arg(size.height()));
             if (view.mHide && !view.mHide())
                 faults << QStringLiteral("%1 did not go").arg(view.mName);
@@ -347,7 +357,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
     }
 
-    // Every page of the offline walk at the three window sizes.
+    // Every page of the offline walk at the standard window sizes.
     // Three rows (three entries): the login page, the home page and a
     // strip's settings; the editor and the meters; the other pages.
     void everyPagePassesTheLayoutCheck_data()
@@ -423,7 +433,7 @@ private slots:
     }
 
     // The Utility and Setup pages, then Setup's own pages in two rows (three
-    // rows, three entries), at the three window sizes.
+    // rows, three entries), at the standard window sizes.
     void everyUtilityAndSetupPagePassesTheLayoutCheck_data()
     {
         QTest::addColumn<int>("firstSetupPage");  // -1: Utility and Setup
@@ -464,7 +474,7 @@ private slots:
     }
 
     // Over the Scenes page: a stored scene's recall filter, the global
-    // filter and the safes, at the three window sizes.
+    // filter and the safes, at the standard window sizes.
     void everySceneFilterPagePassesTheLayoutCheck()
     {
         QQuickWindow* window = OfflineHome();
@@ -499,7 +509,7 @@ private slots:
     }
 
     // Every tab of the processing editor for an input, an aux, an FX return
-    // and Main LR, over the whole page and beside the strips, at the three
+    // and Main LR, over the whole page and beside the strips, at the standard
     // window sizes: nothing overlaps, is cut or elided, and what scrolls
     // sideways shows its arrows.
     // A kind with many tabs walks them in two rows (two entries), the first
@@ -677,7 +687,7 @@ private slots:
                             };
                             QTRY_COMPARE(cut(), QString());
                         }
-                        if (size != QSize(1024, 768))
+                        if (size.width() != 1024)
                             return;
                         QQuickItem* button = mWorld->Item(qPrintable("tab_" + tab));
                         QQuickItem* row = mWorld->Item("processingTabs");
@@ -717,6 +727,17 @@ private slots:
                                   menu->setBarPosition(QString::fromLatin1(bar));
                                   type->setProperty("value", model);
                                   return Comes("processingEditor") && CompTabShows(model);
+                              },
+                              {},
+                              // Over the whole page every knob of the model
+                              // is whole above the fold, at 1024 x 768 with
+                              // a window frame too: the graph scrolls, the
+                              // knobs do not.
+                              [this, bar]() -> QStringList
+                              {
+                                  if (std::strcmp(bar, "bottom") != 0)
+                                      return {};
+                                  return KnobsBelowTheFold("compTab/compScroll", "compTab/compControls");
                               }});
         LookAt(window, views);
     }
@@ -1174,6 +1195,13 @@ private slots:
             }(),
             5000);
         Shot(window, "root_home_online");
+        // Online the console is the model: Setup offers no offline model.
+        QVERIFY(mWorld->Press("pageButton_Setup"));
+        QTRY_VERIFY(mWorld->Shown("setupPage"));
+        QVERIFY(mWorld->Shown("workingFolder"));
+        QVERIFY(!mWorld->Shown("offlineModelPicker"));
+        QVERIFY(!mWorld->Shown("offlineModelHeading"));
+        Shot(window, "root_setup_online");
 
         QVERIFY(mWorld->Press("logoutButton"));
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("loginPage"), 5000);
@@ -1204,6 +1232,23 @@ private:
         QObject* holder = channels->selected()->channelDrivers()->property("compDriverHolder").value<QObject*>();
         QVERIFY(holder);
         type = holder->property("typeDriver").value<QObject*>();
+    }
+
+    // The knobs of `holder` (visible children) that the view's bottom cuts
+    // or that lie below it, each described.
+    QStringList KnobsBelowTheFold(const char* view, const char* holder) const
+    {
+        const QQuickItem* area = mWorld->Item(view);
+        const QQuickItem* controls = mWorld->Item(holder);
+        if (!area || !controls)
+            return {QStringLiteral("no %1 or %2").arg(QString::fromLatin1(view), QString::fromLatin1(holder))};
+        const qreal fold = layoutcheck::SceneRect(area).bottom();
+        QStringList below;
+        for (const QQuickItem* control : controls->childItems())
+            if (control->isVisible() && QByteArray(control->metaObject()->className()).startsWith("Rotary_QML") &&
+                layoutcheck::SceneRect(control).bottom() > fold + 0.5)
+                below << QStringLiteral("below the fold at %1: %2").arg(fold).arg(layoutcheck::Describe(control));
+        return below;
     }
 
     // Waits until the Compressor tab shows the model.

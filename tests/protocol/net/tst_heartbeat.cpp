@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <thread>
 
 namespace
 {
@@ -170,21 +171,33 @@ private slots:
     void threadedReceiverKeptAliveByMessages()
     {
         // A burst of messages raises at most one pending reset at a time, and
-        // messages keep the time to live up.  A log needs two periods without
-        // a message: the period is long enough that a loaded machine's stall
-        // of this thread does not look like silence.
-        cLostCommsReceiverController controller(250);
+        // messages keep the time to live up: forty periods, each after a
+        // burst from another thread, log nothing.  The periods are the test's
+        // own ticks, so a stall of any thread is no silence.  Then the
+        // second period without a message logs, as the console's silence
+        // does.
+        cLostCommsReceiverController controller(kHeartbeatPeriodByTick);
         QSignalSpy log(&controller, &cLostCommsReceiverController::LostCommsLog);
+        QSignalSpy received(&controller, &cLostCommsReceiverController::ReceivedMessageSignal);
         emit controller.NewUDPConnectionSignal();
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 1000)
+        for (int period = 0; period < 40; ++period)
         {
-            for (int i = 0; i < 1000; ++i)
-                controller.NoteMessageReceived();
-            QTest::qWait(5);  // on purpose: bursts spread over the period
+            std::thread link(
+                [&controller]
+                {
+                    for (int i = 0; i < 1000; ++i)
+                        controller.NoteMessageReceived();
+                });
+            link.join();
+            controller.Tick();
         }
-        QCOMPARE(log.count(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(Logs(log), QStringList());
+        // At least one reset a burst, far fewer than its messages.
+        QVERIFY2(received.count() >= 40 && received.count() < 40 * 1000, qPrintable(QString::number(received.count())));
+        controller.Tick();
+        QCoreApplication::processEvents();
+        QCOMPARE(Logs(log), (QStringList{"TTL Log - mTimeToLive:5", "TTL Log - Warning mTimeToLive:4"}));
         emit controller.ConnectionClosedSignal();
     }
 };

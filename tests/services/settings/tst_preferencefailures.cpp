@@ -228,6 +228,10 @@ private slots:
         QTest::newRow("tips on then off") << "tips on, tips off";
         QTest::newRow("a missing key at its default") << "tip count 3";
         QTest::newRow("a number there and back") << "strips 5, strips 8";
+        // The file holds no custom strip: Custom 1 filled channel by channel
+        // and emptied again is the empty strip the next start shows.
+        QTest::newRow("a custom strip filled and emptied")
+            << "custom 1 holds 4, custom 1 holds 4 5, custom 1 holds 4, custom 1 empty";
     }
     void onlyWhatDiffersFromTheFileIsListed()
     {
@@ -259,6 +263,16 @@ private slots:
                 s->setShowTipCount(3);
             else if (step.startsWith("strips "))
                 s->numberOfChannelsInTray()->setValue(step.section(' ', 1).toInt());
+            else if (step.startsWith("custom 1 "))
+            {
+                // As the layer manager stores it: its button text, type 0
+                // (a custom strip) and input channels.
+                QList<QPair<short, short>> channels;
+                if (step != "custom 1 empty")
+                    for (const QString& index : step.section(' ', 3, -1).split(' '))
+                        channels.append({0, short(index.toInt())});
+                QVERIFY(!s->storeCustomStrip(0, QStringLiteral("Custom 1"), 0, channels));
+            }
             else
                 QFAIL(qPrintable(step));
             // Every step's write failed.
@@ -271,6 +285,10 @@ private slots:
         QCOMPARE(store.value("MixLock", false).toBool(), s->mixLock()->value());
         QCOMPARE(store.value("ShowTips", true).toBool(), s->showTips());
         QCOMPARE(store.value("NumChannelsInTray", 8).toInt(), s->numberOfChannelsInTray()->value());
+        QString name;
+        short typeId = -1;
+        QList<QPair<short, short>> channels;
+        QVERIFY(!s->retrieveCustomStrip(0, name, typeId, channels));
         mDisk->Unfill();
         QVERIFY(s->saveUnsavedPreferences());
     }

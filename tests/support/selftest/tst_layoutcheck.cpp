@@ -1,10 +1,39 @@
 // The layout check against small documents: broken ones it must reject,
 // naming both items of each fault, and a clean one it must pass.
+#include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QTimer>
 
 #include "support/layoutcheck.h"
+
+namespace
+{
+// Incubation as a loaded machine runs it: a step now and then.
+class cSlowIncubation : public QQmlIncubationController
+{
+public:
+    cSlowIncubation()
+    {
+        mTimer.setInterval(20);
+        QObject::connect(&mTimer, &QTimer::timeout, [this] { incubateFor(0); });
+        mTimer.start();
+    }
+
+private:
+    QTimer mTimer;
+};
+
+const QQuickItem* Child(const QQuickItem* parent, const QString& name)
+{
+    for (const QQuickItem* child : parent->childItems())
+        if (child->objectName() == name)
+            return child;
+    return nullptr;
+}
+}  // namespace
 
 class tst_layoutcheck : public QObject
 {
@@ -72,10 +101,36 @@ private slots:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         const QStringList faults = layoutcheck::FaultsAtSizes(&view, layoutcheck::StandardSizes(), false, 50);
-        QCOMPARE(faults.size(), 3);
+        QCOMPARE(faults.size(), 4);
         QVERIFY(faults[0].startsWith("1024x768: overlap: solo"));
-        QVERIFY(faults[2].startsWith("1920x1200: overlap: solo"));
+        QVERIFY(faults[1].startsWith("1024x749: overlap: solo"));
+        QVERIFY(faults[3].startsWith("1920x1200: overlap: solo"));
         QCOMPARE(view.size(), QSize(1920, 1200));
+    }
+
+    // A page whose items are still being made is measured once they are all
+    // made and placed, however slowly that goes, and not before: a fault
+    // that a slow machine shows on the way is none.
+    void measuresOnceItemsArePlaced()
+    {
+        QQuickView view;
+        cSlowIncubation incubation;
+        view.engine()->setIncubationController(&incubation);
+        view.setSource(QUrl::fromLocalFile(QStringLiteral(LAYOUT_DOCUMENTS "/PlacedLate.qml")));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        // The row in the window, its last cell made and lying over the
+        // header: the others are still being made.
+        const QQuickItem* row = nullptr;
+        const QQuickItem* last = nullptr;
+        QTRY_VERIFY((row = view.rootObject()->findChild<QQuickItem*>("gridRow")) != nullptr &&
+                    (last = Child(row, "cell11")) != nullptr);
+        QCOMPARE(layoutcheck::SceneRect(last).x(), 0.0);
+        QVERIFY(!Child(row, "cell0"));
+        const QStringList faults = layoutcheck::FaultsAtSizes(&view, {QSize(1000, 300)}, true, 50);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        QVERIFY(Child(row, "cell0"));
+        QCOMPARE(layoutcheck::SceneRect(last).x(), 180.0 + 11 * 56);
     }
 };
 

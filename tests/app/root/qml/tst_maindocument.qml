@@ -187,11 +187,13 @@ TestCase {
         tap(item("pageButton_Processing"))
     }
 
-    // The working folder just made holds no scene and no library files:
-    // Utility's Scenes and Libraries tabs each say so in its panel.
+    // The working folder just made holds no show folder, no scene and no
+    // library files: Utility's Shows, Scenes and Libraries tabs each say so
+    // in its panel, under its title in the box.
     function test_1f_emptyWorkingFolderSaysSo_data() {
-        return [{ tag: "Scenes", list: "fileList", text: "No scene files" },
-                { tag: "Libraries", list: "workingList", text: "No library files" }]
+        return [{ tag: "Shows", list: "showList", text: "No show folders", title: "Shows" },
+                { tag: "Scenes", list: "filePanel", text: "No scene files", title: "Working folder" },
+                { tag: "Libraries", list: "workingList", text: "No library files", title: "Working folder" }]
     }
     function test_1f_emptyWorkingFolderSaysSo(data) {
         verify(win.root.workingFSManager.workingDirIsValid)
@@ -204,6 +206,12 @@ TestCase {
         verify(empty !== null, "no line in the empty panel")
         tryVerify(function () { return empty.visible })
         compare(empty.text, data.text)
+        var title = null
+        for (var i = 0; i < list.children.length; ++i)
+            if (list.children[i].text === data.title)
+                title = list.children[i]
+        verify(title !== null, "no title " + data.title + " in the box")
+        verify(title.font.bold)
         tap(item("pageButton_Processing"))
     }
 
@@ -236,7 +244,7 @@ TestCase {
         verify(find(row, "filterButton").visible)
         layoutCheck.waitForLayout(row)
         verify(!name.truncated, "the name is cut to " + name.width + " px")
-        for (var size of [[1024, 768], [1280, 800], [1920, 1200]]) {
+        for (var size of [[1024, 768], [1024, 749], [1280, 800], [1920, 1200]]) {
             win.width = size[0]
             win.height = size[1]
             tryCompare(win.contentItem, "width", size[0])

@@ -372,7 +372,7 @@ Item {
             verify(findChild(tab, "crossover_" + (data.crossovers - 1)) !== null)
             compare(layoutCheck.strictAtSizes(world), "")
             const area = findChild(tab, "fxProgramArea")
-            for (const size of [[1024, 768], [1280, 800], [1920, 1200]]) {
+            for (const size of [[1024, 768], [1024, 749], [1280, 800], [1920, 1200]]) {
                 world.width = size[0]
                 world.height = size[1]
                 layoutCheck.waitForLayout(tab)
