@@ -68,6 +68,25 @@ class tst_showmanager : public QObject
     std::unique_ptr<ShowFixture> f;
     QTemporaryDir mWork;
 
+    // A show stored (save "overwrite") or the working copy saved, with
+    // three scenes and two libraries, then the user's entries laid in its
+    // folder (PlantUsersEntries, links to `outside`).
+    void SavedWithUsersEntries(const QString& save, const QString& outside, QString& folder)
+    {
+        f->FillScenes(3, "A");
+        f->FillLibraries(2, "L");
+        if (save == "overwrite")
+        {
+            QCOMPARE(m()->saveCurrentShowToWorkingFolder("Kept"), 0);
+            Relist();
+        }
+        else
+            QCOMPARE(m()->archiveCurrentShow(), 0);
+        folder = save == "overwrite" ? Show(0) : Local();
+        QVERIFY(LibraryFixture::Write(outside + "/file", "outside"));
+        QVERIFY(PlantUsersEntries(folder, outside));
+    }
+
     cShowManager* m() { return f->shows.get(); }
     QString Shows() const { return mWork.path() + "/SHOWS"; }
     QString Show(int n) const { return Shows() + '/' + cShowManager::ShowFolderName(n); }
@@ -568,20 +587,12 @@ private slots:
         QFETCH(bool, asUser);
         QFETCH(QStringList, written);
         QVERIFY2(FailuresMade() >= 0, "the failcall library is not preloaded");
-        f->FillScenes(3, "A");
-        f->FillLibraries(2, "L");
-        const bool show = save == "overwrite";
-        if (show)
-        {
-            QCOMPARE(m()->saveCurrentShowToWorkingFolder("Kept"), 0);
-            Relist();
-        }
-        else
-            QCOMPARE(m()->archiveCurrentShow(), 0);
-        const QString folder = show ? Show(0) : Local();
         QTemporaryDir outside;
-        QVERIFY(LibraryFixture::Write(outside.filePath("file"), "outside"));
-        QVERIFY(PlantUsersEntries(folder, outside.path()));
+        QString folder;
+        SavedWithUsersEntries(save, outside.path(), folder);
+        if (QTest::currentTestFailed())
+            return;
+        const bool show = save == "overwrite";
         // The application's own, of no use any more: an old scene file and
         // the temporary of a save that a kill cut short.
         QVERIFY(LibraryFixture::Write(folder + "/SCENE007.DAT", "an old scene"));
@@ -724,20 +735,12 @@ private slots:
         QFETCH(QString, error);
         QFETCH(QString, reason);
         QVERIFY2(FailuresMade() >= 0, "the failcall library is not preloaded");
-        f->FillScenes(3, "A");
-        f->FillLibraries(2, "L");
-        const bool show = save == "overwrite";
-        if (show)
-        {
-            QCOMPARE(m()->saveCurrentShowToWorkingFolder("Kept"), 0);
-            Relist();
-        }
-        else
-            QCOMPARE(m()->archiveCurrentShow(), 0);
-        const QString folder = show ? Show(0) : Local();
         QTemporaryDir outside;
-        QVERIFY(LibraryFixture::Write(outside.filePath("file"), "outside"));
-        QVERIFY(PlantUsersEntries(folder, outside.path()));
+        QString folder;
+        SavedWithUsersEntries(save, outside.path(), folder);
+        if (QTest::currentTestFailed())
+            return;
+        const bool show = save == "overwrite";
         if (calls.isEmpty())
         {
             QVERIFY(QFile::remove(folder + "/SCENE000.DAT"));
