@@ -148,9 +148,8 @@ Item {
         Item {
             id: content
             // The graph keeps room to be dragged, the meters to be read.
-            readonly property real needed: Math.max((busNote.visible ? busNote.y + busNote.height
-                                                                      : ratioText.y + ratioText.height) + 6
-                                                    + (tab.curveModel ? 240 : 160), side.implicitHeight)
+            readonly property real needed: Math.max(ratioText.y + ratioText.height + 6 + (tab.curveModel ? 240 : 160),
+                                                    side.implicitHeight)
             // Clear of the cue where it shows.
             width: scroll.width - (compCue.needed ? compCue.width : 0)
             height: scroll.contentHeight
@@ -248,6 +247,21 @@ Item {
                     text: "Soft knee"
                     driver: tab.holder ? tab.holder.softKneeDriver : null
                 }
+                // Offline no file keeps the Bus make-up: a state image,
+                // which shows and scenes are, carries the Bus record's first
+                // six bytes only.  Said beside the knobs, in the place the
+                // manual models' Soft knee takes.
+                Text {
+                    id: busNote
+                    objectName: "compBusMakeUpNote"
+                    visible: tab.offline && tab.model === CompDriverHolder.COMP_TYPE_BUS
+                    width: 160
+                    wrapMode: Text.Wrap
+                    text: "Scene and show files do not keep the Bus make-up: after a restart it is 0 dB."
+                    color: Theme.textDim
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSmall
+                }
             }
 
             Text {
@@ -262,21 +276,6 @@ Item {
                 color: Theme.text
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontNormal
-            }
-
-            // Offline no file keeps the Bus make-up: a state image, which
-            // shows and scenes are, carries the Bus record's first six bytes
-            // only.
-            Text {
-                id: busNote
-                objectName: "compBusMakeUpNote"
-                anchors { left: parent.left; right: meters.left; top: ratioText.bottom; rightMargin: Theme.spacing }
-                visible: tab.offline && tab.model === CompDriverHolder.COMP_TYPE_BUS
-                wrapMode: Text.Wrap
-                text: "Scene and show files do not keep the Bus make-up: after a restart it is 0 dB."
-                color: Theme.textDim
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontSmall
             }
 
             CompGraph {

@@ -419,8 +419,12 @@ Item {
             const note = findChild(tab, "compBusMakeUpNote")
             verify(note !== null)
             compare(note.visible, data.offline)
-            if (data.offline)
+            if (data.offline) {
                 compare(note.text, "Scene and show files do not keep the Bus make-up: after a restart it is 0 dB.")
+                // Where the make-up is set: among its knobs, not under the
+                // ratio's line below the fold.
+                compare(note.parent, control(tab, "compRatio").parent)
+            }
             hub.deliver("13 13 10 00 00 00 80")
             compare(makeUp.valueText, "0.0 dB")
             hub.deliverStateImage()
