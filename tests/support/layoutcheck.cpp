@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 #include <functional>
+#include <memory>
 
 namespace layoutcheck
 {
@@ -466,9 +467,12 @@ void Geometry(const QQuickItem* item, QList<QRectF>& out)
 
 bool WaitUntilPlaced(QQuickWindow* window, int timeoutMs)
 {
-    int frames = 0;
+    // Counted where the window lives: a threaded render loop swaps on its
+    // own thread, so the count comes queued, and a count already queued when
+    // the wait ends still runs after it: the counter outlives the wait.
+    const auto frames = std::make_shared<int>(0);
     const QMetaObject::Connection counting =
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; });
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [frames] { ++*frames; });
     QList<QRectF> last;
     bool sampled = false;
     int sampledAt = 0;
@@ -488,14 +492,14 @@ bool WaitUntilPlaced(QQuickWindow* window, int timeoutMs)
             }
             // Compared once a frame has come since the last look (or, where
             // none comes, a moment later).
-            if (sampled && frames == sampledAt && sinceSample.elapsed() < 50)
+            if (sampled && *frames == sampledAt && sinceSample.elapsed() < 50)
                 return false;
             QList<QRectF> now;
             Geometry(window->contentItem(), now);
             const bool same = sampled && now == last;
             last = std::move(now);
             sampled = true;
-            sampledAt = frames;
+            sampledAt = *frames;
             sinceSample.restart();
             if (same)
                 return true;
