@@ -1755,8 +1755,11 @@ private:
             QQuickItem* flow = ShownItem(QStringLiteral("compTab/compControls"));
             if (!flow)
                 return false;
+            // Controls only: a note among them (the Bus make-up's) drives
+            // nothing.
             for (QQuickItem* child : flow->childItems())
-                if (child->isVisible() && !child->objectName().isEmpty())
+                if (child->isVisible() && !child->objectName().isEmpty() &&
+                    child->metaObject()->indexOfProperty("driver") >= 0)
                     controls.insert(child->objectName());
             return controls == pinned;
         };
