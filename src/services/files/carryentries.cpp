@@ -76,32 +76,6 @@ bool LinkRefused(int error) { return error == EPERM || error == EXDEV || error =
 // An attribute the file system does not keep (a FAT drive) is no failure.
 bool AttributeUnsupported(int error) { return error == EPERM || error == EOPNOTSUPP || error == EINVAL; }
 
-// The names in the open folder, "." and ".." left out.
-bool ListNames(int folder, std::vector<std::string>& names, int& error)
-{
-    // A description of its own: the listing moves no offset of `folder`.
-    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (!dir)
-    {
-        error = errno;
-        if (listed >= 0)
-            ::close(listed);
-        return false;
-    }
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir))
-    {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-        errno = 0;
-    }
-    error = errno;
-    ::closedir(dir);
-    return error == 0;
-}
-
 // Mode and times of the entry made, as the original had them.
 bool KeepAttributes(int fd, const struct stat& info, const QString& path, sFailure& failure)
 {
@@ -234,8 +208,7 @@ bool CarryFolder(int from, int into, const QString& path, const tReplacedEntry* 
                  sFailure& failure)
 {
     std::vector<std::string> names;
-    int error = 0;
-    if (!ListNames(from, names, error))
+    if (const int error = cFileIO::ListNames(from, names); error != 0)
         return Fail(failure, "list", path, error);
     for (const std::string& name : names)
     {

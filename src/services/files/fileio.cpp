@@ -240,35 +240,34 @@ int cFileIO::DeleteFile(QString path)
 
 namespace
 {
+// What a removal does with a folder inside that its owner may not write
+// (a user's read-only folder): leaves it, failing (a show the user
+// deletes), or makes it writable first (a hidden folder of the
+// application's own: a save's staging folder, a folder a save replaced,
+// whose folders of the user's were carried into the new folder already).
+enum class eReadOnly
+{
+    Fail,
+    MakeWritable,
+};
+
+// Makes the folder `name` of `folder` writable for its owner where it is
+// not and `readOnly` says so.
+void OpenUp(int folder, const char* name, const struct stat& info, eReadOnly readOnly)
+{
+    if (readOnly == eReadOnly::MakeWritable && (info.st_mode & S_IRWXU) != S_IRWXU)
+        ::fchmodat(folder, name, (info.st_mode & 07777) | S_IRWXU, 0);
+}
+
 // Removes everything inside the open folder `folder`, never following a
 // link, and goes on past a failure so that as little as possible stays; 0,
 // or the errno of the first call that failed.
-int RemoveContents(int folder)
+int RemoveContents(int folder, eReadOnly readOnly)
 {
-    const int listed = ::dup(folder);
-    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (!dir)
-    {
-        const int failed = errno;
-        if (listed >= 0)
-            ::close(listed);
-        return failed;
-    }
     // The names first: entries removed while the folder is read may be
     // listed or not.
     std::vector<std::string> names;
-    int failed = 0;
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir))
-    {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-        errno = 0;
-    }
-    if (errno != 0)
-        failed = errno;
-    ::closedir(dir);
+    int failed = cFileIO::ListNames(folder, names);
     for (const std::string& name : names)
     {
         struct stat info = {};
@@ -280,6 +279,7 @@ int RemoveContents(int folder)
         }
         if (S_ISDIR(info.st_mode))
         {
+            OpenUp(folder, name.c_str(), info, readOnly);
             const int sub = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (sub < 0)
             {
@@ -287,7 +287,7 @@ int RemoveContents(int folder)
                     failed = errno;
                 continue;
             }
-            const int inner = RemoveContents(sub);
+            const int inner = RemoveContents(sub, readOnly);
             ::close(sub);
             if (inner != 0 && failed == 0)
                 failed = inner;
@@ -302,13 +302,16 @@ int RemoveContents(int folder)
 
 // Removes the folder at path with everything in it (RemoveContents); 0, or
 // the errno of the first call that failed.
-int RemoveTree(const QString& path)
+int RemoveTree(const QString& path, eReadOnly readOnly = eReadOnly::Fail)
 {
     const QByteArray name = QFile::encodeName(path);
+    struct stat info = {};
+    if (::lstat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+        OpenUp(AT_FDCWD, name.constData(), info, readOnly);
     const int folder = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0)
         return errno;
-    int failed = RemoveContents(folder);
+    int failed = RemoveContents(folder, readOnly);
     ::close(folder);
     if (::rmdir(name.constData()) != 0 && failed == 0)
         failed = errno;
@@ -317,9 +320,9 @@ int RemoveTree(const QString& path)
 
 // Removes a hidden folder that is out of its place already (a leftover, a
 // replaced folder): nothing to move aside.  What stays is logged.
-bool RemoveHidden(const QString& path)
+bool RemoveHidden(const QString& path, eReadOnly readOnly = eReadOnly::Fail)
 {
-    const int failed = RemoveTree(path);
+    const int failed = RemoveTree(path, readOnly);
     if (failed == 0)
         return true;
     cFileIO::SetLastFailure(QString::fromLocal8Bit(std::strerror(failed)));
@@ -825,8 +828,41 @@ void cFileIO::RecoverDirectory(const QString& target)
             continue;
         }
         LOG_INFO("Removing %s, left by an interrupted copy", qPrintable(path));
-        RemoveHidden(path);
+        // A save's staging folder, and a folder a save replaced once its
+        // replacement is in place, go also where a folder of the user's in
+        // them is read-only: it was carried into the new folder already.
+        // Never so one moved aside whose replacement did not arrive.
+        const bool own = kind == QLatin1String("save") ||
+                         (kind == QLatin1String("old") && (QFileInfo::exists(target) || QFileInfo(target).isSymLink()));
+        RemoveHidden(path, own ? eReadOnly::MakeWritable : eReadOnly::Fail);
     }
+}
+
+bool cFileIO::RemoveOwnFolder(const QString& path) { return RemoveHidden(path, eReadOnly::MakeWritable); }
+
+int cFileIO::ListNames(int folder, std::vector<std::string>& names)
+{
+    // A description of its own: the listing moves no offset of `folder`.
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!dir)
+    {
+        const int error = errno;
+        if (listed >= 0)
+            ::close(listed);
+        return error;
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(dir);
+    return error;
 }
 
 QString cFileIO::GetCurrentShowDirectory()

@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <QUrl>
 #include <functional>
+#include <string>
+#include <vector>
 
 class cMacVolumeMonitor;
 class iMountTableSource;
@@ -169,9 +171,21 @@ public:
     // At start: undoes what an interrupted ReplaceDirectory or CopyDirectory
     // left beside target.  A target moved aside ("old") comes back; hidden
     // folders of the known kinds ("save", "old", "copy", "delete",
-    // "import") go, a link of such a name as a link.  Nothing else is
-    // touched.
+    // "import") go, a link of such a name as a link; a save's staging
+    // folder and a folder replaced (its target in place) as RemoveOwnFolder
+    // removes them.  Nothing else is touched.
     static void RecoverDirectory(const QString& target);
+    // Removes a hidden folder of the application's own (a save's staging
+    // folder, a folder a save replaced) with everything in it, never
+    // following a link; a folder in it that its owner may not write (a
+    // user's read-only folder, carried into the new folder already) is made
+    // writable first, or it would stay hidden for good.  false (logged,
+    // LastFailure says why) leaves what could not go to the next start.
+    static bool RemoveOwnFolder(const QString& path);
+    // Appends the names in the open folder `folder` ("." and ".." left
+    // out) to `names`, read through a description of its own (no offset of
+    // `folder` moves): 0, or the errno of the call that failed.
+    static int ListNames(int folder, std::vector<std::string>& names);
     // The hidden folder name beside target that a staging of the given kind
     // starts with (".CurrentShow-import-" for "CurrentShow" and "import").
     static QString StagingPrefix(const QString& target, const QString& kind);

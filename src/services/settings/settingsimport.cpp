@@ -40,9 +40,9 @@ QString OrganizationName() { return QCoreApplication::organizationName(); }
 bool ReplacedByImport(const QString& name, eEntryKind kind)
 {
     static const QRegularExpression file(
-        QRegularExpression::anchoredPattern(QStringLiteral("(NVDATA|SCENE\\d{3}|LIB\\d{3})\\.DAT")));
+        QRegularExpression::anchoredPattern(QStringLiteral("(NVDATA|SCENE[0-9]{3}|LIB[0-9]{3})\\.DAT")));
     static const QRegularExpression temporary(QRegularExpression::anchoredPattern(
-        QStringLiteral("\\.(NVDATA|SCENE\\d{3}|LIB\\d{3})\\.DAT-save-[A-Za-z0-9]{6}")));
+        QStringLiteral("\\.(NVDATA|SCENE[0-9]{3}|LIB[0-9]{3})\\.DAT-save-[A-Za-z0-9]{6}")));
     if (kind == eEntryKind::Folder)
         return false;
     return file.match(name).hasMatch() || (kind == eEntryKind::File && temporary.match(name).hasMatch());

@@ -89,7 +89,7 @@ cShowManager::cShowManager(cSceneManager* sceneManager, cLibraryManager* library
         mSceneRecipient = dynamic_cast<cSceneManagerRecipient*>(gCMNetSystem->mRecipients[DEST_SCENEMANAGER]);
     // What an interrupted save or delete left goes (or comes back) first.
     cStagedFolder::WaitForDiscards();
-    cStagedFolder::Recover(CurrentShowFolder());
+    cFileIO::RecoverDirectory(CurrentShowFolder());
     if (!ShowsPath().isEmpty())
         cStagedFolder::RecoverAll(ShowsPath());
     // And what a kill at a save's rename or in an export left beside the files.

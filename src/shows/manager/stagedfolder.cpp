@@ -39,72 +39,10 @@ struct sDiscards
 };
 sDiscards sRunning;
 
-// Removes everything inside the open folder, never following a link.  A
-// folder inside that is not writable (a user's read-only folder, carried
-// into the new folder already) is made so first: what stays of it here is
-// the replaced folder's, and would otherwise stay hidden for good.
-void EmptyFolder(int folder)
-{
-    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (!dir)
-    {
-        if (listed >= 0)
-            ::close(listed);
-        return;
-    }
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(dir))
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.emplace_back(entry->d_name);
-    ::closedir(dir);
-    for (const std::string& name : names)
-    {
-        struct stat info = {};
-        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        if (!S_ISDIR(info.st_mode))
-        {
-            ::unlinkat(folder, name.c_str(), 0);
-            continue;
-        }
-        if ((info.st_mode & S_IRWXU) != S_IRWXU)
-            ::fchmodat(folder, name.c_str(), (info.st_mode & 07777) | S_IRWXU, 0);
-        const int sub = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (sub >= 0)
-        {
-            EmptyFolder(sub);
-            ::close(sub);
-        }
-        ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
-    }
-}
-
-// Removes a hidden folder of ours (a staging folder, a folder replaced)
-// with everything in it; what cannot go is logged and left for the next
-// start.
-void RemoveOwnFolder(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info = {};
-    if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return;
-    if ((info.st_mode & S_IRWXU) != S_IRWXU)
-        ::chmod(name.constData(), (info.st_mode & 07777) | S_IRWXU);
-    const int folder = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder >= 0)
-    {
-        EmptyFolder(folder);
-        ::close(folder);
-    }
-    if (::rmdir(name.constData()) != 0)
-        LOG_ERROR("%s Left to the next start: %s: %s", "cStagedFolder", name.constData(), std::strerror(errno));
-}
-
 void Discard(const QString& folder)
 {
     std::lock_guard<std::mutex> lock(sRunning.mutex);
-    sRunning.threads.emplace_back([folder] { RemoveOwnFolder(folder); });
+    sRunning.threads.emplace_back([folder] { cFileIO::RemoveOwnFolder(folder); });
 }
 
 // A new empty hidden folder whose name starts with the prefix; "" when
@@ -135,7 +73,7 @@ cStagedFolder::~cStagedFolder()
 {
     mUnsynced.reset();
     if (!mCommitted && !mStaging.isEmpty())
-        RemoveOwnFolder(mStaging);
+        cFileIO::RemoveOwnFolder(mStaging);
 }
 
 bool cStagedFolder::KeepFile(const QString& name)
@@ -257,25 +195,6 @@ void cStagedFolder::WaitForDiscards()
         thread.join();
 }
 
-void cStagedFolder::Recover(const QString& target)
-{
-    cFileIO::RecoverDirectory(target);
-    // What that removal could not take: a folder of the user's that is
-    // read-only, carried into the new folder already, in a staging folder
-    // or in the folder it replaced (never one moved aside whose
-    // replacement did not arrive).
-    const QFileInfo info(target);
-    const QString name = info.fileName();
-    if (name.isEmpty())
-        return;
-    const bool there = info.exists() || info.isSymLink();
-    const QDir parent(info.absolutePath());
-    for (const QString& entry : parent.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
-        if (cFileIO::IsStagingName(entry, name, QStringLiteral("save")) ||
-            (there && cFileIO::IsStagingName(entry, name, QStringLiteral("old"))))
-            RemoveOwnFolder(parent.filePath(entry));
-}
-
 void cStagedFolder::RecoverAll(const QString& folder)
 {
     WaitForDiscards();
@@ -293,5 +212,5 @@ void cStagedFolder::RecoverAll(const QString& folder)
             targets.insert(match.captured(1));
     }
     for (const QString& target : targets)
-        Recover(QDir(folder).filePath(target));
+        cFileIO::RecoverDirectory(QDir(folder).filePath(target));
 }

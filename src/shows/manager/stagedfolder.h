@@ -6,8 +6,8 @@
 // itself), and swapped in for the target in one step
 // (cFileIO::ReplaceDirectory), after which the parent folder is synced.  A
 // kill at any moment leaves the old folder or the new one; what it leaves
-// beside them is hidden and goes at the next start (Recover, or RecoverAll
-// for a whole folder of targets).
+// beside them is hidden and goes at the next start
+// (cFileIO::RecoverDirectory, or RecoverAll for a whole folder of targets).
 // The folder replaced is removed on a thread of its own (a removal costs
 // about as much as the save); WaitForDiscards waits for every such removal.
 //
@@ -61,14 +61,10 @@ public:
     // Syncs the data of every file of the folder but those skipped
     // (fdatasync), many at once; false when one cannot be opened or synced.
     static bool SyncFiles(const QString& folder, const QSet<QString>& skip);
-    // The hidden leftovers of an interrupted save or delete of `target`
-    // are resolved (cFileIO::RecoverDirectory): a target moved aside whose
-    // replacement never arrived comes back, everything else goes - a save's
-    // staging folder and a folder replaced also when a folder of the user's
-    // in it is read-only.
-    static void Recover(const QString& target);
-    // Recover for every target in `folder` that has a hidden leftover
-    // ("." + name + "-KIND-XXXXXX").
+    // Every hidden leftover of an interrupted save or delete of a target in
+    // `folder` ("." + name + "-...") is resolved (cFileIO::RecoverDirectory):
+    // a target moved aside whose replacement never arrived comes back,
+    // everything else goes.
     static void RecoverAll(const QString& folder);
     // Returns once every folder replaced so far is removed.
     static void WaitForDiscards();
