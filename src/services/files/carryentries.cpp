@@ -1,8 +1,10 @@
 #include "services/files/carryentries.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@ struct sFailure
     int error = 0;
     const char* call = "";
     QString path;
+    QString reason;  // told in place of the errno's text when given
 };
 
 bool Fail(sFailure& failure, const char* call, const QString& path, int error)
@@ -68,6 +71,23 @@ eEntryKind KindOf(mode_t mode)
     return eEntryKind::Other;
 }
 
+// How a file comes through: by a hard link where the file system allows it
+// (a save's carry: the same file, no bytes copied), or as a copy of its
+// bytes (a copy of a folder: a file of its own).
+enum class eFiles
+{
+    Link,
+    Copy,
+};
+
+// What a walk carries with it: how files come through, and its first
+// failure.
+struct sCarry
+{
+    eFiles files;
+    sFailure& failure;
+};
+
 // A hard link cannot be made here, but the entry can be made anew: a file
 // system without hard links, a file another user owns (protected hard
 // links), too many links.
@@ -76,11 +96,40 @@ bool LinkRefused(int error) { return error == EPERM || error == EXDEV || error =
 // An attribute the file system does not keep (a FAT drive) is no failure.
 bool AttributeUnsupported(int error) { return error == EPERM || error == EOPNOTSUPP || error == EINVAL; }
 
-// Mode and times of the entry made, as the original had them.
-bool KeepAttributes(int fd, const struct stat& info, const QString& path, sFailure& failure)
+// The mode `mode` for the entry made anew with the mode `made` (open as
+// fd).  A file system that keeps no modes (a FAT drive) refuses a chmod and
+// shows a mode of its own, not the one the entry was made with: no failure
+// there.  Where it kept `made`, it keeps modes, and a refused chmod is a
+// failure (a read-only folder would come through writable).
+bool KeepMode(int fd, mode_t mode, mode_t made, const QString& path, sFailure& failure)
 {
-    if (::fchmod(fd, info.st_mode & 07777) != 0 && !AttributeUnsupported(errno))
-        return Fail(failure, "chmod", path, errno);
+    if (::fchmod(fd, mode) == 0)
+        return true;
+    const int error = errno;
+    struct stat now = {};
+    if (::fstat(fd, &now) == 0 &&
+        ((now.st_mode & 07777) == mode || (AttributeUnsupported(error) && (now.st_mode & 07777) != made)))
+        return true;
+    return Fail(failure, "chmod", path, error);
+}
+
+// The group of the original where the owner may give it (a folder shared
+// with a group stays shared); one the owner is no member of stays the
+// folder's own, as a copy by hand would have it.
+void KeepGroup(int fd, const struct stat& info, const QString& path)
+{
+    struct stat now = {};
+    if (::fstat(fd, &now) == 0 && now.st_gid != info.st_gid && ::fchown(fd, uid_t(-1), info.st_gid) != 0)
+        LOG_INFO("%s Cannot give %s its group back: %s", "CarryEntries", qPrintable(path), std::strerror(errno));
+}
+
+// Group, mode and times of the entry made (with the mode `made`), as the
+// original had them.
+bool KeepAttributes(int fd, const struct stat& info, mode_t made, const QString& path, sFailure& failure)
+{
+    KeepGroup(fd, info, path);
+    if (!KeepMode(fd, info.st_mode & 07777, made, path, failure))
+        return false;
     const timespec times[2] = {info.st_atim, info.st_mtim};
     if (::futimens(fd, times) != 0 && !AttributeUnsupported(errno))
         return Fail(failure, "set the time of", path, errno);
@@ -108,7 +157,8 @@ bool CopyFile(int from, int into, const char* name, const struct stat& info, con
         return Fail(failure, "stat", path, errno);
     if (!S_ISREG(opened.st_mode))
         return Fail(failure, "open", path, EINVAL);
-    cDescriptor target(::openat(into, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    constexpr mode_t kMade = 0600;
+    cDescriptor target(::openat(into, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kMade));
     if (target.Get() < 0)
         return Fail(failure, "create", path, errno);
     std::vector<char> buffer(size_t(1) << 16);
@@ -131,7 +181,7 @@ bool CopyFile(int from, int into, const char* name, const struct stat& info, con
             done += put;
         }
     }
-    if (!KeepAttributes(target.Get(), info, path, failure))
+    if (!KeepAttributes(target.Get(), info, kMade, path, failure))
         return false;
     if (::fsync(target.Get()) != 0)
         return Fail(failure, "fsync", path, errno);
@@ -140,19 +190,31 @@ bool CopyFile(int from, int into, const char* name, const struct stat& info, con
     return true;
 }
 
-bool CarryFolder(int from, int into, const QString& path, const tReplacedEntry* replaced, QSet<QString>* carried,
-                 sFailure& failure);
+bool CarryFolder(int from, dev_t device, int into, const QString& path, const tReplacedEntry* replaced,
+                 QSet<QString>* carried, sCarry& carry);
 
-bool CarryEntry(int from, int into, const std::string& name, const struct stat& info, const QString& path,
-                sFailure& failure)
+// The entry `name` of the open folder `from` (on the device `device`) into
+// the open folder `into`.
+bool CarryEntry(int from, dev_t device, int into, const std::string& name, const struct stat& info, const QString& path,
+                sCarry& carry)
 {
+    sFailure& failure = carry.failure;
     const char* entry = name.c_str();
     switch (KindOf(info.st_mode))
     {
         case eEntryKind::Folder:
         {
+            // Another drive mounted here is not the folder's to carry, nor
+            // to remove with it.
+            if (cFileIO::IsMountedDrive(from, entry, info.st_dev, device))
+            {
+                Fail(failure, "carry", path, EXDEV);
+                failure.reason = QStringLiteral("another drive is mounted at ") + path;
+                return false;
+            }
             // Private while it fills; the original's mode once it is full.
-            if (::mkdirat(into, entry, 0700) != 0)
+            constexpr mode_t kMade = 0700;
+            if (::mkdirat(into, entry, kMade) != 0)
                 return Fail(failure, "mkdir", path, errno);
             cDescriptor source(::openat(from, entry, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (source.Get() < 0)
@@ -160,8 +222,8 @@ bool CarryEntry(int from, int into, const std::string& name, const struct stat& 
             cDescriptor target(::openat(into, entry, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (target.Get() < 0)
                 return Fail(failure, "open", path, errno);
-            return CarryFolder(source.Get(), target.Get(), path, nullptr, nullptr, failure) &&
-                   KeepAttributes(target.Get(), info, path, failure) && SyncFolder(target.Get(), path, failure);
+            return CarryFolder(source.Get(), info.st_dev, target.Get(), path, nullptr, nullptr, carry) &&
+                   KeepAttributes(target.Get(), info, kMade, path, failure) && SyncFolder(target.Get(), path, failure);
         }
         case eEntryKind::Link:
         {
@@ -186,12 +248,15 @@ bool CarryEntry(int from, int into, const std::string& name, const struct stat& 
         case eEntryKind::File:
         case eEntryKind::Other:
         {
-            // flags 0: a link is never followed.
-            if (::linkat(from, entry, into, entry, 0) == 0)
-                return true;
-            const int error = errno;
-            if (!LinkRefused(error))
-                return Fail(failure, "link", path, error);
+            if (carry.files == eFiles::Link)
+            {
+                // flags 0: a link is never followed.
+                if (::linkat(from, entry, into, entry, 0) == 0)
+                    return true;
+                const int error = errno;
+                if (!LinkRefused(error))
+                    return Fail(failure, "link", path, error);
+            }
             if (S_ISREG(info.st_mode))
                 return CopyFile(from, into, entry, info, path, failure);
             if (::mknodat(into, entry, info.st_mode, info.st_rdev) != 0)
@@ -204,9 +269,10 @@ bool CarryEntry(int from, int into, const std::string& name, const struct stat& 
 
 // Every entry of `from` into `into`; with `replaced` (the top folder) those
 // the new content holds or claims stay behind.
-bool CarryFolder(int from, int into, const QString& path, const tReplacedEntry* replaced, QSet<QString>* carried,
-                 sFailure& failure)
+bool CarryFolder(int from, dev_t device, int into, const QString& path, const tReplacedEntry* replaced,
+                 QSet<QString>* carried, sCarry& carry)
 {
+    sFailure& failure = carry.failure;
     std::vector<std::string> names;
     if (const int error = cFileIO::ListNames(from, names); error != 0)
         return Fail(failure, "list", path, error);
@@ -239,17 +305,19 @@ bool CarryFolder(int from, int into, const QString& path, const tReplacedEntry* 
             if ((*replaced)(decoded, KindOf(info.st_mode)))
                 continue;
         }
-        if (!CarryEntry(from, into, name, info, entry, failure))
+        if (!CarryEntry(from, device, into, name, info, entry, carry))
             return false;
         if (carried)
             carried->insert(decoded);
     }
     return true;
 }
+
 // Records the failure's reason (LastFailure) and logs it.
 bool Report(const sFailure& failure)
 {
-    cFileIO::SetLastFailure(QString::fromLocal8Bit(std::strerror(failure.error)));
+    cFileIO::SetLastFailure(!failure.reason.isEmpty() ? failure.reason
+                                                      : QString::fromLocal8Bit(std::strerror(failure.error)));
     LOG_ERROR("%s Cannot %s %s: %s", "CarryEntries", failure.call, failure.path.toLatin1().constData(),
               qPrintable(cFileIO::LastFailure()));
     return false;
@@ -259,51 +327,265 @@ int OpenFolder(const QString& path)
 {
     return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
+
+// The device of the open folder fd (0 when it cannot be read: every folder
+// below then counts as another drive, and nothing is carried into it).
+dev_t DeviceOf(int fd)
+{
+    struct stat info = {};
+    return ::fstat(fd, &info) == 0 ? info.st_dev : dev_t(0);
+}
+
+// Every entry of `from` into `into` (both open), those `replaced` claims
+// left out when it is given; `into` synced when anything came into it.
+bool CarryAll(const QString& from, const QString& into, const tReplacedEntry* replaced, QSet<QString>* carried,
+              eFiles files)
+{
+    sFailure failure;
+    sCarry carry{files, failure};
+    cDescriptor source(OpenFolder(from));
+    if (source.Get() < 0)
+        return Report(failure = {errno, "open", from, {}});
+    cDescriptor target(OpenFolder(into));
+    if (target.Get() < 0)
+        return Report(failure = {errno, "open", into, {}});
+    QSet<QString> names;
+    if (!CarryFolder(source.Get(), DeviceOf(source.Get()), target.Get(), from, replaced, &names, carry) ||
+        (!names.isEmpty() && !SyncFolder(target.Get(), into, failure)))
+        return Report(failure);
+    if (carried)
+        carried->unite(names);
+    return true;
+}
+
+// The mode a folder made now takes: 0777 less the umask, read without
+// changing it (umask() would, for every thread, for a moment).
+mode_t NewFolderMode()
+{
+    mode_t mask = 022;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+            if (line.startsWith("Umask:"))
+            {
+                bool ok = false;
+                const uint value = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    mask = mode_t(value & 0777);
+                break;
+            }
+    return 0777 & ~mask;
+}
+
+// Whether the entries `name` of the open folders `a` and `b` are the same
+// (SameEntries); the first that differs is appended to `differing`.
+bool SameEntry(int a, int b, const std::string& name, bool contents, QString& differing);
+
+// The two open folders hold the same names, each entry the same.
+bool SameFolder(int a, int b, bool contents, QString& differing)
+{
+    std::vector<std::string> left;
+    std::vector<std::string> right;
+    if (cFileIO::ListNames(a, left) != 0 || cFileIO::ListNames(b, right) != 0)
+        return false;
+    std::sort(left.begin(), left.end());
+    std::sort(right.begin(), right.end());
+    if (left != right)
+    {
+        // The first name that only one of them holds.
+        std::vector<std::string> apart;
+        std::set_symmetric_difference(left.begin(), left.end(), right.begin(), right.end(), std::back_inserter(apart));
+        differing = QFile::decodeName(QByteArray::fromStdString(apart.empty() ? std::string() : apart.front()));
+        return false;
+    }
+    for (const std::string& name : left)
+        if (!SameEntry(a, b, name, contents, differing))
+            return false;
+    return true;
+}
+
+// The same bytes in two regular files, never waiting on what is not one.
+bool SameBytes(int a, int b, const char* name)
+{
+    cDescriptor left(::openat(a, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    cDescriptor right(::openat(b, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat one = {};
+    struct stat two = {};
+    if (left.Get() < 0 || right.Get() < 0 || ::fstat(left.Get(), &one) != 0 || ::fstat(right.Get(), &two) != 0 ||
+        !S_ISREG(one.st_mode) || !S_ISREG(two.st_mode) || one.st_size != two.st_size)
+        return false;
+    std::vector<char> blockA(size_t(1) << 16);
+    std::vector<char> blockB(blockA.size());
+    for (;;)
+    {
+        const ssize_t n = ::read(left.Get(), blockA.data(), blockA.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        for (ssize_t got = 0; got < n;)
+        {
+            const ssize_t m = ::read(right.Get(), blockB.data() + got, size_t(n - got));
+            if (m < 0 && errno == EINTR)
+                continue;
+            if (m <= 0)
+                return false;
+            got += m;
+        }
+        if (std::memcmp(blockA.data(), blockB.data(), size_t(n)) != 0)
+            return false;
+    }
+}
+
+// A link's own text; false when it cannot be read.
+bool LinkText(int folder, const char* name, std::string& text)
+{
+    std::vector<char> buffer(256);
+    for (;;)
+    {
+        const ssize_t length = ::readlinkat(folder, name, buffer.data(), buffer.size());
+        if (length < 0)
+            return false;
+        if (size_t(length) < buffer.size())
+        {
+            text.assign(buffer.data(), size_t(length));
+            return true;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+bool SameEntry(int a, int b, const std::string& name, bool contents, QString& differing)
+{
+    const auto differs = [&]
+    {
+        differing = QFile::decodeName(QByteArray::fromStdString(name));
+        return false;
+    };
+    struct stat one = {};
+    struct stat two = {};
+    if (::fstatat(a, name.c_str(), &one, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::fstatat(b, name.c_str(), &two, AT_SYMLINK_NOFOLLOW) != 0 || KindOf(one.st_mode) != KindOf(two.st_mode))
+        return differs();
+    switch (KindOf(one.st_mode))
+    {
+        case eEntryKind::Folder:
+        {
+            cDescriptor left(::openat(a, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            cDescriptor right(::openat(b, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            QString inner;
+            if (left.Get() < 0 || right.Get() < 0 || !SameFolder(left.Get(), right.Get(), contents, inner))
+            {
+                differing = QFile::decodeName(QByteArray::fromStdString(name)) +
+                            (inner.isEmpty() ? QString() : QLatin1Char('/') + inner);
+                return false;
+            }
+            return true;
+        }
+        case eEntryKind::Link:
+        {
+            std::string left;
+            std::string right;
+            return (LinkText(a, name.c_str(), left) && LinkText(b, name.c_str(), right) && left == right) || differs();
+        }
+        case eEntryKind::File: return !contents || SameBytes(a, b, name.c_str()) || differs();
+        case eEntryKind::Other: return (one.st_mode & S_IFMT) == (two.st_mode & S_IFMT) || differs();
+    }
+    return true;
+}
+
+// The first folder below the open folder `folder` (on `device`) that is
+// another drive, as a path below it; "" when there is none.
+QString MountedBelow(int folder, dev_t device)
+{
+    std::vector<std::string> names;
+    cFileIO::ListNames(folder, names);
+    for (const std::string& name : names)
+    {
+        struct stat info = {};
+        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode))
+            continue;
+        const QString decoded = QFile::decodeName(QByteArray::fromStdString(name));
+        if (cFileIO::IsMountedDrive(folder, name.c_str(), info.st_dev, device))
+            return decoded;
+        cDescriptor sub(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (sub.Get() < 0)
+            continue;
+        if (const QString inner = MountedBelow(sub.Get(), info.st_dev); !inner.isEmpty())
+            return decoded + QLatin1Char('/') + inner;
+    }
+    return QString();
+}
 }  // namespace
 
 bool CarryEntry(const QString& from, const QString& into, const QString& name)
 {
     sFailure failure;
+    sCarry carry{eFiles::Link, failure};
     const QByteArray entry = QFile::encodeName(name);
     const QString path = from + '/' + name;
     cDescriptor source(OpenFolder(from));
     if (source.Get() < 0)
-        return Report(failure = {errno, "open", from});
+        return Report(failure = {errno, "open", from, {}});
     cDescriptor target(OpenFolder(into));
     if (target.Get() < 0)
-        return Report(failure = {errno, "open", into});
+        return Report(failure = {errno, "open", into, {}});
     struct stat info = {};
     if (::fstatat(source.Get(), entry.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT || Report(failure = {errno, "stat", path});
-    if (!CarryEntry(source.Get(), target.Get(), entry.toStdString(), info, path, failure))
+        return errno == ENOENT || Report(failure = {errno, "stat", path, {}});
+    if (!CarryEntry(source.Get(), DeviceOf(source.Get()), target.Get(), entry.toStdString(), info, path, carry))
         return Report(failure);
     return true;
 }
 
 bool CarryEntries(const QString& from, const QString& into, const tReplacedEntry& replaced, QSet<QString>* carried)
 {
-    cDescriptor source(OpenFolder(from));
     // No folder there (none yet, a link, a file): nothing to carry; whoever
     // replaces it decides what that means.
-    if (source.Get() < 0 && (errno == ENOENT || errno == ENOTDIR || errno == ELOOP))
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(from).constData(), &info) != 0 ? errno == ENOENT || errno == ENOTDIR
+                                                                 : !S_ISDIR(info.st_mode))
         return true;
+    return CarryAll(from, into, &replaced, carried, eFiles::Link);
+}
+
+bool CopyEntries(const QString& from, const QString& into)
+{
+    return CarryAll(from, into, nullptr, nullptr, eFiles::Copy);
+}
+
+bool TakeFolderMode(const QString& from, const QString& into)
+{
     sFailure failure;
-    QSet<QString> names;
-    bool done = false;
-    if (source.Get() < 0)
-        Fail(failure, "open", from, errno);
-    else
-    {
-        cDescriptor target(OpenFolder(into));
-        if (target.Get() < 0)
-            Fail(failure, "open", into, errno);
-        else
-            done = CarryFolder(source.Get(), target.Get(), from, &replaced, &names, failure) &&
-                   (names.isEmpty() || SyncFolder(target.Get(), into, failure));
-    }
-    if (!done)
-        return Report(failure);
-    if (carried)
-        carried->unite(names);
-    return true;
+    cDescriptor target(OpenFolder(into));
+    struct stat made = {};
+    if (target.Get() < 0 || ::fstat(target.Get(), &made) != 0)
+        return Report(failure = {errno, "open", into, {}});
+    struct stat info = {};
+    const bool there = ::lstat(QFile::encodeName(from).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (there)
+        KeepGroup(target.Get(), info, into);
+    // A new folder keeps the set-group-ID bit its parent gave it.
+    const mode_t mode = there ? info.st_mode & 07777 : NewFolderMode() | (made.st_mode & S_ISGID);
+    return KeepMode(target.Get(), mode, made.st_mode & 07777, into, failure) || Report(failure);
+}
+
+bool SameEntries(const QString& a, const QString& b, bool contents, QString* differing)
+{
+    QString first;
+    cDescriptor left(OpenFolder(a));
+    cDescriptor right(OpenFolder(b));
+    const bool same = left.Get() >= 0 && right.Get() >= 0 && SameFolder(left.Get(), right.Get(), contents, first);
+    if (differing)
+        *differing = same ? QString() : first;
+    return same;
+}
+
+QString FindMountedDrive(const QString& folder)
+{
+    cDescriptor top(OpenFolder(folder));
+    if (top.Get() < 0)
+        return QString();
+    const QString below = MountedBelow(top.Get(), DeviceOf(top.Get()));
+    return below.isEmpty() ? QString() : folder + QLatin1Char('/') + below;
 }

@@ -1,8 +1,12 @@
-// What a save that replaces a whole folder keeps: every entry of the old
-// folder that the new content does not replace comes through into the new
-// folder before the swap (cFileIO::ReplaceDirectory), so that a user's
-// notes, folders, hidden files and links beside the application's files
-// stay where the user put them.
+// The one way folders are copied, carried and compared.  A save that
+// replaces a whole folder keeps every entry of the old folder that the new
+// content does not replace: it comes through into the new folder before the
+// swap (cFileIO::ReplaceDirectory), so that a user's notes, folders, hidden
+// files and links beside the application's files stay where the user put
+// them.  A copy (cFileIO::CopyDirectory) takes every entry the same way, its
+// files' bytes copied.  Neither ever reads through a link or into another
+// drive mounted inside the folder: such a drive fails the carry or the copy,
+// naming where it is mounted.
 //
 // Any thread; file operations only.
 #pragma once
@@ -34,7 +38,13 @@ using tReplacedEntry = std::function<bool(const QString& name, eEntryKind kind)>
 //   and time set once it is full;
 // - a link as a link, never followed: nothing outside `from` is read or
 //   written;
-// - a FIFO or the like by a hard link, else made anew.
+// - a FIFO or the like by a hard link, else made anew;
+// - a folder that is another drive mounted there (another file system, or a
+//   bind mount) fails the carry: what is on a drive is neither carried nor,
+//   with the old folder, removed.
+// Each entry made anew keeps its mode wherever the file system keeps modes: a
+// refused chmod there fails the carry (a read-only folder of the user's
+// would otherwise come through writable).
 // `from` is only read and stays whole.  Everything made is synced (each
 // copy, each folder made, and `into` itself) before it returns.  A folder of
 // `from` whose name `into` holds cannot come through and fails the carry
@@ -50,3 +60,27 @@ bool CarryEntries(const QString& from, const QString& into, const tReplacedEntry
 // entry synced where it is made anew, not the folder `into`); a missing
 // entry is no failure.  false: LastFailure says why.
 bool CarryEntry(const QString& from, const QString& into, const QString& name);
+
+// Copies every entry of the folder `from` into the folder `into` as
+// CarryEntries carries it, but each file's bytes are copied (never a hard
+// link: the copy is a file of its own) and nothing is left out: a name
+// `into` holds already fails the copy (EEXIST).  Everything made is synced.
+// false: LastFailure says why (a drive mounted inside: where).
+bool CopyEntries(const QString& from, const QString& into);
+
+// Gives the folder `into` the mode (and group, where it may) of the folder
+// `from`; when `from` is no folder, the mode a new folder takes (0777 less
+// the umask, the set-group-ID bit it inherited kept).  A chmod the file
+// system refuses though it keeps modes is a failure: LastFailure says why.
+bool TakeFolderMode(const QString& from, const QString& into);
+
+// Whether the folders `a` and `b` hold the same entries, all the way down:
+// the same names (hidden ones too), each of the same kind, links with the
+// same text (never followed), and with `contents` files with the same
+// bytes.  false names the first entry that differs in `differing` (its path
+// below the folders; "" for the folders themselves).
+bool SameEntries(const QString& a, const QString& b, bool contents, QString* differing = nullptr);
+
+// The first folder inside `folder` (at any depth, never through a link) that
+// is another drive mounted there; "" when there is none.
+QString FindMountedDrive(const QString& folder);

@@ -1,5 +1,7 @@
 #include "services/files/fileio.h"
 
+#include "services/files/carryentries.h"
+
 #include "platform/rename/exchange.h"
 #include "platform/rename/stagedfile.h"
 #include "platform/volumes/volumemonitor.h"
@@ -259,10 +261,11 @@ void OpenUp(int folder, const char* name, const struct stat& info, eReadOnly rea
         ::fchmodat(folder, name, (info.st_mode & 07777) | S_IRWXU, 0);
 }
 
-// Removes everything inside the open folder `folder`, never following a
-// link, and goes on past a failure so that as little as possible stays; 0,
-// or the errno of the first call that failed.
-int RemoveContents(int folder, eReadOnly readOnly)
+// Removes everything inside the open folder `folder` (on the device
+// `device`), never following a link nor entering another drive mounted
+// inside (left whole, EBUSY), and goes on past a failure so that as little
+// as possible stays; 0, or the errno of the first call that failed.
+int RemoveContents(int folder, dev_t device, eReadOnly readOnly)
 {
     // The names first: entries removed while the folder is read may be
     // listed or not.
@@ -277,6 +280,13 @@ int RemoveContents(int folder, eReadOnly readOnly)
                 failed = errno;
             continue;
         }
+        if (S_ISDIR(info.st_mode) && cFileIO::IsMountedDrive(folder, name.c_str(), info.st_dev, device))
+        {
+            LOG_ERROR("%s Another drive is mounted at %s: left whole", "RemoveDirectory", name.c_str());
+            if (failed == 0)
+                failed = EBUSY;
+            continue;
+        }
         if (S_ISDIR(info.st_mode))
         {
             OpenUp(folder, name.c_str(), info, readOnly);
@@ -287,7 +297,7 @@ int RemoveContents(int folder, eReadOnly readOnly)
                     failed = errno;
                 continue;
             }
-            const int inner = RemoveContents(sub, readOnly);
+            const int inner = RemoveContents(sub, info.st_dev, readOnly);
             ::close(sub);
             if (inner != 0 && failed == 0)
                 failed = inner;
@@ -311,7 +321,14 @@ int RemoveTree(const QString& path, eReadOnly readOnly = eReadOnly::Fail)
     const int folder = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0)
         return errno;
-    int failed = RemoveContents(folder, readOnly);
+    struct stat opened = {};
+    if (::fstat(folder, &opened) != 0)
+    {
+        const int error = errno;
+        ::close(folder);
+        return error;
+    }
+    int failed = RemoveContents(folder, opened.st_dev, readOnly);
     ::close(folder);
     if (::rmdir(name.constData()) != 0 && failed == 0)
         failed = errno;
@@ -348,10 +365,18 @@ cFileIO::eRemoval cFileIO::RemoveFolder(const QString& target)
         LOG_ERROR("%s Cannot delete path: %s", "RemoveDirectory", target.toLatin1().constData());
         return eRemoval::Kept;
     }
+    const QByteArray from = QFile::encodeName(clean);
+    // What is on another drive mounted inside is not the folder's: nothing
+    // is moved or removed while one is there.
+    if (const QString drive = FindMountedDrive(clean); !drive.isEmpty())
+    {
+        SetLastFailure(QStringLiteral("another drive is mounted at ") + drive);
+        LOG_ERROR("%s Cannot delete path: %s: %s", "RemoveFolder", from.constData(), qPrintable(LastFailure()));
+        return eRemoval::Kept;
+    }
     // "delete": a start after a kill finishes the removal.  The name is
     // reserved by an empty folder made for it, which the rename takes the
     // place of.
-    const QByteArray from = QFile::encodeName(clean);
     QTemporaryDir reserved(StagingPrefix(clean, DeleteKind()) + QStringLiteral("XXXXXX"));
     if (!reserved.isValid())
     {
@@ -598,34 +623,18 @@ bool Refused(const QString& reason, const QString& path)
     return false;
 }
 
-bool CopyFiles(const QString& source, const QString& destination, int verifyMode)
+// A copy checked against its source as verifyMode asks (1 every entry, 2
+// also the files' bytes); a difference is refused naming the entry.
+bool Verified(const QString& source, const QString& destination, int verifyMode)
 {
-    const QStringList files = QDir(source).entryList(QDir::Files, QDir::Unsorted);
-    for (const QString& name : files)
-    {
-        // The source is read as a regular file only (a FIFO, a device or a
-        // link to one fails the copy instead of blocking it), and the copy
-        // never lands on a name that is taken, a link included.
-        const QString from = source + '/' + name;
-        const QString target = destination + '/' + name;
-        struct stat taken = {};
-        QByteArray bytes;
-        if (!cFileIO::IsPlainEntryName(name))
-            return Refused(QStringLiteral("Invalid file name"), from);
-        if (::lstat(QFile::encodeName(target).constData(), &taken) == 0)
-            return Refused(QString::fromLocal8Bit(std::strerror(EEXIST)), target);
-        // Both record their failing call's reason.
-        if (cFileIO::LoadFromFile(bytes, from, 0) != 0 || cFileIO::SaveToFileInFolder(bytes, destination, name) != 0)
-        {
-            LOG_ERROR("%s Cannot copy %s", "CopyDirectory", from.toLatin1().constData());
-            return false;
-        }
-    }
     if (verifyMode != 1 && verifyMode != 2)
         return true;
-    if (cFileIO::CompareDirectories(source, destination, verifyMode == 2))
+    QString differing;
+    if (SameEntries(source, destination, verifyMode == 2, &differing))
         return true;
-    return Refused(QStringLiteral("The copy differs from the original"), source);
+    return Refused(QStringLiteral("The copy differs from the original") +
+                       (differing.isEmpty() ? QString() : QStringLiteral(" at ") + differing),
+                   source);
 }
 
 // A hidden folder beside target whose name starts with the prefix; "" when
@@ -688,8 +697,13 @@ bool cFileIO::CopyDirectory(QString source, QString destination, int verifyMode)
     const QFileInfo there(destination);
     if (there.isSymLink())
         return Refused(QStringLiteral("The destination is a link"), destination);
+    // A source that is a link to a folder is copied as the folder it points
+    // to (a show folder the user linked in); below it, links stay links.
+    const QFileInfo given(source);
+    if (given.isSymLink())
+        source = given.canonicalFilePath();
     if (there.exists())
-        return there.isDir() ? CopyFiles(source, destination, verifyMode)
+        return there.isDir() ? CopyEntries(source, destination) && Verified(source, destination, verifyMode)
                              : Refused(QString::fromLocal8Bit(std::strerror(EEXIST)), destination);
     if (!MakeFolders(QFileInfo(destination).absolutePath()))
         return false;
@@ -700,38 +714,27 @@ bool cFileIO::CopyDirectory(QString source, QString destination, int verifyMode)
         LOG_ERROR("%s Cannot make the staging folder of %s", "CopyDirectory", destination.toLatin1().constData());
         return false;
     }
-    bool copied = false;
-    {
-        // The staging folder is ours and renamed into place whole: its
-        // files are synced together before that, not one by one.
-        const cUnsyncedWrites unsynced(staging);
-        copied = CopyFiles(source, staging, verifyMode);
-    }
-    // Its files and names on the disk before it takes the destination's
-    // name (the copy may be all that is left once the originals go), and
-    // that name after.  Each failure records its call's reason.
-    const auto synced = [&staging]
-    {
-        for (const QString& name : QDir(staging).entryList(QDir::Files | QDir::Hidden))
-            if (!cStagedFile::SyncFile(staging + '/' + name))
-            {
-                const int error = errno;
-                return Failed(error, "sync", staging + '/' + name);
-            }
-        return cStagedFile::SyncFolder(staging) || Failed(errno, "sync", staging);
-    };
+    // Every entry is synced as it is made (the copy may be all that is left
+    // once the originals go); the staging folder takes the source's mode,
+    // is checked, and its names reach the disk before it takes the
+    // destination's name, and that name after.  Each failure records its
+    // call's reason.
     const auto renamed = [&]
     {
         const int error = RenameToFreeName(staging, destination);
         return error == 0 || Failed(error, "rename", staging);
     };
-    if (copied && synced() && renamed())
+    if (CopyEntries(source, staging) && TakeFolderMode(source, staging) && Verified(source, staging, verifyMode) &&
+        (cStagedFile::SyncFolder(staging) || Failed(errno, "sync", staging)) && renamed())
     {
         if (cStagedFile::SyncFolder(QFileInfo(destination).absolutePath()))
             return true;
         return Failed(errno, "sync the folder of", destination);
     }
-    QDir(staging).removeRecursively();
+    // The reason stays the failing call's, whatever the removal meets.
+    const QString reason = LastFailure();
+    RemoveOwnFolder(staging);
+    SetLastFailure(reason);
     return false;
 }
 
@@ -828,17 +831,38 @@ void cFileIO::RecoverDirectory(const QString& target)
             continue;
         }
         LOG_INFO("Removing %s, left by an interrupted copy", qPrintable(path));
-        // A save's staging folder, and a folder a save replaced once its
-        // replacement is in place, go also where a folder of the user's in
-        // them is read-only: it was carried into the new folder already.
-        // Never so one moved aside whose replacement did not arrive.
-        const bool own = kind == QLatin1String("save") ||
+        // A save's or an import's staging folder (after the swap, the
+        // folder it replaced), a copy's staging folder, and a folder a save
+        // replaced once its replacement is in place, go also where a folder
+        // in them is read-only: the user's were carried into the new folder
+        // already, and a copy's are copies.  Never so one moved aside whose
+        // replacement did not arrive, nor the user's show being removed.
+        const bool own = kind == QLatin1String("save") || kind == QLatin1String("import") ||
+                         kind == QLatin1String("copy") ||
                          (kind == QLatin1String("old") && (QFileInfo::exists(target) || QFileInfo(target).isSymLink()));
         RemoveHidden(path, own ? eReadOnly::MakeWritable : eReadOnly::Fail);
     }
 }
 
 bool cFileIO::RemoveOwnFolder(const QString& path) { return RemoveHidden(path, eReadOnly::MakeWritable); }
+
+bool cFileIO::IsMountedDrive(int folder, const char* name, dev_t device, dev_t folderDevice)
+{
+    if (device != folderDevice)
+        return true;
+#ifdef STATX_ATTR_MOUNT_ROOT
+    // A bind mount of the same file system has the same device: the kernel
+    // tells the root of every mount apart.
+    struct statx info = {};
+    if (::statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, 0, &info) == 0 &&
+        (info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)
+        return (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+#else
+    Q_UNUSED(folder);
+    Q_UNUSED(name);
+#endif
+    return false;
+}
 
 int cFileIO::ListNames(int folder, std::vector<std::string>& names)
 {

@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 class cMacVolumeMonitor;
@@ -101,7 +102,10 @@ public:
                     // the removal could not be synced to the disk
         Kept,       // still there, whole
     };
-    // Removes `target` whole or not at all: it is first moved aside under a
+    // Removes `target` whole or not at all.  A folder that holds another
+    // drive mounted inside it (FindMountedDrive) is refused (Kept,
+    // LastFailure naming where): a removal never reaches onto another drive.
+    // Otherwise it is first moved aside under a
     // hidden name (".NAME-delete-XXXXXX", the step that deletes it: a kill
     // after it leaves a leftover the next start removes), then removed,
     // never through a link.  What cannot be removed stays hidden aside for
@@ -134,16 +138,22 @@ public:
     static bool CreateWorkingFolder(QString path);
     // Both regular files (opened without waiting) with the same content.
     static bool CompareFiles(QString a, QString b);
+    // The top level's entries that are not hidden: the same names, the same
+    // kind (folder or not) and, with compareFiles, files with the same bytes.
+    // A copy is checked whole by SameEntries (carryentries.h).
     static bool CompareDirectories(QString a, QString b, bool compareFiles);
-    // Copies the files (not the sub-folders) of source into destination; an
-    // existing file of the same name, a source file that is not a regular
-    // file (a FIFO, a device, also behind a link) and a destination that is a
-    // link fail the copy (logged, never waiting).  verifyMode 1 compares
-    // the entries afterwards, 2 also the contents.  A destination that does
-    // not exist yet is built in a hidden folder beside it and renamed into
-    // place once whole, so a copy cut short leaves no partial destination.
-    // false leaves in LastFailure the reason of the call that failed (a
-    // mkdir, an open, a read, a write, a sync, the rename) or of the refusal.
+    // Copies the whole folder source into destination: every entry, hidden
+    // ones, folders with everything in them, links as links (never
+    // followed), FIFOs and the like made anew (CopyEntries, carryentries.h).
+    // A name the destination holds already, a destination that is a link and
+    // another drive mounted inside the source fail the copy (logged, never
+    // waiting).  verifyMode 1 compares every entry afterwards, 2 also the
+    // files' bytes (SameEntries).  A destination that does not exist yet is
+    // built in a hidden folder beside it, takes the source's mode and is
+    // renamed into place once whole and synced, so a copy cut short leaves
+    // no partial destination.  false leaves in LastFailure the reason of the
+    // call that failed (a mkdir, an open, a read, a write, a sync, the
+    // rename) or of the refusal.
     static bool CopyDirectory(QString source, QString destination, int verifyMode);
     // Puts the whole folder staged in the place of target, in one step where
     // the file system can swap two names; the earlier target goes (or, with
@@ -176,12 +186,19 @@ public:
     // removes them.  Nothing else is touched.
     static void RecoverDirectory(const QString& target);
     // Removes a hidden folder of the application's own (a save's staging
-    // folder, a folder a save replaced) with everything in it, never
-    // following a link; a folder in it that its owner may not write (a
+    // folder, a folder a save or an import replaced, a copy's staging) with
+    // everything in it, never following a link nor reaching onto another
+    // drive mounted inside it; a folder in it that its owner may not write (a
     // user's read-only folder, carried into the new folder already) is made
     // writable first, or it would stay hidden for good.  false (logged,
     // LastFailure says why) leaves what could not go to the next start.
+    // Every removal of a whole folder goes through here or RemoveFolder.
     static bool RemoveOwnFolder(const QString& path);
+    // Whether the folder `name` of the open folder `folder`, on the device
+    // `device` where `folder` is on `folderDevice`, is another drive mounted
+    // there: another file system, or the root of a mount of the same one (a
+    // bind mount), which a removal or a copy must not enter.
+    static bool IsMountedDrive(int folder, const char* name, dev_t device, dev_t folderDevice);
     // Appends the names in the open folder `folder` ("." and ".." left
     // out) to `names`, read through a description of its own (no offset of
     // `folder` moves): 0, or the errno of the call that failed.

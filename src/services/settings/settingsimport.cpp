@@ -192,13 +192,32 @@ void cPersistentLocalSettings::ImportWorkingCopy(const QString& SettingsString)
     const QString target = data + QStringLiteral("/CurrentShow");
     QDir().mkpath(data);
     QTemporaryDir staging(cFileIO::StagingPrefix(target, QStringLiteral("import")) + QStringLiteral("XXXXXX"));
+    // Removed as every folder of the application's own is
+    // (cFileIO::RemoveOwnFolder), also where a folder in it is read-only.
+    staging.setAutoRemove(false);
     // The swap is on the disk once the folder holding it is synced.
-    const bool done = staging.isValid() && cFileIO::CopyDirectory(source, staging.path(), 2) &&
-                      CarryEntries(target, staging.path(), ReplacedByImport) &&
-                      cFileIO::ReplaceDirectory(staging.path(), target) && cStagedFile::SyncFolder(data);
+    QString retired;
+    cFileIO::ClearLastFailure();
+    if (!staging.isValid())
+        cFileIO::SetLastFailure(staging.errorString());
+    const bool swapped =
+        staging.isValid() && cFileIO::CopyDirectory(source, staging.path(), 2) &&
+        CarryEntries(target, staging.path(), ReplacedByImport) &&
+        (cFileIO::ReplaceDirectory(staging.path(), target, &retired) || (cFileIO::SetLastFailure(), false));
+    const bool done = swapped && (cStagedFile::SyncFolder(data) || (cFileIO::SetLastFailure(), false));
+    // The failing call's reason, whatever the removal below meets.
+    const QString reason = cFileIO::LastFailure();
+    // The working copy replaced, its user's entries carried into the new one
+    // already; or the staging folder of an import that did not happen.  What
+    // cannot go now goes at the next start (cFileIO::RecoverDirectory).
+    if (swapped && !retired.isEmpty())
+        cFileIO::RemoveOwnFolder(retired);
+    else if (!swapped && staging.isValid())
+        cFileIO::RemoveOwnFolder(staging.path());
     if (!done)
     {
         LOG_ERROR("Error copying previous version show data, Directory exists but failed to copy");
-        ErrorRoute::Report(QStringLiteral("Show Data:Import Failed"), QStringLiteral("Failed to copy directory"));
+        ErrorRoute::Report(QStringLiteral("Show Data:Import Failed"),
+                           QStringLiteral("Failed to copy directory: ") + reason);
     }
 }

@@ -1,6 +1,7 @@
 #include "services/workingfolder/workingfsmanager.h"
 
 #include "protocol/wire/log.h"
+#include "services/files/carryentries.h"
 #include "services/files/errorroute.h"
 #include "services/files/fileio.h"
 #include "services/settings/persistentlocalsettings.h"
@@ -194,6 +195,17 @@ bool cQtWorkingFSManager::CheckFolders(const QString& source, const QString& sho
     return true;
 }
 
+namespace
+{
+// The folder a show folder's copy is taken from: one that is a link to a
+// folder is copied as the folder it points to.
+QString FolderOf(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() ? info.canonicalFilePath() : path;
+}
+}  // namespace
+
 int cQtWorkingFSManager::copyShowsToShowsDirectory(QUrl Path)
 {
     SetCopiedShows({});
@@ -216,9 +228,19 @@ int cQtWorkingFSManager::copyShowsToShowsDirectory(QUrl Path)
                                                              QStringLiteral(": ") + cFileIO::LastFailure());
         return -1;
     }
+    // Each copy once more, whole, before the originals are offered for
+    // removal.
     for (const QString& name : names)
-        if (!cFileIO::CompareDirectories(source + '/' + name, shows + '/' + name, true))
-            return -1;
+    {
+        QString differing;
+        if (SameEntries(FolderOf(source + '/' + name), shows + '/' + name, true, &differing))
+            continue;
+        ErrorRoute::Report(QStringLiteral("Copy Error"),
+                           QStringLiteral("Failed to copy Show directory ") + name +
+                               QStringLiteral(": The copy differs from the original") +
+                               (differing.isEmpty() ? QString() : QStringLiteral(" at ") + differing));
+        return -1;
+    }
     SetCopiedShows(names);
     return int(names.size());
 }
@@ -237,9 +259,11 @@ void cQtWorkingFSManager::removeOriginalShows(QUrl Path)
     const QString shows = source + QStringLiteral("/SHOWS");
     if (!CheckFolders(source, shows))
         return;
-    // Each original the removal could not take, with the system's reason:
-    // the user asked for them to go and is told which stay.
+    // Each original the removal could not take, with the system's reason,
+    // and each kept because its copy is not the same: the user asked for
+    // them to go and is told which stay, and why.
     QStringList failed;
+    QStringList kept;
     const auto fail = [&failed](const QString& name)
     { failed << name + QStringLiteral(": ") + cFileIO::LastFailure(); };
     for (const QString& name : ShowFolderNames(shows))
@@ -248,13 +272,13 @@ void cQtWorkingFSManager::removeOriginalShows(QUrl Path)
         const QFileInfo info(original);
         if (!cFileIO::IsPlainEntryName(name) || !info.isDir())
             continue;
-        // Only an original whose copy is whole goes, and only when the copy
-        // holds everything in it: a hidden file or anything else the copy
-        // did not take keeps the original.
-        if (!cFileIO::CompareDirectories(original, shows + '/' + name, true) ||
-            !CopyHoldsEverything(original, shows + '/' + name))
+        // Only an original whose copy holds every entry of it, the same all
+        // the way down (hidden files, folders, links), goes.
+        QString differing;
+        if (!SameEntries(FolderOf(original), shows + '/' + name, true, &differing))
         {
             LOG_ERROR("%s: %s differs from its copy, kept", "removeOriginalShows", original.toLatin1().constData());
+            kept << name + QStringLiteral(" at ") + (differing.isEmpty() ? name : name + '/' + differing);
             continue;
         }
         // A show folder that is a link goes as a link: what it points to
@@ -276,25 +300,15 @@ void cQtWorkingFSManager::removeOriginalShows(QUrl Path)
         if (cFileIO::RemoveDirectory(original) != 0)
             fail(name);
     }
+    QStringList told;
     if (!failed.isEmpty())
-        ErrorRoute::Report(QStringLiteral("Remove Error"),
-                           QStringLiteral("The original show folders were not all removed: ") +
-                               failed.join(QStringLiteral("; ")) +
-                               QStringLiteral(". Their copies in SHOWS are whole."));
-}
-
-bool cQtWorkingFSManager::CopyHoldsEverything(const QString& original, const QString& copy)
-{
-    const QFileInfoList entries =
-        QDir(original).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries)
-    {
-        const QFileInfo copied(copy + '/' + entry.fileName());
-        if (entry.isSymLink() || !entry.isFile() || !copied.isFile() ||
-            !cFileIO::CompareFiles(entry.filePath(), copied.filePath()))
-            return false;
-    }
-    return true;
+        told << QStringLiteral("The original show folders were not all removed: ") + failed.join(QStringLiteral("; ")) +
+                    QStringLiteral(". Their copies in SHOWS are whole.");
+    if (!kept.isEmpty())
+        told << QStringLiteral("These original show folders were kept, as their copies in SHOWS differ from them: ") +
+                    kept.join(QStringLiteral("; ")) + '.';
+    if (!told.isEmpty())
+        ErrorRoute::Report(QStringLiteral("Remove Error"), told.join(' '));
 }
 
 bool cQtWorkingFSManager::IsShowFolderName(const QString& name)

@@ -60,8 +60,9 @@ public:
     // reason of the call that failed).  Every other folder stays where it
     // is, uncopied.
     Q_INVOKABLE int copyShowsToShowsDirectory(QUrl Path);
-    // Removes the show folders of Path whose copy in Path/SHOWS is
-    // identical; a differing one is kept and logged.  Each goes as the show
+    // Removes the show folders of Path whose copy in Path/SHOWS is the same
+    // all the way down (SameEntries); a differing one is kept, and the user
+    // told which and where it differs.  Each goes as the show
     // delete goes (cFileIO::RemoveFolder); those that stay, or stay hidden
     // for the next start to finish (FinishRemovals with IsShowFolderName),
     // are reported with the reason.  Nothing else of Path is touched.
@@ -96,9 +97,6 @@ private:
     void SetValid(bool valid);
     void WatchSubFolders();
     bool CheckFolders(const QString& source, const QString& shows);
-    // Every entry of original (hidden ones too) is a regular file that copy
-    // holds with the same content.
-    static bool CopyHoldsEverything(const QString& original, const QString& copy);
     void SetCopiedShows(const QStringList& names);
 
     bool mWorkingDirIsValid = false;

@@ -7,7 +7,11 @@
 #include <QSettings>
 #include <QThread>
 #include <algorithm>
+#include <fcntl.h>
 #include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "mirror/live/livesystem.h"
 #include "mirror/recipients/scenes/scenemanagerrecipient.h"
@@ -239,17 +243,27 @@ void cShowManager::GetShowDirsAndNames(const QString& path, QList<cQtWorkingFSMa
 
 int cShowManager::FirstFreeShowNumber(const QString& path)
 {
-    int next = 0;
-    for (const QString& folder : ShowFolderNames(path))
+    // A number is free when no entry at all holds its name: a file or a
+    // link (dangling too) named "SHOW0003" would fail a store there.
+    std::vector<std::string> names;
+    const int folder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0)
     {
-        const int number = cQtWorkingFSManager::NumberFromName(folder);
-        if (number >= kMaxShows)
-            break;
-        if (number > next)
-            return next;
-        next = number + 1;
+        cFileIO::ListNames(folder, names);
+        ::close(folder);
     }
-    return next < kMaxShows ? next : -1;
+    std::vector<bool> taken(size_t(kMaxShows), false);
+    for (const std::string& name : names)
+    {
+        const QString decoded = QFile::decodeName(QByteArray::fromStdString(name));
+        const int number = cQtWorkingFSManager::NumberFromName(decoded);
+        if (cQtWorkingFSManager::IsShowFolderName(decoded) && number < kMaxShows)
+            taken[size_t(number)] = true;
+    }
+    for (int number = 0; number < kMaxShows; ++number)
+        if (!taken[size_t(number)])
+            return number;
+    return -1;
 }
 
 QString cShowManager::ShowsPath() const { return mWorkingFSManager ? mWorkingFSManager->showsPath() : QString(); }

@@ -119,11 +119,18 @@ bool cStagedFolder::Commit()
     const QFileInfo target(mTarget);
     if (target.isSymLink() || (target.exists() && !target.isDir()))
     {
-        cFileIO::SetLastFailure(QStringLiteral("Not a folder"));
+        cFileIO::SetLastFailure(mTarget + QStringLiteral(" is not a folder"));
         LOG_ERROR("%s Not a folder: %s", "cStagedFolder", mTarget.toLatin1().constData());
         return false;
     }
     mUnsynced.reset();
+    // The folder keeps its own mode (a folder shared with a group stays
+    // shared, a read-only one read-only); a new one takes a new folder's.
+    if (!TakeFolderMode(mTarget, mStaging))
+    {
+        LOG_ERROR("%s Cannot keep the mode of: %s", "cStagedFolder", mTarget.toLatin1().constData());
+        return false;
+    }
     // The files first (all at once), then the folder holding their names.
     QString retired;
     if (!SyncFiles(mStaging, mKept) || !Sync(mStaging) || !cFileIO::ReplaceDirectory(mStaging, mTarget, &retired))

@@ -51,7 +51,8 @@ public:
     // through: the target stays as it was, and the save is not committed.
     bool CarryRest(const tReplacedEntry& replaced);
 
-    // Syncs the staging folder and swaps it in for the target; false leaves
+    // Gives the staging folder the target's mode (a new folder's when there
+    // is no target), syncs it and swaps it in for the target; false leaves
     // the target as it was.
     bool Commit();
 

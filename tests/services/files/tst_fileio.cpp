@@ -2,6 +2,7 @@
 #include "services/support/testfiles.h"
 #include "support/fakemounttable.h"
 #include "support/logcapture.h"
+#include "support/mounteddrive.h"
 #include "support/renamekill.h"
 #include "support/urlrecorder.h"
 
@@ -229,16 +230,52 @@ private slots:
         QVERIFY(!cFileIO::CompareFiles(Root() + "/missing", Root() + "/missing2"));
     }
 
-    void copyDirectoryCopiesTheFiles()
+    // A copy takes every entry of the folder, all the way down: hidden
+    // files, folders (a read-only one too), links as links (never
+    // followed), a FIFO made anew; each file a copy of its own (never a hard
+    // link to the original), every mode kept, the folder's own too.
+    void copyDirectoryCopiesEveryEntry()
     {
         NORVIK_SCENARIO();
-        Write(Root() + "/src/SHOW.DAT", Pattern(512, 8));
-        Write(Root() + "/src/NVDATA.DAT", Pattern(131072, 9));
-        Write(Root() + "/src/sub/inner", "not copied");
-        QVERIFY(cFileIO::CopyDirectory(Root() + "/src", Root() + "/new/deep/dst", 0));
-        QCOMPARE(QDir(Root() + "/new/deep/dst").entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
-                 (QStringList{"NVDATA.DAT", "SHOW.DAT"}));
-        QCOMPARE(Read(Root() + "/new/deep/dst/NVDATA.DAT"), Pattern(131072, 9));
+        const QString src = Root() + "/src";
+        Write(src + "/SHOW.DAT", Pattern(512, 8));
+        Write(src + "/NVDATA.DAT", Pattern(131072, 9));
+        Write(src + "/.notes", "hidden");
+        Write(src + "/Photos/stage.jpg", Pattern(4096, 3));
+        Write(src + "/Photos/.thumbs/stage.jpg", "thumb");
+        Write(src + "/Locked/setlist.txt", "read-only");
+        Write(Root() + "/outside/file", "not the application's");
+        QVERIFY(QFile::link("SHOW.DAT", src + "/show link"));
+        QVERIFY(QFile::link(Root() + "/outside", src + "/out"));
+        QCOMPARE(::mkfifo(QFile::encodeName(src + "/pipe").constData(), 0640), 0);
+        QCOMPARE(::chmod(QFile::encodeName(src + "/Locked").constData(), 0555), 0);
+        QCOMPARE(::chmod(QFile::encodeName(src).constData(), 02750), 0);
+        const QString dst = Root() + "/new/deep/dst";
+        QVERIFY(cFileIO::CopyDirectory(src, dst, 2));
+        const auto all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        QCOMPARE(QDir(dst).entryList(all, QDir::Name),
+                 (QStringList{".notes", "Locked", "NVDATA.DAT", "Photos", "SHOW.DAT", "out", "pipe", "show link"}));
+        QCOMPARE(QDir(dst + "/Photos").entryList(all, QDir::Name), (QStringList{".thumbs", "stage.jpg"}));
+        QCOMPARE(Read(dst + "/NVDATA.DAT"), Pattern(131072, 9));
+        QCOMPARE(Read(dst + "/Photos/stage.jpg"), Pattern(4096, 3));
+        QCOMPARE(Read(dst + "/Photos/.thumbs/stage.jpg"), QByteArray("thumb"));
+        QCOMPARE(Read(dst + "/.notes"), QByteArray("hidden"));
+        QCOMPARE(QFileInfo(dst + "/show link").symLinkTarget(), dst + "/SHOW.DAT");
+        QCOMPARE(QFile(dst + "/out").symLinkTarget(), Root() + "/outside");
+        QCOMPARE(QDir(Root() + "/outside").entryList(all), QStringList{"file"});
+        struct stat info = {};
+        QCOMPARE(::lstat(QFile::encodeName(dst + "/pipe").constData(), &info), 0);
+        QVERIFY(S_ISFIFO(info.st_mode));
+        QCOMPARE(info.st_mode & 07777, mode_t(0640));
+        QCOMPARE(::lstat(QFile::encodeName(dst + "/Locked").constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0555));
+        QCOMPARE(::lstat(QFile::encodeName(dst).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(02750));
+        // A file of its own: the original's link count is one.
+        QCOMPARE(::lstat(QFile::encodeName(src + "/NVDATA.DAT").constData(), &info), 0);
+        QCOMPARE(info.st_nlink, nlink_t(1));
+        // Nothing hidden of the copy's staging stays beside it.
+        QCOMPARE(QDir(Root() + "/new/deep").entryList(all), QStringList{"dst"});
         QVERIFY(!cFileIO::CopyDirectory(Root() + "/none", Root() + "/dst2", 0));
         QVERIFY(!QFileInfo::exists(Root() + "/dst2"));
     }
@@ -271,16 +308,15 @@ private slots:
     }
 
     // What is not a regular file in the source is never read (a read of a
-    // FIFO would wait for ever): a FIFO is not taken, a link to one fails the
-    // copy at once and leaves no destination.  A destination that is a link,
-    // or holds one under a name copied, is refused: nothing is written where
-    // it points.
+    // FIFO would wait for ever): a FIFO is made anew, a link is copied as a
+    // link.  A destination that is a link, or holds one under a name copied,
+    // is refused: nothing is written where it points.
     void copyDirectoryRefusesWhatIsNotAFile_data()
     {
         QTest::addColumn<QString>("plant");
         QTest::addColumn<bool>("copied");
         QTest::newRow("a FIFO in the source") << "fifo" << true;
-        QTest::newRow("a link to a FIFO in the source") << "link to fifo" << false;
+        QTest::newRow("a link to a FIFO in the source") << "link to fifo" << true;
         QTest::newRow("a folder in the place of the destination file") << "folder" << false;
         QTest::newRow("the destination a link to a folder") << "destination link" << false;
         QTest::newRow("a destination file a dangling link") << "dangling link" << false;
@@ -315,13 +351,69 @@ private slots:
             QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
             (QStringList{"fifo", "file"}));
         QCOMPARE(Read(outside + "/file"), QByteArray("not the application's"));
-        if (plant == "fifo")
-            QCOMPARE(QDir(destination)
-                         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
-                     (QStringList{"NVDATA.DAT", "SHOW.DAT"}));
+        if (!copied)
+            return;
+        QCOMPARE(QDir(destination)
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{"NVDATA.DAT", "SCENE000.DAT", "SHOW.DAT"}));
+        struct stat info = {};
+        QCOMPARE(::lstat(QFile::encodeName(destination + "/SCENE000.DAT").constData(), &info), 0);
+        QVERIFY(plant == "fifo" ? S_ISFIFO(info.st_mode) : S_ISLNK(info.st_mode));
         if (plant == "link to fifo")
-            QCOMPARE(QDir(Root() + "/SHOWS").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QCOMPARE(QFile(destination + "/SCENE000.DAT").symLinkTarget(), outside + "/fifo");
+    }
+
+    // Another drive mounted inside a folder is never entered: a removal of
+    // the folder (a show the user deletes) is refused naming where it is
+    // mounted and changes nothing; a removal of a hidden folder of the
+    // application's own leaves the drive whole; a copy is refused naming it.
+    // A memory file system is another device; a bind mount of a folder of
+    // the same file system is the same device, a mount of its own.
+    void nothingReachesOntoAMountedDrive_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("operation");
+        for (const QString operation : {"remove", "remove own", "copy"})
+        {
+            QTest::addRow("%s, memory file system", qPrintable(operation))
+                << int(MountedDrive::MemoryFileSystem) << operation;
+            QTest::addRow("%s, bind mount", qPrintable(operation)) << int(MountedDrive::BindMount) << operation;
+        }
+    }
+    void nothingReachesOntoAMountedDrive()
+    {
+        NORVIK_SCENARIO();
+        QFETCH(int, kind);
+        QFETCH(QString, operation);
+        const QString show = Root() + "/SHOWS/SHOW0000";
+        Write(show + "/SHOW.DAT", "show");
+        Write(show + "/Media/clip.txt", "beside the drive");
+        Write(Root() + "/Elsewhere/.keep", "");
+        const MountedDrive drive(show + "/Media/Drive", MountedDrive::eKind(kind), Root() + "/Elsewhere");
+        if (!drive.IsMounted())
+            QSKIP("Cannot mount here: run in a private mount namespace (CTest does).");
+        Write(show + "/Media/Drive/recording.wav", "on the drive");
+        cFileIO::ClearLastFailure();
+        if (operation == "remove")
+        {
+            QCOMPARE(cFileIO::RemoveFolder(show), cFileIO::eRemoval::Kept);
+            QCOMPARE(cFileIO::LastFailure(), "another drive is mounted at " + show + "/Media/Drive");
+            QCOMPARE(Read(show + "/SHOW.DAT"), QByteArray("show"));
+            QCOMPARE(Read(show + "/Media/clip.txt"), QByteArray("beside the drive"));
+        }
+        else if (operation == "remove own")
+        {
+            QVERIFY(!cFileIO::RemoveOwnFolder(show));
+            QCOMPARE(cFileIO::LastFailure(), QString("Device or resource busy"));
+        }
+        else
+        {
+            QVERIFY(!cFileIO::CopyDirectory(show, Root() + "/Copy/SHOW0000", 2));
+            QCOMPARE(cFileIO::LastFailure(), "another drive is mounted at " + show + "/Media/Drive");
+            QCOMPARE(QDir(Root() + "/Copy").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                      QStringList());
+        }
+        QCOMPARE(Read(show + "/Media/Drive/recording.wav"), QByteArray("on the drive"));
     }
 
     // A copy killed half way through a file or at its last step, the rename

@@ -3,6 +3,7 @@
 #include "services/support/testfiles.h"
 #include "support/logcapture.h"
 #include "support/renamekill.h"
+#include "support/withoutoverride.h"
 
 #include "services/settings/persistentlocalsettings.h"
 #include "services/settings/settingsupdaters.h"
@@ -16,6 +17,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -269,11 +271,55 @@ private slots:
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
         sApplicationFixture app;
         cPersistentLocalSettings::Instance();
-        QCOMPARE(app.Errors(), QStringList{"Show Data:Import Failed|Failed to copy directory"});
+        QCOMPARE(app.Errors(), QStringList{"Show Data:Import Failed|Failed to copy directory: File too large"});
         QCOMPARE(Read(DataFolder(kOurs) + "/CurrentShow/NVDATA.DAT"), QByteArray("our working copy"));
         QCOMPARE(QDir(DataFolder(kOurs)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"CurrentShow"});
         QCOMPARE(cPersistentLocalSettings::Instance()->mixLock()->value(), true);
+    }
+
+    // The working copy an import replaces goes whole, also where the user
+    // has a read-only folder in it (carried into the new working copy): no
+    // hidden folder stays beside it.  One that a start before left (killed,
+    // or an earlier version) goes at the next start.
+    void importLeavesNothingHidden_data()
+    {
+        QTest::addColumn<bool>("leftover");  // a hidden import folder already there, no import to make
+        QTest::newRow("an import over a read-only folder") << false;
+        QTest::newRow("a leftover import folder holding a read-only folder") << true;
+    }
+    void importLeavesNothingHidden()
+    {
+        NORVIK_SCENARIO();
+        QFETCH(bool, leftover);
+        const QString working = DataFolder(kOurs) + "/CurrentShow";
+        Write(working + "/SCENE005.DAT", "our working copy");
+        Write(working + "/Locked/setlist.txt", "the user's");
+        QCOMPARE(::chmod(QFile::encodeName(working + "/Locked").constData(), 0555), 0);
+        const QString hidden = DataFolder(kOurs) + "/.CurrentShow-import-Ab12Cd";
+        if (leftover)
+        {
+            Write(hidden + "/Locked/setlist.txt", "a copy carried before");
+            QCOMPARE(::chmod(QFile::encodeName(hidden + "/Locked").constData(), 0555), 0);
+        }
+        else
+        {
+            MakeStore(k154, {{"EULAAccepted", true}});
+            Write(DataFolder(k154) + "/CurrentShow/NVDATA.DAT", "the earlier working copy");
+        }
+        {
+            sApplicationFixture app;
+            const cWithoutOverride user;
+            cPersistentLocalSettings::Instance();
+            QCOMPARE(app.Errors(), QStringList());
+        }
+        QCOMPARE(QDir(DataFolder(kOurs)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"CurrentShow"});
+        QCOMPARE(Read(working + "/Locked/setlist.txt"), QByteArray("the user's"));
+        QCOMPARE(QFileInfo(working + "/Locked").permissions() & QFile::WriteOwner, QFile::Permissions());
+        QCOMPARE(QFileInfo::exists(working + "/NVDATA.DAT"), !leftover);
+        QCOMPARE(QFileInfo::exists(working + "/SCENE005.DAT"), leftover);
+        QFile::setPermissions(working + "/Locked", QFile::permissions(working + "/Locked") | QFile::WriteOwner);
     }
 
     // A start killed at any rename of the import (the swap of the working
@@ -285,9 +331,10 @@ private slots:
         QTest::addColumn<QString>("variable");
         QTest::addColumn<int>("rename");
         QTest::addColumn<bool>("exchange");
-        // With a swap in one step: the copy's file put in place in the
-        // staging folder, the swap, the store's commit; without: the copy's
-        // file, the working copy aside, the import in its place, the commit.
+        // With a swap in one step: the swap, the store's commit; without:
+        // the working copy aside, the import in its place, the commit.  (The
+        // copy writes its files in the staging folder in place: no rename.)
+        // The renames past those are the commit's own.
         for (const bool exchange : {true, false})
             for (int n = 1; n <= (exchange ? 3 : 4); ++n)
                 for (const char* when : {"AT", "AFTER"})
@@ -332,7 +379,7 @@ private slots:
         const QStringList files = QDir(DataFolder(kOurs) + "/CurrentShow").entryList(QDir::Files);
         QVERIFY2(files == (QStringList{"My notes.txt", "SCENE005.DAT"}) ||
                      files == (QStringList{"My notes.txt", "NVDATA.DAT"}) ||
-                     (!exchange && rename == (variable.contains("AFTER") ? 2 : 3) && files.isEmpty()),
+                     (!exchange && rename == (variable.contains("AFTER") ? 1 : 2) && files.isEmpty()),
                  qPrintable(files.join(',')));
 
         // The next start.

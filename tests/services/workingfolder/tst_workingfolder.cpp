@@ -3,6 +3,7 @@
 #include "services/support/testfiles.h"
 #include "support/fakemounttable.h"
 #include "support/logcapture.h"
+#include "support/mounteddrive.h"
 
 #include "services/files/fileio.h"
 #include "services/workingfolder/workingfsmanager.h"
@@ -14,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <dlfcn.h>
+#include <memory>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -297,14 +299,16 @@ private slots:
         QCOMPARE(Entries(source + "/SHOWS"), (QStringList{"SHOW0000", "SHOW0001"}));
         QCOMPARE(app.Errors(), QStringList());
 
-        // A copy that differs from its original keeps the original.
+        // A copy that differs from its original keeps the original, and the
+        // user is told which and where.
         Write(source + "/SHOWS/SHOW0001/SHOW.DAT", "SHOW 1");
         LogCapture log;
         manager.removeOriginalShows(QUrl::fromLocalFile(source));
         QVERIFY(!QFileInfo::exists(source + "/SHOW0000"));
         QVERIFY(QFileInfo::exists(source + "/SHOW0001/SHOW.DAT"));
         QCOMPARE(log.count("removeOriginalShows: " + source + "/SHOW0001 differs from its copy, kept"), 1);
-        QCOMPARE(app.Errors(), QStringList());
+        QCOMPARE(app.Errors(), QStringList{"Remove Error|These original show folders were kept, as their copies in "
+                                           "SHOWS differ from them: SHOW0001 at SHOW0001/SHOW.DAT."});
         QCOMPARE(Entries(source),
                  (QStringList{"SHOW0001", "SHOW000a", "SHOWS", "SHOWX", "Show0004", "Showreel", "show0002"}));
         for (const QString& file : users)
@@ -312,33 +316,46 @@ private slots:
         QCOMPARE(Entries(source + "/Showreel"), (QStringList{"clip.mov", "notes.txt"}));
     }
 
-    // A show folder that is a link goes as a link, what it points to stays;
-    // an original holding what its copy did not take (a hidden file) stays.
-    void removeOriginalsKeepsWhatTheCopyLacks()
+    // An old show folder comes into SHOWS whole: a folder of the user's in
+    // it (a read-only one too), hidden files and links (as links) are
+    // copied, and the original goes once its copy is the same all the way
+    // down.  A show folder that is a link goes as a link, what it points to
+    // stays.
+    void removeOriginalsTakesWholeCopies()
     {
         NORVIK_SCENARIO();
         sApplicationFixture app;
         const QString source = Root() + "/Old";
         Write(source + "/SHOW0000/SHOW.DAT", "show 0");
+        Write(source + "/SHOW0000/Photos/stage.jpg", "a photo");
+        Write(source + "/SHOW0000/.notes", "hidden");
+        Write(source + "/SHOW0000/Locked/setlist.txt", "read-only");
+        QCOMPARE(::chmod(QFile::encodeName(source + "/SHOW0000/Locked").constData(), 0555), 0);
+        QVERIFY(QFile::link("Photos/stage.jpg", source + "/SHOW0000/cover.jpg"));
         Write(source + "/SHOW0001/SHOW.DAT", "show 1");
-        Write(source + "/SHOW0001/.notes", "hidden");
         Write(Root() + "/Outside/SHOW.DAT", "outside");
         QVERIFY(QFile::link(Root() + "/Outside", source + "/SHOW0002"));
         QVERIFY(QDir().mkpath(source + "/SHOWS"));
         cFileIO io(new cFakeMountTable(), nullptr);
         cQtWorkingFSManager manager(&io);
         QCOMPARE(manager.copyShowsToShowsDirectory(QUrl::fromLocalFile(source)), 3);
-        LogCapture log;
+        QCOMPARE(manager.copiedShows(), (QStringList{"SHOW0000", "SHOW0001", "SHOW0002"}));
+        const QString copy = source + "/SHOWS/SHOW0000";
+        QCOMPARE(
+            QDir(copy).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+            (QStringList{".notes", "Locked", "Photos", "SHOW.DAT", "cover.jpg"}));
+        QCOMPARE(Read(copy + "/Photos/stage.jpg"), QByteArray("a photo"));
+        QCOMPARE(Read(copy + "/Locked/setlist.txt"), QByteArray("read-only"));
+        QCOMPARE(QFileInfo(copy + "/Locked").permissions() & QFile::WriteOwner, QFile::Permissions());
+        QCOMPARE(QFileInfo(copy + "/cover.jpg").symLinkTarget(), copy + "/Photos/stage.jpg");
         manager.removeOriginalShows(QUrl::fromLocalFile(source));
-        QCOMPARE(QDir(source).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
-                 (QStringList{"SHOW0001", "SHOWS"}));
-        QCOMPARE(QDir(source + "/SHOW0001").entryList(QDir::Files | QDir::Hidden, QDir::Name),
-                 (QStringList{".notes", "SHOW.DAT"}));
-        QCOMPARE(log.count("removeOriginalShows: " + source + "/SHOW0001 differs from its copy, kept"), 1);
+        QCOMPARE(app.Errors(), QStringList());
+        QCOMPARE(QDir(source).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{"SHOWS"});
         QCOMPARE(QDir(Root() + "/Outside").entryList(QDir::Files), QStringList{"SHOW.DAT"});
         QCOMPARE(QDir(source + "/SHOWS").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
                  (QStringList{"SHOW0000", "SHOW0001", "SHOW0002"}));
-        QCOMPARE(app.Errors(), QStringList());
+        QCOMPARE(Read(source + "/SHOWS/SHOW0002/SHOW.DAT"), QByteArray("outside"));
     }
 
     // An original the removal cannot take is told, with the system's
@@ -351,21 +368,29 @@ private slots:
         const QString source = Root() + "/Old";
         Write(source + "/SHOW0000/SHOW.DAT", "show 0");
         Write(source + "/SHOW0001/SHOW.DAT", "show 1");
+        Write(source + "/SHOW0002/SHOW.DAT", "show 2");
+        QVERIFY(QDir().mkpath(source + "/SHOW0002/Drive"));
         QVERIFY(QDir().mkpath(source + "/SHOWS"));
         cFileIO io(new cFakeMountTable(), nullptr);
         cQtWorkingFSManager manager(&io);
-        QCOMPARE(manager.copyShowsToShowsDirectory(QUrl::fromLocalFile(source)), 2);
+        QCOMPARE(manager.copyShowsToShowsDirectory(QUrl::fromLocalFile(source)), 3);
         const QByteArray busy = QFile::encodeName(source + "/SHOW0001");
         QVERIFY(::mount(busy.constData(), busy.constData(), nullptr, MS_BIND, nullptr) == 0);
+        // A drive mounted inside an original (empty: the copy is the same)
+        // keeps the original whole; nothing on the drive is touched.
+        const MountedDrive drive(source + "/SHOW0002/Drive", MountedDrive::MemoryFileSystem);
+        QVERIFY(drive.IsMounted());
         manager.removeOriginalShows(QUrl::fromLocalFile(source));
         ::umount2(busy.constData(), MNT_DETACH);
         QVERIFY(!QFileInfo::exists(source + "/SHOW0000"));
         QVERIFY(QFileInfo::exists(source + "/SHOW0001"));
+        QCOMPARE(Read(source + "/SHOW0002/SHOW.DAT"), QByteArray("show 2"));
         QCOMPARE(app.Errors(), QStringList{"Remove Error|The original show folders were not all removed: SHOW0001: "
-                                           "Device or resource busy. Their copies in SHOWS are whole."});
+                                           "Device or resource busy; SHOW0002: another drive is mounted at " +
+                                           source + "/SHOW0002/Drive. Their copies in SHOWS are whole."});
         QCOMPARE(Read(source + "/SHOWS/SHOW0001/SHOW.DAT"), QByteArray("show 1"));
         QCOMPARE(QDir(source + "/SHOWS").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
-                 (QStringList{"SHOW0000", "SHOW0001"}));
+                 (QStringList{"SHOW0000", "SHOW0001", "SHOW0002"}));
     }
 
     // Copying the originals, refused or with a call of it failing (the
@@ -384,12 +409,14 @@ private slots:
             << QStringList{"SHOW0000/SHOW.DAT", "SHOW0001/SHOW.DAT", "SHOWS/SHOW0000/SHOW.DAT"} << QByteArray()
             << QByteArray() << QByteArray() << QString()
             << "Copy Error|Failed to copy Show directory SHOW0000: File exists";
-        // Read, the FIFO would block the copy for ever; copied into, the link
-        // would take the show's files outside.
-        QTest::newRow("a show's file a link to a FIFO")
-            << QStringList{"SHOW0000/SHOW.DAT", "SHOW0000/SCENE000.DAT@fifo", "SHOWS/SHOW0009/SHOW.DAT"} << QByteArray()
+        // Copied, the drive's files would be taken for the show's (and
+        // removed with the original); copied into, the link would take the
+        // show's files outside.
+        QTest::newRow("a drive mounted in a show")
+            << QStringList{"SHOW0000/SHOW.DAT", "SHOW0000/Drive@drive", "SHOWS/SHOW0009/SHOW.DAT"} << QByteArray()
             << QByteArray() << QByteArray() << QString()
-            << "Copy Error|Failed to copy Show directory SHOW0000: Not a regular file";
+            << "Copy Error|Failed to copy Show directory SHOW0000: another drive is mounted at "
+               "<root>/Old/SHOW0000/Drive";
         QTest::newRow("a show of that name a link out")
             << QStringList{"SHOW0000/SHOW.DAT", "SHOWS/SHOW0000@outside"} << QByteArray() << QByteArray()
             << QByteArray() << QString()
@@ -422,6 +449,7 @@ private slots:
         sApplicationFixture app;
         Write(Root() + "/Outside/file", "not the application's");
         QCOMPARE(::mkfifo(QFile::encodeName(Root() + "/fifo").constData(), 0600), 0);
+        std::unique_ptr<MountedDrive> drive;
         for (QString& file : files)
         {
             const QString kind = file.section('@', 1);
@@ -429,6 +457,12 @@ private slots:
             const QString path = Root() + "/Old/" + file;
             if (kind.isEmpty())
                 Write(path, file.toUtf8());
+            else if (kind == "drive")
+            {
+                drive = std::make_unique<MountedDrive>(path, MountedDrive::MemoryFileSystem);
+                QVERIFY(drive->IsMounted());
+                Write(path + "/recording.wav", "on the drive");
+            }
             else
                 QVERIFY(QDir().mkpath(QFileInfo(path).path()) &&
                         QFile::link(Root() + (kind == "fifo" ? "/fifo" : "/Outside"), path));
@@ -450,9 +484,12 @@ private slots:
         QCOMPARE(QDir(Root() + "/Outside").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"file"});
         QCOMPARE(app.Errors(), QStringList{error});
-        // Nothing hidden or half copied stays in SHOWS.
-        if (!failure.call.isEmpty())
+        // Nothing hidden or half copied stays in SHOWS, nothing on a drive
+        // is touched.
+        if (!failure.call.isEmpty() || drive)
             QCOMPARE(Entries(Root() + "/Old/SHOWS"), shows);
+        if (drive)
+            QCOMPARE(Read(Root() + "/Old/SHOW0000/Drive/recording.wav"), QByteArray("on the drive"));
         // The originals stay where they are.
         for (const QString& file : files)
             QVERIFY(QFileInfo::exists(Root() + "/Old/" + file));

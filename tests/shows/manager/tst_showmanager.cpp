@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -28,38 +29,8 @@
 #include "shows/export/ziphelper.h"
 #include "shows/manager/stagedfolder.h"
 #include "support/logcapture.h"
-
-namespace
-{
-// While it lives, this thread and the threads it starts work without the
-// rights that pass over a folder's permissions (as root the tests would
-// remove a read-only folder's entries where a user cannot); as a user
-// there is nothing to drop.
-class cWithoutOverride
-{
-public:
-    cWithoutOverride()
-    {
-        if (::syscall(SYS_capget, &mHeader, mSaved) != 0)
-            return;
-        __user_cap_data_struct dropped[2] = {mSaved[0], mSaved[1]};
-        dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        mDropped = ::syscall(SYS_capset, &mHeader, dropped) == 0;
-    }
-    ~cWithoutOverride()
-    {
-        if (mDropped)
-            ::syscall(SYS_capset, &mHeader, mSaved);
-    }
-    cWithoutOverride(const cWithoutOverride&) = delete;
-    cWithoutOverride& operator=(const cWithoutOverride&) = delete;
-
-private:
-    __user_cap_header_struct mHeader = {_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct mSaved[2] = {};
-    bool mDropped = false;
-};
-}  // namespace
+#include "support/mounteddrive.h"
+#include "support/withoutoverride.h"
 
 class tst_showmanager : public QObject
 {
@@ -254,14 +225,26 @@ private slots:
             all << cShowManager::ShowFolderName(i);
         QTest::newRow("full") << all << -5 << -5;
         QTest::newRow("not shows") << QStringList{"show0004", "SHOW4", "SHOWabcd", "SHOW0001"} << 0 << 0;
+        // A number whose name another entry holds is not free: the store
+        // goes to the next, the entry stays.
+        QTest::newRow("a file and a dangling link at the first numbers")
+            << QStringList{"SHOW0000", "file:SHOW0001", "link:SHOW0002", "SHOW0004"} << 0 << 3;
     }
     void showNumbers()
     {
         QFETCH(QStringList, folders);
         QFETCH(int, free);
         QFETCH(int, stored);
-        for (const QString& name : folders)
-            QVERIFY(QDir().mkpath(Shows() + '/' + name));
+        for (const QString& entry : folders)
+        {
+            const QString path = Shows() + '/' + entry.section(':', -1);
+            if (entry.startsWith("file:"))
+                QVERIFY(LibraryFixture::Write(path, "in the way"));
+            else if (entry.startsWith("link:"))
+                QVERIFY(QFile::link(Shows() + "/missing", path));
+            else
+                QVERIFY(QDir().mkpath(path));
+        }
         const QStringList before = ShowFixture::Entries(Shows());
         QCOMPARE(m()->freeShowSlotAvailable(), free);
         QCOMPARE(m()->saveCurrentShowToWorkingFolder("x"), stored);
@@ -542,13 +525,11 @@ private slots:
         QCOMPARE(overwrite, -6);
         QCOMPARE(m()->LastSaveResult(), -6);
         QVERIFY(ShowFixture::Snap(Show(0)) == old);
-        // A file where the new folder would go: refused, the file stays.
-        {
-            LogCapture log;
-            QCOMPARE(m()->saveCurrentShowToWorkingFolder("New"), -6);
-        }
+        // A file at the first free number: the store takes the next, the
+        // file stays.
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("New"), 2);
         QCOMPARE(LibraryFixture::Read(Shows() + "/SHOW0001"), QByteArray("in the way"));
-        QCOMPARE(ShowFixture::Entries(Shows()), (QStringList{"SHOW0000", "SHOW0001"}));
+        QCOMPARE(ShowFixture::Entries(Shows()), (QStringList{"SHOW0000", "SHOW0001", "SHOW0002"}));
     }
 
     // A save that replaces a show folder or the working copy keeps every
@@ -715,6 +696,12 @@ private slots:
                                                                 << "*Photos"
                                                                 << "ENOSPC"
                                                                 << "No space left on device";
+        // A read-only folder of the user's would come through writable.
+        QTest::newRow("overwrite, a read-only folder's chmod refused") << "overwrite"
+                                                                       << "fchmod"
+                                                                       << "*/.SHOW0000-save-*/Locked"
+                                                                       << "EPERM"
+                                                                       << "Operation not permitted";
         // A folder of the user's where the save writes a scene file.
         QTest::newRow("overwrite, a folder in a scene file's place") << "overwrite"
                                                                      << ""
@@ -764,6 +751,96 @@ private slots:
         QCOMPARE(FailuresMade() > failures, !calls.isEmpty());
         QCOMPARE(ShowFixture::Tree(folder), before);
         cStagedFolder::WaitForDiscards();
+        QCOMPARE(ShowFixture::Entries(QFileInfo(folder).absolutePath()), QStringList{QFileInfo(folder).fileName()});
+    }
+
+    // A save that replaces a folder keeps the folder's own mode and group
+    // (a show folder shared with a group stays shared, a read-only one
+    // read-only); a new show folder takes the mode any new folder takes.
+    void saveKeepsTheFoldersOwnMode_data()
+    {
+        QTest::addColumn<QString>("save");  // "overwrite", "working copy" or "store"
+        QTest::addColumn<int>("mode");      // the folder's before the save; the umask's result for "store"
+        QTest::newRow("overwrite, shared with a group") << "overwrite" << 02775;
+        QTest::newRow("overwrite, read-only") << "overwrite" << 0555;
+        QTest::newRow("working copy") << "working copy" << 0750;
+        QTest::newRow("store, a new folder") << "store" << 0755;
+    }
+    void saveKeepsTheFoldersOwnMode()
+    {
+        QFETCH(QString, save);
+        QFETCH(int, mode);
+        const mode_t mask = ::umask(022);
+        f->FillScenes(2, "A");
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("Shared"), 0);
+        QCOMPARE(m()->archiveCurrentShow(), 0);
+        Relist();
+        const QString folder = save == "working copy" ? Local() : save == "store" ? Show(1) : Show(0);
+        constexpr gid_t kGroup = 100;
+        if (save != "store")
+        {
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), uid_t(-1), kGroup), 0);
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(mode)), 0);
+        }
+        f->FillScenes(1, "B");
+        const int result = save == "overwrite"      ? m()->overwriteShow(Row(0))
+                           : save == "working copy" ? m()->archiveCurrentShow()
+                                                    : m()->saveCurrentShowToWorkingFolder("New");
+        cStagedFolder::WaitForDiscards();
+        ::umask(mask);
+        QCOMPARE(result, save == "store" ? 1 : 0);
+        struct stat info = {};
+        QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), mode);
+        if (save != "store")
+            QCOMPARE(info.st_gid, kGroup);
+        QCOMPARE(ShowFixture::Entries(QFileInfo(folder).absolutePath()).filter(QRegularExpression("^\\.")),
+                 QStringList());
+    }
+
+    // Another drive mounted inside a show folder or the working copy is not
+    // the folder's: a save that would replace the folder refuses, naming
+    // where it is mounted, and changes nothing; nothing on the drive is
+    // copied or removed.  A memory file system is another device; a bind
+    // mount of a folder of the same file system is the same device, a mount
+    // of its own.
+    void saveNeverReachesOntoAMountedDrive_data()
+    {
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<int>("kind");
+        for (const char* save : {"overwrite", "working copy"})
+        {
+            QTest::addRow("%s, memory file system", save) << save << int(MountedDrive::MemoryFileSystem);
+            QTest::addRow("%s, bind mount", save) << save << int(MountedDrive::BindMount);
+        }
+    }
+    void saveNeverReachesOntoAMountedDrive()
+    {
+        QFETCH(QString, save);
+        QFETCH(int, kind);
+        f->FillScenes(2, "A");
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("Kept"), 0);
+        QCOMPARE(m()->archiveCurrentShow(), 0);
+        Relist();
+        const QString folder = save == "overwrite" ? Show(0) : Local();
+        QTemporaryDir elsewhere;
+        QVERIFY(LibraryFixture::Write(elsewhere.path() + "/.keep", ""));
+        MountedDrive drive(folder + "/Media/Drive", MountedDrive::eKind(kind), elsewhere.path());
+        if (!drive.IsMounted())
+            QSKIP("Cannot mount here: run in a private mount namespace (CTest does).");
+        QVERIFY(LibraryFixture::Write(folder + "/Media/Drive/recording.wav", "on the drive"));
+        const ShowFixture::Snapshot before = ShowFixture::Tree(folder);
+        f->FillScenes(1, "B");
+        int result = 0;
+        {
+            LogCapture log;
+            result = save == "overwrite" ? m()->overwriteShow(Row(0)) : m()->archiveCurrentShow();
+            cStagedFolder::WaitForDiscards();
+        }
+        QCOMPARE(result, -6);
+        QCOMPARE(m()->lastSaveFailure(), "another drive is mounted at " + folder + "/Media/Drive");
+        QCOMPARE(ShowFixture::Tree(folder), before);
+        QCOMPARE(LibraryFixture::Read(folder + "/Media/Drive/recording.wav"), QByteArray("on the drive"));
         QCOMPARE(ShowFixture::Entries(QFileInfo(folder).absolutePath()), QStringList{QFileInfo(folder).fileName()});
     }
 

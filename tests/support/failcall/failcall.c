@@ -9,10 +9,11 @@
  *                          fdatasync, rename (rename, renameat, renameat2),
  *                          unlink (unlink, unlinkat), rmdir, mkdir (mkdir,
  *                          mkdirat), link (link, linkat), symlink (symlink,
- *                          symlinkat)
+ *                          symlinkat), fchmod
  *   NORVIK_FAILCALL_PATH   a wildcard pattern (fnmatch, "*" crosses "/") the
  *                          path must match: the file's or folder's path for
- *                          write and the syncs (as /proc/self/fd tells it),
+ *                          write, the syncs and fchmod (as /proc/self/fd
+ *                          tells it),
  *                          either name for a rename, the path as given for
  *                          the others (either name for a link)
  *   NORVIK_FAILCALL_ERRNO  the error: EIO, ENOSPC, EROFS, EACCES, EPERM,
@@ -281,4 +282,12 @@ int symlinkat(const char* target, int dir, const char* path)
     if (Failing("symlink", path, NULL))
         return -1;
     return next_symlinkat(target, dir, path);
+}
+
+int fchmod(int fd, mode_t mode)
+{
+    NEXT(fchmod, int, (int, mode_t))
+    if (FdFailing("fchmod", fd))
+        return -1;
+    return next_fchmod(fd, mode);
 }

@@ -1,0 +1,47 @@
+// Another drive mounted inside a folder, for tests of what must never reach
+// onto one: a small memory file system (another device), or a bind mount of a
+// folder of the same file system (the same device, a mount of its own).  The
+// test runs in a private mount namespace (CTest: `unshare -m`, MOUNTNS), where
+// the mount goes with the process; elsewhere mounting is refused and the
+// test skips.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <sys/mount.h>
+
+class MountedDrive
+{
+public:
+    enum eKind
+    {
+        MemoryFileSystem,  // tmpfs: another device
+        BindMount,         // `source` bound on the folder: the same device
+    };
+    // Mounts on `folder` (made when missing).
+    MountedDrive(const QString& folder, eKind kind, const QString& source = QString()) : mPath(QDir::cleanPath(folder))
+    {
+        QDir().mkpath(mPath);
+        const QByteArray path = QFile::encodeName(mPath);
+        if (kind == MemoryFileSystem)
+            mMounted = ::mount("norvik-drive", path.constData(), "tmpfs", 0, "size=1m,mode=0755") == 0;
+        else
+            mMounted = ::mount(QFile::encodeName(source).constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0;
+    }
+    ~MountedDrive() { Unmount(); }
+    MountedDrive(const MountedDrive&) = delete;
+    MountedDrive& operator=(const MountedDrive&) = delete;
+
+    bool IsMounted() const { return mMounted; }
+    void Unmount()
+    {
+        if (mMounted)
+            ::umount2(QFile::encodeName(mPath).constData(), MNT_DETACH);
+        mMounted = false;
+    }
+
+private:
+    QString mPath;
+    bool mMounted = false;
+};
