@@ -378,7 +378,8 @@ mode_t NewFolderMode()
 }
 
 // Whether the entries `name` of the open folders `a` and `b` are the same
-// (SameEntries); the first that differs is appended to `differing`.
+// (SameEntries); the path below them of the first that differs goes to
+// `differing`.
 bool SameEntry(int a, int b, const std::string& name, bool contents, QString& differing);
 
 // The two open folders hold the same names, each entry the same.

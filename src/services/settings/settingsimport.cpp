@@ -202,7 +202,7 @@ void cPersistentLocalSettings::ImportWorkingCopy(const QString& SettingsString)
         cFileIO::SetLastFailure(staging.errorString());
     const bool swapped =
         staging.isValid() && cFileIO::CopyDirectory(source, staging.path(), 2) &&
-        CarryEntries(target, staging.path(), ReplacedByImport) &&
+        CarryEntries(target, staging.path(), ReplacedByImport) && TakeFolderMode(target, staging.path()) &&
         (cFileIO::ReplaceDirectory(staging.path(), target, &retired) || (cFileIO::SetLastFailure(), false));
     const bool done = swapped && (cStagedFile::SyncFolder(data) || (cFileIO::SetLastFailure(), false));
     // The failing call's reason, whatever the removal below meets.
