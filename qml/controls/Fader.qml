@@ -36,6 +36,8 @@ Item {
     readonly property real capHeight: cap.height
     readonly property real travelTop: track.y
     readonly property real travelHeight: track.height
+    // Pixels of drag for the whole travel: the track less the cap.
+    readonly property real dragTravel: Math.max(0, track.travel)
 
     // Moves the fader to a position (clamped to 0..1).
     function moveTo(p) {

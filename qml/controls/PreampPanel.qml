@@ -135,6 +135,8 @@ Rectangle {
             anchors { top: parent.top; bottom: parent.bottom; left: handle.left; right: handle.right }
             enabled: root.hasGain
             preventStealing: true
+            // Pixels of drag for the whole range: the area less the handle.
+            readonly property real dragTravel: Math.max(0, gainArea.height - handle.height)
             function codeAt(y) {
                 const travel = gainArea.height - handle.height
                 const f = 1 - (y - handle.height / 2) / travel

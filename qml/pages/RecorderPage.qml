@@ -81,6 +81,8 @@ Rectangle {
         property var driver: null
         readonly property real total: driver ? driver.totalPlayTime : 0
         readonly property real shown: area.pressed ? area.fraction : (total > 0 ? driver.currentPlayTime / total : 0)
+        // Pixels of drag from the start to the end.
+        readonly property real dragTravel: width
         height: Theme.touch
         radius: Theme.radius
         antialiasing: false

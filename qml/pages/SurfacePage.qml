@@ -47,6 +47,8 @@ Rectangle {
         property QtObject driver: null
         readonly property real value: driver ? driver.value : 0
         readonly property bool set: driver !== null && driver.set
+        // Pixels of drag for the whole range: the track less the handle.
+        readonly property real dragTravel: Math.max(0, track.width - handle.width)
         width: parent.width
         height: Theme.touch
 

@@ -20,6 +20,9 @@ Item {
     property real dragHandleWidth: Theme.touch * 0.6
     // 0 threshold, 1 ratio, 2 make-up gain, -1 none.
     property int selectedHandle: -1
+    // Pixels of drag for a handle's whole range: the threshold's across the
+    // graph, the ratio's and the gain's up and down it.
+    readonly property real dragTravel: Math.min(width, height)
     readonly property alias backEnd: backEnd
 
     readonly property QtObject thresholdDriver: holder ? holder.thresholdDriver : null

@@ -217,6 +217,22 @@ Item {
                                                                              : face.value)
                     }
                 }
+                // Offline no file keeps the Bus make-up: a state image,
+                // which shows and scenes are, carries the Bus record's first
+                // six bytes only.  Said beside the make-up, the last of the
+                // model's knobs: narrow enough to share its row wherever the
+                // make-up's row has room for one more knob.
+                Text {
+                    id: busNote
+                    objectName: "compBusMakeUpNote"
+                    visible: tab.offline && tab.model === CompDriverHolder.COMP_TYPE_BUS
+                    width: 120
+                    wrapMode: Text.Wrap
+                    text: "Scene and show files do not keep the Bus make-up: after a restart it is 0 dB."
+                    color: Theme.textDim
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSmall
+                }
                 // The ratio as a control of its own, beside its handle on the
                 // graph.
                 Rotary {
@@ -246,21 +262,6 @@ Item {
                     width: 140
                     text: "Soft knee"
                     driver: tab.holder ? tab.holder.softKneeDriver : null
-                }
-                // Offline no file keeps the Bus make-up: a state image,
-                // which shows and scenes are, carries the Bus record's first
-                // six bytes only.  Said beside the knobs, in the place the
-                // manual models' Soft knee takes.
-                Text {
-                    id: busNote
-                    objectName: "compBusMakeUpNote"
-                    visible: tab.offline && tab.model === CompDriverHolder.COMP_TYPE_BUS
-                    width: 160
-                    wrapMode: Text.Wrap
-                    text: "Scene and show files do not keep the Bus make-up: after a restart it is 0 dB."
-                    color: Theme.textDim
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontSmall
                 }
             }
 

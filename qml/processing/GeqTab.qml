@@ -4,6 +4,9 @@
 // analyser of the graphic EQ drawn translucent over them, band by band.
 // Above the faders the whole curve at a glance: every band's gain as a bar,
 // the bands the faders show framed; a tap there brings that band into view.
+// Where the tab is short (the editor beside the strips) each band shows its
+// value on its cap instead of in a box above its track, and the overview is
+// lower: the faders keep their travel.
 import QtQuick
 import TDQml 1.0
 import PersistentLocalSettingsSingleton 1.0
@@ -23,6 +26,7 @@ Item {
         "250", "315", "400", "500", "630", "800", "1k", "1.2k", "1.6k", "2k", "2.5k", "3.1k", "4k", "5k", "6.3k",
         "8k", "10k", "12k", "16k", "20k"]
     readonly property int pitch: 76
+    readonly property bool compact: tab.height < 480
 
     // Scrolls the faders so that band `index` stands in the middle of the
     // view (as far as the ends allow).
@@ -31,7 +35,8 @@ Item {
         bandArea.contentX = Math.max(0, Math.min(last, index * tab.pitch + tab.pitch / 2 - bandArea.width / 2))
     }
 
-    // Wraps onto a second row in a narrow window.
+    // One row from 1024 px wide on (a second row would take the faders'
+    // travel where the tab is short).
     Flow {
         id: controlsRow
         anchors { left: parent.left; right: parent.right; top: parent.top }
@@ -56,18 +61,23 @@ Item {
         }
         TextButton {
             objectName: "flattenButton"
+            width: 2 * Theme.touch + Theme.spacing
             text: "Flatten"
             enabled: tab.holder !== null
             onClicked: tab.askFlatten()
         }
-        Text {
-            height: Theme.touch
-            verticalAlignment: Text.AlignVCenter
-            text: "Band gain in dB, band centre in Hz"
-            color: Theme.textDim
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontSmall
-        }
+    }
+
+    // What the bands' numbers are, at the end of the overview's row.
+    Text {
+        id: caption
+        objectName: "geqCaption"
+        anchors { right: bandArea.right; top: overview.top; bottom: overview.bottom }
+        verticalAlignment: Text.AlignVCenter
+        text: "Band gain in dB, band centre in Hz"
+        color: Theme.textDim
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontSmall
     }
 
     Row {
@@ -98,10 +108,9 @@ Item {
         readonly property int count: bandRepeater.count
         readonly property real slot: count > 0 ? width / count : 0
         readonly property real half: height / 2 - 3
-        anchors { left: bandArea.left; right: bandArea.right; top: controlsRow.bottom; topMargin: Theme.spacing }
-        // Lower where the tab is short (the editor beside the strips), so
-        // that the faders keep their travel.
-        height: tab.height < 480 ? Theme.touch / 2 : Theme.touch
+        anchors { left: bandArea.left; right: caption.left; top: controlsRow.bottom; topMargin: Theme.spacing
+                  rightMargin: Theme.spacing }
+        height: tab.compact ? Theme.touch / 2 : Theme.touch
         Rectangle {
             anchors.fill: parent
             antialiasing: false
@@ -241,7 +250,8 @@ Item {
                 viewWidth: bandArea.width
                 pitch: tab.pitch
                 bandWidth: tab.pitch - 4
-                readoutTop: Theme.spacing / 2 + Math.ceil(labelMetrics.height) + 4
+                readoutTop: Theme.spacing / 2 + Math.ceil(labelMetrics.height) + (tab.compact ? 2 : 4)
+                readoutHeight: tab.compact ? 0 : 32
                 outlineColor: Theme.outline
                 trackColor: Theme.track
                 accentColor: Theme.accent
@@ -263,6 +273,8 @@ Item {
                         return (db > 0.05 ? "+" : "") + db.toFixed(1);
                     }
                     readonly property bool dragging: dragArea.pressed
+                    // Pixels of drag for the whole travel.
+                    readonly property real dragTravel: bank.travel
                     // Moves the band to a position (limited to 0..1), on the
                     // tenth of a dB the band reads: a drag never sends a gain
                     // the readout does not show.
@@ -301,17 +313,24 @@ Item {
                         // fields.
                         renderType: Text.NativeRendering
                     }
+                    // The value in the box above the track, or on the cap
+                    // (46 px wide, its centre at 0.64 of the band, as the
+                    // bank draws it).
                     Text {
-                        y: bank.readoutTop
-                        width: parent.width
-                        height: bank.readoutHeight
+                        objectName: "geqBandValue_" + band.index
+                        readonly property real capTop: bank.trackTop + (1 - band.position) * bank.travel
+                        x: tab.compact ? bank.bandWidth * 0.64 - width / 2 : 0
+                        y: tab.compact ? capTop + 3 : bank.readoutTop
+                        width: tab.compact ? 46 : parent.width
+                        height: tab.compact ? 18 : bank.readoutHeight
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         text: band.valueText
                         color: Theme.text
                         renderType: Text.NativeRendering
                         font.family: Theme.fontFamily
-                        font.pixelSize: Theme.fontNormal
+                        font.pixelSize: tab.compact ? 12 : Theme.fontNormal
+                        font.bold: tab.compact
                     }
                     // Dragging anywhere on the track moves the cap relative to
                     // where the finger went down, so a touch never makes it jump.

@@ -218,6 +218,9 @@ Rectangle {
                 visible: band.drawBand
                 enabled: peq.showDragHandles && band.drawBand && !peq.disableBandDragHandles
                 preventStealing: true
+                // Pixels of drag for the band's range of gain (up and down)
+                // and of frequency (across).
+                readonly property real dragTravel: Math.min(graphArea.width, graphArea.height)
 
                 function select(on) {
                     if (on && peq.singleSelection)

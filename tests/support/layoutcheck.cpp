@@ -19,6 +19,9 @@ namespace
 
 // Half a pixel either way is rounding, not a fault.
 constexpr qreal kSlack = 0.5;
+// The smallest touch target (the theme's): the least travel a control moved
+// by a drag may have.
+constexpr qreal kTouch = 56;
 
 }  // namespace
 
@@ -287,6 +290,8 @@ struct sWalk
                 CheckText(item);
             if (mStrict && (TakesInput(item) || IsA(item, "QQuickText")))
                 CheckReach(item);
+            if (mStrict)
+                CheckTravel(item);
             if (mStrict && IsA(item, "QQuickFlickable") && Inside(SceneRect(item), mWindow))
             {
                 if (!ShowsScrollCue(item, Qt::Horizontal) && ScrollsAlong(item, Qt::Horizontal) &&
@@ -311,6 +316,32 @@ struct sWalk
         const QRectF rect = IsA(item, "QQuickText") ? TextContentRect(item) : SceneRect(item);
         if (!Inside(rect, ReachableRect(flickable)))
             mFaults << QStringLiteral("out of reach: %1 in %2").arg(Describe(Control(item)), Describe(flickable));
+    }
+
+    // A control moved by a drag (a fader, a slider, a knob, a graph's
+    // handle) has room to move: at least a touch target's height of drag
+    // takes it over its range.  A cap as tall as its track moves for no
+    // drag at all.
+    void CheckTravel(const QQuickItem* item)
+    {
+        const QVariant travel = item->property("dragTravel");
+        if (travel.isValid())
+        {
+            if (travel.toReal() < kTouch - kSlack)
+                mFaults << QStringLiteral("too little travel: %1 moves over %2 px of drag, not %3")
+                               .arg(Describe(item))
+                               .arg(travel.toReal())
+                               .arg(kTouch);
+            return;
+        }
+        // An area that keeps its drag from a view (`preventStealing`) is
+        // such a control's, which says its travel (it or an item holding it).
+        if (!IsA(item, "QQuickMouseArea") || !item->property("preventStealing").toBool())
+            return;
+        for (const QQuickItem* at = item->parentItem(); at; at = at->parentItem())
+            if (at->property("dragTravel").isValid())
+                return;
+        mFaults << QStringLiteral("dragged without a travel: %1").arg(Describe(Control(item)));
     }
 
     void CheckText(const QQuickItem* text)

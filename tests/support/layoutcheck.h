@@ -24,7 +24,14 @@
 //     scrolling are not found by chance: a transfer graph under the fold, a
 //     strip whose PAFL the view's bottom cuts, meters below a transport); a
 //     view that scrolls both ways names its up-and-down cue in a second
-//     property `verticalScrollCue` (then `scrollCue` is the sideways one).
+//     property `verticalScrollCue` (then `scrollCue` is the sideways one);
+//   - a control moved by a drag (a fader, a slider, a knob, a graph's
+//     handle) with less travel than a touch target's height (56 px): it
+//     names the pixels of drag that take it over its whole range in a
+//     property `dragTravel` (a fader's track less its cap); an area that
+//     keeps its drag from the views (`preventStealing`) is such a control's,
+//     and it or an item holding it must name that travel.  A control whose
+//     track its view cuts is seen whole by scrolling, with a cue (above).
 // An item that covers the whole window and takes input (a dialog's
 // backdrop) overlaps everything by design and is not compared.
 //

@@ -159,8 +159,9 @@ void cGEQFaderBankItem::BuildRectangles()
         if (mViewWidth > 0 && (left + mBandWidth < mViewLeft || left > mViewLeft + mViewWidth))
             continue;
         AddFramedRect(panelLine, nullptr, QRectF(left, 0, mBandWidth, pixels::Extent(height())), 8, 1, outline);
-        AddFramedRect(boxLine, &boxFill, QRectF(left + 4, mReadoutTop, mBandWidth - 8, kReadoutHeight), 4, 1,
-                      band.held ? accent : outline, track);
+        if (mReadoutHeight > 0)
+            AddFramedRect(boxLine, &boxFill, QRectF(left + 4, mReadoutTop, mBandWidth - 8, mReadoutHeight), 4, 1,
+                          band.held ? accent : outline, track);
         const double centre = left + grooveX;
         AddFramedRect(boxLine, &boxFill, QRectF(centre - 3, trackTop() + kCapHeight / 2, 6, travelHeight), 3, 1,
                       outline, track);

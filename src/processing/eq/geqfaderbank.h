@@ -1,6 +1,7 @@
 // The bodies of the graphic EQ's band faders drawn as flat, vertex-coloured,
 // opaque rectangles: per band the outline of its panel (the page shows
-// through), the value box, the groove and the cap with its centre line.  Rectangles that overlap go in separate nodes
+// through), the value box (where it has one), the groove and the cap with its
+// centre line.  Rectangles that overlap go in separate nodes
 // (one per depth, back to front), so that the renderer draws them in its
 // opaque pass, front to back, without blending.  Labels, value texts and touch
 // stay with the page, which tells the item each band's position and whether
@@ -13,6 +14,7 @@
 #include <array>
 #include <vector>
 
+#include "metering/render/pixels.h"
 #include "processing/eq/eqgeometry.h"
 
 class cGEQFaderBankItem : public QQuickItem
@@ -30,7 +32,9 @@ class cGEQFaderBankItem : public QQuickItem
     Q_PROPERTY(double viewWidth READ viewWidth WRITE setViewWidth NOTIFY layoutChanged)
     Q_PROPERTY(double trackTop READ trackTop NOTIFY layoutChanged)
     Q_PROPERTY(double travel READ travel NOTIFY layoutChanged)
-    Q_PROPERTY(double readoutHeight READ readoutHeight CONSTANT)
+    // The value box's height; 0: no box (the page shows the value on the
+    // cap), and the track starts under the label.
+    Q_PROPERTY(double readoutHeight READ readoutHeight WRITE setReadoutHeight NOTIFY layoutChanged)
     Q_PROPERTY(QColor outlineColor MEMBER mOutline WRITE setOutlineColor NOTIFY coloursChanged)
     Q_PROPERTY(QColor trackColor MEMBER mTrack WRITE setTrackColor NOTIFY coloursChanged)
     Q_PROPERTY(QColor accentColor MEMBER mAccent WRITE setAccentColor NOTIFY coloursChanged)
@@ -55,12 +59,13 @@ public:
     void setBandWidth(double width) { SetLayout(mBandWidth, width); }
     double readoutTop() const { return mReadoutTop; }
     void setReadoutTop(double top) { SetLayout(mReadoutTop, top); }
-    double readoutHeight() const { return kReadoutHeight; }
+    double readoutHeight() const { return mReadoutHeight; }
+    void setReadoutHeight(double height) { SetLayout(mReadoutHeight, pixels::Extent(height)); }
     double viewLeft() const { return mViewLeft; }
     void setViewLeft(double left) { SetLayout(mViewLeft, left); }
     double viewWidth() const { return mViewWidth; }
     void setViewWidth(double width) { SetLayout(mViewWidth, width); }
-    double trackTop() const { return mReadoutTop + kReadoutHeight + 4; }
+    double trackTop() const { return mReadoutTop + (mReadoutHeight > 0 ? mReadoutHeight + 4 : 0); }
     // Layout values are limited to the pixels a float holds (not a number is 0).
     // The cap's travel: the track less the cap's height, never below 0.
     double travel() const;
@@ -103,6 +108,7 @@ private:
     double mPitch = 76;
     double mBandWidth = 72;
     double mReadoutTop = 0;
+    double mReadoutHeight = kReadoutHeight;
     double mViewLeft = 0;
     double mViewWidth = 0;
     QColor mOutline{"#3a3f4a"};

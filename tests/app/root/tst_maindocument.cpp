@@ -104,6 +104,8 @@ void LookAt(QQuickWindow* window, const QList<sView>& views, const std::function
                 return;
         }
     }
+    for (const QString& f : faults)
+        qInfo("FAULT %s", qPrintable(f));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 // The page as it is shown.
@@ -732,12 +734,15 @@ private slots:
                               // Over the whole page every knob of the model
                               // is whole above the fold, at 1024 x 768 with
                               // a window frame too: the graph scrolls, the
-                              // knobs do not.
-                              [this, bar]() -> QStringList
+                              // knobs do not.  Offline the Bus make-up's
+                              // note stands beside the make-up, over the page
+                              // and beside the strips.
+                              [this, bar, model]() -> QStringList
                               {
-                                  if (std::strcmp(bar, "bottom") != 0)
-                                      return {};
-                                  return KnobsBelowTheFold("compTab/compScroll", "compTab/compControls");
+                                  QStringList faults = model == 9 ? NoteBesideTheMakeUp() : QStringList();
+                                  if (std::strcmp(bar, "bottom") == 0)
+                                      faults << KnobsBelowTheFold("compTab/compScroll", "compTab/compControls");
+                                  return faults;
                               }});
         LookAt(window, views);
     }
@@ -1249,6 +1254,28 @@ private:
                 layoutcheck::SceneRect(control).bottom() > fold + 0.5)
                 below << QStringLiteral("below the fold at %1: %2").arg(fold).arg(layoutcheck::Describe(control));
         return below;
+    }
+
+    // The Bus make-up's note, shown offline, stands in the make-up knob's
+    // row right after it (a knob's spacing away), and is whole above the
+    // fold wherever the make-up is.
+    QStringList NoteBesideTheMakeUp() const
+    {
+        const QQuickItem* area = mWorld->Item("compTab/compScroll");
+        const QQuickItem* makeUp = mWorld->Item("compTab/comp_makeUpGainDriver");
+        const QQuickItem* note = mWorld->Item("compTab/compBusMakeUpNote");
+        if (!area || !makeUp || !note || !note->isVisible())
+            return {QStringLiteral("no make-up or no note shown")};
+        const QRectF knob = layoutcheck::SceneRect(makeUp);
+        const QRectF text = layoutcheck::SceneRect(note);
+        const qreal fold = layoutcheck::SceneRect(area).bottom();
+        QStringList faults;
+        if (qAbs(text.top() - knob.top()) > 0.5 || text.left() < knob.right() - 0.5 || text.left() > knob.right() + 6.5)
+            faults << QStringLiteral("the note %1 not beside the make-up %2")
+                          .arg(layoutcheck::Describe(note), layoutcheck::Describe(makeUp));
+        if (knob.bottom() <= fold + 0.5 && text.bottom() > fold + 0.5)
+            faults << QStringLiteral("the note below the fold at %1: %2").arg(fold).arg(layoutcheck::Describe(note));
+        return faults;
     }
 
     // Waits until the Compressor tab shows the model.

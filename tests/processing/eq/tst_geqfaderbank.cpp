@@ -49,6 +49,36 @@ private slots:
         QCOMPARE(bank.vertexCount() > 0, kept > 0);
     }
 
+    // A band's track starts under its value box, or under its label where
+    // the band shows its value on its cap (no box); its travel is the rest
+    // of the band less the cap and 4 px at the foot.
+    void trackStartsUnderTheValueBox_data()
+    {
+        QTest::addColumn<double>("readoutHeight");
+        QTest::addColumn<double>("trackTop");
+        QTest::addColumn<double>("travel");
+        QTest::newRow("box") << 32.0 << 72.0 << 80.0;
+        QTest::newRow("value on the cap") << 0.0 << 36.0 << 116.0;
+        QTest::newRow("negative") << -10.0 << 36.0 << 116.0;
+    }
+    void trackStartsUnderTheValueBox()
+    {
+        QFETCH(double, readoutHeight);
+        QFETCH(double, trackTop);
+        QFETCH(double, travel);
+        BankUnderTest bank;
+        bank.setCount(31);
+        bank.setSize(QSizeF(2400, 200));
+        bank.setReadoutTop(36);
+        bank.setReadoutHeight(readoutHeight);
+        QCOMPARE(bank.trackTop(), trackTop);
+        QCOMPARE(bank.travel(), travel);
+        bank.setBand(0, 1.0, false);
+        QCOMPARE(bank.capY(0), trackTop);
+        bank.setBand(0, 0.0, false);
+        QCOMPARE(bank.capY(0), trackTop + travel);
+    }
+
     // Pitch, widths and the item's height at the edges of a double: the
     // rectangles are built with finite pixels and the caps stay in the item.
     void hostileLayoutGivesFinitePixels_data()
@@ -70,6 +100,7 @@ private slots:
         bank.setPitch(value);
         bank.setBandWidth(value);
         bank.setReadoutTop(value);
+        bank.setReadoutHeight(value);
         bank.setViewLeft(value);
         bank.setViewWidth(value);
         bank.setBand(30, value, false);

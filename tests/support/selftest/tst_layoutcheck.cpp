@@ -72,6 +72,11 @@ private slots:
         QTest::newRow("hidden readings") << "HiddenReadings.qml"
                                          << QStringList{"scrolls up and down without a cue: readings [0,0 200x200]",
                                                         "scrolls up and down without a cue: grid [210,0 250x200]"};
+        // A fader without room to move, a slider that does not say how far
+        // it moves; a knob, a long fader and a graph's handle pass.
+        QTest::newRow("travel") << "Travel.qml"
+                                << QStringList{"too little travel: shortFader [0,0 80x64] moves over 20 px of drag",
+                                               "dragged without a travel: slider [100,0 300x56]"};
         QTest::newRow("clean") << "Clean.qml" << QStringList{};
     }
     void rejectsBrokenAndPassesCleanDocuments()
