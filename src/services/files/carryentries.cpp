@@ -48,6 +48,13 @@ public:
     cDescriptor(const cDescriptor&) = delete;
     cDescriptor& operator=(const cDescriptor&) = delete;
     int Get() const { return mFd; }
+    // Holds fd from now on, closing what it held.
+    void Reset(int fd)
+    {
+        if (mFd >= 0)
+            ::close(mFd);
+        mFd = fd;
+    }
     // Closes now: 0, or the errno of the close.
     int Close()
     {
@@ -328,6 +335,19 @@ int OpenFolder(const QString& path)
     return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+// Opens the folders `from` and `into`; false (reported) when one cannot be.
+bool OpenBoth(const QString& from, const QString& into, cDescriptor& source, cDescriptor& target)
+{
+    sFailure failure;
+    source.Reset(OpenFolder(from));
+    if (source.Get() < 0)
+        return Report(failure = {errno, "open", from, {}});
+    target.Reset(OpenFolder(into));
+    if (target.Get() < 0)
+        return Report(failure = {errno, "open", into, {}});
+    return true;
+}
+
 // The device of the open folder fd (0 when it cannot be read: every folder
 // below then counts as another drive, and nothing is carried into it).
 dev_t DeviceOf(int fd)
@@ -343,12 +363,10 @@ bool CarryAll(const QString& from, const QString& into, const tReplacedEntry* re
 {
     sFailure failure;
     sCarry carry{files, failure};
-    cDescriptor source(OpenFolder(from));
-    if (source.Get() < 0)
-        return Report(failure = {errno, "open", from, {}});
-    cDescriptor target(OpenFolder(into));
-    if (target.Get() < 0)
-        return Report(failure = {errno, "open", into, {}});
+    cDescriptor source(-1);
+    cDescriptor target(-1);
+    if (!OpenBoth(from, into, source, target))
+        return false;
     QSet<QString> names;
     if (!CarryFolder(source.Get(), DeviceOf(source.Get()), target.Get(), from, replaced, &names, carry) ||
         (!names.isEmpty() && !SyncFolder(target.Get(), into, failure)))
@@ -525,12 +543,10 @@ bool CarryEntry(const QString& from, const QString& into, const QString& name)
     sCarry carry{eFiles::Link, failure};
     const QByteArray entry = QFile::encodeName(name);
     const QString path = from + '/' + name;
-    cDescriptor source(OpenFolder(from));
-    if (source.Get() < 0)
-        return Report(failure = {errno, "open", from, {}});
-    cDescriptor target(OpenFolder(into));
-    if (target.Get() < 0)
-        return Report(failure = {errno, "open", into, {}});
+    cDescriptor source(-1);
+    cDescriptor target(-1);
+    if (!OpenBoth(from, into, source, target))
+        return false;
     struct stat info = {};
     if (::fstatat(source.Get(), entry.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT || Report(failure = {errno, "stat", path, {}});
