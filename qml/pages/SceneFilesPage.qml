@@ -1,8 +1,10 @@
 // Scene files: the local scenes (the current show's 300 slots) beside the
 // scene files of the working folder's "SCENES".  Copy a local scene into a
 // new file or a file into the first free local slot, overwrite either side
-// with the other (asked first), delete a file, share a scene file.  A file
-// that is damaged is listed greyed and cannot be picked.
+// with the other, delete a file, share a scene file.  The commands read and
+// ask as the Libraries tab's do: a copy makes a new file or fills a free
+// slot and goes at once; an overwrite or a delete is asked first, naming
+// both sides.  A file that is damaged is listed greyed and cannot be picked.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -126,7 +128,8 @@ Rectangle {
             enabled: page.localStored && page.fileItem !== null
             onClicked: {
                 var file = page.fileRow, local = page.localRow
-                confirm.ask("Overwrite " + page.fileItem.buttonText + " with " + page.localLabel(page.localItem) + "?",
+                confirm.ask("Overwrite the file \"" + page.fileItem.buttonText + "\" with \""
+                            + page.localLabel(page.localItem) + "\"?",
                             function () { page.manager.overwriteWorking(file, local) }, null)
             }
         }
@@ -136,29 +139,30 @@ Rectangle {
             enabled: page.localItem !== null && page.fileItem !== null && page.fileItem.enabled
             onClicked: {
                 var file = page.fileRow, local = page.localRow
-                confirm.ask("Overwrite " + page.localLabel(page.localItem) + " with " + page.fileItem.buttonText + "?",
+                confirm.ask("Overwrite the local scene \"" + page.localLabel(page.localItem) + "\" with \""
+                            + page.fileItem.buttonText + "\"?",
                             function () { page.manager.overwriteLocal(local, file) }, null)
             }
         }
         Action {
             objectName: "deleteFile"
-            text: "Delete File"
+            text: "Delete file"
             enabled: page.fileItem !== null
             onClicked: {
                 var file = page.fileRow
-                confirm.ask("Delete " + page.fileItem.buttonText + " from the working folder?",
+                confirm.ask("Delete the file \"" + page.fileItem.buttonText + "\" from the working folder?",
                             function () { page.manager.deleteWorking(file) }, null)
             }
         }
         Action {
             objectName: "shareFile"
-            text: "Share File"
+            text: "Share file"
             enabled: page.fileItem !== null
             onClicked: page.manager.shareWorking(page.fileRow)
         }
         Action {
             objectName: "shareLocal"
-            text: "Share Local"
+            text: "Share local"
             // Only a scene with a file of its own to share (not one recalled
             // with a show).
             enabled: page.localItem !== null && page.localItem.subtext !== ""
