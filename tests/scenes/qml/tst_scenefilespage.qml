@@ -61,6 +61,7 @@ Item {
             compare(sceneManager.storageSceneMenuModel.currentIndex, 4)
             tryVerify(function () { return files.count === 5 && files.rowAt(2).text === "Bows" })
             verify(!findChild(page(), "confirm").visible)
+            compare(findChild(page(), "statusText").text, "Copied to the working folder")
         }
 
         // The commands read as the Libraries tab's; a copy went at once
