@@ -74,6 +74,7 @@ Rectangle {
         syncStarted = true
         syncLinked = false
         syncRunEnded = false
+        syncCut = null
         syncFailure = ""
         syncTimedOut = false
         status = "Sync: connecting to " + syncTo
@@ -102,6 +103,9 @@ Rectangle {
     // failed, or that it timed out (each told when the run ends).
     property bool syncLinked: false
     property bool syncRunEnded: false
+    // A run broken off with its link ({push, itemsBegun}; null for none):
+    // told again once the link is down, with the link's reason.
+    property var syncCut: null
     property string syncFailure: ""
     property bool syncTimedOut: false
     // What a run that did not complete means for the show (as the sync page
@@ -127,7 +131,9 @@ Rectangle {
             return
         }
         syncLinked = false
-        if (!syncRunEnded)
+        if (syncCut !== null)
+            syncBrokenOff()
+        else if (!syncRunEnded)
             status = reason !== "" ? "Sync: the link to " + syncTo + " ended: " + sentence(reason)
                                      + " Nothing was pushed or pulled."
                                    : "Sync: connected to " + syncTo + "; nothing was pushed or pulled."
@@ -136,7 +142,6 @@ Rectangle {
     // broken off with its link, or was cancelled.  Before its items began
     // to move it changed nothing.
     function syncRunCut(push, itemsBegun) {
-        var reason = syncConnection ? syncConnection.connectionFailureReason : ""
         var linkDown = syncConnection !== null && syncConnection.currentState !== 2
         var kept = itemsBegun ? syncKept(push) : "Nothing was changed."
         if (syncFailure !== "")
@@ -146,11 +151,17 @@ Rectangle {
                     + (push ? "Check the show on the console before using it." : kept)
         else if (syncTimedOut)
             status = "Sync: " + syncRun(push) + " timed out. " + kept
-        else if (linkDown)
-            status = "Sync: " + syncRun(push) + " was broken off: "
-                    + sentence(reason !== "" ? reason : "the link ended") + " " + kept
-        else
+        else if (linkDown) {
+            syncCut = { "push": push, "itemsBegun": itemsBegun }
+            syncBrokenOff()
+        } else
             status = "Sync: " + syncRun(push) + " was cancelled. " + kept
+    }
+    function syncBrokenOff() {
+        var reason = syncConnection ? syncConnection.connectionFailureReason : ""
+        status = "Sync: " + syncRun(syncCut.push) + " was broken off: "
+                + sentence(reason !== "" ? reason : "the link ended") + " "
+                + (syncCut.itemsBegun ? syncKept(syncCut.push) : "Nothing was changed.")
     }
 
     // "2 scenes and 1 library could not be read", "" when all were read.

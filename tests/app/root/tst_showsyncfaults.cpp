@@ -262,8 +262,9 @@ private slots:
         QCOMPARE(LiveShow(), before);
         QCOMPARE(mEmulator->Sync().mScenes.size(), 0);
         // Back on the Shows page, its line says how the sync ended.
-        QCOMPARE(ShowsLine(), QString("Sync: could not connect to Stage Left (127.0.0.1): Cannot sync while other apps "
-                                      "are connected to KX. Nothing was pushed or pulled."));
+        QTRY_COMPARE(ShowsLine(),
+                     QString("Sync: could not connect to Stage Left (127.0.0.1): Cannot sync while other apps "
+                             "are connected to KX. Nothing was pushed or pulled."));
     }
 
     // A push the console did not store never ends in "Push Complete": busy
@@ -376,8 +377,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!mWorld->Shown("editorSyncPage"), 10000);
         QCOMPARE(LiveShow(), mine);
         QCOMPARE(Folder(cFileIO::GetCurrentShowDirectory()), workingCopy);
-        QCOMPARE(ShowsLine(), QString("Sync: the pull from Stage Left (127.0.0.1) was broken off: The console closed "
-                                      "the connection. The show was kept as it was."));
+        QTRY_COMPARE(ShowsLine(),
+                     QString("Sync: the pull from Stage Left (127.0.0.1) was broken off: The console closed "
+                             "the connection. The show was kept as it was."));
     }
 
     // A pull of 20 scenes, the state and 2 libraries completes on the wire,
@@ -412,8 +414,8 @@ private slots:
         QCOMPARE(Run(false), QString("failed"));
         QCOMPARE(Status(), QString("The pulled show could not be stored: No space left on device. "
                                    "The show was kept as it was."));
-        QCOMPARE(ShowsLine(), QString("Sync: The pulled show could not be stored: No space left on device. "
-                                      "The show was kept as it was."));
+        QTRY_COMPARE(ShowsLine(), QString("Sync: The pulled show could not be stored: No space left on device. "
+                                          "The show was kept as it was."));
         if (const QString dir = qEnvironmentVariable("NORVIK_SCREENSHOT_DIR"); !dir.isEmpty() && QDir().mkpath(dir))
             mWorld->Window()->grabWindow().save(dir + "/editorsync_pull_full_disk.png");
         QCOMPARE(ConsoleShow(mEmulator->Sync()).size(), 23);  // the console's show came whole
@@ -518,14 +520,17 @@ private slots:
         QVERIFY(mWorld->Press("syncConfirm/yes"));
         cShowManager* shows = cConnectionInterface::Instance()->showManager();
         QTRY_VERIFY(shows->syncManager()->SyncDriver()->GetSyncOperation().active);
+        // The run has begun: it asks the console for readiness.
+        QTRY_COMPARE(shows->syncManager()->SyncDriver()->State(), int(cShowSyncDriver::STATE_SYNC_REQUEST));
         mEmulator->CloseConnections();
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("editorSyncPage/failure"), 20000);
         QTRY_VERIFY(!shows->syncManager()->SyncDriver()->GetSyncOperation().active);
         QTRY_COMPARE(shows->syncManager()->SyncDriver()->State(), int(cShowSyncDriver::STATE_IDLE));
         QVERIFY(mWorld->Press("failureBack"));
         QTRY_VERIFY_WITH_TIMEOUT(!mWorld->Shown("editorSyncPage"), 10000);
-        QCOMPARE(ShowsLine(), QString("Sync: the push to Stage Left (127.0.0.1) was broken off: The console closed the "
-                                      "connection. Nothing was changed."));
+        QTRY_COMPARE(ShowsLine(),
+                     QString("Sync: the push to Stage Left (127.0.0.1) was broken off: The console closed the "
+                             "connection. Nothing was changed."));
         // A new sync connection: the panel starts idle and nothing is asked
         // of the console until the engineer asks.
         mEmulator->ClearFrames();
