@@ -2,7 +2,9 @@
 // show (left) beside the library files of the working folder's LIBRARY
 // (right), each row with its library type; a damaged file is listed dimmed
 // and cannot be picked.  Libraries are copied or overwritten either way, and
-// a working file is deleted; an overwrite or a delete is asked first.
+// a working file is deleted.  The commands read and ask as the Scenes tab's
+// do: a copy makes a new file or fills a free slot and goes at once; an
+// overwrite or a delete is asked first, naming both sides.
 // Without a working folder the page says so and nothing is written there.
 import QtQuick
 import TDQml 1.0
@@ -139,7 +141,7 @@ Rectangle {
         TextButton {
             objectName: "copyToWorkingButton"
             width: parent.width
-            text: "Copy \u203a"
+            text: "Copy \u2192"
             enabled: page.folderValid && page.hasLocal
             onClicked: page.status = page.manager.copyLocalToWorking(page.localRow)
                                      ? "Copied to the working folder" : "Copy to the working folder failed"
@@ -147,7 +149,7 @@ Rectangle {
         TextButton {
             objectName: "overwriteWorkingButton"
             width: parent.width
-            text: "Overwrite \u203a"
+            text: "Overwrite \u2192"
             enabled: page.folderValid && page.hasLocal && page.hasWorking
             onClicked: {
                 var working = page.workingRow, local = page.localRow
@@ -159,14 +161,14 @@ Rectangle {
         TextButton {
             objectName: "copyToLocalButton"
             width: parent.width
-            text: "\u2039 Copy"
+            text: "\u2190 Copy"
             enabled: page.folderValid && page.hasWorking
             onClicked: page.manager.copyWorkingToLocal(page.workingRow)
         }
         TextButton {
             objectName: "overwriteLocalButton"
             width: parent.width
-            text: "\u2039 Overwrite"
+            text: "\u2190 Overwrite"
             enabled: page.folderValid && page.hasLocal && page.hasWorking
             onClicked: {
                 var working = page.workingRow, local = page.localRow

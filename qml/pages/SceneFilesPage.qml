@@ -1,8 +1,11 @@
 // Scene files: the local scenes (the current show's 300 slots) beside the
 // scene files of the working folder's "SCENES".  Copy a local scene into a
 // new file or a file into the first free local slot, overwrite either side
-// with the other (asked first), delete a file, share a scene file.  A file
-// that is damaged is listed greyed and cannot be picked.
+// with the other, delete a file, share a scene file.  The commands read and
+// ask as the Libraries tab's do: a copy makes a new file or fills a free
+// slot and goes at once (a copy into the working folder says how it ended
+// below the lists); an overwrite or a delete is asked first, naming both
+// sides.  A file that is damaged is listed greyed and cannot be picked.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -23,6 +26,8 @@ Rectangle {
     readonly property bool localStored: localItem !== null && localItem.type === SceneManager.STORED
     readonly property int fileRow: fileModel ? fileModel.currentIndex : -1
     readonly property var fileItem: fileModel && fileRow >= 0 ? fileModel.items.get(fileRow) : null
+    // The outcome of the last copy to the working folder.
+    property string status: ""
 
     function localLabel(item) {
         return item ? ("00" + (item.value + 1)).slice(-3) + " " + (item.buttonText !== "" ? item.buttonText : "(empty)")
@@ -47,7 +52,7 @@ Rectangle {
     // Local scenes.
     Rectangle {
         id: localFrame
-        anchors { left: parent.left; top: parent.top; bottom: parent.bottom; margins: Theme.spacing }
+        anchors { left: parent.left; top: parent.top; bottom: statusText.top; margins: Theme.spacing }
         width: (parent.width - actions.width - 4 * Theme.spacing) / 2
         color: Theme.panel
         radius: Theme.radius
@@ -112,7 +117,8 @@ Rectangle {
             objectName: "copyToWorking"
             text: "Copy \u2192"
             enabled: page.folderValid && page.localStored
-            onClicked: page.manager.copyLocalToWorking(page.localRow)
+            onClicked: page.status = page.manager.copyLocalToWorking(page.localRow)
+                                     ? "Copied to the working folder" : "Copy to the working folder failed"
         }
         Action {
             objectName: "copyToLocal"
@@ -126,7 +132,8 @@ Rectangle {
             enabled: page.localStored && page.fileItem !== null
             onClicked: {
                 var file = page.fileRow, local = page.localRow
-                confirm.ask("Overwrite " + page.fileItem.buttonText + " with " + page.localLabel(page.localItem) + "?",
+                confirm.ask("Overwrite the file \"" + page.fileItem.buttonText + "\" with \""
+                            + page.localLabel(page.localItem) + "\"?",
                             function () { page.manager.overwriteWorking(file, local) }, null)
             }
         }
@@ -136,29 +143,30 @@ Rectangle {
             enabled: page.localItem !== null && page.fileItem !== null && page.fileItem.enabled
             onClicked: {
                 var file = page.fileRow, local = page.localRow
-                confirm.ask("Overwrite " + page.localLabel(page.localItem) + " with " + page.fileItem.buttonText + "?",
+                confirm.ask("Overwrite the local scene \"" + page.localLabel(page.localItem) + "\" with \""
+                            + page.fileItem.buttonText + "\"?",
                             function () { page.manager.overwriteLocal(local, file) }, null)
             }
         }
         Action {
             objectName: "deleteFile"
-            text: "Delete File"
+            text: "Delete file"
             enabled: page.fileItem !== null
             onClicked: {
                 var file = page.fileRow
-                confirm.ask("Delete " + page.fileItem.buttonText + " from the working folder?",
+                confirm.ask("Delete the file \"" + page.fileItem.buttonText + "\" from the working folder?",
                             function () { page.manager.deleteWorking(file) }, null)
             }
         }
         Action {
             objectName: "shareFile"
-            text: "Share File"
+            text: "Share file"
             enabled: page.fileItem !== null
             onClicked: page.manager.shareWorking(page.fileRow)
         }
         Action {
             objectName: "shareLocal"
-            text: "Share Local"
+            text: "Share local"
             // Only a scene with a file of its own to share (not one recalled
             // with a show).
             enabled: page.localItem !== null && page.localItem.subtext !== ""
@@ -171,7 +179,7 @@ Rectangle {
     Rectangle {
         id: filePanel
         objectName: "filePanel"
-        anchors { right: parent.right; top: parent.top; bottom: parent.bottom; margins: Theme.spacing }
+        anchors { right: parent.right; top: parent.top; bottom: statusText.top; margins: Theme.spacing }
         width: localFrame.width
         color: Theme.panel
         radius: Theme.radius
@@ -208,6 +216,17 @@ Rectangle {
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontNormal
         }
+    }
+
+    Text {
+        id: statusText
+        objectName: "statusText"
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Theme.spacing }
+        height: Theme.touch / 2
+        text: page.status
+        color: Theme.textDim
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontSmall
     }
 
     ConfirmPanel {

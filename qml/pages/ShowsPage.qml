@@ -70,8 +70,14 @@ Rectangle {
             return
         }
         // A failure line of an earlier attempt goes: this one starts.
-        status = "Sync: connecting to " + syncTarget
+        syncTo = syncTarget
         syncStarted = true
+        syncLinked = false
+        syncRunEnded = false
+        syncCut = null
+        syncFailure = ""
+        syncTimedOut = false
+        status = "Sync: connecting to " + syncTo
         sync.connectToHostByIpAddress(lastHost, false)
     }
     // The console a sync goes to, as "Name (address)" while the finder
@@ -87,8 +93,76 @@ Rectangle {
         return name !== "" && name !== lastHost ? name + " (" + lastHost + ")" : lastHost
     }
     readonly property string howToChoose: "To sync with another console, connect to it once (log out, pick it and connect); the sync then goes to it."
-    // A sync was started from here: its outcome replaces the status.
+    // A sync started from here: its outcome replaces the status, and the
+    // line says how it ended once the sync page has closed (refused, broken
+    // off, failed, cancelled, complete).  The console it went to, named as
+    // when it started.
     property bool syncStarted: false
+    property string syncTo: ""
+    // Its link came up; a push or pull of it ended; why the run under way
+    // failed, or that it timed out (each told when the run ends).
+    property bool syncLinked: false
+    property bool syncRunEnded: false
+    // A run broken off with its link ({push, itemsBegun}; null for none):
+    // told again once the link is down, with the link's reason.
+    property var syncCut: null
+    property string syncFailure: ""
+    property bool syncTimedOut: false
+    // What a run that did not complete means for the show (as the sync page
+    // says it).
+    function syncKept(push) {
+        return push ? "The console may hold only part of the show." : "The show was kept as it was."
+    }
+    // A reason as a sentence.
+    function sentence(text) {
+        return /[.!?]$/.test(text) ? text : text + "."
+    }
+    function syncRun(push) {
+        return push ? "the push to " + syncTo : "the pull from " + syncTo
+    }
+    // The link of the sync went down: a failed attempt, or the end of a
+    // link that was up (its reason, when the console or the network ended
+    // it; none when the page ended it).
+    function syncLinkEnded() {
+        var reason = syncConnection ? syncConnection.connectionFailureReason : ""
+        if (!syncLinked) {
+            status = "Sync: could not connect to " + syncTo + ": "
+                    + sentence(reason !== "" ? reason : "the connection failed") + " Nothing was pushed or pulled."
+            return
+        }
+        syncLinked = false
+        if (syncCut !== null)
+            syncBrokenOff()
+        else if (!syncRunEnded)
+            status = reason !== "" ? "Sync: the link to " + syncTo + " ended: " + sentence(reason)
+                                     + " Nothing was pushed or pulled."
+                                   : "Sync: connected to " + syncTo + "; nothing was pushed or pulled."
+    }
+    // A push or pull ended without completing: it failed, timed out, was
+    // broken off with its link, or was cancelled.  Before its items began
+    // to move it changed nothing.
+    function syncRunCut(push, itemsBegun) {
+        var linkDown = syncConnection !== null && syncConnection.currentState !== 2
+        var kept = itemsBegun ? syncKept(push) : "Nothing was changed."
+        if (syncFailure !== "")
+            status = "Sync: " + syncRun(push) + " failed: " + sentence(syncFailure) + " " + kept
+        else if (syncTimedOut && manager.syncManager.endNotConfirmed)
+            status = "Sync: every item of " + syncRun(push) + " went through, but the console did not confirm the end. "
+                    + (push ? "Check the show on the console before using it." : kept)
+        else if (syncTimedOut)
+            status = "Sync: " + syncRun(push) + " timed out. " + kept
+        else if (linkDown) {
+            syncCut = { "push": push, "itemsBegun": itemsBegun }
+            syncBrokenOff()
+        } else
+            status = "Sync: " + syncRun(push) + " was cancelled. " + kept
+    }
+    function syncBrokenOff() {
+        var reason = syncConnection ? syncConnection.connectionFailureReason : ""
+        status = "Sync: " + syncRun(syncCut.push) + " was broken off: "
+                + sentence(reason !== "" ? reason : "the link ended") + " "
+                + (syncCut.itemsBegun ? syncKept(syncCut.push) : "Nothing was changed.")
+    }
 
     // "2 scenes and 1 library could not be read", "" when all were read.
     function importFailureText() {
@@ -518,11 +592,46 @@ Rectangle {
         ignoreUnknownSignals: true
         function onIsPushCompleteChanged() {
             if (page.syncStarted && page.manager.syncManager.isPushComplete)
-                page.status = "Sync: pushed to " + page.syncTarget
+                page.status = "Sync: pushed to " + page.syncTo
         }
+        // A pull complete on the wire whose show could not be stored says
+        // so; one whose items arrived damaged names them.
         function onIsPullCompleteChanged() {
-            if (page.syncStarted && page.manager.syncManager.isPullComplete)
-                page.status = "Sync: pulled from " + page.syncTarget
+            var sync = page.manager.syncManager
+            if (!page.syncStarted || !sync.isPullComplete)
+                return
+            var summary = sync.failedFileSummary
+            page.status = sync.pullFailure !== "" ? "Sync: " + sync.pullFailure
+                        : "Sync: pulled from " + page.syncTo + (summary !== "" ? " \u2014 " + summary : "")
+        }
+        function onSyncFailSignal(reason) {
+            if (page.syncStarted)
+                page.syncFailure = reason
+        }
+        function onSyncTimeOutSignal() {
+            if (page.syncStarted)
+                page.syncTimedOut = true
+        }
+        function onSyncEndedSignal(push, itemsBegun, complete) {
+            if (!page.syncStarted)
+                return
+            page.syncRunEnded = true
+            if (!complete)
+                page.syncRunCut(push, itemsBegun)
+            page.syncFailure = ""
+            page.syncTimedOut = false
+        }
+    }
+    Connections {
+        target: page.syncConnection
+        ignoreUnknownSignals: true
+        function onCurrentStateChanged() {
+            if (!page.syncStarted)
+                return
+            if (page.syncConnection.currentState === 2)
+                page.syncLinked = true
+            else if (page.syncConnection.currentState === 0)
+                page.syncLinkEnded()
         }
     }
 

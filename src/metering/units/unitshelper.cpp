@@ -95,9 +95,10 @@ QString KXGainText(int value, int exponent, float offset)
 QString FrequencyText(int value)
 {
     const double hz = FreqCodeToHz(SLONG(UWORD(value)));
+    // The whole Hz chooses the form: 9995.8 Hz, 9996 whole, reads "10.00 kHz"
+    // (the pages' own rule gives it one decimal, as 10 kHz has).
     const float whole = RoundHalfAwaySingle(float(hz), 0);
-    // From 9995 Hz the value reads as 10 kHz to two decimals: one, as 10 kHz.
-    if (RoundHalfAwaySingle(float(hz / 10), 0) >= 1000)
+    if (whole >= 10000)
         return QStringLiteral("%1 kHz").arg(Number(hz / 1000, 1));
     if (whole >= 1000)
         return QStringLiteral("%1 kHz").arg(Number(hz / 1000, 2));

@@ -132,6 +132,9 @@ int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 QString FrequencyText(int code)
 {
     const double hz = FreqCodeToHz(code);
+    // As every other page reads a frequency: one decimal under 100 Hz.
+    if (std::lround(hz) < 100)
+        return QStringLiteral("%1 Hz").arg(hz, 0, 'f', 1);
     if (std::lround(hz) < 1000)
         return QStringLiteral("%1 Hz").arg(std::lround(hz));
     // From 9995 Hz the value reads as 10 kHz to two decimals: one, as 10 kHz.

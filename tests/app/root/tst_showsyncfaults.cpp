@@ -171,6 +171,7 @@ class tst_showsyncfaults : public QObject
         return LiveShow();
     }
     QString Status() const { return mWorld->Find("editorSyncPage/syncPanel/status")->property("text").toString(); }
+    QString ShowsLine() const { return mWorld->Find("showsPage/statusText")->property("text").toString(); }
     bool GoToEditor()
     {
         return mWorld->Press("editorSyncPage/goToEditorButton") &&
@@ -260,6 +261,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!mWorld->Shown("editorSyncPage"), 10000);
         QCOMPARE(LiveShow(), before);
         QCOMPARE(mEmulator->Sync().mScenes.size(), 0);
+        // Back on the Shows page, its line says how the sync ended.
+        QTRY_COMPARE(ShowsLine(),
+                     QString("Sync: could not connect to Stage Left (127.0.0.1): Cannot sync while other apps "
+                             "are connected to KX. Nothing was pushed or pulled."));
     }
 
     // A push the console did not store never ends in "Push Complete": busy
@@ -272,18 +277,26 @@ private slots:
         QTest::addColumn<int>("count");   // 0: every time
         QTest::addColumn<QString>("phase");
         QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("line");  // the Shows page's
         QTest::newRow("busy three times") << 21 << 1 << 3 << "pushed"
-                                          << "Push Complete";
+                                          << "Push Complete"
+                                          << "Sync: pushed to Stage Left (127.0.0.1)";
         QTest::newRow("busy for ever") << 23 << 1 << 0 << "failed"
                                        << "Error: Retry count exceeded\n"
-                                          "The push did not complete: the console may hold only part of the show.";
+                                          "The push did not complete: the console may hold only part of the show."
+                                       << "Sync: the push to Stage Left (127.0.0.1) failed: Error: Retry count "
+                                          "exceeded. The console may hold only part of the show.";
         QTest::newRow("scene store error") << 21 << 17 << 0 << "failed"
                                            << "Scene store error: scene 002 \"Verse\"\n"
-                                              "The push did not complete: the console may hold only part of the show.";
+                                              "The push did not complete: the console may hold only part of the show."
+                                           << "Sync: the push to Stage Left (127.0.0.1) failed: Scene store error: "
+                                              "scene 002 \"Verse\". The console may hold only part of the show.";
         QTest::newRow("library store error")
             << 23 << 16 << 0 << "failed"
             << "Library store error: library \"Vocal EQ\"\n"
-               "The push did not complete: the console may hold only part of the show.";
+               "The push did not complete: the console may hold only part of the show."
+            << "Sync: the push to Stage Left (127.0.0.1) failed: Library store error: library \"Vocal EQ\". The "
+               "console may hold only part of the show.";
     }
     void refusedPushIsAFailure()
     {
@@ -292,6 +305,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(QString, phase);
         QFETCH(QString, status);
+        QFETCH(QString, line);
         sEmulatorSync console;
         sEmulatorSyncFault& fault = result == 1 ? console.mItemBusy : console.mItemResult;
         fault.mParam = param;
@@ -304,6 +318,7 @@ private slots:
         QVERIFY(SyncFromShowsPage());
         QCOMPARE(Run(true), phase);
         QCOMPARE(Status(), status);
+        QTRY_COMPARE(ShowsLine(), line);
     }
 
     // A pull after a push of the same session asks for the console's lists
@@ -362,6 +377,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!mWorld->Shown("editorSyncPage"), 10000);
         QCOMPARE(LiveShow(), mine);
         QCOMPARE(Folder(cFileIO::GetCurrentShowDirectory()), workingCopy);
+        QTRY_COMPARE(ShowsLine(),
+                     QString("Sync: the pull from Stage Left (127.0.0.1) was broken off: The console closed "
+                             "the connection. The show was kept as it was."));
     }
 
     // A pull of 20 scenes, the state and 2 libraries completes on the wire,
@@ -396,6 +414,8 @@ private slots:
         QCOMPARE(Run(false), QString("failed"));
         QCOMPARE(Status(), QString("The pulled show could not be stored: No space left on device. "
                                    "The show was kept as it was."));
+        QTRY_COMPARE(ShowsLine(), QString("Sync: The pulled show could not be stored: No space left on device. "
+                                          "The show was kept as it was."));
         if (const QString dir = qEnvironmentVariable("NORVIK_SCREENSHOT_DIR"); !dir.isEmpty() && QDir().mkpath(dir))
             mWorld->Window()->grabWindow().save(dir + "/editorsync_pull_full_disk.png");
         QCOMPARE(ConsoleShow(mEmulator->Sync()).size(), 23);  // the console's show came whole
@@ -500,12 +520,17 @@ private slots:
         QVERIFY(mWorld->Press("syncConfirm/yes"));
         cShowManager* shows = cConnectionInterface::Instance()->showManager();
         QTRY_VERIFY(shows->syncManager()->SyncDriver()->GetSyncOperation().active);
+        // The run has begun: it asks the console for readiness.
+        QTRY_COMPARE(shows->syncManager()->SyncDriver()->State(), int(cShowSyncDriver::STATE_SYNC_REQUEST));
         mEmulator->CloseConnections();
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("editorSyncPage/failure"), 20000);
         QTRY_VERIFY(!shows->syncManager()->SyncDriver()->GetSyncOperation().active);
         QTRY_COMPARE(shows->syncManager()->SyncDriver()->State(), int(cShowSyncDriver::STATE_IDLE));
         QVERIFY(mWorld->Press("failureBack"));
         QTRY_VERIFY_WITH_TIMEOUT(!mWorld->Shown("editorSyncPage"), 10000);
+        QTRY_COMPARE(ShowsLine(),
+                     QString("Sync: the push to Stage Left (127.0.0.1) was broken off: The console closed the "
+                             "connection. Nothing was changed."));
         // A new sync connection: the panel starts idle and nothing is asked
         // of the console until the engineer asks.
         mEmulator->ClearFrames();

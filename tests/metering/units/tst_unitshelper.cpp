@@ -45,9 +45,10 @@ private slots:
         row("freq 99.4 Hz", 21359, U::FREQ_HZ, 0, "99.4 Hz");
         row("freq 15 kHz", 54710, U::FREQ_HZ, 0, "15.0 kHz");
         row("freq 9994.3 Hz", 52010, U::FREQ_HZ, 0, "9.99 kHz");
-        row("freq 9995.8 Hz", 52011, U::FREQ_HZ, 0, "10.0 kHz");
-        row("freq 9997.3 Hz", 52012, U::FREQ_HZ, 0, "10.0 kHz");
-        row("freq 9998.8 Hz", 52013, U::FREQ_HZ, 0, "10.0 kHz");
+        row("freq 9995.8 Hz", 52011, U::FREQ_HZ, 0, "10.00 kHz");
+        row("freq 9997.3 Hz", 52012, U::FREQ_HZ, 0, "10.00 kHz");
+        row("freq 9998.8 Hz", 52013, U::FREQ_HZ, 0, "10.00 kHz");
+        row("fx freq 9995.8 Hz", 52011, U::FX_FREQ_L20HZ_OFF, 0, "10.00 kHz");
         row("fx freq below 20 Hz", 10698, U::FX_FREQ_L20HZ_OFF, 0, "Off");
         row("fx freq 15 kHz", 54710, U::FX_FREQ_L20HZ_OFF, 0, "15.0 kHz");
         row("time 1 s", 35747 + 1, U::TIME_SEC, 9, "1.00 s");

@@ -27,10 +27,10 @@ private slots:
         QTest::newRow("217 Delay Regen raw 13653") << 217 << 13653 << "0 %";
         QTest::newRow("218 Delay Width 80") << 218 << 0x8500 << "80 %";
         QTest::newRow("219 DelayInHPF 100 Hz") << 219 << 21399 << "100 Hz";
-        QTest::newRow("219 DelayInHPF 20 Hz") << 219 << 10699 << "20 Hz";
+        QTest::newRow("219 DelayInHPF 20 Hz") << 219 << 10699 << "20.0 Hz";
         QTest::newRow("219 DelayInHPF 2 kHz") << 219 << 41314 << "2.00 kHz";
-        QTest::newRow("219 DelayInHPF raw 10922") << 219 << 10922 << "21 Hz";
-        QTest::newRow("219 DelayInHPF below its range") << 219 << 0 << "20 Hz";
+        QTest::newRow("219 DelayInHPF raw 10922") << 219 << 10922 << "20.7 Hz";
+        QTest::newRow("219 DelayInHPF below its range") << 219 << 0 << "20.0 Hz";
         QTest::newRow("215 Delay below its range") << 215 << 0 << "5 ms";
         QTest::newRow("220 DelayInLPF 10 kHz") << 220 << 52015 << "10.0 kHz";
         // The three codes under 10 kHz that read as 10 kHz read as it does.
@@ -92,7 +92,7 @@ private slots:
         QTest::newRow("2 Decay Time top") << 2 << 0xa2e9 << "10.00 s";
         QTest::newRow("45 Delay Left bottom") << 45 << 22038 << "5.00 ms";
         QTest::newRow("11 Level bottom") << 11 << 0x5800 << "-40.0 dB";
-        QTest::newRow("5 LF Cut bottom") << 5 << 0x29aa << "20 Hz";
+        QTest::newRow("5 LF Cut bottom") << 5 << 0x29aa << "19.9 Hz";
         QTest::newRow("15 LF XOver top") << 15 << 0x8f63 << "1.00 kHz";
         // Without a range the number held is all there is.
         QTest::newRow("26 Delay Regen, no range") << 26 << 13653 << "13653";

@@ -60,6 +60,33 @@ Item {
             var files = findChild(page(), "fileList")
             compare(sceneManager.storageSceneMenuModel.currentIndex, 4)
             tryVerify(function () { return files.count === 5 && files.rowAt(2).text === "Bows" })
+            verify(!findChild(page(), "confirm").visible)
+            compare(findChild(page(), "statusText").text, "Copied to the working folder")
+        }
+
+        // The commands read as the Libraries tab's; a copy went at once
+        // (above), an overwrite or a delete asks first, naming both sides.
+        function test_5_wordsAndQuestionsAsTheLibrariesTab() {
+            var texts = []
+            for (var name of ["copyToWorking", "copyToLocal", "overwriteWorking", "overwriteLocal", "deleteFile",
+                              "shareFile", "shareLocal"])
+                texts.push(findChild(page(), name).text)
+            compare(texts, ["Copy \u2192", "\u2190 Copy", "Overwrite \u2192", "\u2190 Overwrite", "Delete file",
+                            "Share file", "Share local"])
+            var files = findChild(page(), "fileList")
+            mouseClick(findChild(page(), "localRow_0"))
+            mouseClick(files.rowAt(2))
+            var confirm = findChild(page(), "confirm")
+            for (var ask of [["overwriteWorking", "Overwrite the file \"Bows\" with \"001 Bows\"?"],
+                             ["overwriteLocal", "Overwrite the local scene \"001 Bows\" with \"Bows\"?"],
+                             ["deleteFile", "Delete the file \"Bows\" from the working folder?"]]) {
+                mouseClick(findChild(page(), ask[0]))
+                tryCompare(confirm, "visible", true)
+                compare(findChild(confirm, "question").text, ask[1])
+                mouseClick(findChild(confirm, "no"))
+                compare(confirm.visible, false)
+            }
+            compare(files.count, 5)
         }
     }
 }

@@ -163,6 +163,7 @@ Item {
                     { tag: "Regen below its range", index: 3, bytes: "55 35", text: "0 %" },
                     { tag: "Width 80 %", index: 4, bytes: "00 85", text: "80 %" },
                     { tag: "InHPF 100 Hz", index: 5, bytes: "97 53", text: "100 Hz" },
+                    { tag: "InHPF 20 Hz", index: 5, bytes: "CB 29", text: "20.0 Hz" },
                     { tag: "InLPF 10 kHz", index: 6, bytes: "2F CB", text: "10.0 kHz" },
                     { tag: "Damping 8 kHz", index: 7, bytes: "62 C5", text: "8.00 kHz" },
                     { tag: "Damping slope", index: 8, bytes: "10 80", text: "12 dB/oct" },

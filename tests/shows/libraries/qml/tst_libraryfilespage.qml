@@ -51,6 +51,15 @@ Item {
             return out
         }
 
+        // The commands read as the Scenes tab's.
+        function test_0_wordsAsTheScenesTab() {
+            var texts = []
+            for (var name of ["copyToWorkingButton", "copyToLocalButton", "overwriteWorkingButton",
+                              "overwriteLocalButton", "deleteWorkingButton"])
+                texts.push(findChild(page, name).text)
+            compare(texts, ["Copy \u2192", "\u2190 Copy", "Overwrite \u2192", "\u2190 Overwrite", "Delete file"])
+        }
+
         function test_1_rowsWithTheirTypesAndDamagedDisabled() {
             compare(rowTexts(libraries.storageUserLibModel), ["Snare Gate", "Lead Vox", "Big Hall"])
             var damaged = row("workingList", "Snare Gate")
@@ -69,6 +78,7 @@ Item {
 
             mouseClick(row("localList", "Lead Vox"))
             mouseClick(findChild(page, "copyToWorkingButton"))
+            verify(!findChild(page, "confirm").visible)
             compare(findChild(page, "statusText").text, "Copied to the working folder")
             compare(rowTexts(libraries.storageUserLibModel), ["Snare Gate", "Lead Vox", "Lead Vox", "Big Hall"])
 
