@@ -557,8 +557,8 @@ const sReach kBandTable[] = {
 // is the first index plus the band chosen.  The tables' ranges: the
 // multiband make-up is type 124 "Gain", 0x7f40 to 0x8240; the ratios index
 // 0 to 48 (dynamic EQ) and 0 to 52 (multiband), the widths 0 to 32, the
-// frequencies 20 Hz (10699) to 20 kHz (56622); the thresholds -80 and -60
-// to 0 dB.
+// frequencies 20 Hz (10699) to 20 kHz (56622); the thresholds, the dynamic
+// EQ's and the multiband's alike, -80 to 0 dB.
 struct sBandEnds
 {
     const char* mPlace;
@@ -578,12 +578,12 @@ const sBandEnds kBandEnds[] = {
     {"fx:29", "crossover_0", 20, 56622, 10699, "20.0 kHz", "20.0 Hz"},
     {"fx:29", "crossover_1", 21, 56622, 10699, "20.0 kHz", "20.0 Hz"},
     {"fx:29", "crossover_2", 22, 56622, 10699, "20.0 kHz", "20.0 Hz"},
-    {"fx:29", "thresholdStepper", 0, 0x8120, 0x7d60, "0 dB", "-60 dB"},
+    {"fx:29", "thresholdStepper", 0, 0x8120, 0x7c20, "0 dB", "-80 dB"},
     {"fx:29", "gainStepper", 8, 0x8240, 0x7f40, "+18.0 dB", "-6.0 dB"},
     {"fx:29", "ratioStepper", 12, 0x8340, 0x8000, "20 : 1", "1 : 1"},
     {"fx:30", "crossover_0", 20, 56622, 10699, "20.0 kHz", "20.0 Hz"},
     {"fx:30", "crossover_1", 21, 56622, 10699, "20.0 kHz", "20.0 Hz"},
-    {"fx:30", "thresholdStepper", 0, 0x8120, 0x7d60, "0 dB", "-60 dB"},
+    {"fx:30", "thresholdStepper", 0, 0x8120, 0x7c20, "0 dB", "-80 dB"},
     {"fx:30", "gainStepper", 8, 0x8240, 0x7f40, "+18.0 dB", "-6.0 dB"},
     {"fx:30", "ratioStepper", 12, 0x8340, 0x8000, "20 : 1", "1 : 1"},
 };
