@@ -309,7 +309,8 @@ Item {
             objectName: "thresholdStepper"
             width: parent.width
             label: "Threshold"
-            minIndex: -42
+            // Its ends are its driver's: -80 to 0 dB.
+            minIndex: -62
             maxIndex: 18
             format: index => (index - 18) + " dB"
             driver: view.holder ? view.holder.GetThresholdDriver(view.chosenBand) : null

@@ -38,16 +38,25 @@ Item {
     function dbText(driver) {
         return driver ? ((driver.value - 0x8000) / 256).toFixed(1) + " dB" : ""
     }
-    // The controls of the current program: one entry per parameter it has.
+    readonly property bool multiband: fxType === FXDriverHolder.MULTI_BAND_3 || fxType === FXDriverHolder.MULTI_BAND_4
+    // The multiband programs' band release and link state ("Release",
+    // "Link State"), which a console on firmware 1.4.0 or 1.4.1 lacks.
+    readonly property bool linkRelOffered: !multiband || !holder || !holder.multibandDrivers
+                                           || holder.multibandDrivers.isLinkRelAvailable
+    // The controls of the current program: one entry per parameter it has
+    // (none for a parameter the console lacks).
     function parameters() {
         const out = []
         if (!holder)
             return out
-        // Re-read once the program's descriptors are in place.
+        // Re-read once the program's descriptors are in place, and when the
+        // console turns out to lack the multiband link and release.
         const family = holder.uiFxType
+        const linkRel = linkRelOffered
         const list = holder.fxParamDriverList
         for (let i = 0; i < list.count; ++i) {
-            if (holder.fxParamName(i) === "")
+            const name = holder.fxParamName(i)
+            if (name === "" || (!linkRel && (name === "Release" || name === "Link State")))
                 continue
             const label = holder.fxParamLabel(i)
             const min = holder.fxParamMin(i)
@@ -196,6 +205,18 @@ Item {
                          && tab.fxType !== FXDriverHolder.MULTI_BAND_4 && fxParameters.count === 0
                 text: "The console supplies the parameters of " + (tab.holder ? tab.holder.progName : "")
                       + ": here only Dry and Wet can be set."
+                color: Theme.textDim
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal
+                wrapMode: Text.WordWrap
+            }
+
+            // Why the multiband shows no release and no link.
+            Text {
+                objectName: "fxLinkReleaseNote"
+                width: parent.width
+                visible: !tab.linkRelOffered
+                text: "This console's firmware (1.4.0 or 1.4.1) has no band release and no link."
                 color: Theme.textDim
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontNormal

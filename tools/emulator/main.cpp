@@ -134,6 +134,11 @@ int main(int argc, char** argv)
                                                       "channel (global index; repeat for more)."),
                                        QStringLiteral("channel:model"));
     parser.addOption(compModel);
+    const QCommandLineOption fxProgram(QStringLiteral("fx-program"),
+                                       QStringLiteral("The state image holds this FX program type (0-40) on FX unit "
+                                                      "unit (0-15; repeat for more)."),
+                                       QStringLiteral("unit:type"));
+    parser.addOption(fxProgram);
     parser.addOptions({address,    udpPort,      heartbeat,      name,     discovery, echo,
                        quiet,      silent,       boxId,          hardware, feature,   maintenance,
                        svn,        busy,         refuseMode,     withhold, noSync,    driveReady,
@@ -186,6 +191,8 @@ int main(int argc, char** argv)
     config.mSync.mWithholdEndAck = parser.isSet(withholdEndAck);
     for (const QString& pair : parser.values(compModel))
         config.mSync.mCompModels[pair.section(':', 0, 0).toInt()] = pair.section(':', 1, 1).toInt();
+    for (const QString& pair : parser.values(fxProgram))
+        config.mSync.mFxPrograms[pair.section(':', 0, 0).toInt()] = pair.section(':', 1, 1).toInt();
     if (config.mAddress.isNull())
     {
         std::fprintf(stderr, "kx-emulator: not an address: %s\n", qPrintable(parser.value(address)));

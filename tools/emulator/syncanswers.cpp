@@ -154,12 +154,13 @@ QByteArray ModelStateImage(uint8_t boxId)
     return image;
 }
 
-// The model template's image with the strips' compressor models given
-// (written as the console writes a record of that model).
+// The model template's image with the strips' compressor models and the FX
+// units' programs given (written as the console writes a record of that
+// model).
 QByteArray StateImageWithCompModels(const sEmulatorSync& sync)
 {
     const QByteArray image = ModelStateImage(sync.mBoxId);
-    if (sync.mCompModels.isEmpty() || image.size() != int(NV_IMAGE_SIZE))
+    if ((sync.mCompModels.isEmpty() && sync.mFxPrograms.isEmpty()) || image.size() != int(NV_IMAGE_SIZE))
         return image;
     auto scene = std::make_unique<cScene>();
     if (!cScene::Deserialise(reinterpret_cast<const UBYTE*>(image.constData()), NV_IMAGE_SIZE, scene->Data()))
@@ -168,6 +169,9 @@ QByteArray StateImageWithCompModels(const sEmulatorSync& sync)
     for (auto it = sync.mCompModels.cbegin(); it != sync.mCompModels.cend(); ++it)
         if (it.key() >= 0 && it.key() < NV_NUM_CHANNELS && it.value() >= 0 && it.value() < NUMBER_OF_COMP_TYPES)
             data.channels[it.key()].comp.type = UBYTE(it.value());
+    for (auto it = sync.mFxPrograms.cbegin(); it != sync.mFxPrograms.cend(); ++it)
+        if (it.key() >= 0 && it.key() < NV_NUM_FX_UNITS && it.value() >= 0 && it.value() <= 40)
+            data.fx[it.key()].progType = UBYTE(it.value());
     QByteArray out = image;
     if (!cScene::WriteImage(data, reinterpret_cast<UBYTE*>(out.data()), NV_IMAGE_SIZE))
         return image;

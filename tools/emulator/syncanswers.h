@@ -55,6 +55,9 @@ struct sEmulatorSync
     // Compressor models the connect-time state image holds: strip (global
     // channel index) to model, over the model template's.
     QMap<int, int> mCompModels;
+    // FX programs the connect-time state image holds: FX unit (0-15) to
+    // program type, over the model template's.
+    QMap<int, int> mFxPrograms;
     sEmulatorSyncFault mItemBusy;      // result 1, mCount times
     sEmulatorSyncFault mItemResult;    // mResult instead of the outcome, mCount times
     sEmulatorSyncFault mItemWithheld;  // no reply, mCount times

@@ -64,6 +64,10 @@ void cMBCDriverHolder::UpdateDrivers(cChannel* channel)
     for (cParamDriver* d : mGainDrivers)
         if (d)
             d->SetOwnRange(gain.mMin, gain.mMax);
+    // The thresholds, which the tables leave without a range, the same way.
+    for (cParamDriver* d : mThresholdDrivers)
+        if (d)
+            d->SetOwnRange(kThresholdMin, kThresholdMax);
     for (int b = 0; b < kBands; ++b)
         if (bind(&mInDrivers[b], UBYTE(kInIndex + b)))
             bandAndCurves(mInDrivers[b]);

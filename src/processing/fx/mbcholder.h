@@ -13,7 +13,8 @@
 // Attack and release are edited on the unit's parameter list; the band
 // controls of the page write these drivers.  The make-up drivers carry the
 // range of the FX tables' "Gain" type (0x7f40 to 0x8240, -6 to +18 dB) as
-// their own (min(), max()), the FX recipient giving none.
+// their own (min(), max()), the FX recipient giving none, and the threshold
+// drivers -80 to 0 dB (0x7c20 to 0x8120, kThresholdMin and kThresholdMax).
 // SPlaneUpdateSignal asks the graph to recompute its curves,
 // BandUpdateSignal (crossover, in and slope changes) the bands' responses.
 //
@@ -50,6 +51,10 @@ public:
     static constexpr UBYTE kRatioIndex = 12;
     static constexpr UBYTE kFreqIndex = 20;
     static constexpr UBYTE kSlopeIndex = 23;
+    // A band threshold's ends, whole dB (index - 18 dB): -80 dB, as low as
+    // the dynamic EQ's thresholds go (0x8000 - 62 * 16), to 0 dB (index 18).
+    static constexpr UWORD kThresholdMin = 0x7c20;
+    static constexpr UWORD kThresholdMax = 0x8120;
 
     // channel: an FX return or send (any other binds nothing); owner: not
     // used; parent: the FX unit holder.

@@ -557,8 +557,8 @@ const sReach kBandTable[] = {
 // is the first index plus the band chosen.  The tables' ranges: the
 // multiband make-up is type 124 "Gain", 0x7f40 to 0x8240; the ratios index
 // 0 to 48 (dynamic EQ) and 0 to 52 (multiband), the widths 0 to 32, the
-// frequencies 20 Hz (10699) to 20 kHz (56622); the thresholds -80 and -60
-// to 0 dB.
+// frequencies 20 Hz (10699) to 20 kHz (56622); the thresholds, the dynamic
+// EQ's and the multiband's alike, -80 to 0 dB.
 struct sBandEnds
 {
     const char* mPlace;
@@ -578,14 +578,45 @@ const sBandEnds kBandEnds[] = {
     {"fx:29", "crossover_0", 20, 56622, 10699, "20.0 kHz", "20.0 Hz"},
     {"fx:29", "crossover_1", 21, 56622, 10699, "20.0 kHz", "20.0 Hz"},
     {"fx:29", "crossover_2", 22, 56622, 10699, "20.0 kHz", "20.0 Hz"},
-    {"fx:29", "thresholdStepper", 0, 0x8120, 0x7d60, "0 dB", "-60 dB"},
+    {"fx:29", "thresholdStepper", 0, 0x8120, 0x7c20, "0 dB", "-80 dB"},
     {"fx:29", "gainStepper", 8, 0x8240, 0x7f40, "+18.0 dB", "-6.0 dB"},
     {"fx:29", "ratioStepper", 12, 0x8340, 0x8000, "20 : 1", "1 : 1"},
     {"fx:30", "crossover_0", 20, 56622, 10699, "20.0 kHz", "20.0 Hz"},
     {"fx:30", "crossover_1", 21, 56622, 10699, "20.0 kHz", "20.0 Hz"},
-    {"fx:30", "thresholdStepper", 0, 0x8120, 0x7d60, "0 dB", "-60 dB"},
+    {"fx:30", "thresholdStepper", 0, 0x8120, 0x7c20, "0 dB", "-80 dB"},
     {"fx:30", "gainStepper", 8, 0x8240, 0x7f40, "+18.0 dB", "-6.0 dB"},
     {"fx:30", "ratioStepper", 12, 0x8340, 0x8000, "20 : 1", "1 : 1"},
+};
+
+// The controls each band view shows, and no other: the named items in it
+// that take a touch and write a driver or are pressed.  The dynamic EQ: its
+// bypass, a button per band, the graph its bands are dragged on, and the
+// chosen band's in, above/below, frequency, width, threshold and ratio.  A
+// multiband compressor: a button per band, the three slopes, a crossover
+// between each two bands, and the chosen band's in, threshold, ratio and
+// make-up.
+const std::map<QString, std::set<QString>> kBandViewControls = {
+    {"fx:28",
+     {"bypassButton", "chooseBand_0", "chooseBand_1", "chooseBand_2", "chooseBand_3", "dynEqGraph", "bandInButton",
+      "aboveBelowButton", "freqRotary", "widthStepper", "thresholdStepper", "ratioStepper"}},
+    {"fx:29",
+     {"chooseBand_0", "chooseBand_1", "chooseBand_2", "chooseBand_3", "slope_0", "slope_1", "slope_2", "crossover_0",
+      "crossover_1", "crossover_2", "bandInButton", "thresholdStepper", "ratioStepper", "gainStepper"}},
+    {"fx:30",
+     {"chooseBand_0", "chooseBand_1", "chooseBand_2", "slope_0", "slope_1", "slope_2", "crossover_0", "crossover_1",
+      "bandInButton", "thresholdStepper", "ratioStepper", "gainStepper"}},
+};
+
+// The multiband slopes, each tapped after another (24 dB/oct from each of
+// the others): the code it writes to FX parameter 23, 6, 18 and 24 dB per
+// octave, and it alone lit.
+struct sSlopeTap
+{
+    const char* mButton;
+    int mCode;
+};
+const sSlopeTap kSlopeTaps[] = {
+    {"slope_0", 0x8000}, {"slope_2", 0x8020}, {"slope_1", 0x8010}, {"slope_2", 0x8020}, {"slope_0", 0x8000},
 };
 
 // Every row of the lists: "Class::list[*]" is a row for each driver of
@@ -668,6 +699,74 @@ const std::map<int, QList<int>> kFxProgramParameters = {
     {34, {0, 1, 4, 13, 14, 15, 16}},
     {35, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
     {36, {}},
+};
+
+// The ends, top and bottom, of every FX program parameter shown as a knob
+// (program type, parameter index); the on/off switches run from 0x8000 to
+// 0x8010, and so does a choice of two, which is a knob.  The tables print the tap delays' 5 to 2700 ms and the notes'
+// 0x8000 to 0x80e0.  The rest are this project's own: the flanger's speeds
+// 0.05 to 10 Hz (0x8000 to 0x8c70), its phase 0 to 180 degrees (0x8b40),
+// depths, width, regeneration and manual LFO 0 to 100 % (0x8640), pre-delay
+// 0 to 20 ms (0x8140); the delay's mode and note mode a choice of three
+// (0x8020), its damping slope of two, regeneration and width 0 to 100 %, input high-pass 20 Hz to
+// 2 kHz (10699 to 41314), low-pass and damping 1 kHz to 20 kHz (36707 to
+// 56622); the dynamic EQ's and the multiband's trims -12 to +12 dB (0x7e80
+// to 0x8180), the multiband's attacks and releases its steps 0 to 32
+// (0x8000 to 0x8200).
+const std::map<std::pair<int, int>, std::pair<int, int>> kFxKnobEnds = {
+    // Flanger: its LFO, type and mode each a choice of two.
+    {{7, 0}, {0x8010, 0x8000}},
+    {{7, 1}, {0x8b40, 0x8000}},
+    {{7, 2}, {0x8c70, 0x8000}},
+    {{7, 3}, {0x8640, 0x8000}},
+    {{7, 4}, {0x8640, 0x8000}},
+    {{7, 5}, {0x8640, 0x8000}},
+    {{7, 6}, {0x8010, 0x8000}},
+    {{7, 8}, {0x8c70, 0x8000}},
+    {{7, 9}, {0x8640, 0x8000}},
+    {{7, 10}, {0x8010, 0x8000}},
+    {{7, 11}, {0x8140, 0x8000}},
+    {{7, 12}, {0x8640, 0x8000}},
+    // Dynamic EQ: trim.
+    {{28, 33}, {0x8180, 0x7e80}},
+    // Multiband, four and three bands: trim, type (a choice of two),
+    // attacks, releases.
+    {{29, 24}, {0x8180, 0x7e80}},
+    {{29, 25}, {0x8010, 0x8000}},
+    {{29, 28}, {0x8200, 0x8000}},
+    {{29, 29}, {0x8200, 0x8000}},
+    {{29, 30}, {0x8200, 0x8000}},
+    {{29, 31}, {0x8200, 0x8000}},
+    {{29, 32}, {0x8200, 0x8000}},
+    {{29, 33}, {0x8200, 0x8000}},
+    {{29, 34}, {0x8200, 0x8000}},
+    {{29, 35}, {0x8200, 0x8000}},
+    {{30, 24}, {0x8180, 0x7e80}},
+    {{30, 25}, {0x8010, 0x8000}},
+    {{30, 28}, {0x8200, 0x8000}},
+    {{30, 29}, {0x8200, 0x8000}},
+    {{30, 30}, {0x8200, 0x8000}},
+    {{30, 32}, {0x8200, 0x8000}},
+    {{30, 33}, {0x8200, 0x8000}},
+    {{30, 34}, {0x8200, 0x8000}},
+    // Bucket Brigade: tap delays and notes.
+    {{34, 0}, {2700, 5}},
+    {{34, 1}, {2700, 5}},
+    {{34, 14}, {0x80e0, 0x8000}},
+    {{34, 15}, {0x80e0, 0x8000}},
+    // Delay.
+    {{35, 0}, {2700, 5}},
+    {{35, 1}, {2700, 5}},
+    {{35, 2}, {0x8020, 0x8000}},
+    {{35, 3}, {0x8640, 0x8000}},
+    {{35, 4}, {0x8640, 0x8000}},
+    {{35, 5}, {41314, 10699}},
+    {{35, 6}, {56622, 36707}},
+    {{35, 7}, {56622, 36707}},
+    {{35, 8}, {0x8010, 0x8000}},
+    {{35, 11}, {0x80e0, 0x8000}},
+    {{35, 12}, {0x80e0, 0x8000}},
+    {{35, 14}, {0x8020, 0x8000}},
 };
 
 // The editors that take a choice from a menu and apply it: the next row of
@@ -1008,6 +1107,12 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         BandEnds();
+        if (QTest::currentTestFailed())
+            return;
+        BandViewsShowTheirControls();
+        if (QTest::currentTestFailed())
+            return;
+        SlopesPressed();
     }
     // Each parameter of each FX program the unit runs has its control,
     // which moves that parameter.
@@ -1195,6 +1300,7 @@ private:
                              2000))
             return "the program reads " + mWorld->Item("fxTab/fxProgramName")->property("text").toString();
         QList<int> shownParameters;
+        std::set<int> knobs;
         QStringList faults;
         for (int i = 0; i < list->count(); ++i)
         {
@@ -1208,12 +1314,28 @@ private:
             QQuickItem* knob = ShownItem(path + "/knob");
             QQuickItem* control = knob ? knob : Showing(ShownItem(path), list->get(i));
             QString fault = MoveControl(control, {sTarget{list->get(i), {}}});
-            // A knob reaches both ends of its range, each read in words.
+            // A knob reaches both ends of its range (kFxKnobEnds), each read
+            // in words.
+            if (knob)
+                knobs.insert(i);
             if (fault.isEmpty() && knob)
-                fault = KnobEnds(knob, list->get(i), FxParamEnds(fx, i));
+            {
+                const auto ends = kFxKnobEnds.find({program.mType, i});
+                if (ends == kFxKnobEnds.end())
+                    fault = "a knob without its ends pinned";
+                else if (FxParamEnds(fx, i) != ends->second)
+                    fault = QStringLiteral("the unit gives it %1 to %2")
+                                .arg(FxParamEnds(fx, i).second)
+                                .arg(FxParamEnds(fx, i).first);
+                else
+                    fault = KnobEnds(knob, list->get(i), ends->second);
+            }
             if (!fault.isEmpty())
                 faults << QStringLiteral("parameter %1 (%2): %3").arg(i).arg(label, fault);
         }
+        for (const auto& [key, ends] : kFxKnobEnds)
+            if (key.first == program.mType && !knobs.count(key.second))
+                faults << QStringLiteral("parameter %1 has its ends pinned but no knob").arg(key.second);
         const auto given = kFxProgramParameters.find(program.mType);
         const auto joined = [](const QList<int>& l)
         {
@@ -1650,6 +1772,130 @@ private:
             qInfo().noquote() << f;
         QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " controls failed, listed above"));
     }
+    // Each band view shows the controls kBandViewControls pins, and no
+    // other: a control of another program's would write over a parameter.
+    void BandViewsShowTheirControls()
+    {
+        QStringList faults;
+        for (const auto& view : kBandViewControls)
+        {
+            const QString& place = view.first;
+            const std::set<QString>& pinned = view.second;
+            const QString shown = Show(place);
+            if (!shown.isEmpty())
+            {
+                faults << place + ": " + shown;
+                continue;
+            }
+            std::set<QString> controls;
+            const auto same = [&]
+            {
+                controls.clear();
+                QQuickItem* loader = ShownItem(QStringLiteral("fxTab/fxGraph"));
+                if (QQuickItem* item = loader ? loader->property("item").value<QQuickItem*>() : nullptr)
+                    ViewControls(item, controls);
+                return controls == pinned;
+            };
+            if (!QTest::qWaitFor(same, 3000))
+                faults << QStringLiteral("%1 shows %2, not %3")
+                              .arg(place, QStringList(controls.begin(), controls.end()).join(", "),
+                                   QStringList(pinned.begin(), pinned.end()).join(", "));
+        }
+        for (const QString& f : faults)
+            qInfo().noquote() << f;
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " views failed, listed above"));
+    }
+    // Whether an item, or a visible item in it, takes a touch.
+    static bool TakesTouch(const QQuickItem* item)
+    {
+        if (!item->isVisible() || item->opacity() <= 0.0)
+            return false;
+        if (item->acceptedMouseButtons() != Qt::NoButton || item->acceptTouchEvents())
+            return true;
+        for (const QObject* child : item->children())
+            if (child->inherits("QQuickPointerHandler"))
+                return true;
+        for (const QQuickItem* child : item->childItems())
+            if (TakesTouch(child))
+                return true;
+        return false;
+    }
+    // The names of the visible controls in `item`: a named item that writes
+    // a driver or is pressed, and takes a touch (its own parts not counted).
+    static void ViewControls(const QQuickItem* item, std::set<QString>& out)
+    {
+        for (const QQuickItem* child : item->childItems())
+        {
+            if (!child->isVisible())
+                continue;
+            const QMetaObject* mo = child->metaObject();
+            if (!child->objectName().isEmpty() &&
+                (mo->indexOfProperty("driver") >= 0 || mo->indexOfSignal("clicked()") >= 0) && TakesTouch(child))
+                out.insert(child->objectName());
+            else
+                ViewControls(child, out);
+        }
+    }
+
+    // Each slope of both multiband programs tapped in turn (kSlopeTaps):
+    // the code written, and the button lit alone.
+    void SlopesPressed()
+    {
+        QStringList faults;
+        cRecordingNetworkHook hook;
+        for (const char* place : {"fx:29", "fx:30"})
+        {
+            const QString shown = Show(QString::fromLatin1(place));
+            if (!shown.isEmpty())
+            {
+                faults << QStringLiteral("%1: %2").arg(place, shown);
+                continue;
+            }
+            // From 18 dB/oct, so that the first tap writes.
+            if (!PressShown(QStringLiteral("fxTab/slope_1")) ||
+                !QTest::qWaitFor(
+                    [&]
+                    {
+                        QQuickItem* item = ShownItem(QStringLiteral("fxTab/slope_1"));
+                        QObject* driver = item ? item->property("driver").value<QObject*>() : nullptr;
+                        return driver && driver->property("value").toInt() == 0x8010 &&
+                               Mirrored(DEST_FX, 12, 0, 23) == 0x8010;
+                    },
+                    2000))
+                faults << QStringLiteral("slope_1 on %1: could not tap it").arg(place);
+            for (const sSlopeTap& tap : kSlopeTaps)
+            {
+                const QString where = QStringLiteral("%1 on %2").arg(tap.mButton, place);
+                if (!PressShown(QStringLiteral("fxTab/") + tap.mButton))
+                {
+                    faults << where + ": could not tap it";
+                    break;
+                }
+                const auto lit = [&]
+                {
+                    for (const char* button : {"slope_0", "slope_1", "slope_2"})
+                    {
+                        QQuickItem* item = ShownItem(QStringLiteral("fxTab/") + button);
+                        if (!item || item->property("highlighted").toBool() != (qstrcmp(button, tap.mButton) == 0))
+                            return false;
+                    }
+                    return true;
+                };
+                if (!QTest::qWaitFor([&] { return LastWritten(hook, DEST_FX, 12, 0, 23) == tap.mCode && lit(); }, 2000))
+                {
+                    faults << QStringLiteral("%1: writes %2, not %3, or is not lit alone")
+                                  .arg(where)
+                                  .arg(LastWritten(hook, DEST_FX, 12, 0, 23))
+                                  .arg(tap.mCode);
+                    break;
+                }
+            }
+        }
+        for (const QString& f : faults)
+            qInfo().noquote() << f;
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " slopes failed, listed above"));
+    }
+
     // One band control to its top and its bottom; empty when each end writes
     // and reads what kBandEnds gives.
     QString ToBandEnds(QQuickItem* item, bool knob, const QString& path, const sBandEnds& ends, int mix,

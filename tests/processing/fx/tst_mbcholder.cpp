@@ -1,7 +1,8 @@
 // The multiband-compressor holder of an FX unit over the drivers' bench:
 // the drivers and meters at their parameter indexes and metering points,
-// the index checks of the accessors, the update signals, the firmware
-// versions without link and release, and the retarget to another unit.
+// the band controls' ranges, the index checks of the accessors, the update
+// signals, the firmware versions without link and release, and the
+// retarget to another unit.
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -50,6 +51,23 @@ private slots:
         }
         Holder()->GetRatioDriver(1)->setValue(0x8160);
         QCOMPARE(mBench->Sent(), QStringList({"F7 17 17 0C 02 0D 60 81"}));
+    }
+
+    // A band threshold steps -80 to 0 dB, the make-up -6 to +18 dB: the
+    // ends the band controls take from their drivers, on every unit.
+    void bandRangesOnTheDrivers()
+    {
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            for (UWORD b = 0; b < 4; ++b)
+            {
+                QCOMPARE(Holder()->GetThresholdDriver(b)->min(), 0x7c20);
+                QCOMPARE(Holder()->GetThresholdDriver(b)->max(), 0x8120);
+                QCOMPARE(Holder()->GetGainDriver(b)->min(), 0x7f40);
+                QCOMPARE(Holder()->GetGainDriver(b)->max(), 0x8240);
+            }
+            mBench->Retarget(mBench->Send(4));
+        }
     }
 
     void metersAtTheirPoints()

@@ -353,7 +353,7 @@ void FillDynEQ(const sDynEQ& p, UWORD (&params)[48])
     params[34] = Index(0);  // side chain: own input
 }
 
-// A multiband compressor: crossovers, and per band threshold (dB, -60 to 0),
+// A multiband compressor: crossovers, and per band threshold (dB, -80 to 0),
 // ratio index (0 is 1:1, 14 1.5:1, 18 1.7:1, 22 2:1, 27 2.5:1), make-up
 // (index, half dB).  A three-band program leaves band 4 out and flat.
 struct sMBC

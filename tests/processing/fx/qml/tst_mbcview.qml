@@ -79,6 +79,19 @@ Item {
             compare(findChild(findChild(view, "ratioStepper"), "valueText").text, "20 : 1")
         }
 
+        // A band the console holds at -64 dB with ratio 20 reads so, and
+        // its threshold steps on down from there.
+        function test_thresholdBelowMinus60() {
+            hub.deliver("17 17 0C 01 00 20 7D")  // band 1 threshold -64 dB
+            hub.deliver("17 17 0C 01 0C 40 83")  // band 1 ratio 20 : 1
+            const threshold = findChild(view, "thresholdStepper")
+            compare(findChild(threshold, "valueText").text, "-64 dB")
+            mouseClick(findChild(threshold, "down"))
+            hub.tickA()
+            compare(hub.frames(), ["F7 17 17 0C 01 00 10 7D"])
+            compare(findChild(threshold, "valueText").text, "-65 dB")
+        }
+
         function test_threeBandProgram() {
             view.threeBand = true
             compare(graph().type, MBCBackEnd.THREE_BAND)

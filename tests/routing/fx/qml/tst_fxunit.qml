@@ -11,6 +11,7 @@ Item {
     id: world
     width: 1280
     height: 800
+    property var firmwareBefore: null
 
     ProcessingPage {
         id: processing
@@ -41,6 +42,13 @@ Item {
             hub.clearFrames()
         }
         function cleanup() {
+            // The firmware a test changed, read again by the unit.
+            if (world.firmwareBefore) {
+                fxBench.setFirmware(world.firmwareBefore[0], world.firmwareBefore[1], world.firmwareBefore[2])
+                world.firmwareBefore = null
+                openFxReturn(1)
+                openFxReturn(2)
+            }
             const tab = findChild(processing, "fxTab")
             if (tab) {
                 tab.backPanelShown = false
@@ -231,6 +239,35 @@ Item {
                 compare(findChild(tab, "fxParam_" + i).children[0].valueText, "\u00d71.00")
             verify(findChild(tab, "fxParam_26").modelData.isSwitch)  // soft knee
             compare(findChild(tab, "fxParam_26").children[1].children[1].text, "On")
+        }
+
+        // A console on firmware 1.4.0 or 1.4.1 has neither the bands'
+        // release nor their link: the multiband programs offer neither there
+        // and say why; on a later firmware both are offered.  The attacks
+        // stay in every case.
+        function test_multibandLinkAndReleaseFollowTheFirmware_data() {
+            return [{ tag: "1.4.1, four bands", firmware: [1, 4, 1], program: 29, offered: false,
+                      releases: [32, 33, 34, 35] },
+                    { tag: "1.4.0, three bands", firmware: [1, 4, 0], program: 30, offered: false,
+                      releases: [32, 33, 34] },
+                    { tag: "1.4.2, four bands", firmware: [1, 4, 2], program: 29, offered: true,
+                      releases: [32, 33, 34, 35] },
+                    { tag: "1.6.1, three bands", firmware: [1, 6, 1], program: 30, offered: true,
+                      releases: [32, 33, 34] }]
+        }
+        function test_multibandLinkAndReleaseFollowTheFirmware(data) {
+            world.firmwareBefore = fxBench.firmware()
+            fxBench.setFirmware(data.firmware[0], data.firmware[1], data.firmware[2])
+            fxBench.loadProgram(1, data.program)
+            // The holder reads the firmware when the unit is selected.
+            openFxReturn(1)
+            const tab = openFxReturn(2)
+            for (const i of data.releases)
+                compare(findChild(tab, "fxParam_" + i) !== null, data.offered, "release " + i)
+            compare(findChild(tab, "fxParam_36") !== null, data.offered, "link")
+            verify(findChild(tab, "fxParam_28") !== null)
+            compare(findChild(tab, "fxLinkReleaseNote").visible, !data.offered)
+            compare(layoutCheck.text(world), "")
         }
 
         // The tab fits at every standard size with the delay's knobs and
