@@ -283,6 +283,9 @@ bool CarryFolder(int from, dev_t device, int into, const QString& path, const tR
     std::vector<std::string> names;
     if (const int error = cFileIO::ListNames(from, names); error != 0)
         return Fail(failure, "list", path, error);
+    // In the order of their names: the same folder is carried the same way
+    // every time, and a failure meets the same entry.
+    std::sort(names.begin(), names.end());
     for (const std::string& name : names)
     {
         const QString decoded = QFile::decodeName(QByteArray::fromStdString(name));
@@ -370,7 +373,14 @@ bool CarryAll(const QString& from, const QString& into, const tReplacedEntry* re
     QSet<QString> names;
     if (!CarryFolder(source.Get(), DeviceOf(source.Get()), target.Get(), from, replaced, &names, carry) ||
         (!names.isEmpty() && !SyncFolder(target.Get(), into, failure)))
+    {
+        // A copy names the entry that could not be copied, below the folder.
+        const QString below = from + QLatin1Char('/');
+        if (files == eFiles::Copy && failure.reason.isEmpty() && failure.path.startsWith(below))
+            failure.reason = failure.path.mid(below.size()) + QStringLiteral(": ") +
+                             QString::fromLocal8Bit(std::strerror(failure.error));
         return Report(failure);
+    }
     if (carried)
         carried->unite(names);
     return true;

@@ -65,7 +65,9 @@ bool CarryEntry(const QString& from, const QString& into, const QString& name);
 // CarryEntries carries it, but each file's bytes are copied (never a hard
 // link: the copy is a file of its own) and nothing is left out: a name
 // `into` holds already fails the copy (EEXIST).  Everything made is synced.
-// false: LastFailure says why (a drive mounted inside: where).
+// false: LastFailure names the entry below `from` and the reason of the call
+// that failed ("Photos/stage.jpg: No space left on device"; a drive mounted
+// inside: where).
 bool CopyEntries(const QString& from, const QString& into);
 
 // Gives the folder `into` the mode (and group, where it may) of the folder

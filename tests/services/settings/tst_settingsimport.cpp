@@ -271,7 +271,8 @@ private slots:
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
         sApplicationFixture app;
         cPersistentLocalSettings::Instance();
-        QCOMPARE(app.Errors(), QStringList{"Show Data:Import Failed|Failed to copy directory: File too large"});
+        QCOMPARE(app.Errors(),
+                 QStringList{"Show Data:Import Failed|Failed to copy directory: NVDATA.DAT: File too large"});
         QCOMPARE(Read(DataFolder(kOurs) + "/CurrentShow/NVDATA.DAT"), QByteArray("our working copy"));
         QCOMPARE(QDir(DataFolder(kOurs)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"CurrentShow"});

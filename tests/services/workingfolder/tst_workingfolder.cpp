@@ -408,7 +408,7 @@ private slots:
         QTest::newRow("a show of that name holds the same file")
             << QStringList{"SHOW0000/SHOW.DAT", "SHOW0001/SHOW.DAT", "SHOWS/SHOW0000/SHOW.DAT"} << QByteArray()
             << QByteArray() << QByteArray() << QString()
-            << "Copy Error|Failed to copy Show directory SHOW0000: File exists";
+            << "Copy Error|Failed to copy Show directory SHOW0000: SHOW.DAT: File exists";
         // Copied, the drive's files would be taken for the show's (and
         // removed with the original); copied into, the link would take the
         // show's files outside.
@@ -426,12 +426,20 @@ private slots:
                                          << "Copy Error|Can not read destination directory <root>/Old/SHOWS";
         QTest::newRow("no source folder") << QStringList{} << QByteArray() << QByteArray() << QByteArray() << QString()
                                           << "Copy Error|Can not read source directory <root>/Old";
+        // A failure in the copy names the entry (the first by name) and the
+        // reason.
         QTest::newRow("write, full disk") << two << QByteArray("write") << QByteArray("/.SHOW0000-copy-*")
                                           << QByteArray("ENOSPC") << "No space left on device"
-                                          << "Copy Error|Failed to copy Show directory SHOW0000: <reason>";
-        QTest::newRow("sync, input/output") << two << QByteArray("fsync,fdatasync") << QByteArray("/.SHOW0000-copy-*")
-                                            << QByteArray("EIO") << "Input/output error"
-                                            << "Copy Error|Failed to copy Show directory SHOW0000: <reason>";
+                                          << "Copy Error|Failed to copy Show directory SHOW0000: NVDATA.DAT: <reason>";
+        QTest::newRow("write in a folder of the user's, full disk")
+            << QStringList{"SHOW0000/SHOW.DAT", "SHOW0000/Photos/stage.jpg", "SHOWS/SHOW0009/SHOW.DAT"}
+            << QByteArray("write") << QByteArray("/.SHOW0000-copy-*/Photos/stage.jpg") << QByteArray("ENOSPC")
+            << "No space left on device"
+            << "Copy Error|Failed to copy Show directory SHOW0000: Photos/stage.jpg: <reason>";
+        QTest::newRow("sync, input/output")
+            << two << QByteArray("fsync,fdatasync") << QByteArray("/.SHOW0000-copy-*") << QByteArray("EIO")
+            << "Input/output error"
+            << "Copy Error|Failed to copy Show directory SHOW0000: NVDATA.DAT: <reason>";
         QTest::newRow("rename, read-only")
             << two << QByteArray("rename") << QByteArray("/SHOW0000") << QByteArray("EROFS") << "Read-only file system"
             << "Copy Error|Failed to copy Show directory SHOW0000: <reason>";
