@@ -7,10 +7,7 @@
 #include <QSettings>
 #include <QThread>
 #include <algorithm>
-#include <fcntl.h>
 #include <memory>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "mirror/live/livesystem.h"
@@ -244,20 +241,15 @@ void cShowManager::GetShowDirsAndNames(const QString& path, QList<cQtWorkingFSMa
 int cShowManager::FirstFreeShowNumber(const QString& path)
 {
     // A number is free when no entry at all holds its name: a file or a
-    // link (dangling too) named "SHOW0003" would fail a store there.
-    std::vector<std::string> names;
-    const int folder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0)
-    {
-        cFileIO::ListNames(folder, names);
-        ::close(folder);
-    }
+    // link (dangling too: QDir::System) named "SHOW0003" would fail a store
+    // there.
+    const QStringList names =
+        QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     std::vector<bool> taken(size_t(kMaxShows), false);
-    for (const std::string& name : names)
+    for (const QString& name : names)
     {
-        const QString decoded = QFile::decodeName(QByteArray::fromStdString(name));
-        const int number = cQtWorkingFSManager::NumberFromName(decoded);
-        if (cQtWorkingFSManager::IsShowFolderName(decoded) && number < kMaxShows)
+        const int number = cQtWorkingFSManager::NumberFromName(name);
+        if (cQtWorkingFSManager::IsShowFolderName(name) && number < kMaxShows)
             taken[size_t(number)] = true;
     }
     for (int number = 0; number < kMaxShows; ++number)

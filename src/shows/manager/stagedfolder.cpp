@@ -8,13 +8,10 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
