@@ -26,8 +26,9 @@ Item {
     // folder inside a valid one is offered to be replaced by its parent; a
     // folder without the layout is offered to be made one; then the folder is
     // taken, the show folders in it ("SHOW" and four digits, nothing else)
-    // are copied into its SHOWS, and when some were, removing those originals
-    // is offered, naming them.
+    // not in its SHOWS yet are copied there, and when some were, removing
+    // every original whose copy in SHOWS is whole (those copied at an earlier
+    // choice too) is offered, naming them.
     function chooseFolder(url) {
         var parentUrl = root.fileIO.getParentDirectory(url)
         if (root.fileIO.compareDirectoryName(url, "SHOWS") && folders.isValidWorkingDirectory(parentUrl)) {
@@ -51,18 +52,34 @@ Item {
     }
     function useFolder(url) {
         folders.workingDirUrl = url
-        if (folders.copyShowsToShowsDirectory(url) > 0)
-            confirm.ask(originalsQuestion(folders.copiedShows), function () { folders.removeOriginalShows(url) }, null)
+        folders.copyShowsToShowsDirectory(url)
+        if (folders.copiedShows.length > 0 && folders.wholeShows.length > 0)
+            confirm.ask(originalsQuestion(folders.copiedShows, folders.wholeShows),
+                        function () { folders.removeOriginalShows(url) }, null)
     }
-    // "The show folder SHOW0000 was copied into SHOWS. Remove the original?",
-    // or the count and the first names of several.
-    function originalsQuestion(names) {
+    // "SHOW0000", "SHOW0000 and SHOW0001", "SHOW0000, SHOW0001 and SHOW0002";
+    // of more than five the first four and the count of the rest.
+    function nameList(names) {
         if (names.length === 1)
-            return "The show folder " + names[0] + " was copied into SHOWS. Remove the original?"
+            return names[0]
         var shown = names.length > 5 ? names.slice(0, 4) : names.slice(0, names.length - 1)
         var rest = names.length > 5 ? (names.length - 4) + " more" : names[names.length - 1]
-        return "The " + names.length + " show folders " + shown.join(", ") + " and " + rest
-                + " were copied into SHOWS. Remove the originals?"
+        return shown.join(", ") + " and " + rest
+    }
+    // "The show folder SHOW0000 was copied into SHOWS. Remove the original?",
+    // or the count and the names of several; with originals copied at an
+    // earlier choice, whose copies are whole too, those as well:
+    // "The show folder SHOW0001 was copied into SHOWS, which already held a
+    // copy of SHOW0000. Remove the originals of SHOW0000 and SHOW0001?"
+    function originalsQuestion(copied, whole) {
+        var done = copied.length === 1 ? "The show folder " + copied[0] + " was copied into SHOWS"
+                                       : "The " + copied.length + " show folders " + nameList(copied)
+                                         + " were copied into SHOWS"
+        var earlier = whole.filter(function (name) { return copied.indexOf(name) < 0 })
+        if (earlier.length === 0)
+            return done + (whole.length === 1 ? ". Remove the original?" : ". Remove the originals?")
+        return done + ", which already held " + (earlier.length === 1 ? "a copy of " : "copies of ") + nameList(earlier)
+                + ". Remove the originals of " + nameList(whole) + "?"
     }
 
 

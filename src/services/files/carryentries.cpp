@@ -405,18 +405,48 @@ mode_t NewFolderMode()
     return 0777 & ~mask;
 }
 
+// The first entry of a comparison that differs, or the call that failed on
+// it: its path below the folders compared ("" for the folders themselves).
+struct sCompare
+{
+    bool contents;
+    QString entry;
+    sFailure failure;  // the call that failed (error 0 while none has)
+};
+
+QString Decoded(const std::string& name) { return QFile::decodeName(QByteArray::fromStdString(name)); }
+
+// The entry `name` differs (an entry gone since it was listed differs too).
+eCompared Differs(sCompare& compare, const std::string& name)
+{
+    compare.entry = Decoded(name);
+    return eCompared::Different;
+}
+
+// The call failed on the entry `name`, or, when it found the entry gone
+// (ENOENT), the entry differs: what was listed is not there.
+eCompared FailedOn(sCompare& compare, const char* call, const std::string& name, int error)
+{
+    if (error == ENOENT)
+        return Differs(compare, name);
+    compare.entry = Decoded(name);
+    Fail(compare.failure, call, compare.entry, error);
+    return eCompared::Failed;
+}
+
 // Whether the entries `name` of the open folders `a` and `b` are the same
-// (SameEntries); the path below them of the first that differs goes to
-// `differing`.
-bool SameEntry(int a, int b, const std::string& name, bool contents, QString& differing);
+// (CompareEntries).
+eCompared CompareEntry(int a, int b, const std::string& name, sCompare& compare);
 
 // The two open folders hold the same names, each entry the same.
-bool SameFolder(int a, int b, bool contents, QString& differing)
+eCompared CompareFolder(int a, int b, sCompare& compare)
 {
     std::vector<std::string> left;
     std::vector<std::string> right;
-    if (cFileIO::ListNames(a, left) != 0 || cFileIO::ListNames(b, right) != 0)
-        return false;
+    if (const int error = cFileIO::ListNames(a, left); error != 0)
+        return FailedOn(compare, "list", std::string(), error);
+    if (const int error = cFileIO::ListNames(b, right); error != 0)
+        return FailedOn(compare, "list", std::string(), error);
     std::sort(left.begin(), left.end());
     std::sort(right.begin(), right.end());
     if (left != right)
@@ -424,49 +454,67 @@ bool SameFolder(int a, int b, bool contents, QString& differing)
         // The first name that only one of them holds.
         std::vector<std::string> apart;
         std::set_symmetric_difference(left.begin(), left.end(), right.begin(), right.end(), std::back_inserter(apart));
-        differing = QFile::decodeName(QByteArray::fromStdString(apart.empty() ? std::string() : apart.front()));
-        return false;
+        return Differs(compare, apart.empty() ? std::string() : apart.front());
     }
     for (const std::string& name : left)
-        if (!SameEntry(a, b, name, contents, differing))
-            return false;
-    return true;
+        if (const eCompared result = CompareEntry(a, b, name, compare); result != eCompared::Same)
+            return result;
+    return eCompared::Same;
+}
+
+// Reads `size` bytes (fewer only at the end of the file) into `block`; the
+// count read, or -1 with errno set.
+ssize_t ReadBlock(int fd, char* block, size_t size)
+{
+    size_t got = 0;
+    while (got < size)
+    {
+        const ssize_t n = ::read(fd, block + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += size_t(n);
+    }
+    return ssize_t(got);
 }
 
 // The same bytes in two regular files, never waiting on what is not one.
-bool SameBytes(int a, int b, const char* name)
+eCompared CompareBytes(int a, int b, const std::string& name, sCompare& compare)
 {
-    cDescriptor left(::openat(a, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    cDescriptor right(::openat(b, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const char* entry = name.c_str();
+    cDescriptor left(::openat(a, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (left.Get() < 0)
+        return FailedOn(compare, "open", name, errno);
+    cDescriptor right(::openat(b, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (right.Get() < 0)
+        return FailedOn(compare, "open", name, errno);
     struct stat one = {};
     struct stat two = {};
-    if (left.Get() < 0 || right.Get() < 0 || ::fstat(left.Get(), &one) != 0 || ::fstat(right.Get(), &two) != 0 ||
-        !S_ISREG(one.st_mode) || !S_ISREG(two.st_mode) || one.st_size != two.st_size)
-        return false;
+    if (::fstat(left.Get(), &one) != 0 || ::fstat(right.Get(), &two) != 0)
+        return FailedOn(compare, "stat", name, errno);
+    if (!S_ISREG(one.st_mode) || !S_ISREG(two.st_mode) || one.st_size != two.st_size)
+        return Differs(compare, name);
     std::vector<char> blockA(size_t(1) << 16);
     std::vector<char> blockB(blockA.size());
     for (;;)
     {
-        const ssize_t n = ::read(left.Get(), blockA.data(), blockA.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n == 0;
-        for (ssize_t got = 0; got < n;)
-        {
-            const ssize_t m = ::read(right.Get(), blockB.data() + got, size_t(n - got));
-            if (m < 0 && errno == EINTR)
-                continue;
-            if (m <= 0)
-                return false;
-            got += m;
-        }
-        if (std::memcmp(blockA.data(), blockB.data(), size_t(n)) != 0)
-            return false;
+        const ssize_t n = ReadBlock(left.Get(), blockA.data(), blockA.size());
+        if (n < 0)
+            return FailedOn(compare, "read", name, errno);
+        const ssize_t m = ReadBlock(right.Get(), blockB.data(), blockB.size());
+        if (m < 0)
+            return FailedOn(compare, "read", name, errno);
+        if (n != m || std::memcmp(blockA.data(), blockB.data(), size_t(n)) != 0)
+            return Differs(compare, name);
+        if (n == 0)
+            return eCompared::Same;
     }
 }
 
-// A link's own text; false when it cannot be read.
+// A link's own text; false (errno set) when it cannot be read.
 bool LinkText(int folder, const char* name, std::string& text)
 {
     std::vector<char> buffer(256);
@@ -484,43 +532,48 @@ bool LinkText(int folder, const char* name, std::string& text)
     }
 }
 
-bool SameEntry(int a, int b, const std::string& name, bool contents, QString& differing)
+eCompared CompareEntry(int a, int b, const std::string& name, sCompare& compare)
 {
-    const auto differs = [&]
-    {
-        differing = QFile::decodeName(QByteArray::fromStdString(name));
-        return false;
-    };
     struct stat one = {};
     struct stat two = {};
     if (::fstatat(a, name.c_str(), &one, AT_SYMLINK_NOFOLLOW) != 0 ||
-        ::fstatat(b, name.c_str(), &two, AT_SYMLINK_NOFOLLOW) != 0 || KindOf(one.st_mode) != KindOf(two.st_mode))
-        return differs();
+        ::fstatat(b, name.c_str(), &two, AT_SYMLINK_NOFOLLOW) != 0)
+        return FailedOn(compare, "stat", name, errno);
+    if (KindOf(one.st_mode) != KindOf(two.st_mode))
+        return Differs(compare, name);
     switch (KindOf(one.st_mode))
     {
         case eEntryKind::Folder:
         {
             cDescriptor left(::openat(a, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (left.Get() < 0)
+                return FailedOn(compare, "open", name, errno);
             cDescriptor right(::openat(b, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            QString inner;
-            if (left.Get() < 0 || right.Get() < 0 || !SameFolder(left.Get(), right.Get(), contents, inner))
+            if (right.Get() < 0)
+                return FailedOn(compare, "open", name, errno);
+            const eCompared result = CompareFolder(left.Get(), right.Get(), compare);
+            if (result != eCompared::Same)
             {
-                differing = QFile::decodeName(QByteArray::fromStdString(name)) +
-                            (inner.isEmpty() ? QString() : QLatin1Char('/') + inner);
-                return false;
+                // The path below: this folder, then what differs inside it.
+                compare.entry =
+                    Decoded(name) + (compare.entry.isEmpty() ? QString() : QLatin1Char('/') + compare.entry);
+                compare.failure.path = compare.entry;
             }
-            return true;
+            return result;
         }
         case eEntryKind::Link:
         {
             std::string left;
             std::string right;
-            return (LinkText(a, name.c_str(), left) && LinkText(b, name.c_str(), right) && left == right) || differs();
+            if (!LinkText(a, name.c_str(), left) || !LinkText(b, name.c_str(), right))
+                return FailedOn(compare, "read the link", name, errno);
+            return left == right ? eCompared::Same : Differs(compare, name);
         }
-        case eEntryKind::File: return !contents || SameBytes(a, b, name.c_str()) || differs();
-        case eEntryKind::Other: return (one.st_mode & S_IFMT) == (two.st_mode & S_IFMT) || differs();
+        case eEntryKind::File: return compare.contents ? CompareBytes(a, b, name, compare) : eCompared::Same;
+        case eEntryKind::Other:
+            return (one.st_mode & S_IFMT) == (two.st_mode & S_IFMT) ? eCompared::Same : Differs(compare, name);
     }
-    return true;
+    return eCompared::Same;
 }
 
 // The first folder below the open folder `folder` (on `device`) that is
@@ -597,15 +650,29 @@ bool TakeFolderMode(const QString& from, const QString& into)
     return KeepMode(target.Get(), mode, made.st_mode & 07777, into, failure) || Report(failure);
 }
 
-bool SameEntries(const QString& a, const QString& b, bool contents, QString* differing)
+eCompared CompareEntries(const QString& a, const QString& b, bool contents, QString* differing)
 {
-    QString first;
+    sCompare compare{contents, {}, {}};
+    eCompared result = eCompared::Same;
     cDescriptor left(OpenFolder(a));
-    cDescriptor right(OpenFolder(b));
-    const bool same = left.Get() >= 0 && right.Get() >= 0 && SameFolder(left.Get(), right.Get(), contents, first);
+    cDescriptor right(left.Get() >= 0 ? OpenFolder(b) : -1);
+    if (left.Get() < 0 || right.Get() < 0)
+        result = FailedOn(compare, "open", std::string(), errno);
+    else
+        result = CompareFolder(left.Get(), right.Get(), compare);
+    if (result == eCompared::Failed)
+    {
+        // Logged with the folder it failed in; told with its path below.
+        const QString entry = compare.failure.path;
+        compare.failure.path = a + (entry.isEmpty() ? QString() : QLatin1Char('/') + entry);
+        cFileIO::SetLastFailure(QString::fromLocal8Bit(std::strerror(compare.failure.error)));
+        LOG_ERROR("%s Cannot %s %s (or its copy %s): %s", "CompareEntries", compare.failure.call,
+                  compare.failure.path.toLatin1().constData(), b.toLatin1().constData(),
+                  qPrintable(cFileIO::LastFailure()));
+    }
     if (differing)
-        *differing = same ? QString() : first;
-    return same;
+        *differing = result == eCompared::Same ? QString() : compare.entry;
+    return result;
 }
 
 QString FindMountedDrive(const QString& folder)

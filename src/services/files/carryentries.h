@@ -76,12 +76,23 @@ bool CopyEntries(const QString& from, const QString& into);
 // system refuses though it keeps modes is a failure: LastFailure says why.
 bool TakeFolderMode(const QString& from, const QString& into);
 
+// What a comparison of two folders found.
+enum class eCompared
+{
+    Same,       // the same entries all the way down
+    Different,  // an entry that differs
+    Failed,     // a call that failed: neither same nor known to differ
+};
+
 // Whether the folders `a` and `b` hold the same entries, all the way down:
 // the same names (hidden ones too), each of the same kind, links with the
 // same text (never followed), and with `contents` files with the same
-// bytes.  false names the first entry that differs in `differing` (its path
-// below the folders; "" for the folders themselves).
-bool SameEntries(const QString& a, const QString& b, bool contents, QString* differing = nullptr);
+// bytes.  `differing` receives the path below the folders of the first entry
+// that differs, or of the entry a call failed on ("" for the folders
+// themselves).  A call that fails (an open, a listing, a read: a disk error
+// is no difference) gives Failed, LastFailure its reason (logged); an entry
+// gone since it was listed differs.
+eCompared CompareEntries(const QString& a, const QString& b, bool contents, QString* differing = nullptr);
 
 // The first folder inside `folder` (at any depth, never through a link) that
 // is another drive mounted there; "" when there is none.

@@ -624,14 +624,21 @@ bool Refused(const QString& reason, const QString& path)
 }
 
 // A copy checked against its source as verifyMode asks (1 every entry, 2
-// also the files' bytes); a difference is refused naming the entry.
+// also the files' bytes); a difference is refused naming the entry, a call
+// of the check that failed naming the entry and the call's reason.
 bool Verified(const QString& source, const QString& destination, int verifyMode)
 {
     if (verifyMode != 1 && verifyMode != 2)
         return true;
     QString differing;
-    if (SameEntries(source, destination, verifyMode == 2, &differing))
-        return true;
+    switch (CompareEntries(source, destination, verifyMode == 2, &differing))
+    {
+        case eCompared::Same: return true;
+        case eCompared::Failed:
+            return Refused(
+                (differing.isEmpty() ? QString() : differing + QStringLiteral(": ")) + cFileIO::LastFailure(), source);
+        case eCompared::Different: break;
+    }
     return Refused(QStringLiteral("The copy differs from the original") +
                        (differing.isEmpty() ? QString() : QStringLiteral(" at ") + differing),
                    source);

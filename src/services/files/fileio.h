@@ -140,7 +140,7 @@ public:
     static bool CompareFiles(QString a, QString b);
     // The top level's entries that are not hidden: the same names, the same
     // kind (folder or not) and, with compareFiles, files with the same bytes.
-    // A copy is checked whole by SameEntries (carryentries.h).
+    // A copy is checked whole by CompareEntries (carryentries.h).
     static bool CompareDirectories(QString a, QString b, bool compareFiles);
     // Copies the whole folder source into destination: every entry, hidden
     // ones, folders with everything in them, links as links (never
@@ -148,7 +148,7 @@ public:
     // A name the destination holds already, a destination that is a link and
     // another drive mounted inside the source fail the copy (logged, never
     // waiting).  verifyMode 1 compares every entry afterwards, 2 also the
-    // files' bytes (SameEntries).  A destination that does not exist yet is
+    // files' bytes (CompareEntries).  A destination that does not exist yet is
     // built in a hidden folder beside it, takes the source's mode and is
     // renamed into place once whole and synced, so a copy cut short leaves
     // no partial destination.  false leaves in LastFailure the reason of the

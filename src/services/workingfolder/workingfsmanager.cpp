@@ -206,9 +206,21 @@ QString FolderOf(const QString& path)
 }
 }  // namespace
 
+namespace
+{
+// "SHOW0000", "SHOW0000 and SHOW0001", "SHOW0000, SHOW0001 and SHOW0002".
+QString NameList(const QStringList& names)
+{
+    if (names.size() < 2)
+        return names.join(QString());
+    return names.first(names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.last();
+}
+}  // namespace
+
 int cQtWorkingFSManager::copyShowsToShowsDirectory(QUrl Path)
 {
     SetCopiedShows({});
+    SetWholeShows({});
     const QString source = Path.toLocalFile();
     const QString shows = source + QStringLiteral("/SHOWS");
     if (!CheckFolders(source, shows))
@@ -216,33 +228,77 @@ int cQtWorkingFSManager::copyShowsToShowsDirectory(QUrl Path)
     // Only what the show list takes: a user's "Showreel" or "show0002"
     // beside them is not a show, and stays where it is.
     const QStringList names = ShowFolderNames(source);
+    QStringList copied;   // copied now
+    QStringList there;    // copied at an earlier choice, the same all the way down
+    QStringList failed;   // "SHOW0001: SHOW.DAT: Permission denied"
+    QStringList differs;  // a folder of its name in SHOWS that is not its copy
     for (const QString& name : names)
     {
+        const QString original = source + '/' + name;
+        const QString copy = shows + '/' + name;
         // The user is told why: the reason of the call that failed.
         cFileIO::ClearLastFailure();
         if (!cFileIO::IsPlainEntryName(name))
-            cFileIO::SetLastFailure(QStringLiteral("Invalid file name"));
-        else if (cFileIO::CopyDirectory(source + '/' + name, shows + '/' + name, 2))
+        {
+            failed << name + QStringLiteral(": Invalid file name");
             continue;
-        ErrorRoute::Report(QStringLiteral("Copy Error"), QStringLiteral("Failed to copy Show directory ") + name +
-                                                             QStringLiteral(": ") + cFileIO::LastFailure());
-        return -1;
-    }
-    // Each copy once more, whole, before the originals are offered for
-    // removal.
-    for (const QString& name : names)
-    {
+        }
+        // A folder of its name in SHOWS already (the folder chosen again,
+        // its original kept as a backup) is never copied over: the same is
+        // passed over, one that differs stays as it is, and so does the
+        // original.  Any other entry of the name (a file, a link) refuses the
+        // copy below.
+        const QFileInfo copyInfo(copy);
+        const bool copiedBefore = copyInfo.isDir() && !copyInfo.isSymLink();
+        if (!copiedBefore && !cFileIO::CopyDirectory(original, copy, 2))
+        {
+            failed << name + QStringLiteral(": ") + cFileIO::LastFailure();
+            continue;
+        }
+        // Each copy once more, whole, before the original is offered for
+        // removal.
         QString differing;
-        if (SameEntries(FolderOf(source + '/' + name), shows + '/' + name, true, &differing))
-            continue;
-        ErrorRoute::Report(QStringLiteral("Copy Error"),
-                           QStringLiteral("Failed to copy Show directory ") + name +
-                               QStringLiteral(": The copy differs from the original") +
-                               (differing.isEmpty() ? QString() : QStringLiteral(" at ") + differing));
-        return -1;
+        switch (CompareEntries(FolderOf(original), copy, true, &differing))
+        {
+            case eCompared::Same: (copiedBefore ? there : copied) << name; break;
+            case eCompared::Different:
+                if (copiedBefore)
+                    differs << name + QStringLiteral(" was not copied: SHOWS holds a different ") + name +
+                                   (differing.isEmpty() ? QString()
+                                                        : QStringLiteral(" (it differs at ") + differing + ')') +
+                                   QStringLiteral("; both stay as they are");
+                else
+                    failed << name + QStringLiteral(": The copy differs from the original") +
+                                  (differing.isEmpty() ? QString() : QStringLiteral(" at ") + differing);
+                break;
+            case eCompared::Failed:
+                failed << name + QStringLiteral(": ") +
+                              (differing.isEmpty() ? QString() : differing + QStringLiteral(": ")) +
+                              cFileIO::LastFailure();
+                break;
+        }
     }
-    SetCopiedShows(names);
-    return int(names.size());
+    SetCopiedShows(copied);
+    QStringList whole = copied + there;
+    whole.sort();
+    SetWholeShows(whole);
+    if (failed.isEmpty() && differs.isEmpty())
+        return int(copied.size());
+    // Which came in and which did not, and why.
+    QStringList told;
+    if (!failed.isEmpty())
+        told << (failed.size() == 1 ? QStringLiteral("Failed to copy Show directory ")
+                                    : QStringLiteral("Failed to copy Show directories ")) +
+                    failed.join(QStringLiteral("; "));
+    told << differs;
+    if (!copied.isEmpty())
+        told << NameList(copied) + (copied.size() == 1 ? QStringLiteral(" was") : QStringLiteral(" were")) +
+                    QStringLiteral(" copied into SHOWS");
+    if (!there.isEmpty())
+        told << NameList(there) + (there.size() == 1 ? QStringLiteral(" is") : QStringLiteral(" are")) +
+                    QStringLiteral(" in SHOWS already");
+    ErrorRoute::Report(QStringLiteral("Copy Error"), told.join(QStringLiteral(". ")));
+    return -1;
 }
 
 void cQtWorkingFSManager::SetCopiedShows(const QStringList& names)
@@ -251,6 +307,14 @@ void cQtWorkingFSManager::SetCopiedShows(const QStringList& names)
         return;
     mCopiedShows = names;
     emit copiedShowsChanged();
+}
+
+void cQtWorkingFSManager::SetWholeShows(const QStringList& names)
+{
+    if (names == mWholeShows)
+        return;
+    mWholeShows = names;
+    emit wholeShowsChanged();
 }
 
 void cQtWorkingFSManager::removeOriginalShows(QUrl Path)
@@ -264,6 +328,7 @@ void cQtWorkingFSManager::removeOriginalShows(QUrl Path)
     // them to go and is told which stay, and why.
     QStringList failed;
     QStringList kept;
+    QStringList unchecked;
     const auto fail = [&failed](const QString& name)
     { failed << name + QStringLiteral(": ") + cFileIO::LastFailure(); };
     for (const QString& name : ShowFolderNames(shows))
@@ -274,11 +339,22 @@ void cQtWorkingFSManager::removeOriginalShows(QUrl Path)
             continue;
         // Only an original whose copy holds every entry of it, the same all
         // the way down (hidden files, folders, links), goes.
+        // A check a call of which failed (a disk error) is no difference:
+        // the original stays, told with the entry and the call's reason.
         QString differing;
-        if (!SameEntries(FolderOf(original), shows + '/' + name, true, &differing))
+        cFileIO::ClearLastFailure();
+        const eCompared compared = CompareEntries(FolderOf(original), shows + '/' + name, true, &differing);
+        if (compared == eCompared::Different)
         {
             LOG_ERROR("%s: %s differs from its copy, kept", "removeOriginalShows", original.toLatin1().constData());
             kept << name + QStringLiteral(" at ") + (differing.isEmpty() ? name : name + '/' + differing);
+            continue;
+        }
+        if (compared == eCompared::Failed)
+        {
+            unchecked << name + QStringLiteral(": ") +
+                             (differing.isEmpty() ? QString() : differing + QStringLiteral(": ")) +
+                             cFileIO::LastFailure();
             continue;
         }
         // A show folder that is a link goes as a link: what it points to
@@ -307,6 +383,10 @@ void cQtWorkingFSManager::removeOriginalShows(QUrl Path)
     if (!kept.isEmpty())
         told << QStringLiteral("These original show folders were kept, as their copies in SHOWS differ from them: ") +
                     kept.join(QStringLiteral("; ")) + '.';
+    if (!unchecked.isEmpty())
+        told << QStringLiteral("These original show folders were kept, as their copies in SHOWS could not be compared "
+                               "with them: ") +
+                    unchecked.join(QStringLiteral("; ")) + '.';
     if (!told.isEmpty())
         ErrorRoute::Report(QStringLiteral("Remove Error"), told.join(' '));
 }

@@ -25,6 +25,7 @@ class cQtWorkingFSManager : public QObject
     Q_PROPERTY(QString workingDirString READ workingDirString NOTIFY workingDirStringChanged)
     Q_PROPERTY(QUrl workingDirUrl READ workingDirUrl WRITE setWorkingDirUrl NOTIFY workingDirUrlChanged)
     Q_PROPERTY(QStringList copiedShows READ copiedShows NOTIFY copiedShowsChanged)
+    Q_PROPERTY(QStringList wholeShows READ wholeShows NOTIFY wholeShowsChanged)
 
 public:
     // One listed show, scene or library file.
@@ -46,26 +47,37 @@ public:
     QString showsPath() const { return mShowsPath; }
     QString libraryPath() const { return mLibraryPath; }
     QString scenesPath() const { return mScenesPath; }
-    // The show folders the last copyShowsToShowsDirectory copied, by name
-    // (none when it failed).
+    // The show folders the last copyShowsToShowsDirectory copied, by name.
     QStringList copiedShows() const { return mCopiedShows; }
+    // The show folders of the folder the last copyShowsToShowsDirectory
+    // took whose copy in SHOWS is the same all the way down, by name: those
+    // it copied and those copied at an earlier choice.  The originals offered
+    // for removal.
+    QStringList wholeShows() const { return mWholeShows; }
 
     Q_INVOKABLE bool evaluateWorkingDirIsValid();
     Q_INVOKABLE bool isValidWorkingDirectory(QUrl Path);
     // Makes the SHOWS, SCENES and LIBRARY folders of Path, all or none;
     // false (reported to the user with the reason) changes nothing.
     Q_INVOKABLE bool createValidWorkingDirectory(QUrl Path);
-    // Copies (verified) every show folder of Path (IsShowFolderName) into
-    // Path/SHOWS; the number copied, or -1 (reported to the user, with the
-    // reason of the call that failed).  Every other folder stays where it
-    // is, uncopied.
+    // Copies (verified) every show folder of Path (IsShowFolderName) not in
+    // Path/SHOWS yet into Path/SHOWS.  One whose folder in SHOWS is the same
+    // all the way down (copied when the folder was chosen before) is passed
+    // over; one whose folder there differs is not copied over, and both stay.
+    // Every original is tried, whatever the others meet.  The number copied,
+    // or -1 when any did not come in whole: the user is told which did not
+    // and why (the reason of the call that failed, or where they differ),
+    // and which were copied.  Every other folder stays where it is,
+    // uncopied.
     Q_INVOKABLE int copyShowsToShowsDirectory(QUrl Path);
     // Removes the show folders of Path whose copy in Path/SHOWS is the same
-    // all the way down (SameEntries); a differing one is kept, and the user
-    // told which and where it differs.  Each goes as the show
-    // delete goes (cFileIO::RemoveFolder); those that stay, or stay hidden
-    // for the next start to finish (FinishRemovals with IsShowFolderName),
-    // are reported with the reason.  Nothing else of Path is touched.
+    // all the way down (CompareEntries); a differing one is kept, and the
+    // user told which and where it differs, and so is one whose check met a
+    // failing call (with the entry and the call's reason).  Each goes as the
+    // show delete goes (cFileIO::RemoveFolder); those that stay, or stay
+    // hidden for the next start to finish (FinishRemovals with
+    // IsShowFolderName), are reported with the reason.  Nothing else of Path
+    // is touched.
     Q_INVOKABLE void removeOriginalShows(QUrl Path);
 
     // The decimal number in a name ("SCENE042.DAT" 42); 0 when none or too large.
@@ -92,12 +104,14 @@ signals:
     void RebuildScenesAtPath(QString Path, bool ClearOnly);
     void RebuildLibsAtPath(QString Path, bool ClearOnly);
     void copiedShowsChanged();
+    void wholeShowsChanged();
 
 private:
     void SetValid(bool valid);
     void WatchSubFolders();
     bool CheckFolders(const QString& source, const QString& shows);
     void SetCopiedShows(const QStringList& names);
+    void SetWholeShows(const QStringList& names);
 
     bool mWorkingDirIsValid = false;
     QString mShowsPath;
@@ -110,4 +124,5 @@ private:
     QStringList mSceneNames;
     QStringList mShowNames;
     QStringList mCopiedShows;
+    QStringList mWholeShows;
 };

@@ -393,9 +393,89 @@ private slots:
                  (QStringList{"SHOW0000", "SHOW0001", "SHOW0002"}));
     }
 
+    // The folder chosen again while its originals stay beside SHOWS (the
+    // user kept them): a copy in SHOWS the same all the way down is passed
+    // over, a new original comes in, one whose folder in SHOWS differs is
+    // neither copied over nor lost, and one the first choice could not read
+    // comes in at the next.  Every original whose copy is whole is offered
+    // for removal, and goes when asked.
+    void originalsChosenAgain_data()
+    {
+        QTest::addColumn<QStringList>("files");      // under <root>/Old at the first choice
+        QTest::addColumn<QByteArray>("unreadable");  // a file the first choice cannot open
+        QTest::addColumn<QStringList>("changes");    // written under <root>/Old before the second
+        QTest::addColumn<int>("count");              // what the second choice returns
+        QTest::addColumn<QStringList>("copied");     // ... copies
+        QTest::addColumn<QStringList>("whole");      // ... offers for removal
+        QTest::addColumn<QStringList>("errors");     // both choices' messages
+        const QStringList show{"SHOW0000/SHOW.DAT", "SHOW0000/.notes", "SHOW0000/Photos/stage.jpg"};
+        QTest::newRow("the same") << show << QByteArray() << QStringList{} << 0 << QStringList{}
+                                  << QStringList{"SHOW0000"} << QStringList{};
+        QTest::newRow("a new one beside")
+            << show << QByteArray() << QStringList{"SHOW0001/SHOW.DAT"} << 1 << QStringList{"SHOW0001"}
+            << QStringList{"SHOW0000", "SHOW0001"} << QStringList{};
+        QTest::newRow("a differing one")
+            << show << QByteArray() << QStringList{"SHOWS/SHOW0000/SHOW.DAT", "SHOW0001/SHOW.DAT"} << -1
+            << QStringList{"SHOW0001"} << QStringList{"SHOW0001"}
+            << QStringList{"Copy Error|SHOW0000 was not copied: SHOWS holds a different SHOW0000 (it differs at "
+                           "SHOW.DAT); both stay as they are. SHOW0001 was copied into SHOWS"};
+        QTest::newRow("an unreadable one, then readable")
+            << show + QStringList{"SHOW0001/SHOW.DAT"} << QByteArray("/SHOW0001/SHOW.DAT") << QStringList{} << 1
+            << QStringList{"SHOW0001"} << QStringList{"SHOW0000", "SHOW0001"}
+            << QStringList{"Copy Error|Failed to copy Show directory SHOW0001: SHOW.DAT: Permission denied. SHOW0000 "
+                           "was copied into SHOWS"};
+    }
+    void originalsChosenAgain()
+    {
+        NORVIK_SCENARIO();
+        QFETCH(QStringList, files);
+        QFETCH(QByteArray, unreadable);
+        QFETCH(QStringList, changes);
+        QFETCH(int, count);
+        QFETCH(QStringList, copied);
+        QFETCH(QStringList, whole);
+        QFETCH(QStringList, errors);
+        sApplicationFixture app;
+        const QString source = Root() + "/Old";
+        for (const QString& file : files)
+            Write(source + '/' + file, file.toUtf8());
+        QVERIFY(QDir().mkpath(source + "/SHOWS"));
+        cFileIO io(new cFakeMountTable(), nullptr);
+        cQtWorkingFSManager manager(&io);
+        const QUrl url = QUrl::fromLocalFile(source);
+        {
+            const sFailingCalls failing(unreadable.isEmpty() ? QByteArray() : QByteArray("open"),
+                                        QFile::encodeName(source) + unreadable, "EACCES");
+            QCOMPARE(manager.copyShowsToShowsDirectory(url), unreadable.isEmpty() ? 1 : -1);
+        }
+        QCOMPARE(manager.copiedShows(), QStringList{"SHOW0000"});
+        QCOMPARE(manager.wholeShows(), QStringList{"SHOW0000"});
+        // "Remove the original?" No: it stays beside SHOWS.
+        for (const QString& file : changes)
+            Write(source + '/' + file, "changed: " + file.toUtf8());
+        QCOMPARE(manager.copyShowsToShowsDirectory(url), count);
+        QCOMPARE(manager.copiedShows(), copied);
+        QCOMPARE(manager.wholeShows(), whole);
+        QCOMPARE(app.Errors(), errors);
+        // Nothing copied over, nothing lost.
+        for (const QString& file : files + changes)
+            QCOMPARE(Read(source + '/' + file), (changes.contains(file) ? "changed: " : "") + file.toUtf8());
+        for (const QString& name : whole)
+            QCOMPARE(Read(source + "/SHOWS/" + name + "/SHOW.DAT"), Read(source + '/' + name + "/SHOW.DAT"));
+        QCOMPARE(Read(source + "/SHOWS/SHOW0000/.notes"), QByteArray("SHOW0000/.notes"));
+        QCOMPARE(Entries(source + "/SHOWS"), QStringList{"SHOW0000"} + copied);
+        // Asked to remove them: those offered go, the others stay.
+        QStringList kept = cQtWorkingFSManager::ShowFolderNames(source);
+        kept.removeIf([&whole](const QString& name) { return whole.contains(name); });
+        manager.removeOriginalShows(url);
+        QCOMPARE(cQtWorkingFSManager::ShowFolderNames(source), kept);
+    }
+
     // Copying the originals, refused or with a call of it failing (the
-    // failcall library): the user is told the reason, the originals stay,
-    // and nothing half made is left in SHOWS.
+    // failcall library): the user is told the reason and which came in
+    // all the same, the originals stay, and nothing half made is left in
+    // SHOWS.  A call of the check of a copy that fails is told as what it
+    // is, not as a difference.
     void copyShowsFailures_data()
     {
         // Under <root>/Old; "path@fifo" is a link to a FIFO, "path@outside" a
@@ -403,12 +483,15 @@ private slots:
         QTest::addColumn<QStringList>("files");
         AddFailureColumns();  // no call: none fails; the path a wildcard under <root>/Old/SHOWS
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("copied");  // the others, copied whole all the same
         const QStringList two{"SHOW0000/SHOW.DAT", "SHOW0000/NVDATA.DAT", "SHOW0001/SHOW.DAT",
                               "SHOWS/SHOW0009/SHOW.DAT"};
         QTest::newRow("a show of that name holds the same file")
             << QStringList{"SHOW0000/SHOW.DAT", "SHOW0001/SHOW.DAT", "SHOWS/SHOW0000/SHOW.DAT"} << QByteArray()
             << QByteArray() << QByteArray() << QString()
-            << "Copy Error|Failed to copy Show directory SHOW0000: SHOW.DAT: File exists";
+            << "Copy Error|SHOW0000 was not copied: SHOWS holds a different SHOW0000 (it differs at SHOW.DAT); both "
+               "stay as they are. SHOW0001 was copied into SHOWS"
+            << QStringList{"SHOW0001"};
         // Copied, the drive's files would be taken for the show's (and
         // removed with the original); copied into, the link would take the
         // show's files outside.
@@ -416,36 +499,56 @@ private slots:
             << QStringList{"SHOW0000/SHOW.DAT", "SHOW0000/Drive@drive", "SHOWS/SHOW0009/SHOW.DAT"} << QByteArray()
             << QByteArray() << QByteArray() << QString()
             << "Copy Error|Failed to copy Show directory SHOW0000: another drive is mounted at "
-               "<root>/Old/SHOW0000/Drive";
+               "<root>/Old/SHOW0000/Drive"
+            << QStringList{};
         QTest::newRow("a show of that name a link out")
             << QStringList{"SHOW0000/SHOW.DAT", "SHOWS/SHOW0000@outside"} << QByteArray() << QByteArray()
             << QByteArray() << QString()
-            << "Copy Error|Failed to copy Show directory SHOW0000: The destination is a link";
+            << "Copy Error|Failed to copy Show directory SHOW0000: The destination is a link" << QStringList{};
         QTest::newRow("no SHOWS folder") << QStringList{"SHOW0000/SHOW.DAT"} << QByteArray() << QByteArray()
                                          << QByteArray() << QString()
-                                         << "Copy Error|Can not read destination directory <root>/Old/SHOWS";
+                                         << "Copy Error|Can not read destination directory <root>/Old/SHOWS"
+                                         << QStringList{};
         QTest::newRow("no source folder") << QStringList{} << QByteArray() << QByteArray() << QByteArray() << QString()
-                                          << "Copy Error|Can not read source directory <root>/Old";
+                                          << "Copy Error|Can not read source directory <root>/Old" << QStringList{};
         // A failure in the copy names the entry (the first by name) and the
         // reason.
         QTest::newRow("write, full disk") << two << QByteArray("write") << QByteArray("/.SHOW0000-copy-*")
                                           << QByteArray("ENOSPC") << "No space left on device"
-                                          << "Copy Error|Failed to copy Show directory SHOW0000: NVDATA.DAT: <reason>";
+                                          << "Copy Error|Failed to copy Show directory SHOW0000: NVDATA.DAT: <reason>. "
+                                             "SHOW0001 was copied into SHOWS"
+                                          << QStringList{"SHOW0001"};
         QTest::newRow("write in a folder of the user's, full disk")
             << QStringList{"SHOW0000/SHOW.DAT", "SHOW0000/Photos/stage.jpg", "SHOWS/SHOW0009/SHOW.DAT"}
             << QByteArray("write") << QByteArray("/.SHOW0000-copy-*/Photos/stage.jpg") << QByteArray("ENOSPC")
             << "No space left on device"
-            << "Copy Error|Failed to copy Show directory SHOW0000: Photos/stage.jpg: <reason>";
+            << "Copy Error|Failed to copy Show directory SHOW0000: Photos/stage.jpg: <reason>" << QStringList{};
         QTest::newRow("sync, input/output")
             << two << QByteArray("fsync,fdatasync") << QByteArray("/.SHOW0000-copy-*") << QByteArray("EIO")
             << "Input/output error"
-            << "Copy Error|Failed to copy Show directory SHOW0000: NVDATA.DAT: <reason>";
+            << "Copy Error|Failed to copy Show directory SHOW0000: NVDATA.DAT: <reason>. SHOW0001 was copied into SHOWS"
+            << QStringList{"SHOW0001"};
+        // The copy is whole, but its check cannot read it: the reason, not a
+        // difference.
+        QTest::newRow("read of the check, input/output")
+            << two << QByteArray("read") << QByteArray("/.SHOW0000-copy-*/NVDATA.DAT") << QByteArray("EIO")
+            << "Input/output error"
+            << "Copy Error|Failed to copy Show directory SHOW0000: NVDATA.DAT: <reason>. SHOW0001 was copied into SHOWS"
+            << QStringList{"SHOW0001"};
+        QTest::newRow("read of the check, full disk")
+            << two << QByteArray("read") << QByteArray("/.SHOW0000-copy-*/SHOW.DAT") << QByteArray("ENOSPC")
+            << "No space left on device"
+            << "Copy Error|Failed to copy Show directory SHOW0000: SHOW.DAT: <reason>. SHOW0001 was copied into SHOWS"
+            << QStringList{"SHOW0001"};
         QTest::newRow("rename, read-only")
             << two << QByteArray("rename") << QByteArray("/SHOW0000") << QByteArray("EROFS") << "Read-only file system"
-            << "Copy Error|Failed to copy Show directory SHOW0000: <reason>";
+            << "Copy Error|Failed to copy Show directory SHOW0000: <reason>. SHOW0001 was copied into SHOWS"
+            << QStringList{"SHOW0001"};
         QTest::newRow("mkdir, full disk") << two << QByteArray("mkdir") << QByteArray("/.SHOW0000-copy-*")
                                           << QByteArray("ENOSPC") << "No space left on device"
-                                          << "Copy Error|Failed to copy Show directory SHOW0000: <reason>";
+                                          << "Copy Error|Failed to copy Show directory SHOW0000: <reason>. SHOW0001 "
+                                             "was copied into SHOWS"
+                                          << QStringList{"SHOW0001"};
     }
 
     void copyShowsFailures()
@@ -454,6 +557,7 @@ private slots:
         QFETCH(QStringList, files);
         const sFailure failure = FetchFailure();
         QFETCH(QString, message);
+        QFETCH(QStringList, copied);
         sApplicationFixture app;
         Write(Root() + "/Outside/file", "not the application's");
         QCOMPARE(::mkfifo(QFile::encodeName(Root() + "/fifo").constData(), 0600), 0);
@@ -480,13 +584,15 @@ private slots:
         cQtWorkingFSManager manager(&io);
         const QStringList shows = Entries(Root() + "/Old/SHOWS");
         const long before = sFailingCalls::Made();
-        int copied = 0;
+        int count = 0;
         {
             const sFailingCalls failing(failure.call, QFile::encodeName(Root() + "/Old/SHOWS") + failure.path,
                                         failure.error);
-            copied = manager.copyShowsToShowsDirectory(QUrl::fromLocalFile(Root() + "/Old"));
+            count = manager.copyShowsToShowsDirectory(QUrl::fromLocalFile(Root() + "/Old"));
         }
-        QCOMPARE(copied, -1);
+        QCOMPARE(count, -1);
+        QCOMPARE(manager.copiedShows(), copied);
+        QCOMPARE(manager.wholeShows(), copied);
         if (!failure.call.isEmpty())
             QVERIFY(sFailingCalls::Made() > before);
         QCOMPARE(QDir(Root() + "/Outside").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -495,7 +601,11 @@ private slots:
         // Nothing hidden or half copied stays in SHOWS, nothing on a drive
         // is touched.
         if (!failure.call.isEmpty() || drive)
-            QCOMPARE(Entries(Root() + "/Old/SHOWS"), shows);
+        {
+            QStringList whole = shows + copied;
+            whole.sort();
+            QCOMPARE(Entries(Root() + "/Old/SHOWS"), whole);
+        }
         if (drive)
             QCOMPARE(Read(Root() + "/Old/SHOW0000/Drive/recording.wav"), QByteArray("on the drive"));
         // The originals stay where they are.
@@ -503,8 +613,9 @@ private slots:
             QVERIFY(QFileInfo::exists(Root() + "/Old/" + file));
         app.errors.clear();
         manager.removeOriginalShows(QUrl::fromLocalFile(Root() + "/Old"));
+        // Only the originals copied whole go.
         for (const QString& file : files)
-            QVERIFY(QFileInfo::exists(Root() + "/Old/" + file));
+            QCOMPARE(QFileInfo::exists(Root() + "/Old/" + file), !copied.contains(file.section('/', 0, 0)));
         if (!QFileInfo::exists(Root() + "/Old/SHOWS"))
             QCOMPARE(app.Errors(), QStringList{error});
     }
@@ -589,20 +700,35 @@ private slots:
     {
         AddFailureColumns();                // the path a wildcard over the paths of the call
         QTest::addColumn<bool>("inPlace");  // SHOW0000 stays whole where it was
+        QTest::addColumn<QString>("message");
+        const QString notRemoved =
+            "Remove Error|The original show folders were not all removed: SHOW0000: <reason>. Their copies in SHOWS "
+            "are whole.";
         QTest::newRow("unlink, full disk") << QByteArray("unlink") << QByteArray("*SCENE000.DAT")
-                                           << QByteArray("ENOSPC") << "No space left on device" << false;
+                                           << QByteArray("ENOSPC") << "No space left on device" << false << notRemoved;
         QTest::newRow("unlink, input/output") << QByteArray("unlink") << QByteArray("*SCENE000.DAT")
-                                              << QByteArray("EIO") << "Input/output error" << false;
+                                              << QByteArray("EIO") << "Input/output error" << false << notRemoved;
         QTest::newRow("unlink, read-only") << QByteArray("unlink") << QByteArray("*SHOW.DAT") << QByteArray("EROFS")
-                                           << "Read-only file system" << false;
+                                           << "Read-only file system" << false << notRemoved;
         QTest::newRow("rename, read-only") << QByteArray("rename") << QByteArray("*/SHOW0000") << QByteArray("EROFS")
-                                           << "Read-only file system" << true;
+                                           << "Read-only file system" << true << notRemoved;
+        // The check of the copy cannot read it: the original stays, told
+        // with the entry and the reason, not as a difference.
+        const QString unchecked = "Remove Error|These original show folders were kept, as their copies in SHOWS could "
+                                  "not be compared with them: SHOW0000: SCENE001.DAT: <reason>.";
+        QTest::newRow("open of the check, input/output")
+            << QByteArray("open") << QByteArray("*/SHOWS/*/SCENE001.DAT") << QByteArray("EIO") << "Input/output error"
+            << true << unchecked;
+        QTest::newRow("read of the check, full disk")
+            << QByteArray("read") << QByteArray("*/SHOWS/*/SCENE001.DAT") << QByteArray("ENOSPC")
+            << "No space left on device" << true << unchecked;
     }
     void removeOriginalsFailures()
     {
         NORVIK_SCENARIO();
         const sFailure failure = FetchFailure();
         QFETCH(bool, inPlace);
+        QFETCH(QString, message);
         sApplicationFixture app;
         const QString source = Root() + "/Old";
         for (const char* file : {"SHOW.DAT", "NVDATA.DAT", "SCENE000.DAT", "SCENE001.DAT"})
@@ -617,8 +743,7 @@ private slots:
             manager.removeOriginalShows(QUrl::fromLocalFile(source));
         }
         QVERIFY(sFailingCalls::Made() > before);
-        QCOMPARE(app.Errors(), QStringList{"Remove Error|The original show folders were not all removed: SHOW0000: " +
-                                           failure.reason + ". Their copies in SHOWS are whole."});
+        QCOMPARE(app.Errors(), QStringList{message.replace("<reason>", failure.reason)});
         QStringList left = Entries(source);
         if (inPlace)
         {

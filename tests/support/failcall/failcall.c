@@ -9,11 +9,12 @@
  *                          fdatasync, rename (rename, renameat, renameat2),
  *                          unlink (unlink, unlinkat), rmdir, mkdir (mkdir,
  *                          mkdirat), link (link, linkat), symlink (symlink,
- *                          symlinkat), fchmod
+ *                          symlinkat), fchmod, open (open, openat), read
  *   NORVIK_FAILCALL_PATH   a wildcard pattern (fnmatch, "*" crosses "/") the
  *                          path must match: the file's or folder's path for
- *                          write, the syncs and fchmod (as /proc/self/fd
- *                          tells it),
+ *                          write, read, the syncs and fchmod (as
+ *                          /proc/self/fd tells it), the whole path for an
+ *                          open (one relative to a folder joined to it),
  *                          either name for a rename, the path as given for
  *                          the others (either name for a link)
  *   NORVIK_FAILCALL_ERRNO  the error: EIO, ENOSPC, EROFS, EACCES, EPERM,
@@ -38,6 +39,7 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <signal.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -290,4 +292,83 @@ int fchmod(int fd, mode_t mode)
     if (FdFailing("fchmod", fd))
         return -1;
     return next_fchmod(fd, mode);
+}
+
+ssize_t read(int fd, void* data, size_t size)
+{
+    NEXT(read, ssize_t, (int, void*, size_t))
+    if (fd > 2 && FdFailing("read", fd))
+        return -1;
+    return next_read(fd, data, size);
+}
+
+/* Whether an open of `path` (relative to the folder `dir`) fails. */
+static int OpenFailing(int dir, const char* path)
+{
+    if (!CallWanted("open"))
+        return 0;
+    if (path == NULL || path[0] == '/' || dir == AT_FDCWD)
+        return Failing("open", path, NULL);
+    char link[64];
+    char folder[4096];
+    char whole[8192];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", dir);
+    const int saved = errno;
+    const ssize_t n = readlink(link, folder, sizeof folder - 1);
+    errno = saved;
+    if (n <= 0)
+        return Failing("open", path, NULL);
+    folder[n] = '\0';
+    snprintf(whole, sizeof whole, "%s/%s", folder, path);
+    return Failing("open", whole, NULL);
+}
+
+/* The mode, when the flags ask for one. */
+#define MODE_ARGUMENT(flags, mode)             \
+    if ((flags) & (O_CREAT | O_TMPFILE))       \
+    {                                          \
+        va_list arguments;                     \
+        va_start(arguments, flags);            \
+        mode = (mode_t)va_arg(arguments, int); \
+        va_end(arguments);                     \
+    }
+
+int open(const char* path, int flags, ...)
+{
+    NEXT(open, int, (const char*, int, ...))
+    mode_t mode = 0;
+    MODE_ARGUMENT(flags, mode)
+    if (OpenFailing(AT_FDCWD, path))
+        return -1;
+    return next_open(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...)
+{
+    NEXT(open64, int, (const char*, int, ...))
+    mode_t mode = 0;
+    MODE_ARGUMENT(flags, mode)
+    if (OpenFailing(AT_FDCWD, path))
+        return -1;
+    return next_open64(path, flags, mode);
+}
+
+int openat(int dir, const char* path, int flags, ...)
+{
+    NEXT(openat, int, (int, const char*, int, ...))
+    mode_t mode = 0;
+    MODE_ARGUMENT(flags, mode)
+    if (OpenFailing(dir, path))
+        return -1;
+    return next_openat(dir, path, flags, mode);
+}
+
+int openat64(int dir, const char* path, int flags, ...)
+{
+    NEXT(openat64, int, (int, const char*, int, ...))
+    mode_t mode = 0;
+    MODE_ARGUMENT(flags, mode)
+    if (OpenFailing(dir, path))
+        return -1;
+    return next_openat64(dir, path, flags, mode);
 }
