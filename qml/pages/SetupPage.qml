@@ -53,9 +53,11 @@ Item {
     function useFolder(url) {
         folders.workingDirUrl = url
         folders.copyShowsToShowsDirectory(url)
-        if (folders.copiedShows.length > 0 && folders.wholeShows.length > 0)
-            confirm.ask(originalsQuestion(folders.copiedShows, folders.wholeShows),
-                        function () { folders.removeOriginalShows(url) }, null)
+        // Only the originals the question names go.
+        var whole = folders.wholeShows
+        if (folders.copiedShows.length > 0 && whole.length > 0)
+            confirm.ask(originalsQuestion(folders.copiedShows, whole),
+                        function () { folders.removeOriginalShows(url, whole) }, null)
     }
     // "SHOW0000", "SHOW0000 and SHOW0001", "SHOW0000, SHOW0001 and SHOW0002";
     // of more than five the first four and the count of the rest.

@@ -297,7 +297,7 @@ int cQtWorkingFSManager::copyShowsToShowsDirectory(QUrl Path)
     if (!there.isEmpty())
         told << NameList(there) + (there.size() == 1 ? QStringLiteral(" is") : QStringLiteral(" are")) +
                     QStringLiteral(" in SHOWS already");
-    ErrorRoute::Report(QStringLiteral("Copy Error"), told.join(QStringLiteral(". ")));
+    ErrorRoute::Report(QStringLiteral("Copy Error"), told.join(QStringLiteral(". ")) + '.');
     return -1;
 }
 
@@ -317,7 +317,7 @@ void cQtWorkingFSManager::SetWholeShows(const QStringList& names)
     emit wholeShowsChanged();
 }
 
-void cQtWorkingFSManager::removeOriginalShows(QUrl Path)
+void cQtWorkingFSManager::removeOriginalShows(QUrl Path, const QStringList& names)
 {
     const QString source = Path.toLocalFile();
     const QString shows = source + QStringLiteral("/SHOWS");
@@ -333,6 +333,9 @@ void cQtWorkingFSManager::removeOriginalShows(QUrl Path)
     { failed << name + QStringLiteral(": ") + cFileIO::LastFailure(); };
     for (const QString& name : ShowFolderNames(shows))
     {
+        // Only those the user was asked about, when named.
+        if (!names.isEmpty() && !names.contains(name))
+            continue;
         const QString original = source + '/' + name;
         const QFileInfo info(original);
         if (!cFileIO::IsPlainEntryName(name) || !info.isDir())

@@ -76,9 +76,10 @@ public:
     // failing call (with the entry and the call's reason).  Each goes as the
     // show delete goes (cFileIO::RemoveFolder); those that stay, or stay
     // hidden for the next start to finish (FinishRemovals with
-    // IsShowFolderName), are reported with the reason.  Nothing else of Path
-    // is touched.
-    Q_INVOKABLE void removeOriginalShows(QUrl Path);
+    // IsShowFolderName), are reported with the reason.  With `names` (those
+    // the user was asked about) only those; nothing else of Path is
+    // touched.
+    Q_INVOKABLE void removeOriginalShows(QUrl Path, const QStringList& names = QStringList());
 
     // The decimal number in a name ("SCENE042.DAT" 42); 0 when none or too large.
     static int NumberFromName(QString name);

@@ -418,12 +418,12 @@ private slots:
             << show << QByteArray() << QStringList{"SHOWS/SHOW0000/SHOW.DAT", "SHOW0001/SHOW.DAT"} << -1
             << QStringList{"SHOW0001"} << QStringList{"SHOW0001"}
             << QStringList{"Copy Error|SHOW0000 was not copied: SHOWS holds a different SHOW0000 (it differs at "
-                           "SHOW.DAT); both stay as they are. SHOW0001 was copied into SHOWS"};
+                           "SHOW.DAT); both stay as they are. SHOW0001 was copied into SHOWS."};
         QTest::newRow("an unreadable one, then readable")
             << show + QStringList{"SHOW0001/SHOW.DAT"} << QByteArray("/SHOW0001/SHOW.DAT") << QStringList{} << 1
             << QStringList{"SHOW0001"} << QStringList{"SHOW0000", "SHOW0001"}
             << QStringList{"Copy Error|Failed to copy Show directory SHOW0001: SHOW.DAT: Permission denied. SHOW0000 "
-                           "was copied into SHOWS"};
+                           "was copied into SHOWS."};
     }
     void originalsChosenAgain()
     {
@@ -464,11 +464,13 @@ private slots:
             QCOMPARE(Read(source + "/SHOWS/" + name + "/SHOW.DAT"), Read(source + '/' + name + "/SHOW.DAT"));
         QCOMPARE(Read(source + "/SHOWS/SHOW0000/.notes"), QByteArray("SHOW0000/.notes"));
         QCOMPARE(Entries(source + "/SHOWS"), QStringList{"SHOW0000"} + copied);
-        // Asked to remove them: those offered go, the others stay.
+        // Asked to remove those offered: they go, the others stay untold.
         QStringList kept = cQtWorkingFSManager::ShowFolderNames(source);
         kept.removeIf([&whole](const QString& name) { return whole.contains(name); });
-        manager.removeOriginalShows(url);
+        app.errors.clear();
+        manager.removeOriginalShows(url, whole);
         QCOMPARE(cQtWorkingFSManager::ShowFolderNames(source), kept);
+        QCOMPARE(app.Errors(), QStringList());
     }
 
     // Copying the originals, refused or with a call of it failing (the
@@ -490,7 +492,7 @@ private slots:
             << QStringList{"SHOW0000/SHOW.DAT", "SHOW0001/SHOW.DAT", "SHOWS/SHOW0000/SHOW.DAT"} << QByteArray()
             << QByteArray() << QByteArray() << QString()
             << "Copy Error|SHOW0000 was not copied: SHOWS holds a different SHOW0000 (it differs at SHOW.DAT); both "
-               "stay as they are. SHOW0001 was copied into SHOWS"
+               "stay as they are. SHOW0001 was copied into SHOWS."
             << QStringList{"SHOW0001"};
         // Copied, the drive's files would be taken for the show's (and
         // removed with the original); copied into, the link would take the
@@ -499,12 +501,12 @@ private slots:
             << QStringList{"SHOW0000/SHOW.DAT", "SHOW0000/Drive@drive", "SHOWS/SHOW0009/SHOW.DAT"} << QByteArray()
             << QByteArray() << QByteArray() << QString()
             << "Copy Error|Failed to copy Show directory SHOW0000: another drive is mounted at "
-               "<root>/Old/SHOW0000/Drive"
+               "<root>/Old/SHOW0000/Drive."
             << QStringList{};
         QTest::newRow("a show of that name a link out")
             << QStringList{"SHOW0000/SHOW.DAT", "SHOWS/SHOW0000@outside"} << QByteArray() << QByteArray()
             << QByteArray() << QString()
-            << "Copy Error|Failed to copy Show directory SHOW0000: The destination is a link" << QStringList{};
+            << "Copy Error|Failed to copy Show directory SHOW0000: The destination is a link." << QStringList{};
         QTest::newRow("no SHOWS folder") << QStringList{"SHOW0000/SHOW.DAT"} << QByteArray() << QByteArray()
                                          << QByteArray() << QString()
                                          << "Copy Error|Can not read destination directory <root>/Old/SHOWS"
@@ -516,38 +518,39 @@ private slots:
         QTest::newRow("write, full disk") << two << QByteArray("write") << QByteArray("/.SHOW0000-copy-*")
                                           << QByteArray("ENOSPC") << "No space left on device"
                                           << "Copy Error|Failed to copy Show directory SHOW0000: NVDATA.DAT: <reason>. "
-                                             "SHOW0001 was copied into SHOWS"
+                                             "SHOW0001 was copied into SHOWS."
                                           << QStringList{"SHOW0001"};
         QTest::newRow("write in a folder of the user's, full disk")
             << QStringList{"SHOW0000/SHOW.DAT", "SHOW0000/Photos/stage.jpg", "SHOWS/SHOW0009/SHOW.DAT"}
             << QByteArray("write") << QByteArray("/.SHOW0000-copy-*/Photos/stage.jpg") << QByteArray("ENOSPC")
             << "No space left on device"
-            << "Copy Error|Failed to copy Show directory SHOW0000: Photos/stage.jpg: <reason>" << QStringList{};
-        QTest::newRow("sync, input/output")
-            << two << QByteArray("fsync,fdatasync") << QByteArray("/.SHOW0000-copy-*") << QByteArray("EIO")
-            << "Input/output error"
-            << "Copy Error|Failed to copy Show directory SHOW0000: NVDATA.DAT: <reason>. SHOW0001 was copied into SHOWS"
-            << QStringList{"SHOW0001"};
+            << "Copy Error|Failed to copy Show directory SHOW0000: Photos/stage.jpg: <reason>." << QStringList{};
+        QTest::newRow("sync, input/output") << two << QByteArray("fsync,fdatasync") << QByteArray("/.SHOW0000-copy-*")
+                                            << QByteArray("EIO") << "Input/output error"
+                                            << "Copy Error|Failed to copy Show directory SHOW0000: NVDATA.DAT: "
+                                               "<reason>. SHOW0001 was copied into SHOWS."
+                                            << QStringList{"SHOW0001"};
         // The copy is whole, but its check cannot read it: the reason, not a
         // difference.
         QTest::newRow("read of the check, input/output")
             << two << QByteArray("read") << QByteArray("/.SHOW0000-copy-*/NVDATA.DAT") << QByteArray("EIO")
             << "Input/output error"
-            << "Copy Error|Failed to copy Show directory SHOW0000: NVDATA.DAT: <reason>. SHOW0001 was copied into SHOWS"
+            << "Copy Error|Failed to copy Show directory SHOW0000: NVDATA.DAT: <reason>. SHOW0001 was copied into "
+               "SHOWS."
             << QStringList{"SHOW0001"};
         QTest::newRow("read of the check, full disk")
             << two << QByteArray("read") << QByteArray("/.SHOW0000-copy-*/SHOW.DAT") << QByteArray("ENOSPC")
             << "No space left on device"
-            << "Copy Error|Failed to copy Show directory SHOW0000: SHOW.DAT: <reason>. SHOW0001 was copied into SHOWS"
+            << "Copy Error|Failed to copy Show directory SHOW0000: SHOW.DAT: <reason>. SHOW0001 was copied into SHOWS."
             << QStringList{"SHOW0001"};
         QTest::newRow("rename, read-only")
             << two << QByteArray("rename") << QByteArray("/SHOW0000") << QByteArray("EROFS") << "Read-only file system"
-            << "Copy Error|Failed to copy Show directory SHOW0000: <reason>. SHOW0001 was copied into SHOWS"
+            << "Copy Error|Failed to copy Show directory SHOW0000: <reason>. SHOW0001 was copied into SHOWS."
             << QStringList{"SHOW0001"};
         QTest::newRow("mkdir, full disk") << two << QByteArray("mkdir") << QByteArray("/.SHOW0000-copy-*")
                                           << QByteArray("ENOSPC") << "No space left on device"
                                           << "Copy Error|Failed to copy Show directory SHOW0000: <reason>. SHOW0001 "
-                                             "was copied into SHOWS"
+                                             "was copied into SHOWS."
                                           << QStringList{"SHOW0001"};
     }
 
