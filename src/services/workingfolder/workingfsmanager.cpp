@@ -204,10 +204,7 @@ QString FolderOf(const QString& path)
     const QFileInfo info(path);
     return info.isSymLink() ? info.canonicalFilePath() : path;
 }
-}  // namespace
 
-namespace
-{
 // "SHOW0000", "SHOW0000 and SHOW0001", "SHOW0000, SHOW0001 and SHOW0002".
 QString NameList(const QStringList& names)
 {
@@ -341,9 +338,9 @@ void cQtWorkingFSManager::removeOriginalShows(QUrl Path, const QStringList& name
         if (!cFileIO::IsPlainEntryName(name) || !info.isDir())
             continue;
         // Only an original whose copy holds every entry of it, the same all
-        // the way down (hidden files, folders, links), goes.
-        // A check a call of which failed (a disk error) is no difference:
-        // the original stays, told with the entry and the call's reason.
+        // the way down (hidden files, folders, links), goes.  A check that a
+        // failing call (a disk error) cut short is no difference: the
+        // original stays, told with the entry and the call's reason.
         QString differing;
         cFileIO::ClearLastFailure();
         const eCompared compared = CompareEntries(FolderOf(original), shows + '/' + name, true, &differing);
