@@ -4,6 +4,7 @@ import TDQml 1.0
 import "../../../qml/pages"
 
 Item {
+    id: world
     width: 1280
     height: 676
 
@@ -151,6 +152,14 @@ Item {
             if (row.after)
                 verify(row.after())
             bench.holdFolderChanges(false)
+        }
+
+        // A failure's line takes two lines where it needs them, cutting
+        // nothing at any size.
+        function test_7_layoutWithAFailureLine() {
+            page().status = "Overwrote the local scene \"002 Bows\" with \"Bows\". Scene 2 was not saved: Is a "
+                    + "directory. It is still stored in the editor; the working copy keeps its old file."
+            compare(layoutCheck.atSizes(world), "")
         }
     }
 }

@@ -310,6 +310,13 @@ private slots:
         QCOMPARE(LibraryFixture::Read(Local() + "/LIB001.DAT"),
                  LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_GEQ, "Long")));
         QCOMPARE(Texts(m()->userLibModel()), (QStringList{"Taken", "Long"}));
+        // The library picked stays picked when a copy is sorted before it.
+        m()->userLibModel()->setCurrentIndex(1);
+        WriteLibrary("LIB005.DAT", LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_GATE, "Early")));
+        Relist();
+        QVERIFY(m()->copyWorkingToLocal(0));  // "Early", listed first
+        QCOMPARE(Texts(m()->userLibModel()), (QStringList{"Early", "Taken", "Long"}));
+        QCOMPARE(m()->userLibModel()->currentIndex(), 2);
         QVERIFY(!m()->copyWorkingToLocal(5));  // no such row
         QCOMPARE(m()->lastFileFailure(), QString("No library file is listed at row 6."));
         QCOMPARE(LibraryFixture::Reports(), QStringList());

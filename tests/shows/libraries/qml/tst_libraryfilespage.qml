@@ -201,5 +201,13 @@ Item {
                 verify(row.after())
             bench.holdFolderChanges(false)
         }
+
+        // A failure's line takes two lines where it needs them, cutting
+        // nothing at any size.
+        function test_6_layoutWithAFailureLine() {
+            page.status = "Overwrote the show library \"Lead Vox\" with \"Bus Comp\". Library \"Bus Comp\" was not "
+                    + "saved: Is a directory. It is in the editor; the working copy keeps its old file."
+            compare(layoutCheck.atSizes(world), "")
+        }
     }
 }
