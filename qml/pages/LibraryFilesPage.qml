@@ -4,7 +4,8 @@
 // and cannot be picked.  Libraries are copied or overwritten either way, and
 // a working file is deleted.  The commands read and ask as the Scenes tab's
 // do: a copy makes a new file or fills a free slot and goes at once; an
-// overwrite or a delete is asked first, naming both sides.
+// overwrite or a delete is asked first, naming both sides.  Below the lists
+// a line says how the last command ended (why, when it failed).
 // Without a working folder the page says so and nothing is written there.
 import QtQuick
 import TDQml 1.0
@@ -26,8 +27,15 @@ Rectangle {
     readonly property string localName: hasLocal && local.items.get(localRow) ? local.items.get(localRow).buttonText : ""
     readonly property string workingName: hasWorking && working.items.get(workingRow)
                                           ? working.items.get(workingRow).buttonText : ""
-    // The outcome of the last copy to the working folder.
+    // How the last command ended.
     property string status: ""
+    // The line of a command that ended (`ok`, with `done` saying what it
+    // did): its failure, in the manager's words, when it did not; what it
+    // did and what else failed when it did.
+    function report(ok, done) {
+        var failure = manager ? manager.lastFileFailure : ""
+        status = ok ? done + (failure !== "" ? ". " + failure : "") : failure !== "" ? failure : done + ": failed"
+    }
 
     color: Theme.background
 
@@ -143,8 +151,7 @@ Rectangle {
             width: parent.width
             text: "Copy \u2192"
             enabled: page.folderValid && page.hasLocal
-            onClicked: page.status = page.manager.copyLocalToWorking(page.localRow)
-                                     ? "Copied to the working folder" : "Copy to the working folder failed"
+            onClicked: page.report(page.manager.copyLocalToWorking(page.localRow), "Copied to the working folder")
         }
         TextButton {
             objectName: "overwriteWorkingButton"
@@ -153,8 +160,10 @@ Rectangle {
             enabled: page.folderValid && page.hasLocal && page.hasWorking
             onClicked: {
                 var working = page.workingRow, local = page.localRow
-                confirm.ask("Overwrite the file \"" + page.workingName + "\" with \"" + page.localName + "\"?",
-                            function () { page.manager.overwriteWorking(working, local) }, null)
+                var both = "the file \"" + page.workingName + "\" with \"" + page.localName + "\""
+                confirm.ask("Overwrite " + both + "?",
+                            function () { page.report(page.manager.overwriteWorking(working, local), "Overwrote " + both) },
+                            null)
             }
         }
         Item { width: 1; height: Theme.spacing }
@@ -163,7 +172,11 @@ Rectangle {
             width: parent.width
             text: "\u2190 Copy"
             enabled: page.folderValid && page.hasWorking
-            onClicked: page.manager.copyWorkingToLocal(page.workingRow)
+            onClicked: {
+                var name = page.workingName
+                page.report(page.manager.copyWorkingToLocal(page.workingRow),
+                            "Copied \"" + name + "\" to the show libraries")
+            }
         }
         TextButton {
             objectName: "overwriteLocalButton"
@@ -172,8 +185,10 @@ Rectangle {
             enabled: page.folderValid && page.hasLocal && page.hasWorking
             onClicked: {
                 var working = page.workingRow, local = page.localRow
-                confirm.ask("Overwrite the show library \"" + page.localName + "\" with \"" + page.workingName + "\"?",
-                            function () { page.manager.overwriteLocal(local, working) }, null)
+                var both = "the show library \"" + page.localName + "\" with \"" + page.workingName + "\""
+                confirm.ask("Overwrite " + both + "?",
+                            function () { page.report(page.manager.overwriteLocal(local, working), "Overwrote " + both) },
+                            null)
             }
         }
         Item { width: 1; height: Theme.spacing }
@@ -183,9 +198,9 @@ Rectangle {
             text: "Delete file"
             enabled: page.folderValid && page.hasWorking
             onClicked: {
-                var working = page.workingRow
-                confirm.ask("Delete the file \"" + page.workingName + "\" from the working folder?",
-                            function () { page.manager.deleteWorking(working) }, null)
+                var working = page.workingRow, name = "the file \"" + page.workingName + "\""
+                confirm.ask("Delete " + name + " from the working folder?",
+                            function () { page.report(page.manager.deleteWorking(working), "Deleted " + name) }, null)
             }
         }
     }
@@ -216,7 +231,9 @@ Rectangle {
         id: statusText
         objectName: "statusText"
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Theme.spacing }
-        height: Theme.touch / 2
+        // Two lines when a failure needs them, never cut short.
+        height: Math.max(Theme.touch / 2, implicitHeight)
+        wrapMode: Text.Wrap
         text: page.status
         color: Theme.textDim
         font.family: Theme.fontFamily

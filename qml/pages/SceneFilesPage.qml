@@ -3,9 +3,10 @@
 // new file or a file into the first free local slot, overwrite either side
 // with the other, delete a file, share a scene file.  The commands read and
 // ask as the Libraries tab's do: a copy makes a new file or fills a free
-// slot and goes at once (a copy into the working folder says how it ended
-// below the lists); an overwrite or a delete is asked first, naming both
-// sides.  A file that is damaged is listed greyed and cannot be picked.
+// slot and goes at once; an overwrite or a delete is asked first, naming
+// both sides.  Below the lists a line says how the last command ended (why,
+// when it failed).  A file that is damaged is listed greyed and cannot be
+// picked.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -26,8 +27,15 @@ Rectangle {
     readonly property bool localStored: localItem !== null && localItem.type === SceneManager.STORED
     readonly property int fileRow: fileModel ? fileModel.currentIndex : -1
     readonly property var fileItem: fileModel && fileRow >= 0 ? fileModel.items.get(fileRow) : null
-    // The outcome of the last copy to the working folder.
+    // How the last command ended.
     property string status: ""
+    // The line of a command that ended (`ok`, with `done` saying what it
+    // did): its failure, in the manager's words, when it did not; what it
+    // did and what else failed when it did.
+    function report(ok, done) {
+        var failure = manager ? manager.lastFileFailure : ""
+        status = ok ? done + (failure !== "" ? ". " + failure : "") : failure !== "" ? failure : done + ": failed"
+    }
 
     function localLabel(item) {
         return item ? ("00" + (item.value + 1)).slice(-3) + " " + (item.buttonText !== "" ? item.buttonText : "(empty)")
@@ -117,14 +125,17 @@ Rectangle {
             objectName: "copyToWorking"
             text: "Copy \u2192"
             enabled: page.folderValid && page.localStored
-            onClicked: page.status = page.manager.copyLocalToWorking(page.localRow)
-                                     ? "Copied to the working folder" : "Copy to the working folder failed"
+            onClicked: page.report(page.manager.copyLocalToWorking(page.localRow), "Copied to the working folder")
         }
         Action {
             objectName: "copyToLocal"
             text: "\u2190 Copy"
             enabled: page.fileItem !== null && page.fileItem.enabled
-            onClicked: page.manager.copyWorkingToLocal(page.fileRow)
+            onClicked: {
+                var name = page.fileItem.buttonText, slot = page.localModel.indexForType(SceneManager.EMPTY)
+                page.report(page.manager.copyWorkingToLocal(page.fileRow),
+                            "Copied \"" + name + "\" to local scene " + ("00" + (slot + 1)).slice(-3))
+            }
         }
         Action {
             objectName: "overwriteWorking"
@@ -132,9 +143,10 @@ Rectangle {
             enabled: page.localStored && page.fileItem !== null
             onClicked: {
                 var file = page.fileRow, local = page.localRow
-                confirm.ask("Overwrite the file \"" + page.fileItem.buttonText + "\" with \""
-                            + page.localLabel(page.localItem) + "\"?",
-                            function () { page.manager.overwriteWorking(file, local) }, null)
+                var both = "the file \"" + page.fileItem.buttonText + "\" with \"" + page.localLabel(page.localItem) + "\""
+                confirm.ask("Overwrite " + both + "?",
+                            function () { page.report(page.manager.overwriteWorking(file, local), "Overwrote " + both) },
+                            null)
             }
         }
         Action {
@@ -143,9 +155,11 @@ Rectangle {
             enabled: page.localItem !== null && page.fileItem !== null && page.fileItem.enabled
             onClicked: {
                 var file = page.fileRow, local = page.localRow
-                confirm.ask("Overwrite the local scene \"" + page.localLabel(page.localItem) + "\" with \""
-                            + page.fileItem.buttonText + "\"?",
-                            function () { page.manager.overwriteLocal(local, file) }, null)
+                var both = "the local scene \"" + page.localLabel(page.localItem) + "\" with \""
+                           + page.fileItem.buttonText + "\""
+                confirm.ask("Overwrite " + both + "?",
+                            function () { page.report(page.manager.overwriteLocal(local, file), "Overwrote " + both) },
+                            null)
             }
         }
         Action {
@@ -153,9 +167,9 @@ Rectangle {
             text: "Delete file"
             enabled: page.fileItem !== null
             onClicked: {
-                var file = page.fileRow
-                confirm.ask("Delete the file \"" + page.fileItem.buttonText + "\" from the working folder?",
-                            function () { page.manager.deleteWorking(file) }, null)
+                var file = page.fileRow, name = "the file \"" + page.fileItem.buttonText + "\""
+                confirm.ask("Delete " + name + " from the working folder?",
+                            function () { page.report(page.manager.deleteWorking(file), "Deleted " + name) }, null)
             }
         }
         Action {
@@ -222,7 +236,9 @@ Rectangle {
         id: statusText
         objectName: "statusText"
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Theme.spacing }
-        height: Theme.touch / 2
+        // Two lines when a failure needs them, never cut short.
+        height: Math.max(Theme.touch / 2, implicitHeight)
+        wrapMode: Text.Wrap
         text: page.status
         color: Theme.textDim
         font.family: Theme.fontFamily

@@ -59,7 +59,7 @@ Rectangle {
         var sync = connections.syncConnection
         if (lastHost === "" || !sync.isHostAvailable(lastHost)) {
             status = lastHost === "" ? "Sync: " + howToChoose
-                                     : "Sync: console " + syncTarget + " not found. " + howToChoose
+                                     : "Sync: console " + syncTarget + " is not found on the network. " + syncNeeds
             return
         }
         var result = manager ? manager.archiveCurrentShow() : -7
@@ -93,6 +93,9 @@ Rectangle {
         return name !== "" && name !== lastHost ? name + " (" + lastHost + ")" : lastHost
     }
     readonly property string howToChoose: "To sync with another console, connect to it once (log out, pick it and connect); the sync then goes to it."
+    // A console reached by its typed address is not enough: the sync looks
+    // for it among the consoles the network search finds.
+    readonly property string syncNeeds: "A sync needs the console found by the network search (listed on the login page); connecting by its address (Other...) is not enough."
     // A sync started from here: its outcome replaces the status, and the
     // line says how it ended once the sync page has closed (refused, broken
     // off, failed, cancelled, complete).  The console it went to, named as

@@ -48,6 +48,14 @@ Rectangle {
     property var prepare: null
     // The run had begun (a failure before it changed nothing).
     property bool runBegun: false
+    // A run was asked of the sync manager since the panel was last idle:
+    // the bar shows its progress, and before it none (the manager keeps the
+    // last run's until the next starts).
+    property bool runAsked: false
+    onPhaseChanged: {
+        if (phase === "idle")
+            runAsked = false
+    }
     property string failure: ""
     // The direction of the sync last started.
     property bool pushing: true
@@ -83,6 +91,7 @@ Rectangle {
         endUnconfirmed = false
         pushing = push
         runBegun = false
+        runAsked = false
         var why = prepare ? prepare(push) : ""
         if (why !== "") {
             failure = why
@@ -90,6 +99,7 @@ Rectangle {
             return
         }
         runBegun = true
+        runAsked = true
         phase = "waiting"
         syncManager.setSyncOperation(true, true, true, push, 0, sceneCount)
     }
@@ -227,7 +237,7 @@ Rectangle {
             width: parent.width
             height: Theme.touch
             busy: panel.phase === "waiting"
-            value: panel.syncManager ? panel.syncManager.currentProgress : 0
+            value: panel.runAsked && panel.syncManager ? panel.syncManager.currentProgress : 0
             text: panel.phase === "syncing" && panel.syncManager ? panel.syncManager.currentFile : ""
             fillColor: panel.phase === "failed" || panel.phase === "cut" ? Theme.warning : Theme.accent
         }

@@ -325,7 +325,19 @@ iQtMenuItemInterface* cSceneManager::StorageElement(int row) const
     return row >= 0 ? mStorageModel->ItemAt(row) : nullptr;
 }
 
-void cSceneManager::Report(const QString& title, const QString& text) { ErrorRoute::Report(title, text); }
+void cSceneManager::Report(const QString& title, const QString& text)
+{
+    SetFileFailure(text);
+    ErrorRoute::Report(title, text);
+}
+
+void cSceneManager::SetFileFailure(const QString& text)
+{
+    if (text == mLastFileFailure)
+        return;
+    mLastFileFailure = text;
+    emit lastFileFailureChanged();
+}
 
 QString cSceneManager::DamagedText(const QString& path)
 {
@@ -366,15 +378,34 @@ void cSceneManager::RebuildStorageSceneModelAtPath(QString WorkingScenePath, boo
     }
 }
 
+namespace
+{
+QString NoFileText(int row) { return QStringLiteral("No scene file is listed at row %1.").arg(row + 1); }
+QString UnreadableText(const iQtMenuItemInterface& element)
+{
+    const QString why = cFileIO::LastFailure().isEmpty() ? QStringLiteral("Unknown error") : cFileIO::LastFailure();
+    return QStringLiteral("The scene file \"") + element.buttonText() + QStringLiteral("\" could not be read: ") + why +
+           QStringLiteral(".");
+}
+}  // namespace
+
 bool cSceneManager::copyWorkingToLocal(int WorkingIndex)
 {
+    SetFileFailure(QString());
     const iQtMenuItemInterface* element = StorageElement(WorkingIndex);
     if (!element)
+    {
+        SetFileFailure(NoFileText(WorkingIndex));
         return false;
+    }
     const QString path = element->subtext();
     QByteArray bytes;
+    cFileIO::ClearLastFailure();
     if (cFileIO::LoadFromFile(bytes, path, kSceneFileSize) != 0)
+    {
+        Report(QStringLiteral("Scene Copy Local"), UnreadableText(*element));
         return false;
+    }
     std::unique_ptr<cScene> scene;
     if (bytes.size() == kSceneFileSize)
         scene = std::make_unique<cScene>(reinterpret_cast<const UBYTE*>(bytes.constData()), size_t(bytes.size()));
@@ -397,6 +428,7 @@ bool cSceneManager::copyWorkingToLocal(int WorkingIndex)
 
 bool cSceneManager::copyLocalToWorking(int LocalIndex)
 {
+    SetFileFailure(QString());
     const QString folder = WorkingSceneFolder();
     if (!mWorkingFSManager || !mWorkingFSManager->evaluateWorkingDirIsValid())
     {
@@ -438,34 +470,41 @@ bool cSceneManager::copyLocalToWorking(int LocalIndex)
     return true;
 }
 
-void cSceneManager::overwriteWorking(int DestWorkingIndex, int SourceLocalIndex)
+bool cSceneManager::overwriteWorking(int DestWorkingIndex, int SourceLocalIndex)
 {
+    SetFileFailure(QString());
     const iQtMenuItemInterface* element = StorageElement(DestWorkingIndex);
     if (!element)
-        return;
+    {
+        SetFileFailure(NoFileText(DestWorkingIndex));
+        return false;
+    }
     const QString folder = WorkingSceneFolder();
     cFileIO::ClearLastFailure();
     if (!SaveLocalSceneToPath(folder + QLatin1Char('/'), SourceLocalIndex, element->value()))
     {
-        Report(QStringLiteral("Copy to Working"),
+        Report(QStringLiteral("Scene Overwrite"),
                cFileIO::LastFailure().isEmpty()
                    ? QStringLiteral("Failed to save scene")
                    : NotSavedText(SceneNumberText(SourceLocalIndex),
                                   QStringLiteral("The scene file it was to replace was kept as it was.")));
-        return;
+        return false;
     }
     RebuildStorageSceneModelAtPath(folder, false);
+    return true;
 }
 
-void cSceneManager::overwriteLocal(int DestLocalIndex, int SourceWorkingIndex)
+bool cSceneManager::overwriteLocal(int DestLocalIndex, int SourceWorkingIndex)
 {
+    SetFileFailure(QString());
     const iQtMenuItemInterface* element = StorageElement(SourceWorkingIndex);
     if (!element)
     {
         Report(QStringLiteral("Scene Overwrite Local"), QStringLiteral("Source out of range or missing"));
-        return;
+        return false;
     }
     const QString path = element->subtext();
+    cFileIO::ClearLastFailure();
     const int result = DestLocalIndex >= 0 && DestLocalIndex < kMaxScenes
                            ? AddLocalSceneFromFileToIndex(path, unsigned(DestLocalIndex))
                            : int(OUT_OF_RANGE);
@@ -474,9 +513,11 @@ void cSceneManager::overwriteLocal(int DestLocalIndex, int SourceWorkingIndex)
         case SUCCESS:
             SaveLocalSceneFile(DestLocalIndex);
             emit sceneMenuModelChanged();
-            break;
+            return true;
         case NOT_FOUND:
-            Report(QStringLiteral("Scene Overwrite Local"), QStringLiteral("Failed to load file from working"));
+            Report(QStringLiteral("Scene Overwrite Local"),
+                   QStringLiteral("Failed to load file from working: ") +
+                       (cFileIO::LastFailure().isEmpty() ? QStringLiteral("Unknown error") : cFileIO::LastFailure()));
             break;
         case BAD_DATA: Report(QStringLiteral("Scene Overwrite Local"), DamagedText(path)); break;
         default:
@@ -484,25 +525,31 @@ void cSceneManager::overwriteLocal(int DestLocalIndex, int SourceWorkingIndex)
             LOG_ERROR("%s Unexpected Result:%d", "overwriteLocal", result);
             break;
     }
+    return false;
 }
 
-void cSceneManager::deleteWorking(int DestWorkingIndex)
+bool cSceneManager::deleteWorking(int DestWorkingIndex)
 {
+    SetFileFailure(QString());
     const iQtMenuItemInterface* element = StorageElement(DestWorkingIndex);
     if (!element)
-        return;
+    {
+        SetFileFailure(NoFileText(DestWorkingIndex));
+        return false;
+    }
     const QString folder = WorkingSceneFolder();
     const QString path = folder + QLatin1Char('/') + SceneFileName(element->value());
     cFileIO::ClearLastFailure();
     if (cFileIO::DeleteFile(path) == 0)
     {
         RebuildStorageSceneModelAtPath(folder, false);
-        return;
+        return true;
     }
     const QString why = QFileInfo::exists(path) || QFileInfo(path).isSymLink() ? cFileIO::LastFailure()
                                                                                : QStringLiteral("The file is gone");
     Report(QStringLiteral("Scene Delete"),
            QStringLiteral("Scene \"") + element->buttonText() + QStringLiteral("\" was not deleted: ") + why + '.');
+    return false;
 }
 
 // ---------------------------------------------------------------------------

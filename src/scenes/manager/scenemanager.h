@@ -37,6 +37,7 @@ class cSceneManager : public QObject, public cSceneManagerBase
     Q_PROPERTY(int maxNumberOfScenes READ maxNumberOfScenes CONSTANT)
     Q_PROPERTY(int nextActiveIndex READ nextActiveIndex NOTIFY nextActiveIndexChanged)
     Q_PROPERTY(int lastImportFailureCount READ lastImportFailureCount NOTIFY lastImportFailureCountChanged)
+    Q_PROPERTY(QString lastFileFailure READ lastFileFailure NOTIFY lastFileFailureChanged)
     Q_PROPERTY(cMenuModel* fullSceneMenuModel READ fullSceneMenuModel NOTIFY fullSceneMenuModelChanged)
     Q_PROPERTY(cMenuModel* filteredSceneMenuModel READ filteredSceneMenuModel NOTIFY filteredSceneMenuModelChanged)
     Q_PROPERTY(cMenuModel* filteredCueMenuModel READ filteredCueMenuModel NOTIFY filteredCueMenuModelChanged)
@@ -83,6 +84,10 @@ public:
     int maxNumberOfScenes() const { return kMaxScenes; }
     int nextActiveIndex() const;
     int lastImportFailureCount() const { return mLastImportFailureCount; }
+    // Why the last of the scene file commands (the copies, overwrites and
+    // the delete between the local scenes and the working folder) did not
+    // do all it was asked, as the user was told; "" when it did.
+    QString lastFileFailure() const { return mLastFileFailure; }
     cMenuModel* fullSceneMenuModel() const { return mSceneModel; }
     cMenuModel* filteredSceneMenuModel() const { return mFilteredSceneModel; }
     cMenuModel* filteredCueMenuModel() const { return mFilteredCueModel; }
@@ -162,11 +167,13 @@ public:
     Q_INVOKABLE int typeIndexFromListIndex(int ListIndex);
     Q_INVOKABLE int listIndexFromActiveIndex(int SceneIndex);
     Q_INVOKABLE void setNextActiveIndex(int SceneIndex);
+    // The scene file commands: true when the command did what it was
+    // asked; otherwise lastFileFailure says why.
     Q_INVOKABLE bool copyWorkingToLocal(int WorkingIndex);
     Q_INVOKABLE bool copyLocalToWorking(int LocalIndex);
-    Q_INVOKABLE void overwriteWorking(int DestWorkingIndex, int SourceLocalIndex);
-    Q_INVOKABLE void overwriteLocal(int DestLocalIndex, int SourceWorkingIndex);
-    Q_INVOKABLE void deleteWorking(int DestWorkingIndex);
+    Q_INVOKABLE bool overwriteWorking(int DestWorkingIndex, int SourceLocalIndex);
+    Q_INVOKABLE bool overwriteLocal(int DestLocalIndex, int SourceWorkingIndex);
+    Q_INVOKABLE bool deleteWorking(int DestWorkingIndex);
     Q_INVOKABLE void moveCueUp(UWORD CurrentListIndex);
     Q_INVOKABLE void moveCueDown(UWORD CurrentListIndex);
     Q_INVOKABLE void addCue(UWORD CurrentListIndex);
@@ -184,6 +191,7 @@ signals:
     void sceneManagerWillDestruct();
     void nextActiveIndexChanged();
     void lastImportFailureCountChanged();
+    void lastFileFailureChanged();
     void cueListActiveChanged();
     void autoIncrementChanged();
     void crossFadeChanged();
@@ -248,8 +256,11 @@ private:
     QString WorkingSceneFolder() const;
     // The storage model's element at a row, null outside it.
     iQtMenuItemInterface* StorageElement(int row) const;
-    // Reports the error through the error route.
-    static void Report(const QString& title, const QString& text);
+    // Reports the error through the error route; it is the file commands'
+    // last failure too.
+    void Report(const QString& title, const QString& text);
+    // Sets (or, with "", clears) the file commands' last failure.
+    void SetFileFailure(const QString& text);
     // The damaged-file text of a path.
     static QString DamagedText(const QString& path);
     // True when path is a plain scene file of the local or the working scene
@@ -266,6 +277,7 @@ private:
     bool mAutoIncrement = false;
     bool mCueListActive = false;
     int mLastImportFailureCount = 0;
+    QString mLastFileFailure;
     cQtWorkingFSManager* mWorkingFSManager = nullptr;
     QString mCurrentScene;
     QString mNextScene;

@@ -281,13 +281,41 @@ bool cLibraryManager::CopyValidSlot(int slot, cLibrary& out, const char* what) c
     return valid;
 }
 
-bool cLibraryManager::ReadWorkingLibrary(const iQtMenuItemInterface* element, cLibrary& out, const QString& title) const
+void cLibraryManager::Report(const QString& title, const QString& text)
+{
+    SetFileFailure(text);
+    ErrorRoute::Report(title, text);
+}
+
+void cLibraryManager::SetFileFailure(const QString& text)
+{
+    if (text == mLastFileFailure)
+        return;
+    mLastFileFailure = text;
+    emit lastFileFailureChanged();
+}
+
+namespace
+{
+QString NoFileText(int row) { return QStringLiteral("No library file is listed at row %1.").arg(row + 1); }
+QString NoLocalText(int row) { return QStringLiteral("No show library is listed at row %1.").arg(row + 1); }
+QString EmptySlotText(int slot) { return QStringLiteral("Show library %1 holds no library.").arg(slot + 1); }
+}  // namespace
+
+bool cLibraryManager::ReadWorkingLibrary(const iQtMenuItemInterface* element, cLibrary& out, const QString& title)
 {
     const QString path = element->subtext();
-    InitLibraryFromPath(&out, path);
+    cFileIO::ClearLastFailure();
+    if (!InitLibraryFromPath(&out, path))
+    {
+        const QString why = cFileIO::LastFailure().isEmpty() ? QStringLiteral("Unknown error") : cFileIO::LastFailure();
+        Report(title, QStringLiteral("The library file \"") + element->buttonText() +
+                          QStringLiteral("\" could not be read: ") + why + QStringLiteral("."));
+        return false;
+    }
     if (out.IsValid())
         return true;
-    ErrorRoute::Report(title, DamagedText(path));
+    Report(title, DamagedText(path));
     return false;
 }
 
@@ -322,7 +350,7 @@ void cLibraryManager::SaveLocalLibraryFile(int slot, const QString& done)
                                QStringLiteral(". It is gone from the editor; the working copy keeps its file."));
 }
 
-void cLibraryManager::PlaceLocal(const cLibrary& library, int slot)
+void cLibraryManager::PlaceLocal(const cLibrary& library, int slot, const QString& title)
 {
     {
         cCMNetLocker lock;
@@ -330,9 +358,8 @@ void cLibraryManager::PlaceLocal(const cLibrary& library, int slot)
     }
     cFileIO::ClearLastFailure();
     if (!SaveLibraryToPath(library, cFileIO::GetCurrentShowDirectory(), LibraryFileName(slot)))
-        ErrorRoute::Report(QStringLiteral("Library Copy Local"),
-                           NotDoneText(library, QStringLiteral("saved"),
-                                       QStringLiteral("It is in the editor; the working copy keeps its old file.")));
+        Report(title, NotDoneText(library, QStringLiteral("saved"),
+                                  QStringLiteral("It is in the editor; the working copy keeps its old file.")));
     RebuildUserLibModelsSlot();
 }
 
@@ -360,14 +387,19 @@ void cLibraryManager::RebuildStorageLibModelAtPath(QString WorkingLibPath, bool 
     mStorageUserLibModel->AppendItems(items);
 }
 
-void cLibraryManager::copyWorkingToLocal(int WorkingIndex)
+bool cLibraryManager::copyWorkingToLocal(int WorkingIndex)
 {
+    SetFileFailure(QString());
     const iQtMenuItemInterface* element = StorageElement(WorkingIndex);
     if (!element || !mRecipient)
-        return;
+    {
+        LOG_ERROR("%s Invalid working list index:%d", "copyWorkingToLocal", WorkingIndex);
+        SetFileFailure(NoFileText(WorkingIndex));
+        return false;
+    }
     cLibrary library;
     if (!ReadWorkingLibrary(element, library, QStringLiteral("Library Copy Local")))
-        return;
+        return false;
     int slot = -1;
     {
         cCMNetLocker lock;
@@ -376,103 +408,139 @@ void cLibraryManager::copyWorkingToLocal(int WorkingIndex)
                 slot = i;
     }
     if (slot < 0)
-        return;  // all 512 in use: nothing changes
-    PlaceLocal(library, slot);
+    {
+        // All 512 in use: nothing changes.
+        SetFileFailure(QStringLiteral("All %1 show libraries are in use: nothing was copied.").arg(kUserSlots));
+        return false;
+    }
+    PlaceLocal(library, slot, QStringLiteral("Library Copy Local"));
+    return true;
 }
 
-void cLibraryManager::overwriteLocal(int DestLocalIndex, int SourceWorkingIndex)
+bool cLibraryManager::overwriteLocal(int DestLocalIndex, int SourceWorkingIndex)
 {
+    SetFileFailure(QString());
     const iQtMenuItemInterface* element = StorageElement(SourceWorkingIndex);
     if (!element)
     {
         LOG_ERROR("%s Invalid working list index:%d", "overwriteLocal", SourceWorkingIndex);
-        return;
+        SetFileFailure(NoFileText(SourceWorkingIndex));
+        return false;
     }
     const int slot = LocalSlotOfRow(DestLocalIndex);
     if (slot < 0 || slot >= kUserSlots || !mRecipient)
     {
         LOG_ERROR("%s local Library number:%d invalid", "overwriteLocal", slot);
-        return;
+        SetFileFailure(NoLocalText(DestLocalIndex));
+        return false;
     }
     // Checked in a temporary: a damaged file never touches the library in
     // the slot.
     cLibrary library;
     if (!ReadWorkingLibrary(element, library, QStringLiteral("Library Overwrite Local")))
-        return;
-    PlaceLocal(library, slot);
-    mUserLibModel->setCurrentIndex(DestLocalIndex);
+        return false;
+    PlaceLocal(library, slot, QStringLiteral("Library Overwrite Local"));
+    // The rows are sorted again by name: the one overwritten stays picked.
+    mUserLibModel->setCurrentIndex(mUserLibModel->indexForValue(slot));
+    return true;
 }
 
 bool cLibraryManager::copyLocalToWorking(int LocalIndex)
 {
+    SetFileFailure(QString());
     const int slot = LocalSlotOfRow(LocalIndex);
     if (slot < 0)
     {
         LOG_ERROR("%s No local library found at index:%d", "copyLocalToWorking", LocalIndex);
+        SetFileFailure(NoLocalText(LocalIndex));
         return false;
     }
     cLibrary library;
     if (!CopyValidSlot(slot, library, "copyLocalToWorking"))
+    {
+        SetFileFailure(EmptySlotText(slot));
         return false;
+    }
     const QString folder = WorkingLibraryFolder();
-    const int number = FirstFreeLibraryNumber(folder);
-    if (number < 0 || folder.isEmpty())
+    if (folder.isEmpty())
+    {
+        SetFileFailure(QStringLiteral("No working folder: nothing was copied."));
         return false;
+    }
+    const int number = FirstFreeLibraryNumber(folder);
+    if (number < 0)
+    {
+        SetFileFailure(QStringLiteral("The working folder's library files LIB000 to LIB%1 are all in use: nothing "
+                                      "was copied.")
+                           .arg(kWorkingNumbers - 1, 3, 10, QLatin1Char('0')));
+        return false;
+    }
     cFileIO::ClearLastFailure();
     const bool saved = SaveLibraryToPath(library, folder, LibraryFileName(number));
     if (!saved)
-        ErrorRoute::Report(
+        Report(
             QStringLiteral("Library Copy to Working"),
             NotDoneText(library, QStringLiteral("saved"), QStringLiteral("The library files were kept as they were.")));
     RebuildStorageLibModelAtPath(folder, false);
     return saved;
 }
 
-void cLibraryManager::overwriteWorking(int DestWorkingIndex, int SourceLocalIndex)
+bool cLibraryManager::overwriteWorking(int DestWorkingIndex, int SourceLocalIndex)
 {
+    SetFileFailure(QString());
     const iQtMenuItemInterface* element = StorageElement(DestWorkingIndex);
     if (!element)
     {
         LOG_ERROR("%s Invalid working list index:%d", "overwriteWorking", DestWorkingIndex);
-        return;
+        SetFileFailure(NoFileText(DestWorkingIndex));
+        return false;
     }
     const int slot = LocalSlotOfRow(SourceLocalIndex);
     if (slot < 0)
     {
         LOG_ERROR("%s No local library found at source index:%d", "overwriteWorking", SourceLocalIndex);
-        return;
+        SetFileFailure(NoLocalText(SourceLocalIndex));
+        return false;
     }
     cLibrary library;
     if (!CopyValidSlot(slot, library, "overwriteWorking"))
-        return;
+    {
+        SetFileFailure(EmptySlotText(slot));
+        return false;
+    }
     const int number = element->value();
     const QString folder = WorkingLibraryFolder();
     cFileIO::ClearLastFailure();
-    if (!SaveLibraryToPath(library, folder, LibraryFileName(number)))
-        ErrorRoute::Report(QStringLiteral("Library Overwrite"),
-                           NotDoneText(library, QStringLiteral("saved"),
-                                       QStringLiteral("The library file it was to replace was kept as it was.")));
+    const bool saved = SaveLibraryToPath(library, folder, LibraryFileName(number));
+    if (!saved)
+        Report(QStringLiteral("Library Overwrite"),
+               NotDoneText(library, QStringLiteral("saved"),
+                           QStringLiteral("The library file it was to replace was kept as it was.")));
     RebuildStorageLibModelAtPath(folder, false);
     mStorageUserLibModel->setCurrentIndex(mStorageUserLibModel->indexForValue(number));
+    return saved;
 }
 
-void cLibraryManager::deleteWorking(int WorkingIndex)
+bool cLibraryManager::deleteWorking(int WorkingIndex)
 {
+    SetFileFailure(QString());
     const iQtMenuItemInterface* element = StorageElement(WorkingIndex);
     if (!element)
     {
         LOG_ERROR("%s Invalid working list index:%d", "deleteWorking", WorkingIndex);
-        return;
+        SetFileFailure(NoFileText(WorkingIndex));
+        return false;
     }
     const QString folder = WorkingLibraryFolder();
     const QString path = QDir(folder).filePath(LibraryFileName(element->value()));
+    cFileIO::ClearLastFailure();
     if (cFileIO::DeleteFile(path) == 0)
     {
         RebuildStorageLibModelAtPath(folder, false);
-        return;
+        return true;
     }
     const QString why = QFile(path).exists() ? cFileIO::LastFailure() : QStringLiteral("The file is gone");
-    ErrorRoute::Report(QStringLiteral("Library Delete"), QStringLiteral("Library \"") + element->buttonText() +
-                                                             QStringLiteral("\" was not deleted: ") + why +
-                                                             QStringLiteral("."));
+    Report(QStringLiteral("Library Delete"), QStringLiteral("Library \"") + element->buttonText() +
+                                                 QStringLiteral("\" was not deleted: ") + why + QStringLiteral("."));
+    return false;
 }

@@ -188,6 +188,10 @@ void cLibraryManager::RebuildUserLibModelsSlot()
         QString name;
     };
     std::vector<sSlot> valid;
+    // The library picked stays picked wherever it is sorted to (none when
+    // it is gone).
+    const iQtMenuItemInterface* picked = mUserLibModel->itemAtCurrentIndex();
+    const int pickedSlot = picked ? picked->value() : -1;
     if (mRecipient)
     {
         cCMNetLocker lock;
@@ -220,6 +224,8 @@ void cLibraryManager::RebuildUserLibModelsSlot()
     }
     mUserLibModel->items()->clear();
     mUserLibModel->AppendItems(combined);
+    if (pickedSlot >= 0)
+        mUserLibModel->setCurrentIndex(mUserLibModel->indexForValue(pickedSlot));
     mUserLibraryFxModel->Rebuild();
 }
 

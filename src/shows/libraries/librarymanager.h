@@ -53,6 +53,7 @@ class cLibraryManager : public QObject
     Q_PROPERTY(cParamDriver* optionNameDriver READ optionNameDriver NOTIFY optionNameDriverChanged)
     Q_PROPERTY(cParamDriver* optionColourDriver READ optionColourDriver NOTIFY optionColourDriverChanged)
     Q_PROPERTY(int lastImportFailureCount READ lastImportFailureCount NOTIFY lastImportFailureCountChanged)
+    Q_PROPERTY(QString lastFileFailure READ lastFileFailure NOTIFY lastFileFailureChanged)
 
 public:
     static constexpr int kUserSlots = 512;
@@ -76,6 +77,10 @@ public:
     cParamDriver* optionNameDriver() const { return mOptionNameDriver; }
     cParamDriver* optionColourDriver() const { return mOptionColourDriver; }
     int lastImportFailureCount() const { return mLastImportFailureCount; }
+    // Why the last of the library file commands (the copies, overwrites and
+    // the delete between the user libraries and the working folder) did not
+    // do all it was asked, as the user is to be told; "" when it did.
+    QString lastFileFailure() const { return mLastFileFailure; }
     cQtLibraryManagerDriver* Driver() const { return mDriver; }
 
     // The user or factory model of a library type; null for 0, 8 and
@@ -128,11 +133,15 @@ public:
 
     Q_INVOKABLE QString substringForFileType(UBYTE LibType);
     Q_INVOKABLE void recallLibrary(int presetIndex, int libType, int channelIndex, bool UserLib = false);
-    Q_INVOKABLE void copyWorkingToLocal(int WorkingIndex);
+    // The library file commands: true when the command did what it was
+    // asked; otherwise lastFileFailure says why.  A copy or an overwrite
+    // into the user libraries that could not write the working copy's file
+    // is done (true) and says so in lastFileFailure.
+    Q_INVOKABLE bool copyWorkingToLocal(int WorkingIndex);
     Q_INVOKABLE bool copyLocalToWorking(int LocalIndex);
-    Q_INVOKABLE void overwriteLocal(int DestLocalIndex, int SourceWorkingIndex);
-    Q_INVOKABLE void overwriteWorking(int DestWorkingIndex, int SourceLocalIndex);
-    Q_INVOKABLE void deleteWorking(int WorkingIndex);
+    Q_INVOKABLE bool overwriteLocal(int DestLocalIndex, int SourceWorkingIndex);
+    Q_INVOKABLE bool overwriteWorking(int DestWorkingIndex, int SourceLocalIndex);
+    Q_INVOKABLE bool deleteWorking(int WorkingIndex);
 
 public slots:
     void RebuildUserLibModelsSlot();
@@ -144,6 +153,7 @@ public slots:
 
 signals:
     void lastImportFailureCountChanged();
+    void lastFileFailureChanged();
     void userLibModelChanged();
     void qmlHelperChanged();
     void optionHpfDriverChanged();
@@ -164,12 +174,18 @@ private:
     // with `what`) for a slot outside 0-511 or not valid.
     bool CopyValidSlot(int slot, cLibrary& out, const char* what) const;
     // Reads the library file of a "StorageUserLib" row into a temporary:
-    // true when it gave a valid library; otherwise the damage is reported
-    // under `title`.
-    bool ReadWorkingLibrary(const iQtMenuItemInterface* element, cLibrary& out, const QString& title) const;
+    // true when it gave a valid library; otherwise why (unreadable or
+    // damaged) is reported under `title`.
+    bool ReadWorkingLibrary(const iQtMenuItemInterface* element, cLibrary& out, const QString& title);
     // Copies a checked library into a user slot and writes its file into the
-    // working copy of the current show.
-    void PlaceLocal(const cLibrary& library, int slot);
+    // working copy of the current show (a failed write reported under
+    // `title`).
+    void PlaceLocal(const cLibrary& library, int slot, const QString& title);
+    // Reports the error through the error route; it is the file commands'
+    // last failure too.
+    void Report(const QString& title, const QString& text);
+    // Sets (or, with "", clears) the file commands' last failure.
+    void SetFileFailure(const QString& text);
 
     cQtWorkingFSManager* mWorkingFSManager = nullptr;
     std::map<int, cMenuModel*> mFactoryTypeModels;
@@ -188,4 +204,5 @@ private:
     std::array<cMenuItem*, kUserSlots> mUserItems{};
     cLibraryManagerRecipient* mRecipient = nullptr;
     int mLastImportFailureCount = 0;
+    QString mLastFileFailure;
 };

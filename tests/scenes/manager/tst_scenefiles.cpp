@@ -274,10 +274,11 @@ private slots:
         QVERIFY(QFile::link(victim, Scenes() + "/SCENE004.DAT"));
         Store(*NamedScene("Intro"), 2);
         LogCapture log;
-        m()->overwriteWorking(0, 2);
+        QVERIFY(!m()->overwriteWorking(0, 2));
         QCOMPARE(ReadAll(victim), QByteArray("keep me"));
         QVERIFY(QFileInfo(Scenes() + "/SCENE004.DAT").isSymLink());
-        QCOMPARE(errors.all(), QStringList{"Copy to Working|Scene 3 was not saved: The file is a link. The scene "
+        // Titled as the overwrite it was, not as a copy.
+        QCOMPARE(errors.all(), QStringList{"Scene Overwrite|Scene 3 was not saved: The file is a link. The scene "
                                            "file it was to replace was kept as it was."});
         // The local file of a stored slot is a link: the save refuses, and
         // the link is not deleted as if the slot were empty.

@@ -2,7 +2,8 @@
 // family hub (as "hub", with the local responders), and over it the users,
 // a working folder of the bench's own, the scene manager ("sceneManager"),
 // the units helper ("units") and "bench", which fills scenes, a cue
-// list and scene files the way a show and the console would.
+// list and scene files the way a show and the console would, and changes
+// the files behind the page's back.
 #include <QDir>
 #include <QFile>
 #include <QQmlContext>
@@ -96,6 +97,39 @@ public:
         damaged.close();
         mWorking->setWorkingDirUrl(QUrl::fromLocalFile(mFolder.path()));
         mManager->RebuildStorageSceneModelAtPath(scenes);
+    }
+
+    // While held, the page's lists do not follow the working folder's
+    // changes (as when another program changes a file just before a tap);
+    // let go, they are read again.
+    Q_INVOKABLE void holdFolderChanges(bool hold)
+    {
+        mWorking->blockSignals(hold);
+        if (!hold)
+            mManager->RebuildStorageSceneModelAtPath(mFolder.path() + "/SCENES");
+    }
+    // A file of SCENES removed; a folder made or removed in its place; the
+    // file moved out and a link to it left in its place.
+    Q_INVOKABLE bool removeFile(const QString& name) { return QFile::remove(mFolder.path() + "/SCENES/" + name); }
+    Q_INVOKABLE bool makeFolder(const QString& name, bool make)
+    {
+        const QString path = mFolder.path() + "/SCENES/" + name;
+        return make ? QDir().mkpath(path) : QDir(path).removeRecursively();
+    }
+    Q_INVOKABLE bool makeLink(const QString& name)
+    {
+        const QString path = mFolder.path() + "/SCENES/" + name, moved = mFolder.path() + "/" + name;
+        return QFile::rename(path, moved) && QFile::link(moved, path);
+    }
+    // A folder in place of the working copy's file of that slot (its save
+    // fails), or none.
+    Q_INVOKABLE bool blockLocalFile(int slot, bool block)
+    {
+        const QString path = cSceneManager::LocalSceneFolder() + cSceneManager::SceneFileName(slot);
+        if (!block)
+            return QDir(path).removeRecursively();
+        QFile::remove(path);
+        return QDir().mkpath(path);
     }
 
 private:

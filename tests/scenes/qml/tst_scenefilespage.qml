@@ -4,6 +4,7 @@ import TDQml 1.0
 import "../../../qml/pages"
 
 Item {
+    id: world
     width: 1280
     height: 676
 
@@ -87,6 +88,78 @@ Item {
                 compare(confirm.visible, false)
             }
             compare(files.count, 5)
+        }
+
+        // Each command's line says how that command ended, in the manager's
+        // words when it failed.  The rows run in order on the files left by
+        // the rows before: local 001 "Bows"; files 0 "Walk Out", 1 and 4
+        // "Bows", 2 "Encore", 3 damaged.
+        function test_6_eachCommandSaysHowItEnded_data() {
+            return [
+                { tag: "copy to the working folder", local: 0, command: "copyToWorking",
+                  line: "Copied to the working folder" },
+                { tag: "copy to the working folder, failed", local: 0, command: "copyToWorking",
+                  prepare: () => bench.makeFolder("SCENE006.DAT", true),
+                  after: () => bench.makeFolder("SCENE006.DAT", false),
+                  line: "Scene 1 was not saved: Is a directory. The scene files were kept as they were." },
+                { tag: "copy to the local scenes", file: 2, command: "copyToLocal",
+                  line: "Copied \"Encore\" to local scene 002" },
+                { tag: "copy to the local scenes, failed", file: 2, command: "copyToLocal",
+                  prepare: () => bench.removeFile("SCENE002.DAT"),
+                  line: "The scene file \"Encore\" could not be read: No such file or directory." },
+                { tag: "overwrite a file", local: 1, file: 0, command: "overwriteWorking",
+                  line: "Overwrote the file \"Walk Out\" with \"002 Encore\"" },
+                { tag: "overwrite a file, failed", local: 0, file: 0, command: "overwriteWorking",
+                  prepare: () => bench.makeLink("SCENE000.DAT"),
+                  line: "Scene 1 was not saved: The file is a link. The scene file it was to replace was kept as it was." },
+                { tag: "overwrite a local scene", local: 1, file: 1, command: "overwriteLocal",
+                  line: "Overwrote the local scene \"002 Encore\" with \"Bows\"" },
+                { tag: "overwrite a local scene, its working copy not saved", local: 1, file: 4,
+                  command: "overwriteLocal",
+                  prepare: () => bench.blockLocalFile(1, true), after: () => bench.blockLocalFile(1, false),
+                  line: "Overwrote the local scene \"002 Bows\" with \"Bows\". Scene 2 was not saved: Is a "
+                        + "directory. It is still stored in the editor; the working copy keeps its old file." },
+                { tag: "overwrite a local scene, failed", local: 1, file: 4, command: "overwriteLocal",
+                  prepare: () => bench.removeFile("SCENE004.DAT"),
+                  line: "Failed to load file from working: No such file or directory" },
+                { tag: "delete a file", file: 5, command: "deleteFile", line: "Deleted the file \"Bows\"" },
+                { tag: "delete a file, failed", file: 1, command: "deleteFile",
+                  prepare: () => bench.removeFile("SCENE001.DAT"),
+                  line: "Scene \"Bows\" was not deleted: The file is gone." }
+            ]
+        }
+        function test_6_eachCommandSaysHowItEnded(row) {
+            var files = sceneManager.storageSceneMenuModel
+            // The files change only as the row says, until it is done.
+            bench.holdFolderChanges(true)
+            if (row.local !== undefined)
+                page().localRow = row.local
+            if (row.file !== undefined) {
+                files.currentIndex = files.indexForValue(row.file)
+                verify(files.currentIndex >= 0, "file " + row.file)
+            }
+            if (row.prepare)
+                verify(row.prepare())
+            var command = findChild(page(), row.command)
+            verify(command.enabled)
+            mouseClick(command)
+            if (["overwriteWorking", "overwriteLocal", "deleteFile"].includes(row.command)) {
+                var confirm = findChild(page(), "confirm")
+                tryCompare(confirm, "visible", true)
+                mouseClick(findChild(confirm, "yes"))
+            }
+            compare(findChild(page(), "statusText").text, row.line)
+            if (row.after)
+                verify(row.after())
+            bench.holdFolderChanges(false)
+        }
+
+        // A failure's line takes two lines where it needs them, cutting
+        // nothing at any size.
+        function test_7_layoutWithAFailureLine() {
+            page().status = "Overwrote the local scene \"002 Bows\" with \"Bows\". Scene 2 was not saved: Is a "
+                    + "directory. It is still stored in the editor; the working copy keeps its old file."
+            compare(layoutCheck.atSizes(world), "")
         }
     }
 }

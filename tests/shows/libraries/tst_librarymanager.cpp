@@ -303,13 +303,22 @@ private slots:
         WriteLibrary("LIB004.DAT", LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_GEQ, "Long")) + "tail");
         f->place(0, LibraryFixture::Record(LIB_TYPE_GATE, "Taken"));
         Relist();
-        m()->copyWorkingToLocal(0);
+        QVERIFY(m()->copyWorkingToLocal(0));
+        QCOMPARE(m()->lastFileFailure(), QString());
         QVERIFY(f->slot(1).IsValid());
         QCOMPARE(QString(f->slot(1).Data().name), QString("Long"));
         QCOMPARE(LibraryFixture::Read(Local() + "/LIB001.DAT"),
                  LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_GEQ, "Long")));
         QCOMPARE(Texts(m()->userLibModel()), (QStringList{"Taken", "Long"}));
-        m()->copyWorkingToLocal(5);  // no such row
+        // The library picked stays picked when a copy is sorted before it.
+        m()->userLibModel()->setCurrentIndex(1);
+        WriteLibrary("LIB005.DAT", LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_GATE, "Early")));
+        Relist();
+        QVERIFY(m()->copyWorkingToLocal(0));  // "Early", listed first
+        QCOMPARE(Texts(m()->userLibModel()), (QStringList{"Early", "Taken", "Long"}));
+        QCOMPARE(m()->userLibModel()->currentIndex(), 2);
+        QVERIFY(!m()->copyWorkingToLocal(5));  // no such row
+        QCOMPARE(m()->lastFileFailure(), QString("No library file is listed at row 6."));
         QCOMPARE(LibraryFixture::Reports(), QStringList());
     }
 
@@ -320,7 +329,8 @@ private slots:
         for (int i = 0; i < 512; ++i)
             f->place(i, full);
         Relist();
-        m()->copyWorkingToLocal(0);
+        QVERIFY(!m()->copyWorkingToLocal(0));
+        QCOMPARE(m()->lastFileFailure(), QString("All 512 show libraries are in use: nothing was copied."));
         for (int i = 0; i < 512; ++i)
             QCOMPARE(QString(f->slot(i).Data().name), QString("Full"));
         QCOMPARE(QDir(Local()).entryList(QDir::Files), QStringList());

@@ -3,7 +3,8 @@
 // over it, a working folder of the test's own whose LIBRARY holds two
 // library files and a damaged one, the library manager with its helper (as
 // "libraries"), input 3 and FX return 2 ("input3", "fxReturn2"), and
-// "bench", which stores a user library as if the console had.
+// "bench", which stores a user library as if the console had and changes
+// the files behind the page's back.
 #include <QDir>
 #include <QFile>
 #include <QQmlContext>
@@ -57,7 +58,47 @@ public:
     // No working folder chosen (false), or the bench's own again.
     Q_INVOKABLE void useWorkingFolder(bool on) { mWorking->setWorkingDirUrl(on ? QUrl::fromLocalFile(mWork) : QUrl()); }
 
+    // While held, the page's lists do not follow the working folder's
+    // changes (as when another program changes a file just before a tap);
+    // let go, they are read again.
+    Q_INVOKABLE void holdFolderChanges(bool hold)
+    {
+        mWorking->blockSignals(hold);
+        if (!hold)
+            mManager->RebuildStorageLibModelAtPath(mWorking->libraryPath());
+    }
+    // A library file of LIBRARY written, or removed; a folder made or
+    // removed in its place; the file moved out and a link to it left in
+    // its place.
+    Q_INVOKABLE bool writeFile(int number, int type, const QString& name)
+    {
+        return LibraryFixture::Write(Path(number), LibraryFixture::File(LibraryFixture::Record(
+                                                       eLibraryType(type), name.toLatin1().constData())));
+    }
+    Q_INVOKABLE bool removeFile(int number) { return QFile::remove(Path(number)); }
+    Q_INVOKABLE bool makeFolder(int number, bool make)
+    {
+        return make ? QDir().mkpath(Path(number)) : QDir(Path(number)).removeRecursively();
+    }
+    Q_INVOKABLE bool makeLink(int number)
+    {
+        const QString moved = mWork + "/" + cLibraryManager::LibraryFileName(number);
+        return QFile::rename(Path(number), moved) && QFile::link(moved, Path(number));
+    }
+    // A folder in place of the working copy's file of that user slot (its
+    // save fails), or none.
+    Q_INVOKABLE bool blockLocalFile(int slot, bool block)
+    {
+        const QString path = cFileIO::GetCurrentShowDirectory() + "/" + cLibraryManager::LibraryFileName(slot);
+        if (!block)
+            return QDir(path).removeRecursively();
+        QFile::remove(path);
+        return QDir().mkpath(path);
+    }
+
 private:
+    QString Path(int number) const { return mWorking->libraryPath() + "/" + cLibraryManager::LibraryFileName(number); }
+
     cLibraryManager* mManager;
     cQtWorkingFSManager* mWorking;
     QString mWork;

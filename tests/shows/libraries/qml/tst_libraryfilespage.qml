@@ -126,5 +126,88 @@ Item {
             verify(!message.visible)
             compare(rowTexts(libraries.storageUserLibModel), ["Snare Gate", "Lead Vox", "Bus Comp"])
         }
+
+        // Each command's line says how that command ended, in the manager's
+        // words when it failed; an overwritten show library stays picked
+        // when the rows are sorted again.  The rows run in order on what the
+        // rows before left: show libraries 000 and 004 "Lead Vox"; files 0
+        // "Lead Vox", 1 "Bus Comp", 2 damaged.
+        function test_5_eachCommandSaysHowItEnded_data() {
+            return [
+                { tag: "copy to the working folder", local: 0, command: "copyToWorkingButton",
+                  line: "Copied to the working folder" },
+                { tag: "copy to the working folder, failed", local: 0, command: "copyToWorkingButton",
+                  prepare: () => bench.makeFolder(4, true), after: () => bench.makeFolder(4, false),
+                  line: "Library \"Lead Vox\" was not saved: Is a directory. The library files were kept as they were." },
+                { tag: "copy to the show libraries", file: 1, command: "copyToLocalButton",
+                  line: "Copied \"Bus Comp\" to the show libraries" },
+                { tag: "copy to the show libraries, failed", file: 1, command: "copyToLocalButton",
+                  prepare: () => bench.removeFile(1),
+                  line: "The library file \"Bus Comp\" could not be read: No such file or directory." },
+                { tag: "overwrite a file", local: 1, file: 0, command: "overwriteWorkingButton",
+                  line: "Overwrote the file \"Lead Vox\" with \"Bus Comp\"" },
+                { tag: "overwrite a file, failed", local: 1, file: 3, command: "overwriteWorkingButton",
+                  prepare: () => bench.makeLink(3),
+                  line: "Library \"Bus Comp\" was not saved: The file is a link. The library file it was to replace "
+                        + "was kept as it was." },
+                { tag: "overwrite a show library", local: 0, file: 0, command: "overwriteLocalButton", picked: 0,
+                  line: "Overwrote the show library \"Lead Vox\" with \"Bus Comp\"" },
+                { tag: "overwrite a show library, its working copy not saved", local: 4, file: 0,
+                  command: "overwriteLocalButton", picked: 4,
+                  prepare: () => bench.blockLocalFile(4, true), after: () => bench.blockLocalFile(4, false),
+                  line: "Overwrote the show library \"Lead Vox\" with \"Bus Comp\". Library \"Bus Comp\" was not "
+                        + "saved: Is a directory. It is in the editor; the working copy keeps its old file." },
+                { tag: "overwrite a show library, failed", local: 1, file: 0, command: "overwriteLocalButton",
+                  prepare: () => bench.removeFile(0),
+                  line: "The library file \"Bus Comp\" could not be read: No such file or directory." },
+                { tag: "delete a file", file: 3, command: "deleteWorkingButton",
+                  line: "Deleted the file \"Lead Vox\"" },
+                { tag: "delete a file, failed", file: 5, command: "deleteWorkingButton",
+                  before: () => bench.writeFile(5, 4, "Kick Gate"), prepare: () => bench.removeFile(5),
+                  line: "Library \"Kick Gate\" was not deleted: The file is gone." }
+            ]
+        }
+        function test_5_eachCommandSaysHowItEnded(row) {
+            var local = libraries.userLibModel
+            var working = libraries.storageUserLibModel
+            if (row.before) {
+                verify(row.before())
+                bench.holdFolderChanges(false)
+            }
+            // The files change only as the row says, until it is done.
+            bench.holdFolderChanges(true)
+            if (row.local !== undefined) {
+                local.currentIndex = local.indexForValue(row.local)
+                verify(local.currentIndex >= 0, "show library " + row.local)
+            }
+            if (row.file !== undefined) {
+                working.currentIndex = working.indexForValue(row.file)
+                verify(working.currentIndex >= 0, "file " + row.file)
+            }
+            if (row.prepare)
+                verify(row.prepare())
+            var command = findChild(page, row.command)
+            verify(command.enabled)
+            mouseClick(command)
+            if (["overwriteWorkingButton", "overwriteLocalButton", "deleteWorkingButton"].includes(row.command)) {
+                var confirm = findChild(page, "confirm")
+                tryCompare(confirm, "visible", true)
+                mouseClick(findChild(confirm, "yes"))
+            }
+            compare(findChild(page, "statusText").text, row.line)
+            if (row.picked !== undefined)
+                compare(local.items.get(local.currentIndex).value, row.picked)
+            if (row.after)
+                verify(row.after())
+            bench.holdFolderChanges(false)
+        }
+
+        // A failure's line takes two lines where it needs them, cutting
+        // nothing at any size.
+        function test_6_layoutWithAFailureLine() {
+            page.status = "Overwrote the show library \"Lead Vox\" with \"Bus Comp\". Library \"Bus Comp\" was not "
+                    + "saved: Is a directory. It is in the editor; the working copy keeps its old file."
+            compare(layoutCheck.atSizes(world), "")
+        }
     }
 }

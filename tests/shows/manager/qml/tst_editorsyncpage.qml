@@ -129,6 +129,26 @@ Item {
             page.cutText = ""
         }
 
+        // Opened again after a completed push, the bar starts empty (the
+        // sync manager keeps the last run's progress); a new run's shows.
+        function test_3c_reopenedStartsEmpty() {
+            var panel = findChild(page, "syncPanel")
+            var bar = findChild(page, "progress")
+            shows.syncManager.SetCurrentProgress(1.0)
+            panel.phase = "pushed"
+            ui.state = "disconnected"
+            ui.state = "connected"
+            compare(panel.phase, "idle")
+            compare(bar.value, 0)
+            mouseClick(findChild(page, "pushButton"))
+            mouseClick(findChild(findChild(page, "syncConfirm"), "yes"))
+            compare(panel.phase, "waiting")
+            shows.syncManager.SetCurrentProgress(0.5)
+            compare(bar.value, 0.5)
+            mouseClick(findChild(page, "cancelButton"))
+            compare(bar.value, 0)
+        }
+
         function test_4_layout() {
             findChild(page, "syncPanel").phase = "pulled"
             compare(layoutCheck.atSizes(world), "")

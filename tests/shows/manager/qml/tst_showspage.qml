@@ -181,8 +181,8 @@ Item {
         }
 
         // "Sync with console" names the console it will use before it
-        // starts, says how to choose another when that one is not found,
-        // and a later sync that starts clears the failure line.
+        // starts, says how to choose one and what it needs when that one is
+        // not found, and a later sync that starts clears the failure line.
         function test_7_syncNamesItsConsole() {
             page.connections = connections
             page.lastHost = ""
@@ -192,7 +192,9 @@ Item {
             page.lastHost = "10.0.0.7"
             compare(button("syncTarget").text, "With 10.0.0.7")
             mouseClick(button("syncButton"))
-            compare(status(), "Sync: console 10.0.0.7 not found. To sync with another console, connect to it once (log out, pick it and connect); the sync then goes to it.")
+            // Connected by its address ("Other..."), it is not listed: the
+            // line says what the sync needs, not to connect once more.
+            compare(status(), "Sync: console 10.0.0.7 is not found on the network. A sync needs the console found by the network search (listed on the login page); connecting by its address (Other...) is not enough.")
             compare(connections.calls, [])
             compare(layoutCheck.atSizes(world), "")
             connections.listed = true
