@@ -63,9 +63,11 @@ public:
     // Removes the show folders of Path whose copy in Path/SHOWS is the same
     // all the way down (SameEntries); a differing one is kept, and the user
     // told which and where it differs.  Each goes as the show
-    // delete goes (cFileIO::RemoveFolder); those that stay, or stay hidden
-    // for the next start to finish (FinishRemovals with IsShowFolderName),
-    // are reported with the reason.  Nothing else of Path is touched.
+    // delete goes (cFileIO::RemoveFolder: whole, its read-only folders too,
+    // or nothing of it hidden); those that stay, whole or in part, are
+    // reported with the entry and the reason.  What a kill leaves hidden
+    // the next start finishes (FinishRemovals with IsShowFolderName).
+    // Nothing else of Path is touched.
     Q_INVOKABLE void removeOriginalShows(QUrl Path);
 
     // The decimal number in a name ("SCENE042.DAT" 42); 0 when none or too large.

@@ -107,12 +107,17 @@ cShowManager::cShowManager(cSceneManager* sceneManager, cLibraryManager* library
     // removal of the originals takes them by.
     if (mWorkingFSManager && mWorkingFSManager->workingDirIsValid())
         cFileIO::FinishRemovals(mWorkingFSManager->workingDirString(), &cQtWorkingFSManager::IsShowFolderName);
-    if (const QStringList& left = unremoved.Left(); !left.isEmpty())
-        ErrorRoute::Report(QStringLiteral("Clean-up Error"),
-                           QStringLiteral("These hidden leftovers of an earlier delete, save or copy could not be "
-                                          "removed: ") +
-                               left.join(QStringLiteral("; ")) +
-                               QStringLiteral(". They stay where they are; each start tries again."));
+    if (const QStringList& left = unremoved.Left(); left.size() == 1)
+        ErrorRoute::Report(
+            QStringLiteral("Clean-up Error"),
+            QStringLiteral("A hidden leftover of an earlier delete, save or copy could not be removed: ") +
+                left.first() + QStringLiteral(". It stays where it is; each start tries again."));
+    else if (!left.isEmpty())
+        ErrorRoute::Report(
+            QStringLiteral("Clean-up Error"),
+            QStringLiteral("Hidden leftovers of an earlier delete, save or copy could not be removed: ") +
+                left.join(QStringLiteral("; ")) +
+                QStringLiteral(". They stay where they are; each start tries again."));
     // An export killed while it wrote (into the working folder, the share
     // folder or a folder of the user's choice) recorded its staging file.
     cZipHelper::RemoveStagingLeftovers();

@@ -1104,9 +1104,9 @@ private slots:
     {
         QTest::addColumn<QString>("leftover");  // the hidden folder; "foreign:" or "mount:" the entry in it
         QTest::addColumn<QString>("told");
-        const QString tail = ". They stay where they are; each start tries again.";
-        const QString head = "Clean-up Error|These hidden leftovers of an earlier delete, save or copy could not be "
-                             "removed: ";
+        const QString tail = ". It stays where it is; each start tries again.";
+        const QString head =
+            "Clean-up Error|A hidden leftover of an earlier delete, save or copy could not be removed: ";
         QTest::newRow("a removal's leftover in SHOWS, another user's read-only folder in it, as a user")
             << "foreign:<shows>/.SHOW0002-delete-Ab12Cd/Photos"
             << head + "<shows>/.SHOW0002-delete-Ab12Cd: Photos/a.jpg: Permission denied" + tail;
