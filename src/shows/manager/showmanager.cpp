@@ -800,6 +800,7 @@ int cShowManager::renameShow(QString ShowName, int Index)
 
 int cShowManager::deleteShow(int Index)
 {
+    mLastDeleteOutcome = NOT_DELETED;
     const int number = ShowNumberFromMenuIndex(Index);
     if (number < 0)
         return OUT_OF_RANGE;

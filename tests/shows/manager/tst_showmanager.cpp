@@ -910,6 +910,7 @@ private slots:
             LogCapture log;
             QCOMPARE(m()->deleteShow(2), -1);
         }
+        QCOMPARE(m()->lastDeleteOutcome(), int(cShowManager::NOT_DELETED));
         const QString show = Show(0);
         const QString kind = plant.section(':', 0, 0);
         const QString at = show + (plant.section(':', 1).isEmpty() ? QString() : '/' + plant.section(':', 1));
