@@ -210,13 +210,31 @@ Rectangle {
         var result = manager.saveCurrentShowToWorkingFolder(name)
         report("Store", result < 0 ? result : 0)
     }
-    // A show whose files could not all be removed is gone all the same (the
-    // rest is hidden and goes at the next start): the page says why.
+    // The question names what the show's folder holds beside the show,
+    // which goes with it: " Its folder also holds My notes.txt and Photos/,
+    // which go with it." ("" when nothing).
+    function alsoHeld(entries) {
+        if (entries.length === 0)
+            return ""
+        var shown = entries.length > 6 ? entries.slice(0, 5).concat([(entries.length - 5) + " more"]) : entries
+        var list = shown.length === 1 ? shown[0]
+                                      : shown.slice(0, -1).join(", ") + " and " + shown[shown.length - 1]
+        return " Its folder also holds " + list + (entries.length === 1 ? ", which goes with it." : ", which go with it.")
+    }
+    // A delete takes the whole show or hides nothing of it: what could not
+    // be removed stays listed, and the page names it and why.
     function deleteShow(name) {
         var result = manager.deleteShow(row)
-        if (result === 0 && manager.lastSaveFailure !== "")
-            status = "\"" + name + "\" was deleted, but some of its files could not be removed: "
-                    + manager.lastSaveFailure + ". They will be removed at the next start."
+        var outcome = manager.lastDeleteOutcome()
+        var why = manager.lastSaveFailure
+        if (outcome === ShowManager.PARTLY_DELETED)
+            status = "\"" + name + "\" was not deleted whole: " + why + ". What is left of it stays listed."
+        else if (outcome === ShowManager.DELETED_LEFT_HIDDEN)
+            status = "\"" + name + "\" was deleted, but some of its files could not be removed: " + why
+                    + ". They stay hidden in SHOWS; each start tries again to remove them."
+        else if (outcome === ShowManager.DELETED_UNSYNCED)
+            status = "\"" + name + "\" was deleted, but the removal could not be synced to the disk: "
+                    + why + "."
         else
             report("Delete", result)
     }
@@ -394,7 +412,8 @@ Rectangle {
                 enabled: page.hasShow
                 onClicked: {
                     var name = page.showName
-                    confirm.ask("Delete \"" + name + "\"?", function() { page.deleteShow(name) })
+                    confirm.ask("Delete \"" + name + "\"?" + page.alsoHeld(page.manager.usersEntries(page.row)),
+                                function() { page.deleteShow(name) })
                 }
             }
             TextButton {

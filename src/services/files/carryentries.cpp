@@ -200,6 +200,19 @@ bool CopyFile(int from, int into, const char* name, const struct stat& info, con
 bool CarryFolder(int from, dev_t device, int into, const QString& path, const tReplacedEntry* replaced,
                  QSet<QString>* carried, sCarry& carry);
 
+// Another drive mounted at the entry `name` of the open folder `from` (on
+// `device`), a folder or a file, is not the folder's to carry, nor to go with
+// it: false, naming where it is mounted.
+bool NotMounted(int from, dev_t device, const char* name, const struct stat& info, const QString& path,
+                sFailure& failure)
+{
+    if (!cFileIO::IsMountedDrive(from, name, info.st_dev, device))
+        return true;
+    Fail(failure, "carry", path, EXDEV);
+    failure.reason = QStringLiteral("another drive is mounted at ") + path;
+    return false;
+}
+
 // The entry `name` of the open folder `from` (on the device `device`) into
 // the open folder `into`.
 bool CarryEntry(int from, dev_t device, int into, const std::string& name, const struct stat& info, const QString& path,
@@ -211,14 +224,6 @@ bool CarryEntry(int from, dev_t device, int into, const std::string& name, const
     {
         case eEntryKind::Folder:
         {
-            // Another drive mounted here is not the folder's to carry, nor
-            // to remove with it.
-            if (cFileIO::IsMountedDrive(from, entry, info.st_dev, device))
-            {
-                Fail(failure, "carry", path, EXDEV);
-                failure.reason = QStringLiteral("another drive is mounted at ") + path;
-                return false;
-            }
             // Private while it fills; the original's mode once it is full.
             constexpr mode_t kMade = 0700;
             if (::mkdirat(into, entry, kMade) != 0)
@@ -298,6 +303,10 @@ bool CarryFolder(int from, dev_t device, int into, const QString& path, const tR
                 continue;
             return Fail(failure, "stat", entry, errno);
         }
+        // Also one the new content replaces: it would go with the old
+        // folder, and a drive cannot.
+        if (!NotMounted(from, device, name.c_str(), info, entry, failure))
+            return false;
         if (replaced)
         {
             struct stat taken = {};
@@ -576,20 +585,23 @@ eCompared CompareEntry(int a, int b, const std::string& name, sCompare& compare)
     return eCompared::Same;
 }
 
-// The first folder below the open folder `folder` (on `device`) that is
-// another drive, as a path below it; "" when there is none.
+// The first entry below the open folder `folder` (on `device`), a folder or
+// a file, that is another drive, as a path below it; "" when there is none.
 QString MountedBelow(int folder, dev_t device)
 {
     std::vector<std::string> names;
     cFileIO::ListNames(folder, names);
+    std::sort(names.begin(), names.end());
     for (const std::string& name : names)
     {
         struct stat info = {};
-        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode))
+        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         const QString decoded = QFile::decodeName(QByteArray::fromStdString(name));
         if (cFileIO::IsMountedDrive(folder, name.c_str(), info.st_dev, device))
             return decoded;
+        if (!S_ISDIR(info.st_mode))
+            continue;
         cDescriptor sub(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (sub.Get() < 0)
             continue;
@@ -613,7 +625,9 @@ bool CarryEntry(const QString& from, const QString& into, const QString& name)
     struct stat info = {};
     if (::fstatat(source.Get(), entry.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT || Report(failure = {errno, "stat", path, {}});
-    if (!CarryEntry(source.Get(), DeviceOf(source.Get()), target.Get(), entry.toStdString(), info, path, carry))
+    const dev_t device = DeviceOf(source.Get());
+    if (!NotMounted(source.Get(), device, entry.constData(), info, path, failure) ||
+        !CarryEntry(source.Get(), device, target.Get(), entry.toStdString(), info, path, carry))
         return Report(failure);
     return true;
 }

@@ -39,9 +39,10 @@ using tReplacedEntry = std::function<bool(const QString& name, eEntryKind kind)>
 // - a link as a link, never followed: nothing outside `from` is read or
 //   written;
 // - a FIFO or the like by a hard link, else made anew;
-// - a folder that is another drive mounted there (another file system, or a
-//   bind mount) fails the carry: what is on a drive is neither carried nor,
-//   with the old folder, removed.
+// - an entry, a folder or a file, that is another drive mounted there
+//   (another file system, or a bind mount) fails the carry, also one the
+//   new content replaces: what is on a drive is neither carried nor, with
+//   the old folder, removed.
 // Each entry made anew keeps its mode wherever the file system keeps modes: a
 // refused chmod there fails the carry (a read-only folder of the user's
 // would otherwise come through writable).
@@ -94,6 +95,7 @@ enum class eCompared
 // gone since it was listed differs.
 eCompared CompareEntries(const QString& a, const QString& b, bool contents, QString* differing = nullptr);
 
-// The first folder inside `folder` (at any depth, never through a link) that
-// is another drive mounted there; "" when there is none.
+// The first entry inside `folder` (at any depth, never through a link), a
+// folder or a file, that is another drive mounted there, as its path; ""
+// when there is none.
 QString FindMountedDrive(const QString& folder);

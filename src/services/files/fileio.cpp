@@ -7,6 +7,7 @@
 #include "platform/volumes/volumemonitor.h"
 #include "protocol/wire/log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -261,30 +262,71 @@ void OpenUp(int folder, const char* name, const struct stat& info, eReadOnly rea
         ::fchmodat(folder, name, (info.st_mode & 07777) | S_IRWXU, 0);
 }
 
+// The first thing a removal met that it could not remove: the errno of
+// the call, the entry as a path below the folder removed ("" for the folder
+// itself), and whether another drive is mounted there.
+struct sRemovalFailure
+{
+    int error = 0;
+    std::string entry;
+    bool mounted = false;
+};
+
+// Notes a failure at `entry` unless one is noted already.
+void Note(sRemovalFailure& failure, int error, const std::string& entry, bool mounted = false)
+{
+    if (failure.error != 0)
+        return;
+    failure.error = error != 0 ? error : EIO;
+    failure.entry = entry;
+    failure.mounted = mounted;
+}
+
+// The entry `name` below the path `below` ("" the top).
+std::string Below(const std::string& below, const std::string& name)
+{
+    return below.empty() ? name : below + '/' + name;
+}
+
+// The failure in words, for the folder at `root`: where a drive is mounted,
+// or the entry and the reason of its call ("Photos/a.jpg: Permission
+// denied"; the reason alone for the folder itself).
+QString Reason(const sRemovalFailure& failure, const QString& root)
+{
+    const QString entry = QFile::decodeName(QByteArray::fromStdString(failure.entry));
+    if (failure.mounted)
+        return QStringLiteral("another drive is mounted at ") + (entry.isEmpty() ? root : root + '/' + entry);
+    const QString reason = QString::fromLocal8Bit(std::strerror(failure.error));
+    return entry.isEmpty() ? reason : entry + QStringLiteral(": ") + reason;
+}
+
 // Removes everything inside the open folder `folder` (on the device
-// `device`), never following a link nor entering another drive mounted
-// inside (left whole, EBUSY), and goes on past a failure so that as little
-// as possible stays; 0, or the errno of the first call that failed.
-int RemoveContents(int folder, dev_t device, eReadOnly readOnly)
+// `device`, at the path `below` under the folder removed), never following
+// a link nor entering another drive mounted inside (a folder or a file,
+// left whole), and goes on past a failure so that as little as possible
+// stays; the first failure goes to `failure`.
+void RemoveContents(int folder, dev_t device, eReadOnly readOnly, const std::string& below, sRemovalFailure& failure)
 {
     // The names first: entries removed while the folder is read may be
     // listed or not.
     std::vector<std::string> names;
-    int failed = cFileIO::ListNames(folder, names);
+    if (const int error = cFileIO::ListNames(folder, names); error != 0)
+        Note(failure, error, below);
+    std::sort(names.begin(), names.end());
     for (const std::string& name : names)
     {
+        const std::string entry = Below(below, name);
         struct stat info = {};
         if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         {
-            if (errno != ENOENT && failed == 0)
-                failed = errno;
+            if (errno != ENOENT)
+                Note(failure, errno, entry);
             continue;
         }
-        if (S_ISDIR(info.st_mode) && cFileIO::IsMountedDrive(folder, name.c_str(), info.st_dev, device))
+        if (cFileIO::IsMountedDrive(folder, name.c_str(), info.st_dev, device))
         {
-            LOG_ERROR("%s Another drive is mounted at %s: left whole", "RemoveDirectory", name.c_str());
-            if (failed == 0)
-                failed = EBUSY;
+            LOG_ERROR("%s Another drive is mounted at %s: left whole", "RemoveDirectory", entry.c_str());
+            Note(failure, EBUSY, entry, true);
             continue;
         }
         if (S_ISDIR(info.st_mode))
@@ -293,59 +335,139 @@ int RemoveContents(int folder, dev_t device, eReadOnly readOnly)
             const int sub = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (sub < 0)
             {
-                if (failed == 0)
-                    failed = errno;
+                Note(failure, errno, entry);
                 continue;
             }
-            const int inner = RemoveContents(sub, info.st_dev, readOnly);
+            RemoveContents(sub, info.st_dev, readOnly, entry, failure);
             ::close(sub);
-            if (inner != 0 && failed == 0)
-                failed = inner;
-            if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0 && failed == 0)
-                failed = errno;
+            if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0)
+                Note(failure, errno, entry);
         }
-        else if (::unlinkat(folder, name.c_str(), 0) != 0 && failed == 0)
-            failed = errno;
+        else if (::unlinkat(folder, name.c_str(), 0) != 0)
+            Note(failure, errno, entry);
     }
-    return failed;
 }
 
-// Removes the folder at path with everything in it (RemoveContents); 0, or
-// the errno of the first call that failed.
-int RemoveTree(const QString& path, eReadOnly readOnly = eReadOnly::Fail)
+// Removes the folder at path with everything in it (RemoveContents); what
+// could not go is in the answer (error 0 when all went).
+sRemovalFailure RemoveTree(const QString& path, eReadOnly readOnly)
 {
+    sRemovalFailure failure;
     const QByteArray name = QFile::encodeName(path);
     struct stat info = {};
     if (::lstat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode))
         OpenUp(AT_FDCWD, name.constData(), info, readOnly);
     const int folder = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0)
-        return errno;
+    {
+        Note(failure, errno, std::string());
+        return failure;
+    }
     struct stat opened = {};
     if (::fstat(folder, &opened) != 0)
-    {
-        const int error = errno;
-        ::close(folder);
-        return error;
-    }
-    int failed = RemoveContents(folder, opened.st_dev, readOnly);
+        Note(failure, errno, std::string());
+    else
+        RemoveContents(folder, opened.st_dev, readOnly, std::string(), failure);
     ::close(folder);
-    if (::rmdir(name.constData()) != 0 && failed == 0)
-        failed = errno;
-    return failed;
+    if (::rmdir(name.constData()) != 0)
+        Note(failure, errno, std::string());
+    return failure;
 }
 
 // Removes a hidden folder that is out of its place already (a leftover, a
-// replaced folder): nothing to move aside.  What stays is logged.
-bool RemoveHidden(const QString& path, eReadOnly readOnly = eReadOnly::Fail)
+// replaced folder): nothing to move aside.  What stays is logged, and noted
+// for the start when it is at work (cUnremovedLeftovers).
+bool RemoveHidden(const QString& path, eReadOnly readOnly)
 {
-    const int failed = RemoveTree(path, readOnly);
-    if (failed == 0)
+    const sRemovalFailure failed = RemoveTree(path, readOnly);
+    if (failed.error == 0)
         return true;
-    cFileIO::SetLastFailure(QString::fromLocal8Bit(std::strerror(failed)));
-    LOG_ERROR("%s Cannot delete path: %s: %s", "RemoveDirectory", path.toLatin1().constData(), std::strerror(failed));
+    cFileIO::SetLastFailure(Reason(failed, path));
+    LOG_ERROR("%s Cannot delete path: %s: %s", "RemoveDirectory", path.toLatin1().constData(),
+              qPrintable(cFileIO::LastFailure()));
+    // Where a drive is mounted names the leftover already.
+    cFileIO::cUnremovedLeftovers::Add(failed.mounted ? cFileIO::LastFailure()
+                                                     : path + QStringLiteral(": ") + cFileIO::LastFailure());
     return false;
 }
+
+// Why the folder open as `folder` (on `device`, at the path `below` under
+// the folder to remove) cannot be removed whole, before anything of it is
+// touched: another drive mounted at an entry, a folder its owner may make
+// writable but this process may not (the user's read-only folder is made
+// writable by the removal; another user's is not), or one that cannot be
+// read.  false with the first such in `failure`.
+bool Removable(int folder, dev_t device, const std::string& below, sRemovalFailure& failure)
+{
+    std::vector<std::string> names;
+    if (const int error = cFileIO::ListNames(folder, names); error != 0)
+    {
+        Note(failure, error, below);
+        return false;
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+    {
+        const std::string entry = Below(below, name);
+        struct stat info = {};
+        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        {
+            if (errno == ENOENT)
+                continue;
+            Note(failure, errno, entry);
+            return false;
+        }
+        if (cFileIO::IsMountedDrive(folder, name.c_str(), info.st_dev, device))
+        {
+            Note(failure, EBUSY, entry, true);
+            return false;
+        }
+        if (!S_ISDIR(info.st_mode))
+            continue;
+        // Its entries go only where it can be written and searched: by this
+        // process, or by its owner once the removal has made it writable.
+        const int closed = ::faccessat(folder, name.c_str(), R_OK | W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+        if (closed != 0 && (closed == EROFS || info.st_uid != ::geteuid()))
+        {
+            Note(failure, closed, entry);
+            return false;
+        }
+        // One of its owner's that this process cannot read yet is opened
+        // by the removal; what is in it is met there.
+        const int sub = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0)
+            continue;
+        const bool removable = Removable(sub, info.st_dev, entry, failure);
+        ::close(sub);
+        if (!removable)
+            return false;
+    }
+    return true;
+}
+
+// Whether the folder at `path` (not a link) can be removed whole (Removable),
+// itself too: false with why in `failure`.
+bool FolderRemovable(const QByteArray& path, sRemovalFailure& failure)
+{
+    const int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info = {};
+    if (folder < 0 || ::fstat(folder, &info) != 0)
+    {
+        Note(failure, errno, std::string());
+        if (folder >= 0)
+            ::close(folder);
+        return false;
+    }
+    const int closed = ::faccessat(folder, ".", R_OK | W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+    bool removable = closed == 0 || (closed != EROFS && info.st_uid == ::geteuid());
+    if (!removable)
+        Note(failure, closed, std::string());
+    removable = removable && Removable(folder, info.st_dev, std::string(), failure);
+    ::close(folder);
+    return removable;
+}
+
+int RenameToFreeName(const QString& from, const QString& to);
 
 // The kind of hidden name a removal moves its folder to.
 const QString& DeleteKind()
@@ -366,11 +488,22 @@ cFileIO::eRemoval cFileIO::RemoveFolder(const QString& target)
         return eRemoval::Kept;
     }
     const QByteArray from = QFile::encodeName(clean);
-    // What is on another drive mounted inside is not the folder's: nothing
-    // is moved or removed while one is there.
-    if (const QString drive = FindMountedDrive(clean); !drive.isEmpty())
+    // Nothing is moved or removed unless all of it can go: another drive
+    // mounted at the folder or at anything in it is not the folder's, and a
+    // folder in it that cannot be made writable would stay.
+    sRemovalFailure refused;
+    struct stat info = {};
+    if (::lstat(from.constData(), &info) != 0)
+        Note(refused, errno, std::string());
+    else if (!S_ISDIR(info.st_mode))
+        Note(refused, ENOTDIR, std::string());
+    else if (IsMountPoint(clean))
+        Note(refused, EBUSY, std::string(), true);
+    else
+        FolderRemovable(from, refused);
+    if (refused.error != 0)
     {
-        SetLastFailure(QStringLiteral("another drive is mounted at ") + drive);
+        SetLastFailure(Reason(refused, clean));
         LOG_ERROR("%s Cannot delete path: %s: %s", "RemoveFolder", from.constData(), qPrintable(LastFailure()));
         return eRemoval::Kept;
     }
@@ -387,41 +520,36 @@ cFileIO::eRemoval cFileIO::RemoveFolder(const QString& target)
     reserved.setAutoRemove(false);
     const QString aside = reserved.path();
     const QByteArray to = QFile::encodeName(aside);
-    struct stat info = {};
-    int failed = 0;
-    if (::lstat(from.constData(), &info) != 0)
-        failed = errno;
-    else if (!S_ISDIR(info.st_mode))
-        failed = ENOTDIR;
-    else if (::rmdir(to.constData()) != 0 || ::rename(from.constData(), to.constData()) != 0)
-        failed = errno;
-    if (failed != 0)
+    if (::rmdir(to.constData()) != 0 || ::rename(from.constData(), to.constData()) != 0)
     {
+        const int failed = errno;
         SetLastFailure(QString::fromLocal8Bit(std::strerror(failed)));
         // The reserved name goes again when it is still there.
         ::rmdir(to.constData());
         LOG_ERROR("%s Cannot delete path: %s: %s", "RemoveFolder", from.constData(), std::strerror(failed));
         return eRemoval::Kept;
     }
-    // From here the folder is gone from its place; whatever the removal
-    // leaves stays hidden.  Putting back what is left would show a half
-    // folder.
-    failed = RemoveTree(aside);
-    const bool synced = cStagedFile::SyncFolder(QFileInfo(clean).absolutePath());
-    const int syncError = errno;
-    if (failed != 0)
+    // The user's read-only folders in it go too: the user asked for all of
+    // it to go.
+    const sRemovalFailure left = RemoveTree(aside, eReadOnly::MakeWritable);
+    if (left.error != 0)
     {
-        SetLastFailure(QString::fromLocal8Bit(std::strerror(failed)));
-        LOG_ERROR("%s Left to the next start: %s", "RemoveFolder", to.constData());
-        return eRemoval::LeftAside;
+        // What could not go comes back to its place rather than stay
+        // hidden: the user sees what is left, and why.
+        SetLastFailure(Reason(left, clean));
+        const bool back = RenameToFreeName(aside, clean) == 0;
+        cStagedFile::SyncFolder(QFileInfo(clean).absolutePath());
+        LOG_ERROR("%s %s: %s: %s", "RemoveFolder", back ? "Not removed whole" : "Left to the next start",
+                  back ? from.constData() : to.constData(), qPrintable(LastFailure()));
+        return back ? eRemoval::Partly : eRemoval::LeftAside;
     }
     // Gone for good only once its parent folder is synced; until then a
     // power cut may leave the hidden name, which the next start removes.
-    if (!synced)
+    if (!cStagedFile::SyncFolder(QFileInfo(clean).absolutePath()))
     {
-        SetLastFailure(QString::fromLocal8Bit(std::strerror(syncError)));
+        SetLastFailure();
         LOG_ERROR("%s Cannot sync the folder of: %s", "RemoveFolder", from.constData());
-        return eRemoval::LeftAside;
+        return eRemoval::NotSynced;
     }
     return eRemoval::Removed;
 }
@@ -445,7 +573,8 @@ int cFileIO::FinishRemovals(const QString& folder, const tNameRule& isTarget)
         if (!IsStagingName(name, target, DeleteKind()) || !isTarget(target))
             continue;
         LOG_INFO("Removing %s, left by an interrupted removal", qPrintable(dir.filePath(name)));
-        if (RemoveHidden(dir.filePath(name)))
+        // The user asked for all of it to go, read-only folders too.
+        if (RemoveHidden(dir.filePath(name), eReadOnly::MakeWritable))
             ++removed;
     }
     return removed;
@@ -709,6 +838,12 @@ bool cFileIO::CopyDirectory(QString source, QString destination, int verifyMode)
     const QFileInfo given(source);
     if (given.isSymLink())
         source = given.canonicalFilePath();
+    // Nothing on another drive mounted in the source is copied, and nothing
+    // is copied onto one: refused before anything is made.
+    if (const QString drive = FindMountedDrive(source); !drive.isEmpty())
+        return Refused(QStringLiteral("another drive is mounted at ") + drive, source);
+    if (there.exists() && IsMountPoint(destination))
+        return Refused(QStringLiteral("another drive is mounted at ") + destination, destination);
     if (there.exists())
         return there.isDir() ? CopyEntries(source, destination) && Verified(source, destination, verifyMode)
                              : Refused(QString::fromLocal8Bit(std::strerror(EEXIST)), destination);
@@ -756,7 +891,7 @@ bool cFileIO::ReplaceDirectory(const QString& staged, const QString& target, QSt
         if (retired)
             *retired = path;
         else
-            RemoveHidden(path);
+            RemoveHidden(path, eReadOnly::Fail);
     };
     if (!QFileInfo::exists(target))
         return QDir().rename(staged, target);
@@ -834,7 +969,9 @@ void cFileIO::RecoverDirectory(const QString& target)
         if (link)
         {
             LOG_ERROR("Removing the link %s, never what it points to", qPrintable(path));
-            QFile::remove(path);
+            QFile leftover(path);
+            if (!leftover.remove())
+                cUnremovedLeftovers::Add(path + QStringLiteral(": ") + leftover.errorString());
             continue;
         }
         LOG_INFO("Removing %s, left by an interrupted copy", qPrintable(path));
@@ -842,10 +979,11 @@ void cFileIO::RecoverDirectory(const QString& target)
         // folder it replaced), a copy's staging folder, and a folder a save
         // replaced once its replacement is in place, go also where a folder
         // in them is read-only: the user's were carried into the new folder
-        // already, and a copy's are copies.  Never so one moved aside whose
-        // replacement did not arrive, nor the user's show being removed.
+        // already, and a copy's are copies.  So does a folder the user asked
+        // to remove, all of it.  Never so one moved aside whose replacement
+        // did not arrive.
         const bool own = kind == QLatin1String("save") || kind == QLatin1String("import") ||
-                         kind == QLatin1String("copy") ||
+                         kind == QLatin1String("copy") || kind == QLatin1String("delete") ||
                          (kind == QLatin1String("old") && (QFileInfo::exists(target) || QFileInfo(target).isSymLink()));
         RemoveHidden(path, own ? eReadOnly::MakeWritable : eReadOnly::Fail);
     }
@@ -869,6 +1007,40 @@ bool cFileIO::IsMountedDrive(int folder, const char* name, dev_t device, dev_t f
     Q_UNUSED(name);
 #endif
     return false;
+}
+
+bool cFileIO::IsMountPoint(const QString& path)
+{
+    const QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    const QByteArray name = QFile::encodeName(info.fileName());
+    if (name.isEmpty())
+        return false;
+    const int parent = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return false;
+    struct stat folder = {};
+    struct stat entry = {};
+    const bool mounted = ::fstat(parent, &folder) == 0 &&
+                         ::fstatat(parent, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         IsMountedDrive(parent, name.constData(), entry.st_dev, folder.st_dev);
+    ::close(parent);
+    return mounted;
+}
+
+namespace
+{
+// The notes of the clean-up at work on this thread (none when nullptr).
+thread_local cFileIO::cUnremovedLeftovers* tLeftovers = nullptr;
+}  // namespace
+
+cFileIO::cUnremovedLeftovers::cUnremovedLeftovers() : mPrevious(tLeftovers) { tLeftovers = this; }
+
+cFileIO::cUnremovedLeftovers::~cUnremovedLeftovers() { tLeftovers = mPrevious; }
+
+void cFileIO::cUnremovedLeftovers::Add(const QString& what)
+{
+    if (tLeftovers)
+        tLeftovers->mLeft << what;
 }
 
 int cFileIO::ListNames(int folder, std::vector<std::string>& names)
@@ -1073,7 +1245,10 @@ int cFileIO::RemoveSaveLeftovers(const QString& folder, const tNameRule& isTarge
             LOG_ERROR("%s Removed %s", "RemoveSaveLeftovers", encoded.constData());
         }
         else
+        {
+            cUnremovedLeftovers::Add(path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
             LOG_ERROR("%s Cannot remove %s", "RemoveSaveLeftovers", encoded.constData());
+        }
     }
     return removed;
 }

@@ -98,20 +98,30 @@ public:
     enum class eRemoval
     {
         Removed,    // gone, every file of it removed
-        LeftAside,  // gone from its place; part of it stays hidden beside, or
-                    // the removal could not be synced to the disk
+        NotSynced,  // gone, every file of it removed, but the removal could
+                    // not be synced to the disk
+        Partly,     // still in its place, but only what could not be
+                    // removed (LastFailure names the first such entry)
+        LeftAside,  // gone from its place, but part of it stays hidden
+                    // beside, as it could not be put back
         Kept,       // still there, whole
     };
-    // Removes `target` whole or not at all.  A folder that holds another
-    // drive mounted inside it (FindMountedDrive) is refused (Kept,
-    // LastFailure naming where): a removal never reaches onto another drive.
-    // Otherwise it is first moved aside under a
-    // hidden name (".NAME-delete-XXXXXX", the step that deletes it: a kill
-    // after it leaves a leftover the next start removes), then removed,
-    // never through a link.  What cannot be removed stays hidden aside for
-    // the next start to finish (RecoverDirectory, FinishRemovals), never put
-    // back as a half folder.  On Kept and LeftAside LastFailure names the
-    // errno of the call that failed first.  Refuses "" and the root (Kept).
+    // Removes `target` whole or hides nothing of it.  Before anything is
+    // touched it is refused (Kept, LastFailure naming where and why) when
+    // it, or anything in it, a folder or a file, is another drive mounted
+    // there (a removal never reaches onto another drive), or when a folder
+    // in it cannot be emptied by this process even once made writable
+    // (another user's read-only folder: "Photos: Permission denied").
+    // Otherwise it is first moved aside under a hidden name
+    // (".NAME-delete-XXXXXX", the step that deletes it: a kill after it
+    // leaves a leftover the next start removes), then removed, never
+    // through a link, the user's read-only folders in it made writable
+    // first.  What cannot be removed even so comes back to its place
+    // (Partly), never to stay hidden unless that fails too (LeftAside).
+    // On every answer but Removed LastFailure says why: the entry below
+    // `target` and the reason of the call that failed ("SCENE000.DAT:
+    // Input/output error"; the reason alone for the folder itself).
+    // Refuses "" and the root (Kept).
     static eRemoval RemoveFolder(const QString& target);
     // RemoveFolder: 0 when the folder is gone whole, else -1 (logged, the
     // reason in LastFailure).
@@ -123,7 +133,8 @@ public:
     // (".NAME-delete-XXXXXX", IsStagingName) for a NAME that `isTarget`
     // takes: the rule of the folders the application removes there, so that
     // every removal it starts is finished and nothing else is touched.
-    // Answers how many went.
+    // Read-only folders in it go too (the user asked for all of it to go);
+    // what cannot go is noted (cUnremovedLeftovers).  Answers how many went.
     static int FinishRemovals(const QString& folder, const tNameRule& isTarget);
     // Makes the folder `path` and every missing folder above it: false
     // (logged) when one cannot be made, LastFailure naming its mkdir's
@@ -145,9 +156,10 @@ public:
     // Copies the whole folder source into destination: every entry, hidden
     // ones, folders with everything in them, links as links (never
     // followed), FIFOs and the like made anew (CopyEntries, carryentries.h).
-    // A name the destination holds already, a destination that is a link and
-    // another drive mounted inside the source fail the copy (logged, never
-    // waiting).  verifyMode 1 compares every entry afterwards, 2 also the
+    // A name the destination holds already, a destination that is a link or
+    // another drive, and another drive mounted anywhere in the source (a
+    // folder or a file) fail the copy before anything is made (logged,
+    // never waiting).  verifyMode 1 compares every entry afterwards, 2 also the
     // files' bytes (CompareEntries).  A destination that does not exist yet is
     // built in a hidden folder beside it, takes the source's mode and is
     // renamed into place once whole and synced, so a copy cut short leaves
@@ -182,9 +194,31 @@ public:
     // left beside target.  A target moved aside ("old") comes back; hidden
     // folders of the known kinds ("save", "old", "copy", "delete",
     // "import") go, a link of such a name as a link; a save's staging
-    // folder and a folder replaced (its target in place) as RemoveOwnFolder
-    // removes them.  Nothing else is touched.
+    // folder, a folder replaced (its target in place) and a folder being
+    // removed as RemoveOwnFolder removes them.  Nothing else is touched.
+    // What cannot go is noted (cUnremovedLeftovers).
     static void RecoverDirectory(const QString& target);
+    // While it lives, every leftover the clean-ups at start on this thread
+    // (RecoverDirectory, FinishRemovals) cannot remove is noted here as
+    // "path: why" (where a drive is mounted, or the entry and the reason of
+    // the call that failed), so that the start can tell the user: the log
+    // alone tells nobody.
+    class cUnremovedLeftovers
+    {
+    public:
+        cUnremovedLeftovers();
+        ~cUnremovedLeftovers();
+        cUnremovedLeftovers(const cUnremovedLeftovers&) = delete;
+        cUnremovedLeftovers& operator=(const cUnremovedLeftovers&) = delete;
+        const QStringList& Left() const { return mLeft; }
+        // Notes "path: why" in the innermost one of this thread, when
+        // there is one.
+        static void Add(const QString& what);
+
+    private:
+        cUnremovedLeftovers* mPrevious;
+        QStringList mLeft;
+    };
     // Removes a hidden folder of the application's own (a save's staging
     // folder, a folder a save or an import replaced, a copy's staging) with
     // everything in it, never following a link nor reaching onto another
@@ -194,11 +228,14 @@ public:
     // LastFailure says why) leaves what could not go to the next start.
     // Every removal of a whole folder goes through here or RemoveFolder.
     static bool RemoveOwnFolder(const QString& path);
-    // Whether the folder `name` of the open folder `folder`, on the device
-    // `device` where `folder` is on `folderDevice`, is another drive mounted
-    // there: another file system, or the root of a mount of the same one (a
-    // bind mount), which a removal or a copy must not enter.
+    // Whether the entry `name` (a folder or a file) of the open folder
+    // `folder`, on the device `device` where `folder` is on `folderDevice`,
+    // is another drive mounted there: another file system, or the root of a
+    // mount of the same one (a bind mount), which a removal, a save or a
+    // copy must not reach onto.
     static bool IsMountedDrive(int folder, const char* name, dev_t device, dev_t folderDevice);
+    // The same for the entry at `path`: false when it is not there.
+    static bool IsMountPoint(const QString& path);
     // Appends the names in the open folder `folder` ("." and ".." left
     // out) to `names`, read through a description of its own (no offset of
     // `folder` moves): 0, or the errno of the call that failed.

@@ -370,8 +370,8 @@ void cQtWorkingFSManager::removeOriginalShows(QUrl Path, const QStringList& name
             }
             continue;
         }
-        // Moved aside first, then removed: what a failure or a kill leaves is
-        // hidden and goes at the next start, never a half show folder.
+        // Moved aside first, then removed: what a failure leaves comes back
+        // to its place, what a kill leaves hidden goes at the next start.
         cFileIO::ClearLastFailure();
         if (cFileIO::RemoveDirectory(original) != 0)
             fail(name);

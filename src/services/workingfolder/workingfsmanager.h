@@ -74,11 +74,12 @@ public:
     // all the way down (CompareEntries); a differing one is kept, and the
     // user told which and where it differs, and so is one whose check met a
     // failing call (with the entry and the call's reason).  Each goes as the
-    // show delete goes (cFileIO::RemoveFolder); those that stay, or stay
-    // hidden for the next start to finish (FinishRemovals with
-    // IsShowFolderName), are reported with the reason.  With `names` (those
-    // the user was asked about) only those; nothing else of Path is
-    // touched.
+    // show delete goes (cFileIO::RemoveFolder: whole, its read-only folders
+    // too, or nothing of it hidden); those that stay, whole or in part, are
+    // reported with the entry and the reason.  What a kill leaves hidden the
+    // next start finishes (FinishRemovals with IsShowFolderName).  With
+    // `names` (those the user was asked about) only those; nothing else of
+    // Path is touched.
     Q_INVOKABLE void removeOriginalShows(QUrl Path, const QStringList& names = QStringList());
 
     // The decimal number in a name ("SCENE042.DAT" 42); 0 when none or too large.

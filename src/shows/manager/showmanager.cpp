@@ -18,6 +18,7 @@
 #include "protocol/wire/destinations.h"
 #include "protocol/wire/log.h"
 #include "scenes/manager/scenemanager.h"
+#include "services/files/errorroute.h"
 #include "services/files/fileio.h"
 #include "services/settings/persistentlocalsettings.h"
 #include "services/sync/qtdiscoveryobjects.h"
@@ -88,7 +89,9 @@ cShowManager::cShowManager(cSceneManager* sceneManager, cLibraryManager* library
 {
     if (gCMNetSystem)
         mSceneRecipient = dynamic_cast<cSceneManagerRecipient*>(gCMNetSystem->mRecipients[DEST_SCENEMANAGER]);
-    // What an interrupted save or delete left goes (or comes back) first.
+    // What an interrupted save or delete left goes (or comes back) first;
+    // what cannot go is told.
+    cFileIO::cUnremovedLeftovers unremoved;
     cStagedFolder::WaitForDiscards();
     cFileIO::RecoverDirectory(CurrentShowFolder());
     if (!ShowsPath().isEmpty())
@@ -104,6 +107,17 @@ cShowManager::cShowManager(cSceneManager* sceneManager, cLibraryManager* library
     // removal of the originals takes them by.
     if (mWorkingFSManager && mWorkingFSManager->workingDirIsValid())
         cFileIO::FinishRemovals(mWorkingFSManager->workingDirString(), &cQtWorkingFSManager::IsShowFolderName);
+    if (const QStringList& left = unremoved.Left(); left.size() == 1)
+        ErrorRoute::Report(
+            QStringLiteral("Clean-up Error"),
+            QStringLiteral("A hidden leftover of an earlier delete, save or copy could not be removed: ") +
+                left.first() + QStringLiteral(". It stays where it is; each start tries again."));
+    else if (!left.isEmpty())
+        ErrorRoute::Report(
+            QStringLiteral("Clean-up Error"),
+            QStringLiteral("Hidden leftovers of an earlier delete, save or copy could not be removed: ") +
+                left.join(QStringLiteral("; ")) +
+                QStringLiteral(". They stay where they are; each start tries again."));
     // An export killed while it wrote (into the working folder, the share
     // folder or a folder of the user's choice) recorded its staging file.
     cZipHelper::RemoveStagingLeftovers();
@@ -786,6 +800,7 @@ int cShowManager::renameShow(QString ShowName, int Index)
 
 int cShowManager::deleteShow(int Index)
 {
+    mLastDeleteOutcome = NOT_DELETED;
     const int number = ShowNumberFromMenuIndex(Index);
     if (number < 0)
         return OUT_OF_RANGE;
@@ -793,9 +808,16 @@ int cShowManager::deleteShow(int Index)
     // Only a real folder of SHOWS: a link would have the removal empty
     // whatever it points to.
     cFileIO::ClearLastFailure();
-    const cFileIO::eRemoval removal = IsShowFolderOfShows(folder) && cFileIO::IsWritableDirectory(folder)
-                                          ? cFileIO::RemoveFolder(folder)
-                                          : cFileIO::eRemoval::Kept;
+    const cFileIO::eRemoval removal =
+        IsShowFolderOfShows(folder) ? cFileIO::RemoveFolder(folder) : cFileIO::eRemoval::Kept;
+    switch (removal)
+    {
+        case cFileIO::eRemoval::Removed: mLastDeleteOutcome = DELETED; break;
+        case cFileIO::eRemoval::NotSynced: mLastDeleteOutcome = DELETED_UNSYNCED; break;
+        case cFileIO::eRemoval::LeftAside: mLastDeleteOutcome = DELETED_LEFT_HIDDEN; break;
+        case cFileIO::eRemoval::Partly: mLastDeleteOutcome = PARTLY_DELETED; break;
+        case cFileIO::eRemoval::Kept: mLastDeleteOutcome = NOT_DELETED; break;
+    }
     if (removal == cFileIO::eRemoval::Kept)
     {
         LOG_ERROR("Invalid path: %s", folder.toLatin1().constData());
@@ -804,11 +826,34 @@ int cShowManager::deleteShow(int Index)
         SetSaveFailure(true);
         return CANNOT_WRITE;
     }
-    // The show is gone either way; files of it that could not be removed
-    // stay hidden for the next start, and the failure says why.
-    SetSaveFailure(removal == cFileIO::eRemoval::LeftAside);
+    // What is left of a show that could not be removed whole is listed
+    // again (under its folder's name when its name went).
+    SetSaveFailure(removal != cFileIO::eRemoval::Removed);
     RebuildShowModelAtPath(ShowsPath(), false);
-    return SUCCESS;
+    return removal == cFileIO::eRemoval::Partly ? CANNOT_WRITE : SUCCESS;
+}
+
+QStringList cShowManager::usersEntries(int Index) const
+{
+    const QString folder = FolderOfRow(Index);
+    if (folder.isEmpty() || !IsShowFolderOfShows(folder))
+        return {};
+    // The application's files are the ones a store writes.
+    const tReplacedEntry application = ReplacedBySave(kHeader | kScenes | kLibraries);
+    const QDir dir(folder);
+    QStringList entries;
+    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                             QDir::Name | QDir::IgnoreCase))
+    {
+        const QFileInfo info(dir.filePath(name));
+        const eEntryKind kind = info.isSymLink() ? eEntryKind::Link
+                                : info.isDir()   ? eEntryKind::Folder
+                                : info.isFile()  ? eEntryKind::File
+                                                 : eEntryKind::Other;
+        if (!application(name, kind))
+            entries << (kind == eEntryKind::Folder ? name + '/' : name);
+    }
+    return entries;
 }
 
 // ---------------------------------------------------------------------------

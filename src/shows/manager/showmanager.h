@@ -77,6 +77,17 @@ public:
     };
     Q_ENUM(eShowResult)
 
+    // What the last deleteShow did with the show's folder.
+    enum eDeleteOutcome
+    {
+        DELETED = 0,          // gone, every file of it
+        DELETED_UNSYNCED,     // gone, but the removal could not be synced to the disk
+        DELETED_LEFT_HIDDEN,  // gone from its place, part of it hidden in SHOWS as it could not be put back
+        PARTLY_DELETED,       // in its place and listed, holding what could not be removed
+        NOT_DELETED,          // whole where it was
+    };
+    Q_ENUM(eDeleteOutcome)
+
     static constexpr int kMaxShows = 100;
     static constexpr int kShowFileSize = 512;
     static constexpr int kNameBytes = 16;
@@ -129,10 +140,20 @@ public:
     // SUCCESS, OUT_OF_RANGE or CANNOT_WRITE (the name kept).
     Q_INVOKABLE int renameShow(QString ShowName, int Index);
     Q_INVOKABLE int overwriteShow(int Index);
-    // SUCCESS: the show is gone (lastSaveFailure not "" when part of its
-    // files could not be removed: they go at the next start); CANNOT_WRITE:
-    // it is whole where it was; OUT_OF_RANGE.
+    // The whole show folder, or nothing of it hidden (cFileIO::RemoveFolder):
+    // SUCCESS, the show is gone (lastDeleteOutcome DELETED, or with
+    // lastSaveFailure saying why DELETED_UNSYNCED or, when what could not
+    // be removed could not be put back either, DELETED_LEFT_HIDDEN);
+    // CANNOT_WRITE, it stays listed, whole (NOT_DELETED) or holding only
+    // what could not be removed (PARTLY_DELETED), lastSaveFailure naming
+    // the entry and why; OUT_OF_RANGE.
     Q_INVOKABLE int deleteShow(int Index);
+    Q_INVOKABLE int lastDeleteOutcome() const { return mLastDeleteOutcome; }
+    // What the folder of the show of the row holds beside the
+    // application's files (SHOW.DAT, NVDATA.DAT, the scene and library
+    // files): the user's notes, folders ("Photos/"), hidden files and
+    // links, by name; a delete takes them with it.  None outside the list.
+    Q_INVOKABLE QStringList usersEntries(int Index) const;
     // SUCCESS or CANNOT_WRITE (the working copy kept as it was).
     Q_INVOKABLE int archiveCurrentShow();
     Q_INVOKABLE int archiveCurrentState();
@@ -263,5 +284,6 @@ private:
     bool mExportFolderOpened = false;
     int mLastSaveResult = SUCCESS;
     QString mLastSaveFailure;
+    int mLastDeleteOutcome = DELETED;
     bool mLastPutBack = true;  // the last put-back after a failed save read the copy whole
 };

@@ -120,6 +120,14 @@ bool cStagedFolder::Commit()
         LOG_ERROR("%s Not a folder: %s", "cStagedFolder", mTarget.toLatin1().constData());
         return false;
     }
+    // A folder that is another drive mounted there cannot be swapped out,
+    // and is not ours to replace.
+    if (cFileIO::IsMountPoint(mTarget))
+    {
+        cFileIO::SetLastFailure(QStringLiteral("another drive is mounted at ") + mTarget);
+        LOG_ERROR("%s Another drive: %s", "cStagedFolder", mTarget.toLatin1().constData());
+        return false;
+    }
     mUnsynced.reset();
     // The folder keeps its own mode (a folder shared with a group stays
     // shared, a read-only one read-only); a new one takes a new folder's.

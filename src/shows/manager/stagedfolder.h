@@ -53,7 +53,8 @@ public:
 
     // Gives the staging folder the target's mode (a new folder's when there
     // is no target), syncs it and swaps it in for the target; false leaves
-    // the target as it was.
+    // the target as it was (a target that is another drive mounted there is
+    // refused, naming it).
     bool Commit();
 
     // Syncs a file or folder to disk (fsync); false when it cannot be

@@ -2,9 +2,9 @@
 // itself (a bind mount, in the test's private mount namespace) cannot be
 // unlinked, removed or renamed (EBUSY, "Device or resource busy"), whoever
 // asks, root included.  The application runs offline with the main
-// document.  A show delete leaves the show whole where it was, or gone from
-// the list with what could not be removed hidden aside until the next
-// start; a scene file that cannot be deleted is told through the alert.
+// document.  A show delete that would reach onto such a mount point is
+// refused before anything is touched, naming it: the show stays whole and
+// listed; a scene file that cannot be deleted is told through the alert.
 // Every message names the system's reason for the call that failed.
 #include <QDir>
 #include <QSettings>
@@ -118,22 +118,20 @@ private slots:
         cStagedFolder::WaitForDiscards();
     }
 
-    // A show deleted from the Shows page while one of its scene files is in
-    // use: the show is gone from the list and from its place, what could not
-    // be removed waits hidden beside, and the page says so with the reason
-    // of the call that failed.  The next start removes the rest.  A show
-    // folder that itself cannot be moved is not deleted at all: it stays
-    // whole and listed, and the page says why.
+    // A show deleted from the Shows page while one of its scene files, or
+    // its folder, is a mount point (another drive, for all the application
+    // can tell): nothing is moved or removed, the show stays whole and
+    // listed, and the page names where the drive is mounted.  "<show>"
+    // stands for the show's folder.
     void showDeleteLeavesTheShowWholeOrGone_data()
     {
         QTest::addColumn<QString>("busy");  // in the show's folder: "" the folder itself
         QTest::addColumn<QString>("text");
         QTest::newRow("a scene file in use")
             << "SCENE002.DAT"
-            << "\"Doomed\" was deleted, but some of its files could not be removed: Device or resource busy. They "
-               "will be removed at the next start.";
+            << "The show was not deleted: another drive is mounted at <show>/SCENE002.DAT.";
         QTest::newRow("the folder in use") << ""
-                                           << "The show was not deleted: Device or resource busy.";
+                                           << "The show was not deleted: another drive is mounted at <show>.";
     }
     void showDeleteLeavesTheShowWholeOrGone()
     {
@@ -158,38 +156,18 @@ private slots:
         ShowManager()->shows()->setCurrentIndex(Row("Doomed"));
         QVERIFY(mWorld->Press("showsPage/deleteButton"));
         QVERIFY(mWorld->Press("showsPage/confirmPanel/yes"));
-        QTRY_COMPARE(Status(), text);
+        QTRY_COMPARE(Status(), text.replace("<show>", folder));
         if (const QString dir = qEnvironmentVariable("NORVIK_SCREENSHOT_DIR"); !dir.isEmpty() && QDir().mkpath(dir))
-            mWorld->Window()->grabWindow().save(dir + "/deletefailures_" + (busy.isEmpty() ? "kept" : "aside") +
+            mWorld->Window()->grabWindow().save(dir + "/deletefailures_" + (busy.isEmpty() ? "folder" : "file") +
                                                 ".png");
         cStagedFolder::WaitForDiscards();
-        const QString name = cShowManager::ShowFolderName(number);
-        const QString prefix = '.' + name + "-delete-";
-        if (busy.isEmpty())
-        {
-            // Whole and listed.
-            QCOMPARE(Entries(folder), files);
-            QVERIFY(Row("Doomed") >= 0);
-            QVERIFY(!Entries(Shows()).join(' ').contains(prefix));
-            return;
-        }
-        // Gone: not in its place, not listed; the rest hidden beside.
-        QVERIFY(!QFileInfo::exists(folder));
-        QCOMPARE(Row("Doomed"), -1);
-        QStringList hidden = Entries(Shows()).filter(prefix);
-        QCOMPARE(hidden.size(), 1);
-        const QString aside = Shows() + '/' + hidden.first();
-        QCOMPARE(Entries(aside), QStringList{busy});
-        // Still gone after the list is read again; the next start removes
-        // the rest.
-        ShowManager()->RebuildShowModelAtPath(Shows(), false);
-        QCOMPARE(Row("Doomed"), -1);
-        Release(aside + '/' + busy);
+        // Whole and listed, nothing hidden beside.
+        QCOMPARE(Entries(folder), files);
+        QVERIFY(Row("Doomed") >= 0);
+        QVERIFY(!Entries(Shows()).join(' ').contains('.' + cShowManager::ShowFolderName(number) + '-'));
+        Release(busy.isEmpty() ? folder : folder + '/' + busy);
         mBusy.clear();
-        QVERIFY(BringUp());
-        QVERIFY(Entries(Shows()).filter(prefix).isEmpty());
-        QVERIFY(!QFileInfo::exists(folder));
-        QCOMPARE(Row("Doomed"), -1);
+        QCOMPARE(ShowManager()->deleteShow(Row("Doomed")), 0);
     }
 
     // A scene the user deletes from the editor whose file in the working

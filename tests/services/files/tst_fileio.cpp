@@ -366,9 +366,10 @@ private slots:
     // Another drive mounted inside a folder is never entered: a removal of
     // the folder (a show the user deletes) is refused naming where it is
     // mounted and changes nothing; a removal of a hidden folder of the
-    // application's own leaves the drive whole; a copy is refused naming it.
-    // A memory file system is another device; a bind mount of a folder of
-    // the same file system is the same device, a mount of its own.
+    // application's own leaves the drive whole, naming it; a copy is refused
+    // naming it.  A memory file system is another device; a bind mount of a
+    // folder of the same file system is the same device, a mount of its
+    // own; a file bound on a file is a mount point that is no folder.
     void nothingReachesOntoAMountedDrive_data()
     {
         QTest::addColumn<int>("kind");
@@ -378,6 +379,8 @@ private slots:
             QTest::addRow("%s, memory file system", qPrintable(operation))
                 << int(MountedDrive::MemoryFileSystem) << operation;
             QTest::addRow("%s, bind mount", qPrintable(operation)) << int(MountedDrive::BindMount) << operation;
+            QTest::addRow("%s, a file bound on a file", qPrintable(operation))
+                << int(MountedDrive::FileBindMount) << operation;
         }
     }
     void nothingReachesOntoAMountedDrive()
@@ -389,31 +392,33 @@ private slots:
         Write(show + "/SHOW.DAT", "show");
         Write(show + "/Media/clip.txt", "beside the drive");
         Write(Root() + "/Elsewhere/.keep", "");
-        const MountedDrive drive(show + "/Media/Drive", MountedDrive::eKind(kind), Root() + "/Elsewhere");
+        Write(Root() + "/Elsewhere/take.wav", "");
+        const bool file = kind == MountedDrive::FileBindMount;
+        const QString at = show + (file ? "/Media/take.wav" : "/Media/Drive");
+        const MountedDrive drive(at, MountedDrive::eKind(kind), Root() + (file ? "/Elsewhere/take.wav" : "/Elsewhere"));
         if (!drive.IsMounted())
             QSKIP("Cannot mount here: run in a private mount namespace (CTest does).");
-        Write(show + "/Media/Drive/recording.wav", "on the drive");
+        const QString onDrive = file ? at : at + "/recording.wav";
+        Write(onDrive, "on the drive");
         cFileIO::ClearLastFailure();
         if (operation == "remove")
         {
             QCOMPARE(cFileIO::RemoveFolder(show), cFileIO::eRemoval::Kept);
-            QCOMPARE(cFileIO::LastFailure(), "another drive is mounted at " + show + "/Media/Drive");
             QCOMPARE(Read(show + "/SHOW.DAT"), QByteArray("show"));
             QCOMPARE(Read(show + "/Media/clip.txt"), QByteArray("beside the drive"));
+            QCOMPARE(QDir(Root() + "/SHOWS").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{"SHOW0000"});
         }
         else if (operation == "remove own")
-        {
             QVERIFY(!cFileIO::RemoveOwnFolder(show));
-            QCOMPARE(cFileIO::LastFailure(), QString("Device or resource busy"));
-        }
         else
         {
             QVERIFY(!cFileIO::CopyDirectory(show, Root() + "/Copy/SHOW0000", 2));
-            QCOMPARE(cFileIO::LastFailure(), "another drive is mounted at " + show + "/Media/Drive");
             QCOMPARE(QDir(Root() + "/Copy").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                      QStringList());
         }
-        QCOMPARE(Read(show + "/Media/Drive/recording.wav"), QByteArray("on the drive"));
+        QCOMPARE(cFileIO::LastFailure(), "another drive is mounted at " + at);
+        QCOMPARE(Read(onDrive), QByteArray("on the drive"));
     }
 
     // A copy killed half way through a file or at its last step, the rename

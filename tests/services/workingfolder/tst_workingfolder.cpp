@@ -4,6 +4,7 @@
 #include "support/fakemounttable.h"
 #include "support/logcapture.h"
 #include "support/mounteddrive.h"
+#include "support/withoutoverride.h"
 
 #include "services/files/fileio.h"
 #include "services/workingfolder/workingfsmanager.h"
@@ -319,8 +320,9 @@ private slots:
     // An old show folder comes into SHOWS whole: a folder of the user's in
     // it (a read-only one too), hidden files and links (as links) are
     // copied, and the original goes once its copy is the same all the way
-    // down.  A show folder that is a link goes as a link, what it points to
-    // stays.
+    // down, its read-only folder too, as a user (the removal makes it
+    // writable first).  A show folder that is a link goes as a link, what
+    // it points to stays.
     void removeOriginalsTakesWholeCopies()
     {
         NORVIK_SCENARIO();
@@ -348,7 +350,10 @@ private slots:
         QCOMPARE(Read(copy + "/Locked/setlist.txt"), QByteArray("read-only"));
         QCOMPARE(QFileInfo(copy + "/Locked").permissions() & QFile::WriteOwner, QFile::Permissions());
         QCOMPARE(QFileInfo(copy + "/cover.jpg").symLinkTarget(), copy + "/Photos/stage.jpg");
-        manager.removeOriginalShows(QUrl::fromLocalFile(source));
+        {
+            const cWithoutOverride user;
+            manager.removeOriginalShows(QUrl::fromLocalFile(source));
+        }
         QCOMPARE(app.Errors(), QStringList());
         QCOMPARE(QDir(source).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                  QStringList{"SHOWS"});
@@ -358,9 +363,10 @@ private slots:
         QCOMPARE(Read(source + "/SHOWS/SHOW0002/SHOW.DAT"), QByteArray("outside"));
     }
 
-    // An original the removal cannot take is told, with the system's
-    // reason; the others go.  A file mounted on itself cannot be removed,
-    // even by root (the test runs in a private mount namespace).
+    // An original the removal cannot take is told, naming the drive; the
+    // others go.  A folder mounted on itself is another drive mounted
+    // there, and cannot be removed, even by root (the test runs in a
+    // private mount namespace).
     void removeOriginalsThatCannotGoAreTold()
     {
         NORVIK_SCENARIO();
@@ -386,8 +392,9 @@ private slots:
         QVERIFY(QFileInfo::exists(source + "/SHOW0001"));
         QCOMPARE(Read(source + "/SHOW0002/SHOW.DAT"), QByteArray("show 2"));
         QCOMPARE(app.Errors(), QStringList{"Remove Error|The original show folders were not all removed: SHOW0001: "
-                                           "Device or resource busy; SHOW0002: another drive is mounted at " +
-                                           source + "/SHOW0002/Drive. Their copies in SHOWS are whole."});
+                                           "another drive is mounted at " +
+                                           source + "/SHOW0001; SHOW0002: another drive is mounted at " + source +
+                                           "/SHOW0002/Drive. Their copies in SHOWS are whole."});
         QCOMPARE(Read(source + "/SHOWS/SHOW0001/SHOW.DAT"), QByteArray("show 1"));
         QCOMPARE(QDir(source + "/SHOWS").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
                  (QStringList{"SHOW0000", "SHOW0001", "SHOW0002"}));
@@ -696,42 +703,46 @@ private slots:
     }
 
     // Removing the originals with a call of it failing: the user is told
-    // the failing call's reason; a folder is either whole in its place or
-    // gone from it (moved aside first), never half; what stays hidden goes
-    // at the next start.
+    // the failing call's reason, naming the entry; a folder is either gone
+    // whole or stays in its place, whole when it could not be moved aside,
+    // else holding what could not be removed: nothing of it is hidden.
     void removeOriginalsFailures_data()
     {
-        AddFailureColumns();                // the path a wildcard over the paths of the call
-        QTest::addColumn<bool>("inPlace");  // SHOW0000 stays whole where it was
-        QTest::addColumn<QString>("message");
+        AddFailureColumns();                    // the path a wildcard over the paths of the call
+        QTest::addColumn<QString>("message");   // <reason> the call's reason
+        QTest::addColumn<QStringList>("left");  // SHOW0000's entries after
+        const QStringList whole{"NVDATA.DAT", "SCENE000.DAT", "SCENE001.DAT", "SHOW.DAT"};
         const QString notRemoved =
-            "Remove Error|The original show folders were not all removed: SHOW0000: <reason>. Their copies in SHOWS "
+            "Remove Error|The original show folders were not all removed: SHOW0000: %1<reason>. Their copies in SHOWS "
             "are whole.";
-        QTest::newRow("unlink, full disk") << QByteArray("unlink") << QByteArray("*SCENE000.DAT")
-                                           << QByteArray("ENOSPC") << "No space left on device" << false << notRemoved;
-        QTest::newRow("unlink, input/output") << QByteArray("unlink") << QByteArray("*SCENE000.DAT")
-                                              << QByteArray("EIO") << "Input/output error" << false << notRemoved;
-        QTest::newRow("unlink, read-only") << QByteArray("unlink") << QByteArray("*SHOW.DAT") << QByteArray("EROFS")
-                                           << "Read-only file system" << false << notRemoved;
+        QTest::newRow("unlink, full disk")
+            << QByteArray("unlink") << QByteArray("*SCENE000.DAT") << QByteArray("ENOSPC") << "No space left on device"
+            << notRemoved.arg("SCENE000.DAT: ") << QStringList{"SCENE000.DAT"};
+        QTest::newRow("unlink, input/output")
+            << QByteArray("unlink") << QByteArray("*SCENE000.DAT") << QByteArray("EIO") << "Input/output error"
+            << notRemoved.arg("SCENE000.DAT: ") << QStringList{"SCENE000.DAT"};
+        QTest::newRow("unlink, read-only")
+            << QByteArray("unlink") << QByteArray("*SHOW.DAT") << QByteArray("EROFS") << "Read-only file system"
+            << notRemoved.arg("SHOW.DAT: ") << QStringList{"SHOW.DAT"};
         QTest::newRow("rename, read-only") << QByteArray("rename") << QByteArray("*/SHOW0000") << QByteArray("EROFS")
-                                           << "Read-only file system" << true << notRemoved;
+                                           << "Read-only file system" << notRemoved.arg("") << whole;
         // The check of the copy cannot read it: the original stays, told
         // with the entry and the reason, not as a difference.
         const QString unchecked = "Remove Error|These original show folders were kept, as their copies in SHOWS could "
                                   "not be compared with them: SHOW0000: SCENE001.DAT: <reason>.";
         QTest::newRow("open of the check, input/output")
             << QByteArray("open") << QByteArray("*/SHOWS/*/SCENE001.DAT") << QByteArray("EIO") << "Input/output error"
-            << true << unchecked;
+            << unchecked << whole;
         QTest::newRow("read of the check, full disk")
             << QByteArray("read") << QByteArray("*/SHOWS/*/SCENE001.DAT") << QByteArray("ENOSPC")
-            << "No space left on device" << true << unchecked;
+            << "No space left on device" << unchecked << whole;
     }
     void removeOriginalsFailures()
     {
         NORVIK_SCENARIO();
         const sFailure failure = FetchFailure();
-        QFETCH(bool, inPlace);
         QFETCH(QString, message);
+        QFETCH(QStringList, left);
         sApplicationFixture app;
         const QString source = Root() + "/Old";
         for (const char* file : {"SHOW.DAT", "NVDATA.DAT", "SCENE000.DAT", "SCENE001.DAT"})
@@ -747,21 +758,10 @@ private slots:
         }
         QVERIFY(sFailingCalls::Made() > before);
         QCOMPARE(app.Errors(), QStringList{message.replace("<reason>", failure.reason)});
-        QStringList left = Entries(source);
-        if (inPlace)
-        {
-            QCOMPARE(left, (QStringList{"SHOW0000", "SHOWS"}));
-            QCOMPARE(Entries(source + "/SHOW0000"),
-                     (QStringList{"NVDATA.DAT", "SCENE000.DAT", "SCENE001.DAT", "SHOW.DAT"}));
-            return;
-        }
-        QCOMPARE(left.size(), 2);
-        QVERIFY2(left[0].startsWith(".SHOW0000-delete-"), qPrintable(left.join(' ')));
-        QCOMPARE(left[1], QString("SHOWS"));
-        // The next start finishes the removal.
-        QCOMPARE(cFileIO::FinishRemovals(source, &cQtWorkingFSManager::IsShowFolderName), 1);
-        QCOMPARE(Entries(source), QStringList{"SHOWS"});
-        QCOMPARE(Entries(source + "/SHOWS"), QStringList{"SHOW0000"});
+        QCOMPARE(Entries(source), (QStringList{"SHOW0000", "SHOWS"}));
+        QCOMPARE(Entries(source + "/SHOW0000"), left);
+        QCOMPARE(Entries(source + "/SHOWS/SHOW0000"),
+                 (QStringList{"NVDATA.DAT", "SCENE000.DAT", "SCENE001.DAT", "SHOW.DAT"}));
     }
 
     // Removing the originals killed at each of its unlinks: the folder is

@@ -803,21 +803,31 @@ private slots:
     // where it is mounted, and changes nothing; nothing on the drive is
     // copied or removed.  A memory file system is another device; a bind
     // mount of a folder of the same file system is the same device, a mount
-    // of its own.
+    // of its own; a file bound on a file is a mount point that is no folder,
+    // also where the save writes a file of that name.  A folder that is
+    // itself a mount point is refused the same way.
     void saveNeverReachesOntoAMountedDrive_data()
     {
         QTest::addColumn<QString>("save");
         QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("at");  // below the folder; "" the folder itself
         for (const char* save : {"overwrite", "working copy"})
         {
-            QTest::addRow("%s, memory file system", save) << save << int(MountedDrive::MemoryFileSystem);
-            QTest::addRow("%s, bind mount", save) << save << int(MountedDrive::BindMount);
+            QTest::addRow("%s, memory file system", save)
+                << save << int(MountedDrive::MemoryFileSystem) << "Media/Drive";
+            QTest::addRow("%s, bind mount", save) << save << int(MountedDrive::BindMount) << "Media/Drive";
+            QTest::addRow("%s, a file bound on a file", save)
+                << save << int(MountedDrive::FileBindMount) << "Media/take.wav";
+            QTest::addRow("%s, a file bound on a scene file the save writes", save)
+                << save << int(MountedDrive::FileBindMount) << "SCENE001.DAT";
+            QTest::addRow("%s, the folder itself a mount point", save) << save << int(MountedDrive::BindMount) << "";
         }
     }
     void saveNeverReachesOntoAMountedDrive()
     {
         QFETCH(QString, save);
         QFETCH(int, kind);
+        QFETCH(QString, at);
         f->FillScenes(2, "A");
         QCOMPARE(m()->saveCurrentShowToWorkingFolder("Kept"), 0);
         QCOMPARE(m()->archiveCurrentShow(), 0);
@@ -825,10 +835,15 @@ private slots:
         const QString folder = save == "overwrite" ? Show(0) : Local();
         QTemporaryDir elsewhere;
         QVERIFY(LibraryFixture::Write(elsewhere.path() + "/.keep", ""));
-        MountedDrive drive(folder + "/Media/Drive", MountedDrive::eKind(kind), elsewhere.path());
+        QVERIFY(LibraryFixture::Write(elsewhere.path() + "/take.wav", "on the drive"));
+        const bool file = kind == MountedDrive::FileBindMount;
+        const QString mount = at.isEmpty() ? folder : folder + '/' + at;
+        MountedDrive drive(mount, MountedDrive::eKind(kind),
+                           at.isEmpty() ? folder : elsewhere.path() + (file ? "/take.wav" : ""));
         if (!drive.IsMounted())
             QSKIP("Cannot mount here: run in a private mount namespace (CTest does).");
-        QVERIFY(LibraryFixture::Write(folder + "/Media/Drive/recording.wav", "on the drive"));
+        const QString onDrive = file ? mount : mount + "/recording.wav";
+        QVERIFY(LibraryFixture::Write(onDrive, "on the drive"));
         const ShowFixture::Snapshot before = ShowFixture::Tree(folder);
         f->FillScenes(1, "B");
         int result = 0;
@@ -838,22 +853,138 @@ private slots:
             cStagedFolder::WaitForDiscards();
         }
         QCOMPARE(result, -6);
-        QCOMPARE(m()->lastSaveFailure(), "another drive is mounted at " + folder + "/Media/Drive");
+        QCOMPARE(m()->lastSaveFailure(), "another drive is mounted at " + mount);
         QCOMPARE(ShowFixture::Tree(folder), before);
-        QCOMPARE(LibraryFixture::Read(folder + "/Media/Drive/recording.wav"), QByteArray("on the drive"));
+        QCOMPARE(LibraryFixture::Read(onDrive), QByteArray("on the drive"));
         QCOMPARE(ShowFixture::Entries(QFileInfo(folder).absolutePath()), QStringList{QFileInfo(folder).fileName()});
+        if (at.isEmpty())
+            QVERIFY(QFile::remove(onDrive));
     }
 
+    // A delete takes the whole show folder with the user's entries (their
+    // read-only folder too), or hides nothing: it is refused before
+    // anything is touched (another drive mounted at the folder or at an
+    // entry in it, a folder another user owns that cannot be emptied), or,
+    // when a removal fails part way, what is left comes back and stays
+    // listed.  The failure names the entry.  "<show>" stands for the show's
+    // folder; "whole" after: the folder as it was, listed.
+    void deleteShow_data()
+    {
+        QTest::addColumn<QString>("plant");  // "users", "foreign:", "file mount:", "folder mount:", "fail:"
+        QTest::addColumn<bool>("asUser");    // without the rights that pass over permissions
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QStringList>("after");  // the show folder's entries; none: gone
+        QTest::newRow("the show alone") << "" << false << 0 << int(cShowManager::DELETED) << "" << QStringList{};
+        QTest::newRow("the user's entries, a read-only folder among them, as a user")
+            << "users" << true << 0 << int(cShowManager::DELETED) << "" << QStringList{};
+        QTest::newRow("a read-only folder another user owns, as a user")
+            << "foreign:Photos" << true << -6 << int(cShowManager::NOT_DELETED) << "Photos: Permission denied"
+            << QStringList{"whole"};
+        QTest::newRow("a file bound on a file inside")
+            << "file mount:Media/take.wav" << false << -6 << int(cShowManager::NOT_DELETED)
+            << "another drive is mounted at <show>/Media/take.wav" << QStringList{"whole"};
+        QTest::newRow("a folder bound inside")
+            << "folder mount:Media/Drive" << false << -6 << int(cShowManager::NOT_DELETED)
+            << "another drive is mounted at <show>/Media/Drive" << QStringList{"whole"};
+        QTest::newRow("the show folder itself a mount point")
+            << "folder mount:" << false << -6 << int(cShowManager::NOT_DELETED) << "another drive is mounted at <show>"
+            << QStringList{"whole"};
+        QTest::newRow("a scene file's unlink fails, input/output error")
+            << "fail:SCENE000.DAT" << false << -6 << int(cShowManager::PARTLY_DELETED)
+            << "SCENE000.DAT: Input/output error" << QStringList{"SCENE000.DAT"};
+    }
     void deleteShow()
     {
+        QFETCH(QString, plant);
+        QFETCH(bool, asUser);
+        QFETCH(int, result);
+        QFETCH(int, outcome);
+        QFETCH(QString, failure);
+        QFETCH(QStringList, after);
+        f->FillScenes(1, "A");
         QCOMPARE(m()->saveCurrentShowToWorkingFolder("One"), 0);
         Relist();
         {
             LogCapture log;
             QCOMPARE(m()->deleteShow(2), -1);
         }
-        QCOMPARE(m()->deleteShow(Row(0)), 0);
-        QCOMPARE(ShowFixture::Entries(Shows()), QStringList{});
+        QCOMPARE(m()->lastDeleteOutcome(), int(cShowManager::NOT_DELETED));
+        const QString show = Show(0);
+        const QString kind = plant.section(':', 0, 0);
+        const QString at = show + (plant.section(':', 1).isEmpty() ? QString() : '/' + plant.section(':', 1));
+        QTemporaryDir outside;
+        QVERIFY(LibraryFixture::Write(outside.path() + "/take.wav", "on the drive"));
+        std::unique_ptr<MountedDrive> drive;
+        if (kind == "users")
+            QVERIFY(PlantUsersEntries(show, outside.path()));
+        else if (kind == "foreign")
+            QVERIFY(QDir().mkpath(at) && LibraryFixture::Write(at + "/a.jpg", "the user's") &&
+                    ::chown(QFile::encodeName(at).constData(), 65534, 65534) == 0 &&
+                    ::chmod(QFile::encodeName(at).constData(), 0555) == 0);
+        else if (kind.endsWith("mount"))
+        {
+            drive = std::make_unique<MountedDrive>(
+                at, kind == "file mount" ? MountedDrive::FileBindMount : MountedDrive::BindMount,
+                kind == "file mount" ? outside.path() + "/take.wav"
+                : at == show         ? show
+                                     : outside.path());
+            if (!drive->IsMounted())
+                QSKIP("Cannot mount here: run in a private mount namespace (CTest does).");
+        }
+        const ShowFixture::Snapshot before = ShowFixture::Tree(show);
+        int deleted = 0;
+        {
+            LogCapture log;
+            std::unique_ptr<cWithoutOverride> user;
+            if (asUser)
+                user = std::make_unique<cWithoutOverride>();
+            if (kind == "fail")
+                FailCalls("unlink", '*' + plant.section(':', 1), "EIO");
+            deleted = m()->deleteShow(Row(0));
+            StopFailing();
+        }
+        QCOMPARE(deleted, result);
+        QCOMPARE(m()->lastDeleteOutcome(), outcome);
+        QCOMPARE(m()->lastSaveFailure(), QString(failure).replace("<show>", show));
+        if (after.isEmpty())
+        {
+            QCOMPARE(ShowFixture::Entries(Shows()), QStringList{});
+            QCOMPARE(Names(), QStringList{});
+        }
+        else if (after == QStringList{"whole"})
+        {
+            QCOMPARE(ShowFixture::Tree(show), before);
+            QCOMPARE(ShowFixture::Entries(Shows()), QStringList{"SHOW0000"});
+            QCOMPARE(Names(), QStringList{"One"});
+        }
+        else
+        {
+            QCOMPARE(ShowFixture::Entries(show), after);
+            QCOMPARE(ShowFixture::Entries(Shows()), QStringList{"SHOW0000"});
+            QCOMPARE(Names(), QStringList{"SHOW0000"});
+        }
+        QCOMPARE(LibraryFixture::Read(outside.path() + "/take.wav"), QByteArray("on the drive"));
+    }
+
+    // What a delete's question names beside the show: everything of its
+    // folder but the application's files.
+    void usersEntriesOfAShow()
+    {
+        f->FillScenes(2, "A");
+        f->FillLibraries(1, "L");
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("Tour Gig"), 0);
+        Relist();
+        QCOMPARE(m()->usersEntries(Row(0)), QStringList{});
+        QTemporaryDir outside;
+        QVERIFY(PlantUsersEntries(Show(0), outside.path()));
+        QCOMPARE(m()->usersEntries(Row(0)),
+                 (QStringList{".hidden", ".notes-save-AbCdEf", ".SCENE000.DAT-save-LinkAb",
+                              ".SCENE001.DAT-save-FolDer/", "Empty/", "LIB0001.DAT", "Link to notes", "Locked/",
+                              "My notes.txt", "Nowhere", "NVDATA.DAT.abcdef", "Outside", "Photos/", "pipe",
+                              "SCENE001.DAT.backup", "SCENE003.DAT/", "SHOW.DAT.backup"}));
+        QCOMPARE(m()->usersEntries(5), QStringList{});
     }
 
     // A show folder that is a link is not listed (its number stays taken),
@@ -965,6 +1096,61 @@ private slots:
         QCOMPARE(LibraryFixture::Read(outside.path() + "/SHOW.DAT"), QByteArray("outside"));
     }
 
+    // A leftover the start cannot remove is told to the user, naming it and
+    // why: a removal's leftover holding a read-only folder another user
+    // owns, and leftovers holding another drive (a file bound on a file, as
+    // an earlier version left them).  "<shows>" and "<work>" stand for the
+    // folders.
+    void startTellsWhatItCannotRemove_data()
+    {
+        QTest::addColumn<QString>("leftover");  // the hidden folder; "foreign:" or "mount:" the entry in it
+        QTest::addColumn<QString>("told");
+        const QString tail = ". It stays where it is; each start tries again.";
+        const QString head =
+            "Clean-up Error|A hidden leftover of an earlier delete, save or copy could not be removed: ";
+        QTest::newRow("a removal's leftover in SHOWS, another user's read-only folder in it, as a user")
+            << "foreign:<shows>/.SHOW0002-delete-Ab12Cd/Photos"
+            << head + "<shows>/.SHOW0002-delete-Ab12Cd: Photos/a.jpg: Permission denied" + tail;
+        QTest::newRow("a save's leftover in SHOWS holding a file bound on a file")
+            << "mount:<shows>/.SHOW0001-save-Ef34Gh/take.wav"
+            << head + "another drive is mounted at <shows>/.SHOW0001-save-Ef34Gh/take.wav" + tail;
+        QTest::newRow("a removal's leftover in the working folder holding a file bound on a file")
+            << "mount:<work>/.SHOW0004-delete-Ij56Kl/take.wav"
+            << head + "another drive is mounted at <work>/.SHOW0004-delete-Ij56Kl/take.wav" + tail;
+    }
+    void startTellsWhatItCannotRemove()
+    {
+        QFETCH(QString, leftover);
+        QFETCH(QString, told);
+        const auto place = [&](QString path)
+        { return path.replace("<shows>", Shows()).replace("<work>", mWork.path()); };
+        const QString at = place(leftover.section(':', 1));
+        QTemporaryDir outside;
+        QVERIFY(LibraryFixture::Write(outside.path() + "/take.wav", "on the drive"));
+        std::unique_ptr<MountedDrive> drive;
+        if (leftover.startsWith("foreign:"))
+            QVERIFY(QDir().mkpath(at) && LibraryFixture::Write(at + "/a.jpg", "the user's") &&
+                    ::chown(QFile::encodeName(at).constData(), 65534, 65534) == 0 &&
+                    ::chmod(QFile::encodeName(at).constData(), 0555) == 0);
+        else
+        {
+            drive = std::make_unique<MountedDrive>(at, MountedDrive::FileBindMount, outside.path() + "/take.wav");
+            if (!drive->IsMounted())
+                QSKIP("Cannot mount here: run in a private mount namespace (CTest does).");
+        }
+        ReportedErrors errors;
+        {
+            LogCapture log;
+            cWithoutOverride user;
+            f->Rebuild();
+        }
+        QCOMPARE(errors.all(), QStringList{place(told)});
+        QVERIFY(QFileInfo::exists(at));
+        QCOMPARE(LibraryFixture::Read(outside.path() + "/take.wav"), QByteArray("on the drive"));
+        drive.reset();
+        QVERIFY(QDir(QFileInfo(at).absolutePath()).removeRecursively());
+    }
+
     // What a start removes: only what the application made, of the exact
     // hidden forms that carry the kind of work, left by the real code as a
     // kill leaves it (a child process that ends in the middle of the save),
@@ -1030,6 +1216,13 @@ private slots:
                                               "dir:<shows>/.SHOW0004-older-AbCdEf",
                                               "<shows>/.SHOW0005-save-AbCdEf"}
                                << false;
+        // A removal the user asked for, cut short: the start finishes it,
+        // the user's read-only folders in it too, as a user can.
+        QTest::newRow("removals' leftovers holding read-only folders, as a user")
+            << "folder:<shows>/SHOW0001"
+            << QStringList{"dir:<shows>/.SHOW0002-delete-Ij56Kl", "locked:<shows>/.SHOW0002-delete-Ij56Kl/Photos",
+                           "dir:<work>/.SHOW0003-delete-Mn78Op", "locked:<work>/.SHOW0003-delete-Mn78Op/Photos"}
+            << QStringList{} << true;
         QTest::newRow("scenes, library, working copy, share, preferences")
             << "file:<scenes>/SCENE001.DAT"
             << QStringList{"<local>/.SCENE002.DAT-save-XTQvlU", "<library>/.LIB000.DAT-save-IjeBrb",

@@ -77,7 +77,7 @@ private slots:
         FailFolderSync(Shows());
         const long failures = FailuresMade();
         cFileIO::ClearLastFailure();
-        QCOMPARE(cFileIO::RemoveFolder(Show()), cFileIO::eRemoval::LeftAside);
+        QCOMPARE(cFileIO::RemoveFolder(Show()), cFileIO::eRemoval::NotSynced);
         QVERIFY(FailuresMade() > failures);
         QCOMPARE(cFileIO::LastFailure(), QString("Input/output error"));
     }

@@ -66,6 +66,17 @@ public:
         bytes[300] = char(bytes[300] ^ 0x40);
         LibraryFixture::Write(path, bytes);
     }
+    // Lays the user's entries in the folder of show `number`: a name
+    // ending in "/" a folder, else a file.
+    Q_INVOKABLE void plant(int number, const QStringList& names)
+    {
+        const QString folder = mWorking->showsPath() + '/' + cShowManager::ShowFolderName(number) + '/';
+        for (const QString& name : names)
+            if (name.endsWith('/'))
+                QDir().mkpath(folder + name);
+            else
+                LibraryFixture::Write(folder + name, "the user's");
+    }
     Q_INVOKABLE void removeShows()
     {
         for (const QString& name : QDir(mWorking->showsPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))

@@ -90,7 +90,12 @@ Item {
             button("showNameInput").text = "Matinee"
             mouseClick(button("nameOk"))
             compare(names(), ["Matinee"])
+            // The question names what goes with the show.
+            bench.plant(0, ["My notes.txt", "Photos/"])
             mouseClick(button("deleteButton"))
+            tryCompare(button("confirmPanel"), "visible", true)
+            compare(findChild(button("confirmPanel"), "question").text,
+                    "Delete \"Matinee\"? Its folder also holds My notes.txt and Photos/, which go with it.")
             answerYes()
             compare(status(), "Delete: Success")
             bench.relist()
