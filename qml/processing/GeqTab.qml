@@ -272,7 +272,7 @@ Item {
                     // ends (+16 dB reads "+16.0" on a cap at the top).
                     readonly property string valueText: {
                         const span = qtObject.max() - qtObject.min();
-                        const db = span > 0 ? -12 + 24 * (qtObject.value - qtObject.min()) / span : 0;
+                        const db = span > 0 ? -12 + 24 * (qtObject.unclampedValue - qtObject.min()) / span : 0;
                         return (db > 0.05 ? "+" : "") + (Math.abs(db) < 0.05 ? 0 : db).toFixed(1);
                     }
                     readonly property bool dragging: dragArea.pressed
