@@ -7,6 +7,10 @@
 // content:
 //     ScrollCue { target: view }
 //     ScrollCue { parent: view; target: view }
+// Where the view keeps the cue's width clear of its content (a lane of its
+// own, no control under it), the arrows are buttons (`pages`): a tap pages
+// the view that way, by `step` (0: most of the view's height).  Such a cue
+// stands on the Flickable itself.
 import QtQuick
 
 Item {
@@ -16,6 +20,15 @@ Item {
     readonly property bool needed: target !== null && target.contentHeight > target.height + 1
     readonly property bool moreBelow: needed && !target.atYEnd
     readonly property bool moreAbove: needed && !target.atYBeginning
+    property bool pages: false
+    property real step: 0
+
+    // Pages the view up (-1) or down (+1), within its ends.
+    function page(direction) {
+        const by = step > 0 ? step : Math.max(Theme.touch, 0.8 * target.height)
+        const last = target.originY + target.contentHeight - target.height
+        target.contentY = Math.max(target.originY, Math.min(last, target.contentY + direction * by))
+    }
 
     visible: needed && target.visible
     // On the Flickable itself rather than beside it (read again on a new
@@ -46,7 +59,9 @@ Item {
         opacity: 0.8
     }
     component Arrow: Rectangle {
+        id: arrow
         property alias text: glyph.text
+        property int direction: 1
         anchors.right: parent.right
         width: 22
         height: 22
@@ -61,17 +76,28 @@ Item {
             font.pixelSize: 12
             font.bold: true
         }
+        // The lane's width and a touch target's height from the view's end.
+        MouseArea {
+            visible: cue.pages
+            x: arrow.width - cue.width
+            y: arrow.direction < 0 ? 0 : arrow.height - height
+            width: cue.width
+            height: Math.min(Theme.touch, cue.height / 2)
+            onClicked: cue.page(arrow.direction)
+        }
     }
     Arrow {
         objectName: "moreAbove"
         anchors.top: parent.top
         visible: cue.moreAbove
+        direction: -1
         text: "▲"
     }
     Arrow {
         objectName: "moreBelow"
         anchors.bottom: parent.bottom
         visible: cue.moreBelow
+        direction: 1
         text: "▼"
     }
 }

@@ -13,6 +13,13 @@ Rectangle {
     property alias text: label.text
     property bool highlighted: false
     property bool lit: false
+    // A stepper's button ("-", "+"): held, it clicks again and again,
+    // faster the longer it is held, as a held spin box or a turned encoder
+    // steps; a tap is one click.
+    property bool autoRepeat: false
+    // The time in ms the repeats are timed by (null: the wall clock); a
+    // test gives its own.
+    property var clock: null
     signal clicked()
 
     implicitWidth: Math.max(3 * Theme.touch, label.implicitWidth + 2 * Theme.spacing)
@@ -39,6 +46,36 @@ Rectangle {
     MouseArea {
         id: area
         anchors.fill: parent
-        onClicked: button.clicked()
+        onPressed: if (button.autoRepeat) held.start()
+        // A hold that has repeated ends with its last repeat.
+        onClicked: if (held.clicks === 0) button.clicked()
+    }
+    // The repeats of a held stepper: the first 400 ms after the press, then
+    // 150 ms apart, each gap 15 % shorter than the last down to 40 ms.  Each
+    // look catches up on the repeats due by then, so that a slow machine
+    // steps as far in a hold as a quick one.
+    Timer {
+        id: held
+        property int clicks: 0
+        property real due: 0
+        property real gap: 0
+        function now() { return button.clock ? button.clock() : Date.now() }
+        function start() {
+            clicks = 0
+            due = now() + 400
+            gap = 150
+        }
+        interval: 20
+        repeat: true
+        running: button.autoRepeat && area.pressed
+        onTriggered: {
+            const at = now()
+            while (at >= due && button.enabled && area.pressed) {
+                clicks += 1
+                due += gap
+                gap = Math.max(40, gap * 0.85)
+                button.clicked()
+            }
+        }
     }
 }

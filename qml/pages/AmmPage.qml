@@ -162,6 +162,7 @@ Rectangle {
                         height: 40
                         visible: row.assigned
                         objectName: "priorityDown"
+                        autoRepeat: true
                         text: "-"
                         onClicked: page.stepPriority(row.amm, -1)
                     }
@@ -181,6 +182,7 @@ Rectangle {
                         height: 40
                         visible: row.assigned
                         objectName: "priorityUp"
+                        autoRepeat: true
                         text: "+"
                         onClicked: page.stepPriority(row.amm, 1)
                     }

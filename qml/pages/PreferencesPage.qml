@@ -132,6 +132,7 @@ Item {
                     spacing: Theme.spacing
                     TextButton {
                         objectName: "prefStripsFewer"
+                        autoRepeat: true
                         width: Theme.touch
                         text: "−"
                         enabled: stripsRow.count > page.leastStrips
@@ -151,6 +152,7 @@ Item {
                     }
                     TextButton {
                         objectName: "prefStripsMore"
+                        autoRepeat: true
                         width: Theme.touch
                         text: "+"
                         enabled: stripsRow.count < page.mostStrips

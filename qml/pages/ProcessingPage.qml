@@ -340,13 +340,15 @@ Item {
     Flickable {
         id: mixColumn
         objectName: "mixColumn"
-        // Where they scroll, the cue at the edge says more lie below.
+        // Where they scroll, the cue at the edge says more lie below; its
+        // arrows page the column, in a lane of their own beside the buttons.
         property Item scrollCue: mixCue
+        readonly property real buttonWidth: (width - (mixCue.needed ? mixCue.width : 0) - mixGrid.spacing) / 2
         visible: page.mixingShown && !page.covered
         anchors { right: parent.right; top: selector.bottom; bottom: dynamics.visible ? dynamics.top : parent.bottom
                   margins: 4 }
-        width: mixGrid.width
-        contentWidth: mixGrid.width
+        width: 2 * 104 + mixGrid.spacing
+        contentWidth: width
         contentHeight: mixGrid.height
         clip: true
         flickableDirection: Flickable.VerticalFlick
@@ -356,13 +358,12 @@ Item {
             objectName: "mixButtons"
             columns: 2
             spacing: 6
-            width: 2 * 104 + spacing
             Repeater {
                 model: page.mixButtons
                 TextButton {
                     required property QtObject qtObject
                     objectName: "mixButton_" + qtObject.shortDesignator
-                    width: 104
+                    width: mixColumn.buttonWidth
                     height: Theme.touch - 8
                     // The mix's name only when the preference asks for it.
                     text: PersistentLocalSettings.displayMixName.value ? qtObject.displayName : qtObject.designator
@@ -372,18 +373,23 @@ Item {
             }
             TextButton {
                 objectName: "mixButton_MainLR"
-                width: 104
+                width: mixColumn.buttonWidth
                 height: Theme.touch - 8
                 text: "Main LR"
                 highlighted: page.channelManager !== null && page.channelManager.mainLRChannel.mixSelected
                 onClicked: page.selection.mix = page.channelManager.mainLRChannel
             }
         }
-    }
-    ScrollCue {
-        id: mixCue
-        objectName: "mixScrollCue"
-        target: mixColumn
+        ScrollCue {
+            id: mixCue
+            objectName: "mixScrollCue"
+            parent: mixColumn
+            target: mixColumn
+            pages: true
+            // By whole rows of buttons.
+            step: Math.max(1, Math.floor(0.8 * mixColumn.height / (Theme.touch - 8 + mixGrid.spacing)))
+                  * (Theme.touch - 8 + mixGrid.spacing)
+        }
     }
 
     // The gate and compressor gain reduction of the selected channel, while
@@ -393,7 +399,7 @@ Item {
         objectName: "dynamicsPanel"
         visible: page.mixingShown && !page.covered && page.barPosition === "top"
         anchors { right: parent.right; bottom: parent.bottom; margins: 4 }
-        width: mixGrid.width
+        width: mixColumn.width
         // On a short page every mix button keeps its place above.
         graphHeight: page.height < 700 ? 50 : 64
         channel: page.selection ? page.selection.channel : null

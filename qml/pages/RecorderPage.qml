@@ -164,7 +164,11 @@ Rectangle {
             text: fileList.keyIn ? "No files" : "No USB key"
         }
         ListView {
+            id: rows
             objectName: fileList.objectName + "_rows"
+            // The cue at its right edge says more files lie below.
+            property Item scrollCue: rowsCue
+            ScrollCue { id: rowsCue; parent: rows; target: rows }
             anchors { left: parent.left; right: parent.right; top: listTitle.bottom; bottom: parent.bottom; margins: Theme.spacing / 2 }
             anchors.topMargin: fileList.reading ? Theme.touch : Theme.spacing / 2
             clip: true
@@ -187,6 +191,8 @@ Rectangle {
                 color: index === fileList.chosen ? Theme.accent : rowTap.pressed ? Theme.panelRaised : "transparent"
                 Label {
                     anchors { fill: parent; leftMargin: Theme.spacing; rightMargin: Theme.spacing }
+                    // A file's name, of any length.
+                    readonly property bool mayElide: true
                     text: qtObject ? qtObject.buttonText : ""
                 }
                 MouseArea { id: rowTap; anchors.fill: parent; onClicked: fileList.chosen = index }
@@ -218,24 +224,29 @@ Rectangle {
         antialiasing: false
         border.color: Theme.outline
         implicitHeight: sideColumn.implicitHeight + 2 * Theme.spacing
+        // The transport's buttons share the row with its state light, as
+        // wide as the side leaves them (a touch target at the least).
+        readonly property real buttonWidth: Math.max(Theme.touch, Math.min(2 * Theme.touch,
+            (sideColumn.width - 2 * Theme.touch - 4 * Theme.spacing / 2) / 4))
 
         Column {
             id: sideColumn
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.spacing }
             spacing: Theme.spacing / 2
             Row {
+                width: parent.width
                 spacing: Theme.spacing
-                Heading { text: side.title; width: 5 * Theme.touch }
-                Light { anchors.verticalCenter: parent.verticalCenter; text: side.driver && side.driver.kxDriveUSBKey ? "USB key" : "No key"; on: side.driver !== null && side.driver.kxDriveUSBKey }
-                Light { anchors.verticalCenter: parent.verticalCenter; text: "Full"; on: side.driver !== null && side.driver.kxDriveUSBFull; litColor: Theme.warning }
+                Heading { text: side.title; width: parent.width - keyLight.width - fullLight.width - 2 * parent.spacing }
+                Light { id: keyLight; anchors.verticalCenter: parent.verticalCenter; text: side.driver && side.driver.kxDriveUSBKey ? "USB key" : "No key"; on: side.driver !== null && side.driver.kxDriveUSBKey }
+                Light { id: fullLight; objectName: side.objectName + "_full"; anchors.verticalCenter: parent.verticalCenter; text: "Full"; on: side.driver !== null && side.driver.kxDriveUSBFull; litColor: Theme.warning }
             }
             Label { objectName: side.objectName + "_why"; width: parent.width; visible: !side.ready; text: page.notReadyText; color: Theme.warning }
             Row {
                 spacing: Theme.spacing / 2
-                TextButton { objectName: side.objectName + "_prev"; text: "Prev"; enabled: side.ready; width: 2 * Theme.touch; onClicked: side.prev() }
-                TextButton { objectName: side.objectName + "_stop"; text: "Stop"; enabled: side.ready; width: 2 * Theme.touch; onClicked: side.stop() }
-                TextButton { objectName: side.objectName + "_play"; text: side.playActive ? "Pause" : "Play"; enabled: side.ready; width: 2 * Theme.touch; highlighted: side.playActive; onClicked: side.playPause() }
-                TextButton { objectName: side.objectName + "_next"; text: "Next"; enabled: side.ready; width: 2 * Theme.touch; onClicked: side.next() }
+                TextButton { objectName: side.objectName + "_prev"; text: "Prev"; enabled: side.ready; width: side.buttonWidth; onClicked: side.prev() }
+                TextButton { objectName: side.objectName + "_stop"; text: "Stop"; enabled: side.ready; width: side.buttonWidth; onClicked: side.stop() }
+                TextButton { objectName: side.objectName + "_play"; text: side.playActive ? "Pause" : "Play"; enabled: side.ready; width: side.buttonWidth; highlighted: side.playActive; onClicked: side.playPause() }
+                TextButton { objectName: side.objectName + "_next"; text: "Next"; enabled: side.ready; width: side.buttonWidth; onClicked: side.next() }
                 Light { anchors.verticalCenter: parent.verticalCenter; objectName: side.objectName + "_playLight"; text: side.playActive ? "Playing" : side.playPaused ? "Paused" : side.playArmed ? "Armed" : "Stopped"; on: side.playActive || side.playPaused || side.playArmed }
             }
             Label { objectName: side.objectName + "_playName"; width: parent.width; text: side.driver && side.driver.currentPlayFilename !== "" ? side.driver.currentPlayFilename : "—" }
@@ -247,9 +258,9 @@ Rectangle {
             }
             Row {
                 spacing: Theme.spacing / 2
-                TextButton { objectName: side.objectName + "_recStop"; text: "Stop"; enabled: side.ready; width: 2 * Theme.touch; onClicked: side.recStop() }
-                TextButton { objectName: side.objectName + "_recPause"; text: "Pause"; enabled: side.ready; width: 2 * Theme.touch; highlighted: side.recPaused; onClicked: side.recPause() }
-                TextButton { objectName: side.objectName + "_record"; text: "Record"; enabled: side.ready; width: 2 * Theme.touch; highlighted: side.recActive; onClicked: side.record() }
+                TextButton { objectName: side.objectName + "_recStop"; text: "Stop"; enabled: side.ready; width: side.buttonWidth; onClicked: side.recStop() }
+                TextButton { objectName: side.objectName + "_recPause"; text: "Pause"; enabled: side.ready; width: side.buttonWidth; highlighted: side.recPaused; onClicked: side.recPause() }
+                TextButton { objectName: side.objectName + "_record"; text: "Record"; enabled: side.ready; width: side.buttonWidth; highlighted: side.recActive; onClicked: side.record() }
                 Light { anchors.verticalCenter: parent.verticalCenter; objectName: side.objectName + "_recLight"; text: side.recActive ? "Recording" : side.recPaused ? "Paused" : side.recArmed ? "Armed" : "Stopped"; on: side.recActive || side.recPaused || side.recArmed; litColor: Theme.warning }
             }
             Label { objectName: side.objectName + "_recName"; width: parent.width; text: (side.driver && side.driver.currentRecFilename !== "" ? side.driver.currentRecFilename : "—") + "   " + (side.driver ? page.clock(side.driver.currentRecTime) + " / " + page.clock(side.driver.totalRecTime) : "") }

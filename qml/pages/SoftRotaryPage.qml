@@ -86,11 +86,13 @@ Rectangle {
                     border.width: channel.isModified ? 4 : (shown ? 2 : 1)
                     border.color: channel.isModified ? Theme.active : (shown ? Theme.accent : Theme.outline)
 
+                    // Narrow margins: at 1024 px a strip is some 110 px
+                    // wide, and "Rotary 8" in bold must fit beside its colour.
                     Column {
                         id: legend
-                        x: Theme.spacing
+                        x: Theme.spacing / 2
                         y: Theme.spacing
-                        width: parent.width - 2 * Theme.spacing
+                        width: parent.width - Theme.spacing
                         spacing: 4
 
                         Row {

@@ -129,6 +129,10 @@ Item {
         return !tab.offline && tab.model === CompDriverHolder.COMP_TYPE_BUS && property === "makeUpGainDriver"
                && !face.given
     }
+    // Beside the strips the tab is low: the model buttons take the whole
+    // width over the parallel path and the side chain, in fewer rows, so
+    // that the first row of knobs and their readouts stays above the fold.
+    readonly property bool low: height < 420
     readonly property var modelNames: ["Manual Peak", "Manual RMS", "Opto", "16T", "16 VU", "Ducker", "Amp 76",
                                        "Dyna", "Level Amp", "Bus"]
 
@@ -149,7 +153,7 @@ Item {
             id: content
             // The graph keeps room to be dragged, the meters to be read.
             readonly property real needed: Math.max(ratioText.y + ratioText.height + 6 + (tab.curveModel ? 240 : 160),
-                                                    side.implicitHeight)
+                                                    side.y + side.implicitHeight)
             // Clear of the cue where it shows.
             width: scroll.width - (compCue.needed ? compCue.width : 0)
             height: scroll.contentHeight
@@ -157,7 +161,8 @@ Item {
             Flow {
                 id: models
                 objectName: "compModels"
-                anchors { left: parent.left; right: side.left; top: parent.top; rightMargin: Theme.spacing }
+                anchors { left: parent.left; right: tab.low ? parent.right : side.left; top: parent.top
+                          rightMargin: tab.low ? 0 : Theme.spacing }
                 spacing: 4
                 ValueButton {
                     objectName: "compInButton"
@@ -358,7 +363,8 @@ Item {
 
             Column {
                 id: side
-                anchors { right: parent.right; top: parent.top }
+                anchors { right: parent.right; top: tab.low ? models.bottom : parent.top
+                          topMargin: tab.low ? Theme.spacing / 2 : 0 }
                 width: 380
                 spacing: Theme.spacing
                 // Wraps the in switch under the faders where the column is narrow.

@@ -186,7 +186,7 @@ Item {
             label: "Threshold"
             minIndex: -62
             maxIndex: 18
-            format: index => (index - 18) + " dB"
+            format: index => Units.wholeDbText(index - 18)
             driver: view.driverOf(DynEQDriverHolder.THRESHOLD)
         }
         FxIndexStepper {

@@ -1,6 +1,7 @@
 // A stepper over an FX program parameter that holds an index n as
-// 0x8000 + 16 n: "-" and "+" move the index one step within its ends and
-// write the exact value; the middle shows the label and the value as
+// 0x8000 + 16 n: "-" and "+" move the index one step a tap within its ends
+// (held, they repeat, faster the longer they are held) and write the exact
+// value; the middle shows the label and the value as
 // `format` names it.  The ends are the driver's range where it carries one
 // (a parameter whose range the FX tables give), else minIndex ... maxIndex.
 import QtQuick
@@ -39,6 +40,7 @@ Rectangle {
 
     TextButton {
         objectName: "down"
+        autoRepeat: true
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
         width: Theme.touch
         text: "-"
@@ -71,6 +73,7 @@ Rectangle {
     }
     TextButton {
         objectName: "up"
+        autoRepeat: true
         anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
         width: Theme.touch
         text: "+"

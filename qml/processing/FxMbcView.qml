@@ -312,7 +312,7 @@ Item {
             // Its ends are its driver's: -80 to 0 dB.
             minIndex: -62
             maxIndex: 18
-            format: index => (index - 18) + " dB"
+            format: index => Units.wholeDbText(index - 18)
             driver: view.holder ? view.holder.GetThresholdDriver(view.chosenBand) : null
         }
         FxIndexStepper {

@@ -268,9 +268,12 @@ Item {
                     readonly property QtObject driver: qtObject
                     readonly property string label: tab.bandLabels[index]
                     readonly property real position: Math.max(0, Math.min(1, qtObject.floatValue))
+                    // The gain the console holds, also past the fader's
+                    // ends (+16 dB reads "+16.0" on a cap at the top).
                     readonly property string valueText: {
-                        const db = -12 + qtObject.floatValue * 24;
-                        return (db > 0.05 ? "+" : "") + db.toFixed(1);
+                        const span = qtObject.max() - qtObject.min();
+                        const db = span > 0 ? -12 + 24 * (qtObject.unclampedValue - qtObject.min()) / span : 0;
+                        return (db > 0.05 ? "+" : "") + (Math.abs(db) < 0.05 ? 0 : db).toFixed(1);
                     }
                     readonly property bool dragging: dragArea.pressed
                     // Pixels of drag for the whole travel.

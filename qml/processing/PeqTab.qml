@@ -291,6 +291,7 @@ Item {
         // A lower index is a wider band: "-" narrows, "+" widens.
         TextButton {
             objectName: "narrower"
+            autoRepeat: true
             anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
             width: Theme.touch
             text: "-"
@@ -317,6 +318,7 @@ Item {
         }
         TextButton {
             objectName: "wider"
+            autoRepeat: true
             anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
             width: Theme.touch
             text: "+"

@@ -251,6 +251,7 @@ Item {
                             }
                             TextButton {
                                 objectName: "stereoModeUp"
+                                autoRepeat: true
                                 width: parent.width
                                 height: 48
                                 text: "+"
@@ -270,6 +271,7 @@ Item {
                             }
                             TextButton {
                                 objectName: "stereoModeDown"
+                                autoRepeat: true
                                 width: parent.width
                                 height: 48
                                 text: "−"

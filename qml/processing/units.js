@@ -8,6 +8,11 @@ function gainText(code) {
     return ((code - 0x8000) / 256).toFixed(1) + " dB"
 }
 
+// A level in whole dB, signed as the gains are: "+14 dB", "0 dB", "-64 dB".
+function wholeDbText(db) {
+    return (db > 0 ? "+" : "") + db + " dB"
+}
+
 // A time code: 10^((code - 1) * 11/65536) microseconds, 0 for code 0.  The
 // code's decade (the code of 100 s, 10 s, 1 s ...) chooses the unit and
 // the decimals, as the console shows it: 35747 (1 s) reads "1.00 s",

@@ -292,6 +292,8 @@ struct sWalk
                 CheckReach(item);
             if (mStrict)
                 CheckTravel(item);
+            if (mStrict && IsA(item, "QQuickColumn"))
+                CheckColumn(item);
             if (mStrict && IsA(item, "QQuickFlickable") && Inside(SceneRect(item), mWindow))
             {
                 if (!ShowsScrollCue(item, Qt::Horizontal) && ScrollsAlong(item, Qt::Horizontal) &&
@@ -316,6 +318,18 @@ struct sWalk
         const QRectF rect = IsA(item, "QQuickText") ? TextContentRect(item) : SceneRect(item);
         if (!Inside(rect, ReachableRect(flickable)))
             mFaults << QStringLiteral("out of reach: %1 in %2").arg(Describe(Control(item)), Describe(flickable));
+    }
+
+    // What a column stacks stays within the column's width: a row of
+    // buttons and state lights running on past it is drawn over (or under)
+    // whatever stands beside the column.
+    void CheckColumn(const QQuickItem* column)
+    {
+        const QRectF room = SceneRect(column);
+        for (const QQuickItem* child : column->childItems())
+            if (child->isVisible() && child->opacity() > 0.0 && child->width() > 0 &&
+                SceneRect(child).right() > room.right() + kSlack)
+                mFaults << QStringLiteral("wider than its column: %1 in %2").arg(Describe(child), Describe(column));
     }
 
     // A control moved by a drag (a fader, a slider, a knob, a graph's

@@ -31,7 +31,9 @@
 //     property `dragTravel` (a fader's track less its cap); an area that
 //     keeps its drag from the views (`preventStealing`) is such a control's,
 //     and it or an item holding it must name that travel.  A control whose
-//     track its view cuts is seen whole by scrolling, with a cue (above).
+//     track its view cuts is seen whole by scrolling, with a cue (above);
+//   - an item a Column stacks running on past the column's right edge (a
+//     row of buttons and state lights wider than the panel holding it).
 // An item that covers the whole window and takes input (a dialog's
 // backdrop) overlaps everything by design and is not compared.
 //

@@ -52,12 +52,16 @@ class cCCDriver : public QObject, public cCCDriverBase
 {
     Q_OBJECT
     Q_PROPERTY(float floatValue READ floatValue WRITE setFloatValue NOTIFY floatValueChanged)
+    // The value as the console holds it, also where it lies past the range
+    // the position covers (the position stops at the range's end).
+    Q_PROPERTY(int unclampedValue READ unclampedValue NOTIFY floatValueChanged)
 
 public:
     cCCDriver(UWORD min, UWORD max, UBYTE param, eRegistryDest dest, UBYTE ch, UBYTE mix, UBYTE informIndex,
               bool perChannel, bool filterMix, eCMNetObjectScanStyle style);
 
     float floatValue() const { return GetPosition(); }
+    int unclampedValue() const { return GetValue(); }
     // Keeps x exactly as written; the value becomes the step of x, and only
     // when that changed the value: one scan, then floatValueChanged.
     Q_INVOKABLE void setFloatValue(float Value);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include <QDir>
 #include <QGuiApplication>
@@ -734,14 +735,15 @@ private slots:
                               // Over the whole page every knob of the model
                               // is whole above the fold, at 1024 x 768 with
                               // a window frame too: the graph scrolls, the
-                              // knobs do not.  Offline the Bus make-up's
-                              // note stands beside the make-up, over the page
-                              // and beside the strips.
+                              // knobs do not; beside the strips the first
+                              // row of knobs and their readouts is.  Offline
+                              // the Bus make-up's note stands beside the
+                              // make-up, over the page and beside the strips.
                               [this, bar, model]() -> QStringList
                               {
                                   QStringList faults = model == 9 ? NoteBesideTheMakeUp() : QStringList();
-                                  if (std::strcmp(bar, "bottom") == 0)
-                                      faults << KnobsBelowTheFold("compTab/compScroll", "compTab/compControls");
+                                  faults << KnobsBelowTheFold("compTab/compScroll", "compTab/compControls",
+                                                              std::strcmp(bar, "middle") == 0);
                                   return faults;
                               }});
         LookAt(window, views);
@@ -1241,16 +1243,26 @@ private:
 
     // The knobs of `holder` (visible children) that the view's bottom cuts
     // or that lie below it, each described.
-    QStringList KnobsBelowTheFold(const char* view, const char* holder) const
+    // The knobs (their readouts under them) below the view's fold: every
+    // knob, or those of the first row only.
+    QStringList KnobsBelowTheFold(const char* view, const char* holder, bool firstRowOnly = false) const
     {
         const QQuickItem* area = mWorld->Item(view);
         const QQuickItem* controls = mWorld->Item(holder);
         if (!area || !controls)
             return {QStringLiteral("no %1 or %2").arg(QString::fromLatin1(view), QString::fromLatin1(holder))};
         const qreal fold = layoutcheck::SceneRect(area).bottom();
-        QStringList below;
+        QList<const QQuickItem*> knobs;
+        qreal firstTop = std::numeric_limits<qreal>::max();
         for (const QQuickItem* control : controls->childItems())
-            if (control->isVisible() && QByteArray(control->metaObject()->className()).startsWith("Rotary_QML") &&
+            if (control->isVisible() && QByteArray(control->metaObject()->className()).startsWith("Rotary_QML"))
+            {
+                knobs << control;
+                firstTop = qMin(firstTop, layoutcheck::SceneRect(control).top());
+            }
+        QStringList below;
+        for (const QQuickItem* control : std::as_const(knobs))
+            if ((!firstRowOnly || layoutcheck::SceneRect(control).top() <= firstTop + 0.5) &&
                 layoutcheck::SceneRect(control).bottom() > fold + 0.5)
                 below << QStringLiteral("below the fold at %1: %2").arg(fold).arg(layoutcheck::Describe(control));
         return below;

@@ -68,6 +68,27 @@ Item {
             compare(frameFields(hub.frames()[0]).mix, 32)
         }
 
+        // Where the mix column scrolls, a tap on its arrow pages it and
+        // selects no mix: the buttons keep clear of the arrows' lane.
+        function test_mixColumnArrowPagesIt() {
+            world.height = 400
+            const column = findChild(processing, "mixColumn")
+            const cue = findChild(processing, "mixScrollCue")
+            tryVerify(() => cue.needed)
+            const mix = processing.selection.mix
+            compare(column.contentY, 0)
+            const below = findChild(cue, "moreBelow")
+            mouseClick(below, below.width / 2, below.height / 2)
+            compare(processing.selection.mix, mix)
+            verify(column.contentY > 0, column.contentY)
+            const above = findChild(cue, "moreAbove")
+            tryVerify(() => above.visible)
+            mouseClick(above, above.width / 2, above.height / 2)
+            compare(processing.selection.mix, mix)
+            compare(column.contentY, 0)
+            world.height = 680
+        }
+
         function test_tapSelectsTheChannel() {
             var third = strip(2)
             compare(third.objectName, "strip_Ip3")

@@ -304,6 +304,15 @@ Item {
             compare(bank.capY(5), area.y)
             hub.deliver("12 12 0E 58 05 00 74")
             compare(bank.capY(5), area.y + area.height - 44)
+            // Past the fader's ends the cap stays at its end and reads the
+            // gain the console holds.
+            const cap = findChild(tab, "geqBandValue_5")
+            hub.deliver("12 12 0E 58 05 00 90")
+            compare(cap.text, "+16.0")
+            compare(bank.capY(5), area.y)
+            hub.deliver("12 12 0E 58 05 00 70")
+            compare(cap.text, "-16.0")
+            compare(bank.capY(5), area.y + area.height - 44)
             hub.deliver("12 12 0E 58 05 00 80")
             compare(bank.capY(5), area.y + (area.height - 44) / 2)
             compare(findChild(tab, "geqBand_5").valueText, "0.0")

@@ -77,6 +77,9 @@ private slots:
         QTest::newRow("travel") << "Travel.qml"
                                 << QStringList{"too little travel: shortFader [0,0 80x64] moves over 20 px of drag",
                                                "dragged without a travel: slider [100,0 300x56]"};
+        // A row of controls running on past the column of its panel.
+        QTest::newRow("overflow") << "Overflow.qml"
+                                  << QStringList{"wider than its column: transport [30,30 320x56] in panelColumn"};
         QTest::newRow("clean") << "Clean.qml" << QStringList{};
     }
     void rejectsBrokenAndPassesCleanDocuments()

@@ -54,8 +54,9 @@ public:
             m += Field(QStringLiteral("MT%1").arg(i + 1, 3, 10, QLatin1Char('0')), 12);
         Send(m, true);
     }
-    // A status report: param 18/19 stereo play/record, 23/24 multitrack.
-    Q_INVOKABLE void report(int param, int state, const QString& name, int current, int total)
+    // A status report: param 18/19 stereo play/record, 23/24 multitrack;
+    // `full`: the drive has no room left.
+    Q_INVOKABLE void report(int param, int state, const QString& name, int current, int total, bool full = false)
     {
         QByteArray m(283, '\0');
         UBYTE* p = reinterpret_cast<UBYTE*>(m.data());
@@ -64,6 +65,7 @@ public:
         p[3] = UBYTE(state);
         WriteLE32(p + 15, ULONG(total));
         WriteLE32(p + 19, ULONG(current));
+        p[25] = full ? 1 : 0;
         const QByteArray utf8 = name.toUtf8().left(255);
         std::memcpy(p + 27, utf8.constData(), size_t(utf8.size()));
         Send(m);

@@ -177,11 +177,22 @@ Item {
             transport.visible = false
         }
 
-        function test_5_layout() {
+        // A drive in, then full, then playing on both sides: nothing runs
+        // past its panel at any standard size (1024 x 749 with a window
+        // frame too).
+        function test_5_layout_data() {
+            return [{ "tag": "a drive in", "full": false, "state": 0 }, { "tag": "full", "full": true, "state": 0 },
+                    { "tag": "playing", "full": true, "state": 3 }]
+        }
+        function test_5_layout(data) {
             bench.ready(true)
             bench.recordings(20)
             tryCompare(item("stereoRecordings"), "count", 20)
-            compare(layoutCheck.atSizes(world), "")
+            bench.report(18, data.state, "Show 02 Doors", 65, 200, data.full)
+            bench.report(23, data.state, "MT001", 5, 60, data.full)
+            tryCompare(item("stereo"), "ready", true)
+            tryCompare(item("multi_playLight"), "text", data.state === 3 ? "Playing" : "Stopped")
+            compare(layoutCheck.strictAtSizes(world), "")
         }
     }
 }

@@ -79,17 +79,42 @@ Item {
             compare(findChild(findChild(view, "ratioStepper"), "valueText").text, "20 : 1")
         }
 
-        // A band the console holds at -64 dB with ratio 20 reads so, and
-        // its threshold steps on down from there.
-        function test_thresholdBelowMinus60() {
-            hub.deliver("17 17 0C 01 00 20 7D")  // band 1 threshold -64 dB
+        // A band threshold the console holds reads so, signed as every gain
+        // (-64 dB, below the old -60 dB end, and +14 dB past the 0 dB end);
+        // a tap steps from there within the ends.
+        function test_thresholdAsTheConsoleHoldsIt_data() {
+            return [{ "tag": "-64 dB", "value": "20 7D", "text": "-64 dB", "frame": "10 7D", "after": "-65 dB" },
+                    { "tag": "+14 dB", "value": "00 82", "text": "+14 dB", "frame": "20 81", "after": "0 dB" }]
+        }
+        function test_thresholdAsTheConsoleHoldsIt(data) {
+            hub.deliver("17 17 0C 01 00 " + data.value)  // band 1 threshold
             hub.deliver("17 17 0C 01 0C 40 83")  // band 1 ratio 20 : 1
             const threshold = findChild(view, "thresholdStepper")
-            compare(findChild(threshold, "valueText").text, "-64 dB")
+            compare(findChild(threshold, "valueText").text, data.text)
             mouseClick(findChild(threshold, "down"))
             hub.tickA()
-            compare(hub.frames(), ["F7 17 17 0C 01 00 10 7D"])
-            compare(findChild(threshold, "valueText").text, "-65 dB")
+            compare(hub.frames(), ["F7 17 17 0C 01 00 " + data.frame])
+            compare(findChild(threshold, "valueText").text, data.after)
+        }
+
+        // A held stepper repeats, faster the longer it is held: 2 s of
+        // hold takes the threshold more than 10 dB; the release adds no
+        // step.  On the button's own clock, so that a loaded machine holds
+        // as long.
+        function test_heldStepperRepeats() {
+            const threshold = findChild(view, "thresholdStepper")
+            const down = findChild(threshold, "down")
+            compare(findChild(threshold, "valueText").text, "-18 dB")
+            let now = 1000
+            down.clock = () => now
+            mousePress(down)
+            now += 2000
+            tryVerify(() => threshold.index < -10)
+            const held = threshold.index
+            mouseRelease(down)
+            down.clock = null
+            compare(threshold.index, held)
+            verify(held < -10 && held > -62, held)
         }
 
         function test_threeBandProgram() {
