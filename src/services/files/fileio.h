@@ -185,6 +185,11 @@ public:
     // folder and a folder replaced (its target in place) as RemoveOwnFolder
     // removes them.  Nothing else is touched.
     static void RecoverDirectory(const QString& target);
+    // The same, for the hidden folders of the kinds given only.
+    static void RecoverDirectory(const QString& target, const QStringList& kinds);
+    // Every kind of hidden folder made beside a folder ("old", "save",
+    // "copy", "delete", "import").
+    static QStringList StagingKinds();
     // Removes a hidden folder of the application's own (a save's staging
     // folder, a folder a save or an import replaced, a copy's staging) with
     // everything in it, never following a link nor reaching onto another

@@ -92,7 +92,7 @@ cShowManager::cShowManager(cSceneManager* sceneManager, cLibraryManager* library
     cStagedFolder::WaitForDiscards();
     cFileIO::RecoverDirectory(CurrentShowFolder());
     if (!ShowsPath().isEmpty())
-        cStagedFolder::RecoverAll(ShowsPath());
+        cStagedFolder::RecoverAll(ShowsPath(), &cQtWorkingFSManager::IsShowFolderName);
     // And what a kill at a save's rename or in an export left beside the files.
     RemoveSaveLeftovers({CurrentShowFolder(), ShowsPath(),
                          mWorkingFSManager ? mWorkingFSManager->scenesPath() : QString(),

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <atomic>
@@ -199,22 +198,35 @@ void cStagedFolder::WaitForDiscards()
         thread.join();
 }
 
-void cStagedFolder::RecoverAll(const QString& folder)
+void cStagedFolder::RecoverAll(const QString& folder, const cFileIO::tNameRule& isTarget)
 {
     WaitForDiscards();
-    // ".NAME-kind-XXXXXX" of a known kind (cFileIO::IsStagingName): the
-    // target's name lies between the dot and the kind.
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("\\.(.+)-(save|old|delete|copy|import)-[A-Za-z0-9]{6}")));
+    if (folder.isEmpty() || !isTarget)
+        return;
+    // ".NAME-KIND-XXXXXX" (cFileIO::IsStagingName) only of the kinds made
+    // for a folder of this folder, and only for a NAME the rule takes: a
+    // user's ".Notes-save-Ab12Cd" or ".Backup-old-Ab12Cd" is theirs.
+    const QStringList kinds = OwnKinds();
     const QStringList hidden =
         QDir(folder).entryList({QStringLiteral(".*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     QSet<QString> targets;
     for (const QString& name : hidden)
-    {
-        const QRegularExpressionMatch match = pattern.match(name);
-        if (match.hasMatch())
-            targets.insert(match.captured(1));
-    }
+        for (const QString& kind : kinds)
+        {
+            const qsizetype tail = 1 + kind.size() + 1 + 6;
+            if (name.size() <= 1 + tail)
+                continue;
+            const QString target = name.mid(1, name.size() - 1 - tail);
+            if (cFileIO::IsStagingName(name, target, kind) && isTarget(target))
+                targets.insert(target);
+        }
     for (const QString& target : targets)
-        cFileIO::RecoverDirectory(QDir(folder).filePath(target));
+        cFileIO::RecoverDirectory(QDir(folder).filePath(target), kinds);
+}
+
+QStringList cStagedFolder::OwnKinds()
+{
+    // A save's staging, a folder moved aside for its replacement, a copy
+    // coming in, a removal under way.
+    return {QStringLiteral("save"), QStringLiteral("old"), QStringLiteral("copy"), QStringLiteral("delete")};
 }

@@ -1030,6 +1030,17 @@ private slots:
                                               "dir:<shows>/.SHOW0004-older-AbCdEf",
                                               "<shows>/.SHOW0005-save-AbCdEf"}
                                << false;
+        // Hidden folders of the user's in SHOWS, of a leftover's form but
+        // for no show folder's name (or of a kind never made there): kept
+        // where they are, with what they hold.
+        QTest::newRow("shows, the user's hidden folders")
+            << "folder:<shows>/SHOW0001" << QStringList{}
+            << QStringList{"dir:<shows>/.Notes-save-Ab12Cd",         "<shows>/.Notes-save-Ab12Cd/notes.txt",
+                           "dir:<shows>/.Tour photos-delete-Ab12Cd", "<shows>/.Tour photos-delete-Ab12Cd/a.jpg",
+                           "dir:<shows>/.My show-import-Ab12Cd",     "<shows>/.My show-import-Ab12Cd/SHOW.DAT",
+                           "dir:<shows>/.Backup-old-Ab12Cd",         "<shows>/.Backup-old-Ab12Cd/SHOW.DAT",
+                           "dir:<shows>/.SHOW0006-import-Ab12Cd",    "<shows>/.SHOW0006-import-Ab12Cd/SHOW.DAT"}
+            << false;
         QTest::newRow("scenes, library, working copy, share, preferences")
             << "file:<scenes>/SCENE001.DAT"
             << QStringList{"<local>/.SCENE002.DAT-save-XTQvlU", "<library>/.LIB000.DAT-save-IjeBrb",
