@@ -28,6 +28,18 @@ Rectangle {
                                           ? working.items.get(workingRow).buttonText : ""
     // The outcome of the last copy to the working folder.
     property string status: ""
+    // Why the working folder cannot be used.
+    readonly property string folderProblem: workingFolder !== null ? workingFolder.workingDirProblem
+                                                                   : "No working folder: choose one in Setup"
+    // The folder's validity read again when the page shows and after each
+    // command: a sub-folder made writable again brings the list back, one
+    // that can no longer be written greys it, and the page says why.
+    function recheck() {
+        if (workingFolder)
+            workingFolder.evaluateWorkingDirIsValid()
+    }
+    onVisibleChanged: if (visible) recheck()
+    Component.onCompleted: recheck()
 
     color: Theme.background
 
@@ -154,7 +166,7 @@ Rectangle {
             onClicked: {
                 var working = page.workingRow, local = page.localRow
                 confirm.ask("Overwrite the file \"" + page.workingName + "\" with \"" + page.localName + "\"?",
-                            function () { page.manager.overwriteWorking(working, local) }, null)
+                            function () { page.manager.overwriteWorking(working, local); page.recheck() }, null)
             }
         }
         Item { width: 1; height: Theme.spacing }
@@ -163,7 +175,10 @@ Rectangle {
             width: parent.width
             text: "\u2190 Copy"
             enabled: page.folderValid && page.hasWorking
-            onClicked: page.manager.copyWorkingToLocal(page.workingRow)
+            onClicked: {
+                page.manager.copyWorkingToLocal(page.workingRow)
+                page.recheck()
+            }
         }
         TextButton {
             objectName: "overwriteLocalButton"
@@ -173,7 +188,7 @@ Rectangle {
             onClicked: {
                 var working = page.workingRow, local = page.localRow
                 confirm.ask("Overwrite the show library \"" + page.localName + "\" with \"" + page.workingName + "\"?",
-                            function () { page.manager.overwriteLocal(local, working) }, null)
+                            function () { page.manager.overwriteLocal(local, working); page.recheck() }, null)
             }
         }
         Item { width: 1; height: Theme.spacing }
@@ -185,7 +200,7 @@ Rectangle {
             onClicked: {
                 var working = page.workingRow
                 confirm.ask("Delete the file \"" + page.workingName + "\" from the working folder?",
-                            function () { page.manager.deleteWorking(working) }, null)
+                            function () { page.manager.deleteWorking(working); page.recheck() }, null)
             }
         }
     }
@@ -206,7 +221,7 @@ Rectangle {
         visible: !page.folderValid
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        text: "No working folder: choose one in Setup"
+        text: page.folderProblem
         color: Theme.textDim
         font.family: Theme.fontFamily
         font.pixelSize: Theme.fontNormal

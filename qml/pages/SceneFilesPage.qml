@@ -28,6 +28,18 @@ Rectangle {
     readonly property var fileItem: fileModel && fileRow >= 0 ? fileModel.items.get(fileRow) : null
     // The outcome of the last copy to the working folder.
     property string status: ""
+    // Why the working folder cannot be used.
+    readonly property string folderProblem: workingFolder !== null ? workingFolder.workingDirProblem
+                                                                   : "No working folder: choose one in Setup"
+    // The folder's validity read again when the page shows and after each
+    // command: a sub-folder made writable again brings the list back, one
+    // that can no longer be written greys it, and the page says why.
+    function recheck() {
+        if (workingFolder)
+            workingFolder.evaluateWorkingDirIsValid()
+    }
+    onVisibleChanged: if (visible) recheck()
+    Component.onCompleted: recheck()
 
     function localLabel(item) {
         return item ? ("00" + (item.value + 1)).slice(-3) + " " + (item.buttonText !== "" ? item.buttonText : "(empty)")
@@ -123,46 +135,52 @@ Rectangle {
         Action {
             objectName: "copyToLocal"
             text: "\u2190 Copy"
-            enabled: page.fileItem !== null && page.fileItem.enabled
-            onClicked: page.manager.copyWorkingToLocal(page.fileRow)
+            enabled: page.folderValid && page.fileItem !== null && page.fileItem.enabled
+            onClicked: {
+                page.manager.copyWorkingToLocal(page.fileRow)
+                page.recheck()
+            }
         }
         Action {
             objectName: "overwriteWorking"
             text: "Overwrite \u2192"
-            enabled: page.localStored && page.fileItem !== null
+            enabled: page.folderValid && page.localStored && page.fileItem !== null
             onClicked: {
                 var file = page.fileRow, local = page.localRow
                 confirm.ask("Overwrite the file \"" + page.fileItem.buttonText + "\" with \""
                             + page.localLabel(page.localItem) + "\"?",
-                            function () { page.manager.overwriteWorking(file, local) }, null)
+                            function () { page.manager.overwriteWorking(file, local); page.recheck() }, null)
             }
         }
         Action {
             objectName: "overwriteLocal"
             text: "\u2190 Overwrite"
-            enabled: page.localItem !== null && page.fileItem !== null && page.fileItem.enabled
+            enabled: page.folderValid && page.localItem !== null && page.fileItem !== null && page.fileItem.enabled
             onClicked: {
                 var file = page.fileRow, local = page.localRow
                 confirm.ask("Overwrite the local scene \"" + page.localLabel(page.localItem) + "\" with \""
                             + page.fileItem.buttonText + "\"?",
-                            function () { page.manager.overwriteLocal(local, file) }, null)
+                            function () { page.manager.overwriteLocal(local, file); page.recheck() }, null)
             }
         }
         Action {
             objectName: "deleteFile"
             text: "Delete file"
-            enabled: page.fileItem !== null
+            enabled: page.folderValid && page.fileItem !== null
             onClicked: {
                 var file = page.fileRow
                 confirm.ask("Delete the file \"" + page.fileItem.buttonText + "\" from the working folder?",
-                            function () { page.manager.deleteWorking(file) }, null)
+                            function () { page.manager.deleteWorking(file); page.recheck() }, null)
             }
         }
         Action {
             objectName: "shareFile"
             text: "Share file"
-            enabled: page.fileItem !== null
-            onClicked: page.manager.shareWorking(page.fileRow)
+            enabled: page.folderValid && page.fileItem !== null
+            onClicked: {
+                page.manager.shareWorking(page.fileRow)
+                page.recheck()
+            }
         }
         Action {
             objectName: "shareLocal"
@@ -211,7 +229,7 @@ Rectangle {
             visible: !page.folderValid
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            text: "No working folder: choose one in Setup"
+            text: page.folderProblem
             color: Theme.textDim
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontNormal

@@ -38,6 +38,19 @@ Rectangle {
     readonly property bool folderValid: workingFolder !== null && workingFolder.workingDirIsValid
     // The outcome of the last operation.
     property string status: ""
+    // Why the working folder cannot be used (a store cannot go then).
+    readonly property string folderProblem: workingFolder !== null ? workingFolder.workingDirProblem
+                                                                   : "No working folder: choose one in Setup"
+    // The folder's validity read again when the page shows and after each
+    // command (each says how it ended): a sub-folder made writable again brings the list back, one
+    // that can no longer be written greys it, and the page says why.
+    function recheck() {
+        if (workingFolder)
+            workingFolder.evaluateWorkingDirIsValid()
+    }
+    onVisibleChanged: if (visible) recheck()
+    Component.onCompleted: recheck()
+    onStatusChanged: recheck()
     // The last export's archive ("" when none was written).
     readonly property string exportPath: manager && manager.exportPath ? manager.exportPath : ""
 
@@ -330,7 +343,7 @@ Rectangle {
             visible: view.count === 0
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            text: page.folderValid ? "No show folders" : "No working folder: choose one in Setup"
+            text: page.folderValid ? "No show folders" : page.folderProblem
             color: Theme.textDim
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontNormal

@@ -25,6 +25,9 @@ class cQtWorkingFSManager : public QObject
     Q_PROPERTY(QString workingDirString READ workingDirString NOTIFY workingDirStringChanged)
     Q_PROPERTY(QUrl workingDirUrl READ workingDirUrl WRITE setWorkingDirUrl NOTIFY workingDirUrlChanged)
     Q_PROPERTY(QStringList copiedShows READ copiedShows NOTIFY copiedShowsChanged)
+    // Why the working folder cannot be used ("" while it is valid): none
+    // chosen, or the folder or sub-folder that cannot be written, and why.
+    Q_PROPERTY(QString workingDirProblem READ workingDirProblem NOTIFY workingDirProblemChanged)
 
 public:
     // One listed show, scene or library file.
@@ -39,6 +42,7 @@ public:
     cQtWorkingFSManager(cFileIO* fileIO, QObject* parent = nullptr);
 
     bool workingDirIsValid() const { return mWorkingDirIsValid; }
+    QString workingDirProblem() const { return mWorkingDirProblem; }
     QString workingDirString() const { return mWorkingDirString; }
     QUrl workingDirUrl() const { return mWorkingDirUrl; }
     void setWorkingDirUrl(const QUrl& url);
@@ -50,6 +54,9 @@ public:
     // (none when it failed).
     QStringList copiedShows() const { return mCopiedShows; }
 
+    // Reads the folder's validity again; when it is not what the lists
+    // were last built for (a sub-folder made writable again, or no longer
+    // writable), the three lists are rebuilt (RebuildShowsAtPath, ...).
     Q_INVOKABLE bool evaluateWorkingDirIsValid();
     Q_INVOKABLE bool isValidWorkingDirectory(QUrl Path);
     // Makes the SHOWS, SCENES and LIBRARY folders of Path, all or none;
@@ -92,14 +99,25 @@ signals:
     void RebuildScenesAtPath(QString Path, bool ClearOnly);
     void RebuildLibsAtPath(QString Path, bool ClearOnly);
     void copiedShowsChanged();
+    void workingDirProblemChanged();
 
 private:
     void SetValid(bool valid);
+    // Whether the folder is valid now, with the reason when it is not.
+    bool ReadValidity();
+    void SetProblem(const QString& problem);
+    // The three lists rebuilt when they were built for the other validity.
+    void Relist();
     void WatchSubFolders();
     bool CheckFolders(const QString& source, const QString& shows);
     void SetCopiedShows(const QStringList& names);
 
     bool mWorkingDirIsValid = false;
+    QString mWorkingDirProblem;
+    // The validity the three lists were last built for, and whether a
+    // folder is being chosen (its rebuilds follow at the end).
+    bool mListedValid = false;
+    bool mChoosing = false;
     QString mShowsPath;
     QString mLibraryPath;
     QString mScenesPath;

@@ -22,6 +22,9 @@
 #include "support/qmlapplication.h"
 #include "support/qmlfixture.h"
 #include "support/qmltest.h"
+#include "support/withoutoverride.h"
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -98,6 +101,22 @@ public:
         mManager->RebuildStorageSceneModelAtPath(scenes);
     }
 
+    // SCENES read-only, the bench then without the rights that pass over
+    // it (as a user); or writable again, with them.
+    Q_INVOKABLE void lockScenes(bool locked)
+    {
+        const QByteArray scenes = QFile::encodeName(scenesPath());
+        if (locked)
+        {
+            ::chmod(scenes.constData(), 0555);
+            mUser = std::make_unique<cWithoutOverride>();
+            return;
+        }
+        mUser.reset();
+        ::chmod(scenes.constData(), 0755);
+    }
+    Q_INVOKABLE QString scenesPath() const { return mFolder.path() + "/SCENES"; }
+
 private:
     cSceneManagerRecipient* Scenes() const
     {
@@ -108,6 +127,7 @@ private:
     cSceneManager* mManager;
     cQtWorkingFSManager* mWorking;
     QTemporaryDir mFolder;
+    std::unique_ptr<cWithoutOverride> mUser;
 };
 }  // namespace
 
