@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -54,6 +55,24 @@ QString MakeHidden(const QString& prefix)
     folder.setAutoRemove(false);
     return folder.path();
 }
+
+// A target shared with a group (its set-group-ID bit) gives its group to
+// every file made in it: the staging folder takes that group and bit from
+// the start, so that what the save writes there takes it as a file written
+// in the target would.
+void TakeSharedGroup(const QString& target, const QString& staging)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(target).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        (info.st_mode & S_ISGID) == 0)
+        return;
+    const QByteArray path = QFile::encodeName(staging);
+    struct stat made = {};
+    if (::chown(path.constData(), uid_t(-1), info.st_gid) != 0 || ::stat(path.constData(), &made) != 0 ||
+        ::chmod(path.constData(), (made.st_mode & 07777) | S_ISGID) != 0)
+        LOG_INFO("%s Cannot give %s the group of %s: %s", "cStagedFolder", path.constData(), qPrintable(target),
+                 std::strerror(errno));
+}
 }  // namespace
 
 cStagedFolder::cStagedFolder(const QString& target)
@@ -62,7 +81,10 @@ cStagedFolder::cStagedFolder(const QString& target)
     if (mStaging.isEmpty())
         LOG_ERROR("%s Cannot stage: %s", "cStagedFolder", mTarget.toLatin1().constData());
     else
+    {
+        TakeSharedGroup(mTarget, mStaging);
         mUnsynced = std::make_unique<cFileIO::cUnsyncedWrites>(mStaging);
+    }
 }
 
 cStagedFolder::~cStagedFolder()

@@ -781,6 +781,10 @@ private slots:
         {
             QCOMPARE(::chown(QFile::encodeName(folder).constData(), uid_t(-1), kGroup), 0);
             QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(mode)), 0);
+            // Shared, its files are the group's too.
+            if (mode & S_ISGID)
+                for (const QString& name : ShowFixture::Entries(folder))
+                    QCOMPARE(::lchown(QFile::encodeName(folder + '/' + name).constData(), uid_t(-1), kGroup), 0);
         }
         f->FillScenes(1, "B");
         const int result = save == "overwrite"      ? m()->overwriteShow(Row(0))
@@ -794,6 +798,14 @@ private slots:
         QCOMPARE(int(info.st_mode & 07777), mode);
         if (save != "store")
             QCOMPARE(info.st_gid, kGroup);
+        // The files a save makes in a folder shared with a group take its
+        // group, as every file made in it does.
+        if (mode & S_ISGID)
+            for (const QString& name : ShowFixture::Entries(folder))
+            {
+                QCOMPARE(::lstat(QFile::encodeName(folder + '/' + name).constData(), &info), 0);
+                QVERIFY2(info.st_gid == kGroup, qPrintable(name));
+            }
         QCOMPARE(ShowFixture::Entries(QFileInfo(folder).absolutePath()).filter(QRegularExpression("^\\.")),
                  QStringList());
     }
