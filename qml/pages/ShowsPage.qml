@@ -254,9 +254,15 @@ Rectangle {
             status = "The show was not exported: " + (manager.lastSaveFailure !== "" ? manager.lastSaveFailure
                                                                                     : "the archive could not be written") + "."
         else if (manager.exportFolderOpened)
-            status = "Exported to " + exportPath
+            status = "Exported to " + exportPath + leftOutText()
         else
-            status = "No application to open folders was found. The archive is " + exportPath
+            status = "No application to open folders was found. The archive is " + exportPath + leftOutText()
+    }
+    // What the archive does not hold: links and other entries that are
+    // neither files nor folders.
+    function leftOutText() {
+        var left = manager.exportLeftOut
+        return left.length === 0 ? "" : ". Left out, as they are neither files nor folders: " + left.join(", ")
     }
     function openExportFolder() {
         if (!manager.openExportFolder())

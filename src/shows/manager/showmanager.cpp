@@ -851,6 +851,7 @@ int cShowManager::ExportShow(int Index, const QString& target)
             ResetBusySlot();
             mExportPath = result.path;
             mExportFolderOpened = result.opened;
+            mExportLeftOut = result.leftOut;
             if (result.failure != mLastSaveFailure)
             {
                 mLastSaveFailure = result.failure;
