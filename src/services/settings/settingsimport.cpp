@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -219,9 +220,25 @@ void cPersistentLocalSettings::ImportWorkingCopy(const QString& SettingsString)
                            QStringLiteral("Could not find the data directory"));
         return;
     }
+    // An earlier release without a working copy has none to import; one
+    // that cannot be reached is told, naming it and why.
     const QString source = old + QStringLiteral("/CurrentShow");
-    if (!QFileInfo(source).isDir())
+    struct stat info = {};
+    int failed = 0;
+    if (::stat(QFile::encodeName(source).constData(), &info) != 0)
+        failed = errno;
+    else if (!S_ISDIR(info.st_mode))
+        failed = ENOTDIR;
+    if (failed == ENOENT)
         return;
+    if (failed != 0)
+    {
+        LOG_ERROR("Error copying previous version show data: %s: %s", qPrintable(source), std::strerror(failed));
+        ErrorRoute::Report(QStringLiteral("Show Data: Import Failed"),
+                           QStringLiteral("The earlier working copy ") + source +
+                               QStringLiteral(" could not be read: ") + QString::fromLocal8Bit(std::strerror(failed)));
+        return;
+    }
 
     // Copy beside the working copy first and swap only when the copy is
     // whole: a failed copy leaves the working copy as it was.  What else

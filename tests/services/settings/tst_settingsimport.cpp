@@ -282,6 +282,25 @@ private slots:
         QCOMPARE(cPersistentLocalSettings::Instance()->mixLock()->value(), true);
     }
 
+    // An earlier working copy that cannot be reached is told, naming it and
+    // why; ours stays as it was.
+    void unreadableWorkingCopyIsReported()
+    {
+        NORVIK_SCENARIO();
+        MakeStore(k154, {{"EULAAccepted", true}, {"MixLock", true}});
+        Write(DataFolder(k154) + "/CurrentShow/NVDATA.DAT", "theirs");
+        Write(DataFolder(kOurs) + "/CurrentShow/NVDATA.DAT", "our working copy");
+        QCOMPARE(::chmod(QFile::encodeName(DataFolder(k154)).constData(), 0), 0);
+        std::unique_ptr<cWithoutOverride> user = std::make_unique<cWithoutOverride>();
+        sApplicationFixture app;
+        cPersistentLocalSettings::Instance();
+        user.reset();
+        QCOMPARE(app.Errors(), QStringList{"Show Data: Import Failed|The earlier working copy " + DataFolder(k154) +
+                                           "/CurrentShow could not be read: Permission denied"});
+        QCOMPARE(Read(DataFolder(kOurs) + "/CurrentShow/NVDATA.DAT"), QByteArray("our working copy"));
+        QCOMPARE(::chmod(QFile::encodeName(DataFolder(k154)).constData(), 0755), 0);
+    }
+
     void failedCopyKeepsTheWorkingCopy()
     {
         NORVIK_SCENARIO();
