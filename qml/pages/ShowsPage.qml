@@ -300,8 +300,8 @@ Rectangle {
         ListView {
             id: view
             objectName: "showView"
-            anchors { left: parent.left; right: parent.right; top: heading.bottom; bottom: parent.bottom
-                      margins: Theme.spacing / 2 }
+            anchors { left: parent.left; right: parent.right; top: heading.bottom
+                      bottom: folderNote.visible ? folderNote.top : parent.bottom; margins: Theme.spacing / 2 }
             clip: true
             spacing: 2
             boundsBehavior: Flickable.StopAtBounds
@@ -340,6 +340,19 @@ Rectangle {
                     onClicked: page.shows.currentIndex = row.index
                 }
             }
+        }
+        // Why a store or an overwrite cannot go while the shows stay listed
+        // (they can still be recalled).
+        Text {
+            id: folderNote
+            objectName: "folderNote"
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Theme.spacing }
+            visible: !page.folderValid && view.count > 0
+            wrapMode: Text.Wrap
+            text: page.folderProblem
+            color: Theme.warning
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSmall
         }
         // Said in the empty list as the Scenes and Libraries tabs say it.
         Text {

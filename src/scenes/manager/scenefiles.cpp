@@ -402,9 +402,10 @@ bool cSceneManager::copyLocalToWorking(int LocalIndex)
     const QString folder = WorkingSceneFolder();
     if (!mWorkingFSManager || !mWorkingFSManager->evaluateWorkingDirIsValid())
     {
-        // A working folder that cannot be written says which folder and why.
+        // A working folder that cannot be written says why: SCENES's own
+        // reason, or what else keeps the folder from use.
         const QString why = cFileIO::WhyNotWritable(folder);
-        if (mWorkingFSManager && !mWorkingFSManager->workingDirProblem().isEmpty())
+        if (why.isEmpty() && mWorkingFSManager && !mWorkingFSManager->workingDirProblem().isEmpty())
             Report(QStringLiteral("Copy to Working"), SceneNumberText(LocalIndex) + QStringLiteral(" was not saved. ") +
                                                           mWorkingFSManager->workingDirProblem());
         else if (why.isEmpty())

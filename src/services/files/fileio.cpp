@@ -142,7 +142,8 @@ QString cFileIO::WhyNotWritable(const QString& path)
     const QFileInfo info(path);
     const QString target = info.exists() || path.isEmpty() ? path : info.absolutePath();
     errno = 0;
-    if (target.isEmpty() || ::access(QFile::encodeName(target).constData(), W_OK) == 0)
+    // With this process's effective rights, as a write would meet them.
+    if (target.isEmpty() || ::faccessat(AT_FDCWD, QFile::encodeName(target).constData(), W_OK, AT_EACCESS) == 0)
         return QString();
     return errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("Cannot be written");
 }

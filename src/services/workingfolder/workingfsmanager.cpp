@@ -145,9 +145,14 @@ void cQtWorkingFSManager::SetProblem(const QString& problem)
 
 void cQtWorkingFSManager::Relist()
 {
-    if (mChoosing || mListedValid == mWorkingDirIsValid)
+    // Lists built while the folder was not valid (or kept since, unread)
+    // are built again once it is; a folder that stops being valid keeps its
+    // lists (its shows can still be recalled) while the pages say why.
+    if (!mWorkingDirIsValid)
+        mListedValid = false;
+    if (mChoosing || mListedValid || !mWorkingDirIsValid)
         return;
-    mListedValid = mWorkingDirIsValid;
+    mListedValid = true;
     emit RebuildShowsAtPath(mShowsPath, false);
     emit RebuildScenesAtPath(mScenesPath, false);
     emit RebuildLibsAtPath(mLibraryPath, false);
@@ -167,12 +172,10 @@ void cQtWorkingFSManager::WorkingDirModifiedSlot(QString Path)
     // The whole folder's validity, as every other reading of it: a
     // sub-folder made writable again brings the lists back.
     SetValid(ReadValidity());
-    if (!mChoosing && mListedValid != mWorkingDirIsValid)
-    {
-        Relist();
-        return;
-    }
-    if (!mWorkingDirIsValid)
+    // Valid again: every list is read anew.
+    const bool again = !mChoosing && mWorkingDirIsValid && !mListedValid;
+    Relist();
+    if (again || !mWorkingDirIsValid)
         return;
     if (Path == mShowsPath)
     {

@@ -54,9 +54,9 @@ public:
     // (none when it failed).
     QStringList copiedShows() const { return mCopiedShows; }
 
-    // Reads the folder's validity again; when it is not what the lists
-    // were last built for (a sub-folder made writable again, or no longer
-    // writable), the three lists are rebuilt (RebuildShowsAtPath, ...).
+    // Reads the folder's validity again; once valid after it was not (a
+    // sub-folder made writable again), the three lists are rebuilt
+    // (RebuildShowsAtPath, ...).
     Q_INVOKABLE bool evaluateWorkingDirIsValid();
     Q_INVOKABLE bool isValidWorkingDirectory(QUrl Path);
     // Makes the SHOWS, SCENES and LIBRARY folders of Path, all or none;
@@ -106,7 +106,7 @@ private:
     // Whether the folder is valid now, with the reason when it is not.
     bool ReadValidity();
     void SetProblem(const QString& problem);
-    // The three lists rebuilt when they were built for the other validity.
+    // The three lists rebuilt when the folder is valid again.
     void Relist();
     void WatchSubFolders();
     bool CheckFolders(const QString& source, const QString& shows);
@@ -114,8 +114,8 @@ private:
 
     bool mWorkingDirIsValid = false;
     QString mWorkingDirProblem;
-    // The validity the three lists were last built for, and whether a
-    // folder is being chosen (its rebuilds follow at the end).
+    // Whether the three lists were built with the folder valid, and
+    // whether a folder is being chosen (its rebuilds follow at the end).
     bool mListedValid = false;
     bool mChoosing = false;
     QString mShowsPath;

@@ -265,8 +265,8 @@ private slots:
     }
 
     // A copy refused by a read-only SCENES says why, and the folder is not
-    // valid, naming the sub-folder and why, its list empty; once SCENES is
-    // writable again the next reading brings the validity and the list back.
+    // valid, naming the sub-folder and why; once SCENES is writable again
+    // the next reading brings the validity back and reads the list anew.
     void readOnlyScenesThenWritableAgain()
     {
         ReportedErrors errors;
@@ -281,10 +281,10 @@ private slots:
         const QString problem = "The working folder's SCENES folder (" + Scenes() +
                                 ") cannot be written: Permission denied. "
                                 "Make it writable, or choose another folder in Setup.";
-        QCOMPARE(errors.all(), QStringList{"Copy to Working|Scene 3 was not saved. " + problem});
+        QCOMPARE(errors.all(), QStringList{"Copy to Working|Scene 3 was not saved: Permission denied. "
+                                           "The scene files were kept as they were."});
         QVERIFY(!f->working.workingDirIsValid());
         QCOMPARE(f->working.workingDirProblem(), problem);
-        QCOMPARE(m()->storageSceneMenuModel()->items()->count(), 0);
         QCOMPARE(::chmod(QFile::encodeName(Scenes()).constData(), 0755), 0);
         QVERIFY(f->working.evaluateWorkingDirIsValid());
         QVERIFY(f->working.workingDirIsValid());
