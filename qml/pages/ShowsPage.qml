@@ -262,7 +262,7 @@ Rectangle {
     // neither files nor folders.
     function leftOutText() {
         var left = manager.exportLeftOut
-        return left.length === 0 ? "" : ". Left out, as they are neither files nor folders: " + left.join(", ")
+        return left.length === 0 ? "" : ". Left out, as links and special files are not exported: " + left.join(", ")
     }
     function openExportFolder() {
         if (!manager.openExportFolder())
