@@ -36,6 +36,18 @@ Rectangle {
         var failure = manager ? manager.lastFileFailure : ""
         status = ok ? done + (failure !== "" ? ". " + failure : "") : failure !== "" ? failure : done + ": failed"
     }
+    // Why the working folder cannot be used.
+    readonly property string folderProblem: workingFolder !== null ? workingFolder.workingDirProblem
+                                                                   : "No working folder: choose one in Setup"
+    // The folder's validity read again when the page shows and after each
+    // command: a sub-folder made writable again brings the list back, one
+    // that can no longer be written greys it, and the page says why.
+    function recheck() {
+        if (workingFolder)
+            workingFolder.evaluateWorkingDirIsValid()
+    }
+    onVisibleChanged: if (visible) recheck()
+    Component.onCompleted: recheck()
 
     color: Theme.background
 
@@ -161,9 +173,10 @@ Rectangle {
             onClicked: {
                 var working = page.workingRow, local = page.localRow
                 var both = "the file \"" + page.workingName + "\" with \"" + page.localName + "\""
-                confirm.ask("Overwrite " + both + "?",
-                            function () { page.report(page.manager.overwriteWorking(working, local), "Overwrote " + both) },
-                            null)
+                confirm.ask("Overwrite " + both + "?", function () {
+                    page.report(page.manager.overwriteWorking(working, local), "Overwrote " + both)
+                    page.recheck()
+                }, null)
             }
         }
         Item { width: 1; height: Theme.spacing }
@@ -176,6 +189,7 @@ Rectangle {
                 var name = page.workingName
                 page.report(page.manager.copyWorkingToLocal(page.workingRow),
                             "Copied \"" + name + "\" to the show libraries")
+                page.recheck()
             }
         }
         TextButton {
@@ -186,9 +200,10 @@ Rectangle {
             onClicked: {
                 var working = page.workingRow, local = page.localRow
                 var both = "the show library \"" + page.localName + "\" with \"" + page.workingName + "\""
-                confirm.ask("Overwrite " + both + "?",
-                            function () { page.report(page.manager.overwriteLocal(local, working), "Overwrote " + both) },
-                            null)
+                confirm.ask("Overwrite " + both + "?", function () {
+                    page.report(page.manager.overwriteLocal(local, working), "Overwrote " + both)
+                    page.recheck()
+                }, null)
             }
         }
         Item { width: 1; height: Theme.spacing }
@@ -199,8 +214,10 @@ Rectangle {
             enabled: page.folderValid && page.hasWorking
             onClicked: {
                 var working = page.workingRow, name = "the file \"" + page.workingName + "\""
-                confirm.ask("Delete " + name + " from the working folder?",
-                            function () { page.report(page.manager.deleteWorking(working), "Deleted " + name) }, null)
+                confirm.ask("Delete " + name + " from the working folder?", function () {
+                    page.report(page.manager.deleteWorking(working), "Deleted " + name)
+                    page.recheck()
+                }, null)
             }
         }
     }
@@ -221,7 +238,7 @@ Rectangle {
         visible: !page.folderValid
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        text: "No working folder: choose one in Setup"
+        text: page.folderProblem
         color: Theme.textDim
         font.family: Theme.fontFamily
         font.pixelSize: Theme.fontNormal

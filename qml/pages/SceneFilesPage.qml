@@ -36,6 +36,18 @@ Rectangle {
         var failure = manager ? manager.lastFileFailure : ""
         status = ok ? done + (failure !== "" ? ". " + failure : "") : failure !== "" ? failure : done + ": failed"
     }
+    // Why the working folder cannot be used.
+    readonly property string folderProblem: workingFolder !== null ? workingFolder.workingDirProblem
+                                                                   : "No working folder: choose one in Setup"
+    // The folder's validity read again when the page shows and after each
+    // command: a sub-folder made writable again brings the list back, one
+    // that can no longer be written greys it, and the page says why.
+    function recheck() {
+        if (workingFolder)
+            workingFolder.evaluateWorkingDirIsValid()
+    }
+    onVisibleChanged: if (visible) recheck()
+    Component.onCompleted: recheck()
 
     function localLabel(item) {
         return item ? ("00" + (item.value + 1)).slice(-3) + " " + (item.buttonText !== "" ? item.buttonText : "(empty)")
@@ -130,53 +142,61 @@ Rectangle {
         Action {
             objectName: "copyToLocal"
             text: "\u2190 Copy"
-            enabled: page.fileItem !== null && page.fileItem.enabled
+            enabled: page.folderValid && page.fileItem !== null && page.fileItem.enabled
             onClicked: {
                 var name = page.fileItem.buttonText, slot = page.localModel.indexForType(SceneManager.EMPTY)
                 page.report(page.manager.copyWorkingToLocal(page.fileRow),
                             "Copied \"" + name + "\" to local scene " + ("00" + (slot + 1)).slice(-3))
+                page.recheck()
             }
         }
         Action {
             objectName: "overwriteWorking"
             text: "Overwrite \u2192"
-            enabled: page.localStored && page.fileItem !== null
+            enabled: page.folderValid && page.localStored && page.fileItem !== null
             onClicked: {
                 var file = page.fileRow, local = page.localRow
                 var both = "the file \"" + page.fileItem.buttonText + "\" with \"" + page.localLabel(page.localItem) + "\""
-                confirm.ask("Overwrite " + both + "?",
-                            function () { page.report(page.manager.overwriteWorking(file, local), "Overwrote " + both) },
-                            null)
+                confirm.ask("Overwrite " + both + "?", function () {
+                    page.report(page.manager.overwriteWorking(file, local), "Overwrote " + both)
+                    page.recheck()
+                }, null)
             }
         }
         Action {
             objectName: "overwriteLocal"
             text: "\u2190 Overwrite"
-            enabled: page.localItem !== null && page.fileItem !== null && page.fileItem.enabled
+            enabled: page.folderValid && page.localItem !== null && page.fileItem !== null && page.fileItem.enabled
             onClicked: {
                 var file = page.fileRow, local = page.localRow
                 var both = "the local scene \"" + page.localLabel(page.localItem) + "\" with \""
                            + page.fileItem.buttonText + "\""
-                confirm.ask("Overwrite " + both + "?",
-                            function () { page.report(page.manager.overwriteLocal(local, file), "Overwrote " + both) },
-                            null)
+                confirm.ask("Overwrite " + both + "?", function () {
+                    page.report(page.manager.overwriteLocal(local, file), "Overwrote " + both)
+                    page.recheck()
+                }, null)
             }
         }
         Action {
             objectName: "deleteFile"
             text: "Delete file"
-            enabled: page.fileItem !== null
+            enabled: page.folderValid && page.fileItem !== null
             onClicked: {
                 var file = page.fileRow, name = "the file \"" + page.fileItem.buttonText + "\""
-                confirm.ask("Delete " + name + " from the working folder?",
-                            function () { page.report(page.manager.deleteWorking(file), "Deleted " + name) }, null)
+                confirm.ask("Delete " + name + " from the working folder?", function () {
+                    page.report(page.manager.deleteWorking(file), "Deleted " + name)
+                    page.recheck()
+                }, null)
             }
         }
         Action {
             objectName: "shareFile"
             text: "Share file"
-            enabled: page.fileItem !== null
-            onClicked: page.manager.shareWorking(page.fileRow)
+            enabled: page.folderValid && page.fileItem !== null
+            onClicked: {
+                page.manager.shareWorking(page.fileRow)
+                page.recheck()
+            }
         }
         Action {
             objectName: "shareLocal"
@@ -225,7 +245,7 @@ Rectangle {
             visible: !page.folderValid
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            text: "No working folder: choose one in Setup"
+            text: page.folderProblem
             color: Theme.textDim
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontNormal

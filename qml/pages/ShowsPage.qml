@@ -38,6 +38,19 @@ Rectangle {
     readonly property bool folderValid: workingFolder !== null && workingFolder.workingDirIsValid
     // The outcome of the last operation.
     property string status: ""
+    // Why the working folder cannot be used (a store cannot go then).
+    readonly property string folderProblem: workingFolder !== null ? workingFolder.workingDirProblem
+                                                                   : "No working folder: choose one in Setup"
+    // The folder's validity read again when the page shows and after each
+    // command (each says how it ended): a sub-folder made writable again brings the list back, one
+    // that can no longer be written greys it, and the page says why.
+    function recheck() {
+        if (workingFolder)
+            workingFolder.evaluateWorkingDirIsValid()
+    }
+    onVisibleChanged: if (visible) recheck()
+    Component.onCompleted: recheck()
+    onStatusChanged: recheck()
     // The last export's archive ("" when none was written).
     readonly property string exportPath: manager && manager.exportPath ? manager.exportPath : ""
 
@@ -262,9 +275,15 @@ Rectangle {
             status = "The show was not exported: " + (manager.lastSaveFailure !== "" ? manager.lastSaveFailure
                                                                                     : "the archive could not be written") + "."
         else if (manager.exportFolderOpened)
-            status = "Exported to " + exportPath
+            status = "Exported to " + exportPath + leftOutText()
         else
-            status = "No application to open folders was found. The archive is " + exportPath
+            status = "No application to open folders was found. The archive is " + exportPath + leftOutText()
+    }
+    // What the archive does not hold: links and other entries that are
+    // neither files nor folders.
+    function leftOutText() {
+        var left = manager.exportLeftOut
+        return left.length === 0 ? "" : ". Left out, as links and special files are not exported: " + left.join(", ")
     }
     function openExportFolder() {
         if (!manager.openExportFolder())
@@ -302,8 +321,8 @@ Rectangle {
         ListView {
             id: view
             objectName: "showView"
-            anchors { left: parent.left; right: parent.right; top: heading.bottom; bottom: parent.bottom
-                      margins: Theme.spacing / 2 }
+            anchors { left: parent.left; right: parent.right; top: heading.bottom
+                      bottom: folderNote.visible ? folderNote.top : parent.bottom; margins: Theme.spacing / 2 }
             clip: true
             spacing: 2
             boundsBehavior: Flickable.StopAtBounds
@@ -343,6 +362,19 @@ Rectangle {
                 }
             }
         }
+        // Why a store or an overwrite cannot go while the shows stay listed
+        // (they can still be recalled).
+        Text {
+            id: folderNote
+            objectName: "folderNote"
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Theme.spacing }
+            visible: !page.folderValid && view.count > 0
+            wrapMode: Text.Wrap
+            text: page.folderProblem
+            color: Theme.warning
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSmall
+        }
         // Said in the empty list as the Scenes and Libraries tabs say it.
         Text {
             objectName: "emptyText"
@@ -351,7 +383,7 @@ Rectangle {
             visible: view.count === 0
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            text: page.folderValid ? "No show folders" : "No working folder: choose one in Setup"
+            text: page.folderValid ? "No show folders" : page.folderProblem
             color: Theme.textDim
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontNormal

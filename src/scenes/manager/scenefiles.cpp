@@ -351,12 +351,14 @@ void cSceneManager::RebuildStorageSceneModelAtPath(QString WorkingScenePath)
 
 void cSceneManager::RebuildStorageSceneModelAtPath(QString WorkingScenePath, bool bClear)
 {
+    // Validity first: a change of it rebuilds the list on its own.
+    const bool valid = mWorkingFSManager && mWorkingFSManager->evaluateWorkingDirIsValid();
     const iQtMenuItemInterface* current = mStorageModel->itemAtCurrentIndex();
     const int remembered = current ? current->value() : -1;
     const bool hadCurrent = current != nullptr;
     mStorageModel->items()->clear();
     mStorageModel->setCurrentIndex(-1);
-    if (!mWorkingFSManager || !mWorkingFSManager->evaluateWorkingDirIsValid())
+    if (!valid)
         return;
     QList<cQtWorkingFSManager::sWorkingFSEntry> entries;
     GetSceneDirsAndNames(WorkingScenePath, entries, true);
@@ -432,9 +434,13 @@ bool cSceneManager::copyLocalToWorking(int LocalIndex)
     const QString folder = WorkingSceneFolder();
     if (!mWorkingFSManager || !mWorkingFSManager->evaluateWorkingDirIsValid())
     {
-        // A working folder that cannot be written says why.
+        // A working folder that cannot be written says why: SCENES's own
+        // reason, or what else keeps the folder from use.
         const QString why = cFileIO::WhyNotWritable(folder);
-        if (why.isEmpty())
+        if (why.isEmpty() && mWorkingFSManager && !mWorkingFSManager->workingDirProblem().isEmpty())
+            Report(QStringLiteral("Copy to Working"), SceneNumberText(LocalIndex) + QStringLiteral(" was not saved. ") +
+                                                          mWorkingFSManager->workingDirProblem());
+        else if (why.isEmpty())
             Report(QStringLiteral("Copy to Working"), QStringLiteral("Failed to save scene"));
         else
         {

@@ -143,7 +143,8 @@ QString cFileIO::WhyNotWritable(const QString& path)
     const QFileInfo info(path);
     const QString target = info.exists() || path.isEmpty() ? path : info.absolutePath();
     errno = 0;
-    if (target.isEmpty() || ::access(QFile::encodeName(target).constData(), W_OK) == 0)
+    // With this process's effective rights, as a write would meet them.
+    if (target.isEmpty() || ::faccessat(AT_FDCWD, QFile::encodeName(target).constData(), W_OK, AT_EACCESS) == 0)
         return QString();
     return errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("Cannot be written");
 }
@@ -935,22 +936,27 @@ bool cFileIO::IsStagingName(const QString& name, const QString& target, const QS
     return true;
 }
 
-void cFileIO::RecoverDirectory(const QString& target)
+void cFileIO::RecoverDirectory(const QString& target) { RecoverDirectory(target, StagingKinds()); }
+
+QStringList cFileIO::StagingKinds()
+{
+    return {QStringLiteral("old"), QStringLiteral("save"), QStringLiteral("copy"), QStringLiteral("delete"),
+            QStringLiteral("import")};
+}
+
+void cFileIO::RecoverDirectory(const QString& target, const QStringList& kinds)
 {
     const QFileInfo info(target);
     const QDir parent(info.absolutePath());
     const QString name = info.fileName();
     if (name.isEmpty())
         return;
-    // The kinds of hidden folder a save, copy, import or delete of a folder
-    // makes beside it; nothing else of the target's name is ours.
-    static const QStringList kKinds = {QStringLiteral("old"), QStringLiteral("save"), QStringLiteral("copy"),
-                                       QStringLiteral("delete"), QStringLiteral("import")};
+    // Only the kinds given: nothing else of the target's name is ours.
     const QStringList hidden = parent.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& entry : hidden)
     {
         QString kind;
-        for (const QString& known : kKinds)
+        for (const QString& known : kinds)
             if (IsStagingName(entry, name, known))
                 kind = known;
         if (kind.isEmpty())

@@ -219,6 +219,11 @@ public:
         cUnremovedLeftovers* mPrevious;
         QStringList mLeft;
     };
+    // The same, for the hidden folders of the kinds given only.
+    static void RecoverDirectory(const QString& target, const QStringList& kinds);
+    // Every kind of hidden folder made beside a folder ("old", "save",
+    // "copy", "delete", "import").
+    static QStringList StagingKinds();
     // Removes a hidden folder of the application's own (a save's staging
     // folder, a folder a save or an import replaced, a copy's staging) with
     // everything in it, never following a link nor reaching onto another

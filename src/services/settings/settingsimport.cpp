@@ -15,6 +15,11 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -32,6 +37,27 @@ const QLatin1String kStoreSuffix(".conf");
 quint32 Order(quint32 packed) { return PersistentLocalSettingsVersionOrder(packed); }
 
 QString OrganizationName() { return QCoreApplication::organizationName(); }
+
+// Tells the user that an earlier release's store could not be read, and why.
+void TellUnreadable(const QString& name, const QSettings& store)
+{
+    QString reason = QStringLiteral("its file is damaged");
+    if (store.status() == QSettings::AccessError)
+    {
+        errno = 0;
+        const int fd = ::open(QFile::encodeName(store.fileName()).constData(), O_RDONLY | O_CLOEXEC);
+        const int failed = fd < 0 ? errno : 0;
+        if (fd >= 0)
+            ::close(fd);
+        reason = failed != 0 ? QString::fromLocal8Bit(std::strerror(failed)) : QStringLiteral("it cannot be opened");
+    }
+    LOG_ERROR("%s: %s cannot be read: %s", "ImportPreviousVersionSettings", qPrintable(store.fileName()),
+              qPrintable(reason));
+    ErrorRoute::Report(QStringLiteral("Settings: Import Skipped"),
+                       QStringLiteral("The settings of ") + name + QStringLiteral(" could not be read (") +
+                           store.fileName() + QStringLiteral("): ") + reason +
+                           QStringLiteral(". Nothing was imported from them."));
+}
 
 // The entries of a working copy that an import replaces: the files the show
 // manager writes there (the state, the scene and the library files, by
@@ -112,6 +138,12 @@ void cPersistentLocalSettings::ImportPreviousVersionSettings()
         if (Order(version) > Order(1 | 6 << 8))
             continue;
         const QSettings store(OrganizationName(), name);
+        // A store that cannot be read is passed over, and the user told.
+        if (store.status() != QSettings::NoError)
+        {
+            TellUnreadable(name, store);
+            continue;
+        }
         if (store.value(QStringLiteral("EULAAccepted"), false).toBool() && Order(version) > Order(bestVersion))
         {
             best = name;
@@ -142,6 +174,12 @@ bool cPersistentLocalSettings::upgradeSettingsFromVersion(QString SettingsString
     const QList<sPersistentLocalSettingsUpdaterRow>& table = PersistentLocalSettingsUpdaterTable();
     {
         const QSettings old(OrganizationName(), SettingsString);
+        // Nothing is imported from a store that cannot be read.
+        if (old.status() != QSettings::NoError)
+        {
+            TellUnreadable(SettingsString, old);
+            return false;
+        }
         for (const QString& key : old.allKeys())
         {
             QVariant value = old.value(key);
@@ -182,9 +220,25 @@ void cPersistentLocalSettings::ImportWorkingCopy(const QString& SettingsString)
                            QStringLiteral("Could not find the data directory"));
         return;
     }
+    // An earlier release without a working copy has none to import; one
+    // that cannot be reached is told, naming it and why.
     const QString source = old + QStringLiteral("/CurrentShow");
-    if (!QFileInfo(source).isDir())
+    struct stat info = {};
+    int failed = 0;
+    if (::stat(QFile::encodeName(source).constData(), &info) != 0)
+        failed = errno;
+    else if (!S_ISDIR(info.st_mode))
+        failed = ENOTDIR;
+    if (failed == ENOENT)
         return;
+    if (failed != 0)
+    {
+        LOG_ERROR("Error copying previous version show data: %s: %s", qPrintable(source), std::strerror(failed));
+        ErrorRoute::Report(QStringLiteral("Show Data: Import Failed"),
+                           QStringLiteral("The earlier working copy ") + source +
+                               QStringLiteral(" could not be read: ") + QString::fromLocal8Bit(std::strerror(failed)));
+        return;
+    }
 
     // Copy beside the working copy first and swap only when the copy is
     // whole: a failed copy leaves the working copy as it was.  What else

@@ -12,10 +12,15 @@
 #include <QFileSystemWatcher>
 #include <QRegularExpression>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
+
+QString NoFolderText() { return QStringLiteral("No working folder: choose one in Setup"); }
 
 QStringList Files(const QString& path, const QString& pattern)
 {
@@ -24,7 +29,8 @@ QStringList Files(const QString& path, const QString& pattern)
 
 }  // namespace
 
-cQtWorkingFSManager::cQtWorkingFSManager(cFileIO* fileIO, QObject* parent) : QObject(parent), mFileIO(fileIO)
+cQtWorkingFSManager::cQtWorkingFSManager(cFileIO* fileIO, QObject* parent)
+    : QObject(parent), mWorkingDirProblem(NoFolderText()), mFileIO(fileIO)
 {
     connect(mFileIO->fileSystemWatcher(), &QFileSystemWatcher::directoryChanged, this,
             &cQtWorkingFSManager::WorkingDirModifiedSlot);
@@ -64,11 +70,14 @@ void cQtWorkingFSManager::setWorkingDirUrl(const QUrl& url)
         emit workingDirStringChanged();
 
         WatchSubFolders();
+        mChoosing = true;
         WorkingDirModifiedSlot(mShowsPath);
         WorkingDirModifiedSlot(mLibraryPath);
         WorkingDirModifiedSlot(mScenesPath);
         evaluateWorkingDirIsValid();
+        mChoosing = false;
     }
+    mListedValid = mWorkingDirIsValid;
     emit RebuildShowsAtPath(mShowsPath, false);
     emit RebuildScenesAtPath(mScenesPath, false);
     emit RebuildLibsAtPath(mLibraryPath, false);
@@ -92,9 +101,67 @@ void cQtWorkingFSManager::SetValid(bool valid)
     emit workingDirIsValidChanged();
 }
 
+bool cQtWorkingFSManager::ReadValidity()
+{
+    // The folder and each of its sub-folders: the first that cannot be
+    // written is named, with the system's reason.
+    QString problem;
+    if (mWorkingDirString.isEmpty())
+        problem = NoFolderText();
+    else
+        for (const QString& path : {mWorkingDirString, mShowsPath, mScenesPath, mLibraryPath})
+        {
+            const QByteArray name = QFile::encodeName(path);
+            struct stat info = {};
+            int failed = 0;
+            if (::stat(name.constData(), &info) != 0)
+                failed = errno;
+            else if (!S_ISDIR(info.st_mode))
+                failed = ENOTDIR;
+            // As this process may write it (its effective rights).
+            else if (::faccessat(AT_FDCWD, name.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+                failed = errno;
+            if (failed == 0)
+                continue;
+            problem =
+                (path == mWorkingDirString ? QStringLiteral("The working folder ") + path
+                                           : QStringLiteral("The working folder's ") + QFileInfo(path).fileName() +
+                                                 QStringLiteral(" folder (") + path + ')') +
+                QStringLiteral(" cannot be written: ") + QString::fromLocal8Bit(std::strerror(failed)) +
+                QStringLiteral(". Make it writable, or choose another folder in Setup.");
+            break;
+        }
+    SetProblem(problem);
+    return problem.isEmpty();
+}
+
+void cQtWorkingFSManager::SetProblem(const QString& problem)
+{
+    if (problem == mWorkingDirProblem)
+        return;
+    mWorkingDirProblem = problem;
+    emit workingDirProblemChanged();
+}
+
+void cQtWorkingFSManager::Relist()
+{
+    // Lists built while the folder was not valid (or kept since, unread)
+    // are built again once it is; a folder that stops being valid keeps its
+    // lists (its shows can still be recalled) while the pages say why.
+    if (!mWorkingDirIsValid)
+        mListedValid = false;
+    if (mChoosing || mListedValid || !mWorkingDirIsValid)
+        return;
+    mListedValid = true;
+    emit RebuildShowsAtPath(mShowsPath, false);
+    emit RebuildScenesAtPath(mScenesPath, false);
+    emit RebuildLibsAtPath(mLibraryPath, false);
+}
+
 bool cQtWorkingFSManager::evaluateWorkingDirIsValid()
 {
-    SetValid(cFileIO::IsValidWorkingFolder(mWorkingDirString));
+    SetValid(ReadValidity());
+    Relist();
     return mWorkingDirIsValid;
 }
 
@@ -102,8 +169,13 @@ void cQtWorkingFSManager::WorkingDirModifiedSlot(QString Path)
 {
     if (!Path.startsWith(mWorkingDirString))
         return;
-    SetValid(cFileIO::IsWritableDirectory(mWorkingDirString));
-    if (!mWorkingDirIsValid)
+    // The whole folder's validity, as every other reading of it: a
+    // sub-folder made writable again brings the lists back.
+    SetValid(ReadValidity());
+    // Valid again: every list is read anew.
+    const bool again = !mChoosing && mWorkingDirIsValid && !mListedValid;
+    Relist();
+    if (again || !mWorkingDirIsValid)
         return;
     if (Path == mShowsPath)
     {
@@ -148,10 +220,15 @@ void cQtWorkingFSManager::DeviceVolumeChangedSlot(QString Volume, bool bIsMounte
     if (n > folderParts.size() || volumeParts[n - 1] != folderParts[n - 1])
         return;
     const bool clearOnly = !bIsMounted;
+    const bool valid = ReadValidity() && bIsMounted;
+    if (!bIsMounted)
+        SetProblem(QStringLiteral("The drive holding the working folder ") + mWorkingDirString +
+                   QStringLiteral(" is not mounted."));
+    mListedValid = valid;
     emit RebuildShowsAtPath(mShowsPath, clearOnly);
     emit RebuildScenesAtPath(mScenesPath, clearOnly);
     emit RebuildLibsAtPath(mLibraryPath, clearOnly);
-    SetValid(bIsMounted && cFileIO::IsWritableDirectory(mWorkingDirString));
+    SetValid(valid);
     if (bIsMounted)
     {
         // The kernel ends every watch on a file system when it is unmounted:

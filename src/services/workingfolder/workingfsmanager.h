@@ -26,6 +26,9 @@ class cQtWorkingFSManager : public QObject
     Q_PROPERTY(QUrl workingDirUrl READ workingDirUrl WRITE setWorkingDirUrl NOTIFY workingDirUrlChanged)
     Q_PROPERTY(QStringList copiedShows READ copiedShows NOTIFY copiedShowsChanged)
     Q_PROPERTY(QStringList wholeShows READ wholeShows NOTIFY wholeShowsChanged)
+    // Why the working folder cannot be used ("" while it is valid): none
+    // chosen, or the folder or sub-folder that cannot be written, and why.
+    Q_PROPERTY(QString workingDirProblem READ workingDirProblem NOTIFY workingDirProblemChanged)
 
 public:
     // One listed show, scene or library file.
@@ -40,6 +43,7 @@ public:
     cQtWorkingFSManager(cFileIO* fileIO, QObject* parent = nullptr);
 
     bool workingDirIsValid() const { return mWorkingDirIsValid; }
+    QString workingDirProblem() const { return mWorkingDirProblem; }
     QString workingDirString() const { return mWorkingDirString; }
     QUrl workingDirUrl() const { return mWorkingDirUrl; }
     void setWorkingDirUrl(const QUrl& url);
@@ -55,6 +59,9 @@ public:
     // for removal.
     QStringList wholeShows() const { return mWholeShows; }
 
+    // Reads the folder's validity again; once valid after it was not (a
+    // sub-folder made writable again), the three lists are rebuilt
+    // (RebuildShowsAtPath, ...).
     Q_INVOKABLE bool evaluateWorkingDirIsValid();
     Q_INVOKABLE bool isValidWorkingDirectory(QUrl Path);
     // Makes the SHOWS, SCENES and LIBRARY folders of Path, all or none;
@@ -107,15 +114,26 @@ signals:
     void RebuildLibsAtPath(QString Path, bool ClearOnly);
     void copiedShowsChanged();
     void wholeShowsChanged();
+    void workingDirProblemChanged();
 
 private:
     void SetValid(bool valid);
+    // Whether the folder is valid now, with the reason when it is not.
+    bool ReadValidity();
+    void SetProblem(const QString& problem);
+    // The three lists rebuilt when the folder is valid again.
+    void Relist();
     void WatchSubFolders();
     bool CheckFolders(const QString& source, const QString& shows);
     void SetCopiedShows(const QStringList& names);
     void SetWholeShows(const QStringList& names);
 
     bool mWorkingDirIsValid = false;
+    QString mWorkingDirProblem;
+    // Whether the three lists were built with the folder valid, and
+    // whether a folder is being chosen (its rebuilds follow at the end).
+    bool mListedValid = false;
+    bool mChoosing = false;
     QString mShowsPath;
     QString mLibraryPath;
     QString mScenesPath;

@@ -38,7 +38,8 @@ QString ArchivePath(const QString& folder, const QString& name)
 // system's words, the last part of the zip writer's text ("Failed to write
 // zip: Write error: No space left on device"), or, when the export could not
 // be recorded, the whole text naming the folder that could not be written.
-QString WriteArchive(const QString& folder, const QString& zipPath, const cZipHelper::tProgress& progress)
+QString WriteArchive(const QString& folder, const QString& zipPath, const cZipHelper::tProgress& progress,
+                     QStringList* leftOut)
 {
     if (zipPath.isEmpty())
     {
@@ -47,7 +48,7 @@ QString WriteArchive(const QString& folder, const QString& zipPath, const cZipHe
     }
     try
     {
-        cZipHelper::ZipDirectory(folder, zipPath, progress);
+        cZipHelper::ZipDirectory(folder, zipPath, progress, leftOut);
         return QString();
     }
     catch (const cZipHelper::cNotRecorded& failure)
@@ -68,7 +69,7 @@ QString WriteArchive(const QString& folder, const QString& zipPath, const cZipHe
 cFileSharer::sExport Share(const QString& zipPath, QQuickItem* anchor)
 {
     const auto outcome = cMacFileSharer::ShareFile(zipPath.toUtf8().constData(), anchor);
-    return {zipPath, outcome == cMacFileSharer::eShareOutcome::Opened, QString()};
+    return {zipPath, outcome == cMacFileSharer::eShareOutcome::Opened, QString(), {}};
 }
 }  // namespace
 
@@ -87,10 +88,13 @@ QString cFileSharer::ArchiveName(const QString& folder, const QString& name)
 cFileSharer::sExport cFileSharer::ShareFolder(const QString& folder, const QString& name, QQuickItem* anchor)
 {
     const QString zipPath = ArchivePath(folder, name);
-    const QString failure = WriteArchive(folder, zipPath, {});
+    QStringList leftOut;
+    const QString failure = WriteArchive(folder, zipPath, {}, &leftOut);
     if (!failure.isEmpty())
-        return {QString(), false, failure};
-    return Share(zipPath, anchor);
+        return {QString(), false, failure, {}};
+    sExport result = Share(zipPath, anchor);
+    result.leftOut = leftOut;
+    return result;
 }
 
 namespace
@@ -115,12 +119,15 @@ QThread* WriteInBackground(const QString& folder, const QString& zipPath, QObjec
                             progress(value);
                     });
             };
-            const QString failure = WriteArchive(folder, zipPath, report);
+            QStringList leftOut;
+            const QString failure = WriteArchive(folder, zipPath, report, &leftOut);
             onContext(
                 [=]
                 {
-                    const cFileSharer::sExport result =
-                        failure.isEmpty() ? finish() : cFileSharer::sExport{QString(), false, failure};
+                    cFileSharer::sExport result =
+                        failure.isEmpty() ? finish() : cFileSharer::sExport{QString(), false, failure, {}};
+                    if (failure.isEmpty())
+                        result.leftOut = leftOut;
                     if (done)
                         done(result);
                 });
@@ -152,7 +159,7 @@ QThread* cFileSharer::ExportFolderInBackground(const QString& folder, const QStr
     const QString where = QFileInfo(zipPath).absolutePath();
     return WriteInBackground(folder, zipPath, context, std::move(progress), std::move(done),
                              [=] {
-                                 return sExport{zipPath, cMacFileSharer::OpenFolder(where), QString()};
+                                 return sExport{zipPath, cMacFileSharer::OpenFolder(where), QString(), {}};
                              });
 }
 

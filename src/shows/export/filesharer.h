@@ -13,6 +13,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QQuickItem;
@@ -42,6 +43,9 @@ public:
         // Why nothing was written, in the system's words, with the folder
         // when it was the application's own ("" when written).
         QString failure;
+        // The entries of the folder left out of the archive (links and
+        // other entries that are neither files nor folders), by name.
+        QStringList leftOut;
         bool written() const { return !path.isEmpty(); }
     };
 

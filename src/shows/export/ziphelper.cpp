@@ -267,7 +267,7 @@ void ProgressThunk(zip_t*, double value, void* state)
 }
 }  // namespace
 
-void cZipHelper::SpiderDirectory(const QString& base, const QString& folder, zip_t* archive)
+void cZipHelper::SpiderDirectory(const QString& base, const QString& folder, zip_t* archive, QStringList& leftOut)
 {
     const QByteArray folderName = QFile::encodeName(folder);
     const int folderFd = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -301,12 +301,13 @@ void cZipHelper::SpiderDirectory(const QString& base, const QString& folder, zip
                 LOG_ERROR("%s Failed to add directory to zip: %s", "SpiderDirectory", reason.toUtf8().constData());
                 Fail(QStringLiteral("Failed to add directory to zip: ") + reason);
             }
-            SpiderDirectory(base, full, archive);
+            SpiderDirectory(base, full, archive, leftOut);
             continue;
         }
         if (!S_ISREG(info.st_mode))
         {
             LOG_INFO("SpiderDirectory leaves out %s: not a regular file", qPrintable(full));
+            leftOut << relative;
             continue;
         }
         zip_source_t* source = zip_source_file(archive, QFile::encodeName(full).constData(), 0, 0);
@@ -321,7 +322,8 @@ void cZipHelper::SpiderDirectory(const QString& base, const QString& folder, zip
     }
 }
 
-void cZipHelper::ZipDirectory(const QString& source, const QString& zipPath, const tProgress& progress)
+void cZipHelper::ZipDirectory(const QString& source, const QString& zipPath, const tProgress& progress,
+                              QStringList* leftOut)
 {
     QString probeFailure;
     const QString staging = FreeStagingName(zipPath, probeFailure);
@@ -372,9 +374,10 @@ void cZipHelper::ZipDirectory(const QString& source, const QString& zipPath, con
         zip_error_fini(&error);
         fail(QStringLiteral("Failed to open output file ") + zipPath + QStringLiteral(": "), reason);
     }
+    QStringList left;
     try
     {
-        SpiderDirectory(source, source, archive);
+        SpiderDirectory(source, source, archive, left);
     }
     catch (...)
     {
@@ -400,6 +403,11 @@ void cZipHelper::ZipDirectory(const QString& source, const QString& zipPath, con
         fail(QStringLiteral("Failed to write zip: "), reason);
     }
     record.Finish(true);
+    if (leftOut)
+    {
+        left.sort();
+        *leftOut = left;
+    }
     if (!cStagedFile::SyncFolder(QFileInfo(zipPath).absolutePath()))
     {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));

@@ -24,6 +24,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <stdexcept>
 
@@ -52,8 +53,11 @@ public:
     // Throws std::runtime_error with the failure's text (already logged):
     // "Failed to open output file ...", "Failed to open input directory: ...",
     // "Failed to add directory to zip: ...", "Failed to add file to zip: ...",
-    // "Failed to write zip: ...", or cNotRecorded.
-    static void ZipDirectory(const QString& source, const QString& zipPath, const tProgress& progress = {});
+    // "Failed to write zip: ...", or cNotRecorded.  Only regular files and
+    // real folders go in: each other entry (a link, a pipe) is left out and,
+    // with `leftOut`, named there (relative to source, by name).
+    static void ZipDirectory(const QString& source, const QString& zipPath, const tProgress& progress = {},
+                             QStringList* leftOut = nullptr);
 
     // At start: removes the staging files that earlier exports recorded and
     // did not remove (killed, or their removal failed), wherever they were
@@ -61,6 +65,7 @@ public:
     static int RemoveStagingLeftovers();
 
     // Adds everything below `folder` to the open archive, naming entries
-    // relative to `base`.  Throws as above.
-    static void SpiderDirectory(const QString& base, const QString& folder, zip_t* archive);
+    // relative to `base`, and appends each entry left out to `leftOut`.
+    // Throws as above.
+    static void SpiderDirectory(const QString& base, const QString& folder, zip_t* archive, QStringList& leftOut);
 };

@@ -365,8 +365,10 @@ void cLibraryManager::PlaceLocal(const cLibrary& library, int slot, const QStrin
 
 void cLibraryManager::RebuildStorageLibModelAtPath(QString WorkingLibPath, bool bClear)
 {
+    // Validity first: a change of it rebuilds the list on its own.
+    const bool valid = mWorkingFSManager && mWorkingFSManager->evaluateWorkingDirIsValid();
     mStorageUserLibModel->items()->clear();
-    if (!mWorkingFSManager || !mWorkingFSManager->evaluateWorkingDirIsValid())
+    if (!valid)
         return;
     if (bClear || !cFileIO::IsWritableDirectory(WorkingLibPath))
         return;

@@ -95,7 +95,7 @@ cShowManager::cShowManager(cSceneManager* sceneManager, cLibraryManager* library
     cStagedFolder::WaitForDiscards();
     cFileIO::RecoverDirectory(CurrentShowFolder());
     if (!ShowsPath().isEmpty())
-        cStagedFolder::RecoverAll(ShowsPath());
+        cStagedFolder::RecoverAll(ShowsPath(), &cQtWorkingFSManager::IsShowFolderName);
     // And what a kill at a save's rename or in an export left beside the files.
     RemoveSaveLeftovers({CurrentShowFolder(), ShowsPath(),
                          mWorkingFSManager ? mWorkingFSManager->scenesPath() : QString(),
@@ -896,6 +896,7 @@ int cShowManager::ExportShow(int Index, const QString& target)
             ResetBusySlot();
             mExportPath = result.path;
             mExportFolderOpened = result.opened;
+            mExportLeftOut = result.leftOut;
             if (result.failure != mLastSaveFailure)
             {
                 mLastSaveFailure = result.failure;

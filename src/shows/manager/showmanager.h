@@ -29,6 +29,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include "listmodels/menus/menumodel.h"
@@ -58,6 +59,9 @@ class cShowManager : public QObject
     // and whether its folder was opened for the user.
     Q_PROPERTY(QString exportPath READ exportPath NOTIFY exportDone)
     Q_PROPERTY(bool exportFolderOpened READ exportFolderOpened NOTIFY exportDone)
+    // The entries of the show folder the last export left out (links and
+    // others that are neither files nor folders), by name.
+    Q_PROPERTY(QStringList exportLeftOut READ exportLeftOut NOTIFY exportDone)
     // Why the last save (store, overwrite, rename, delete, the working copy,
     // the export) failed, in the system's words ("No space left on
     // device"); "" after one that worked.
@@ -110,6 +114,7 @@ public:
     // working copy could not be saved.
     Q_INVOKABLE bool lastPutBackWhole() const { return mLastPutBack; }
     bool exportFolderOpened() const { return mExportFolderOpened; }
+    QStringList exportLeftOut() const { return mExportLeftOut; }
     cQtShowManagerDriver* Driver() const { return mDriver; }
     cQtCMNet2OfflineDiscoveryObject* OfflineDiscovery() const { return mOfflineDiscovery; }
 
@@ -282,6 +287,7 @@ private:
     QPointer<QThread> mExport;
     QString mExportPath;
     bool mExportFolderOpened = false;
+    QStringList mExportLeftOut;
     int mLastSaveResult = SUCCESS;
     QString mLastSaveFailure;
     int mLastDeleteOutcome = DELETED;

@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -55,6 +55,24 @@ QString MakeHidden(const QString& prefix)
     folder.setAutoRemove(false);
     return folder.path();
 }
+
+// A target shared with a group (its set-group-ID bit) gives its group to
+// every file made in it: the staging folder takes that group and bit from
+// the start, so that what the save writes there takes it as a file written
+// in the target would.
+void TakeSharedGroup(const QString& target, const QString& staging)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(target).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        (info.st_mode & S_ISGID) == 0)
+        return;
+    const QByteArray path = QFile::encodeName(staging);
+    struct stat made = {};
+    if (::chown(path.constData(), uid_t(-1), info.st_gid) != 0 || ::stat(path.constData(), &made) != 0 ||
+        ::chmod(path.constData(), (made.st_mode & 07777) | S_ISGID) != 0)
+        LOG_INFO("%s Cannot give %s the group of %s: %s", "cStagedFolder", path.constData(), qPrintable(target),
+                 std::strerror(errno));
+}
 }  // namespace
 
 cStagedFolder::cStagedFolder(const QString& target)
@@ -63,7 +81,10 @@ cStagedFolder::cStagedFolder(const QString& target)
     if (mStaging.isEmpty())
         LOG_ERROR("%s Cannot stage: %s", "cStagedFolder", mTarget.toLatin1().constData());
     else
+    {
+        TakeSharedGroup(mTarget, mStaging);
         mUnsynced = std::make_unique<cFileIO::cUnsyncedWrites>(mStaging);
+    }
 }
 
 cStagedFolder::~cStagedFolder()
@@ -207,22 +228,35 @@ void cStagedFolder::WaitForDiscards()
         thread.join();
 }
 
-void cStagedFolder::RecoverAll(const QString& folder)
+void cStagedFolder::RecoverAll(const QString& folder, const cFileIO::tNameRule& isTarget)
 {
     WaitForDiscards();
-    // ".NAME-kind-XXXXXX" of a known kind (cFileIO::IsStagingName): the
-    // target's name lies between the dot and the kind.
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("\\.(.+)-(save|old|delete|copy|import)-[A-Za-z0-9]{6}")));
+    if (folder.isEmpty() || !isTarget)
+        return;
+    // ".NAME-KIND-XXXXXX" (cFileIO::IsStagingName) only of the kinds made
+    // for a folder of this folder, and only for a NAME the rule takes: a
+    // user's ".Notes-save-Ab12Cd" or ".Backup-old-Ab12Cd" is theirs.
+    const QStringList kinds = OwnKinds();
     const QStringList hidden =
         QDir(folder).entryList({QStringLiteral(".*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     QSet<QString> targets;
     for (const QString& name : hidden)
-    {
-        const QRegularExpressionMatch match = pattern.match(name);
-        if (match.hasMatch())
-            targets.insert(match.captured(1));
-    }
+        for (const QString& kind : kinds)
+        {
+            const qsizetype tail = 1 + kind.size() + 1 + 6;
+            if (name.size() <= 1 + tail)
+                continue;
+            const QString target = name.mid(1, name.size() - 1 - tail);
+            if (cFileIO::IsStagingName(name, target, kind) && isTarget(target))
+                targets.insert(target);
+        }
     for (const QString& target : targets)
-        cFileIO::RecoverDirectory(QDir(folder).filePath(target));
+        cFileIO::RecoverDirectory(QDir(folder).filePath(target), kinds);
+}
+
+QStringList cStagedFolder::OwnKinds()
+{
+    // A save's staging, a folder moved aside for its replacement, a copy
+    // coming in, a removal under way.
+    return {QStringLiteral("save"), QStringLiteral("old"), QStringLiteral("copy"), QStringLiteral("delete")};
 }

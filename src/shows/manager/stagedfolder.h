@@ -17,6 +17,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "services/files/carryentries.h"
@@ -63,11 +64,16 @@ public:
     // Syncs the data of every file of the folder but those skipped
     // (fdatasync), many at once; false when one cannot be opened or synced.
     static bool SyncFiles(const QString& folder, const QSet<QString>& skip);
-    // Every hidden leftover of an interrupted save or delete of a target in
-    // `folder` ("." + name + "-...") is resolved (cFileIO::RecoverDirectory):
-    // a target moved aside whose replacement never arrived comes back,
-    // everything else goes.
-    static void RecoverAll(const QString& folder);
+    // Every hidden leftover of an interrupted save, copy or delete of a
+    // target in `folder` (".NAME-KIND-XXXXXX" of OwnKinds, for a NAME that
+    // `isTarget` takes: the folders made there) is resolved
+    // (cFileIO::RecoverDirectory): a target moved aside whose replacement
+    // never arrived comes back, everything else goes.  Every other hidden
+    // entry, of any look, is the user's and stays.
+    static void RecoverAll(const QString& folder, const cFileIO::tNameRule& isTarget);
+    // The kinds of hidden folder a save, a copy or a removal of a folder
+    // makes beside it ("save", "old", "copy", "delete").
+    static QStringList OwnKinds();
     // Returns once every folder replaced so far is removed.
     static void WaitForDiscards();
 

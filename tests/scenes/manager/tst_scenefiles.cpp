@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 
 #include "mirror/state/scene.h"
 #include "scenefixture.h"
@@ -18,6 +19,7 @@
 #include "support/logcapture.h"
 #include "support/splitmain.h"
 #include "support/urlrecorder.h"
+#include "support/withoutoverride.h"
 
 namespace
 {
@@ -260,6 +262,34 @@ private slots:
         QCOMPARE(errors.all(), QStringList{"Copy to Working|Scene 3 was not saved: Is a directory. "
                                            "The scene files were kept as they were."});
         QVERIFY(log.contains("SaveLocalSceneToPath Failed to save scene:"));
+    }
+
+    // A copy refused by a read-only SCENES says why, and the folder is not
+    // valid, naming the sub-folder and why; once SCENES is writable again
+    // the next reading brings the validity back and reads the list anew.
+    void readOnlyScenesThenWritableAgain()
+    {
+        ReportedErrors errors;
+        Store(*NamedScene("Intro"), 2);
+        QVERIFY(m()->copyLocalToWorking(2));
+        QCOMPARE(m()->storageSceneMenuModel()->items()->count(), 1);
+        QCOMPARE(::chmod(QFile::encodeName(Scenes()).constData(), 0555), 0);
+        {
+            cWithoutOverride user;
+            QVERIFY(!m()->copyLocalToWorking(2));
+        }
+        const QString problem = "The working folder's SCENES folder (" + Scenes() +
+                                ") cannot be written: Permission denied. "
+                                "Make it writable, or choose another folder in Setup.";
+        QCOMPARE(errors.all(), QStringList{"Copy to Working|Scene 3 was not saved: Permission denied. "
+                                           "The scene files were kept as they were."});
+        QVERIFY(!f->working.workingDirIsValid());
+        QCOMPARE(f->working.workingDirProblem(), problem);
+        QCOMPARE(::chmod(QFile::encodeName(Scenes()).constData(), 0755), 0);
+        QVERIFY(f->working.evaluateWorkingDirIsValid());
+        QVERIFY(f->working.workingDirIsValid());
+        QCOMPARE(f->working.workingDirProblem(), QString());
+        QCOMPARE(Names(m()->storageSceneMenuModel()), QStringList{"Intro"});
     }
 
     void writesNeverFollowALink()

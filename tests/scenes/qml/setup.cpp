@@ -23,6 +23,9 @@
 #include "support/qmlapplication.h"
 #include "support/qmlfixture.h"
 #include "support/qmltest.h"
+#include "support/withoutoverride.h"
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -131,6 +134,21 @@ public:
         QFile::remove(path);
         return QDir().mkpath(path);
     }
+    // SCENES read-only, the bench then without the rights that pass over
+    // it (as a user); or writable again, with them.
+    Q_INVOKABLE void lockScenes(bool locked)
+    {
+        const QByteArray scenes = QFile::encodeName(scenesPath());
+        if (locked)
+        {
+            ::chmod(scenes.constData(), 0555);
+            mUser = std::make_unique<cWithoutOverride>();
+            return;
+        }
+        mUser.reset();
+        ::chmod(scenes.constData(), 0755);
+    }
+    Q_INVOKABLE QString scenesPath() const { return mFolder.path() + "/SCENES"; }
 
 private:
     cSceneManagerRecipient* Scenes() const
@@ -142,6 +160,7 @@ private:
     cSceneManager* mManager;
     cQtWorkingFSManager* mWorking;
     QTemporaryDir mFolder;
+    std::unique_ptr<cWithoutOverride> mUser;
 };
 }  // namespace
 

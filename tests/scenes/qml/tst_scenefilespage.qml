@@ -90,6 +90,33 @@ Item {
             compare(files.count, 5)
         }
 
+        // SCENES made read-only: the page, shown again, names the folder
+        // and why, and greys the list with its file commands; made writable
+        // again, the list is back when the page shows.
+        function test_5b_readOnlyScenesThenWritableAgain() {
+            var files = findChild(page(), "fileList")
+            mouseClick(findChild(page(), "localRow_0"))
+            mouseClick(files.rowAt(2))
+            bench.lockScenes(true)
+            mouseClick(findChild(utility, "utilityTab_AMM"))
+            mouseClick(findChild(utility, "utilityTab_Scenes"))
+            var note = findChild(page(), "noWorkingFolder")
+            verify(note.visible)
+            compare(note.text, "The working folder's SCENES folder (" + bench.scenesPath()
+                               + ") cannot be written: Permission denied. "
+                               + "Make it writable, or choose another folder in Setup.")
+            verify(!files.visible)
+            for (var name of ["copyToWorking", "copyToLocal", "overwriteWorking", "overwriteLocal", "deleteFile",
+                              "shareFile"])
+                verify(!findChild(page(), name).enabled, name)
+            bench.lockScenes(false)
+            mouseClick(findChild(utility, "utilityTab_AMM"))
+            mouseClick(findChild(utility, "utilityTab_Scenes"))
+            verify(!note.visible)
+            verify(files.visible)
+            compare(files.count, 5)
+        }
+
         // Each command's line says how that command ended, in the manager's
         // words when it failed.  The rows run in order on the files left by
         // the rows before: local 001 "Bows"; files 0 "Walk Out", 1 and 4

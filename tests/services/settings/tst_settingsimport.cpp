@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -112,8 +113,15 @@ private slots:
     {
         QTest::addColumn<bool>("accepted154");
         QTest::addColumn<int>("tray");
-        QTest::newRow("V1.5.4 accepted") << true << 16;
-        QTest::newRow("V1.5.4 never accepted") << false << 4;
+        QTest::addColumn<bool>("unreadable154");  // its store (read without the rights that pass over it)
+        QTest::addColumn<QStringList>("errors");
+        QTest::newRow("V1.5.4 accepted") << true << 16 << false << QStringList{};
+        QTest::newRow("V1.5.4 never accepted") << false << 4 << false << QStringList{};
+        QTest::newRow("V1.5.4 unreadable")
+            << true << 4 << true
+            << QStringList{"Settings: Import Skipped|The settings of KX-Norvik V1.5.4 - Rev. 77098 could not be read "
+                           "(<config>/KX-Norvik V1.5.4 - Rev. 77098.conf): Permission denied. "
+                           "Nothing was imported from them."};
     }
 
     void firstStartImportsTheNewestAcceptedStore()
@@ -121,18 +129,33 @@ private slots:
         NORVIK_SCENARIO();
         QFETCH(bool, accepted154);
         QFETCH(int, tray);
-        MakeStore(k154, {{"EULAAccepted", accepted154}, {"NumChannelsInTray", 16}});
+        QFETCH(bool, unreadable154);
+        QFETCH(QStringList, errors);
+        // One that cannot be read is written by hand: a store this process
+        // wrote would be read again from memory.
+        const QString file154 = ConfigFolder() + '/' + k154 + ".conf";
+        if (unreadable154)
+        {
+            Write(file154, "[General]\nEULAAccepted=true\nNumChannelsInTray=16\n");
+            QCOMPARE(::chmod(QFile::encodeName(file154).constData(), 0), 0);
+        }
+        else
+            MakeStore(k154, {{"EULAAccepted", accepted154}, {"NumChannelsInTray", 16}});
         MakeStore(k151, {{"EULAAccepted", true}, {"NumChannelsInTray", 4}});
         MakeStore(k150, {{"NumChannelsInTray", 2}});
         MakeStore("KX-Norvik V1.6.3 - Rev. 99999", {{"EULAAccepted", true}, {"NumChannelsInTray", 1}});
         for (const QString& store : {k154, k151, k150})
             QDir().mkpath(DataFolder(store));
+        // The start reads the stores as the application object comes up.
+        std::unique_ptr<cWithoutOverride> user;
+        if (unreadable154)
+            user = std::make_unique<cWithoutOverride>();
         sApplicationFixture app;
         cPersistentLocalSettings* s = cPersistentLocalSettings::Instance();
         QCOMPARE(s->numberOfChannelsInTray()->value(), tray);
         QCOMPARE(s->eulaAccepted()->value(), false);
         QCOMPARE(QSettings().value("EULAAccepted").toBool(), false);
-        QCOMPARE(app.Errors(), QStringList());
+        QCOMPARE(app.Errors().replaceInStrings(ConfigFolder(), "<config>"), errors);
     }
 
     void noImportOnceAccepted()
@@ -257,6 +280,25 @@ private slots:
         cPersistentLocalSettings::Instance();
         QCOMPARE(app.Errors(), QStringList{"Show Data: Import Failed|File System Error: Check file permissions"});
         QCOMPARE(cPersistentLocalSettings::Instance()->mixLock()->value(), true);
+    }
+
+    // An earlier working copy that cannot be reached is told, naming it and
+    // why; ours stays as it was.
+    void unreadableWorkingCopyIsReported()
+    {
+        NORVIK_SCENARIO();
+        MakeStore(k154, {{"EULAAccepted", true}, {"MixLock", true}});
+        Write(DataFolder(k154) + "/CurrentShow/NVDATA.DAT", "theirs");
+        Write(DataFolder(kOurs) + "/CurrentShow/NVDATA.DAT", "our working copy");
+        QCOMPARE(::chmod(QFile::encodeName(DataFolder(k154)).constData(), 0), 0);
+        std::unique_ptr<cWithoutOverride> user = std::make_unique<cWithoutOverride>();
+        sApplicationFixture app;
+        cPersistentLocalSettings::Instance();
+        user.reset();
+        QCOMPARE(app.Errors(), QStringList{"Show Data: Import Failed|The earlier working copy " + DataFolder(k154) +
+                                           "/CurrentShow could not be read: Permission denied"});
+        QCOMPARE(Read(DataFolder(kOurs) + "/CurrentShow/NVDATA.DAT"), QByteArray("our working copy"));
+        QCOMPARE(::chmod(QFile::encodeName(DataFolder(k154)).constData(), 0755), 0);
     }
 
     void failedCopyKeepsTheWorkingCopy()

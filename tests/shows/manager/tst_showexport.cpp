@@ -132,7 +132,7 @@ private slots:
     }
 
     // Sub-folders as directory entries, names in UTF-8; links, pipes and
-    // what they point to left out.
+    // what they point to left out, and named as left out.
     void onlyRegularFilesAndRealFolders()
     {
         Write("SHOW.DAT", "h");
@@ -142,7 +142,9 @@ private slots:
         QVERIFY(QFile::link(outside.filePath("secret"), mSource.filePath("link.DAT")));
         QVERIFY(QFile::link(outside.path(), mSource.filePath("linkdir")));
         QCOMPARE(::mkfifo(QFile::encodeName(mSource.filePath("pipe")).constData(), 0600), 0);
-        cZipHelper::ZipDirectory(mSource.path(), mSource.filePath("../out.zip"));
+        QStringList leftOut;
+        cZipHelper::ZipDirectory(mSource.path(), mSource.filePath("../out.zip"), {}, &leftOut);
+        QCOMPARE(leftOut, (QStringList{"link.DAT", "linkdir", "pipe"}));
         const auto entries = ReadArchive(mSource.filePath("../out.zip"));
         // libzip flags a name as UTF-8 where it is not plain ASCII.
         QVERIFY(FlaggedUtf8(mSource.filePath("../out.zip"), QString::fromUtf8("extra/Sc\xC3\xA8ne.txt")));
@@ -461,6 +463,8 @@ private slots:
         f->shows->RebuildShowModelAtPath(Shows(), false);
         QCOMPARE(f->shows->shows()->items()->count(), 1);
         cShowManager* m = f->shows.get();
+        QTemporaryDir outside;
+        QVERIFY(QFile::link(outside.path(), f->shows->shows()->ItemAt(0)->subtext() + "/Photos"));
         QTemporaryDir chosen;
         const auto workBefore = ShowFixture::Entries(mWork.path());
         const auto tmpBefore = ShowFixture::Entries(QDir::tempPath());
@@ -470,6 +474,7 @@ private slots:
         QCOMPARE(m->exportPath(), chosen.path() + '/' + ShowFixture::Entries(chosen.path()).first());
         QVERIFY(!m->exportPath().contains(".."));
         QCOMPARE(ReadArchive(m->exportPath()).size(), 4);  // SHOW, NVDATA and the two scenes
+        QCOMPARE(m->exportLeftOut(), QStringList{"Photos"});
         QCOMPARE(mRecorder.opened.last(), QUrl::fromLocalFile(chosen.path()));
         QCOMPARE(ShowFixture::Entries(mWork.path()), workBefore);
         QCOMPARE(ShowFixture::Entries(QDir::tempPath()), tmpBefore);

@@ -781,6 +781,10 @@ private slots:
         {
             QCOMPARE(::chown(QFile::encodeName(folder).constData(), uid_t(-1), kGroup), 0);
             QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(mode)), 0);
+            // Shared, its files are the group's too.
+            if (mode & S_ISGID)
+                for (const QString& name : ShowFixture::Entries(folder))
+                    QCOMPARE(::lchown(QFile::encodeName(folder + '/' + name).constData(), uid_t(-1), kGroup), 0);
         }
         f->FillScenes(1, "B");
         const int result = save == "overwrite"      ? m()->overwriteShow(Row(0))
@@ -794,6 +798,14 @@ private slots:
         QCOMPARE(int(info.st_mode & 07777), mode);
         if (save != "store")
             QCOMPARE(info.st_gid, kGroup);
+        // The files a save makes in a folder shared with a group take its
+        // group, as every file made in it does.
+        if (mode & S_ISGID)
+            for (const QString& name : ShowFixture::Entries(folder))
+            {
+                QCOMPARE(::lstat(QFile::encodeName(folder + '/' + name).constData(), &info), 0);
+                QVERIFY2(info.st_gid == kGroup, qPrintable(name));
+            }
         QCOMPARE(ShowFixture::Entries(QFileInfo(folder).absolutePath()).filter(QRegularExpression("^\\.")),
                  QStringList());
     }
@@ -1223,6 +1235,17 @@ private slots:
             << QStringList{"dir:<shows>/.SHOW0002-delete-Ij56Kl", "locked:<shows>/.SHOW0002-delete-Ij56Kl/Photos",
                            "dir:<work>/.SHOW0003-delete-Mn78Op", "locked:<work>/.SHOW0003-delete-Mn78Op/Photos"}
             << QStringList{} << true;
+        // Hidden folders of the user's in SHOWS, of a leftover's form but
+        // for no show folder's name (or of a kind never made there): kept
+        // where they are, with what they hold.
+        QTest::newRow("shows, the user's hidden folders")
+            << "folder:<shows>/SHOW0001" << QStringList{}
+            << QStringList{"dir:<shows>/.Notes-save-Ab12Cd",         "<shows>/.Notes-save-Ab12Cd/notes.txt",
+                           "dir:<shows>/.Tour photos-delete-Ab12Cd", "<shows>/.Tour photos-delete-Ab12Cd/a.jpg",
+                           "dir:<shows>/.My show-import-Ab12Cd",     "<shows>/.My show-import-Ab12Cd/SHOW.DAT",
+                           "dir:<shows>/.Backup-old-Ab12Cd",         "<shows>/.Backup-old-Ab12Cd/SHOW.DAT",
+                           "dir:<shows>/.SHOW0006-import-Ab12Cd",    "<shows>/.SHOW0006-import-Ab12Cd/SHOW.DAT"}
+            << false;
         QTest::newRow("scenes, library, working copy, share, preferences")
             << "file:<scenes>/SCENE001.DAT"
             << QStringList{"<local>/.SCENE002.DAT-save-XTQvlU", "<library>/.LIB000.DAT-save-IjeBrb",

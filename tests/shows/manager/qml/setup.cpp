@@ -26,6 +26,10 @@
 #include "support/qmlfixture.h"
 #include "support/qmltest.h"
 #include "support/urlrecorder.h"
+#include "support/withoutoverride.h"
+
+#include <memory>
+#include <sys/stat.h>
 
 class cShowBench : public QObject
 {
@@ -97,6 +101,21 @@ public:
             mWork = mWorking->workingDirString();
         mWorking->setWorkingDirUrl(on ? QUrl::fromLocalFile(mWork) : QUrl());
     }
+    // The working folder's SCENES read-only, the bench then without the
+    // rights that pass over it (as a user); or writable again, with them.
+    Q_INVOKABLE void lockScenes(bool locked)
+    {
+        const QByteArray scenes = QFile::encodeName(scenesPath());
+        if (locked)
+        {
+            ::chmod(scenes.constData(), 0555);
+            mUser = std::make_unique<cWithoutOverride>();
+            return;
+        }
+        mUser.reset();
+        ::chmod(scenes.constData(), 0755);
+    }
+    Q_INVOKABLE QString scenesPath() const { return mWorking->scenesPath(); }
     Q_INVOKABLE int storedScenes() { return ShowFixture::StoredScenes(*mScenes); }
     // A folder of the test's own outside the working folder (as a user
     // picks one for an export).
@@ -112,6 +131,7 @@ private:
     cSceneManager* mScenes;
     cQtWorkingFSManager* mWorking;
     QString mWork;
+    std::unique_ptr<cWithoutOverride> mUser;
     UrlRecorder mUrls;
     QTemporaryDir mOther;
 };

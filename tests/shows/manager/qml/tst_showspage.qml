@@ -185,6 +185,29 @@ Item {
             compare(names(), ["Fresh"])
         }
 
+        // A sub-folder of the working folder that cannot be written: the
+        // shows stay listed, and the page says why nothing can be stored;
+        // writable again, read again after a command, a store goes.
+        function test_6b_readOnlyScenesFolder() {
+            storeNamed("Fresh")
+            compare(names(), ["Fresh"])
+            bench.lockScenes(true)
+            page.recheck()
+            verify(!button("storeNewButton").enabled)
+            verify(!button("overwriteButton").enabled)
+            compare(names(), ["Fresh"])
+            verify(button("folderNote").visible)
+            compare(button("folderNote").text, "The working folder's SCENES folder (" + bench.scenesPath()
+                                               + ") cannot be written: Permission denied. "
+                                               + "Make it writable, or choose another folder in Setup.")
+            compare(layoutCheck.atSizes(world), "")
+            bench.lockScenes(false)
+            page.recheck()
+            verify(!button("folderNote").visible)
+            verify(button("storeNewButton").enabled)
+            compare(names(), ["Fresh"])
+        }
+
         // "Sync with console" names the console it will use before it
         // starts, says how to choose one and what it needs when that one is
         // not found, and a later sync that starts clears the failure line.
