@@ -163,9 +163,11 @@ void cConnectionInterfaceStateMachine::DeleteDiscoveryObject()
 }
 
 // The link ends here and now (GUI thread), what it has queued still going
-// out: a link left to a queued close would stay open and silent (nothing is
-// sent on a link asked to close) for as long as whatever runs next keeps
-// this thread, such as the offline editor's start after an editor sync.
+// out: a link left to the queued close alone would stay open and silent
+// (nothing is sent on a link asked to close) for as long as whatever runs
+// next keeps this thread, such as the offline editor's start after an
+// editor sync.  The request still goes out as before; arriving after the
+// close, it ends nothing more.
 void cConnectionInterfaceStateMachine::ReleaseLink()
 {
     if (!IsOnline() || !mNetwork)
@@ -175,6 +177,7 @@ void cConnectionInterfaceStateMachine::ReleaseLink()
         mAttemptPending = false;
         mNetwork->CancelPendingConnection();
     }
+    mNetwork->EmitCallDisconnect();
     mNetwork->Disconnect();
 }
 
