@@ -1,6 +1,7 @@
 #include "protocol/net/links.h"
 
 #include "protocol/core/endpoint.h"
+#include "protocol/core/system.h"
 #include "protocol/net/networkconnection.h"
 #include "protocol/wire/destinations.h"
 #include "protocol/wire/log.h"
@@ -11,6 +12,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -47,6 +49,29 @@ void cConnectionBaseQt::Append(std::unique_ptr<UBYTE[]> buffer, u64 length)
         ++mTransmitRequests;
         QMetaObject::invokeMethod(this, &cConnectionBaseQt::Transmit, Qt::QueuedConnection);
     }
+}
+
+void cConnectionBaseQt::PostReceived(const cCMNetMessage& message)
+{
+    switch (message.GetType())
+    {
+        case 6:
+        case 7:
+        case 22:
+        case 23:
+        case 24:
+        {
+            const cCMNetSystem* hub = gCMNetSystem;
+            if (hub && !hub->mOffline.load() && !hub->mEditorSync.load())
+                break;
+            if (!std::exchange(mMetersDropLogged, true))
+                LOG_INFO("%s - Meter messages of the console are not taken offline or in an editor sync (type %d)",
+                         "PostReceived", int(message.GetType()));
+            return;
+        }
+        default: break;
+    }
+    PostMessageToSystem(message);
 }
 
 void cConnectionBaseQt::QueueMessage(const cCMNetMessage& message)
@@ -196,7 +221,7 @@ void cTCPConnection::MessageReceived(const cCMNetMessage& message)
         return;
     }
     NoteReceived();
-    PostMessageToSystem(message);
+    PostReceived(message);
 }
 
 void cTCPConnection::Close(bool closeSocket)
@@ -283,7 +308,7 @@ void cUDPConnection::ReadPendingDatagrams()
 
 void cUDPConnection::MessageReceived(const cCMNetMessage& message)
 {
-    PostMessageToSystem(message);
+    PostReceived(message);
     NoteReceived();
 }
 

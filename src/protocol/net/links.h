@@ -55,12 +55,22 @@ public:
 public slots:
     virtual void Transmit() = 0;
 
+protected:
+    // Hands a message the link received to the hub.  The console's meters
+    // (types 6, 7, 22, 23 and 24) are dropped unless the application works
+    // online with the console (the hub neither offline nor in an editor
+    // sync): the offline editor's meters are its own (the synthetic source,
+    // or none), also while an editor-sync link is up and whatever of it is
+    // still on its way after it ended.  The first dropped is logged.
+    void PostReceived(const cCMNetMessage& message);
+
 private:
     void Append(std::unique_ptr<UBYTE[]> buffer, u64 length);
 
     std::deque<sQueuedFrame> mSendQueue;
     mutable QMutex mQueueMutex;
     std::atomic<int> mTransmitRequests{0};
+    bool mMetersDropLogged = false;  // the link's own thread
 };
 
 // The control link.  The socket belongs to the connection worker.

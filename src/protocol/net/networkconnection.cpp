@@ -94,7 +94,8 @@ void cNetworkConnection::InstallFactory() { CMNetSetNetworkFactory(&cNetworkConn
 cNetworkConnection::cNetworkConnection() : QObject(nullptr)
 {
     qRegisterMetaType<UBYTE>("UBYTE");
-    connect(this, &cNetworkConnection::CallDisconnect, this, &cNetworkConnection::Disconnect, Qt::QueuedConnection);
+    connect(this, &cNetworkConnection::CallDisconnect, this, &cNetworkConnection::CallDisconnectSlot,
+            Qt::QueuedConnection);
 }
 
 cNetworkConnection::~cNetworkConnection()
@@ -248,6 +249,7 @@ bool cNetworkConnection::ConnectAndWait(const std::string& hostName)
         QMutexLocker lock(&mConnectionMutex);
         mCurrentConnection = controller;
         mClosing = false;
+        ++mConnectionTurn;
         return true;
     }
     disconnect(controller, &cConnectionThreadControllerBase::ConnectionThreadDisconnected, this,
@@ -283,8 +285,19 @@ void cNetworkConnection::EmitCallDisconnect()
     {
         QMutexLocker lock(&mConnectionMutex);
         mClosing = mCurrentConnection != nullptr;
+        mDisconnectAskedAt = mConnectionTurn;
     }
     emit CallDisconnect();
+}
+
+void cNetworkConnection::CallDisconnectSlot()
+{
+    {
+        QMutexLocker lock(&mConnectionMutex);
+        if (mDisconnectAskedAt != mConnectionTurn)
+            return;
+    }
+    Disconnect();
 }
 
 void cNetworkConnection::ConnectionThreadHasDisconnected()
@@ -297,6 +310,7 @@ void cNetworkConnection::ConnectionThreadHasDisconnected()
             disconnect(mCurrentConnection, &cConnectionThreadControllerBase::ConnectionThreadDisconnected, this,
                        &cNetworkConnection::ConnectionThreadHasDisconnected);
             current = true;
+            mDisconnectAskedAt = mConnectionTurn;
         }
     }
     if (current)
@@ -313,6 +327,8 @@ void cNetworkConnection::StopConnectionThread()
         QMutexLocker lock(&mConnectionMutex);
         current = mCurrentConnection;
         pending = mPendingConnectionThread;
+        if (mCurrentConnection)
+            ++mConnectionTurn;
         mCurrentConnection = nullptr;
         mClosing = false;
         mPendingConnectionThread = nullptr;
@@ -376,6 +392,7 @@ void cNetworkConnection::ClientThreadFinishedAttemptingConnectionSlot()
             QMutexLocker lock(&mConnectionMutex);
             mCurrentConnection = controller;
             mClosing = false;
+            ++mConnectionTurn;
         }
         emit SocketConnected(true);
         return;
@@ -413,6 +430,7 @@ void cNetworkConnection::Disconnect()
         count = ReleaseConnectionLocked();
         mCurrentConnection = nullptr;
         mClosing = false;
+        ++mConnectionTurn;
     }
     // From here no sender can reach the connection; deleting it ends its
     // thread, and the worker closes its links and socket as it goes.
@@ -481,6 +499,7 @@ void cNetworkConnection::LostComms()
         {
             mCurrentConnection->GetWorker()->SetLost(true);
             lost = true;
+            mDisconnectAskedAt = mConnectionTurn;
         }
     }
     if (lost)

@@ -91,8 +91,15 @@ signals:
 
 public slots:
     void ConnectionThreadHasDisconnected();
+    // Ends the current connection now (main thread); nothing when there is
+    // none but the heartbeat disarmed.
     void Disconnect();
     void ClientThreadFinishedAttemptingConnectionSlot();
+
+private slots:
+    // A CallDisconnect arriving: Disconnect, unless the connection it was
+    // asked for has ended since (a later connection is not its to end).
+    void CallDisconnectSlot();
 
 private:
     cNetworkConnection();
@@ -124,4 +131,8 @@ private:
     QMutex mLostCommsMutex;
     mutable QRecursiveMutex mConnectionMutex;
     UBYTE mConnectionCount = 0;
+    // Counts the connections made current and ended; a CallDisconnect is
+    // for the one current at the count it was asked at.
+    quint64 mConnectionTurn = 0;
+    quint64 mDisconnectAskedAt = 0;
 };

@@ -162,6 +162,12 @@ void cConnectionInterfaceStateMachine::DeleteDiscoveryObject()
     mDiscovery = nullptr;
 }
 
+// The link ends here and now (GUI thread), what it has queued still going
+// out: a link left to the queued close alone would stay open and silent
+// (nothing is sent on a link asked to close) for as long as whatever runs
+// next keeps this thread, such as the offline editor's start after an
+// editor sync.  The request still goes out as before; arriving after the
+// close, it ends nothing more.
 void cConnectionInterfaceStateMachine::ReleaseLink()
 {
     if (!IsOnline() || !mNetwork)
@@ -172,6 +178,7 @@ void cConnectionInterfaceStateMachine::ReleaseLink()
         mNetwork->CancelPendingConnection();
     }
     mNetwork->EmitCallDisconnect();
+    mNetwork->Disconnect();
 }
 
 // ---------------------------------------------------------------------------
@@ -201,9 +208,12 @@ void cConnectionInterfaceStateMachine::ConnectedStateEntered()
 
 void cConnectionInterfaceStateMachine::CleanupStateEntered()
 {
-    SetCurrentState(CleanupState);
+    // The link goes before anyone hears of the state: the pages go on from
+    // there at once (the editor sync's "Go to editor" starts the offline
+    // editor), and the link must not outlive its session by as long.
     mRetryTimer->stop();
     ReleaseLink();
+    SetCurrentState(CleanupState);
     {
         cCMNetLocker lock;
         DeleteDiscoveryObject();
@@ -214,8 +224,8 @@ void cConnectionInterfaceStateMachine::CleanupStateEntered()
 
 void cConnectionInterfaceStateMachine::IgnoreDisconnectStateEntered()
 {
-    SetCurrentState(IgnoreDisconnectState);
     ReleaseLink();
+    SetCurrentState(IgnoreDisconnectState);
     cCMNetLocker lock;
     DeleteDiscoveryObject();
 }

@@ -6,8 +6,9 @@
 // the local slots and the working copy CurrentShow are compared byte for
 // byte.  The cases: offline work of a first and a second session pushed
 // whole, a refused sync, busy and store errors on a push, a pull after a
-// push of the same session, a link that drops mid-pull, and a pull whose
-// show cannot be stored (the disk fills in the middle of the save).
+// push of the same session, a link that drops mid-pull, a pull whose show
+// cannot be stored (the disk fills in the middle of the save), and a large
+// pull whose link keeps its heartbeat and ends with the sync.
 #include <QColor>
 #include <QDir>
 #include <QSettings>
@@ -23,6 +24,7 @@
 #include "mirror/recipients/library/librarymanagerrecipient.h"
 #include "mirror/recipients/scenes/scenemanagerrecipient.h"
 #include "mirror/templates/modeltemplates.h"
+#include "protocol/net/networkconnection.h"
 #include "protocol/net/unitfinder.h"
 #include "services/connection/connectionmanager.h"
 #include "services/settings/persistentlocalsettings.h"
@@ -505,6 +507,47 @@ private slots:
         QObject* panel = mWorld->Find("editorSyncPage/syncPanel");
         QTRY_COMPARE_WITH_TIMEOUT(panel->property("phase").toString(), QString("pushed"), 40000);
         QVERIFY(mEmulator->Sync().mScenes.contains(0));
+    }
+
+    // A pull of 300 scenes, the state and 100 libraries: the heartbeat keeps
+    // its second all through the pull and the storing of the pulled show
+    // (the console drops a link silent for 5 to 6 s), and "Go to editor"
+    // ends the link with the sync, before the offline editor starts.
+    void linkEndsWithItsSync()
+    {
+        sEmulatorSync console;
+        for (int i = 0; i < 300; ++i)
+            console.mScenes[i] = NamedImage(qPrintable(QString("Console %1").arg(i)));
+        for (int i = 0; i < 100; ++i)
+            console.mLibraries[i] = Record(qPrintable(QString("Lib %1").arg(i)));
+        console.mState = NamedImage("Console show");
+        QVERIFY(Begin(console));
+        QVERIFY(SyncFromShowsPage());
+        const int64_t from = cConsoleEmulator::NowNs();
+        // The page hears of a pull once its show is stored.
+        QCOMPARE(Run(false), QString("pulled"));
+        const int64_t stored = cConsoleEmulator::NowNs();
+        QList<int64_t> beats{from};
+        for (const sEmulatorFrame& beat : mEmulator->FramesOfType(5, sEmulatorFrame::LINK_UDP))
+            if (beat.mReceivedNs > from)
+                beats << beat.mReceivedNs;
+        beats << stored;
+        for (qsizetype i = 1; i < beats.size(); ++i)
+            QVERIFY2(beats[i] - beats[i - 1] <= 1500000000,
+                     qPrintable(QString("a heartbeat gap of %1 ms, %2 ms after the pull began")
+                                    .arg((beats[i] - beats[i - 1]) / 1000000)
+                                    .arg((beats[i - 1] - from) / 1000000)));
+
+        bool linkAtEditorStart = true;
+        cConnectionManager* connections = cConnectionInterface::Instance()->connectionManager();
+        const QMetaObject::Connection started = connect(
+            connections, &cConnectionManager::offlineModeConnectedSignal, this,
+            [&linkAtEditorStart] { linkAtEditorStart = cNetworkConnection::Instance()->HasCurrentConnection(); });
+        QVERIFY(mWorld->Press("editorSyncPage/goToEditorButton"));
+        disconnect(started);
+        QVERIFY(!linkAtEditorStart);
+        QTRY_COMPARE(mEmulator->ClientCount(), 0);
+        QTRY_VERIFY(!mWorld->Shown("editorSyncPage") && mWorld->Shown("homePage"));
     }
 
     // Waiting for a console that never enters sync mode, the link ends: the

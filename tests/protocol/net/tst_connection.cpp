@@ -623,6 +623,21 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(mEmulator->ClientCount(), 0, 3000);
     }
 
+    // A request to end the connection that an end at once has carried out
+    // already ends no later connection when it arrives.
+    void lateCallDisconnectEndsNoLaterConnection()
+    {
+        QVERIFY(ConnectToEmulator());
+        QSignalSpy disconnected(Net(), &cNetworkConnection::ConnectionDisconnected);
+        Net()->EmitCallDisconnect();
+        Net()->Disconnect();
+        QCOMPARE(disconnected.count(), 1);
+        QVERIFY(Net()->ConnectAndWait("127.0.0.1"));  // the request is still queued
+        QCoreApplication::processEvents();
+        QVERIFY(Net()->HasCurrentConnection());
+        QCOMPARE(disconnected.count(), 1);
+    }
+
     void queuedCommandsLeaveBeforeAGracefulEnd()
     {
         QVERIFY(ConnectToEmulator());

@@ -2,7 +2,8 @@
 // application object with its running dispatch and tick threads, a real
 // editor-sync (mode 3) connection, and the console emulator on 127.0.0.1
 // (private network namespace).  A push, a pull into emptied slots, a failing
-// scene and a missing end acknowledgement.
+// scene, a missing end acknowledgement, and the console's meters on the link,
+// which no meter of the offline editor shows.
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -12,6 +13,8 @@
 #include "app/shell/application.h"
 #include "app/shell/cmnetsystemfactory.h"
 #include "emulator/emulator.h"
+#include "metering/drivers/meteringdriver.h"
+#include "metering/offline/dummymetersource.h"
 #include "mirror/channels/channeltable.h"
 #include "mirror/live/livesystem.h"
 #include "mirror/recipients/library/librarymanagerrecipient.h"
@@ -25,6 +28,7 @@
 #include "shows/sync/showsyncdriver.h"
 #include "shows/sync/syncmanager.h"
 #include "support/emulatorsystem.h"
+#include "support/listeners.h"
 #include "syncfixture.h"
 
 namespace
@@ -63,6 +67,15 @@ QByteArray SceneImage(int index)
     cCMNetLocker lock;
     return QByteArray(reinterpret_cast<const char*>(Scenes()->GetScene(UWORD(index))->Image()), int(NV_IMAGE_SIZE));
 }
+// The console's input meters with every value at -15 dB (code 0x7100).
+QByteArray ConsoleMeters()
+{
+    QByteArray payload;
+    for (int i = 0; i < 48 * 11; ++i)
+        payload.append(char(0x00)).append(char(0x71));
+    return cConsoleEmulator::TypedFrame(6, payload);
+}
+
 QByteArray LibraryImage(int index)
 {
     cCMNetLocker lock;
@@ -288,6 +301,91 @@ private slots:
             cCMNetLocker lock;
             mManager->SyncDriver()->SetEndAckTicks(cShowSyncDriver::kEndAckTicks);
         }
+    }
+
+    // Input 1's strip meter in the offline editor against the console's
+    // meters (-15 dB) on the editor-sync link, whatever arrives last: while
+    // the link is up and after the offline editor has started again (the
+    // link still delivering), before or after a frame of the synthetic
+    // source (frame 0, noise 50: -20 dB on the strip meter); a live session
+    // takes them.
+    void consoleMetersReachNoOfflineMeter_data()
+    {
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<int>("gain");
+        QTest::newRow("during the sync") << QStringList{"console"} << -32767;
+        QTest::newRow("after the offline editor's start") << QStringList{"offline", "console"} << -32767;
+        QTest::newRow("synthetic, then the console's") << QStringList{"offline", "synthetic", "console"} << -5120;
+        QTest::newRow("the console's, then synthetic") << QStringList{"offline", "console", "synthetic"} << -5120;
+        QTest::newRow("a live session takes them") << QStringList{"online", "console"} << -3840;
+    }
+    void consoleMetersReachNoOfflineMeter()
+    {
+        QFETCH(QStringList, events);
+        QFETCH(int, gain);
+        QVERIFY(mHub->mOffline.load());
+        QVERIFY(mHub->mEditorSync.load());
+        // What comes after a message is there once a message of the indicator
+        // state (row 25) sent after it has arrived.
+        const QByteArray sentinel = cConsoleEmulator::TypedFrame(9, QByteArray(8, '\0'));
+        cCMNetMessage localSentinel(8, 9);
+        localSentinel.Clear();
+        std::unique_ptr<MessageRecorder> sentinels;
+        std::unique_ptr<cMeteringDriver> strip;
+        {
+            cCMNetLocker lock;
+            sentinels = std::make_unique<MessageRecorder>();
+            sentinels->listen(mHub, 25, 0);
+            strip = std::make_unique<cMeteringDriver>(cMeteringDriverBase::SOURCE_INPUT, 0, 1,
+                                                      cMeteringDriverBase::SIDE_LEFT);
+        }
+        cCMNetMessage synthetic;
+        cDummyMeterSourceDriver::BuildFrame(0, synthetic, [] { return 50; });
+        for (const QString& event : events)
+        {
+            const int before = sentinels->count();
+            if (event == "console")
+            {
+                mEmulator->SendUdp(ConsoleMeters());
+                mEmulator->SendUdp(sentinel);
+            }
+            else if (event == "synthetic")
+            {
+                QVERIFY(PostMessageToSystem(synthetic));
+                QVERIFY(PostMessageToSystem(localSentinel));
+            }
+            else if (event == "offline")
+            {
+                // The offline editor's start after the sync (its show recalled).
+                std::unique_ptr<cQtCMNet2OfflineDiscoveryObject> offline;
+                {
+                    cCMNetLocker lock;
+                    offline = std::make_unique<cQtCMNet2OfflineDiscoveryObject>();
+                }
+                QSignalSpy started(offline.get(), &cQtCMNet2DiscoveryInterface::SceneSyncCompleteSignal);
+                offline->Start(BOX_TYPE_RO7);
+                QVERIFY(started.wait(10000));
+                cCMNetLocker lock;
+                offline.reset();
+                continue;
+            }
+            else if (event == "online")
+            {
+                mHub->mOffline = false;
+                mHub->mEditorSync = false;
+                continue;
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(sentinels->count(), before + 1, 5000);
+        }
+        const int shown = strip->gain();
+        {
+            cCMNetLocker lock;
+            strip.reset();
+            sentinels.reset();
+        }
+        mHub->mOffline = true;
+        mHub->mEditorSync = true;
+        QCOMPARE(shown, gain);
     }
 };
 

@@ -106,6 +106,8 @@ private slots:
             }
             cSamples reductions(reduction.get());
             cSamples levels(level.get());
+            // A live session with the console: its meters are taken.
+            gCMNetSystem->mOffline = false;
             f.StartThreads();
 
             QSignalSpy connected(net, &cNetworkConnection::SocketConnected);
