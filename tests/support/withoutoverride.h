@@ -2,9 +2,16 @@
 // tests of read-only folders run as root.
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
 #include <linux/capability.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <memory>
 
 // While it lives, this thread and the threads it starts work without the
 // rights that pass over a folder's permissions (as root the tests would
@@ -34,3 +41,18 @@ private:
     __user_cap_data_struct mSaved[2] = {};
     bool mDropped = false;
 };
+
+// A folder made read-only with the rights that pass over it dropped (as a
+// user, held in `user`), or writable again with them back.
+inline void LockFolderAsUser(const QString& folder, bool locked, std::unique_ptr<cWithoutOverride>& user)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    if (locked)
+    {
+        ::chmod(path.constData(), 0555);
+        user = std::make_unique<cWithoutOverride>();
+        return;
+    }
+    user.reset();
+    ::chmod(path.constData(), 0755);
+}

@@ -103,18 +103,7 @@ public:
     }
     // The working folder's SCENES read-only, the bench then without the
     // rights that pass over it (as a user); or writable again, with them.
-    Q_INVOKABLE void lockScenes(bool locked)
-    {
-        const QByteArray scenes = QFile::encodeName(scenesPath());
-        if (locked)
-        {
-            ::chmod(scenes.constData(), 0555);
-            mUser = std::make_unique<cWithoutOverride>();
-            return;
-        }
-        mUser.reset();
-        ::chmod(scenes.constData(), 0755);
-    }
+    Q_INVOKABLE void lockScenes(bool locked) { LockFolderAsUser(scenesPath(), locked, mUser); }
     Q_INVOKABLE QString scenesPath() const { return mWorking->scenesPath(); }
     Q_INVOKABLE int storedScenes() { return ShowFixture::StoredScenes(*mScenes); }
     // A folder of the test's own outside the working folder (as a user
