@@ -9,8 +9,10 @@
 //     ScrollCue { parent: view; target: view }
 // Where the view keeps the cue's width clear of its content (a lane of its
 // own, no control under it), the arrows are buttons (`pages`): a tap pages
-// the view that way, by `step` (0: most of the view's height).  Such a cue
-// stands on the Flickable itself.
+// the view that way, by `step` (0: most of the view's height), coming to
+// rest on a multiple of `snap` where one is given (whole rows of buttons,
+// so that paging back from the end lands on the first row, not just short
+// of it).  Such a cue stands on the Flickable itself.
 import QtQuick
 
 Item {
@@ -22,12 +24,16 @@ Item {
     readonly property bool moreAbove: needed && !target.atYBeginning
     property bool pages: false
     property real step: 0
+    property real snap: 0
 
     // Pages the view up (-1) or down (+1), within its ends.
     function page(direction) {
         const by = step > 0 ? step : Math.max(Theme.touch, 0.8 * target.height)
         const last = target.originY + target.contentHeight - target.height
-        target.contentY = Math.max(target.originY, Math.min(last, target.contentY + direction * by))
+        let to = target.contentY - target.originY + direction * by
+        if (snap > 0)
+            to = (direction > 0 ? Math.ceil(to / snap - 0.001) : Math.floor(to / snap + 0.001)) * snap
+        target.contentY = Math.max(target.originY, Math.min(last, target.originY + to))
     }
 
     visible: needed && target.visible

@@ -386,9 +386,9 @@ Item {
             parent: mixColumn
             target: mixColumn
             pages: true
-            // By whole rows of buttons.
-            step: Math.max(1, Math.floor(0.8 * mixColumn.height / (Theme.touch - 8 + mixGrid.spacing)))
-                  * (Theme.touch - 8 + mixGrid.spacing)
+            // By whole rows of buttons, resting on a row.
+            snap: Theme.touch - 8 + mixGrid.spacing
+            step: Math.max(1, Math.floor(0.8 * mixColumn.height / snap)) * snap
         }
     }
 

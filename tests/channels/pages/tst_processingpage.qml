@@ -86,6 +86,23 @@ Item {
             mouseClick(above, above.width / 2, above.height / 2)
             compare(processing.selection.mix, mix)
             compare(column.contentY, 0)
+            // Paged to the end and back as far: the column is at its first
+            // row again, the arrow above gone, nothing selected on the way.
+            let taps = 0
+            for (; below.visible && taps < 20; ++taps)
+                mouseClick(below, below.width / 2, below.height / 2)
+            verify(column.atYEnd)
+            // Each tap back rests on a whole row at the top, none cut.
+            const grid = findChild(processing, "mixButtons")
+            const pitch = findChild(processing, "mixButton_MainLR").height + grid.spacing
+            for (let back = 0; back < taps; ++back) {
+                mouseClick(above, above.width / 2, above.height / 2)
+                const off = column.contentY % pitch
+                verify(off < 0.5 || off > pitch - 0.5, "row cut by " + off + " px at " + column.contentY)
+            }
+            compare(column.contentY, 0)
+            verify(!above.visible)
+            compare(processing.selection.mix, mix)
             world.height = 680
         }
 
