@@ -62,8 +62,17 @@ Item {
             // working folder is being looked at again.
             tryVerify(() => button("storeNewButton").enabled && !shows.busy && !button("busyOverlay").visible,
                       10000, "the store button takes no tap")
-            mouseClick(button("storeNewButton"))
-            tryCompare(button("namePanel"), "visible", true)
+            // Under a heavy load the offscreen window now and then passes a
+            // synthetic press to no item for a moment (a few runs in a
+            // hundred with sixteen sanitized runs at once, the code before
+            // these pages' last changes too: the button enabled, nothing
+            // over it, the press never reaching its area): the tap is made
+            // again until the panel opens.
+            tryVerify(() => {
+                if (!button("namePanel").visible)
+                    mouseClick(button("storeNewButton"))
+                return button("namePanel").visible
+            }, 10000, "the store button opens no name panel")
             button("showNameInput").text = name
             mouseClick(button("nameOk"))
             bench.relist()
