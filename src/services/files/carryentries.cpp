@@ -689,6 +689,11 @@ eCompared CompareEntries(const QString& a, const QString& b, bool contents, QStr
     return result;
 }
 
+QString CompareFailure(const QString& differing)
+{
+    return (differing.isEmpty() ? QString() : differing + QStringLiteral(": ")) + cFileIO::LastFailure();
+}
+
 QString FindMountedDrive(const QString& folder)
 {
     cDescriptor top(OpenFolder(folder));

@@ -94,6 +94,10 @@ enum class eCompared
 // is no difference) gives Failed, LastFailure its reason (logged); an entry
 // gone since it was listed differs.
 eCompared CompareEntries(const QString& a, const QString& b, bool contents, QString* differing = nullptr);
+// A comparison that failed in words: the entry it failed on and the
+// call's reason ("SCENE001.DAT: Input/output error"; the reason alone for
+// the folders themselves).
+QString CompareFailure(const QString& differing);
 
 // The first entry inside `folder` (at any depth, never through a link), a
 // folder or a file, that is another drive mounted there, as its path; ""

@@ -764,9 +764,7 @@ bool Verified(const QString& source, const QString& destination, int verifyMode)
     switch (CompareEntries(source, destination, verifyMode == 2, &differing))
     {
         case eCompared::Same: return true;
-        case eCompared::Failed:
-            return Refused(
-                (differing.isEmpty() ? QString() : differing + QStringLiteral(": ")) + cFileIO::LastFailure(), source);
+        case eCompared::Failed: return Refused(CompareFailure(differing), source);
         case eCompared::Different: break;
     }
     return Refused(QStringLiteral("The copy differs from the original") +

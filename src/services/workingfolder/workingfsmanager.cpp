@@ -345,11 +345,7 @@ int cQtWorkingFSManager::copyShowsToShowsDirectory(QUrl Path)
                     failed << name + QStringLiteral(": The copy differs from the original") +
                                   (differing.isEmpty() ? QString() : QStringLiteral(" at ") + differing);
                 break;
-            case eCompared::Failed:
-                failed << name + QStringLiteral(": ") +
-                              (differing.isEmpty() ? QString() : differing + QStringLiteral(": ")) +
-                              cFileIO::LastFailure();
-                break;
+            case eCompared::Failed: failed << name + QStringLiteral(": ") + CompareFailure(differing); break;
         }
     }
     SetCopiedShows(copied);
@@ -429,9 +425,7 @@ void cQtWorkingFSManager::removeOriginalShows(QUrl Path, const QStringList& name
         }
         if (compared == eCompared::Failed)
         {
-            unchecked << name + QStringLiteral(": ") +
-                             (differing.isEmpty() ? QString() : differing + QStringLiteral(": ")) +
-                             cFileIO::LastFailure();
+            unchecked << name + QStringLiteral(": ") + CompareFailure(differing);
             continue;
         }
         // A show folder that is a link goes as a link: what it points to
