@@ -221,7 +221,7 @@ QString NotSavedText(const QString& what, const QString& after)
     const QString why = cFileIO::LastFailure().isEmpty() ? QStringLiteral("Unknown error") : cFileIO::LastFailure();
     return what + QStringLiteral(" was not saved: ") + why + QStringLiteral(". ") + after;
 }
-QString SceneNumberText(int number) { return QStringLiteral("Scene %1").arg(number + 1); }
+QString SceneNumberText(int number) { return QStringLiteral("Scene %1").arg(qint64(number) + 1); }
 }  // namespace
 
 void cSceneManager::SaveLocalSceneFile(int slot)
@@ -382,7 +382,8 @@ void cSceneManager::RebuildStorageSceneModelAtPath(QString WorkingScenePath, boo
 
 namespace
 {
-QString NoFileText(int row) { return QStringLiteral("No scene file is listed at row %1.").arg(row + 1); }
+// Rows are counted from 1 for the user (in 64 bits: a row may be any int).
+QString NoFileText(int row) { return QStringLiteral("No scene file is listed at row %1.").arg(qint64(row) + 1); }
 QString UnreadableText(const iQtMenuItemInterface& element)
 {
     const QString why = cFileIO::LastFailure().isEmpty() ? QStringLiteral("Unknown error") : cFileIO::LastFailure();

@@ -297,8 +297,9 @@ void cLibraryManager::SetFileFailure(const QString& text)
 
 namespace
 {
-QString NoFileText(int row) { return QStringLiteral("No library file is listed at row %1.").arg(row + 1); }
-QString NoLocalText(int row) { return QStringLiteral("No show library is listed at row %1.").arg(row + 1); }
+// Rows are counted from 1 for the user (in 64 bits: a row may be any int).
+QString NoFileText(int row) { return QStringLiteral("No library file is listed at row %1.").arg(qint64(row) + 1); }
+QString NoLocalText(int row) { return QStringLiteral("No show library is listed at row %1.").arg(qint64(row) + 1); }
 QString EmptySlotText(int slot) { return QStringLiteral("Show library %1 holds no library.").arg(slot + 1); }
 }  // namespace
 

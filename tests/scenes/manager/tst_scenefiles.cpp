@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <climits>
 #include <memory>
 #include <sys/stat.h>
 
@@ -247,6 +248,9 @@ private slots:
         m()->deleteWorking(1);
         QCOMPARE(cSceneManager::ListSceneFiles(Scenes()), QStringList{"SCENE000.DAT"});
         QCOMPARE(m()->storageSceneMenuModel()->items()->count(), 1);
+        // A row past the list, the highest a caller can name: nothing done, told.
+        QVERIFY(!m()->overwriteWorking(INT_MAX, 2));
+        QCOMPARE(m()->lastFileFailure(), QString("No scene file is listed at row 2147483648."));
     }
 
     // A failed write is reported and adds no row.

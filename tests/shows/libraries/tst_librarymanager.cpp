@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <climits>
 #include <memory>
 #include <thread>
 
@@ -319,6 +320,10 @@ private slots:
         QCOMPARE(m()->userLibModel()->currentIndex(), 2);
         QVERIFY(!m()->copyWorkingToLocal(5));  // no such row
         QCOMPARE(m()->lastFileFailure(), QString("No library file is listed at row 6."));
+        QVERIFY(!m()->copyWorkingToLocal(INT_MAX));  // the highest row a caller can name
+        QCOMPARE(m()->lastFileFailure(), QString("No library file is listed at row 2147483648."));
+        QVERIFY(!m()->overwriteLocal(INT_MAX, 0));
+        QCOMPARE(m()->lastFileFailure(), QString("No show library is listed at row 2147483648."));
         QCOMPARE(LibraryFixture::Reports(), QStringList());
     }
 
