@@ -44,7 +44,8 @@ Rectangle {
 
     ListView {
         id: list
-        // The cue at its right edge says more rows lie below (or above).
+        // The cue at its right edge says more rows lie below (or above) and
+        // pages them; the rows keep clear of its lane.
         property Item scrollCue: listCue
         ScrollCue { id: listCue; parent: list; target: list }
         anchors.fill: parent
@@ -79,7 +80,7 @@ Rectangle {
             // A text of the row is cut short.
             readonly property bool truncated: label.truncated || sublabel.truncated
 
-            width: ListView.view.width
+            width: ListView.view.width - listCue.lane
             height: Math.max(Theme.touch, texts.implicitHeight + 2 * Theme.spacing)
             radius: Theme.radius
             antialiasing: false

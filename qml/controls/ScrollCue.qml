@@ -1,18 +1,19 @@
 // The cue of a Flickable that scrolls up and down: along its right edge a
-// bar showing which part of the content is in view, with an arrow at the
-// bottom while more lies below (and at the top while more lies above).  It
-// takes no input (a finger flicks the view), so it covers no control; the
-// Flickable names it in its `scrollCue` property.  Declare it beside the
-// Flickable (a sibling, after it), or on the Flickable itself, never in its
+// lane with a bar showing which part of the content is in view, an arrow at
+// the bottom while more lies below (and at the top while more lies above).
+// The cue takes every tap in its lane itself, so nothing under it is ever
+// tapped through it: a tap on an arrow pages the view that way, a tap in the
+// lane above or below the bar pages it towards the tap, and a flick of the
+// view still moves it.  The view keeps the lane clear of its controls (its
+// content narrower by the cue's width while the cue is shown).  The
+// Flickable names it in its `scrollCue` property.  Declare it on the
+// Flickable itself, or beside it (a sibling, after it), never in its
 // content:
-//     ScrollCue { target: view }
 //     ScrollCue { parent: view; target: view }
-// Where the view keeps the cue's width clear of its content (a lane of its
-// own, no control under it), the arrows are buttons (`pages`): a tap pages
-// the view that way, by `step` (0: most of the view's height), coming to
-// rest on a multiple of `snap` where one is given (whole rows of buttons,
-// so that paging back from the end lands on the first row, not just short
-// of it).  Such a cue stands on the Flickable itself.
+//     ScrollCue { target: view }
+// A page moves by `step` (0: most of the view's height), coming to rest on a
+// multiple of `snap` where one is given (whole rows of buttons, so that
+// paging back from the end lands on the first row, not just short of it).
 import QtQuick
 
 Item {
@@ -22,12 +23,16 @@ Item {
     readonly property bool needed: target !== null && target.contentHeight > target.height + 1
     readonly property bool moreBelow: needed && !target.atYEnd
     readonly property bool moreAbove: needed && !target.atYBeginning
-    property bool pages: false
     property real step: 0
     property real snap: 0
+    // The room the view keeps clear of its controls at its right edge while
+    // the cue is there: its content is that much narrower.
+    readonly property real lane: needed ? width + 2 : 0
 
     // Pages the view up (-1) or down (+1), within its ends.
     function page(direction) {
+        if (!needed)
+            return
         const by = step > 0 ? step : Math.max(Theme.touch, 0.8 * target.height)
         const last = target.originY + target.contentHeight - target.height
         let to = target.contentY - target.originY + direction * by
@@ -51,8 +56,20 @@ Item {
     width: 22
     z: target ? target.z + 1 : 0
 
+    // The lane: a tap above the bar pages up, below it down, on it nothing.
+    MouseArea {
+        objectName: "scrollLane"
+        anchors.fill: parent
+        onClicked: (mouse) => {
+            if (mouse.y < thumb.y)
+                cue.page(-1)
+            else if (mouse.y > thumb.y + thumb.height)
+                cue.page(1)
+        }
+    }
     // The part in view.
     Rectangle {
+        id: thumb
         objectName: "scrollThumb"
         anchors.right: parent.right
         anchors.rightMargin: 2
@@ -84,7 +101,6 @@ Item {
         }
         // The lane's width and a touch target's height from the view's end.
         MouseArea {
-            visible: cue.pages
             x: arrow.width - cue.width
             y: arrow.direction < 0 ? 0 : arrow.height - height
             width: cue.width

@@ -114,7 +114,8 @@ Rectangle {
                 // An input held over the row: lit in the accent, or in the
                 // warning colour when it would take an assigned input's place.
                 readonly property bool dropTarget: dropArea.containsDrag
-                width: list.rowWidth
+                // Clear of the cue's lane.
+                width: list.rowWidth - ammViewCue.lane
                 height: 48
                 radius: Theme.radius
                 antialiasing: false

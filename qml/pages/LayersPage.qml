@@ -195,7 +195,8 @@ Rectangle {
             anchors { left: parent.left; right: parent.right; top: bankButtons.bottom; bottom: parent.bottom
                       margins: Theme.spacing }
             clip: true
-            cellWidth: Math.floor(width / Math.max(1, Math.floor(width / 130)))
+            // The cells keep clear of the cue's lane.
+            cellWidth: Math.floor((width - sourceGridCue.lane) / Math.max(1, Math.floor((width - sourceGridCue.lane) / 130)))
             cellHeight: Theme.touch + Theme.spacing / 2
             boundsBehavior: Flickable.StopAtBounds
             model: page.bank ? page.bank.channelList : null
@@ -274,7 +275,8 @@ Rectangle {
                 required property int index
                 required property var qtObject
                 objectName: "row" + index
-                width: rows.width
+                // Clear of the cue's lane.
+                width: rows.width - rowsCue.lane
                 height: Theme.touch
                 radius: Theme.radius
                 antialiasing: false

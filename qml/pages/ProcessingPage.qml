@@ -385,7 +385,6 @@ Item {
             objectName: "mixScrollCue"
             parent: mixColumn
             target: mixColumn
-            pages: true
             // By whole rows of buttons, resting on a row.
             snap: Theme.touch - 8 + mixGrid.spacing
             step: Math.max(1, Math.floor(0.8 * mixColumn.height / snap)) * snap

@@ -102,7 +102,8 @@ Rectangle {
                 readonly property bool lit: index === page.localRow
                 readonly property bool stored: qtObject.type === SceneManager.STORED
                 objectName: "localRow_" + index
-                width: ListView.view.width
+                // Clear of the cue's lane.
+                width: ListView.view.width - localListCue.lane
                 height: Theme.touch
                 radius: Theme.radius
                 antialiasing: false

@@ -198,7 +198,8 @@ Item {
                 readonly property bool lit: index === page.selectedRow
                 readonly property bool stored: qtObject.type === SceneManager.STORED
                 objectName: "sceneRow_" + index
-                width: ListView.view.width
+                // Clear of the cue's lane.
+                width: ListView.view.width - listCue.lane
                 height: Theme.touch
                 radius: Theme.radius
                 antialiasing: false

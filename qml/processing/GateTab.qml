@@ -40,7 +40,8 @@ Item {
             // The meters keep room to be read.
             readonly property real needed: Math.max(knobs.y + knobs.height + Theme.spacing + 160,
                                                     sideChain.implicitHeight)
-            width: scroll.width
+            // Clear of the cue's lane.
+            width: scroll.width - scrollCue.lane
             height: scroll.contentHeight
 
             Flow {

@@ -12,6 +12,8 @@ Item {
     property QtObject holder: null
     readonly property QtObject insert: holder ? holder.insertDriver : null
 
+    // The four columns' width, clear of the cue's lane.
+    readonly property real columnWidth: (width - insertScrollCue.lane - 4 * Theme.spacing) / 4
     // A picker as high as `rows` rows of one line.
     function pickerHeight(rows) { return rows * (Theme.touch + 2) - 2 + 12 }
 
@@ -27,7 +29,7 @@ Item {
         property var indexModel: null
         property string current: ""
         property string usage: ""
-        width: (tab.width - 4 * Theme.spacing) / 4
+        width: tab.columnWidth
         spacing: 6
         Text {
             text: parent.title
@@ -95,7 +97,7 @@ Item {
                 usage: tab.insert ? tab.insert.returnAssignment : ""
             }
             Column {
-                width: (tab.width - 4 * Theme.spacing) / 4
+                width: tab.columnWidth
                 spacing: 6
                 Text {
                     text: "Insert level"

@@ -271,12 +271,26 @@ const QQuickItem* LabelledControl(const QQuickItem* text)
     return nullptr;
 }
 
+// A scroll cue: a ScrollCue, or the item a Flickable names as its cue.
+bool IsScrollCue(const QQuickItem* item)
+{
+    return QByteArray(item->metaObject()->className()).startsWith("ScrollCue_QML");
+}
+
 struct sWalk
 {
     QRectF mWindow;
     bool mStrict = false;
     QList<const QQuickItem*> mInputs;
+    QList<const QQuickItem*> mCues;
     QStringList mFaults;
+
+    void AddCue(const QQuickItem* cue)
+    {
+        if (cue && cue->isVisible() && cue->opacity() > 0.0 && cue->width() > 0 && cue->height() > 0 &&
+            !mCues.contains(cue))
+            mCues << cue;
+    }
 
     void Visit(const QQuickItem* item)
     {
@@ -286,6 +300,11 @@ struct sWalk
         {
             if (TakesInput(item))
                 mInputs << item;
+            if (IsScrollCue(item))
+                AddCue(item);
+            if (IsA(item, "QQuickFlickable"))
+                for (const char* name : {"scrollCue", "verticalScrollCue"})
+                    AddCue(item->property(name).value<QQuickItem*>());
             if (IsA(item, "QQuickText"))
                 CheckText(item);
             if (mStrict && (TakesInput(item) || IsA(item, "QQuickText")))
@@ -381,6 +400,29 @@ struct sWalk
             mFaults << QStringLiteral("text clipped: %1 by %2").arg(Describe(text), Describe(cut));
     }
 
+    // Nothing that takes a tap lies under a cue (its arrows or its lane):
+    // a tap meant to scroll would work the control under it.  The cue's own
+    // parts, the views it stands on or beside (a flick is no tap) and what
+    // holds it are not compared.
+    void CheckCues()
+    {
+        for (const QQuickItem* cue : std::as_const(mCues))
+        {
+            const QRectF lane = VisibleRect(cue, mWindow);
+            QList<const QQuickItem*> named;
+            for (const QQuickItem* item : std::as_const(mInputs))
+            {
+                const QQuickItem* control = Control(item);
+                if (item == cue || IsAncestor(cue, item) || IsAncestor(item, cue) || control == cue ||
+                    IsAncestor(control, cue) || IsA(item, "QQuickFlickable") || Inside(mWindow, SceneRect(item)) ||
+                    named.contains(control) || !Overlap(VisibleRect(item, mWindow), lane))
+                    continue;
+                named << control;
+                mFaults << QStringLiteral("under a cue: %1 under %2").arg(Describe(control), Describe(cue));
+            }
+        }
+    }
+
     void CheckInputs()
     {
         QList<const QQuickItem*> compared;
@@ -427,9 +469,10 @@ struct sWalk
 
 QStringList Walk(const QQuickItem* root, const QRectF& window, bool strict)
 {
-    sWalk walk{window, strict, {}, {}};
+    sWalk walk{window, strict, {}, {}, {}};
     walk.Visit(root);
     walk.CheckInputs();
+    walk.CheckCues();
     return walk.mFaults;
 }
 

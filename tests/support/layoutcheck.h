@@ -4,6 +4,10 @@
 //   - two items that take input (a control's MouseArea, a Flickable, a text
 //     field, an item with a pointer handler) overlapping where neither holds
 //     the other;
+//   - such an item under a scroll cue (a ScrollCue, or the item a Flickable
+//     names in `scrollCue` or `verticalScrollCue`): a tap on the cue's arrow
+//     or lane would work it (the cue's own parts and the views it stands on
+//     are not compared);
 //   - such an item partly outside the window or a clipping ancestor, unless
 //     it sits in a Flickable's content (it scrolls into view);
 //   - a text cut: wider than its own box or its control without elision,

@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include "channels/strips/audiochannel.h"
+#include "mirror/live/livesystem.h"
 #include "emulator/emulator.h"
 #include "mainworldcase.h"
 #include "metering/graphs/historygraphitem.h"
@@ -127,6 +128,139 @@ bool Received(const cConsoleEmulator& emulator, const char* hex)
 
 // A tap after the last one has stopped counting towards a double tap.
 void Pause() { QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1); }
+
+// The console's state (its stored image) and the application's settings.
+struct sState
+{
+    QByteArray mConsole;
+    QMap<QString, QVariant> mSettings;
+};
+sState StateNow()
+{
+    sState state;
+    state.mConsole = QByteArray(NV_IMAGE_SIZE, 0);
+    {
+        cCMNetLocker lock;
+        if (cCMNetLiveSystem* live = LiveSystem())
+            (void)cScene::WriteImage(live->NVData().Data(), reinterpret_cast<UBYTE*>(state.mConsole.data()),
+                                     NV_IMAGE_SIZE);
+    }
+    QSettings settings;
+    for (const QString& key : settings.allKeys())
+        state.mSettings[key] = settings.value(key);
+    return state;
+}
+// What differs between two states, empty when nothing.
+QStringList Changes(const sState& before, const sState& after)
+{
+    QStringList changes;
+    if (before.mConsole != after.mConsole)
+        for (qsizetype i = 0; i < before.mConsole.size(); ++i)
+            if (before.mConsole[i] != after.mConsole[i])
+            {
+                changes << QStringLiteral("the console's state from byte %1").arg(i);
+                break;
+            }
+    QStringList keys = before.mSettings.keys() + after.mSettings.keys();
+    keys.removeDuplicates();
+    for (const QString& key : std::as_const(keys))
+        if (before.mSettings.value(key) != after.mSettings.value(key))
+            changes << QStringLiteral("the setting %1").arg(key);
+    return changes;
+}
+
+// Every scroll cue the window shows.
+void FindCues(QQuickItem* item, QList<QPointer<QQuickItem>>& cues)
+{
+    if (!item->isVisible() || item->opacity() <= 0.0)
+        return;
+    if (QByteArray(item->metaObject()->className()).startsWith("ScrollCue_QML"))
+    {
+        cues << item;
+        return;
+    }
+    for (QQuickItem* child : item->childItems())
+        FindCues(child, cues);
+}
+// The part of the item the window and its clipping ancestors show.
+QRectF ShownRect(const QQuickItem* item)
+{
+    QRectF rect = layoutcheck::SceneRect(item) & QRectF(QPointF(0, 0), item->window()->size());
+    for (const QQuickItem* at = item->parentItem(); at; at = at->parentItem())
+        if (at->clip())
+            rect &= layoutcheck::SceneRect(at);
+    return rect;
+}
+bool Holds(const QQuickItem* ancestor, const QQuickItem* item)
+{
+    for (const QQuickItem* at = item; at; at = at->parentItem())
+        if (at == ancestor)
+            return true;
+    return false;
+}
+
+// Taps every cue the window shows, as a finger does: its ▼ (where more
+// lies below), then its ▲, then the middle of its lane.  Each tap must be
+// the cue's own (the item that takes the press is the cue or one of its
+// parts: no control under the cue), an arrow must move its view that way,
+// and nothing else may change: the console's state and the settings are
+// compared over the taps of the view.  A cue a panel covers (its backdrop
+// takes the tap) is not counted.  `tapped` counts the cues tapped.
+QStringList TapEveryCue(QQuickWindow* window, int& tapped)
+{
+    QStringList faults;
+    if (!layoutcheck::WaitUntilPlaced(window))
+        return {QStringLiteral("the items were not placed")};
+    const sState before = StateNow();
+    QList<QPointer<QQuickItem>> cues;
+    FindCues(window->contentItem(), cues);
+    const QRectF whole(QPointF(0, 0), window->size());
+    for (const QPointer<QQuickItem>& cue : std::as_const(cues))
+    {
+        bool counted = false;
+        for (const char* spot : {"moreBelow", "moreAbove", "scrollLane"})
+        {
+            if (!cue || !cue->isVisible())
+                break;
+            auto* target = cue->property("target").value<QQuickItem*>();
+            QQuickItem* part = cue->findChild<QQuickItem*>(QLatin1String(spot));
+            if (!target || !part || !part->isVisible())
+                continue;
+            const QRectF shown = ShownRect(part);
+            if (shown.width() < 2 || shown.height() < 2)
+                continue;
+            const QPoint at = shown.center().toPoint();
+            const qreal from = target->property("contentY").toReal();
+            const QString name =
+                QStringLiteral("%1 of %2").arg(QLatin1String(spot), layoutcheck::Describe(target));
+            QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+            QQuickItem* taker = window->mouseGrabberItem();
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+            if (taker && layoutcheck::SceneRect(taker).contains(whole) && !Holds(cue, taker))
+                break;  // a panel's backdrop over the cue
+            counted = true;
+            if (!taker || !Holds(cue, taker))
+            {
+                faults << QStringLiteral("the tap on the %1 taken by %2")
+                              .arg(name, taker ? layoutcheck::Describe(taker) : QStringLiteral("nothing"));
+                continue;
+            }
+            if (!cue || !target)
+                continue;
+            const qreal to = target->property("contentY").toReal();
+            if (std::strcmp(spot, "moreBelow") == 0 && !(to > from + 0.5))
+                faults << QStringLiteral("the %1 did not move it down (%2 to %3)").arg(name).arg(from).arg(to);
+            if (std::strcmp(spot, "moreAbove") == 0 && !(to < from - 0.5))
+                faults << QStringLiteral("the %1 did not move it up (%2 to %3)").arg(name).arg(from).arg(to);
+        }
+        tapped += counted ? 1 : 0;
+    }
+    // What a tap set reaches the state within the drivers' next ticks.
+    QTest::qWait(120);
+    for (const QString& change : Changes(before, StateNow()))
+        faults << QStringLiteral("a cue's tap changed %1").arg(change);
+    return faults;
+}
 
 }  // namespace
 
@@ -462,18 +596,7 @@ private slots:
             LookAtSetupsOwnPages(window, firstSetupPage, endSetupPage);
             return;
         }
-        const QList<sView> views{{"root_utility",
-                                  [this]
-                                  {
-                                      return mWorld->Press("pageButton_Utility") && Comes("utilityPage") &&
-                                             mWorld->Press("utilityTab_Scenes") && Comes("utilityPage/sceneFilesPage");
-                                  }},
-                                 Tapped("root_shows", "utilityTab_Shows", "utilityPage/showsPage"),
-                                 Tapped("root_amm", "utilityTab_AMM", "utilityPage/utilityAmmPage"),
-                                 Tapped("root_diagnostics", "utilityTab_Diagnostics", "utilityPage/diagnosticsPanel"),
-                                 Tapped("root_kxdrive", "utilityTab_KX Drive", "utilityPage/recorderPage"),
-                                 Tapped("root_setup", "pageButton_Setup", "setupPage")};
-        LookAt(window, views);
+        LookAt(window, UtilityViews());
     }
 
     // Over the Scenes page: a stored scene's recall filter, the global
@@ -482,33 +605,113 @@ private slots:
     {
         QQuickWindow* window = OfflineHome();
         QVERIFY(window);
-        QVERIFY(mWorld->Press("pageButton_Scenes"));
-        QTRY_VERIFY(mWorld->Shown("scenesPage"));
-        if (!mWorld->Shown("scenesPage/sceneRow_0/filterButton"))
-            QVERIFY(mWorld->Press("scenesPage/storeButton"));
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            mWorld->Shown("scenesPage/sceneRow_0/filterButton"),
-            qPrintable(QString("stored %1, name %2, visible %3")
-                           .arg(mWorld->Find("scenesPage/sceneRow_0")->property("stored").toBool())
-                           .arg(mWorld->Find("scenesPage/sceneRow_0/name")->property("text").toString())
-                           .arg(mWorld->Item("scenesPage/sceneRow_0/filterButton")->isVisible())),
-            5000);
-        const struct
-        {
-            const char* open;
-            const char* page;
-            const char* close;
-            const char* shot;
-        } scenePages[] = {
-            {"scenesPage/sceneRow_0/filterButton", "scenesPage/recallFilterPopup/filterGrid", "filterClose",
-             "root_recallfilter"},
-            {"scenesPage/globalFilterButton", "scenesPage/globalFilterPage", "globalFilterClose", "root_globalfilter"},
-            {"scenesPage/safesButton", "scenesPage/safesPage", "safesClose", "root_safes"}};
         QList<sView> views;
-        for (const auto& p : scenePages)
-            views.append({p.shot, [this, p] { return mWorld->Press(p.open) && Comes(p.page); },
-                          [this, p] { return mWorld->Press(p.close) && Goes(p.page); }});
+        SceneFilterViews(views);
+        if (QTest::currentTestFailed())
+            return;
         LookAt(window, views);
+    }
+
+    // Every scroll cue shown on every page, at 1024 x 768 and 1280 x 800,
+    // the editor over the page and beside the strips: a tap on its arrows
+    // and its lane pages the view, and no control under the cue takes it
+    // (TapEveryCue).  In rows (entries of their own): the mixing pages,
+    // Utility, Setup's own pages in two, the Scenes page's filters, and the
+    // editor's tabs of an input, an aux, an FX return and Main LR.
+    void everyCueOnlyScrolls_data()
+    {
+        QTest::addColumn<QString>("pages");
+        for (const char* row : {"mixing", "utility", "setup", "setup_rest", "filters", "tabs_input", "tabs_aux",
+                                "tabs_fxreturn", "tabs_mainlr"})
+            QTest::newRow(row) << QString::fromLatin1(row);
+    }
+    void everyCueOnlyScrolls()
+    {
+        QFETCH(QString, pages);
+        QQuickWindow* window = OfflineHome();
+        QVERIFY(window);
+        cConnectionInterface* root = cConnectionInterface::Instance();
+        cMenuManager* menu = root->menu();
+        QList<sView> views;
+        if (pages == QLatin1String("mixing"))
+        {
+            views << sView{"home",
+                           [this, menu]
+                           {
+                               menu->setBarPosition(QStringLiteral("top"));
+                               return mWorld->Press("pageButton_Processing") && Comes("processingPage") &&
+                                      Comes("stripArea");
+                           }};
+            views << ThePages(true) << ThePages(false);
+        }
+        else if (pages == QLatin1String("utility"))
+        {
+            QVERIFY(mWorld->Press("pageButton_Utility"));
+            QTRY_VERIFY(mWorld->Shown("utilityPage/sceneFilesPage"));
+            views = UtilityViews();
+        }
+        else if (pages.startsWith(QLatin1String("setup")))
+        {
+            QVERIFY(mWorld->Press("pageButton_Setup"));
+            QTRY_VERIFY(mWorld->Shown("setupPage"));
+            views = pages == QLatin1String("setup") ? SetupsOwnPages(0, 5) : SetupsOwnPages(5, kSetupPages);
+        }
+        else if (pages == QLatin1String("filters"))
+        {
+            SceneFilterViews(views);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        else
+        {
+            cChannelManager* channels = root->channelManager();
+            const QString kind = pages.mid(5);
+            cChannel* channel = kind == QLatin1String("input")  ? channels->inputChannels()->items().at(0)
+                                : kind == QLatin1String("aux") ? channels->mixChannels()->items().at(0)
+                                : kind == QLatin1String("fxreturn")
+                                    ? channels->fxReturns()->items().at(0)
+                                    : static_cast<cChannel*>(channels->mainLRChannel());
+            channels->selected()->setChannelWithStrip(channel, false);
+            QTRY_COMPARE(channels->selected()->channel(), channel);
+            const int tabs = menu->processingTypeList()->count();
+            QVERIFY2(tabs > 1, qPrintable(kind));
+            for (int i = 0; i < tabs; ++i)
+                for (const char* bar : {"bottom", "middle"})
+                {
+                    const QString tab = menu->processingTypeList()->items().at(i)->buttonText();
+                    views << sView{QStringLiteral("%1 %2").arg(tab, QLatin1String(bar)),
+                                   [this, menu, bar, tab, i]
+                                   {
+                                       menu->setBarPosition(QString::fromLatin1(bar));
+                                       return Comes("processingEditor") && mWorld->Press(qPrintable("tab_" + tab)) &&
+                                              QTest::qWaitFor([&] { return menu->selectedProcessingIndex() == i; });
+                                   }};
+                }
+        }
+        QStringList faults;
+        int tapped = 0;
+        for (const QSize& size : {QSize(1024, 768), QSize(1280, 800)})
+        {
+            QVERIFY(layoutcheck::Resize(window, size));
+            for (const sView& view : std::as_const(views))
+            {
+                const QString where =
+                    QStringLiteral("%1 at %2x%3: ").arg(view.mName).arg(size.width()).arg(size.height());
+                if (!view.mShow())
+                {
+                    faults << where + QStringLiteral("did not come up");
+                    continue;
+                }
+                for (const QString& fault : TapEveryCue(window, tapped))
+                    faults << where + fault;
+                if (view.mHide && !view.mHide())
+                    faults << where + QStringLiteral("did not go");
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        // The walk met cues to tap.
+        qInfo("%d cues tapped", tapped);
+        QVERIFY(tapped > 0);
     }
 
     // Every tab of the processing editor for an input, an aux, an FX return
@@ -1302,7 +1505,8 @@ private:
     }
     // The editor beside the strips, over the whole page, and the meters
     // (`first`); else the other pages.
-    void LookAtThePages(QQuickWindow* window, bool first)
+    void LookAtThePages(QQuickWindow* window, bool first) { LookAt(window, ThePages(first)); }
+    QList<sView> ThePages(bool first)
     {
         QList<sView> views;
         if (first)
@@ -1344,7 +1548,52 @@ private:
                      {"root_iopatch_outputs", [this] { return mWorld->Press("patchPage1") && Comes("patchGrid"); }},
                      {"root_iopatch_ties", [this] { return mWorld->Press("patchPage2") && Comes("patchGrid"); }}};
         }
-        LookAt(window, views);
+        return views;
+    }
+    // Utility's pages, and Setup.
+    QList<sView> UtilityViews() const
+    {
+        return {{"root_utility",
+                 [this]
+                 {
+                     return mWorld->Press("pageButton_Utility") && Comes("utilityPage") &&
+                            mWorld->Press("utilityTab_Scenes") && Comes("utilityPage/sceneFilesPage");
+                 }},
+                Tapped("root_shows", "utilityTab_Shows", "utilityPage/showsPage"),
+                Tapped("root_amm", "utilityTab_AMM", "utilityPage/utilityAmmPage"),
+                Tapped("root_diagnostics", "utilityTab_Diagnostics", "utilityPage/diagnosticsPanel"),
+                Tapped("root_kxdrive", "utilityTab_KX Drive", "utilityPage/recorderPage"),
+                Tapped("root_setup", "pageButton_Setup", "setupPage")};
+    }
+    // The Scenes page with a scene stored, and the views over it: the
+    // scene's recall filter, the global filter and the safes.
+    void SceneFilterViews(QList<sView>& views)
+    {
+        QVERIFY(mWorld->Press("pageButton_Scenes"));
+        QTRY_VERIFY(mWorld->Shown("scenesPage"));
+        if (!mWorld->Shown("scenesPage/sceneRow_0/filterButton"))
+            QVERIFY(mWorld->Press("scenesPage/storeButton"));
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            mWorld->Shown("scenesPage/sceneRow_0/filterButton"),
+            qPrintable(QString("stored %1, name %2, visible %3")
+                           .arg(mWorld->Find("scenesPage/sceneRow_0")->property("stored").toBool())
+                           .arg(mWorld->Find("scenesPage/sceneRow_0/name")->property("text").toString())
+                           .arg(mWorld->Item("scenesPage/sceneRow_0/filterButton")->isVisible())),
+            5000);
+        const struct
+        {
+            const char* open;
+            const char* page;
+            const char* close;
+            const char* shot;
+        } scenePages[] = {
+            {"scenesPage/sceneRow_0/filterButton", "scenesPage/recallFilterPopup/filterGrid", "filterClose",
+             "root_recallfilter"},
+            {"scenesPage/globalFilterButton", "scenesPage/globalFilterPage", "globalFilterClose", "root_globalfilter"},
+            {"scenesPage/safesButton", "scenesPage/safesPage", "safesClose", "root_safes"}};
+        for (const auto& p : scenePages)
+            views.append({p.shot, [this, p] { return mWorld->Press(p.open) && Comes(p.page); },
+                          [this, p] { return mWorld->Press(p.close) && Goes(p.page); }});
     }
     // The page a tap on the button brings up, saved as `shot`.
     sView Tapped(const char* shot, const char* button, const char* page) const
@@ -1354,6 +1603,20 @@ private:
 
     // Setup's own pages from `first` to before `end`, from the Setup page.
     void LookAtSetupsOwnPages(QQuickWindow* window, int first, int end)
+    {
+        LookAt(window, SetupsOwnPages(first, end));
+        if (QTest::currentTestFailed() || end < kSetupPages)
+            return;
+        // Offline, the signal generator reads the state the application
+        // builds: a muted 1 kHz sine at -30 dB, not 4 Hz at -128 dB.
+        QMetaObject::invokeMethod(mWorld->Item("sigGenButton"), "clicked");
+        QTRY_VERIFY(mWorld->Shown("sigGenPage"));
+        QCOMPARE(mWorld->Find("sigGenFreq")->property("valueText").toString(), QString("1.00 kHz"));
+        QCOMPARE(mWorld->Find("sigGenLevel")->property("valueText").toString(), QString("-30.0 dB"));
+        QVERIFY(mWorld->Find("sigGenMute")->property("on").toBool());
+    }
+    static constexpr int kSetupPages = 10;
+    QList<sView> SetupsOwnPages(int first, int end)
     {
         QList<sView> views;
         const struct
@@ -1372,7 +1635,7 @@ private:
                           {"sigGenButton", "sigGenPage", "setupSubClose", "root_siggen"},
                           {"devButton", "devPage", "setupSubClose", "root_dev"},
                           {"preferencesButton", "preferencesPage", "setupSubClose", "root_preferences"}};
-        for (int i = first; i < qMin(end, int(std::size(setupPages))); ++i)
+        for (int i = first; i < qMin(end, kSetupPages); ++i)
         {
             const auto& p = setupPages[i];
             views.append({p.shot,
@@ -1386,16 +1649,8 @@ private:
                           },
                           [this, p] { return mWorld->Press(p.close) && Goes(p.page); }});
         }
-        LookAt(window, views);
-        if (QTest::currentTestFailed() || end < int(std::size(setupPages)))
-            return;
-        // Offline, the signal generator reads the state the application
-        // builds: a muted 1 kHz sine at -30 dB, not 4 Hz at -128 dB.
-        QMetaObject::invokeMethod(mWorld->Item("sigGenButton"), "clicked");
-        QTRY_VERIFY(mWorld->Shown("sigGenPage"));
-        QCOMPARE(mWorld->Find("sigGenFreq")->property("valueText").toString(), QString("1.00 kHz"));
-        QCOMPARE(mWorld->Find("sigGenLevel")->property("valueText").toString(), QString("-30.0 dB"));
-        QVERIFY(mWorld->Find("sigGenMute")->property("on").toBool());
+        static_assert(std::size(setupPages) == kSetupPages);
+        return views;
     }
 
     // The application offline on the home page; null when it did not come.

@@ -80,6 +80,11 @@ private slots:
         // A row of controls running on past the column of its panel.
         QTest::newRow("overflow") << "Overflow.qml"
                                   << QStringList{"wider than its column: transport [30,30 320x56] in panelColumn"};
+        // Remove buttons under a list's cue: a tap on its arrow works them.
+        // A list that keeps the cue's lane clear passes.
+        QTest::newRow("under a cue") << "UnderCue.qml"
+                                     << QStringList{"under a cue: remove0 [190,0 60x56] under layerCue [228,0 22x120]",
+                                                    "under a cue: remove1 [190,60 60x56] under layerCue"};
         QTest::newRow("clean") << "Clean.qml" << QStringList{};
     }
     void rejectsBrokenAndPassesCleanDocuments()
