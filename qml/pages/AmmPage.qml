@@ -138,7 +138,9 @@ Rectangle {
                 Row {
                     id: cells
                     anchors { left: parent.left; leftMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
-                    spacing: Theme.spacing / 2
+                    // Narrow enough that the row keeps clear of the cue's
+                    // lane beside it at 1024 wide.
+                    spacing: 4
                     Text {
                         width: 28
                         anchors.verticalCenter: parent.verticalCenter
@@ -150,7 +152,7 @@ Rectangle {
                     // The input's name takes what the buttons leave.
                     Text {
                         readonly property bool mayElide: true
-                        width: Math.max(56, row.width - 2 * Theme.spacing - 28 - 70 - 2 * 44 - 80 - 96 - 6 * cells.spacing)
+                        width: Math.max(48, row.width - 2 * Theme.spacing - 28 - 64 - 2 * 44 - 80 - 96 - 6 * cells.spacing)
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.assigned ? Theme.channelLabel(row.amm.inputChannel) : ""
                         color: Theme.text
@@ -169,7 +171,7 @@ Rectangle {
                     }
                     Text {
                         objectName: "priority"
-                        width: 70
+                        width: 64
                         anchors.verticalCenter: parent.verticalCenter
                         horizontalAlignment: Text.AlignHCenter
                         visible: row.assigned

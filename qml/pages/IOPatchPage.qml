@@ -224,7 +224,8 @@ Item {
     // Where the columns do not all fit, the arrows at the grid's ends show
     // that more lie that way and page there.
     // Paged where the columns are wider than the room without arrows.
-    readonly property bool gridPaged: grid.contentWidth > page.width - 2 * Theme.spacing + 1
+    // The up-and-down cue stands in a lane of its own beside the grid.
+    readonly property bool gridPaged: grid.contentWidth > page.width - 2 * Theme.spacing - gridDown.lane + 1
     ScrollArrow {
         id: gridBack
         objectName: "patchGridBack"
@@ -248,7 +249,7 @@ Item {
         // Rows below (or above) the view: the cue at its right edge.
         property Item verticalScrollCue: gridDown
         anchors { left: page.gridPaged ? gridBack.right : parent.left; right: page.gridPaged ? gridForward.left : parent.right
-                  top: bar.bottom; bottom: parent.bottom; margins: Theme.spacing }
+                  top: bar.bottom; bottom: parent.bottom; margins: Theme.spacing; rightMargin: Theme.spacing + gridDown.lane }
         clip: true
         readonly property int cell: Theme.touch
         readonly property int headerWidth: 180
@@ -357,6 +358,8 @@ Item {
         id: gridDown
         objectName: "patchGridCue"
         target: grid
+        // Beside the grid, not over its last column.
+        x: grid.x + grid.width + 2
     }
 
     // The socket pop-up: the preamp of a Local input socket, or the

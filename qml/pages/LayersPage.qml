@@ -195,8 +195,10 @@ Rectangle {
             anchors { left: parent.left; right: parent.right; top: bankButtons.bottom; bottom: parent.bottom
                       margins: Theme.spacing }
             clip: true
-            // The cells keep clear of the cue's lane.
-            cellWidth: Math.floor((width - sourceGridCue.lane) / Math.max(1, Math.floor((width - sourceGridCue.lane) / 130)))
+            // The cells keep clear of the cue's lane (kept whether the cue
+            // is there or not: the rows the cells make decide that).
+            readonly property real cellRoom: width - sourceGridCue.width - 2
+            cellWidth: Math.floor(cellRoom / Math.max(1, Math.floor(cellRoom / 130)))
             cellHeight: Theme.touch + Theme.spacing / 2
             boundsBehavior: Flickable.StopAtBounds
             model: page.bank ? page.bank.channelList : null

@@ -414,7 +414,8 @@ Item {
         property Item scrollCue: masterCue
         visible: page.mixingShown && !page.covered
         anchors { right: mixColumn.left; top: selector.bottom; bottom: parent.bottom; margins: 4 }
-        width: page.stripWidth
+        // The strip and, where it scrolls, the cue's lane beside it.
+        width: page.stripWidth + masterCue.lane
         clip: true
         contentWidth: width
         contentHeight: masterStrip.height
@@ -422,7 +423,7 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         Strip {
             id: masterStrip
-            width: master.width
+            width: page.stripWidth
             height: Math.max(master.height, page.stripMinHeight)
             channel: page.masterChannel
             ledDriver: page.ledDriver
@@ -432,7 +433,7 @@ Item {
         }
         MouseArea {
             objectName: "masterSelectArea"
-            width: master.width
+            width: page.stripWidth
             height: Theme.touch + 2
             onClicked: page.tapName(page.masterChannel, true)
             onPressAndHold: page.openOptions(page.masterChannel)
@@ -544,7 +545,9 @@ Item {
         ListView {
             id: stripArea
             objectName: "stripArea"
-            width: stripScroller.width
+            // Clear of the cue's lane: no strip shows in it.
+            width: stripScroller.width - stripCue.lane
+            clip: stripCue.needed
             height: Math.max(stripScroller.height, page.stripMinHeight)
             property Item scrollCue: stripsForward
             orientation: ListView.Horizontal

@@ -317,7 +317,8 @@ Rectangle {
             id: content
             x: Theme.spacing
             y: Theme.spacing
-            width: flick.width - 2 * Theme.spacing
+            // Clear of the cue's lane.
+            width: flick.width - 2 * Theme.spacing - recorderCue.lane
             spacing: Theme.spacing
 
             // Stereo: its transport beside the recordings list and playlist.

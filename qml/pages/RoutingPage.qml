@@ -175,7 +175,8 @@ Item {
 
         Column {
             id: sideColumn
-            width: side.width
+            // Clear of the cue's lane.
+            width: side.width - sideCue.lane
             spacing: 6
             Label {
                 visible: page.settings !== null && page.settings.sourceMenuModel !== null

@@ -397,14 +397,15 @@ Rectangle {
         // button) the cue says that more lies below.
         property Item scrollCue: buttonsCue
         anchors { right: parent.right; top: parent.top; bottom: templateBar.top; margins: Theme.spacing }
-        width: 260
+        // The buttons and, where they scroll, the cue's lane beside them.
+        width: 260 + buttonsCue.lane
         contentHeight: buttonColumn.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
 
         Column {
             id: buttonColumn
-            width: parent.width
+            width: 260
             spacing: Theme.spacing / 2
 
             TextButton {

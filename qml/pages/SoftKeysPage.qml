@@ -62,7 +62,9 @@ Rectangle {
         ScrollCue { id: keyAreaCue; parent: keyArea; target: keyArea }
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom; margins: 2 * Theme.spacing
                   bottomMargin: 2 * Theme.spacing + page.bottomReserve }
-        width: 84 + 5 * Theme.spacing + 4 * tileWidth
+        // The keys and beside them a spacing, or where they scroll the
+        // cue's lane.
+        width: 84 + 4 * Theme.spacing + 4 * tileWidth + Math.max(Theme.spacing, keyAreaCue.lane)
         contentHeight: rows.implicitHeight
         clip: true
         // Narrower tiles on a narrow window leave the pickers their room.

@@ -400,6 +400,15 @@ struct sWalk
             mFaults << QStringLiteral("text clipped: %1 by %2").arg(Describe(text), Describe(cut));
     }
 
+    // The item is a cue or one of its parts.
+    bool InCue(const QQuickItem* item) const
+    {
+        for (const QQuickItem* at = item; at; at = at->parentItem())
+            if (mCues.contains(at))
+                return true;
+        return false;
+    }
+
     // Nothing that takes a tap lies under a cue (its arrows or its lane):
     // a tap meant to scroll would work the control under it.  The cue's own
     // parts, the views it stands on or beside (a flick is no tap) and what
@@ -458,6 +467,10 @@ struct sWalk
                 const QQuickItem* first = controls[i];
                 const QQuickItem* second = controls[j];
                 if (first == second || IsAncestor(first, second) || IsAncestor(second, first))
+                    continue;
+                // A cue over the view it pages (a flick is no tap).
+                if ((IsA(compared[i], "QQuickFlickable") && InCue(compared[j])) ||
+                    (IsA(compared[j], "QQuickFlickable") && InCue(compared[i])))
                     continue;
                 mFaults << QStringLiteral("overlap: %1 and %2").arg(Describe(first), Describe(second));
             }

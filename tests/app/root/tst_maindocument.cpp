@@ -23,11 +23,11 @@
 #include <QTest>
 
 #include "channels/strips/audiochannel.h"
-#include "mirror/live/livesystem.h"
 #include "emulator/emulator.h"
 #include "mainworldcase.h"
 #include "metering/graphs/historygraphitem.h"
 #include "metering/render/minimetergroupitem.h"
+#include "mirror/live/livesystem.h"
 #include "support/layoutcheck.h"
 #include "support/logcapture.h"
 #include "support/splitmain.h"
@@ -231,8 +231,7 @@ QStringList TapEveryCue(QQuickWindow* window, int& tapped)
                 continue;
             const QPoint at = shown.center().toPoint();
             const qreal from = target->property("contentY").toReal();
-            const QString name =
-                QStringLiteral("%1 of %2").arg(QLatin1String(spot), layoutcheck::Describe(target));
+            const QString name = QStringLiteral("%1 of %2").arg(QLatin1String(spot), layoutcheck::Describe(target));
             QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
             QQuickItem* taker = window->mouseGrabberItem();
             QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
@@ -635,8 +634,7 @@ private slots:
         QList<sView> views;
         if (pages == QLatin1String("mixing"))
         {
-            views << sView{"home",
-                           [this, menu]
+            views << sView{"home", [this, menu]
                            {
                                menu->setBarPosition(QStringLiteral("top"));
                                return mWorld->Press("pageButton_Processing") && Comes("processingPage") &&
@@ -666,11 +664,10 @@ private slots:
         {
             cChannelManager* channels = root->channelManager();
             const QString kind = pages.mid(5);
-            cChannel* channel = kind == QLatin1String("input")  ? channels->inputChannels()->items().at(0)
-                                : kind == QLatin1String("aux") ? channels->mixChannels()->items().at(0)
-                                : kind == QLatin1String("fxreturn")
-                                    ? channels->fxReturns()->items().at(0)
-                                    : static_cast<cChannel*>(channels->mainLRChannel());
+            cChannel* channel = kind == QLatin1String("input")      ? channels->inputChannels()->items().at(0)
+                                : kind == QLatin1String("aux")      ? channels->mixChannels()->items().at(0)
+                                : kind == QLatin1String("fxreturn") ? channels->fxReturns()->items().at(0)
+                                                                    : static_cast<cChannel*>(channels->mainLRChannel());
             channels->selected()->setChannelWithStrip(channel, false);
             QTRY_COMPARE(channels->selected()->channel(), channel);
             const int tabs = menu->processingTypeList()->count();
@@ -679,8 +676,7 @@ private slots:
                 for (const char* bar : {"bottom", "middle"})
                 {
                     const QString tab = menu->processingTypeList()->items().at(i)->buttonText();
-                    views << sView{QStringLiteral("%1 %2").arg(tab, QLatin1String(bar)),
-                                   [this, menu, bar, tab, i]
+                    views << sView{QStringLiteral("%1 %2").arg(tab, QLatin1String(bar)), [this, menu, bar, tab, i]
                                    {
                                        menu->setBarPosition(QString::fromLatin1(bar));
                                        return Comes("processingEditor") && mWorld->Press(qPrintable("tab_" + tab)) &&
