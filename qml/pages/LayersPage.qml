@@ -191,7 +191,8 @@ Rectangle {
             objectName: "sourceGrid"
             // The cue at its right edge says more lies below (or above).
             property Item scrollCue: sourceGridCue
-            ScrollCue { id: sourceGridCue; parent: sourceGrid; target: sourceGrid }
+            // Its arrows page by whole rows of cells.
+            ScrollCue { id: sourceGridCue; parent: sourceGrid; target: sourceGrid; snap: sourceGrid.cellHeight }
             anchors { left: parent.left; right: parent.right; top: bankButtons.bottom; bottom: parent.bottom
                       margins: Theme.spacing }
             clip: true
@@ -265,7 +266,8 @@ Rectangle {
             objectName: "targetRows"
             // The cue at its right edge says more lies below (or above).
             property Item scrollCue: rowsCue
-            ScrollCue { id: rowsCue; parent: rows; target: rows }
+            // Its arrows page by whole rows.
+            ScrollCue { id: rowsCue; parent: rows; target: rows; snap: Theme.touch + rows.spacing }
             anchors { left: parent.left; right: parent.right; top: targetTitle.bottom; bottom: parent.bottom
                       margins: Theme.spacing }
             clip: true

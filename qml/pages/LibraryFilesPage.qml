@@ -91,7 +91,8 @@ Rectangle {
                 // A row on its way out has no item any more.
                 readonly property bool usable: qtObject !== null && qtObject.enabled
                 objectName: "row_" + (qtObject ? qtObject.buttonText : "")
-                width: ListView.view.width
+                // Clear of the cue's lane.
+                width: ListView.view.width - viewCue.lane
                 height: Theme.touch
                 radius: Theme.radius
                 antialiasing: false

@@ -1556,6 +1556,7 @@ private:
                             mWorld->Press("utilityTab_Scenes") && Comes("utilityPage/sceneFilesPage");
                  }},
                 Tapped("root_shows", "utilityTab_Shows", "utilityPage/showsPage"),
+                Tapped("root_libraries", "utilityTab_Libraries", "utilityPage/libraryFilesPage"),
                 Tapped("root_amm", "utilityTab_AMM", "utilityPage/utilityAmmPage"),
                 Tapped("root_diagnostics", "utilityTab_Diagnostics", "utilityPage/diagnosticsPanel"),
                 Tapped("root_kxdrive", "utilityTab_KX Drive", "utilityPage/recorderPage"),
