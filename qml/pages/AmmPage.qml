@@ -164,6 +164,7 @@ Rectangle {
                         objectName: "priorityDown"
                         autoRepeat: true
                         text: "-"
+                        enabled: row.assigned && row.amm.priorityLevel > page.priorityMin
                         onClicked: page.stepPriority(row.amm, -1)
                     }
                     Text {
@@ -184,6 +185,7 @@ Rectangle {
                         objectName: "priorityUp"
                         autoRepeat: true
                         text: "+"
+                        enabled: row.assigned && row.amm.priorityLevel < page.priorityMax
                         onClicked: page.stepPriority(row.amm, 1)
                     }
                     Switch {

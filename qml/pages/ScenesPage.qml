@@ -317,6 +317,7 @@ Item {
         }
         TextButton {
             objectName: "fadeDown"
+            autoRepeat: true
             width: controls.buttonWidth
             text: "Fade \u2212"
             enabled: page.selectedStored && page.selectedItem.crossFade > 0
@@ -324,6 +325,7 @@ Item {
         }
         TextButton {
             objectName: "fadeUp"
+            autoRepeat: true
             width: controls.buttonWidth
             text: "Fade +"
             enabled: page.selectedStored && page.selectedItem.crossFade < page.fadeMax
