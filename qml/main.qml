@@ -190,6 +190,7 @@ Window {
                      && (normalUi.state === "connecting" || (normalUi.state === "connected" && !normalUi.authenticated
                                                             && !normalUi.choosingUser))
             connection: window.normal
+            ui: normalUi
         }
         FailurePage {
             objectName: "failurePage"

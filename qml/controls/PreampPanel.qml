@@ -150,8 +150,19 @@ Rectangle {
             id: steps
             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
             spacing: Theme.spacing
-            StepButton { objectName: "gainUp"; label: "+1"; onClicked: root.writeGain(root.gain + root.stepFine) }
-            StepButton { objectName: "gainDown"; label: "−1"; onClicked: root.writeGain(root.gain - root.stepFine) }
+            // Held, they step again and again, as every stepper does.
+            StepButton {
+                objectName: "gainUp"
+                text: "+1"
+                enabled: root.hasGain && root.gain < root.gainMax
+                onClicked: root.writeGain(root.gain + root.stepFine)
+            }
+            StepButton {
+                objectName: "gainDown"
+                text: "−1"
+                enabled: root.hasGain && root.gain > root.gainMin
+                onClicked: root.writeGain(root.gain - root.stepFine)
+            }
         }
     }
 
@@ -176,23 +187,9 @@ Rectangle {
         }
     }
 
-    component StepButton: Rectangle {
-        property string label
-        signal clicked()
-        width: Theme.touch
+    component StepButton: TextButton {
+        implicitWidth: Theme.touch
         height: Theme.touch
-        radius: Theme.radius
-        antialiasing: false
-        color: stepArea.pressed ? Theme.active : Theme.panelRaised
-        border.color: Theme.outline
-        enabled: root.hasGain
-        Text {
-            anchors.centerIn: parent
-            text: parent.label
-            color: Theme.text
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontNormal
-        }
-        MouseArea { id: stepArea; anchors.fill: parent; onClicked: parent.clicked() }
+        autoRepeat: true
     }
 }

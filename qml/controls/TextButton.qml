@@ -51,31 +51,38 @@ Rectangle {
         onClicked: if (held.clicks === 0) button.clicked()
     }
     // The repeats of a held stepper: the first 400 ms after the press, then
-    // 150 ms apart, each gap 15 % shorter than the last down to 40 ms.  Each
-    // look catches up on the repeats due by then, so that a slow machine
-    // steps as far in a hold as a quick one.
+    // 150 ms apart, each gap 15 % shorter than the last down to 60 ms.  A
+    // step a value sends leaves at the next 40 ms send tick, and only the
+    // newest value of a tick goes: so no two steps come closer than the
+    // floor, in the button's time or the wall clock's, and each look takes
+    // one step at most.  The console hears every code of the run.  A look
+    // that comes late (a loaded machine) catches up, one step a look.
     Timer {
         id: held
+        readonly property int floor: 60
         property int clicks: 0
         property real due: 0
         property real gap: 0
+        property real last: 0
         function now() { return button.clock ? button.clock() : Date.now() }
         function start() {
             clicks = 0
             due = now() + 400
             gap = 150
+            last = Date.now()
         }
         interval: 20
         repeat: true
         running: button.autoRepeat && area.pressed
         onTriggered: {
             const at = now()
-            while (at >= due && button.enabled && area.pressed) {
-                clicks += 1
-                due += gap
-                gap = Math.max(40, gap * 0.85)
-                button.clicked()
-            }
+            if (at < due || !button.enabled || !area.pressed || Math.abs(Date.now() - last) < floor)
+                return
+            clicks += 1
+            due += gap
+            gap = Math.max(floor, gap * 0.85)
+            last = Date.now()
+            button.clicked()
         }
     }
 }

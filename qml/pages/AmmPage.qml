@@ -167,6 +167,7 @@ Rectangle {
                         objectName: "priorityDown"
                         autoRepeat: true
                         text: "-"
+                        enabled: row.assigned && row.amm.priorityLevel > page.priorityMin
                         onClicked: page.stepPriority(row.amm, -1)
                     }
                     Text {
@@ -187,6 +188,7 @@ Rectangle {
                         objectName: "priorityUp"
                         autoRepeat: true
                         text: "+"
+                        enabled: row.assigned && row.amm.priorityLevel < page.priorityMax
                         onClicked: page.stepPriority(row.amm, 1)
                     }
                     Switch {

@@ -5,6 +5,9 @@ import controls
 Rectangle {
     id: page
     property var connection: null
+    // The connection's machine in the user interface (ConnectionUi): its
+    // Cancel ends on the console list, not on a failure.
+    property var ui: null
     color: Theme.background
 
     Column {
@@ -24,7 +27,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Cancel"
             visible: page.connection !== null && !page.connection.isOffline
-            onClicked: page.connection.cancelConnectionAttempt()
+            onClicked: page.ui ? page.ui.cancel() : page.connection.cancelConnectionAttempt()
         }
     }
 }

@@ -5,7 +5,9 @@
 //  - the connection's machine back in its Disconnected state: from
 //    connecting to failed (the page shows connectionFailureReason); from
 //    connected to failed with linkLost when the link ended without the user
-//    asking (the machine left its reason), else to disconnected.
+//    asking (the machine left its reason), else to disconnected.  An attempt
+//    the user cancelled (cancel()) ends in disconnected: the console list,
+//    no failure to acknowledge.
 //  - connectionProcceedSignal: the login (remembered login first, then the
 //    user page; a single active user with an empty password logs in at once).
 //  - quickConnectFailedSignal: failed; logoutSignal: disconnectFromHost().
@@ -31,6 +33,8 @@ Item {
     property bool lowTTL: false
     // The failure is the end of a link that was up, not a failed attempt.
     property bool linkLost: false
+    // The user asked to stop the attempt under way.
+    property bool cancelling: false
 
     states: [
         State { name: "disconnected" },
@@ -42,6 +46,8 @@ Item {
     onStateChanged: {
         if (state !== "failed")
             linkLost = false
+        if (state !== "connecting")
+            cancelling = false
         if (state !== "connected") {
             authenticated = false
             choosingUser = false
@@ -53,6 +59,14 @@ Item {
             manager.primaryConnectionComplete = true
         else if (state === "disconnected" || state === "failed")
             manager.primaryConnectionComplete = false
+    }
+
+    // Stops the attempt under way at the user's word: it ends on the
+    // console list, whatever reason the machine leaves on its way out.
+    function cancel() {
+        if (state === "connecting")
+            cancelling = true
+        connection.cancelConnectionAttempt()
     }
 
     // Logs the user in: the current user becomes this one.
@@ -96,7 +110,7 @@ Item {
             if (ui.connection.currentState !== 0)
                 return
             if (ui.state === "connecting") {
-                ui.state = "failed"
+                ui.state = ui.cancelling ? "disconnected" : "failed"
             } else if (ui.state === "connected") {
                 ui.linkLost = ui.connection.connectionFailureReason !== ""
                 ui.state = ui.linkLost ? "failed" : "disconnected"

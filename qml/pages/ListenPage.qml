@@ -123,6 +123,7 @@ Rectangle {
                         spacing: Theme.spacing
                         TextButton {
                             objectName: "paflDelayDown"
+                            autoRepeat: true
                             width: (paflDelay.width - Theme.spacing) / 2
                             height: Theme.touch
                             text: "\u22120.1"
@@ -132,6 +133,7 @@ Rectangle {
                         }
                         TextButton {
                             objectName: "paflDelayUp"
+                            autoRepeat: true
                             width: (paflDelay.width - Theme.spacing) / 2
                             height: Theme.touch
                             text: "+0.1"

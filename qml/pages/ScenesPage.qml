@@ -318,6 +318,7 @@ Item {
         }
         TextButton {
             objectName: "fadeDown"
+            autoRepeat: true
             width: controls.buttonWidth
             text: "Fade \u2212"
             enabled: page.selectedStored && page.selectedItem.crossFade > 0
@@ -325,6 +326,7 @@ Item {
         }
         TextButton {
             objectName: "fadeUp"
+            autoRepeat: true
             width: controls.buttonWidth
             text: "Fade +"
             enabled: page.selectedStored && page.selectedItem.crossFade < page.fadeMax

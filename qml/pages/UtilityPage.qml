@@ -25,6 +25,14 @@ Item {
     ]
 
 
+    // The folder pages read their folder again when they show; the tab of
+    // the one shown, tapped again, reads it again too.
+    function readAgain() {
+        for (const shown of [showsPage, sceneFilesPage, libraryFilesPage])
+            if (shown.visible)
+                shown.recheck()
+    }
+
     Row {
         id: tabBar
         objectName: "utilityTabs"
@@ -41,7 +49,13 @@ Item {
                 height: Theme.touch
                 text: modelData.text
                 highlighted: page.tab === modelData.page
-                onClicked: page.tab = modelData.page
+                // The tab shown, tapped again, reads its page again: a
+                // folder made writable meanwhile is said so at once.
+                onClicked: {
+                    if (page.tab === modelData.page)
+                        page.readAgain()
+                    page.tab = modelData.page
+                }
             }
         }
     }
@@ -50,6 +64,7 @@ Item {
         anchors { left: parent.left; right: parent.right; top: tabBar.bottom; bottom: parent.bottom; topMargin: Theme.spacing / 2 }
 
         ShowsPage {
+            id: showsPage
             objectName: "showsPage"
             anchors.fill: parent
             visible: page.tab === MenuManager.Utility_Shows
@@ -65,6 +80,7 @@ Item {
             workingFolder: page.root && page.root.workingFSManager ? page.root.workingFSManager : null
         }
         SceneFilesPage {
+            id: sceneFilesPage
             objectName: "sceneFilesPage"
             anchors.fill: parent
             visible: page.tab === MenuManager.Utility_Scenes
@@ -72,6 +88,7 @@ Item {
             workingFolder: page.root && page.root.workingFSManager ? page.root.workingFSManager : null
         }
         LibraryFilesPage {
+            id: libraryFilesPage
             objectName: "libraryFilesPage"
             anchors.fill: parent
             visible: page.tab === MenuManager.Utility_Libraries

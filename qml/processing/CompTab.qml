@@ -36,9 +36,10 @@ Item {
     readonly property var thresholdRange: [0x5200, 0x9200]  // -46 to +18 dB
     readonly property var makeUpRange: [0x8000, 0x9200]     // 0 to +18 dB
     // Each model's controls: label, holder property, unit of the value
-    // ("dB" gain code, "time" time code, "step" one of the model's numbered
-    // steps, "switch" an on/off button, else the raw value) and, where the
-    // model gives the parameter a range of its own, [min, max].  The
+    // ("dB" gain code, "depth" a gain code taken away, "time" time code,
+    // "step" one of the model's numbered steps, "switch" an on/off button,
+    // else the raw value) and, where the model gives the parameter a range
+    // of its own, [min, max].  The
     // non-linear drivers keep their own position; the Amp 76's attack and
     // release codes have no unit, so they read as the step of their curve
     // (0 to 126).
@@ -54,7 +55,7 @@ Item {
         case CompDriverHolder.COMP_TYPE_16_VU:
             return [["Threshold", "thresholdDriver", "dB", tab.thresholdRange], ["Gain", "signedGainDriver", "dB"]]
         case CompDriverHolder.COMP_TYPE_DUCKER:
-            return [["Threshold", "duckerThresholdDriver", "dB"], ["Depth", "duckerDepthDriver", "dB"],
+            return [["Threshold", "duckerThresholdDriver", "dB"], ["Depth", "duckerDepthDriver", "depth"],
                     ["Attack", "duckerAttackDriver", "time"], ["Hold", "duckerHoldDriver", "time"],
                     ["Release", "duckerReleaseDriver", "time"]]
         case CompDriverHolder.COMP_TYPE_AMPLIFIER_76:

@@ -47,6 +47,11 @@ Item {
             Flow {
                 id: knobs
                 objectName: "gateControls"
+                // The knobs narrow (down to 88 px) to stand in one row
+                // beside the In button where a second row would fall below
+                // the editor's fold, its readouts out of sight while the
+                // knobs turn.
+                readonly property real knobWidth: Math.max(88, Math.min(120, Math.floor((width - 100 - 5 * spacing) / 5)))
                 anchors { left: parent.left; right: sideChain.left; top: parent.top; rightMargin: Theme.spacing }
                 spacing: Theme.spacing
                 ValueButton {
@@ -57,30 +62,35 @@ Item {
                 }
                 Rotary {
                     objectName: "gateThreshold"
+                    width: knobs.knobWidth
                     label: "Threshold"
                     driver: tab.holder ? tab.holder.thresholdDriver : null
                     valueText: tab.dbText(driver)
                 }
                 Rotary {
                     objectName: "gateDepth"
+                    width: knobs.knobWidth
                     label: "Depth"
                     driver: tab.holder ? tab.holder.depthDriver : null
-                    valueText: tab.dbText(driver)
+                    valueText: driver ? Units.depthText(driver.value) : ""
                 }
                 Rotary {
                     objectName: "gateAttack"
+                    width: knobs.knobWidth
                     label: "Attack"
                     driver: tab.holder ? tab.holder.attackDriver : null
                     valueText: tab.timeText(driver)
                 }
                 Rotary {
                     objectName: "gateHold"
+                    width: knobs.knobWidth
                     label: "Hold"
                     driver: tab.holder ? tab.holder.holdDriver : null
                     valueText: tab.timeText(driver)
                 }
                 Rotary {
                     objectName: "gateRelease"
+                    width: knobs.knobWidth
                     label: "Release"
                     driver: tab.holder ? tab.holder.releaseDriver : null
                     valueText: tab.timeText(driver)

@@ -31,8 +31,7 @@ Item {
     // Scrolls the faders so that band `index` stands in the middle of the
     // view (as far as the ends allow).
     function showBand(index) {
-        const last = Math.max(0, bandArea.contentWidth - bandArea.width)
-        bandArea.contentX = Math.max(0, Math.min(last, index * tab.pitch + tab.pitch / 2 - bandArea.width / 2))
+        bandArea.restAt(index * tab.pitch + tab.pitch / 2 - bandArea.width / 2)
     }
 
     // One row from 1024 px wide on (a second row would take the faders'
@@ -163,20 +162,22 @@ Item {
     }
 
     // Where the bands do not all fit, the arrows beside them show that more
-    // lie that way and page there.
+    // lie that way and page there by whole bands.
     ScrollArrow {
         id: bandsBack
         objectName: "geqBandsBack"
         anchors { left: parent.left; top: bandArea.top; bottom: bandArea.bottom }
         target: bandArea
         direction: -1
+        step: bandsForward.step
     }
     ScrollArrow {
         id: bandsForward
         objectName: "geqBandsForward"
-        anchors { right: meters.left; top: bandArea.top; bottom: bandArea.bottom; rightMargin: Theme.spacing }
+        anchors { left: bandArea.right; top: bandArea.top; bottom: bandArea.bottom; leftMargin: 6 }
         target: bandArea
         direction: 1
+        step: Math.max(1, Math.floor(bandArea.width / tab.pitch) - 1) * tab.pitch
     }
 
     Flickable {
@@ -184,10 +185,20 @@ Item {
         objectName: "geqBands"
         property Item scrollCue: bandsForward
         // The arrows' room is kept whether they show or not, so that showing
-        // them does not change the width they depend on.
-        anchors { left: parent.left; right: meters.left; top: overview.bottom; bottom: parent.bottom
-                  topMargin: 6; leftMargin: Theme.touch + 6
-                  rightMargin: Theme.spacing + Theme.touch + 6 }
+        // them does not change the width they depend on.  The view is as
+        // wide as a whole number of bands and comes to rest on a band's
+        // edge, so that no band (nor its value) is ever shown cut.
+        readonly property real room: meters.x - Theme.spacing - Theme.touch - 6 - x
+        anchors { left: parent.left; top: overview.bottom; bottom: parent.bottom
+                  topMargin: 6; leftMargin: Theme.touch + 6 }
+        width: Math.max(tab.pitch - 4, Math.floor((room + 4) / tab.pitch) * tab.pitch - 4)
+        // Scrolls to the band edge nearest `x`, within the ends.
+        function restAt(x) {
+            const last = Math.max(0, contentWidth - width)
+            contentX = Math.max(0, Math.min(last, Math.round(x / tab.pitch) * tab.pitch))
+        }
+        onMovementEnded: restAt(contentX)
+        onWidthChanged: restAt(contentX)
         contentWidth: faders.width
         contentHeight: height
         flickableDirection: Flickable.HorizontalFlick

@@ -295,7 +295,7 @@ Item {
             anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
             width: Theme.touch
             text: "-"
-            enabled: stepper.driver !== null
+            enabled: stepper.driver !== null && stepper.driver.value < stepper.max
             onClicked: stepper.step(1)
         }
         Column {
@@ -322,7 +322,7 @@ Item {
             anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
             width: Theme.touch
             text: "+"
-            enabled: stepper.driver !== null
+            enabled: stepper.driver !== null && stepper.driver.value > stepper.min
             onClicked: stepper.step(-1)
         }
     }

@@ -45,13 +45,14 @@ Item {
 
     // Where the panels do not all fit (the preamp model beyond the right
     // edge), the arrows beside them show that more lie that way and page
-    // there.
+    // there, whole panels at a time.
     ScrollArrow {
         id: panelsBack
         objectName: "preampBack"
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
         target: panels
         direction: -1
+        turn: panels.turn
     }
     ScrollArrow {
         id: panelsForward
@@ -59,18 +60,79 @@ Item {
         anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
         target: panels
         direction: 1
+        turn: panels.turn
     }
 
     Flickable {
         id: panels
         objectName: "preampPanels"
         property Item scrollCue: panelsForward
-        anchors { fill: parent; leftMargin: Theme.touch + 6; rightMargin: Theme.touch + 6 }
+        // The room between the arrows, kept whether they show or not.
+        readonly property real room: Math.max(0, tab.width - 2 * (Theme.touch + 6))
+        readonly property bool paged: row.width > room + 1
+        // The left and right edges of the panels shown, left to right.
+        function edges() {
+            const found = []
+            for (let i = 0; i < row.children.length; ++i) {
+                const panel = row.children[i]
+                if (panel.visible && panel.width > 0)
+                    found.push([panel.x, panel.x + panel.width])
+            }
+            return found.sort((a, b) => a[0] - b[0])
+        }
+        // The first panel shown where the panels page; the view ends with
+        // the last panel that fits whole after it (one wider than the room
+        // is shown as far as it goes).
+        property int first: 0
+        function wholeWidth() {
+            const e = edges()
+            if (first >= e.length)
+                return room
+            let w = 0
+            for (let i = first; i < e.length && e[i][1] - e[first][0] <= room + 0.5; ++i)
+                w = e[i][1] - e[first][0]
+            return w > 0 ? w : room
+        }
+        function show(f) {
+            const e = edges()
+            first = Math.max(0, Math.min(f, e.length - 1))
+            contentX = paged && e.length > 0 ? e[first][0] : 0
+        }
+        // The arrows turn a page: forward the first panel not shown whole
+        // comes first; back the panels before the first fill the view.
+        function turn(direction) {
+            const e = edges()
+            if (direction > 0) {
+                let next = first
+                while (next < e.length && e[next][1] - e[first][0] <= room + 0.5)
+                    ++next
+                if (next < e.length)
+                    show(Math.max(first + 1, next))
+                return
+            }
+            if (first <= 0)
+                return
+            let f = first - 1
+            while (f > 0 && e[first - 1][1] - e[f - 1][0] <= room + 0.5)
+                --f
+            show(f)
+        }
+        anchors { left: parent.left; top: parent.top; bottom: parent.bottom; leftMargin: Theme.touch + 6 }
+        width: paged ? wholeWidth() : room
         contentWidth: row.width
         contentHeight: height
         flickableDirection: Flickable.HorizontalFlick
+        // Moved by the arrows only where it pages, a page of whole panels
+        // at a time, so that no panel (nor its title) is shown cut.
+        interactive: !paged
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+        onRoomChanged: show(0)
+        onPagedChanged: show(0)
+        Connections {
+            target: row
+            function onWidthChanged() { panels.show(0) }
+        }
 
         Row {
             id: row
@@ -150,6 +212,7 @@ Item {
                         spacing: 6
                         TextButton {
                             objectName: "delayDown"
+                            autoRepeat: true
                             anchors.verticalCenter: parent.verticalCenter
                             width: Theme.touch
                             height: Theme.touch
@@ -169,6 +232,7 @@ Item {
                         }
                         TextButton {
                             objectName: "delayUp"
+                            autoRepeat: true
                             anchors.verticalCenter: parent.verticalCenter
                             width: Theme.touch
                             height: Theme.touch

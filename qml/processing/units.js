@@ -1,10 +1,17 @@
 // Texts of the console's value codes on the dynamics tabs.
 .pragma library
 
-// A gain code: 0x8000 is 0 dB, 256 steps per dB; 0 is no signal.
+// A gain code: 0x8000 is 0 dB, 256 steps per dB; 0 is no signal.  Signed
+// as every gain of the pages: "+4.7 dB", "0.0 dB", "-13.5 dB".
 function gainText(code) {
     if (code === 0)
         return "-Inf dB"
+    const db = ((code - 0x8000) / 256).toFixed(1)
+    return (Number(db) > 0 ? "+" : "") + (Number(db) === 0 ? "0.0" : db) + " dB"
+}
+
+// An amount of gain taken away (a depth), in the gain code: "20.0 dB".
+function depthText(code) {
     return ((code - 0x8000) / 256).toFixed(1) + " dB"
 }
 
@@ -56,11 +63,13 @@ function stepText(step, last) {
     return outOfRangeText(step, 0, last) || step + " / " + last
 }
 
-// The text of a control's value: `unit` "dB" (gain code), "time" (time
+// The text of a control's value: `unit` "dB" (gain code), "depth" (a gain
+// code taken away), "time" (time
 // code), anything else the raw value.  `code` is the console value.
 function valueText(unit, code) {
     switch (unit) {
     case "dB": return gainText(code)
+    case "depth": return depthText(code)
     case "time": return timeText(code)
     default: return String(code)
     }

@@ -237,8 +237,10 @@ Item {
             compare(threshold.label, "Threshold")
             hub.deliver("13 13 0E 00 00 00 70")
             compare(threshold.valueText, "-16.0 dB")
+            hub.deliver("13 13 0E 00 00 B3 84")
+            compare(threshold.valueText, "+4.7 dB")  // signed as the pages write a gain
             threshold.moveTo(1)
-            compare(threshold.valueText, "18.0 dB")
+            compare(threshold.valueText, "+18.0 dB")
             hub.tickA()
             compare(hub.frames(), ["F7 13 13 0E 00 00 00 92"])
             hub.clearFrames()
@@ -433,7 +435,7 @@ Item {
             // The words fit the knob, and the note the page, at every size.
             compare(layoutCheck.strictAtSizes(world), "")
             hub.deliver("13 13 10 00 00 00 84")
-            compare(makeUp.valueText, "4.0 dB")
+            compare(makeUp.valueText, "+4.0 dB")
             hub.deliverStateImage()
             tryCompare(makeUp, "valueText", data.afterImage)
             hub.deliver("13 13 10 00 00 00 00")
@@ -445,7 +447,7 @@ Item {
             makeUp.moveTo(1)
             hub.tickA()
             compare(hub.frames(), ["F7 13 13 10 00 00 00 92"])
-            compare(makeUp.valueText, "18.0 dB")
+            compare(makeUp.valueText, "+18.0 dB")
             // The note and the reading follow the editor both ways.
             hub.deliverStateImage()
             processing.offline = !data.offline
@@ -719,7 +721,7 @@ Item {
             compare(input.positionDriver, comp().nonLinearInGainDriver)
             compare(input.driver, null)
             hub.deliver("13 13 21 00 00 00 84")
-            compare(input.valueText, "4.0 dB")
+            compare(input.valueText, "+4.0 dB")
             // A finger drawn up the knob turns it up.
             const before = input.position
             mousePress(input, input.width / 2, input.height / 2)

@@ -80,7 +80,7 @@ Item {
         }
 
         // "+" widens (a lower width index), "-" narrows; the width reads in
-        // octaves.
+        // octaves; at an end of the width, its button is greyed.
         function test_widthStepperDirectionAndUnit() {
             openTab(ProcessingType.PEQ)
             const tab = findChild(processing, "peqTab")
@@ -100,6 +100,13 @@ Item {
             mouseClick(narrower)
             compare(width.value, 11)
             compare(findChild(stepper, "widthText").text, "3/4 oct")
+            // At either end of the width its button greys out.
+            width.value = 1
+            verify(!wider.enabled)
+            verify(narrower.enabled)
+            width.value = 25
+            verify(wider.enabled)
+            verify(!narrower.enabled)
         }
 
         function test_consoleGainMovesTheHandle() {

@@ -83,25 +83,124 @@ Item {
         }
 
         // The bands that do not fit beside one another are paged by the
-        // arrows beside them.
-        function test_geqArrowsPageTheBands() {
+        // arrows beside them, whole bands at a time: at 1280 x 800, alone
+        // and beside the strips, no band in view is cut by the view's edge
+        // (nor its value), at the start, after each page and at the end.
+        function test_geqArrowsPageTheBands_data() {
+            return [{ "tag": "bottom", "bar": "bottom" }, { "tag": "middle", "bar": "middle" }]
+        }
+        function test_geqArrowsPageTheBands(data) {
             select("aux", 1)
+            pageMenu.barPosition = data.bar
             openTab(ProcessingType.GEQ)
             const tab = findChild(processing, "geqTab")
             const bands = findChild(tab, "geqBands")
             const back = findChild(tab, "geqBandsBack"), forward = findChild(tab, "geqBandsForward")
+            const cut = () => {
+                const found = []
+                for (let i = 0; i < 31; ++i) {
+                    const band = findChild(tab, "geqBand_" + i)
+                    const left = band.x - bands.contentX, right = left + band.width
+                    if (right > 0 && left < bands.width && (left < 0 || right > bands.width))
+                        found.push(i)
+                }
+                return found.join(" ")
+            }
             bands.contentX = 0
             verify(forward.visible && forward.enabled)
             verify(back.visible && !back.enabled)
             compare(bands.scrollCue, forward)
+            compare(cut(), "")
             mouseClick(forward)
             verify(bands.contentX > 0.5 * bands.width)
             verify(back.enabled)
-            while (forward.enabled)
+            compare(cut(), "")
+            while (forward.enabled) {
                 mouseClick(forward)
+                compare(cut(), "")
+            }
             verify(bands.atXEnd)
             verify(findChild(tab, "geqBand_30").visible)
+            mouseClick(back)
+            compare(cut(), "")
             bands.contentX = 0
+        }
+
+        // The Preamp tab's panels page whole: at 1280 x 800 and 1024 x 768,
+        // alone and beside the strips, no panel (nor its title) in view is
+        // cut by the view's edge, at the start, after each page forward and
+        // back again.
+        function test_preampPanelsPageWhole_data() {
+            const rows = []
+            for (const size of [[1280, 800], [1024, 768]])
+                for (const bar of ["bottom", "middle"])
+                    for (const type of ["input", "aux"])
+                        rows.push({ "tag": size.join("x") + " " + bar + " " + type, "width": size[0],
+                                    "height": size[1], "bar": bar, "type": type })
+            return rows
+        }
+        function test_preampPanelsPageWhole(data) {
+            world.width = data.width
+            world.height = data.height
+            select(data.type, 1)
+            pageMenu.barPosition = data.bar
+            openTab(ProcessingType.CHANNEL)
+            const tab = findChild(processing, "preampTab")
+            const view = findChild(tab, "preampPanels")
+            const back = findChild(tab, "preampBack"), forward = findChild(tab, "preampForward")
+            view.contentX = 0
+            const cut = () => {
+                const found = []
+                const row = view.contentItem.children[0]
+                for (let i = 0; i < row.children.length; ++i) {
+                    const panel = row.children[i]
+                    const left = panel.x - view.contentX, right = left + panel.width
+                    if (panel.visible && right > 0.5 && left < view.width - 0.5
+                            && (left < -0.5 || right > view.width + 0.5))
+                        found.push(panel.objectName)
+                }
+                return found.join(" ")
+            }
+            // The row places its panels when it is next polished.
+            tryVerify(() => !isPolishScheduled(view.contentItem.children[0]))
+            compare(cut(), "")
+            let pages = 0
+            while (forward.visible && forward.enabled && pages < 10) {
+                mouseClick(forward)
+                ++pages
+                compare(cut(), "")
+            }
+            verify(view.atXEnd)
+            while (back.visible && back.enabled && pages > -10) {
+                mouseClick(back)
+                --pages
+                compare(cut(), "")
+            }
+            compare(view.contentX, 0)
+            world.width = 1280
+            world.height = 800
+        }
+
+        // At 1024 x 749 beside the strips the Gate's five knobs stand in
+        // one row above the fold: each readout can be read while its knob
+        // turns.
+        function test_gateReadoutsInView() {
+            world.width = 1024
+            world.height = 749
+            select("input", 1)
+            pageMenu.barPosition = "middle"
+            openTab(ProcessingType.GATE)
+            const scroll = findChild(processing, "gateScroll")
+            tryVerify(() => !isPolishScheduled(findChild(scroll, "gateControls")))
+            const cut = []
+            for (const name of ["gateThreshold", "gateDepth", "gateAttack", "gateHold", "gateRelease"]) {
+                const knob = findChild(scroll, name)
+                if (knob.mapToItem(scroll, 0, knob.height).y > scroll.height)
+                    cut.push(name)
+            }
+            compare(cut.join(" "), "")
+            world.width = 1280
+            world.height = 800
         }
 
         function test_consoleDelayMovesItsControl() {
@@ -146,6 +245,56 @@ Item {
             mouseClick(findChild(tab, "delayUp"))
             compare(rotary.driver.value, 10)
             compare(rotary.valueText, "0.1 ms")
+        }
+
+        // Held, "+0.1" of a delay (input and Mix Ext In) and "+1" of the
+        // gain step again and again: 2 s on the button's clock take more
+        // than ten steps, the release none; with a send tick at every look
+        // of the button the console hears every code of the run, each one
+        // step on from the last (the frames end in the code, low byte
+        // first): a tenth of a millisecond (9 or 10 samples at 96 kHz), or
+        // 1 dB (256).
+        function test_heldButtonRepeats_data() {
+            return [{ "tag": "preamp delay", "type": "input", "button": "delayUp", "probe": "delayRotary",
+                      "driver": "driver", "start": 0, "most": 10, "codes": [10, 20, 29, 39, 48, 58, 68, 77, 87, 96, 106] },
+                    { "tag": "mix ext in delay", "type": "aux", "button": "delayUp", "probe": "delayRotary",
+                      "driver": "driver", "start": 0, "most": 10, "codes": [10, 20, 29, 39, 48, 58, 68, 77, 87, 96, 106] },
+                    { "tag": "preamp gain", "type": "input", "button": "gainUp", "probe": "preampPanel",
+                      "driver": "gainDriver", "start": 0x8000, "most": 256,
+                      "codes": [0x8100, 0x8200, 0x8300, 0x8400, 0x8500, 0x8600, 0x8700, 0x8800, 0x8900, 0x8A00, 0x8B00] }]
+        }
+        function test_heldButtonRepeats(data) {
+            select(data.type, 1)
+            openTab(ProcessingType.CHANNEL)
+            const tab = findChild(processing, "preampTab")
+            const button = findChild(tab, data.button)
+            const driver = findChild(tab, data.probe)[data.driver]
+            driver.value = data.start
+            hub.tickA()
+            hub.clearFrames()
+            let now = 1000
+            button.clock = () => { hub.tickA(); return now }
+            mousePress(button)
+            now += 2000
+            tryVerify(() => driver.value > data.codes[10], 3000, String(driver.value))
+            mouseRelease(button)
+            const held = driver.value
+            button.clock = null
+            hub.tickA()
+            compare(driver.value, held)
+            const codes = []
+            for (const frame of hub.frames()) {
+                const bytes = frame.split(" ")
+                const code = parseInt(bytes[bytes.length - 1] + bytes[bytes.length - 2], 16)
+                if (codes.length === 0 || codes[codes.length - 1] !== code)
+                    codes.push(code)
+            }
+            compare(codes.slice(0, 11), data.codes)
+            compare(codes[codes.length - 1], held)
+            for (let i = 1; i < codes.length; ++i)
+                verify(codes[i] > codes[i - 1] && codes[i] - codes[i - 1] <= data.most, codes.join(" "))
+            driver.value = data.start
+            hub.tickA()
         }
 
         // The knob reaches the channel's longest delay at 96 kHz: 0.3413 s

@@ -92,7 +92,7 @@ Item {
 
         // SCENES made read-only: the page, shown again, names the folder
         // and why, and greys the list with its file commands; made writable
-        // again, the list is back when the page shows.
+        // again, the list is back at a tap on the page's own tab.
         function test_5b_readOnlyScenesThenWritableAgain() {
             var files = findChild(page(), "fileList")
             mouseClick(findChild(page(), "localRow_0"))
@@ -110,7 +110,6 @@ Item {
                               "shareFile"])
                 verify(!findChild(page(), name).enabled, name)
             bench.lockScenes(false)
-            mouseClick(findChild(utility, "utilityTab_AMM"))
             mouseClick(findChild(utility, "utilityTab_Scenes"))
             verify(!note.visible)
             verify(files.visible)

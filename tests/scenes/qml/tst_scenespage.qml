@@ -111,6 +111,31 @@ Item {
             compare(findChild(scenes, "fadeValue").text, "Crossfade 0.5 s")
         }
 
+        // Held, "Fade +" steps again and again: 2 s on the button's clock
+        // take the fade more than ten half seconds on, the release none, and
+        // with a send tick at every look the console hears each of them.
+        function test_6b_heldFadeRepeats() {
+            const up = findChild(scenes, "fadeUp")
+            compare(scenes.selectedItem.crossFade, 500)
+            let now = 1000
+            up.clock = () => { hub.tickA(); return now }
+            mousePress(up)
+            now += 2000
+            tryVerify(() => scenes.selectedItem.crossFade > 5500, 3000, String(scenes.selectedItem.crossFade))
+            mouseRelease(up)
+            const held = scenes.selectedItem.crossFade
+            up.clock = null
+            hub.tickA()
+            compare(scenes.selectedItem.crossFade, held)
+            const sent = hub.frames()
+            compare(sent.length, (held - 500) / 500)
+            compare(sent[0], "F7 02 02 31 00 40 E8 03")  // 1.0 s
+            compare(sent[1], "F7 02 02 31 00 40 DC 05")  // 1.5 s
+            compare(sent[9], "F7 02 02 31 00 40 7C 15")  // 5.5 s
+            sceneManager.setCrossFade(0, 500)
+            hub.tickA()
+        }
+
         // The user's range: only its scenes are listed.
         function test_7_rangeListsTheUsersScenes() {
             sceneManager.SceneRangeChangedSlot(10, 19)

@@ -23,6 +23,14 @@ public:
     Q_INVOKABLE void stop() { mEmulator.Stop(); }
     Q_INVOKABLE void setSilent(bool silent) { mEmulator.SetSilent(silent); }
     Q_INVOKABLE void closeLink() { mEmulator.CloseConnections(); }
+    // Off: the sync's requests go unanswered, so a connection stays at its
+    // sync (heartbeats still come).
+    Q_INVOKABLE void answerSync(bool on)
+    {
+        sEmulatorSync sync = mEmulator.Sync();
+        sync.mAnswer = on;
+        mEmulator.SetSync(sync);
+    }
     Q_INVOKABLE int clients() const { return mEmulator.ClientCount(); }
     Q_INVOKABLE int links() const { return int(cNetworkConnection::Instance()->NumberOfConnections()); }
     // The normal connection's machine runs (it starts from the event loop).

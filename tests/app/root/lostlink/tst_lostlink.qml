@@ -80,10 +80,33 @@ TestCase {
         verify(!shown("failurePage"))
     }
 
-    function test_userDisconnectShowsNoFailure() {
+    // A logout, and a Cancel tapped while a connection is being made (its
+    // sync unanswered): each ends on the login page, never on a failure.
+    function test_userDisconnectShowsNoFailure_data() {
+        return [{ tag: "logout", cancel: false }, { tag: "cancel while connecting", cancel: true }]
+    }
+    function test_userDisconnectShowsNoFailure(data) {
         tap("logoutButton")
         tryVerify(function () { return shown("loginPage") }, 5000)
+        var ui = find(win.contentItem, "normalUi")
+        var states = []
+        var record = function () { states.push(ui.state) }
+        ui.stateChanged.connect(record)
+        if (data.cancel) {
+            emulator.answerSync(false)
+            tryVerify(function () { return emulator.links() === 0 && emulator.clients() === 0 }, 5000)
+            // The end of the link just left settles first (a connection
+            // made at once can be ended by it).
+            wait(1500)
+            win.normal.connectToHostByIpAddress("127.0.0.1", false)
+            tryVerify(function () { return shown("connectingPage") && emulator.clients() === 1 }, 5000, where())
+            tap("cancelButton")
+            tryVerify(function () { return shown("loginPage") }, 5000, where())
+            emulator.answerSync(true)
+        }
+        ui.stateChanged.disconnect(record)
         verify(!shown("failurePage"))
+        verify(states.indexOf("failed") < 0, states.join(", "))
         compare(win.normal.connectionFailureReason, "")
     }
 }

@@ -336,7 +336,8 @@ Item {
             verify(item(ammPage, "ammInput_3").enabled)
         }
 
-        // The priority stays within -15 dB and +15 dB.
+        // The priority stays within -15 dB and +15 dB: at an end its
+        // button is greyed.
         function test_ammPriorityLimits() {
             showAmms()
             var row = ammRow("amm1Row_1")
@@ -344,10 +345,14 @@ Item {
             hub.deliver("16 16 11 01 00 00 8F")
             compare(findChild(row, "priority").text, "+15 dB")
             waitForRendering(ammPage)
+            verify(!findChild(row, "priorityUp").enabled)
+            verify(findChild(row, "priorityDown").enabled)
             mouseClick(findChild(row, "priorityUp"))
             compare(amm.getAmmChannel(1).priorityLevel, 36608)
             hub.deliver("16 16 11 01 00 00 71")
             compare(findChild(row, "priority").text, "-15 dB")
+            verify(findChild(row, "priorityUp").enabled)
+            verify(!findChild(row, "priorityDown").enabled)
             mouseClick(findChild(row, "priorityDown"))
             compare(amm.getAmmChannel(1).priorityLevel, 28928)
             hub.tickA()

@@ -100,13 +100,14 @@ Item {
         // A held stepper repeats, faster the longer it is held: 2 s of
         // hold takes the threshold more than 10 dB; the release adds no
         // step.  On the button's own clock, so that a loaded machine holds
-        // as long.
+        // as long.  With a send tick at every look of the button, each
+        // step reaches the console: every code of the run, 1 dB apart.
         function test_heldStepperRepeats() {
             const threshold = findChild(view, "thresholdStepper")
             const down = findChild(threshold, "down")
             compare(findChild(threshold, "valueText").text, "-18 dB")
             let now = 1000
-            down.clock = () => now
+            down.clock = () => { hub.tickA(); return now }
             mousePress(down)
             now += 2000
             tryVerify(() => threshold.index < -10)
@@ -114,7 +115,13 @@ Item {
             mouseRelease(down)
             down.clock = null
             compare(threshold.index, held)
-            verify(held < -10 && held > -62, held)
+            verify(held < -10 && held > -62, String(held))
+            hub.tickA()
+            const sent = hub.frames()
+            compare(sent.length, -held)
+            compare(sent[0], "F7 17 17 0C 01 00 F0 7F")  // -19 dB
+            compare(sent[1], "F7 17 17 0C 01 00 E0 7F")  // -20 dB
+            compare(sent[10], "F7 17 17 0C 01 00 50 7F")  // -29 dB
         }
 
         function test_threeBandProgram() {

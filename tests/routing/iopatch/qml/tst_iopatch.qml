@@ -267,6 +267,34 @@ Item {
             hub.tickA()
             compare(hub.frames(), ["F7 14 14 0E 00 00 00 00"])
             compare(knob.valueText, "0.0 ms")
+            // Held, "+0.1" steps again and again: 2 s on the button's
+            // clock take it more than ten tenths on, the release none, and
+            // with a send tick at every look each step reaches the console.
+            hub.clearFrames()
+            const up = findChild(listen, "paflDelayUp")
+            let now = 1000
+            up.clock = () => { hub.tickA(); return now }
+            mousePress(up)
+            now += 2000
+            tryVerify(() => knob.driver.value > 100, 3000, String(knob.driver.value))
+            mouseRelease(up)
+            const held = knob.driver.value
+            up.clock = null
+            hub.tickA()
+            compare(knob.driver.value, held)
+            // Each frame a tenth on from the last (9 or 10 samples), the
+            // last the value held.
+            const sent = hub.frames()
+            compare(sent[0], "F7 14 14 0E 0A 00 00 00")  // 0.1 ms
+            compare(sent[1], "F7 14 14 0E 14 00 00 00")  // 0.2 ms
+            compare(sent[2], "F7 14 14 0E 1D 00 00 00")  // 0.3 ms
+            compare(sent[10], "F7 14 14 0E 6A 00 00 00")  // 1.1 ms
+            const codes = sent.map(frame => parseInt(frame.split(" ")[5] + frame.split(" ")[4], 16))
+            compare(codes[codes.length - 1], held)
+            for (let i = 1; i < codes.length; ++i)
+                verify(codes[i] - codes[i - 1] === 9 || codes[i] - codes[i - 1] === 10, codes.join(" "))
+            knob.moveTo(0)
+            hub.tickA()
         }
     }
 }
