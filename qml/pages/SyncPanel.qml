@@ -5,7 +5,8 @@
 // console has not yet entered its sync mode the panel waits, with Cancel;
 // then the progress bar follows the whole run with the name of the current
 // item; the bar runs over the items (each scene, the state and each library
-// one step).  A failure shows its reason (or "Transfer timed out!", or, when
+// one step), and once a pull's items are in, the status says that its show
+// is being stored until the store's outcome is known.  A failure shows its reason (or "Transfer timed out!", or, when
 // every item went through but the console never confirmed the end, that)
 // and what it means for the show; a finished pull lists the items that
 // arrived damaged.  A push to or a pull from a console of another model
@@ -125,15 +126,23 @@ Rectangle {
         }
         if (phase !== "syncing" && phase !== "cut")
             return ""
+        // Every item has arrived and the show is being stored: the pull
+        // ends with its store, whatever the link does now.
+        if (storing)
+            return ""
         phase = "cut"
         return outcomeText
     }
 
     readonly property bool busy: phase === "waiting" || phase === "syncing"
+    // A pull complete on the wire whose show is being stored.
+    readonly property bool storing: phase === "syncing" && syncManager !== null && syncManager.storingPull
     readonly property string statusText: {
         switch (phase) {
         case "waiting": return "Waiting for the console to enter sync mode"
         case "syncing":
+            if (storing)
+                return "Storing the show…"
             return (pushing ? "Pushing " : "Pulling ")
                     + Math.round(100 * (syncManager ? syncManager.currentProgress : 0)) + " %"
         case "pushed": return "Push Complete"
@@ -238,7 +247,7 @@ Rectangle {
             height: Theme.touch
             busy: panel.phase === "waiting"
             value: panel.runAsked && panel.syncManager ? panel.syncManager.currentProgress : 0
-            text: panel.phase === "syncing" && panel.syncManager ? panel.syncManager.currentFile : ""
+            text: panel.phase === "syncing" && !panel.storing && panel.syncManager ? panel.syncManager.currentFile : ""
             fillColor: panel.phase === "failed" || panel.phase === "cut" ? Theme.warning : Theme.accent
         }
 

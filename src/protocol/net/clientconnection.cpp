@@ -56,6 +56,17 @@ void cConnectionThreadWorkerBase::SendUDPRaw(const UBYTE* bytes, size_t count)
         mUDPConnection->SendRaw(bytes, UWORD(count));
 }
 
+void cConnectionThreadWorkerBase::SendUDPRawNow(const UBYTE* bytes, size_t count)
+{
+    if (count == 0 || count > 0xFFFF)
+        return;
+    // The link mutex keeps the link from being replaced or deleted while the
+    // datagram goes out.
+    QMutexLocker lock(&mUDPMutex);
+    if (mUDPConnection)
+        mUDPConnection->SendRawNow(bytes, UWORD(count));
+}
+
 void cConnectionThreadWorkerBase::SetTCPConnection(std::unique_ptr<cTCPConnection> link)
 {
     if (link)

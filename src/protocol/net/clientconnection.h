@@ -36,6 +36,9 @@ public:
     void SendMessage(const cCMNetMessage& message);
     void SendUDPMessage(const cCMNetMessage& message);
     void SendUDPRaw(const UBYTE* bytes, size_t count);
+    // The same sent at once from the calling thread, not queued for the
+    // connection thread (the heartbeat).
+    void SendUDPRawNow(const UBYTE* bytes, size_t count);
 
     // Connection thread.  Closing takes the link out under its mutex and
     // closes and deletes it after (its close signal is never raised under the

@@ -36,8 +36,11 @@ void cLostCommsSenderWorker::TimerFired()
 {
     if (!mArmed)
         return;
+    // Sent from this thread at once: through the link's queue it would wait
+    // for the connection's thread, and a second lost there is a second of
+    // the console's patience.
     if (cNetworkConnection* connection = cNetworkConnection::Existing())
-        connection->SendUDPRaw(&mHeartbeatByte, 1);
+        connection->SendUDPRawNow(&mHeartbeatByte, 1);
 }
 
 void cLostCommsSenderWorker::NewUDPConnectionSlot()

@@ -10,6 +10,11 @@
 #include <QNetworkProxy>
 #include <QTcpSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstring>
 #include <exception>
 #include <string>
 #include <utility>
@@ -250,12 +255,15 @@ cUDPConnection::cUDPConnection(const QHostAddress& peer) : mPeerAddress(peer)
     mSocket.bind(QHostAddress(QHostAddress::Any), 0);
     connect(&mSocket, &QUdpSocket::readyRead, this, &cUDPConnection::ReadPendingDatagrams);
     mLocalPort = mSocket.localPort();
+    mDescriptor = mSocket.socketDescriptor();
 }
 
 cUDPConnection::~cUDPConnection()
 {
     mClosedForSending = true;
     MarkClosed();
+    QMutexLocker lock(&mDescriptorMutex);
+    mDescriptor = -1;
 }
 
 void cUDPConnection::SendMessage(const cCMNetMessage& message)
@@ -268,6 +276,33 @@ void cUDPConnection::SendRaw(const UBYTE* bytes, UWORD count)
 {
     if (AcceptsSends())
         QueueRaw(bytes, count);
+}
+
+void cUDPConnection::SendRawNow(const UBYTE* bytes, UWORD count)
+{
+    if (count == 0 || !bytes)
+    {
+        LOG_ERROR("%s - Nothing to send", "SendRawNow");
+        return;
+    }
+    const UWORD port = mRemotePort.load();
+    if (mClosedForSending.load() || port == 0)
+        return;
+    const size_t size = FramedRawSize(count);
+    auto buffer = std::make_unique<UBYTE[]>(size);
+    const size_t length = FrameRawInto(bytes, count, buffer.get());
+    sockaddr_in peer;
+    std::memset(&peer, 0, sizeof peer);
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(port);
+    peer.sin_addr.s_addr = htonl(mPeerAddress.toIPv4Address());
+    QMutexLocker lock(&mDescriptorMutex);
+    if (mDescriptor < 0)
+        return;
+    // As for a queued datagram, the result is not looked at: a lost
+    // heartbeat is made good by the next.
+    (void)::sendto(int(mDescriptor), buffer.get(), length, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&peer),
+                   sizeof peer);
 }
 
 void cUDPConnection::Transmit()
@@ -319,6 +354,8 @@ void cUDPConnection::Close(int reason)
         return;
     mClosedForSending = true;
     disconnect(&mSocket, &QUdpSocket::readyRead, this, &cUDPConnection::ReadPendingDatagrams);
+    QMutexLocker lock(&mDescriptorMutex);
+    mDescriptor = -1;
     if (mSocket.isOpen())
         mSocket.close();
 }

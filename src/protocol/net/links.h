@@ -112,7 +112,11 @@ private:
 };
 
 // The data and heartbeat link.  Sends and accepts nothing until the console's
-// UDP port is known, and then only to and from that address and port.
+// UDP port is known, and then only to and from that address and port.  The
+// heartbeat does not wait for the link's thread: SendRawNow writes its
+// datagram from the caller's thread on the link's own socket (the same
+// port the console was told), so a link thread busy with something else
+// never delays it.
 class cUDPConnection : public cConnectionBaseQt
 {
     Q_OBJECT
@@ -122,6 +126,10 @@ public:
 
     void SendMessage(const cCMNetMessage& message) override;
     void SendRaw(const UBYTE* bytes, UWORD count) override;
+    // Frames the bytes as SendRaw does and sends the datagram at once from
+    // the calling thread (any thread), past the queue; dropped as SendRaw's
+    // are while the link is closed or the console's port is not known.
+    void SendRawNow(const UBYTE* bytes, UWORD count);
     void MessageReceived(const cCMNetMessage& message) override;
     // Once only: stops reading and closes the socket.
     void Close(int reason);
@@ -139,6 +147,11 @@ private:
     bool AcceptsSends() const { return !mClosedForSending.load() && mRemotePort.load() != 0; }
 
     QUdpSocket mSocket;
+    // The socket's descriptor for SendRawNow, -1 once the socket is closed;
+    // the mutex keeps the socket open while another thread sends on it
+    // (taken after the worker's link mutex, never with the queue mutex).
+    qintptr mDescriptor = -1;
+    QMutex mDescriptorMutex;
     QHostAddress mPeerAddress;
     UWORD mLocalPort = 0;
     std::atomic<UWORD> mRemotePort{0};

@@ -464,6 +464,19 @@ void cNetworkConnection::SendUDPRaw(const UBYTE* bytes, size_t count)
         mCurrentConnection->GetWorker()->SendUDPRaw(bytes, count);
 }
 
+void cNetworkConnection::SendUDPRawNow(const UBYTE* bytes, size_t count)
+{
+    QMutexLocker lock(&mConnectionMutex);
+    if (mCurrentConnection && !mClosing)
+        mCurrentConnection->GetWorker()->SendUDPRawNow(bytes, count);
+}
+
+QThread* cNetworkConnection::CurrentConnectionThread() const
+{
+    QMutexLocker lock(&mConnectionMutex);
+    return mCurrentConnection ? mCurrentConnection->Thread() : nullptr;
+}
+
 std::string cNetworkConnection::GetConnectedName() const
 {
     QMutexLocker lock(&mConnectionMutex);

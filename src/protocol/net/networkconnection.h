@@ -70,7 +70,13 @@ public:
     void SendMessage(const cCMNetMessage& message);
     void SendUDPMessage(const cCMNetMessage& message);
     void SendUDPRaw(const UBYTE* bytes, size_t count);
+    // The heartbeat's send: the datagram leaves from the calling thread at
+    // once, whatever the connection's own thread is busy with.
+    void SendUDPRawNow(const UBYTE* bytes, size_t count);
     std::string GetConnectedName() const;
+    // The current connection's own thread (its links' thread), null without
+    // one; for diagnostics and tests.
+    QThread* CurrentConnectionThread() const;
 
     // From the links and the heartbeat.
     void NoteMessageReceived();

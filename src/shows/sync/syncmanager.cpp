@@ -1,6 +1,9 @@
 #include "shows/sync/syncmanager.h"
 
+#include <QTimer>
+
 #include <algorithm>
+#include <utility>
 
 #include "mirror/recipients/library/librarymanagerrecipient.h"
 #include "mirror/recipients/scenes/scenemanagerrecipient.h"
@@ -63,21 +66,35 @@ cSyncManager::cSyncManager(cSceneManager* sceneManager, cLibraryManager* library
     for (iQtProgress* driver :
          std::initializer_list<iQtProgress*>{nvPush, nvPull, scenePush, scenePull, libPush, libPull})
         connect(driver, &iQtProgress::currentFileChanged, this, &cSyncManager::currentFileSlot);
-    connect(mSyncDriver, &cQtShowSyncDriver::isReadyChanged, this, &cSyncManager::isReadyChanged);
-    connect(mSyncDriver, &cQtShowSyncDriver::isSyncingChanged, this, &cSyncManager::isSyncingChanged);
-    connect(mSyncDriver, &cQtShowSyncDriver::isPushCompleteChanged, this, &cSyncManager::isPushCompleteChanged);
+    connect(mSyncDriver, &cQtShowSyncDriver::isReadyChanged, this,
+            [this] { Relay([this] { emit isReadyChanged(); }); });
+    connect(mSyncDriver, &cQtShowSyncDriver::isSyncingChanged, this,
+            [this] { Relay([this] { emit isSyncingChanged(); }); });
+    connect(mSyncDriver, &cQtShowSyncDriver::isPushCompleteChanged, this,
+            [this] { Relay([this] { emit isPushCompleteChanged(); }); });
     // A completed pull is stored first, so that whoever sees the flag (the
     // pages' handlers run before any other receiver) sees its outcome too.
+    // The pages first say that the show is being stored (storingPull), and
+    // the store follows once they have had time to show it.
     connect(mSyncDriver, &cQtShowSyncDriver::isPullCompleteChanged, this,
             [this]
             {
-                if (isPullComplete() && mPullStore)
-                    mPullStore();
-                emit isPullCompleteChanged();
+                if (mSyncDriver->isPullComplete() && mPullStore && !mStoringPull)
+                {
+                    mStoringPull = true;
+                    emit storingPullChanged();
+                    QTimer::singleShot(kStoreAfterMs, this, &cSyncManager::StorePull);
+                    return;
+                }
+                Relay([this] { emit isPullCompleteChanged(); });
             });
-    connect(mSyncDriver, &cQtShowSyncDriver::syncFailSignal, this, &cSyncManager::syncFailSignal);
-    connect(mSyncDriver, &cQtShowSyncDriver::syncTimeOutSignal, this, &cSyncManager::syncTimeOutSignal);
-    connect(mSyncDriver, &cQtShowSyncDriver::runEndedSignal, this, &cSyncManager::syncEndedSignal);
+    connect(mSyncDriver, &cQtShowSyncDriver::syncFailSignal, this,
+            [this](const QString& reason) { Relay([this, reason] { emit syncFailSignal(reason); }); });
+    connect(mSyncDriver, &cQtShowSyncDriver::syncTimeOutSignal, this,
+            [this] { Relay([this] { emit syncTimeOutSignal(); }); });
+    connect(mSyncDriver, &cQtShowSyncDriver::runEndedSignal, this,
+            [this](bool push, bool itemsBegun, bool complete)
+            { Relay([this, push, itemsBegun, complete] { emit syncEndedSignal(push, itemsBegun, complete); }); });
     const std::pair<cQtFileSyncDriver*, int> kinds[] = {{nvPush, KIND_NV},        {nvPull, KIND_NV},
                                                         {scenePush, KIND_SCENES}, {scenePull, KIND_SCENES},
                                                         {libPush, KIND_LIBS},     {libPull, KIND_LIBS}};
@@ -92,7 +109,8 @@ cSyncManager::cSyncManager(cSceneManager* sceneManager, cLibraryManager* library
                     SetCurrentProgress(RunProgress());
                 });
     }
-    connect(mSyncDriver, &cQtShowSyncDriver::endNotConfirmedSignal, this, [this] { SetEndNotConfirmed(true); });
+    connect(mSyncDriver, &cQtShowSyncDriver::endNotConfirmedSignal, this,
+            [this] { Relay([this] { SetEndNotConfirmed(true); }); });
     connect(nvPull, &cQtFileSyncDriver::invalidFile, this,
             [this](const QString& reason)
             {
@@ -122,9 +140,33 @@ cSyncManager::~cSyncManager()
 }
 
 bool cSyncManager::isReady() const { return mSyncDriver && mSyncDriver->isReady(); }
-bool cSyncManager::isSyncing() const { return mSyncDriver && mSyncDriver->isSyncing(); }
+bool cSyncManager::isSyncing() const { return mStoringPull || (mSyncDriver && mSyncDriver->isSyncing()); }
 bool cSyncManager::isPushComplete() const { return mSyncDriver && mSyncDriver->isPushComplete(); }
-bool cSyncManager::isPullComplete() const { return mSyncDriver && mSyncDriver->isPullComplete(); }
+bool cSyncManager::isPullComplete() const { return mPullStoring || (mSyncDriver && mSyncDriver->isPullComplete()); }
+
+void cSyncManager::Relay(std::function<void()> report)
+{
+    if (mStoringPull)
+        mHeldReports.push_back(std::move(report));
+    else
+        report();
+}
+
+void cSyncManager::StorePull()
+{
+    mPullStoring = true;
+    if (mPullStore)
+        mPullStore();
+    mStoringPull = false;
+    emit storingPullChanged();
+    emit isPullCompleteChanged();
+    mPullStoring = false;
+    // The run's own reports since (its end, the flags going back) follow the
+    // outcome, as they followed the store before.
+    const std::vector<std::function<void()>> held = std::exchange(mHeldReports, {});
+    for (const std::function<void()>& report : held)
+        report();
+}
 
 QString cSyncManager::failedFileSummary() const
 {

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 #include "protocol/wire/types.h"
 
@@ -43,6 +44,11 @@ class cSyncManager : public QObject
     // acknowledged its end (it then ended timed out).  Cleared by the next
     // operation.
     Q_PROPERTY(bool endNotConfirmed READ endNotConfirmed NOTIFY endNotConfirmedChanged)
+    // A pull complete on the wire whose show is being stored: set as the
+    // store is about to begin and cleared just before isPullCompleteChanged
+    // gives its outcome.  The run counts as syncing meanwhile, and what the
+    // run reports after its end waits until the outcome is out.
+    Q_PROPERTY(bool storingPull READ storingPull NOTIFY storingPullChanged)
 
 public:
     // Either manager may be null (nothing to refresh after a pull then).
@@ -67,6 +73,11 @@ public:
     // cannot).
     void SetPullStore(std::function<void()> store) { mPullStore = std::move(store); }
     bool endNotConfirmed() const { return mEndNotConfirmed; }
+    bool storingPull() const { return mStoringPull; }
+    // The store begins this long after storingPull is set: the store holds
+    // the GUI thread, and the pages show that the show is being stored
+    // before it does.
+    static constexpr int kStoreAfterMs = 100;
 
     // The sync run (for the composition root's tests and the benchmarks).
     cQtShowSyncDriver* SyncDriver() const { return mSyncDriver; }
@@ -98,6 +109,7 @@ signals:
     void syncTimeOutSignal();
     void pullFailureChanged();
     void endNotConfirmedChanged();
+    void storingPullChanged();
     // A run ended: push or pull, whether its items had begun to move, and
     // whether it completed.  The show manager puts the working copy back
     // after a pull that did not complete.
@@ -123,6 +135,10 @@ private:
         KIND_COUNT
     };
     void KindFinished(int kind);
+    // What the run reports goes out at once, or after the pulled show's
+    // store while one is pending (in the order it came).
+    void Relay(std::function<void()> report);
+    void StorePull();
 
     float mSceneProgress = 0;
     float mNvProgress = 0;
@@ -144,4 +160,9 @@ private:
     int mItemsDone[KIND_COUNT] = {};
     int mItemsTotal[KIND_COUNT] = {};
     bool mEndNotConfirmed = false;
+    bool mStoringPull = false;
+    // The pulled show is being stored or its outcome announced: the pull
+    // reads complete, whatever the run has gone on to since.
+    bool mPullStoring = false;
+    std::vector<std::function<void()>> mHeldReports;
 };

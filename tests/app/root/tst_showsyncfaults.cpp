@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include "app/root/connectioninterface.h"
 #include "emulator/emulator.h"
@@ -511,10 +512,19 @@ private slots:
 
     // A pull of 300 scenes, the state and 100 libraries: the heartbeat keeps
     // its second all through the pull and the storing of the pulled show
-    // (the console drops a link silent for 5 to 6 s), and "Go to editor"
+    // (the console drops a link silent for 5 to 6 s), also while the link's
+    // own thread is held up as long as the store takes (3 s here); the page
+    // says that the show is being stored while it is; and "Go to editor"
     // ends the link with the sync, before the offline editor starts.
+    void linkEndsWithItsSync_data()
+    {
+        QTest::addColumn<int>("storeMs");  // the store's extra length, the link's thread busy as long
+        QTest::newRow("as it comes") << 0;
+        QTest::newRow("a slow store, the link's thread busy") << 3000;
+    }
     void linkEndsWithItsSync()
     {
+        QFETCH(int, storeMs);
         sEmulatorSync console;
         for (int i = 0; i < 300; ++i)
             console.mScenes[i] = NamedImage(qPrintable(QString("Console %1").arg(i)));
@@ -522,11 +532,43 @@ private slots:
             console.mLibraries[i] = Record(qPrintable(QString("Lib %1").arg(i)));
         console.mState = NamedImage("Console show");
         QVERIFY(Begin(console));
+        // The store as the application makes it, with what the page says as
+        // it begins, and as long as the row asks for, the link's thread
+        // held up meanwhile.
+        cShowManager* shows = cConnectionInterface::Instance()->showManager();
+        QString storingStatus;
+        bool linkHeld = storeMs == 0;
+        shows->syncManager()->SetPullStore(
+            [this, shows, storeMs, &storingStatus, &linkHeld]
+            {
+                storingStatus = Status();
+                if (storeMs > 0)
+                {
+                    if (QThread* link = cNetworkConnection::Instance()->CurrentConnectionThread())
+                    {
+                        auto* job = new QObject;
+                        job->moveToThread(link);
+                        linkHeld = QMetaObject::invokeMethod(
+                            job,
+                            [job, storeMs]
+                            {
+                                QThread::msleep(ulong(storeMs));
+                                delete job;
+                            },
+                            Qt::QueuedConnection);
+                    }
+                    QThread::msleep(ulong(storeMs));
+                }
+                shows->ScenePullCompleteSlot();
+            });
         QVERIFY(SyncFromShowsPage());
         const int64_t from = cConsoleEmulator::NowNs();
         // The page hears of a pull once its show is stored.
         QCOMPARE(Run(false), QString("pulled"));
         const int64_t stored = cConsoleEmulator::NowNs();
+        QVERIFY(linkHeld);
+        QCOMPARE(storingStatus, QString("Storing the show…"));
+        QCOMPARE(Status(), QString("Pull Complete"));
         QList<int64_t> beats{from};
         for (const sEmulatorFrame& beat : mEmulator->FramesOfType(5, sEmulatorFrame::LINK_UDP))
             if (beat.mReceivedNs > from)

@@ -293,25 +293,41 @@ private slots:
         QCOMPARE(closed.count(), 1);
     }
 
+    // The queued send and the heartbeat's send at once from the caller's
+    // thread (past the queue, so a busy link thread cannot hold it): the
+    // same frame from the same port, and nothing before the port exchange
+    // or after the close.
+    void udpSendsOnlyAfterPortExchange_data()
+    {
+        QTest::addColumn<bool>("now");
+        QTest::newRow("queued") << false;
+        QTest::newRow("at once") << true;
+    }
     void udpSendsOnlyAfterPortExchange()
     {
+        QFETCH(bool, now);
         QUdpSocket console;
         QVERIFY(console.bind(QHostAddress(QHostAddress::LocalHost), 0));
         cUDPConnection link{QHostAddress(QHostAddress::LocalHost)};
         QVERIFY(link.GetLocalPort() != 0);
         const UBYTE heartbeat = 5;
-        link.SendRaw(&heartbeat, 1);
+        const auto send = [&] { now ? link.SendRawNow(&heartbeat, 1) : link.SendRaw(&heartbeat, 1); };
+        send();
         link.SendMessage(Param(1));
         QCOMPARE(link.QueuedCount(), size_t(0));
         link.SetRemotePort(console.localPort());
-        link.SendRaw(&heartbeat, 1);
+        send();
+        // Sent at once: nothing queued, no call of the link's thread asked.
+        QCOMPARE(link.TransmitRequests(), now ? 0 : 1);
         QTRY_VERIFY(console.hasPendingDatagrams());
         const QNetworkDatagram d = console.receiveDatagram();
         QCOMPARE(d.data(), Bytes({0x7F, 0x05, 0x00, 0x00, 0x00, 0x00}));
         QCOMPARE(d.senderPort(), int(link.GetLocalPort()));
         link.Close(0);
-        link.SendRaw(&heartbeat, 1);
+        send();
         QCOMPARE(link.QueuedCount(), size_t(0));
+        QTest::qWait(50);
+        QVERIFY(!console.hasPendingDatagrams());
     }
 
     void udpAcceptsOnlyTheConsole()
