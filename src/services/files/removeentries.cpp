@@ -504,8 +504,12 @@ cFileIO::eRemoval RemoveWhole(const QString& target)
     {
         // What could not go comes back to its place rather than stay
         // hidden: the user sees what is left, and why.
-        cFileIO::SetLastFailure(Reason(left, clean));
-        const bool back = RenameToFreeName(aside, clean) == 0;
+        const int notBack = RenameToFreeName(aside, clean);
+        const bool back = notBack == 0;
+        cFileIO::SetLastFailure(Reason(left, clean) + (back
+                                                           ? QString()
+                                                           : QStringLiteral(" (it could not come back to its place: ") +
+                                                                 QString::fromLocal8Bit(std::strerror(notBack)) + ')'));
         cStagedFile::SyncFolder(QFileInfo(clean).absolutePath());
         LOG_ERROR("%s %s: %s: %s", "RemoveFolder",
                   !back          ? "Left to the next start"
