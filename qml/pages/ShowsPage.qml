@@ -225,8 +225,13 @@ Rectangle {
     }
     // The question names what the show's folder holds beside the show,
     // which goes with it: " Its folder also holds My notes.txt and Photos/,
-    // which go with it." ("" when nothing).
+    // which go with it." ("" when nothing).  A show the delete would refuse
+    // as it is now (another drive mounted in it) is told so instead: nothing
+    // of it would go.
     function alsoHeld(entries) {
+        var refusal = manager.deleteRefusal(row)
+        if (refusal !== "")
+            return " It cannot be deleted as it is: " + refusal + ". Nothing of it would be removed."
         if (entries.length === 0)
             return ""
         var shown = entries.length > 6 ? entries.slice(0, 5).concat([(entries.length - 5) + " more"]) : entries

@@ -1,13 +1,13 @@
 #include "services/files/fileio.h"
 
 #include "services/files/carryentries.h"
+#include "services/files/removeentries.h"
 
 #include "platform/rename/exchange.h"
 #include "platform/rename/stagedfile.h"
 #include "platform/volumes/volumemonitor.h"
 #include "protocol/wire/log.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -25,7 +25,6 @@
 #include <stdio.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -242,343 +241,13 @@ int cFileIO::DeleteFile(QString path)
     return 0;
 }
 
-namespace
-{
-// What a removal does with a folder inside that its owner may not write
-// (a user's read-only folder): leaves it, failing (a show the user
-// deletes), or makes it writable first (a hidden folder of the
-// application's own: a save's staging folder, a folder a save replaced,
-// whose folders of the user's were carried into the new folder already).
-enum class eReadOnly
-{
-    Fail,
-    MakeWritable,
-};
-
-// Makes the folder `name` of `folder` writable for its owner where it is
-// not and `readOnly` says so.
-void OpenUp(int folder, const char* name, const struct stat& info, eReadOnly readOnly)
-{
-    if (readOnly == eReadOnly::MakeWritable && (info.st_mode & S_IRWXU) != S_IRWXU)
-        ::fchmodat(folder, name, (info.st_mode & 07777) | S_IRWXU, 0);
-}
-
-// The first thing a removal met that it could not remove: the errno of
-// the call, the entry as a path below the folder removed ("" for the folder
-// itself), and whether another drive is mounted there.
-struct sRemovalFailure
-{
-    int error = 0;
-    std::string entry;
-    bool mounted = false;
-};
-
-// Notes a failure at `entry` unless one is noted already.
-void Note(sRemovalFailure& failure, int error, const std::string& entry, bool mounted = false)
-{
-    if (failure.error != 0)
-        return;
-    failure.error = error != 0 ? error : EIO;
-    failure.entry = entry;
-    failure.mounted = mounted;
-}
-
-// The entry `name` below the path `below` ("" the top).
-std::string Below(const std::string& below, const std::string& name)
-{
-    return below.empty() ? name : below + '/' + name;
-}
-
-// The failure in words, for the folder at `root`: where a drive is mounted,
-// or the entry and the reason of its call ("Photos/a.jpg: Permission
-// denied"; the reason alone for the folder itself).
-QString Reason(const sRemovalFailure& failure, const QString& root)
-{
-    const QString entry = QFile::decodeName(QByteArray::fromStdString(failure.entry));
-    if (failure.mounted)
-        return QStringLiteral("another drive is mounted at ") + (entry.isEmpty() ? root : root + '/' + entry);
-    const QString reason = QString::fromLocal8Bit(std::strerror(failure.error));
-    return entry.isEmpty() ? reason : entry + QStringLiteral(": ") + reason;
-}
-
-// Removes everything inside the open folder `folder` (on the device
-// `device`, at the path `below` under the folder removed), never following
-// a link nor entering another drive mounted inside (a folder or a file,
-// left whole), and goes on past a failure so that as little as possible
-// stays; the first failure goes to `failure`.
-void RemoveContents(int folder, dev_t device, eReadOnly readOnly, const std::string& below, sRemovalFailure& failure)
-{
-    // The names first: entries removed while the folder is read may be
-    // listed or not.
-    std::vector<std::string> names;
-    if (const int error = cFileIO::ListNames(folder, names); error != 0)
-        Note(failure, error, below);
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names)
-    {
-        const std::string entry = Below(below, name);
-        struct stat info = {};
-        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        {
-            if (errno != ENOENT)
-                Note(failure, errno, entry);
-            continue;
-        }
-        if (cFileIO::IsMountedDrive(folder, name.c_str(), info.st_dev, device))
-        {
-            LOG_ERROR("%s Another drive is mounted at %s: left whole", "RemoveDirectory", entry.c_str());
-            Note(failure, EBUSY, entry, true);
-            continue;
-        }
-        if (S_ISDIR(info.st_mode))
-        {
-            OpenUp(folder, name.c_str(), info, readOnly);
-            const int sub = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (sub < 0)
-            {
-                Note(failure, errno, entry);
-                continue;
-            }
-            RemoveContents(sub, info.st_dev, readOnly, entry, failure);
-            ::close(sub);
-            if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0)
-                Note(failure, errno, entry);
-        }
-        else if (::unlinkat(folder, name.c_str(), 0) != 0)
-            Note(failure, errno, entry);
-    }
-}
-
-// Removes the folder at path with everything in it (RemoveContents); what
-// could not go is in the answer (error 0 when all went).
-sRemovalFailure RemoveTree(const QString& path, eReadOnly readOnly)
-{
-    sRemovalFailure failure;
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info = {};
-    if (::lstat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode))
-        OpenUp(AT_FDCWD, name.constData(), info, readOnly);
-    const int folder = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder < 0)
-    {
-        Note(failure, errno, std::string());
-        return failure;
-    }
-    struct stat opened = {};
-    if (::fstat(folder, &opened) != 0)
-        Note(failure, errno, std::string());
-    else
-        RemoveContents(folder, opened.st_dev, readOnly, std::string(), failure);
-    ::close(folder);
-    if (::rmdir(name.constData()) != 0)
-        Note(failure, errno, std::string());
-    return failure;
-}
-
-// Removes a hidden folder that is out of its place already (a leftover, a
-// replaced folder): nothing to move aside.  What stays is logged, and noted
-// for the start when it is at work (cUnremovedLeftovers).
-bool RemoveHidden(const QString& path, eReadOnly readOnly)
-{
-    const sRemovalFailure failed = RemoveTree(path, readOnly);
-    if (failed.error == 0)
-        return true;
-    cFileIO::SetLastFailure(Reason(failed, path));
-    LOG_ERROR("%s Cannot delete path: %s: %s", "RemoveDirectory", path.toLatin1().constData(),
-              qPrintable(cFileIO::LastFailure()));
-    // Where a drive is mounted names the leftover already.
-    cFileIO::cUnremovedLeftovers::Add(failed.mounted ? cFileIO::LastFailure()
-                                                     : path + QStringLiteral(": ") + cFileIO::LastFailure());
-    return false;
-}
-
-// Why the folder open as `folder` (on `device`, at the path `below` under
-// the folder to remove) cannot be removed whole, before anything of it is
-// touched: another drive mounted at an entry, a folder its owner may make
-// writable but this process may not (the user's read-only folder is made
-// writable by the removal; another user's is not), or one that cannot be
-// read.  false with the first such in `failure`.
-bool Removable(int folder, dev_t device, const std::string& below, sRemovalFailure& failure)
-{
-    std::vector<std::string> names;
-    if (const int error = cFileIO::ListNames(folder, names); error != 0)
-    {
-        Note(failure, error, below);
-        return false;
-    }
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names)
-    {
-        const std::string entry = Below(below, name);
-        struct stat info = {};
-        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        {
-            if (errno == ENOENT)
-                continue;
-            Note(failure, errno, entry);
-            return false;
-        }
-        if (cFileIO::IsMountedDrive(folder, name.c_str(), info.st_dev, device))
-        {
-            Note(failure, EBUSY, entry, true);
-            return false;
-        }
-        if (!S_ISDIR(info.st_mode))
-            continue;
-        // Its entries go only where it can be written and searched: by this
-        // process, or by its owner once the removal has made it writable.
-        const int closed = ::faccessat(folder, name.c_str(), R_OK | W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
-        if (closed != 0 && (closed == EROFS || info.st_uid != ::geteuid()))
-        {
-            Note(failure, closed, entry);
-            return false;
-        }
-        // One of its owner's that this process cannot read yet is opened
-        // by the removal; what is in it is met there.
-        const int sub = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (sub < 0)
-            continue;
-        const bool removable = Removable(sub, info.st_dev, entry, failure);
-        ::close(sub);
-        if (!removable)
-            return false;
-    }
-    return true;
-}
-
-// Whether the folder at `path` (not a link) can be removed whole (Removable),
-// itself too: false with why in `failure`.
-bool FolderRemovable(const QByteArray& path, sRemovalFailure& failure)
-{
-    const int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat info = {};
-    if (folder < 0 || ::fstat(folder, &info) != 0)
-    {
-        Note(failure, errno, std::string());
-        if (folder >= 0)
-            ::close(folder);
-        return false;
-    }
-    const int closed = ::faccessat(folder, ".", R_OK | W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
-    bool removable = closed == 0 || (closed != EROFS && info.st_uid == ::geteuid());
-    if (!removable)
-        Note(failure, closed, std::string());
-    removable = removable && Removable(folder, info.st_dev, std::string(), failure);
-    ::close(folder);
-    return removable;
-}
-
-int RenameToFreeName(const QString& from, const QString& to);
-
-// The kind of hidden name a removal moves its folder to.
-const QString& DeleteKind()
-{
-    static const QString kind = QStringLiteral("delete");
-    return kind;
-}
-}  // namespace
-
-cFileIO::eRemoval cFileIO::RemoveFolder(const QString& target)
-{
-    const QString clean = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
-    // An empty path would name the current folder, and the root everything.
-    if (target.isEmpty() || clean == QDir::rootPath())
-    {
-        SetLastFailure(QStringLiteral("Invalid path"));
-        LOG_ERROR("%s Cannot delete path: %s", "RemoveDirectory", target.toLatin1().constData());
-        return eRemoval::Kept;
-    }
-    const QByteArray from = QFile::encodeName(clean);
-    // Nothing is moved or removed unless all of it can go: another drive
-    // mounted at the folder or at anything in it is not the folder's, and a
-    // folder in it that cannot be made writable would stay.
-    sRemovalFailure refused;
-    struct stat info = {};
-    if (::lstat(from.constData(), &info) != 0)
-        Note(refused, errno, std::string());
-    else if (!S_ISDIR(info.st_mode))
-        Note(refused, ENOTDIR, std::string());
-    else if (IsMountPoint(clean))
-        Note(refused, EBUSY, std::string(), true);
-    else
-        FolderRemovable(from, refused);
-    if (refused.error != 0)
-    {
-        SetLastFailure(Reason(refused, clean));
-        LOG_ERROR("%s Cannot delete path: %s: %s", "RemoveFolder", from.constData(), qPrintable(LastFailure()));
-        return eRemoval::Kept;
-    }
-    // "delete": a start after a kill finishes the removal.  The name is
-    // reserved by an empty folder made for it, which the rename takes the
-    // place of.
-    QTemporaryDir reserved(StagingPrefix(clean, DeleteKind()) + QStringLiteral("XXXXXX"));
-    if (!reserved.isValid())
-    {
-        SetLastFailure(reserved.errorString());
-        LOG_ERROR("%s Cannot delete path: %s", "RemoveFolder", from.constData());
-        return eRemoval::Kept;
-    }
-    reserved.setAutoRemove(false);
-    const QString aside = reserved.path();
-    const QByteArray to = QFile::encodeName(aside);
-    if (::rmdir(to.constData()) != 0 || ::rename(from.constData(), to.constData()) != 0)
-    {
-        const int failed = errno;
-        SetLastFailure(QString::fromLocal8Bit(std::strerror(failed)));
-        // The reserved name goes again when it is still there.
-        ::rmdir(to.constData());
-        LOG_ERROR("%s Cannot delete path: %s: %s", "RemoveFolder", from.constData(), std::strerror(failed));
-        return eRemoval::Kept;
-    }
-    // The user's read-only folders in it go too: the user asked for all of
-    // it to go.
-    const sRemovalFailure left = RemoveTree(aside, eReadOnly::MakeWritable);
-    if (left.error != 0)
-    {
-        // What could not go comes back to its place rather than stay
-        // hidden: the user sees what is left, and why.
-        SetLastFailure(Reason(left, clean));
-        const bool back = RenameToFreeName(aside, clean) == 0;
-        cStagedFile::SyncFolder(QFileInfo(clean).absolutePath());
-        LOG_ERROR("%s %s: %s: %s", "RemoveFolder", back ? "Not removed whole" : "Left to the next start",
-                  back ? from.constData() : to.constData(), qPrintable(LastFailure()));
-        return back ? eRemoval::Partly : eRemoval::LeftAside;
-    }
-    // Gone for good only once its parent folder is synced; until then a
-    // power cut may leave the hidden name, which the next start removes.
-    if (!cStagedFile::SyncFolder(QFileInfo(clean).absolutePath()))
-    {
-        SetLastFailure();
-        LOG_ERROR("%s Cannot sync the folder of: %s", "RemoveFolder", from.constData());
-        return eRemoval::NotSynced;
-    }
-    return eRemoval::Removed;
-}
+cFileIO::eRemoval cFileIO::RemoveFolder(const QString& target) { return RemoveWhole(target); }
 
 int cFileIO::RemoveDirectory(QString path) { return RemoveFolder(path) == eRemoval::Removed ? 0 : -1; }
 
 int cFileIO::FinishRemovals(const QString& folder, const tNameRule& isTarget)
 {
-    if (folder.isEmpty() || !isTarget)
-        return 0;
-    // ".NAME-delete-XXXXXX": the target's name lies between the dot and the
-    // kind, and the whole name is of that form exactly.
-    const qsizetype tail = 1 + DeleteKind().size() + 1 + 6;
-    const QDir dir(folder);
-    int removed = 0;
-    for (const QString& name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
-    {
-        if (name.size() <= 1 + tail || !name.startsWith(QLatin1Char('.')))
-            continue;
-        const QString target = name.mid(1, name.size() - 1 - tail);
-        if (!IsStagingName(name, target, DeleteKind()) || !isTarget(target))
-            continue;
-        LOG_INFO("Removing %s, left by an interrupted removal", qPrintable(dir.filePath(name)));
-        // The user asked for all of it to go, read-only folders too.
-        if (RemoveHidden(dir.filePath(name), eReadOnly::MakeWritable))
-            ++removed;
-    }
-    return removed;
+    return FinishHiddenRemovals(folder, isTarget);
 }
 
 bool cFileIO::IsWritableDirectory(QString path)
@@ -726,25 +395,6 @@ bool Failed(int error, const char* what, const QString& path)
     return false;
 }
 
-// Renames a whole folder to a name that is free, never over what may have
-// taken the name meanwhile; 0, or the errno of the call that failed.
-int RenameToFreeName(const QString& from, const QString& to)
-{
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-#ifdef SYS_renameat2
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    // EINVAL: the file system cannot refuse to replace; ENOSYS: the kernel.
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-#endif
-    struct stat taken = {};
-    if (::lstat(target.constData(), &taken) == 0)
-        return EEXIST;
-    return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
-}
-
 // Records `reason` as the reason of the failure (logged).
 bool Refused(const QString& reason, const QString& path)
 {
@@ -890,7 +540,7 @@ bool cFileIO::ReplaceDirectory(const QString& staged, const QString& target, QSt
         if (retired)
             *retired = path;
         else
-            RemoveHidden(path, eReadOnly::Fail);
+            RemoveHiddenFolder(path, eReadOnly::Fail);
     };
     if (!QFileInfo::exists(target))
         return QDir().rename(staged, target);
@@ -989,11 +639,11 @@ void cFileIO::RecoverDirectory(const QString& target, const QStringList& kinds)
         const bool own = kind == QLatin1String("save") || kind == QLatin1String("import") ||
                          kind == QLatin1String("copy") || kind == QLatin1String("delete") ||
                          (kind == QLatin1String("old") && (QFileInfo::exists(target) || QFileInfo(target).isSymLink()));
-        RemoveHidden(path, own ? eReadOnly::MakeWritable : eReadOnly::Fail);
+        RemoveHiddenFolder(path, own ? eReadOnly::MakeWritable : eReadOnly::Fail);
     }
 }
 
-bool cFileIO::RemoveOwnFolder(const QString& path) { return RemoveHidden(path, eReadOnly::MakeWritable); }
+bool cFileIO::RemoveOwnFolder(const QString& path) { return RemoveHiddenFolder(path, eReadOnly::MakeWritable); }
 
 bool cFileIO::IsMountedDrive(int folder, const char* name, dev_t device, dev_t folderDevice)
 {

@@ -106,22 +106,24 @@ public:
                     // beside, as it could not be put back
         Kept,       // still there, whole
     };
-    // Removes `target` whole or hides nothing of it.  Before anything is
-    // touched it is refused (Kept, LastFailure naming where and why) when
-    // it, or anything in it, a folder or a file, is another drive mounted
-    // there (a removal never reaches onto another drive), or when a folder
-    // in it cannot be emptied by this process even once made writable
-    // (another user's read-only folder: "Photos: Permission denied").
-    // Otherwise it is first moved aside under a hidden name
+    // Removes `target` whole or hides nothing of it (RemoveWhole,
+    // removeentries.h, says what it takes, what it refuses up front and
+    // what it puts back).  Before anything is touched it is refused (Kept,
+    // LastFailure naming where and why) when another drive is mounted at it
+    // or anything in it (each one named), when a folder in it cannot be
+    // emptied by this process even once opened for its owner (another
+    // user's folder: "Photos: Permission denied"), when an entry of a sticky
+    // folder in it is another user's, or when an entry is immutable or
+    // append-only.  Otherwise it is moved aside under a hidden name
     // (".NAME-delete-XXXXXX", the step that deletes it: a kill after it
-    // leaves a leftover the next start removes), then removed, never
-    // through a link, the user's read-only folders in it made writable
-    // first.  What cannot be removed even so comes back to its place
-    // (Partly), never to stay hidden unless that fails too (LeftAside).
-    // On every answer but Removed LastFailure says why: the entry below
-    // `target` and the reason of the call that failed ("SCENE000.DAT:
-    // Input/output error"; the reason alone for the folder itself).
-    // Refuses "" and the root (Kept).
+    // leaves a leftover the next start removes), the user's read-only
+    // folders in it opened for their owner, then removed, never through a
+    // link.  A call that fails puts back every mode opened and what is left
+    // to its place (Kept when nothing went, else Partly), never to stay
+    // hidden unless that fails too (LeftAside).  On every answer but
+    // Removed LastFailure says why: the entry below `target` and the reason
+    // of the call that failed ("SCENE000.DAT: Input/output error"; the
+    // reason alone for the folder itself).  Refuses "" and the root (Kept).
     static eRemoval RemoveFolder(const QString& target);
     // RemoveFolder: 0 when the folder is gone whole, else -1 (logged, the
     // reason in LastFailure).

@@ -302,10 +302,11 @@ int cQtWorkingFSManager::copyShowsToShowsDirectory(QUrl Path)
     // Only what the show list takes: a user's "Showreel" or "show0002"
     // beside them is not a show, and stays where it is.
     const QStringList names = ShowFolderNames(source);
-    QStringList copied;   // copied now
-    QStringList there;    // copied at an earlier choice, the same all the way down
-    QStringList failed;   // "SHOW0001: SHOW.DAT: Permission denied"
-    QStringList differs;  // a folder of its name in SHOWS that is not its copy
+    QStringList copied;     // copied now
+    QStringList there;      // copied at an earlier choice, the same all the way down
+    QStringList failed;     // "SHOW0001: SHOW.DAT: Permission denied"
+    QStringList differs;    // a folder of its name in SHOWS that is not its copy
+    QStringList unchecked;  // a copy in SHOWS whose check met a failing call
     for (const QString& name : names)
     {
         const QString original = source + '/' + name;
@@ -345,14 +346,23 @@ int cQtWorkingFSManager::copyShowsToShowsDirectory(QUrl Path)
                     failed << name + QStringLiteral(": The copy differs from the original") +
                                   (differing.isEmpty() ? QString() : QStringLiteral(" at ") + differing);
                 break;
-            case eCompared::Failed: failed << name + QStringLiteral(": ") + CompareFailure(differing); break;
+            // The copy is in SHOWS, whole as far as the copy's own check
+            // went: told as such, its original kept, not offered for removal.
+            case eCompared::Failed:
+                unchecked << name +
+                                 (copiedBefore ? QStringLiteral(" is in SHOWS already")
+                                               : QStringLiteral(" was copied into SHOWS")) +
+                                 QStringLiteral(" but could not be compared with its original: ") +
+                                 CompareFailure(differing) + QStringLiteral("; the original ") + name +
+                                 QStringLiteral(" is kept");
+                break;
         }
     }
     SetCopiedShows(copied);
     QStringList whole = copied + there;
     whole.sort();
     SetWholeShows(whole);
-    if (failed.isEmpty() && differs.isEmpty())
+    if (failed.isEmpty() && differs.isEmpty() && unchecked.isEmpty())
         return int(copied.size());
     // Which came in and which did not, and why.
     QStringList told;
@@ -360,7 +370,7 @@ int cQtWorkingFSManager::copyShowsToShowsDirectory(QUrl Path)
         told << (failed.size() == 1 ? QStringLiteral("Failed to copy Show directory ")
                                     : QStringLiteral("Failed to copy Show directories ")) +
                     failed.join(QStringLiteral("; "));
-    told << differs;
+    told << differs << unchecked;
     if (!copied.isEmpty())
         told << NameList(copied) + (copied.size() == 1 ? QStringLiteral(" was") : QStringLiteral(" were")) +
                     QStringLiteral(" copied into SHOWS");

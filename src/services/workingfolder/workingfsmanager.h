@@ -51,7 +51,8 @@ public:
     QString showsPath() const { return mShowsPath; }
     QString libraryPath() const { return mLibraryPath; }
     QString scenesPath() const { return mScenesPath; }
-    // The show folders the last copyShowsToShowsDirectory copied, by name.
+    // The show folders the last copyShowsToShowsDirectory copied and found
+    // whole, by name.
     QStringList copiedShows() const { return mCopiedShows; }
     // The show folders of the folder the last copyShowsToShowsDirectory
     // took whose copy in SHOWS is the same all the way down, by name: those
@@ -74,8 +75,10 @@ public:
     // Every original is tried, whatever the others meet.  The number copied,
     // or -1 when any did not come in whole: the user is told which did not
     // and why (the reason of the call that failed, or where they differ),
-    // and which were copied.  Every other folder stays where it is,
-    // uncopied.
+    // and which were copied.  A copy in SHOWS whose second comparison meets
+    // a failing call is told as copied but not compared, with the entry and
+    // the reason, its original kept (not in copiedShows or wholeShows).
+    // Every other folder stays where it is, uncopied.
     Q_INVOKABLE int copyShowsToShowsDirectory(QUrl Path);
     // Removes the show folders of Path whose copy in Path/SHOWS is the same
     // all the way down (CompareEntries); a differing one is kept, and the

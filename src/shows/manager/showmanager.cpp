@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "scenes/manager/scenemanager.h"
 #include "services/files/errorroute.h"
 #include "services/files/fileio.h"
+#include "services/files/removeentries.h"
 #include "services/settings/persistentlocalsettings.h"
 #include "services/sync/qtdiscoveryobjects.h"
 #include "shows/export/filesharer.h"
@@ -42,6 +45,20 @@ void NoteWhyNotWritable(const QString& folder)
 {
     const QString why = cFileIO::WhyNotWritable(folder);
     cFileIO::SetLastFailure(why.isEmpty() ? QStringLiteral("The folder cannot be written") : why);
+}
+
+// Why `folder` (of a row) is no real show folder of SHOWS, which a delete
+// refuses.
+QString NotAShowFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (info.isSymLink())
+        return QStringLiteral("The show folder is a link");
+    if (!info.exists())
+        return QString::fromLocal8Bit(std::strerror(ENOENT));
+    if (!info.isDir())
+        return QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    return QStringLiteral("The show folder is not in SHOWS");
 }
 
 // The show folder names of path ("SHOWnnnn", upper case), by name: every
@@ -772,6 +789,15 @@ int cShowManager::RenameShowFile(const QString& folder, const QString& name)
         LOG_ERROR("%s Cannot open path: %s", "RenameShowFile", path.toLatin1().constData());
         return OUT_OF_RANGE;
     }
+    // A SHOW.DAT that is another drive mounted there (a file bound on it)
+    // cannot be replaced: refused by name, as a save refuses it.
+    if (cFileIO::IsMountPoint(path))
+    {
+        cFileIO::SetLastFailure(QStringLiteral("another drive is mounted at ") + path);
+        LOG_ERROR("%s Not renamed: %s", "RenameShowFile", qPrintable(cFileIO::LastFailure()));
+        SetSaveFailure(true);
+        return CANNOT_WRITE;
+    }
     // A header too short to hold a name grows to a whole one (the reader
     // pads the same way); the bytes after the name stay as they were.
     if (bytes.size() <= kNameBytes)
@@ -808,8 +834,10 @@ int cShowManager::deleteShow(int Index)
     // Only a real folder of SHOWS: a link would have the removal empty
     // whatever it points to.
     cFileIO::ClearLastFailure();
-    const cFileIO::eRemoval removal =
-        IsShowFolderOfShows(folder) ? cFileIO::RemoveFolder(folder) : cFileIO::eRemoval::Kept;
+    const bool real = IsShowFolderOfShows(folder);
+    if (!real)
+        cFileIO::SetLastFailure(NotAShowFolder(folder));
+    const cFileIO::eRemoval removal = real ? cFileIO::RemoveFolder(folder) : cFileIO::eRemoval::Kept;
     switch (removal)
     {
         case cFileIO::eRemoval::Removed: mLastDeleteOutcome = DELETED; break;
@@ -820,9 +848,10 @@ int cShowManager::deleteShow(int Index)
     }
     if (removal == cFileIO::eRemoval::Kept)
     {
-        LOG_ERROR("Invalid path: %s", folder.toLatin1().constData());
         if (cFileIO::LastFailure().isEmpty())
             NoteWhyNotWritable(ShowsPath());
+        LOG_ERROR("%s Not deleted: %s: %s", "deleteShow", folder.toLatin1().constData(),
+                  qPrintable(cFileIO::LastFailure()));
         SetSaveFailure(true);
         return CANNOT_WRITE;
     }
@@ -831,6 +860,14 @@ int cShowManager::deleteShow(int Index)
     SetSaveFailure(removal != cFileIO::eRemoval::Removed);
     RebuildShowModelAtPath(ShowsPath(), false);
     return removal == cFileIO::eRemoval::Partly ? CANNOT_WRITE : SUCCESS;
+}
+
+QString cShowManager::deleteRefusal(int Index) const
+{
+    const QString folder = FolderOfRow(Index);
+    if (folder.isEmpty())
+        return QString();
+    return IsShowFolderOfShows(folder) ? WhyNotRemovable(folder) : NotAShowFolder(folder);
 }
 
 QStringList cShowManager::usersEntries(int Index) const

@@ -154,6 +154,10 @@ public:
     // the entry and why; OUT_OF_RANGE.
     Q_INVOKABLE int deleteShow(int Index);
     Q_INVOKABLE int lastDeleteOutcome() const { return mLastDeleteOutcome; }
+    // Why deleteShow would refuse the show of the row before anything is
+    // touched, in words ("another drive is mounted at PATH"); "" when
+    // nothing is in the way now (or there is no such row).
+    Q_INVOKABLE QString deleteRefusal(int Index) const;
     // What the folder of the show of the row holds beside the
     // application's files (SHOW.DAT, NVDATA.DAT, the scene and library
     // files): the user's notes, folders ("Photos/"), hidden files and

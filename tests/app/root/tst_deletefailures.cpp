@@ -48,14 +48,6 @@ class tst_deletefailures : public QObject
     cShowManager* ShowManager() const { return cConnectionInterface::Instance()->showManager(); }
     cSceneManager* SceneFiles() const { return cConnectionInterface::Instance()->sceneManager(); }
     QString Status() const { return mWorld->Find("showsPage/statusText")->property("text").toString(); }
-    int Row(const QString& name) const
-    {
-        const cMenuModel* shows = ShowManager()->shows();
-        for (int row = 0; row < shows->items()->count(); ++row)
-            if (shows->ItemAt(row)->buttonText() == name)
-                return row;
-        return -1;
-    }
     static QStringList Entries(const QString& folder)
     {
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -118,24 +110,40 @@ private slots:
         cStagedFolder::WaitForDiscards();
     }
 
-    // A show deleted from the Shows page while one of its scene files, or
-    // its folder, is a mount point (another drive, for all the application
-    // can tell): nothing is moved or removed, the show stays whole and
-    // listed, and the page names where the drive is mounted.  "<show>"
-    // stands for the show's folder.
+    // A show deleted (or renamed) from the Shows page while one of its scene
+    // files, its folder or its SHOW.DAT is a mount point (another drive, for
+    // all the application can tell): nothing is moved or removed, the show
+    // stays whole and listed, and the page names where the drive is mounted,
+    // the delete's question already.  "<show>" stands for the show's folder.
     void showDeleteLeavesTheShowWholeOrGone_data()
     {
-        QTest::addColumn<QString>("busy");  // in the show's folder: "" the folder itself
+        QTest::addColumn<QString>("busy");    // in the show's folder: "" the folder itself
+        QTest::addColumn<QString>("action");  // "delete" or "rename"
+        QTest::addColumn<QString>("question");
         QTest::addColumn<QString>("text");
         QTest::newRow("a scene file in use")
             << "SCENE002.DAT"
+            << "delete"
+            << "Delete \"Doomed\"? It cannot be deleted as it is: another drive is mounted at <show>/SCENE002.DAT. "
+               "Nothing of it would be removed."
             << "The show was not deleted: another drive is mounted at <show>/SCENE002.DAT.";
-        QTest::newRow("the folder in use") << ""
-                                           << "The show was not deleted: another drive is mounted at <show>.";
+        QTest::newRow("the folder in use")
+            << ""
+            << "delete"
+            << "Delete \"Doomed\"? It cannot be deleted as it is: another drive is mounted at <show>. Nothing of it "
+               "would be removed."
+            << "The show was not deleted: another drive is mounted at <show>.";
+        QTest::newRow("SHOW.DAT in use, renamed")
+            << "SHOW.DAT"
+            << "rename"
+            << ""
+            << "The show was not renamed: another drive is mounted at <show>/SHOW.DAT. Its name was kept.";
     }
     void showDeleteLeavesTheShowWholeOrGone()
     {
         QFETCH(QString, busy);
+        QFETCH(QString, action);
+        QFETCH(QString, question);
         QFETCH(QString, text);
         QVERIFY(BringUp());
         PutScene(0, "One");
@@ -152,22 +160,36 @@ private slots:
         QVERIFY(mWorld->Press("pageButton_Utility"));
         QVERIFY(mWorld->Press("utilityTab_Shows"));
         QTRY_VERIFY(mWorld->Shown("showsPage"));
-        QTRY_VERIFY(Row("Doomed") >= 0);
-        ShowManager()->shows()->setCurrentIndex(Row("Doomed"));
-        QVERIFY(mWorld->Press("showsPage/deleteButton"));
-        QVERIFY(mWorld->Press("showsPage/confirmPanel/yes"));
+        // By its number: a case that failed may have left another "Doomed".
+        const auto row = [&] { return ShowManager()->shows()->indexForValue(number); };
+        QTRY_VERIFY(row() >= 0);
+        ShowManager()->shows()->setCurrentIndex(row());
+        if (action == "delete")
+        {
+            QVERIFY(mWorld->Press("showsPage/deleteButton"));
+            QTRY_COMPARE(mWorld->Find("showsPage/confirmPanel")->property("question").toString(),
+                         question.replace("<show>", folder));
+            QVERIFY(mWorld->Press("showsPage/confirmPanel/yes"));
+        }
+        else
+        {
+            QVERIFY(mWorld->Press("showsPage/renameButton"));
+            QVERIFY(mWorld->Find("showsPage/showNameInput")->setProperty("text", "Renamed"));
+            QVERIFY(mWorld->Press("showsPage/nameOk"));
+        }
         QTRY_COMPARE(Status(), text.replace("<show>", folder));
         if (const QString dir = qEnvironmentVariable("NORVIK_SCREENSHOT_DIR"); !dir.isEmpty() && QDir().mkpath(dir))
-            mWorld->Window()->grabWindow().save(dir + "/deletefailures_" + (busy.isEmpty() ? "folder" : "file") +
-                                                ".png");
+            mWorld->Window()->grabWindow().save(dir + "/deletefailures_" + (action == "rename" ? "rename_" : "") +
+                                                (busy.isEmpty() ? "folder" : "file") + ".png");
         cStagedFolder::WaitForDiscards();
         // Whole and listed, nothing hidden beside.
         QCOMPARE(Entries(folder), files);
-        QVERIFY(Row("Doomed") >= 0);
+        QVERIFY(row() >= 0);
+        QCOMPARE(ShowManager()->shows()->ItemAt(row())->buttonText(), "Doomed");
         QVERIFY(!Entries(Shows()).join(' ').contains('.' + cShowManager::ShowFolderName(number) + '-'));
         Release(busy.isEmpty() ? folder : folder + '/' + busy);
         mBusy.clear();
-        QCOMPARE(ShowManager()->deleteShow(Row("Doomed")), 0);
+        QCOMPARE(ShowManager()->deleteShow(row()), 0);
     }
 
     // A scene the user deletes from the editor whose file in the working

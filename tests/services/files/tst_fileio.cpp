@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -24,6 +25,9 @@ namespace
 {
 
 QString Root() { return Scenario::Root(); }
+
+// A row's kind beside MountedDrive's: two files bound on files.
+constexpr int kTwoFileBinds = 100;
 
 QByteArray Pattern(int size, char seed)
 {
@@ -382,6 +386,9 @@ private slots:
             QTest::addRow("%s, a file bound on a file", qPrintable(operation))
                 << int(MountedDrive::FileBindMount) << operation;
         }
+        // Every drive is named, not the first alone.
+        for (const QString operation : {"remove", "remove own"})
+            QTest::addRow("%s, two files bound on files", qPrintable(operation)) << kTwoFileBinds << operation;
     }
     void nothingReachesOntoAMountedDrive()
     {
@@ -393,10 +400,17 @@ private slots:
         Write(show + "/Media/clip.txt", "beside the drive");
         Write(Root() + "/Elsewhere/.keep", "");
         Write(Root() + "/Elsewhere/take.wav", "");
-        const bool file = kind == MountedDrive::FileBindMount;
+        const bool two = kind == kTwoFileBinds;
+        const bool file = kind == MountedDrive::FileBindMount || two;
         const QString at = show + (file ? "/Media/take.wav" : "/Media/Drive");
-        const MountedDrive drive(at, MountedDrive::eKind(kind), Root() + (file ? "/Elsewhere/take.wav" : "/Elsewhere"));
-        if (!drive.IsMounted())
+        const QString second = show + "/Media/Zoom/b.wav";
+        const MountedDrive drive(at, file ? MountedDrive::FileBindMount : MountedDrive::eKind(kind),
+                                 Root() + (file ? "/Elsewhere/take.wav" : "/Elsewhere"));
+        std::unique_ptr<MountedDrive> secondDrive;
+        if (two)
+            secondDrive =
+                std::make_unique<MountedDrive>(second, MountedDrive::FileBindMount, Root() + "/Elsewhere/take.wav");
+        if (!drive.IsMounted() || (secondDrive && !secondDrive->IsMounted()))
             QSKIP("Cannot mount here: run in a private mount namespace (CTest does).");
         const QString onDrive = file ? at : at + "/recording.wav";
         Write(onDrive, "on the drive");
@@ -417,7 +431,8 @@ private slots:
             QCOMPARE(QDir(Root() + "/Copy").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                      QStringList());
         }
-        QCOMPARE(cFileIO::LastFailure(), "another drive is mounted at " + at);
+        QCOMPARE(cFileIO::LastFailure(),
+                 two ? "other drives are mounted at " + second + " and " + at : "another drive is mounted at " + at);
         QCOMPARE(Read(onDrive), QByteArray("on the drive"));
     }
 

@@ -492,7 +492,8 @@ private slots:
         QTest::addColumn<QStringList>("files");
         AddFailureColumns();  // no call: none fails; the path a wildcard under <root>/Old/SHOWS
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QStringList>("copied");  // the others, copied whole all the same
+        // the others, copied whole all the same ("?" after: in SHOWS, but not compared)
+        QTest::addColumn<QStringList>("copied");
         const QStringList two{"SHOW0000/SHOW.DAT", "SHOW0000/NVDATA.DAT", "SHOW0001/SHOW.DAT",
                               "SHOWS/SHOW0009/SHOW.DAT"};
         QTest::newRow("a show of that name holds the same file")
@@ -550,6 +551,14 @@ private slots:
             << "No space left on device"
             << "Copy Error|Failed to copy Show directory SHOW0000: SHOW.DAT: <reason>. SHOW0001 was copied into SHOWS."
             << QStringList{"SHOW0001"};
+        // The copy is whole in SHOWS, but its second comparison there cannot
+        // read it: told as copied and not compared, its original kept.
+        QTest::newRow("read of the second check in SHOWS, input/output")
+            << two << QByteArray("read") << QByteArray("/SHOW0000/NVDATA.DAT") << QByteArray("EIO")
+            << "Input/output error"
+            << "Copy Error|SHOW0000 was copied into SHOWS but could not be compared with its original: NVDATA.DAT: "
+               "<reason>; the original SHOW0000 is kept. SHOW0001 was copied into SHOWS."
+            << QStringList{"SHOW0000?", "SHOW0001"};
         QTest::newRow("rename, read-only")
             << two << QByteArray("rename") << QByteArray("/SHOW0000") << QByteArray("EROFS") << "Read-only file system"
             << "Copy Error|Failed to copy Show directory SHOW0000: <reason>. SHOW0001 was copied into SHOWS."
@@ -600,9 +609,17 @@ private slots:
                                         failure.error);
             count = manager.copyShowsToShowsDirectory(QUrl::fromLocalFile(Root() + "/Old"));
         }
+        QStringList inShows;  // copied
+        QStringList whole;    // copied and compared
+        for (const QString& name : copied)
+        {
+            inShows << name.section('?', 0, 0);
+            if (!name.endsWith('?'))
+                whole << name;
+        }
         QCOMPARE(count, -1);
-        QCOMPARE(manager.copiedShows(), copied);
-        QCOMPARE(manager.wholeShows(), copied);
+        QCOMPARE(manager.copiedShows(), whole);
+        QCOMPARE(manager.wholeShows(), whole);
         if (!failure.call.isEmpty())
             QVERIFY(sFailingCalls::Made() > before);
         QCOMPARE(QDir(Root() + "/Outside").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -612,9 +629,9 @@ private slots:
         // is touched.
         if (!failure.call.isEmpty() || drive)
         {
-            QStringList whole = shows + copied;
-            whole.sort();
-            QCOMPARE(Entries(Root() + "/Old/SHOWS"), whole);
+            QStringList there = shows + inShows;
+            there.sort();
+            QCOMPARE(Entries(Root() + "/Old/SHOWS"), there);
         }
         if (drive)
             QCOMPARE(Read(Root() + "/Old/SHOW0000/Drive/recording.wav"), QByteArray("on the drive"));
@@ -623,9 +640,9 @@ private slots:
             QVERIFY(QFileInfo::exists(Root() + "/Old/" + file));
         app.errors.clear();
         manager.removeOriginalShows(QUrl::fromLocalFile(Root() + "/Old"));
-        // Only the originals copied whole go.
+        // Only the originals whose copies are whole go.
         for (const QString& file : files)
-            QCOMPARE(QFileInfo::exists(Root() + "/Old/" + file), !copied.contains(file.section('/', 0, 0)));
+            QCOMPARE(QFileInfo::exists(Root() + "/Old/" + file), !inShows.contains(file.section('/', 0, 0)));
         if (!QFileInfo::exists(Root() + "/Old/SHOWS"))
             QCOMPARE(app.Errors(), QStringList{error});
     }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -16,6 +17,8 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -167,6 +170,18 @@ class tst_showmanager : public QObject
         qunsetenv("NORVIK_FAILCALL");
         qunsetenv("NORVIK_FAILCALL_PATH");
         qunsetenv("NORVIK_FAILCALL_ERRNO");
+    }
+    // Sets or clears the file's inode flag (FS_IMMUTABLE_FL, FS_APPEND_FL):
+    // false where the file system keeps none.
+    static bool Pin(const QString& path, int flag, bool on)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        int flags = 0;
+        const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                         (flags = on ? flags | flag : flags & ~flag, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+        if (fd >= 0)
+            ::close(fd);
+        return set;
     }
     // The failures the preloaded failcall library made so far; -1 without it.
     static long FailuresMade()
@@ -882,12 +897,19 @@ private slots:
     // folder; "whole" after: the folder as it was, listed.
     void deleteShow_data()
     {
-        QTest::addColumn<QString>("plant");  // "users", "foreign:", "file mount:", "folder mount:", "fail:"
-        QTest::addColumn<bool>("asUser");    // without the rights that pass over permissions
+        // "users", "foreign:", "file mount:", "folder mount:", "fail:" (an
+        // unlink of that path fails), "sticky:" (another user's file in a
+        // 1777 folder of a third), "closed:" (a folder closed to its owner,
+        // 0000, holding another user's folder), "immutable:", "append-only:",
+        // "chmod fail:" (a read-only folder whose chmod fails), "fail in
+        // 0555:" (a file's unlink fails in a folder of that mode), "fail all
+        // in 0500:" (every unlink fails)
+        QTest::addColumn<QString>("plant");
+        QTest::addColumn<bool>("asUser");  // without the rights that pass over permissions
         QTest::addColumn<int>("result");
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("failure");
-        QTest::addColumn<QStringList>("after");  // the show folder's entries; none: gone
+        QTest::addColumn<QStringList>("after");  // the show folder's entries ("=mode" a folder's); none: gone
         QTest::newRow("the show alone") << "" << false << 0 << int(cShowManager::DELETED) << "" << QStringList{};
         QTest::newRow("the user's entries, a read-only folder among them, as a user")
             << "users" << true << 0 << int(cShowManager::DELETED) << "" << QStringList{};
@@ -906,6 +928,30 @@ private slots:
         QTest::newRow("a scene file's unlink fails, input/output error")
             << "fail:SCENE000.DAT" << false << -6 << int(cShowManager::PARTLY_DELETED)
             << "SCENE000.DAT: Input/output error" << QStringList{"SCENE000.DAT"};
+        // What the removal would meet and not remove is seen before anything
+        // is touched.
+        QTest::newRow("another user's file in a sticky folder, as a user")
+            << "sticky:Shared" << true << -6 << int(cShowManager::NOT_DELETED)
+            << "Shared/take.wav: Operation not permitted" << QStringList{"whole"};
+        QTest::newRow("a folder closed to its owner holding another user's folder, as a user")
+            << "closed:Private" << true << -6 << int(cShowManager::NOT_DELETED) << "Private/Theirs: Permission denied"
+            << QStringList{"whole"};
+        QTest::newRow("an immutable file") << "immutable:notes.txt" << false << -6 << int(cShowManager::NOT_DELETED)
+                                           << "notes.txt: Operation not permitted" << QStringList{"whole"};
+        QTest::newRow("an append-only file")
+            << "append-only:Logs/show.log" << false << -6 << int(cShowManager::NOT_DELETED)
+            << "Logs/show.log: Operation not permitted" << QStringList{"whole"};
+        // A call that fails is told with its own reason, and every mode the
+        // removal opened is put back.
+        QTest::newRow("a read-only folder's chmod fails, input/output error, as a user")
+            << "chmod fail:Photos" << true << -6 << int(cShowManager::NOT_DELETED) << "Photos: Input/output error"
+            << QStringList{"whole"};
+        QTest::newRow("an unlink fails in a read-only folder, as a user")
+            << "fail in 0555:Photos/a.jpg" << true << -6 << int(cShowManager::PARTLY_DELETED)
+            << "Photos/a.jpg: Input/output error" << QStringList{"Photos=555"};
+        QTest::newRow("every unlink fails, a folder closed to others among them, as a user")
+            << "fail all in 0500:Photos/a.jpg" << true << -6 << int(cShowManager::NOT_DELETED)
+            << "NVDATA.DAT: Input/output error" << QStringList{"whole"};
     }
     void deleteShow()
     {
@@ -935,7 +981,37 @@ private slots:
             QVERIFY(QDir().mkpath(at) && LibraryFixture::Write(at + "/a.jpg", "the user's") &&
                     ::chown(QFile::encodeName(at).constData(), 65534, 65534) == 0 &&
                     ::chmod(QFile::encodeName(at).constData(), 0555) == 0);
-        else if (kind.endsWith("mount"))
+        else if (kind == "sticky")
+            QVERIFY(QDir().mkpath(at) && LibraryFixture::Write(at + "/take.wav", "another user's") &&
+                    ::chown(QFile::encodeName(at + "/take.wav").constData(), 65533, 65533) == 0 &&
+                    ::chown(QFile::encodeName(at).constData(), 65534, 65534) == 0 &&
+                    ::chmod(QFile::encodeName(at).constData(), 01777) == 0);
+        else if (kind == "closed")
+            QVERIFY(QDir().mkpath(at + "/Theirs") && LibraryFixture::Write(at + "/Theirs/take.wav", "theirs") &&
+                    ::chown(QFile::encodeName(at + "/Theirs").constData(), 65534, 65534) == 0 &&
+                    ::chmod(QFile::encodeName(at).constData(), 0) == 0);
+        else if (kind == "chmod fail" || kind.startsWith("fail in") || kind.startsWith("fail all in"))
+        {
+            const QString folder = kind == "chmod fail" ? at : QFileInfo(at).path();
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(LibraryFixture::Write(kind == "chmod fail" ? at + "/a.jpg" : at, "the user's"));
+            const mode_t mode = kind == "chmod fail" ? 0555 : kind.section(' ', -1).toUInt(nullptr, 8);
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), mode) == 0);
+        }
+        const int pin = kind == "immutable" ? FS_IMMUTABLE_FL : kind == "append-only" ? FS_APPEND_FL : 0;
+        const auto unpin = qScopeGuard(
+            [&]
+            {
+                if (pin != 0)
+                    Pin(at, pin, false);
+            });
+        if (pin != 0)
+        {
+            QVERIFY(QDir().mkpath(QFileInfo(at).path()) && LibraryFixture::Write(at, "kept for good"));
+            if (!Pin(at, pin, true))
+                QSKIP("The file system here keeps no immutable or append-only flag.");
+        }
+        if (kind.endsWith("mount"))
         {
             drive = std::make_unique<MountedDrive>(
                 at, kind == "file mount" ? MountedDrive::FileBindMount : MountedDrive::BindMount,
@@ -952,10 +1028,25 @@ private slots:
             std::unique_ptr<cWithoutOverride> user;
             if (asUser)
                 user = std::make_unique<cWithoutOverride>();
-            if (kind == "fail")
-                FailCalls("unlink", '*' + plant.section(':', 1), "EIO");
+            // The question asked before names what the delete will refuse.
+            const bool upFront = outcome == int(cShowManager::NOT_DELETED) && !kind.contains("fail");
+            QCOMPARE(m()->deleteRefusal(Row(0)), upFront ? QString(failure).replace("<show>", show) : QString());
+            if (kind == "fail" || kind.startsWith("fail in"))
+                FailCalls("unlink", '*' + QFileInfo(plant.section(':', 1)).fileName(), "EIO");
+            else if (kind.startsWith("fail all in"))
+                FailCalls("unlink", "*", "EIO");
+            else if (kind == "chmod fail")
+                FailCalls("fchmodat", '*' + plant.section(':', 1), "EIO");
+            const long made = FailuresMade();
             deleted = m()->deleteShow(Row(0));
+            const bool failed = FailuresMade() > made;
             StopFailing();
+            QVERIFY(failed || !kind.contains("fail"));
+            // The log tells the true reason of a delete refused.
+            if (outcome == int(cShowManager::NOT_DELETED))
+                QCOMPARE(log.count("deleteShow Not deleted: " + show + ": " + QString(failure).replace("<show>", show)),
+                         1);
+            QCOMPARE(log.count("Invalid path"), 0);
         }
         QCOMPARE(deleted, result);
         QCOMPARE(m()->lastDeleteOutcome(), outcome);
@@ -973,7 +1064,14 @@ private slots:
         }
         else
         {
-            QCOMPARE(ShowFixture::Entries(show), after);
+            QStringList names;
+            for (const QString& entry : after)
+            {
+                names << entry.section('=', 0, 0);
+                if (entry.contains('='))
+                    QCOMPARE(ShowFixture::Tree(show).value(names.last()), "folder " + entry.section('=', 1).toLatin1());
+            }
+            QCOMPARE(ShowFixture::Entries(show), names);
             QCOMPARE(ShowFixture::Entries(Shows()), QStringList{"SHOW0000"});
             QCOMPARE(Names(), QStringList{"SHOW0000"});
         }
@@ -1115,7 +1213,8 @@ private slots:
     // folders.
     void startTellsWhatItCannotRemove_data()
     {
-        QTest::addColumn<QString>("leftover");  // the hidden folder; "foreign:" or "mount:" the entry in it
+        // the hidden folder; "foreign:" or "mount:" the entry in it ("|" between several)
+        QTest::addColumn<QString>("leftover");
         QTest::addColumn<QString>("told");
         const QString tail = ". It stays where it is; each start tries again.";
         const QString head =
@@ -1129,6 +1228,12 @@ private slots:
         QTest::newRow("a removal's leftover in the working folder holding a file bound on a file")
             << "mount:<work>/.SHOW0004-delete-Ij56Kl/take.wav"
             << head + "another drive is mounted at <work>/.SHOW0004-delete-Ij56Kl/take.wav" + tail;
+        QTest::newRow("a save's leftover in SHOWS holding two files bound on files, each named")
+            << "mount:<shows>/.SHOW0003-save-Mn78Op/take.wav|<shows>/.SHOW0003-save-Mn78Op/Media/b.wav"
+            << head +
+                   "other drives are mounted at <shows>/.SHOW0003-save-Mn78Op/Media/b.wav and "
+                   "<shows>/.SHOW0003-save-Mn78Op/take.wav" +
+                   tail;
     }
     void startTellsWhatItCannotRemove()
     {
@@ -1136,20 +1241,23 @@ private slots:
         QFETCH(QString, told);
         const auto place = [&](QString path)
         { return path.replace("<shows>", Shows()).replace("<work>", mWork.path()); };
-        const QString at = place(leftover.section(':', 1));
+        const QStringList ats = place(leftover.section(':', 1)).split('|');
+        const QString at = ats.first();
         QTemporaryDir outside;
         QVERIFY(LibraryFixture::Write(outside.path() + "/take.wav", "on the drive"));
-        std::unique_ptr<MountedDrive> drive;
+        std::vector<std::unique_ptr<MountedDrive>> drives;
         if (leftover.startsWith("foreign:"))
             QVERIFY(QDir().mkpath(at) && LibraryFixture::Write(at + "/a.jpg", "the user's") &&
                     ::chown(QFile::encodeName(at).constData(), 65534, 65534) == 0 &&
                     ::chmod(QFile::encodeName(at).constData(), 0555) == 0);
         else
-        {
-            drive = std::make_unique<MountedDrive>(at, MountedDrive::FileBindMount, outside.path() + "/take.wav");
-            if (!drive->IsMounted())
-                QSKIP("Cannot mount here: run in a private mount namespace (CTest does).");
-        }
+            for (const QString& path : ats)
+            {
+                drives.push_back(
+                    std::make_unique<MountedDrive>(path, MountedDrive::FileBindMount, outside.path() + "/take.wav"));
+                if (!drives.back()->IsMounted())
+                    QSKIP("Cannot mount here: run in a private mount namespace (CTest does).");
+            }
         ReportedErrors errors;
         {
             LogCapture log;
@@ -1157,9 +1265,10 @@ private slots:
             f->Rebuild();
         }
         QCOMPARE(errors.all(), QStringList{place(told)});
-        QVERIFY(QFileInfo::exists(at));
+        for (const QString& path : ats)
+            QVERIFY(QFileInfo::exists(path));
         QCOMPARE(LibraryFixture::Read(outside.path() + "/take.wav"), QByteArray("on the drive"));
-        drive.reset();
+        drives.clear();
         QVERIFY(QDir(QFileInfo(at).absolutePath()).removeRecursively());
     }
 

@@ -9,12 +9,14 @@
  *                          fdatasync, rename (rename, renameat, renameat2),
  *                          unlink (unlink, unlinkat), rmdir, mkdir (mkdir,
  *                          mkdirat), link (link, linkat), symlink (symlink,
- *                          symlinkat), fchmod, open (open, openat), read
+ *                          symlinkat), fchmod, fchmodat, chmod, open
+ *                          (open, openat), read
  *   NORVIK_FAILCALL_PATH   a wildcard pattern (fnmatch, "*" crosses "/") the
  *                          path must match: the file's or folder's path for
  *                          write, read, the syncs and fchmod (as
  *                          /proc/self/fd tells it), the whole path for an
- *                          open (one relative to a folder joined to it),
+ *                          open and a fchmodat (one relative to a folder
+ *                          joined to it),
  *                          either name for a rename, the path as given for
  *                          the others (either name for a link)
  *   NORVIK_FAILCALL_ERRNO  the error: EIO, ENOSPC, EROFS, EACCES, EPERM,
@@ -302,13 +304,13 @@ ssize_t read(int fd, void* data, size_t size)
     return next_read(fd, data, size);
 }
 
-/* Whether an open of `path` (relative to the folder `dir`) fails. */
-static int OpenFailing(int dir, const char* path)
+/* Whether `call` of `path` (relative to the folder `dir`) fails. */
+static int AtFailing(const char* call, int dir, const char* path)
 {
-    if (!CallWanted("open"))
+    if (!CallWanted(call))
         return 0;
     if (path == NULL || path[0] == '/' || dir == AT_FDCWD)
-        return Failing("open", path, NULL);
+        return Failing(call, path, NULL);
     char link[64];
     char folder[4096];
     char whole[8192];
@@ -317,10 +319,28 @@ static int OpenFailing(int dir, const char* path)
     const ssize_t n = readlink(link, folder, sizeof folder - 1);
     errno = saved;
     if (n <= 0)
-        return Failing("open", path, NULL);
+        return Failing(call, path, NULL);
     folder[n] = '\0';
     snprintf(whole, sizeof whole, "%s/%s", folder, path);
-    return Failing("open", whole, NULL);
+    return Failing(call, whole, NULL);
+}
+
+static int OpenFailing(int dir, const char* path) { return AtFailing("open", dir, path); }
+
+int fchmodat(int dir, const char* path, mode_t mode, int flags)
+{
+    NEXT(fchmodat, int, (int, const char*, mode_t, int))
+    if (AtFailing("fchmodat", dir, path))
+        return -1;
+    return next_fchmodat(dir, path, mode, flags);
+}
+
+int chmod(const char* path, mode_t mode)
+{
+    NEXT(chmod, int, (const char*, mode_t))
+    if (Failing("chmod", path, NULL))
+        return -1;
+    return next_chmod(path, mode);
 }
 
 /* The mode, when the flags ask for one. */

@@ -1,0 +1,73 @@
+// The one way folders are removed.  A removal the user asks for (a show's
+// delete, the originals after their copy) takes the whole folder or hides
+// nothing of it; a hidden folder of the application's own (a staging, a
+// replaced folder, a removal a kill cut short) goes with as little left as
+// possible.  Neither ever follows a link or reaches onto another drive
+// mounted inside the folder.
+//
+// What it takes: the folder with everything in it, a folder, a file, a
+// link (as a link), a FIFO or a device node.  The user's folders that their
+// owner may not write (a read-only "Photos/", one closed to its owner,
+// 0000) are opened for their owner first, never another user's.
+//
+// What it refuses up front, before anything is moved or removed (RemoveWhole:
+// Kept, the reason naming the entry): another drive mounted at the folder or
+// at anything in it (a folder or a file: every one is named); a folder this
+// process cannot empty even once opened for its owner (another user's
+// folder it may not write or read, a folder on a read-only file system, one
+// it cannot list); an entry of a sticky folder ("1777") that neither this
+// process nor the folder's owner owns; an immutable or append-only entry
+// where the file system tells it.  A folder of the owner's that cannot be
+// read is opened for the look and closed again at once.
+//
+// What it puts back: a removal that fails gives every folder it opened for
+// its owner its earlier mode again ("0555" stays "0555", "0500" "0500"),
+// also when nothing was removed; what was not removed comes back to its
+// place.  Only a call that fails part way (a disk error) leaves part of a
+// folder, told with the entry and the call's reason.
+//
+// Any thread; file operations only.
+#pragma once
+
+#include "services/files/fileio.h"
+
+#include <QString>
+
+// Whether a removal opens the owner's folders it may not write (the user
+// asked for all of it to go, or the folder is the application's own) or
+// fails at them.
+enum class eReadOnly
+{
+    Fail,
+    MakeWritable,
+};
+
+// Why the folder at `path` cannot be removed whole, in words ("Photos: Permission
+// denied", "another drive is mounted at PATH", "Shared/take.wav: Operation not
+// permitted"; the reason alone for the folder itself); "" when nothing is in
+// the way.  Changes nothing (a folder closed to its owner is opened for the
+// look and closed again).
+QString WhyNotRemovable(const QString& path);
+
+// Removes the folder `target` whole or hides nothing of it
+// (cFileIO::RemoveFolder): refused up front (Kept) as above; else moved aside
+// under a hidden name (".NAME-delete-XXXXXX": a kill after it leaves a
+// leftover the next start finishes), its folders opened for their owner,
+// then emptied and removed.  A call that fails brings back every mode and
+// what is left to its place: Kept when nothing was removed, Partly when
+// part was, LeftAside when it could not come back.  LastFailure says why on
+// every answer but Removed.
+cFileIO::eRemoval RemoveWhole(const QString& target);
+
+// Removes a hidden folder that is out of its place already (a leftover, a
+// replaced folder), going on past a failure so that as little as possible
+// stays.  false: what stays is logged, LastFailure says why, and it is
+// noted for the start at work (cFileIO::cUnremovedLeftovers).
+bool RemoveHiddenFolder(const QString& path, eReadOnly readOnly);
+
+// cFileIO::FinishRemovals.
+int FinishHiddenRemovals(const QString& folder, const cFileIO::tNameRule& isTarget);
+
+// Renames a whole folder to a name that is free, never over what may have
+// taken the name meanwhile; 0, or the errno of the call that failed.
+int RenameToFreeName(const QString& from, const QString& to);
