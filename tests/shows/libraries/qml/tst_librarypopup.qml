@@ -216,6 +216,8 @@ Item {
             compare(button("popupStatus").text, row.line)
             hub.tickA()
             if (!row.acted) {
+                // The line fits beside the list at every size.
+                compare(layoutCheck.atSizes(world), "")
                 compare(hub.frames(), [])
                 compare(bench.slotName(0), row.change === "gone" ? "" : "Other")
                 return
