@@ -277,7 +277,12 @@ Rectangle {
         else
             report("Delete", result)
     }
-    function rename(number, shown, name) {
+    // The rename of the show picked now, and of the show a name panel
+    // named.
+    function rename(name) {
+        renameNamed(showNumber, showName, name)
+    }
+    function renameNamed(number, shown, name) {
         var result = manager.renameShowNamed(number, shown, name)
         if (!notAsNamed(result, "nothing was renamed") && result !== 0)
             report("Rename", result)
@@ -328,7 +333,11 @@ Rectangle {
         if (!manager.openExportFolder())
             status = "No application to open folders was found. The archive is " + exportPath
     }
-    function recall(number, name) {
+    // The recall of the show picked now, and of the show a question named.
+    function recall() {
+        recallNamed(showNumber, showName)
+    }
+    function recallNamed(number, name) {
         var result = manager.recallShowNamed(number, name)
         if (notAsNamed(result, "nothing was recalled") || recallReport("\"" + name + "\"", result))
             return
@@ -472,7 +481,7 @@ Rectangle {
                 onClicked: {
                     var number = page.showNumber, name = page.showName
                     confirm.ask("Recall " + page.showLabel(number, name) + "? The current work is replaced.",
-                                function() { page.recall(number, name) })
+                                function() { page.recallNamed(number, name) })
                 }
             }
             TextButton {
@@ -625,7 +634,7 @@ Rectangle {
             if (mode === "store")
                 page.storeNew(nameInput.text)
             else
-                page.rename(number, shown, nameInput.text)
+                page.renameNamed(number, shown, nameInput.text)
         }
         visible: false
         anchors.fill: parent

@@ -638,6 +638,9 @@ int cLibraryManager::LocalRowOfSlot(int slot, const QString& name, const QString
     if (!now)
         SetFileFailure(which + QStringLiteral(" no longer holds ") + Quoted(name) + QStringLiteral(": ") + nothing +
                        QLatin1Char('.'));
+    else if (*now == name)
+        SetFileFailure(which + QStringLiteral(" ") + Quoted(name) + QStringLiteral(" is not listed now: ") + nothing +
+                       QLatin1Char('.'));
     else
         SetFileFailure(which + QStringLiteral(" is now ") + Quoted(*now) + QStringLiteral(", no longer ") +
                        Quoted(name) + QStringLiteral(": ") + nothing + QLatin1Char('.'));
