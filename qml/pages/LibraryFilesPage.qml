@@ -27,6 +27,31 @@ Rectangle {
     readonly property string localName: hasLocal && local.items.get(localRow) ? local.items.get(localRow).buttonText : ""
     readonly property string workingName: hasWorking && working.items.get(workingRow)
                                           ? working.items.get(workingRow).buttonText : ""
+    // The items a question names, held from the moment it opens: the
+    // file's number and name, the show library's slot and name.  The
+    // answer acts on them (the manager looks them up then) or on nothing.
+    function heldWorking() {
+        var item = working.items.get(workingRow)
+        return { "number": item.value, "name": item.buttonText }
+    }
+    function heldLocal() {
+        var item = local.items.get(localRow)
+        return { "slot": item.value, "name": item.buttonText }
+    }
+    // An item as a question names it: its name, and its number too when
+    // another item of its list has that name ('"Lead Vox" (LIB003.DAT)',
+    // '"Lead Vox" (004)').
+    function label(model, row, file) {
+        var item = model.items.get(row)
+        var shared = false
+        for (var i = 0; i < model.items.count; ++i) {
+            var other = model.items.get(i)
+            if (i !== row && other && other.buttonText === item.buttonText)
+                shared = true
+        }
+        var number = ("00" + item.value).slice(-3)
+        return "\"" + item.buttonText + "\"" + (shared ? " (" + (file ? "LIB" + number + ".DAT" : number) + ")" : "")
+    }
     // How the last command ended.
     property string status: ""
     // The line of a command that ended (`ok`, with `done` saying what it
@@ -172,10 +197,12 @@ Rectangle {
             text: "Overwrite \u2192"
             enabled: page.folderValid && page.hasLocal && page.hasWorking
             onClicked: {
-                var working = page.workingRow, local = page.localRow
-                var both = "the file \"" + page.workingName + "\" with \"" + page.localName + "\""
+                var file = page.heldWorking(), local = page.heldLocal()
+                var both = "the file " + page.label(page.working, page.workingRow, true) + " with "
+                           + page.label(page.local, page.localRow, false)
                 confirm.ask("Overwrite " + both + "?", function () {
-                    page.report(page.manager.overwriteWorking(working, local), "Overwrote " + both)
+                    page.report(page.manager.overwriteWorkingFile(file.number, file.name, local.slot, local.name),
+                                "Overwrote " + both)
                     page.recheck()
                 }, null)
             }
@@ -199,10 +226,12 @@ Rectangle {
             text: "\u2190 Overwrite"
             enabled: page.folderValid && page.hasLocal && page.hasWorking
             onClicked: {
-                var working = page.workingRow, local = page.localRow
-                var both = "the show library \"" + page.localName + "\" with \"" + page.workingName + "\""
+                var file = page.heldWorking(), local = page.heldLocal()
+                var both = "the show library " + page.label(page.local, page.localRow, false) + " with "
+                           + page.label(page.working, page.workingRow, true)
                 confirm.ask("Overwrite " + both + "?", function () {
-                    page.report(page.manager.overwriteLocal(local, working), "Overwrote " + both)
+                    page.report(page.manager.overwriteLocalFromFile(local.slot, local.name, file.number, file.name),
+                                "Overwrote " + both)
                     page.recheck()
                 }, null)
             }
@@ -214,9 +243,9 @@ Rectangle {
             text: "Delete file"
             enabled: page.folderValid && page.hasWorking
             onClicked: {
-                var working = page.workingRow, name = "the file \"" + page.workingName + "\""
+                var file = page.heldWorking(), name = "the file " + page.label(page.working, page.workingRow, true)
                 confirm.ask("Delete " + name + " from the working folder?", function () {
-                    page.report(page.manager.deleteWorking(working), "Deleted " + name)
+                    page.report(page.manager.deleteWorkingFile(file.number, file.name), "Deleted " + name)
                     page.recheck()
                 }, null)
             }

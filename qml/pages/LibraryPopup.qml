@@ -30,6 +30,11 @@ Rectangle {
     // "store" or "rename" while the name field is open.
     property string nameMode: ""
     property alias nameText: nameInput.text
+    // The user library the rename names, held while the name field is open.
+    property int renameSlot: -1
+    property string renameFrom: ""
+    // Why the last command did nothing ("" after one that went).
+    property string status: ""
 
     signal closed()
 
@@ -40,6 +45,7 @@ Rectangle {
         ioPatchEn = newIOPatchEn
         altOption = false
         nameMode = ""
+        status = ""
         restoreSelection()
         visible = true
     }
@@ -104,31 +110,49 @@ Rectangle {
         if (picked)
             helper.recallLibraryForChannel(picked.value, libType, channel, userLib)
     }
+    // A library as a question names it: its name, and its number too when
+    // another library of the list has that name ('"Vox" (004)').
+    function label(item) {
+        var shared = false
+        for (var i = 0; listModel && i < listModel.items.count; ++i) {
+            var other = listModel.items.get(i)
+            if (other && other.value !== item.value && other.buttonText === item.buttonText)
+                shared = true
+        }
+        return "\"" + item.buttonText + "\"" + (shared ? " (" + ("00" + item.value).slice(-3) + ")" : "")
+    }
+    // The commands act on the user library they named (its slot and name,
+    // looked up when the answer comes) or on nothing, and say so.
     function overwrite() {
-        if (picked)
-            helper.overwriteLibraryFromChannel(channel, libType, picked.value)
+        if (!picked)
+            return
+        status = helper.overwriteLibraryNamed(channel, libType, picked.value, picked.buttonText) ? ""
+                                                                                                : helper.lastChange()
     }
     function remove() {
         if (!picked)
             return
-        var value = picked.value
-        confirm.ask("Delete the user library \"" + picked.buttonText + "\"?", function () {
-            popup.helper.deleteLibrary(value)
+        var value = picked.value, name = picked.buttonText
+        confirm.ask("Delete the user library " + label(picked) + "?", function () {
+            popup.status = popup.helper.deleteLibraryNamed(value, name) ? "" : popup.helper.lastChange()
             popup.helper.resetlastSelectedLib()
         }, null)
     }
     function askName(mode) {
         nameMode = mode
-        nameInput.text = mode === "rename" && picked ? picked.buttonText : ""
+        renameSlot = mode === "rename" && picked ? picked.value : -1
+        renameFrom = mode === "rename" && picked ? picked.buttonText : ""
+        nameInput.text = renameFrom
         nameInput.forceActiveFocus()
     }
     function commitName() {
         if (nameInput.text.length === 0)
             return
+        status = ""
         if (nameMode === "store")
             helper.storeLibraryFromChannel(channel, libType, nameInput.text)
-        else if (nameMode === "rename" && picked)
-            helper.renameLibrary(picked.value, nameInput.text)
+        else if (nameMode === "rename" && !helper.renameLibraryNamed(renameSlot, renameFrom, nameInput.text))
+            status = helper.lastChange()
         helper.resetlastSelectedLib()
         nameMode = ""
         nameInput.focus = false
@@ -371,6 +395,18 @@ Rectangle {
                     onClicked: popup.nameMode = ""
                 }
             }
+        }
+
+        // Why the last command did nothing.
+        Text {
+            objectName: "popupStatus"
+            width: parent.width
+            visible: popup.status !== ""
+            text: popup.status
+            wrapMode: Text.Wrap
+            color: Theme.warning
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSmall
         }
     }
 

@@ -49,6 +49,28 @@ Rectangle {
     onVisibleChanged: if (visible) recheck()
     Component.onCompleted: recheck()
 
+    // A file as a question names it: its name, and its file name too when
+    // another file of the list has that name ('"Bows" (SCENE004.DAT)').
+    function fileLabel(item) {
+        var shared = false
+        for (var i = 0; item && fileModel && i < fileModel.items.count; ++i) {
+            var other = fileModel.items.get(i)
+            if (other && other.value !== item.value && other.buttonText === item.buttonText)
+                shared = true
+        }
+        return item ? "\"" + item.buttonText + "\"" + (shared ? " (SCENE" + ("00" + item.value).slice(-3) + ".DAT)" : "")
+                    : ""
+    }
+    // The items a question names, held from the moment it opens: the
+    // file's number and name, the local scene's slot and name.  The answer
+    // acts on them (the manager looks them up then) or on nothing.
+    function heldFile() {
+        return { "number": fileItem.value, "name": fileItem.buttonText }
+    }
+    function heldLocal() {
+        return { "slot": localItem.value, "name": localItem.type === SceneManager.EMPTY ? "" : localItem.buttonText }
+    }
+
     function localLabel(item) {
         return item ? ("00" + (item.value + 1)).slice(-3) + " " + (item.buttonText !== "" ? item.buttonText : "(empty)")
                     : ""
@@ -156,10 +178,11 @@ Rectangle {
             text: "Overwrite \u2192"
             enabled: page.folderValid && page.localStored && page.fileItem !== null
             onClicked: {
-                var file = page.fileRow, local = page.localRow
-                var both = "the file \"" + page.fileItem.buttonText + "\" with \"" + page.localLabel(page.localItem) + "\""
+                var file = page.heldFile(), local = page.heldLocal()
+                var both = "the file " + page.fileLabel(page.fileItem) + " with \"" + page.localLabel(page.localItem) + "\""
                 confirm.ask("Overwrite " + both + "?", function () {
-                    page.report(page.manager.overwriteWorking(file, local), "Overwrote " + both)
+                    page.report(page.manager.overwriteWorkingFile(file.number, file.name, local.slot, local.name),
+                                "Overwrote " + both)
                     page.recheck()
                 }, null)
             }
@@ -169,11 +192,12 @@ Rectangle {
             text: "\u2190 Overwrite"
             enabled: page.folderValid && page.localItem !== null && page.fileItem !== null && page.fileItem.enabled
             onClicked: {
-                var file = page.fileRow, local = page.localRow
-                var both = "the local scene \"" + page.localLabel(page.localItem) + "\" with \""
-                           + page.fileItem.buttonText + "\""
+                var file = page.heldFile(), local = page.heldLocal()
+                var both = "the local scene \"" + page.localLabel(page.localItem) + "\" with "
+                           + page.fileLabel(page.fileItem)
                 confirm.ask("Overwrite " + both + "?", function () {
-                    page.report(page.manager.overwriteLocal(local, file), "Overwrote " + both)
+                    page.report(page.manager.overwriteLocalFromFile(local.slot, local.name, file.number, file.name),
+                                "Overwrote " + both)
                     page.recheck()
                 }, null)
             }
@@ -183,9 +207,9 @@ Rectangle {
             text: "Delete file"
             enabled: page.folderValid && page.fileItem !== null
             onClicked: {
-                var file = page.fileRow, name = "the file \"" + page.fileItem.buttonText + "\""
+                var file = page.heldFile(), name = "the file " + page.fileLabel(page.fileItem)
                 confirm.ask("Delete " + name + " from the working folder?", function () {
-                    page.report(page.manager.deleteWorking(file), "Deleted " + name)
+                    page.report(page.manager.deleteWorkingFile(file.number, file.name), "Deleted " + name)
                     page.recheck()
                 }, null)
             }

@@ -53,13 +53,18 @@ Item {
     function sceneLabel(item) {
         return item ? (item.buttonText !== "" ? item.buttonText : "Scene " + (item.value + 1)) : ""
     }
+    // A scene as a question names it: by its number, and its name quoted
+    // ('scene 12 "Show"'), so that no name reads as something else.
+    function questionLabel(item) {
+        return item ? "scene " + (item.value + 1) + (item.buttonText !== "" ? " \"" + item.buttonText + "\"" : "") : ""
+    }
     function fadeText(ms) {
         return unitsHelper ? unitsHelper.getStringForValue(ms, UnitsHelper.SCENE_XFADE_TIME, 1) : ""
     }
     function store() {
         var scene = selectedScene
         if (manager.storeScene(scene, "", false) === SceneManager.EXISTS)
-            confirm.ask("Overwrite " + sceneLabel(selectedItem) + " with the current mix?",
+            confirm.ask("Overwrite " + questionLabel(selectedItem) + " with the current mix?",
                         function () { page.manager.storeScene(scene, "", true) }, null)
     }
     function stepFade(steps) {
@@ -312,7 +317,7 @@ Item {
             enabled: page.selectedStored
             onClicked: {
                 var scene = page.selectedScene
-                confirm.ask("Delete " + page.sceneLabel(page.selectedItem) + "?",
+                confirm.ask("Delete " + page.questionLabel(page.selectedItem) + "?",
                             function () { page.manager.deleteScene(scene) }, null)
             }
         }

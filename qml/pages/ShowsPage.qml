@@ -58,6 +58,30 @@ Rectangle {
     readonly property int row: shows ? shows.currentIndex : -1
     readonly property bool hasShow: shows !== null && row >= 0 && row < shows.items.count
     readonly property string showName: hasShow && shows.items.get(row) ? shows.items.get(row).buttonText : ""
+    readonly property int showNumber: hasShow && shows.items.get(row) ? shows.items.get(row).value : -1
+    // A show as a question names it: its name, and its folder too when
+    // another show of the list has that name ('"Club Night" (SHOW0003)').
+    function folderOf(number) {
+        return "SHOW" + ("000" + number).slice(-4)
+    }
+    function showLabel(number, name) {
+        var shared = false
+        for (var i = 0; shows && i < shows.items.count; ++i) {
+            var item = shows.items.get(i)
+            if (item && item.value !== number && item.buttonText === name)
+                shared = true
+        }
+        return "\"" + name + "\"" + (shared ? " (" + folderOf(number) + ")" : "")
+    }
+    // A question or name panel holds the show it named (number and name)
+    // from the moment it opens; its answer acts on that show or, when the
+    // show is gone or named otherwise now, on nothing, and says so.
+    function notAsNamed(result, nothing) {
+        if (result !== ShowManager.NOT_AS_NAMED)
+            return false
+        status = manager.lastChange() + ": " + nothing + "."
+        return true
+    }
 
     // An editor sync with the console last connected to, when it is listed,
     // from the offline editor only: a live session holds the console's
@@ -241,8 +265,10 @@ Rectangle {
     }
     // A delete takes the whole show or hides nothing of it: what could not
     // be removed stays listed, and the page names it and why.
-    function deleteShow(name) {
-        var result = manager.deleteShow(row)
+    function deleteShow(number, name) {
+        var result = manager.deleteShowNamed(number, name)
+        if (notAsNamed(result, "nothing was deleted"))
+            return
         var outcome = manager.lastDeleteOutcome()
         var why = manager.lastSaveFailure
         if (outcome === ShowManager.PARTLY_DELETED)
@@ -256,10 +282,20 @@ Rectangle {
         else
             report("Delete", result)
     }
+    // The rename of the show picked now, and of the show a name panel
+    // named.
     function rename(name) {
-        var result = manager.renameShow(name, row)
-        if (result !== 0)
+        renameNamed(showNumber, showName, name)
+    }
+    function renameNamed(number, shown, name) {
+        var result = manager.renameShowNamed(number, shown, name)
+        if (!notAsNamed(result, "nothing was renamed") && result !== 0)
             report("Rename", result)
+    }
+    function overwrite(number, name) {
+        var result = manager.overwriteShowNamed(number, name)
+        if (!notAsNamed(result, "nothing was overwritten"))
+            report("Overwrite", result)
     }
     function recallTemplate(index, name) {
         var result = manager.recallDefaultShow(index)
@@ -267,13 +303,21 @@ Rectangle {
             status = result === 0 ? "New show from " + name : "New show from " + name + ": " + manager.stringFromShowResult(result)
     }
     function share() {
-        var result = manager.shareShow(row, shareButton)
-        status = result === 0 ? "Exporting \"" + showName + "\"" : "Export: " + manager.stringFromShowResult(result)
+        var name = showName
+        var result = manager.shareShowNamed(showNumber, name, shareButton)
+        if (!notAsNamed(result, "nothing was exported"))
+            status = result === 0 ? "Exporting \"" + name + "\"" : "Export: " + manager.stringFromShowResult(result)
     }
-    // The export into a folder the user picked.
-    function exportTo(folder) {
-        var result = manager.exportShowTo(row, folder)
-        status = result === 0 ? "Exporting \"" + showName + "\"" : "Export: " + manager.stringFromShowResult(result)
+    // The export into a folder the user picked, of the show the chooser
+    // named when it opened (without one, of the show picked now).
+    function exportTo(folder, number, name) {
+        if (number === undefined) {
+            number = showNumber
+            name = showName
+        }
+        var result = manager.exportShowNamedTo(number, name, folder)
+        if (!notAsNamed(result, "nothing was exported"))
+            status = result === 0 ? "Exporting \"" + name + "\"" : "Export: " + manager.stringFromShowResult(result)
     }
     function exportDone() {
         if (exportPath === "")
@@ -294,9 +338,13 @@ Rectangle {
         if (!manager.openExportFolder())
             status = "No application to open folders was found. The archive is " + exportPath
     }
+    // The recall of the show picked now, and of the show a question named.
     function recall() {
-        var result = manager.recallShow(row)
-        if (recallReport("\"" + showName + "\"", result))
+        recallNamed(showNumber, showName)
+    }
+    function recallNamed(number, name) {
+        var result = manager.recallShowNamed(number, name)
+        if (notAsNamed(result, "nothing was recalled") || recallReport("\"" + name + "\"", result))
             return
         var failures = result === 0 ? importFailureText() : ""
         status = "Recall: " + manager.stringFromShowResult(result) + (failures ? " \u2014 " + failures : "")
@@ -425,23 +473,29 @@ Rectangle {
                 width: parent.width
                 text: "Overwrite"
                 enabled: page.offline && page.folderValid && page.hasShow
-                onClicked: confirm.ask("Overwrite \"" + page.showName + "\" with the current work?",
-                                       function() { page.report("Overwrite", page.manager.overwriteShow(page.row)) })
+                onClicked: {
+                    var number = page.showNumber, name = page.showName
+                    confirm.ask("Overwrite " + page.showLabel(number, name) + " with the current work?",
+                                function() { page.overwrite(number, name) })
+                }
             }
             TextButton {
                 objectName: "recallButton"
                 width: parent.width
                 text: "Recall"
                 enabled: page.offline && page.hasShow
-                onClicked: confirm.ask("Recall \"" + page.showName + "\"? The current work is replaced.",
-                                       function() { page.recall() })
+                onClicked: {
+                    var number = page.showNumber, name = page.showName
+                    confirm.ask("Recall " + page.showLabel(number, name) + "? The current work is replaced.",
+                                function() { page.recallNamed(number, name) })
+                }
             }
             TextButton {
                 objectName: "renameButton"
                 width: parent.width
                 text: "Rename"
                 enabled: page.hasShow
-                onClicked: namePanel.open("rename", page.showName)
+                onClicked: namePanel.open("rename", page.showName, page.showNumber)
             }
             TextButton {
                 objectName: "deleteButton"
@@ -449,9 +503,10 @@ Rectangle {
                 text: "Delete"
                 enabled: page.hasShow
                 onClicked: {
-                    var name = page.showName
-                    confirm.ask("Delete \"" + name + "\"?" + page.alsoHeld(page.manager.usersEntries(page.row)),
-                                function() { page.deleteShow(name) })
+                    var number = page.showNumber, name = page.showName
+                    confirm.ask("Delete " + page.showLabel(number, name) + "?"
+                                + page.alsoHeld(page.manager.usersEntries(page.row)),
+                                function() { page.deleteShow(number, name) })
                 }
             }
             TextButton {
@@ -467,7 +522,11 @@ Rectangle {
                 width: parent.width
                 text: "Export to..."
                 enabled: page.hasShow
-                onClicked: exportDialog.open()
+                onClicked: {
+                    exportDialog.showNumber = page.showNumber
+                    exportDialog.showName = page.showName
+                    exportDialog.open()
+                }
             }
             TextButton {
                 objectName: "openExportFolderButton"
@@ -564,8 +623,13 @@ Rectangle {
         id: namePanel
         objectName: "namePanel"
         property string mode: "store"
-        function open(how, name) {
+        // The show a rename names, held while the panel is open.
+        property int number: -1
+        property string shown: ""
+        function open(how, name, showNumber) {
             mode = how
+            number = how === "rename" ? showNumber : -1
+            shown = how === "rename" ? name : ""
             nameInput.text = name
             visible = true
             nameInput.forceActiveFocus()
@@ -576,7 +640,7 @@ Rectangle {
             if (mode === "store")
                 page.storeNew(nameInput.text)
             else
-                page.rename(nameInput.text)
+                page.renameNamed(number, shown, nameInput.text)
         }
         visible: false
         anchors.fill: parent
@@ -698,11 +762,14 @@ Rectangle {
     FolderChooser {
         id: exportDialog
         objectName: "exportDialog"
-        title: "Export \"" + page.showName + "\" to"
+        // The show it exports, held while it is open.
+        property int showNumber: -1
+        property string showName: ""
+        title: "Export " + page.showLabel(showNumber, showName) + " to"
         acceptText: "Export here"
         currentFolder: page.homeFolder
         fileIO: page.fileIO
-        onChosen: folder => page.exportTo(folder)
+        onChosen: folder => page.exportTo(folder, showNumber, showName)
     }
 
     ConfirmPanel {

@@ -115,6 +115,16 @@ iQtMenuItemInterface* cMenuItemInterfaceModel::AppendItem(iQtMenuItemInterface* 
 
 void cMenuItemInterfaceModel::AppendItems(const QList<iQtMenuItemInterface*>& items) { mItemModel->append(items); }
 
+void cMenuItemInterfaceModel::ReplaceItemsKeepingPick(const QList<iQtMenuItemInterface*>& items)
+{
+    const iQtMenuItemInterface* picked = itemAtCurrentIndex();
+    const int value = picked ? picked->value() : 0;
+    mItemModel->clear();
+    mItemModel->append(items);
+    if (picked || mCurrentIndex >= 0)
+        setCurrentIndex(picked ? indexForValue(value) : -1);
+}
+
 iQtMenuItemInterface* cMenuItemInterfaceModel::AddItem(const QString& text, int type, int value)
 {
     return AppendItem(new cMenuItem(text, QString(), type, value, mItemModel));

@@ -49,6 +49,10 @@ public:
 
     iQtMenuItemInterface* AppendItem(iQtMenuItemInterface* item);
     void AppendItems(const QList<iQtMenuItemInterface*>& items);
+    // Every item replaced by `items`; the item picked stays picked (the
+    // first one of its value) wherever it now stands, none when it is gone:
+    // a list read again under a selection keeps the item, not the row.
+    void ReplaceItemsKeepingPick(const QList<iQtMenuItemInterface*>& items);
     iQtMenuItemInterface* AddItem(const QString& text, int type, int value);
     iQtMenuItemInterface* AddItem(const QString& text, const QString& subtext, int type, int value);
     iQtMenuItemInterface* AddItem(const QString& text, const QString& subtext, const QString& imageSource, int type,

@@ -559,6 +559,101 @@ bool cSceneManager::deleteWorking(int DestWorkingIndex)
     return false;
 }
 
+namespace
+{
+QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+}  // namespace
+
+int cSceneManager::StorageRowOfFile(int number, const QString& name, const QString& nothing)
+{
+    // SCENES itself says which scene the file holds now: the list may not
+    // have followed another program's change yet.
+    const QString folder = WorkingSceneFolder();
+    const QString fileName = number >= 0 && number <= 999 ? SceneFileName(number) : QString();
+    const QString path = folder + QLatin1Char('/') + fileName;
+    const bool there = !fileName.isEmpty() && !folder.isEmpty() && QFileInfo(path).isFile();
+    QString now;
+    if (there)
+    {
+        const sSceneInfo info = ReadSceneInfoFromFile(path);
+        now = info.name.empty() ? fileName : QString::fromLatin1(info.name.c_str());
+    }
+    const auto named = [&](int row)
+    {
+        const iQtMenuItemInterface* element = StorageElement(row);
+        return element && element->value() == number && element->buttonText() == name;
+    };
+    int row = -1;
+    if (there && now == name)
+    {
+        row = mStorageModel->indexForValue(number);
+        if (!named(row))
+        {
+            RebuildStorageSceneModelAtPath(folder, false);
+            row = mStorageModel->indexForValue(number);
+        }
+        if (named(row))
+            return row;
+    }
+    const QString which = fileName.isEmpty() ? QStringLiteral("number %1").arg(number) : fileName;
+    if (!there)
+        SetFileFailure(QStringLiteral("The scene file ") + Quoted(name) + QStringLiteral(" (") + which +
+                       QStringLiteral(") is no longer in SCENES: ") + nothing + QLatin1Char('.'));
+    else if (now != name)
+        SetFileFailure(which + QStringLiteral(" is now ") + Quoted(now) + QStringLiteral(", no longer ") +
+                       Quoted(name) + QStringLiteral(": ") + nothing + QLatin1Char('.'));
+    else
+        SetFileFailure(QStringLiteral("The scene file ") + Quoted(name) + QStringLiteral(" (") + which +
+                       QStringLiteral(") is not listed now: ") + nothing + QLatin1Char('.'));
+    LOG_ERROR("%s %s", "StorageRowOfFile", mLastFileFailure.toUtf8().constData());
+    RebuildStorageSceneModelAtPath(folder, false);
+    return -1;
+}
+
+bool cSceneManager::LocalSceneIsNamed(int slot, const QString& name, const QString& nothing)
+{
+    sSceneInfo info;
+    UWORD crossFade = 0;
+    if (!GetSceneSummary(slot, info, crossFade))
+    {
+        SetFileFailure(QStringLiteral("There is no local scene %1: ").arg(qint64(slot) + 1) + nothing +
+                       QLatin1Char('.'));
+        return false;
+    }
+    const QString now = info.stored ? QString::fromLatin1(info.name.c_str()) : QString();
+    if (now == name)
+        return true;
+    const auto shown = [](const QString& text) { return text.isEmpty() ? QStringLiteral("empty") : Quoted(text); };
+    SetFileFailure(QStringLiteral("Local scene %1 is now ").arg(slot + 1, 3, 10, QLatin1Char('0')) + shown(now) +
+                   QStringLiteral(", no longer ") + shown(name) + QStringLiteral(": ") + nothing + QLatin1Char('.'));
+    LOG_ERROR("%s %s", "LocalSceneIsNamed", mLastFileFailure.toUtf8().constData());
+    return false;
+}
+
+bool cSceneManager::overwriteWorkingFile(int FileNumber, QString FileName, int SourceSlot, QString SourceName)
+{
+    const QString nothing = QStringLiteral("nothing was overwritten");
+    if (!LocalSceneIsNamed(SourceSlot, SourceName, nothing))
+        return false;
+    const int row = StorageRowOfFile(FileNumber, FileName, nothing);
+    return row >= 0 && overwriteWorking(row, SourceSlot);
+}
+
+bool cSceneManager::overwriteLocalFromFile(int DestSlot, QString DestName, int FileNumber, QString FileName)
+{
+    const QString nothing = QStringLiteral("nothing was overwritten");
+    if (!LocalSceneIsNamed(DestSlot, DestName, nothing))
+        return false;
+    const int row = StorageRowOfFile(FileNumber, FileName, nothing);
+    return row >= 0 && overwriteLocal(DestSlot, row);
+}
+
+bool cSceneManager::deleteWorkingFile(int FileNumber, QString FileName)
+{
+    const int row = StorageRowOfFile(FileNumber, FileName, QStringLiteral("nothing was deleted"));
+    return row >= 0 && deleteWorking(row);
+}
+
 // ---------------------------------------------------------------------------
 // Sharing
 

@@ -174,6 +174,17 @@ public:
     Q_INVOKABLE bool overwriteWorking(int DestWorkingIndex, int SourceLocalIndex);
     Q_INVOKABLE bool overwriteLocal(int DestLocalIndex, int SourceWorkingIndex);
     Q_INVOKABLE bool deleteWorking(int DestWorkingIndex);
+    // The same on the items a question named, each looked up when the
+    // answer comes: a file of SCENES by its number and the name its row
+    // showed (the file name for a damaged one), a local scene by its slot
+    // and the name its row showed ("" for an empty slot).  The command acts
+    // on them wherever the list sorts them now; when one is gone or named
+    // otherwise now nothing is done (false), and lastFileFailure says what
+    // became of it ("The scene file \"Bows\" (SCENE004.DAT) is no longer in
+    // SCENES: nothing was deleted.").
+    Q_INVOKABLE bool overwriteWorkingFile(int FileNumber, QString FileName, int SourceSlot, QString SourceName);
+    Q_INVOKABLE bool overwriteLocalFromFile(int DestSlot, QString DestName, int FileNumber, QString FileName);
+    Q_INVOKABLE bool deleteWorkingFile(int FileNumber, QString FileName);
     Q_INVOKABLE void moveCueUp(UWORD CurrentListIndex);
     Q_INVOKABLE void moveCueDown(UWORD CurrentListIndex);
     Q_INVOKABLE void addCue(UWORD CurrentListIndex);
@@ -256,6 +267,14 @@ private:
     QString WorkingSceneFolder() const;
     // The storage model's element at a row, null outside it.
     iQtMenuItemInterface* StorageElement(int row) const;
+    // The storage row of scene file `number` while SCENES holds it under
+    // `name` (the list read again when it has not followed yet); else -1,
+    // the list read again and lastFileFailure saying what became of it and
+    // then `nothing` ("nothing was deleted").
+    int StorageRowOfFile(int number, const QString& name, const QString& nothing);
+    // Whether local slot `slot` holds a scene named `name` ("": empty);
+    // else lastFileFailure says what it holds now and then `nothing`.
+    bool LocalSceneIsNamed(int slot, const QString& name, const QString& nothing);
     // Reports the error through the error route; it is the file commands'
     // last failure too.
     void Report(const QString& title, const QString& text);

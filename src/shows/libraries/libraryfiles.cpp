@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <cstring>
 #include <map>
 
 #include "mirror/recipients/library/librarymanagerrecipient.h"
@@ -368,11 +369,11 @@ void cLibraryManager::RebuildStorageLibModelAtPath(QString WorkingLibPath, bool 
 {
     // Validity first: a change of it rebuilds the list on its own.
     const bool valid = mWorkingFSManager && mWorkingFSManager->evaluateWorkingDirIsValid();
-    mStorageUserLibModel->items()->clear();
-    if (!valid)
+    if (!valid || bClear || !cFileIO::IsWritableDirectory(WorkingLibPath))
+    {
+        mStorageUserLibModel->ReplaceItemsKeepingPick({});
         return;
-    if (bClear || !cFileIO::IsWritableDirectory(WorkingLibPath))
-        return;
+    }
     QList<cQtWorkingFSManager::sWorkingFSEntry> entries;
     GetLibDirsAndNames(WorkingLibPath, entries);
     std::map<int, QList<iQtMenuItemInterface*>> lists;
@@ -387,7 +388,8 @@ void cLibraryManager::RebuildStorageLibModelAtPath(QString WorkingLibPath, bool 
         std::stable_sort(list.begin(), list.end(), &cMenuItemCompare::Compare);
         items.append(list);
     }
-    mStorageUserLibModel->AppendItems(items);
+    // The file picked stays picked wherever the list now sorts it.
+    mStorageUserLibModel->ReplaceItemsKeepingPick(items);
 }
 
 bool cLibraryManager::copyWorkingToLocal(int WorkingIndex)
@@ -546,4 +548,129 @@ bool cLibraryManager::deleteWorking(int WorkingIndex)
     Report(QStringLiteral("Library Delete"), QStringLiteral("Library \"") + element->buttonText() +
                                                  QStringLiteral("\" was not deleted: ") + why + QStringLiteral("."));
     return false;
+}
+
+// ---------------------------------------------------------------------------
+// The commands on the items a question named
+
+namespace
+{
+QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+}  // namespace
+
+std::optional<QString> cLibraryManager::UserLibraryName(int slot) const
+{
+    if (!mRecipient || slot < 0 || slot >= kUserSlots)
+        return std::nullopt;
+    cCMNetLocker lock;
+    const cLibrary& library = mRecipient->mSlots[size_t(slot)];
+    if (!library.IsValid())
+        return std::nullopt;
+    const sLibrary& data = library.Data();
+    return QString::fromLatin1(data.name, qsizetype(strnlen(data.name, sizeof data.name)));
+}
+
+int cLibraryManager::StorageRowOfFile(int number, const QString& name, const QString& nothing)
+{
+    // LIBRARY itself says which library the file holds now: the list may
+    // not have followed another program's change yet.
+    const QString folder = WorkingLibraryFolder();
+    const QString fileName = number >= 0 && number <= 999 ? LibraryFileName(number) : QString();
+    const QString path = QDir(folder).filePath(fileName);
+    const bool there = !fileName.isEmpty() && !folder.isEmpty() && QFileInfo(path).isFile();
+    QString now;
+    if (there)
+    {
+        const cQtWorkingFSManager::sWorkingFSEntry entry = GetLibraryFileInfo(path);
+        now = entry.name.isEmpty() ? fileName : entry.name;
+    }
+    const auto named = [&](int row)
+    {
+        const iQtMenuItemInterface* element = StorageElement(row);
+        return element && element->value() == number && element->buttonText() == name;
+    };
+    if (there && now == name)
+    {
+        int row = mStorageUserLibModel->indexForValue(number);
+        if (!named(row))
+        {
+            RebuildStorageLibModelAtPath(folder, false);
+            row = mStorageUserLibModel->indexForValue(number);
+        }
+        if (named(row))
+            return row;
+    }
+    const QString which = fileName.isEmpty() ? QStringLiteral("number %1").arg(number) : fileName;
+    if (!there)
+        SetFileFailure(QStringLiteral("The library file ") + Quoted(name) + QStringLiteral(" (") + which +
+                       QStringLiteral(") is no longer in LIBRARY: ") + nothing + QLatin1Char('.'));
+    else if (now != name)
+        SetFileFailure(which + QStringLiteral(" is now ") + Quoted(now) + QStringLiteral(", no longer ") +
+                       Quoted(name) + QStringLiteral(": ") + nothing + QLatin1Char('.'));
+    else
+        SetFileFailure(QStringLiteral("The library file ") + Quoted(name) + QStringLiteral(" (") + which +
+                       QStringLiteral(") is not listed now: ") + nothing + QLatin1Char('.'));
+    LOG_ERROR("%s %s", "StorageRowOfFile", mLastFileFailure.toUtf8().constData());
+    RebuildStorageLibModelAtPath(folder, false);
+    return -1;
+}
+
+int cLibraryManager::LocalRowOfSlot(int slot, const QString& name, const QString& nothing)
+{
+    const std::optional<QString> now = UserLibraryName(slot);
+    if (now && *now == name)
+    {
+        int row = mUserLibModel->indexForValue(slot);
+        const auto named = [&](int at)
+        {
+            const iQtMenuItemInterface* element = at >= 0 ? mUserLibModel->ItemAt(at) : nullptr;
+            return element && element->value() == slot && element->buttonText() == name;
+        };
+        if (!named(row))
+        {
+            RebuildUserLibModelsSlot();
+            row = mUserLibModel->indexForValue(slot);
+        }
+        if (named(row))
+            return row;
+    }
+    const QString which = QStringLiteral("Show library %1").arg(slot, 3, 10, QLatin1Char('0'));
+    if (!now)
+        SetFileFailure(which + QStringLiteral(" no longer holds ") + Quoted(name) + QStringLiteral(": ") + nothing +
+                       QLatin1Char('.'));
+    else if (*now == name)
+        SetFileFailure(which + QStringLiteral(" ") + Quoted(name) + QStringLiteral(" is not listed now: ") + nothing +
+                       QLatin1Char('.'));
+    else
+        SetFileFailure(which + QStringLiteral(" is now ") + Quoted(*now) + QStringLiteral(", no longer ") +
+                       Quoted(name) + QStringLiteral(": ") + nothing + QLatin1Char('.'));
+    LOG_ERROR("%s %s", "LocalRowOfSlot", mLastFileFailure.toUtf8().constData());
+    RebuildUserLibModelsSlot();
+    return -1;
+}
+
+bool cLibraryManager::overwriteWorkingFile(int FileNumber, QString FileName, int SourceSlot, QString SourceName)
+{
+    const QString nothing = QStringLiteral("nothing was overwritten");
+    const int local = LocalRowOfSlot(SourceSlot, SourceName, nothing);
+    if (local < 0)
+        return false;
+    const int row = StorageRowOfFile(FileNumber, FileName, nothing);
+    return row >= 0 && overwriteWorking(row, local);
+}
+
+bool cLibraryManager::overwriteLocalFromFile(int DestSlot, QString DestName, int FileNumber, QString FileName)
+{
+    const QString nothing = QStringLiteral("nothing was overwritten");
+    const int row = StorageRowOfFile(FileNumber, FileName, nothing);
+    if (row < 0)
+        return false;
+    const int local = LocalRowOfSlot(DestSlot, DestName, nothing);
+    return local >= 0 && overwriteLocal(local, row);
+}
+
+bool cLibraryManager::deleteWorkingFile(int FileNumber, QString FileName)
+{
+    const int row = StorageRowOfFile(FileNumber, FileName, QStringLiteral("nothing was deleted"));
+    return row >= 0 && deleteWorking(row);
 }

@@ -74,10 +74,14 @@ void cLibraryFxModel::Rebuild()
 {
     tCategoryLists lists;
     CollectItems(lists);
+    // Each category keeps the library picked in it wherever it is now
+    // sorted.
     for (int category = 0; category < kCategoryCount; ++category)
-        CategoryModel(category)->items()->clear();
-    for (auto& [category, items] : lists)
-        CategoryModel(category)->AppendItems(items);
+    {
+        const auto it = lists.find(category);
+        CategoryModel(category)->ReplaceItemsKeepingPick(it != lists.end() ? it->second
+                                                                           : QList<iQtMenuItemInterface*>());
+    }
 }
 
 void cFactoryLibraryFxModel::CollectItems(tCategoryLists& lists)

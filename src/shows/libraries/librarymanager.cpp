@@ -212,15 +212,17 @@ void cLibraryManager::RebuildUserLibModelsSlot()
         item->setValue(slot.index);
         lists[slot.type].append(item);
     }
-    for (auto& [type, model] : mUserTypeModels)
-        model->items()->clear();
     QList<iQtMenuItemInterface*> combined;
     for (auto& [type, items] : lists)
     {
         std::stable_sort(items.begin(), items.end(), &cMenuItemCompare::Compare);
-        if (cMenuModel* model = ModelForLibType(type, true))
-            model->AppendItems(items);
         combined.append(items);
+    }
+    // Each list keeps the library picked in it wherever it is now sorted.
+    for (auto& [type, model] : mUserTypeModels)
+    {
+        const auto it = lists.find(type);
+        model->ReplaceItemsKeepingPick(it != lists.end() ? it->second : QList<iQtMenuItemInterface*>());
     }
     mUserLibModel->items()->clear();
     mUserLibModel->AppendItems(combined);

@@ -27,6 +27,7 @@
 #include <QStringList>
 #include <array>
 #include <map>
+#include <optional>
 
 #include "drivers/faces/paramdriverfaces.h"
 #include "listmodels/menus/menumodel.h"
@@ -142,6 +143,19 @@ public:
     Q_INVOKABLE bool overwriteLocal(int DestLocalIndex, int SourceWorkingIndex);
     Q_INVOKABLE bool overwriteWorking(int DestWorkingIndex, int SourceLocalIndex);
     Q_INVOKABLE bool deleteWorking(int WorkingIndex);
+    // The same on the items a question named, each looked up when the
+    // answer comes: a file of LIBRARY by its number and the name its row
+    // showed, a show library by its user slot and the name its row showed.
+    // The command acts on them wherever the lists sort them now; when one
+    // is gone or named otherwise now nothing is done (false), and
+    // lastFileFailure says what became of it ("The library file \"Big
+    // Hall\" (LIB001.DAT) is no longer in LIBRARY: nothing was deleted.").
+    Q_INVOKABLE bool overwriteWorkingFile(int FileNumber, QString FileName, int SourceSlot, QString SourceName);
+    Q_INVOKABLE bool overwriteLocalFromFile(int DestSlot, QString DestName, int FileNumber, QString FileName);
+    Q_INVOKABLE bool deleteWorkingFile(int FileNumber, QString FileName);
+    // The name of the library in user slot `slot`; nothing when the slot
+    // holds none (or is no user slot).
+    std::optional<QString> UserLibraryName(int slot) const;
 
 public slots:
     void RebuildUserLibModelsSlot();
@@ -168,6 +182,15 @@ private:
     // The working folder's LIBRARY (no trailing separator).
     QString WorkingLibraryFolder() const;
     iQtMenuItemInterface* StorageElement(int row) const;
+    // The storage row of library file `number` while LIBRARY holds it
+    // under `name` (the list read again when it has not followed yet); else
+    // -1, the list read again and lastFileFailure saying what became of it
+    // and then `nothing`.
+    int StorageRowOfFile(int number, const QString& name, const QString& nothing);
+    // The "UserLib" row of user slot `slot` while it holds a library named
+    // `name`; else -1 and lastFileFailure says what it holds now and then
+    // `nothing`.
+    int LocalRowOfSlot(int slot, const QString& name, const QString& nothing);
     // The user slot of a "UserLib" row, -1 when there is none.
     int LocalSlotOfRow(int row) const;
     // A copy of a valid user slot (under the global lock); false (logged

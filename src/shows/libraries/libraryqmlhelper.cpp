@@ -232,6 +232,40 @@ void cKXLibraryQmlHelper::deleteLibrary(int userLibraryIndex)
         mManager->DeleteLibrary(UWORD(userLibraryIndex));
 }
 
+bool cKXLibraryQmlHelper::HoldsNamed(int slot, const QString& name, const QString& nothing)
+{
+    mLastChange.clear();
+    const std::optional<QString> now = mManager->UserLibraryName(slot);
+    if (now && *now == name)
+        return true;
+    const QString shown = QStringLiteral("The user library \"") + name + QLatin1Char('"');
+    mLastChange = now ? shown + QStringLiteral(" is now named \"") + *now + QStringLiteral("\": ") + nothing + '.'
+                      : shown + QStringLiteral(" is gone: ") + nothing + '.';
+    LOG_ERROR("%s %s", "HoldsNamed", mLastChange.toUtf8().constData());
+    return false;
+}
+
+bool cKXLibraryQmlHelper::overwriteLibraryNamed(cChannel* Channel, int libType, int LibraryNum, QString Name)
+{
+    if (!HoldsNamed(LibraryNum, Name, QStringLiteral("nothing was overwritten")))
+        return false;
+    overwriteLibraryFromChannel(Channel, libType, LibraryNum);
+    return true;
+}
+
+bool cKXLibraryQmlHelper::renameLibraryNamed(int LibraryNum, QString Name, QString NewName)
+{
+    return HoldsNamed(LibraryNum, Name, QStringLiteral("nothing was renamed")) && renameLibrary(LibraryNum, NewName);
+}
+
+bool cKXLibraryQmlHelper::deleteLibraryNamed(int LibraryNum, QString Name)
+{
+    if (!HoldsNamed(LibraryNum, Name, QStringLiteral("nothing was deleted")))
+        return false;
+    deleteLibrary(LibraryNum);
+    return true;
+}
+
 void cKXLibraryQmlHelper::setlastSelectedLib(bool isUser, int type, int subType, int Index)
 {
     setLastSelectedLibIsUser(isUser);

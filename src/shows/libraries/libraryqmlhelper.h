@@ -93,6 +93,17 @@ public:
     Q_INVOKABLE void overwriteLibraryFromChannel(cChannel* Channel, int libType, int LibraryNum);
     Q_INVOKABLE bool renameLibrary(int LibraryNum, QString Name);
     Q_INVOKABLE void deleteLibrary(int userLibraryIndex);
+    // The same on the user library a question or the name field named:
+    // its slot and the name it showed, looked up when the answer comes.
+    // A library that is gone, or named otherwise now, is left alone
+    // (false), and lastChange says what became of it ("The user library
+    // \"Vox\" is gone: nothing was deleted.").
+    Q_INVOKABLE bool overwriteLibraryNamed(cChannel* Channel, int libType, int LibraryNum, QString Name);
+    Q_INVOKABLE bool renameLibraryNamed(int LibraryNum, QString Name, QString NewName);
+    Q_INVOKABLE bool deleteLibraryNamed(int LibraryNum, QString Name);
+    // What became of the library the last of them named ("" when it was
+    // there).
+    Q_INVOKABLE QString lastChange() const { return mLastChange; }
     Q_INVOKABLE bool isLibTypePEQ(int TypeId) const { return TypeId == 5; }
     Q_INVOKABLE void setlastSelectedLib(bool isUser, int type, int subType, int Index);
     Q_INVOKABLE void resetlastSelectedLib();
@@ -105,7 +116,12 @@ signals:
     void lastSelectedLibIsUserChanged();
 
 private:
+    // Whether user slot `slot` holds a library named `name`; else
+    // lastChange says what became of it and then `nothing`.
+    bool HoldsNamed(int slot, const QString& name, const QString& nothing);
+
     cLibraryManager* mManager = nullptr;
+    QString mLastChange;
     cMenuModel* mTabModel = nullptr;
     bool mLastSelectedLibIsUser = false;
     cLibSelection mLastUserLibSelection;

@@ -303,15 +303,13 @@ void cShowManager::RebuildShowModelAtPath(QString WorkingShowPath, bool bClear)
     }
     QList<cQtWorkingFSManager::sWorkingFSEntry> entries;
     GetShowDirsAndNames(path, entries, true);
-    mShows->items()->clear();
+    QList<iQtMenuItemInterface*> items;
     if (!bClear && cFileIO::IsWritableDirectory(path))
-    {
-        QList<iQtMenuItemInterface*> items;
         for (const auto& entry : entries)
             items.append(new cMenuItem(entry.name.isEmpty() ? entry.fileName : entry.name, path + '/' + entry.fileName,
                                        0, cQtWorkingFSManager::NumberFromName(entry.fileName), mShows->items()));
-        mShows->AppendItems(items);
-    }
+    // The show picked stays picked wherever the list now sorts it.
+    mShows->ReplaceItemsKeepingPick(items);
     emit rebuiltShowModelSignal();
 }
 
@@ -332,6 +330,54 @@ QString cShowManager::FolderOfRow(int index) const
     return item ? item->subtext() : QString();
 }
 
+int cShowManager::RowOfNamedShow(int number, const QString& name)
+{
+    // SHOWS itself says which show the folder holds now: the list may not
+    // have followed another program's change yet.
+    const QString folderName = number >= 0 && number < kMaxShows ? ShowFolderName(number) : QString();
+    const QString folder = ShowsPath() + '/' + folderName;
+    QString now;
+    if (!folderName.isEmpty() && !ShowsPath().isEmpty() && IsShowFolderOfShows(folder))
+    {
+        now = ShowNameFromFolder(folder);
+        if (now.isEmpty())
+            now = folderName;
+    }
+    const auto named = [&](int row)
+    {
+        const iQtMenuItemInterface* item = mShows->ItemAt(row);
+        return item && item->value() == number && item->buttonText() == name &&
+               QFileInfo(item->subtext()).fileName() == folderName;
+    };
+    int row = -1;
+    if (now == name)
+    {
+        row = mShows->indexForValue(number);
+        if (!named(row))
+        {
+            RebuildShowModelAtPath(ShowsPath(), false);
+            row = mShows->indexForValue(number);
+        }
+    }
+    if (now == name && named(row))
+    {
+        mLastChange.clear();
+        return row;
+    }
+    const QString shown = QStringLiteral("\"") + name + QStringLiteral("\"");
+    const QString which = folderName.isEmpty() ? QStringLiteral("show number %1").arg(number) : folderName;
+    if (now.isEmpty())
+        mLastChange = shown + QStringLiteral(" (") + which + QStringLiteral(") is no longer in SHOWS");
+    else if (now == name)
+        mLastChange = shown + QStringLiteral(" (") + which + QStringLiteral(") is not listed now");
+    else
+        mLastChange = which + QStringLiteral(" is now named \"") + now + QStringLiteral("\", no longer ") + shown;
+    LOG_ERROR("%s %s", "RowOfNamedShow", mLastChange.toUtf8().constData());
+    // The list shows what SHOWS holds now.
+    RebuildShowModelAtPath(ShowsPath(), false);
+    return -1;
+}
+
 // ---------------------------------------------------------------------------
 // Results
 
@@ -346,6 +392,7 @@ QString cShowManager::stringFromShowResult(int Result) const
         case VERSION_NOT_SUPPORTED: return QStringLiteral("Unsupported version");
         case STORAGE_FULL: return QStringLiteral("Storage full");
         case CANNOT_WRITE: return QStringLiteral("Cannot write to file path");
+        case NOT_AS_NAMED: return QStringLiteral("Not the show named");
         default: return QStringLiteral("Unknown");
     }
 }
@@ -718,6 +765,12 @@ int cShowManager::RecallShowAtPath(const QString& folder)
     return StoreRecalledOrPutBack();
 }
 
+int cShowManager::recallShowNamed(int Number, QString Name)
+{
+    const int row = RowOfNamedShow(Number, Name);
+    return row < 0 ? NOT_AS_NAMED : recallShow(row);
+}
+
 int cShowManager::recallShow(int Index)
 {
     const QString folder = FolderOfRow(Index);
@@ -808,6 +861,27 @@ int cShowManager::RenameShowFile(const QString& folder, const QString& name)
     const bool saved = cFileIO::SaveToFileInFolder(bytes, folder, kShowFile) == 0;
     SetSaveFailure(!saved);
     return saved ? SUCCESS : CANNOT_WRITE;
+}
+
+int cShowManager::renameShowNamed(int Number, QString Name, QString NewName)
+{
+    const int row = RowOfNamedShow(Number, Name);
+    return row < 0 ? NOT_AS_NAMED : renameShow(NewName, row);
+}
+
+int cShowManager::overwriteShowNamed(int Number, QString Name)
+{
+    const int row = RowOfNamedShow(Number, Name);
+    return row < 0 ? NOT_AS_NAMED : overwriteShow(row);
+}
+
+int cShowManager::deleteShowNamed(int Number, QString Name)
+{
+    const int row = RowOfNamedShow(Number, Name);
+    if (row >= 0)
+        return deleteShow(row);
+    mLastDeleteOutcome = NOT_DELETED;
+    return NOT_AS_NAMED;
 }
 
 int cShowManager::renameShow(QString ShowName, int Index)
@@ -906,6 +980,18 @@ int cShowManager::shareShow(int Index, QQuickItem* parentItem)
 int cShowManager::exportShowTo(int Index, const QUrl& Folder)
 {
     return ExportShow(Index, Folder.isLocalFile() ? Folder.toLocalFile() : QString());
+}
+
+int cShowManager::shareShowNamed(int Number, QString Name, QQuickItem* parentItem)
+{
+    const int row = RowOfNamedShow(Number, Name);
+    return row < 0 ? NOT_AS_NAMED : shareShow(row, parentItem);
+}
+
+int cShowManager::exportShowNamedTo(int Number, QString Name, const QUrl& Folder)
+{
+    const int row = RowOfNamedShow(Number, Name);
+    return row < 0 ? NOT_AS_NAMED : exportShowTo(row, Folder);
 }
 
 int cShowManager::ExportShow(int Index, const QString& target)

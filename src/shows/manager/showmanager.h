@@ -78,6 +78,7 @@ public:
         STORAGE_FULL = -5,
         CANNOT_WRITE = -6,
         UNKNOWN_ERROR = -7,
+        NOT_AS_NAMED = -8,  // the show named is gone or holds another name: nothing done (lastChange)
     };
     Q_ENUM(eShowResult)
 
@@ -174,6 +175,20 @@ public:
     // The same into a folder the user chose (a local folder URL;
     // NOT_FOUND when it is no folder).
     Q_INVOKABLE int exportShowTo(int Index, const QUrl& Folder);
+    // The commands of a question or a name panel, on the show it named:
+    // its number and the name it showed.  The show is looked up in SHOWS
+    // when the answer comes, and the command acts on it wherever the list
+    // sorts it now; a show that is gone, or whose folder holds another name
+    // now, is left alone: NOT_AS_NAMED, and lastChange says what became of
+    // it ("\"Gig\" (SHOW0001) is no longer in SHOWS").
+    Q_INVOKABLE int recallShowNamed(int Number, QString Name);
+    Q_INVOKABLE int renameShowNamed(int Number, QString Name, QString NewName);
+    Q_INVOKABLE int overwriteShowNamed(int Number, QString Name);
+    Q_INVOKABLE int deleteShowNamed(int Number, QString Name);
+    Q_INVOKABLE int shareShowNamed(int Number, QString Name, QQuickItem* parentItem);
+    Q_INVOKABLE int exportShowNamedTo(int Number, QString Name, const QUrl& Folder);
+    // What became of the show the last of them named ("" when it was there).
+    Q_INVOKABLE QString lastChange() const { return mLastChange; }
     // Opens the folder holding the last export's archive again; false when
     // there is none or no application can open a folder.
     Q_INVOKABLE bool openExportFolder();
@@ -238,6 +253,10 @@ private:
     int ShowNumberFromMenuIndex(int index) const;
     // The row's folder (its subtext); "" outside the list.
     QString FolderOfRow(int index) const;
+    // The row of show folder `number` while SHOWS holds it under `name` (the
+    // list read again when it has not followed yet); else -1, lastChange
+    // saying what became of it, and the list read again.
+    int RowOfNamedShow(int number, const QString& name);
     int StoreShowAtNumber(int number, const QString& name, unsigned content);
     // Builds `folder` whole (content flags above, NVDATA.DAT always), with
     // every entry of the old folder that the content does not replace
@@ -295,5 +314,6 @@ private:
     int mLastSaveResult = SUCCESS;
     QString mLastSaveFailure;
     int mLastDeleteOutcome = DELETED;
+    QString mLastChange;
     bool mLastPutBack = true;  // the last put-back after a failed save read the copy whole
 };

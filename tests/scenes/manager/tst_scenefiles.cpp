@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -251,6 +252,100 @@ private slots:
         // A row past the list, the highest a caller can name: nothing done, told.
         QVERIFY(!m()->overwriteWorking(INT_MAX, 2));
         QCOMPARE(m()->lastFileFailure(), QString("No scene file is listed at row 2147483648."));
+    }
+
+    // The commands of a question act on the file and the local scene it
+    // named (number or slot, and the name shown), looked up when they are
+    // called, even while the list has not followed another program's
+    // change: wherever the file is listed, or on nothing, lastFileFailure
+    // saying why.  Files 0 "Bows", 1 "Encore", 2 "Walk Out"; local scene 2
+    // "Intro".
+    void commandsActOnTheItemsNamed_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("why");  // "" when the command acts
+        const struct
+        {
+            const char* command;
+            const char* nothing;
+        } commands[] = {{"delete", "nothing was deleted"},
+                        {"overwriteWorking", "nothing was overwritten"},
+                        {"overwriteLocal", "nothing was overwritten"}};
+        for (const auto& c : commands)
+        {
+            const QString nothing = QString::fromLatin1(c.nothing);
+            QTest::addRow("%s, the file named moved out", c.command)
+                << c.command << "out"
+                << "The scene file \"Encore\" (SCENE001.DAT) is no longer in SCENES: " + nothing + ".";
+            QTest::addRow("%s, the file named holds another scene", c.command)
+                << c.command << "renamed"
+                << "SCENE001.DAT is now \"Other\", no longer \"Encore\": " + nothing + ".";
+            QTest::addRow("%s, a file sorting first added", c.command) << c.command << "first"
+                                                                       << "";
+        }
+        QTest::newRow("overwriteWorking, the local scene renamed")
+            << "overwriteWorking"
+            << "local"
+            << "Local scene 003 is now \"Outro\", no longer \"Intro\": nothing was overwritten.";
+        QTest::newRow("overwriteLocal, the local scene emptied")
+            << "overwriteLocal"
+            << "localEmptied"
+            << "Local scene 003 is now empty, no longer \"Intro\": nothing was overwritten.";
+    }
+    void commandsActOnTheItemsNamed()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, change);
+        QFETCH(QString, why);
+        ReportedErrors errors;
+        Store(*NamedScene("Intro"), 2);
+        const char* names[] = {"Bows", "Encore", "Walk Out"};
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(WriteAll(Scenes() + "/" + cSceneManager::SceneFileName(i), SceneFile(*NamedScene(names[i]))));
+        m()->RebuildStorageSceneModelAtPath(Scenes());
+        // Another program at work; the list has not followed.
+        QFile::remove(mWork.path() + "/SCENE001.DAT");
+        if (change == "out")
+            QVERIFY(QFile::rename(Scenes() + "/SCENE001.DAT", mWork.path() + "/SCENE001.DAT"));
+        else if (change == "renamed")
+            QVERIFY(WriteAll(Scenes() + "/SCENE001.DAT", SceneFile(*NamedScene("Other"))));
+        else if (change == "first")
+            QVERIFY(WriteAll(Scenes() + "/SCENE003.DAT", SceneFile(*NamedScene("Aria"))));
+        else if (change == "local")
+            Store(*NamedScene("Outro"), 2);
+        else if (change == "localEmptied")
+            m()->ClearSceneFlags();
+        QMap<QString, QByteArray> before;
+        for (const QString& name : cSceneManager::ListSceneFiles(Scenes()))
+            before.insert(name, ReadAll(Scenes() + "/" + name));
+        bool done = false;
+        if (command == "delete")
+            done = m()->deleteWorkingFile(1, "Encore");
+        else if (command == "overwriteWorking")
+            done = m()->overwriteWorkingFile(1, "Encore", 2, "Intro");
+        else
+            done = m()->overwriteLocalFromFile(2, "Intro", 1, "Encore");
+        QCOMPARE(done, why.isEmpty());
+        QCOMPARE(m()->lastFileFailure(), why);
+        QMap<QString, QByteArray> after;
+        for (const QString& name : cSceneManager::ListSceneFiles(Scenes()))
+            after.insert(name, ReadAll(Scenes() + "/" + name));
+        if (why.isEmpty() && command != "overwriteLocal")
+        {
+            before.remove("SCENE001.DAT");
+            if (command == "overwriteWorking")
+                QCOMPARE(after.take("SCENE001.DAT"), SceneFile(*NamedScene("Intro")));
+        }
+        QCOMPARE(after, before);
+        sSceneInfo info = f->scenes()->GetSceneInfo(2);
+        const bool stored = f->scenes()->IsSceneValid(2);
+        QCOMPARE(stored ? QString::fromStdString(info.name) : QString(),
+                 QString(command == "overwriteLocal" && why.isEmpty() ? "Encore"
+                         : change == "local"                          ? "Outro"
+                         : change == "localEmptied"                   ? ""
+                                                                      : "Intro"));
+        QCOMPARE(errors.all(), QStringList());
     }
 
     // A failed write is reported and adds no row.

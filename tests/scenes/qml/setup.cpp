@@ -4,6 +4,7 @@
 // the units helper ("units") and "bench", which fills scenes, a cue
 // list and scene files the way a show and the console would, and changes
 // the files behind the page's back.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QQmlContext>
@@ -100,6 +101,57 @@ public:
         damaged.close();
         mWorking->setWorkingDirUrl(QUrl::fromLocalFile(mFolder.path()));
         mManager->RebuildStorageSceneModelAtPath(scenes);
+    }
+
+    // SCENES holding only these scene files, numbered from 0, and the
+    // lists read again.
+    Q_INVOKABLE void setFiles(const QStringList& names)
+    {
+        for (const QString& name : cSceneManager::ListSceneFiles(scenesPath()))
+            QFile::remove(scenesPath() + "/" + name);
+        for (int i = 0; i < names.size(); ++i)
+            writeFile(i, names[i]);
+        mManager->RebuildStorageSceneModelAtPath(scenesPath());
+    }
+    // Another program at work in SCENES: a scene file written (a valid
+    // scene of that name), or moved out of the folder.
+    Q_INVOKABLE bool writeFile(int number, const QString& name) const
+    {
+        cScene scene(DriverFixture::Template());
+        scene.Rename(name.toLatin1().constData());
+        QByteArray bytes(reinterpret_cast<const char*>(scene.Image()), int(NV_IMAGE_SIZE));
+        bytes[0] = char(0xA1);
+        QFile file(scenesPath() + "/" + cSceneManager::SceneFileName(number));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+    Q_INVOKABLE bool moveOut(int number) const
+    {
+        const QString name = cSceneManager::SceneFileName(number);
+        QFile::remove(mFolder.path() + "/" + name);
+        return QFile::rename(scenesPath() + "/" + name, mFolder.path() + "/" + name);
+    }
+    // The name of the scene a file of SCENES holds.
+    Q_INVOKABLE QString fileScene(int number) const
+    {
+        return QString::fromLatin1(
+            cSceneManager::ReadSceneInfoFromFile(scenesPath() + "/" + cSceneManager::SceneFileName(number))
+                .name.c_str());
+    }
+    // Every file of SCENES ("SCENES/...") and of the working copy
+    // ("local/..."), with a digest of its bytes.
+    Q_INVOKABLE QVariantMap snapshot() const
+    {
+        QVariantMap files;
+        for (const auto& [prefix, folder] : {std::pair{QStringLiteral("SCENES/"), scenesPath()},
+                                             std::pair{QStringLiteral("local/"), cSceneManager::LocalSceneFolder()}})
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+            {
+                QFile file(QDir(folder).filePath(name));
+                const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                files.insert(prefix + name,
+                             QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+            }
+        return files;
     }
 
     // While held, the page's lists do not follow the working folder's

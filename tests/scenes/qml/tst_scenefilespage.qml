@@ -20,6 +20,8 @@ Item {
         when: windowShown
 
         function page() { return findChild(utility, "sceneFilesPage") }
+        // A row that failed leaves no question open over the next.
+        function cleanup() { findChild(page(), "confirm").visible = false }
 
         function test_1_tabs() {
             verify(page().visible)
@@ -78,9 +80,10 @@ Item {
             mouseClick(findChild(page(), "localRow_0"))
             mouseClick(files.rowAt(2))
             var confirm = findChild(page(), "confirm")
-            for (var ask of [["overwriteWorking", "Overwrite the file \"Bows\" with \"001 Bows\"?"],
-                             ["overwriteLocal", "Overwrite the local scene \"001 Bows\" with \"Bows\"?"],
-                             ["deleteFile", "Delete the file \"Bows\" from the working folder?"]]) {
+            // Two files hold a "Bows": the question names the file too.
+            for (var ask of [["overwriteWorking", "Overwrite the file \"Bows\" (SCENE004.DAT) with \"001 Bows\"?"],
+                             ["overwriteLocal", "Overwrite the local scene \"001 Bows\" with \"Bows\" (SCENE004.DAT)?"],
+                             ["deleteFile", "Delete the file \"Bows\" (SCENE004.DAT) from the working folder?"]]) {
                 mouseClick(findChild(page(), ask[0]))
                 tryCompare(confirm, "visible", true)
                 compare(findChild(confirm, "question").text, ask[1])
@@ -139,19 +142,19 @@ Item {
                   prepare: () => bench.makeLink("SCENE000.DAT"),
                   line: "Scene 1 was not saved: The file is a link. The scene file it was to replace was kept as it was." },
                 { tag: "overwrite a local scene", local: 1, file: 1, command: "overwriteLocal",
-                  line: "Overwrote the local scene \"002 Encore\" with \"Bows\"" },
+                  line: "Overwrote the local scene \"002 Encore\" with \"Bows\" (SCENE001.DAT)" },
                 { tag: "overwrite a local scene, its working copy not saved", local: 1, file: 4,
                   command: "overwriteLocal",
                   prepare: () => bench.blockLocalFile(1, true), after: () => bench.blockLocalFile(1, false),
-                  line: "Overwrote the local scene \"002 Bows\" with \"Bows\". Scene 2 was not saved: Is a "
-                        + "directory. It is still stored in the editor; the working copy keeps its old file." },
+                  line: "Overwrote the local scene \"002 Bows\" with \"Bows\" (SCENE004.DAT). Scene 2 was not saved: "
+                        + "Is a directory. It is still stored in the editor; the working copy keeps its old file." },
                 { tag: "overwrite a local scene, failed", local: 1, file: 4, command: "overwriteLocal",
                   prepare: () => bench.removeFile("SCENE004.DAT"),
-                  line: "Failed to load file from working: No such file or directory" },
-                { tag: "delete a file", file: 5, command: "deleteFile", line: "Deleted the file \"Bows\"" },
+                  line: "The scene file \"Bows\" (SCENE004.DAT) is no longer in SCENES: nothing was overwritten." },
+                { tag: "delete a file", file: 5, command: "deleteFile", line: "Deleted the file \"Bows\" (SCENE005.DAT)" },
                 { tag: "delete a file, failed", file: 1, command: "deleteFile",
                   prepare: () => bench.removeFile("SCENE001.DAT"),
-                  line: "Scene \"Bows\" was not deleted: The file is gone." }
+                  line: "The scene file \"Bows\" (SCENE001.DAT) is no longer in SCENES: nothing was deleted." }
             ]
         }
         function test_6_eachCommandSaysHowItEnded(row) {
@@ -178,6 +181,69 @@ Item {
             if (row.after)
                 verify(row.after())
             bench.holdFolderChanges(false)
+        }
+
+        // A question holds the file and the local scene it named: while it
+        // is open another program changes SCENES (moves the file named out,
+        // adds a file that sorts first, writes another scene into the file
+        // named) and the list is read again; the answer acts on the file
+        // named, wherever it now stands, or on nothing and says why.  Every
+        // other file of SCENES and of the working copy stays byte for byte.
+        // Files 0 "Bows", 1 "Encore", 2 "Walk Out"; local scene 001 "Walk In".
+        function test_8_answerActsOnTheFileNamed_data() {
+            const rows = []
+            const commands = [
+                { command: "deleteFile", done: "Deleted the file \"Encore\"", nothing: "nothing was deleted",
+                  local: "" },
+                { command: "overwriteWorking", done: "Overwrote the file \"Encore\" with \"001 Walk In\"",
+                  nothing: "nothing was overwritten", local: "" },
+                { command: "overwriteLocal", done: "Overwrote the local scene \"001 Walk In\" with \"Encore\"",
+                  nothing: "nothing was overwritten", local: "local/SCENE000.DAT" }
+            ]
+            for (const c of commands) {
+                rows.push({ tag: c.command + ", the file named moved out", command: c.command, change: "out",
+                            acted: false,
+                            line: "The scene file \"Encore\" (SCENE001.DAT) is no longer in SCENES: " + c.nothing + "." })
+                rows.push({ tag: c.command + ", a file sorting first added", command: c.command, change: "first",
+                            acted: true, line: c.done, local: c.local })
+                rows.push({ tag: c.command + ", the file named holds another scene", command: c.command,
+                            change: "renamed", acted: false,
+                            line: "SCENE001.DAT is now \"Other\", no longer \"Encore\": " + c.nothing + "." })
+            }
+            return rows
+        }
+        function test_8_answerActsOnTheFileNamed(row) {
+            bench.fill(1)
+            bench.setFiles(["Bows", "Encore", "Walk Out"])
+            var files = sceneManager.storageSceneMenuModel
+            page().localRow = 0
+            files.currentIndex = files.indexForValue(1)
+            mouseClick(findChild(page(), row.command))
+            var confirm = findChild(page(), "confirm")
+            tryCompare(confirm, "visible", true)
+            if (row.change === "out")
+                verify(bench.moveOut(1))
+            else if (row.change === "first")
+                verify(bench.writeFile(3, "Aria"))
+            else
+                verify(bench.writeFile(1, "Other"))
+            bench.holdFolderChanges(false)
+            if (row.acted)
+                compare(files.items.get(files.currentIndex).buttonText, "Encore")
+            var before = bench.snapshot()
+            mouseClick(findChild(confirm, "yes"))
+            compare(findChild(page(), "statusText").text, row.line)
+            var after = bench.snapshot()
+            var changed = row.acted ? ["SCENES/SCENE001.DAT", row.local] : []
+            for (var k of Object.keys(before).concat(Object.keys(after)))
+                if (!changed.includes(k))
+                    compare(after[k], before[k], k)
+            if (row.command === "deleteFile")
+                compare(after["SCENES/SCENE001.DAT"] === undefined, row.acted || row.change === "out")
+            if (row.command === "overwriteWorking")
+                verify((after["SCENES/SCENE001.DAT"] !== before["SCENES/SCENE001.DAT"]) === row.acted)
+            if (row.command === "overwriteLocal")
+                compare(page().localLabel(page().localItem), row.acted ? "001 Encore" : "001 Walk In")
         }
 
         // A failure's line takes two lines where it needs them, cutting

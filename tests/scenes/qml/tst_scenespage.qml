@@ -229,8 +229,13 @@ Item {
 
         // Delete asks, then goes to the console; offline the row empties.
         function test_9_delete() {
+            // The question names the scene by its number too: a scene named
+            // "Show" does not read as the show.
+            bench.renameSlot(0, "Show")
+            sceneManager.RefreshSceneMenuModelFromSceneArray()
             mouseClick(row(0))
             press("deleteButton")
+            compare(findChild(findChild(scenes, "confirm"), "question").text, "Delete scene 1 \"Show\"?")
             mouseClick(findChild(findChild(scenes, "confirm"), "yes"))
             hub.tickA()
             compare(hub.frames()[hub.frames().length - 1], "F7 02 02 17 00 20 00 00")

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -382,6 +383,103 @@ private slots:
         m()->overwriteLocal(3, 0);  // no such local row: nothing
         m()->overwriteLocal(0, 9);  // no such working row: nothing
         QCOMPARE(QString(f->slot(6).Data().name), QString("Fresh"));
+    }
+
+    // The commands of a question act on the file and the show library it
+    // named (number or slot, and the name shown), looked up when they are
+    // called, even while the lists have not followed a change: wherever
+    // they are listed, or on nothing, lastFileFailure saying why.  Files 0
+    // "Bus Comp", 1 "Lead Vox", 2 "Snare Gate"; show library 0 "Kick Gate".
+    void commandsActOnTheItemsNamed_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("why");  // "" when the command acts
+        const struct
+        {
+            const char* command;
+            const char* nothing;
+        } commands[] = {{"delete", "nothing was deleted"},
+                        {"overwriteWorking", "nothing was overwritten"},
+                        {"overwriteLocal", "nothing was overwritten"}};
+        for (const auto& c : commands)
+        {
+            const QString nothing = QString::fromLatin1(c.nothing);
+            QTest::addRow("%s, the file named moved out", c.command)
+                << c.command << "out"
+                << "The library file \"Lead Vox\" (LIB001.DAT) is no longer in LIBRARY: " + nothing + ".";
+            QTest::addRow("%s, the file named holds another library", c.command)
+                << c.command << "renamed"
+                << "LIB001.DAT is now \"Other\", no longer \"Lead Vox\": " + nothing + ".";
+            QTest::addRow("%s, a file sorting first added", c.command) << c.command << "first"
+                                                                       << "";
+        }
+        QTest::newRow("overwriteWorking, a show library sorting first stored") << "overwriteWorking"
+                                                                               << "localFirst"
+                                                                               << "";
+        QTest::newRow("overwriteLocal, the show library deleted")
+            << "overwriteLocal"
+            << "localGone"
+            << "Show library 000 no longer holds \"Kick Gate\": nothing was overwritten.";
+        QTest::newRow("overwriteLocal, the show library renamed")
+            << "overwriteLocal"
+            << "localRenamed"
+            << "Show library 000 is now \"Kick\", no longer \"Kick Gate\": nothing was overwritten.";
+    }
+    void commandsActOnTheItemsNamed()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, change);
+        QFETCH(QString, why);
+        f->place(0, LibraryFixture::Record(LIB_TYPE_GATE, "Kick Gate"));
+        m()->RebuildUserLibModelsSlot();
+        WriteLibrary("LIB000.DAT", LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_COMPRESSOR, "Bus Comp")));
+        WriteLibrary("LIB001.DAT", LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_PEQ, "Lead Vox")));
+        WriteLibrary("LIB002.DAT", LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_GATE, "Snare Gate")));
+        Relist();
+        // Another program (or the console) at work; the lists have not
+        // followed.
+        QFile::remove(mWork.path() + "/LIB001.DAT");
+        if (change == "out")
+            QVERIFY(QFile::rename(Library() + "/LIB001.DAT", mWork.path() + "/LIB001.DAT"));
+        else if (change == "renamed")
+            WriteLibrary("LIB001.DAT", LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_PEQ, "Other")));
+        else if (change == "first")
+            WriteLibrary("LIB003.DAT", LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_GATE, "Aaa Gate")));
+        else if (change == "localFirst")
+            f->place(1, LibraryFixture::Record(LIB_TYPE_GATE, "Aaa Gate"));
+        else if (change == "localGone")
+            f->place(0, cLibrary());
+        else if (change == "localRenamed")
+            f->place(0, LibraryFixture::Record(LIB_TYPE_GATE, "Kick"));
+        QMap<QString, QByteArray> before;
+        for (const QString& name : cLibraryManager::ListLibraryFiles(Library()))
+            before.insert(name, LibraryFixture::Read(Library() + '/' + name));
+        const cLibrary local = f->slot(0);
+        bool done = false;
+        if (command == "delete")
+            done = m()->deleteWorkingFile(1, "Lead Vox");
+        else if (command == "overwriteWorking")
+            done = m()->overwriteWorkingFile(1, "Lead Vox", 0, "Kick Gate");
+        else
+            done = m()->overwriteLocalFromFile(0, "Kick Gate", 1, "Lead Vox");
+        QCOMPARE(done, why.isEmpty());
+        QCOMPARE(m()->lastFileFailure(), why);
+        QMap<QString, QByteArray> after;
+        for (const QString& name : cLibraryManager::ListLibraryFiles(Library()))
+            after.insert(name, LibraryFixture::Read(Library() + '/' + name));
+        if (why.isEmpty() && command != "overwriteLocal")
+        {
+            before.remove("LIB001.DAT");
+            if (command == "overwriteWorking")
+                QCOMPARE(after.take("LIB001.DAT"),
+                         LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_GATE, "Kick Gate")));
+        }
+        QCOMPARE(after, before);
+        if (why.isEmpty() && command == "overwriteLocal")
+            QCOMPARE(QString(f->slot(0).Data().name), QString("Lead Vox"));
+        else
+            QCOMPARE(LibraryFixture::File(f->slot(0)), LibraryFixture::File(local));
     }
 
     void copyAndOverwriteWorking()

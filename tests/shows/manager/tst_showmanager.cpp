@@ -334,6 +334,98 @@ private slots:
         QCOMPARE(Names(), (QStringList{"abc", "Longer name"}));
     }
 
+    // The commands of a question act on the show it named (its number and
+    // the name it showed), looked up in SHOWS when they are called, even
+    // while the list has not followed another program's change: on that
+    // show wherever it is listed, or on nothing (NOT_AS_NAMED, and
+    // lastChange says why).  Alpha SHOW0000 (1 scene), Gig SHOW0001 (2),
+    // Zulu SHOW0002 (3); the live work holds 4 scenes.
+    void commandsActOnTheShowNamed_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("why");  // "" when the command acts
+        const QString moved = "\"Gig\" (SHOW0001) is no longer in SHOWS";
+        const QString renamed = "SHOW0001 is now named \"Other\", no longer \"Gig\"";
+        for (const char* command : {"delete", "overwrite", "recall", "rename"})
+        {
+            QTest::addRow("%s, the show named moved out", command) << command << "out" << moved;
+            QTest::addRow("%s, the show named renamed", command) << command << "renamed" << renamed;
+            QTest::addRow("%s, a show sorting first added", command) << command << "first"
+                                                                     << "";
+            QTest::addRow("%s, the first show moved out", command) << command << "firstOut"
+                                                                   << "";
+        }
+        QTest::newRow("export, a number no show can have") << "export"
+                                                           << "none"
+                                                           << "\"Gig\" (show number 100) is no longer in SHOWS";
+    }
+    void commandsActOnTheShowNamed()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, change);
+        QFETCH(QString, why);
+        const QStringList names{"Alpha", "Gig", "Zulu"};
+        for (int i = 0; i < names.size(); ++i)
+        {
+            f->FillScenes(i + 1, "S");
+            QCOMPARE(m()->saveCurrentShowToWorkingFolder(names[i]), i);
+        }
+        f->FillScenes(4, "Live");
+        Relist();
+        // Another program at work in SHOWS; the list has not followed.
+        QTemporaryDir elsewhere;
+        if (change == "out")
+            QVERIFY(QDir().rename(Show(1), elsewhere.path() + "/Gig"));
+        else if (change == "firstOut")
+            QVERIFY(QDir().rename(Show(0), elsewhere.path() + "/Alpha"));
+        else if (change == "renamed")
+            QVERIFY(LibraryFixture::Write(Show(1) + "/SHOW.DAT", Header("Other")));
+        else if (change == "first")
+            QVERIFY(QDir().mkpath(Show(3)) && LibraryFixture::Write(Show(3) + "/SHOW.DAT", Header("Aardvark")));
+        ShowFixture::Snapshot others = ShowFixture::Tree(Shows());
+        ShowFixture::Snapshot gig = ShowFixture::Tree(Show(1));
+        const int number = change == "none" ? 100 : 1;
+        int result = 0;
+        if (command == "delete")
+            result = m()->deleteShowNamed(number, "Gig");
+        else if (command == "overwrite")
+            result = m()->overwriteShowNamed(number, "Gig");
+        else if (command == "recall")
+            result = m()->recallShowNamed(number, "Gig");
+        else if (command == "rename")
+            result = m()->renameShowNamed(number, "Gig", "Matinee");
+        else
+            result = m()->exportShowNamedTo(number, "Gig", QUrl::fromLocalFile(mWork.path()));
+        QCOMPARE(result, why.isEmpty() ? int(cShowManager::SUCCESS) : int(cShowManager::NOT_AS_NAMED));
+        QCOMPARE(m()->lastChange(), why);
+        cStagedFolder::WaitForDiscards();
+        if (why.isEmpty())
+        {
+            for (auto it = others.begin(); it != others.end();)
+                it = it.key().startsWith("SHOW0001") ? others.erase(it) : std::next(it);
+            ShowFixture::Snapshot now = ShowFixture::Tree(Shows());
+            for (auto it = now.begin(); it != now.end();)
+                it = it.key().startsWith("SHOW0001") ? now.erase(it) : std::next(it);
+            QCOMPARE(now, others);
+            if (command == "delete")
+                QVERIFY(!QFileInfo::exists(Show(1)));
+            else
+                QCOMPARE(ShowFixture::Tree(Show(1)) == gig, command == "recall");
+            if (command == "overwrite")
+                QCOMPARE(cSceneManager::ListSceneFiles(Show(1)).size(), 4);
+            if (command == "recall")
+                QCOMPARE(f->StoredScenes(), 2);
+            if (command == "rename")
+                QCOMPARE(cShowManager::ShowNameFromFolder(Show(1)), QString("Matinee"));
+        }
+        else
+        {
+            QCOMPARE(ShowFixture::Tree(Shows()), others);
+            QCOMPARE(f->StoredScenes(), 4);
+        }
+    }
+
     void recallFailureChangesNothing_data()
     {
         QTest::addColumn<QString>("damage");

@@ -5,6 +5,7 @@
 // "libraries"), input 3 and FX return 2 ("input3", "fxReturn2"), and
 // "bench", which stores a user library as if the console had and changes
 // the files behind the page's back.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QQmlContext>
@@ -48,6 +49,17 @@ public:
         mManager->RebuildUserLibModelsSlot();
     }
     Q_INVOKABLE void clearUserLibraries() { mManager->ClearUserLibraries(); }
+    // A user slot emptied, and the user models rebuilt (as after the
+    // console deleted it).
+    Q_INVOKABLE void clearSlot(int slot)
+    {
+        auto* recipient = dynamic_cast<cLibraryManagerRecipient*>(gCMNetSystem->mRecipients[DEST_LIBRARYMANAGER]);
+        {
+            cCMNetLocker lock;
+            recipient->mSlots[size_t(slot)].SetValid(false);
+        }
+        mManager->RebuildUserLibModelsSlot();
+    }
     Q_INVOKABLE bool slotValid(int slot) const
     {
         auto* recipient = dynamic_cast<cLibraryManagerRecipient*>(gCMNetSystem->mRecipients[DEST_LIBRARYMANAGER]);
@@ -84,6 +96,47 @@ public:
     {
         const QString moved = mWork + "/" + cLibraryManager::LibraryFileName(number);
         return QFile::rename(Path(number), moved) && QFile::link(moved, Path(number));
+    }
+    // LIBRARY holding only these library files (types and names), numbered
+    // from 0, and the list read again.
+    Q_INVOKABLE void setFiles(const QList<int>& types, const QStringList& names)
+    {
+        for (const QString& name : cLibraryManager::ListLibraryFiles(mWorking->libraryPath()))
+            QFile::remove(mWorking->libraryPath() + "/" + name);
+        for (int i = 0; i < names.size() && i < types.size(); ++i)
+            writeFile(i, types[i], names[i]);
+        mManager->RebuildStorageLibModelAtPath(mWorking->libraryPath());
+    }
+    // Another program moves a library file out of LIBRARY.
+    Q_INVOKABLE bool moveOut(int number)
+    {
+        const QString moved = mWork + "/" + cLibraryManager::LibraryFileName(number);
+        QFile::remove(moved);
+        return QFile::rename(Path(number), moved);
+    }
+    // The name of the library a file of LIBRARY holds; of a user slot ("" for none).
+    Q_INVOKABLE QString fileLibrary(int number) const { return cLibraryManager::GetLibraryFileInfo(Path(number)).name; }
+    Q_INVOKABLE QString slotName(int slot) const
+    {
+        auto* recipient = dynamic_cast<cLibraryManagerRecipient*>(gCMNetSystem->mRecipients[DEST_LIBRARYMANAGER]);
+        cCMNetLocker lock;
+        const cLibrary& library = recipient->mSlots[size_t(slot)];
+        return library.IsValid() ? QString::fromLatin1(library.Data().name, qsizetype(strnlen(library.Data().name, 16)))
+                                 : QString();
+    }
+    // Every file of LIBRARY ("LIBRARY/...") and of the working copy
+    // ("local/..."), with a digest of its bytes.
+    Q_INVOKABLE QVariantMap snapshot() const
+    {
+        QVariantMap files;
+        for (const auto& [prefix, folder] : {std::pair{QStringLiteral("LIBRARY/"), mWorking->libraryPath()},
+                                             std::pair{QStringLiteral("local/"), cFileIO::GetCurrentShowDirectory()}})
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+                files.insert(prefix + name, QString::fromLatin1(QCryptographicHash::hash(
+                                                                    LibraryFixture::Read(QDir(folder).filePath(name)),
+                                                                    QCryptographicHash::Sha256)
+                                                                    .toHex()));
+        return files;
     }
     // A folder in place of the working copy's file of that user slot (its
     // save fails), or none.

@@ -23,6 +23,8 @@ Item {
         name: "LibraryFilesPage"
         when: windowShown
 
+        // A row that failed leaves no question open over the next.
+        function cleanup() { findChild(page, "confirm").visible = false }
         // The shown row of that text (a row on its way out is skipped).
         function row(list, text) {
             var view = findChild(findChild(page, list), "view")
@@ -84,10 +86,11 @@ Item {
 
             libraries.storageUserLibModel.currentIndex = libraries.storageUserLibModel.indexForValue(3)
             mouseClick(findChild(page, "deleteWorkingButton"))
-            answer("Delete the file \"Lead Vox\" from the working folder?", false)
+            // Two files hold a "Lead Vox": the question names the file too.
+            answer("Delete the file \"Lead Vox\" (LIB003.DAT) from the working folder?", false)
             compare(rowTexts(libraries.storageUserLibModel), ["Snare Gate", "Lead Vox", "Lead Vox", "Big Hall"])
             mouseClick(findChild(page, "deleteWorkingButton"))
-            answer("Delete the file \"Lead Vox\" from the working folder?", true)
+            answer("Delete the file \"Lead Vox\" (LIB003.DAT) from the working folder?", true)
             compare(rowTexts(libraries.storageUserLibModel), ["Snare Gate", "Lead Vox", "Big Hall"])
         }
 
@@ -145,13 +148,13 @@ Item {
                   prepare: () => bench.removeFile(1),
                   line: "The library file \"Bus Comp\" could not be read: No such file or directory." },
                 { tag: "overwrite a file", local: 1, file: 0, command: "overwriteWorkingButton",
-                  line: "Overwrote the file \"Lead Vox\" with \"Bus Comp\"" },
+                  line: "Overwrote the file \"Lead Vox\" (LIB000.DAT) with \"Bus Comp\"" },
                 { tag: "overwrite a file, failed", local: 1, file: 3, command: "overwriteWorkingButton",
                   prepare: () => bench.makeLink(3),
                   line: "Library \"Bus Comp\" was not saved: The file is a link. The library file it was to replace "
                         + "was kept as it was." },
                 { tag: "overwrite a show library", local: 0, file: 0, command: "overwriteLocalButton", picked: 0,
-                  line: "Overwrote the show library \"Lead Vox\" with \"Bus Comp\"" },
+                  line: "Overwrote the show library \"Lead Vox\" (000) with \"Bus Comp\"" },
                 { tag: "overwrite a show library, its working copy not saved", local: 4, file: 0,
                   command: "overwriteLocalButton", picked: 4,
                   prepare: () => bench.blockLocalFile(4, true), after: () => bench.blockLocalFile(4, false),
@@ -159,12 +162,12 @@ Item {
                         + "saved: Is a directory. It is in the editor; the working copy keeps its old file." },
                 { tag: "overwrite a show library, failed", local: 1, file: 0, command: "overwriteLocalButton",
                   prepare: () => bench.removeFile(0),
-                  line: "The library file \"Bus Comp\" could not be read: No such file or directory." },
+                  line: "The library file \"Bus Comp\" (LIB000.DAT) is no longer in LIBRARY: nothing was overwritten." },
                 { tag: "delete a file", file: 3, command: "deleteWorkingButton",
                   line: "Deleted the file \"Lead Vox\"" },
                 { tag: "delete a file, failed", file: 5, command: "deleteWorkingButton",
                   before: () => bench.writeFile(5, 4, "Kick Gate"), prepare: () => bench.removeFile(5),
-                  line: "Library \"Kick Gate\" was not deleted: The file is gone." }
+                  line: "The library file \"Kick Gate\" (LIB005.DAT) is no longer in LIBRARY: nothing was deleted." }
             ]
         }
         function test_5_eachCommandSaysHowItEnded(row) {
@@ -200,6 +203,78 @@ Item {
             if (row.after)
                 verify(row.after())
             bench.holdFolderChanges(false)
+        }
+
+        // A question holds the file and the show library it named: while it
+        // is open another program changes LIBRARY (moves the file named out,
+        // adds a file that sorts first, writes another library into the
+        // file named), or a show library that sorts first is stored, and the
+        // lists are read again; the answer acts on the items named, wherever
+        // they now stand, or on nothing and says why.  Every other file of
+        // LIBRARY and of the working copy stays byte for byte.  Files 0 "Bus
+        // Comp", 1 "Lead Vox", 2 "Snare Gate"; show library 000 "Kick Gate".
+        function test_7_answerActsOnTheItemsNamed_data() {
+            const rows = []
+            const commands = [
+                { command: "deleteWorkingButton", done: "Deleted the file \"Lead Vox\"", nothing: "nothing was deleted",
+                  changed: ["LIBRARY/LIB001.DAT"] },
+                { command: "overwriteWorkingButton", done: "Overwrote the file \"Lead Vox\" with \"Kick Gate\"",
+                  nothing: "nothing was overwritten", changed: ["LIBRARY/LIB001.DAT"] },
+                { command: "overwriteLocalButton", done: "Overwrote the show library \"Kick Gate\" with \"Lead Vox\"",
+                  nothing: "nothing was overwritten", changed: ["local/LIB000.DAT"] }
+            ]
+            for (const c of commands) {
+                rows.push({ tag: c.command + ", the file named moved out", command: c.command, change: "out",
+                            acted: false, changed: [],
+                            line: "The library file \"Lead Vox\" (LIB001.DAT) is no longer in LIBRARY: " + c.nothing + "." })
+                rows.push({ tag: c.command + ", a file sorting first added", command: c.command, change: "first",
+                            acted: true, line: c.done, changed: c.changed })
+                rows.push({ tag: c.command + ", the file named holds another library", command: c.command,
+                            change: "renamed", acted: false, changed: [],
+                            line: "LIB001.DAT is now \"Other\", no longer \"Lead Vox\": " + c.nothing + "." })
+                if (c.command !== "deleteWorkingButton")
+                    rows.push({ tag: c.command + ", a show library sorting first stored", command: c.command,
+                                change: "localFirst", acted: true, line: c.done, changed: c.changed })
+            }
+            return rows
+        }
+        function test_7_answerActsOnTheItemsNamed(row) {
+            var local = libraries.userLibModel
+            var working = libraries.storageUserLibModel
+            bench.clearUserLibraries()
+            bench.userLibrary(0, 4, "Kick Gate")
+            bench.setFiles([7, 5, 4], ["Bus Comp", "Lead Vox", "Snare Gate"])
+            local.currentIndex = local.indexForValue(0)
+            working.currentIndex = working.indexForValue(1)
+            mouseClick(findChild(page, row.command))
+            var confirm = findChild(page, "confirm")
+            tryCompare(confirm, "visible", true)
+            if (row.change === "out")
+                verify(bench.moveOut(1))
+            else if (row.change === "first")
+                verify(bench.writeFile(3, 4, "Aaa Gate"))
+            else if (row.change === "renamed")
+                verify(bench.writeFile(1, 5, "Other"))
+            else
+                bench.userLibrary(1, 4, "Aaa Gate")
+            bench.holdFolderChanges(false)
+            if (row.acted) {
+                compare(working.items.get(working.currentIndex).buttonText, "Lead Vox")
+                compare(local.items.get(local.currentIndex).buttonText, "Kick Gate")
+            }
+            var before = bench.snapshot()
+            mouseClick(findChild(confirm, "yes"))
+            compare(findChild(page, "statusText").text, row.line)
+            var after = bench.snapshot()
+            for (var k of Object.keys(before).concat(Object.keys(after)))
+                if (!row.changed.includes(k))
+                    compare(after[k], before[k], k)
+            if (row.command === "deleteWorkingButton")
+                compare(after["LIBRARY/LIB001.DAT"] === undefined, row.acted || row.change === "out")
+            if (row.command === "overwriteWorkingButton" && row.acted)
+                compare(bench.fileLibrary(1), "Kick Gate")
+            if (row.command === "overwriteLocalButton")
+                compare(bench.slotName(0), row.acted ? "Lead Vox" : "Kick Gate")
         }
 
         // A failure's line takes two lines where it needs them, cutting

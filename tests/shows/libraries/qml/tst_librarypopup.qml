@@ -28,6 +28,8 @@ Item {
             mouseClick(list().rowAt(row))
         }
 
+        // A row that failed leaves no question or name field open.
+        function cleanup() { popup.close() }
         function init() {
             bench.clearUserLibraries()
             libraries.qmlHelper.ResetSlot()
@@ -163,6 +165,78 @@ Item {
             compare(hub.frames()[0], "7F 08 18 00 00 00 04 04 19 00 0A 00 00 42 61 6E 64 "
                     + "00 00 00 00 00 00 00 00 00 00 00 00 00")
             tryCompare(list(), "count", 1)
+        }
+
+        // The name field and the delete question hold the user library
+        // they named: while open, the library named is deleted or renamed
+        // elsewhere (the console), or one that sorts first is stored; the
+        // answer acts on the library named, wherever it now stands, or on
+        // nothing (no message goes to the console) and says why.  User PEQ
+        // library 0 "Vox".
+        function test_answerActsOnTheLibraryNamed_data() {
+            const rows = []
+            for (const c of [{ command: "rename", nothing: "nothing was renamed" },
+                             { command: "delete", nothing: "nothing was deleted" }]) {
+                rows.push({ tag: c.command + ", the library named deleted", command: c.command, change: "gone",
+                            acted: false, line: "The user library \"Vox\" is gone: " + c.nothing + "." })
+                rows.push({ tag: c.command + ", a library sorting first stored", command: c.command,
+                            change: "first", acted: true, line: "" })
+                rows.push({ tag: c.command + ", the library named renamed", command: c.command, change: "renamed",
+                            acted: false,
+                            line: "The user library \"Vox\" is now named \"Other\": " + c.nothing + "." })
+            }
+            return rows
+        }
+        function test_answerActsOnTheLibraryNamed(row) {
+            bench.userLibrary(0, 5, "Vox")
+            mouseClick(button("userButton"))
+            pick(0)
+            compare(popup.picked.buttonText, "Vox")
+            var confirm = button("libraryConfirm")
+            if (row.command === "rename") {
+                mouseClick(button("renameButton"))
+                verify(button("namePanel").visible)
+                findChild(popup, "nameInput").text = "Lead"
+            } else {
+                mouseClick(button("deleteButton"))
+                verify(confirm.visible)
+                compare(findChild(confirm, "question").text, "Delete the user library \"Vox\"?")
+            }
+            if (row.change === "gone")
+                bench.clearSlot(0)
+            else if (row.change === "first")
+                bench.userLibrary(1, 5, "Aaa")
+            else
+                bench.userLibrary(0, 5, "Other")
+            hub.clearFrames()
+            if (row.command === "rename")
+                mouseClick(button("nameOkButton"))
+            else
+                mouseClick(findChild(confirm, "yes"))
+            compare(button("popupStatus").text, row.line)
+            hub.tickA()
+            if (!row.acted) {
+                // The line fits beside the list at every size.
+                compare(layoutCheck.atSizes(world), "")
+                compare(hub.frames(), [])
+                compare(bench.slotName(0), row.change === "gone" ? "" : "Other")
+                return
+            }
+            verify(hub.frames().length > 0)
+            tryVerify(() => bench.slotName(0) === (row.command === "rename" ? "Lead" : ""))
+            compare(bench.slotName(1), "Aaa")
+        }
+
+        // Where two user libraries share a name, the question names the
+        // number too.
+        function test_sharedNamesAreTold() {
+            bench.userLibrary(0, 5, "Vox")
+            bench.userLibrary(3, 5, "Vox")
+            mouseClick(button("userButton"))
+            popup.listModel.currentIndex = popup.listModel.indexForValue(3)
+            mouseClick(button("deleteButton"))
+            compare(findChild(button("libraryConfirm"), "question").text, "Delete the user library \"Vox\" (003)?")
+            mouseClick(findChild(button("libraryConfirm"), "no"))
         }
 
         function test_peqOffersTheHpfOption() {

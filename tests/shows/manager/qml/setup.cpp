@@ -6,7 +6,11 @@
 // fills the live work, writes shows with damaged files, relists and raises
 // the show-manager driver's notifications; the desktop URL handler is a
 // recorder ("bench.shares()").
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -21,6 +25,7 @@
 #include "shows/manager/showfixture.h"
 #include "shows/manager/showmanager.h"
 #include "shows/manager/showmanagerdriver.h"
+#include "shows/manager/stagedfolder.h"
 #include "support/fakemounttable.h"
 #include "support/qmlapplication.h"
 #include "support/qmlfixture.h"
@@ -44,6 +49,7 @@ public:
     // The share folder opened by each share (the desktop handler is a
     // recorder).
     Q_INVOKABLE int shares() const { return int(mUrls.opened.size()); }
+    Q_INVOKABLE void forgetShares() { mUrls.opened.clear(); }
 
     // `count` stored scenes from slot 0 and `libraries` gate libraries.
     Q_INVOKABLE void fill(int count, int libraries)
@@ -111,6 +117,69 @@ public:
     Q_INVOKABLE QString otherFolder() const { return mOther.path(); }
     Q_INVOKABLE QUrl otherFolderUrl() const { return QUrl::fromLocalFile(mOther.path()); }
     Q_INVOKABLE bool makeOtherFolder(const QString& name) const { return QDir(mOther.path()).mkpath(name); }
+    // What the other folder holds, by name; and all of it removed.
+    Q_INVOKABLE QStringList otherEntries() const
+    {
+        return QDir(mOther.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    Q_INVOKABLE void clearOtherFolder() const
+    {
+        for (const QString& name : otherEntries())
+        {
+            const QString path = mOther.path() + '/' + name;
+            if (QFileInfo(path).isDir())
+                QDir(path).removeRecursively();
+            else
+                QFile::remove(path);
+        }
+    }
+    // Another program at work in SHOWS while the page asks: show folder
+    // `number` moved out (into the other folder), a show folder written
+    // (its SHOW.DAT only), a show's name written over in its SHOW.DAT.
+    Q_INVOKABLE bool moveShowOut(int number) const
+    {
+        QDir().mkpath(mOther.path() + "/moved");
+        const QString name = cShowManager::ShowFolderName(number);
+        return QDir().rename(mWorking->showsPath() + '/' + name, mOther.path() + "/moved/" + name);
+    }
+    Q_INVOKABLE bool writeShow(int number, const QString& name) const
+    {
+        const QString folder = mWorking->showsPath() + '/' + cShowManager::ShowFolderName(number);
+        return QDir().mkpath(folder) && LibraryFixture::Write(folder + "/SHOW.DAT", cShowManager::ShowFileBytes(name));
+    }
+    Q_INVOKABLE bool retitleShow(int number, const QString& name) const
+    {
+        const QString path = mWorking->showsPath() + '/' + cShowManager::ShowFolderName(number) + "/SHOW.DAT";
+        return LibraryFixture::Write(path, cShowManager::ShowFileBytes(name));
+    }
+    Q_INVOKABLE QString showName(int number) const
+    {
+        return cShowManager::ShowNameFromFolder(mWorking->showsPath() + '/' + cShowManager::ShowFolderName(number));
+    }
+    // The scene files of show `number`.
+    Q_INVOKABLE int showScenes(int number) const
+    {
+        return int(
+            cSceneManager::ListSceneFiles(mWorking->showsPath() + '/' + cShowManager::ShowFolderName(number)).size());
+    }
+    // Every file of the working folder, by its path there, with a digest
+    // of its bytes.
+    Q_INVOKABLE QVariantMap snapshot() const
+    {
+        // A folder a save replaced goes on a thread of its own.
+        cStagedFolder::WaitForDiscards();
+        QVariantMap files;
+        const QString root = mWorking->workingDirString();
+        QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+        {
+            const QString path = it.next();
+            files.insert(QDir(root).relativeFilePath(path),
+                         QString::fromLatin1(
+                             QCryptographicHash::hash(LibraryFixture::Read(path), QCryptographicHash::Sha256).toHex()));
+        }
+        return files;
+    }
     // The driver's notifications, as a console event would raise them.
     Q_INVOKABLE void overwriteStarted() { emit mShows->Driver()->ShowOverwriteStarted(); }
     Q_INVOKABLE void overwriteDone() { emit mShows->Driver()->ShowOverwriteDone(); }

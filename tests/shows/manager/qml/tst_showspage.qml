@@ -82,6 +82,14 @@ Item {
             verify(shows.shows.currentIndex >= 0)
         }
 
+        // A row that failed leaves no panel open over the next.
+        function cleanup() {
+            button("namePanel").visible = false
+            button("confirmPanel").visible = false
+            const chooser = findChild(page, "exportDialog")
+            if (chooser.dialog)
+                chooser.dialog.reject()
+        }
         function init() {
             page.offline = true
             page.status = ""
@@ -392,6 +400,124 @@ Item {
             mouseClick(findChild(dialog, "chooserCancel"))
             page.fileIO = null
             page.homeFolder = ""
+        }
+
+        // A question or name panel holds the show it named: while it is
+        // open another program changes SHOWS (moves the show named out, adds
+        // a show that sorts first, gives the show named another name, moves
+        // the first show out) and the list is read again; the answer acts on
+        // the show named, wherever it now stands, or on nothing and says
+        // why.  Every other file of the working folder stays byte for byte.
+        // Alpha (SHOW0000, 1 scene), Gig (SHOW0001, 2 scenes), Zulu
+        // (SHOW0002, 3 scenes); the live work holds 4 scenes.
+        function test_10_answerActsOnTheShowNamed_data() {
+            const moved = "\"Gig\" (SHOW0001) is no longer in SHOWS: "
+            const renamed = "SHOW0001 is now named \"Other\", no longer \"Gig\": "
+            const rows = []
+            const commands = [
+                { command: "delete", done: "Delete: Success", nothing: "nothing was deleted" },
+                { command: "overwrite", done: "Overwrite: Success", nothing: "nothing was overwritten" },
+                { command: "recall", done: "Recall: Success", nothing: "nothing was recalled" },
+                { command: "rename", done: "", nothing: "nothing was renamed" },
+                { command: "exportTo", done: "Exported to " + bench.otherFolder() + "/Gig.zip",
+                  nothing: "nothing was exported" }
+            ]
+            for (const c of commands) {
+                rows.push({ tag: c.command + ", the show named moved out", command: c.command, change: "out",
+                            acted: false, line: moved + c.nothing + "." })
+                rows.push({ tag: c.command + ", a show sorting first added", command: c.command, change: "first",
+                            acted: true, line: c.done })
+                rows.push({ tag: c.command + ", the show named renamed", command: c.command, change: "renamed",
+                            acted: false, line: renamed + c.nothing + "." })
+                rows.push({ tag: c.command + ", the first show moved out", command: c.command, change: "firstOut",
+                            acted: true, line: c.done })
+            }
+            return rows
+        }
+        function test_10_answerActsOnTheShowNamed(row) {
+            for (const [name, scenes] of [["Alpha", 1], ["Gig", 2], ["Zulu", 3]]) {
+                bench.fill(scenes, 0)
+                verify(shows.saveCurrentShowToWorkingFolder(name) >= 0)
+            }
+            bench.fill(4, 0)
+            bench.relist()
+            pick("Gig")
+            page.homeFolder = bench.otherFolderUrl()
+            page.fileIO = world.files
+            const chooser = findChild(page, "exportDialog")
+            if (row.command === "rename") {
+                mouseClick(button("renameButton"))
+                tryCompare(button("namePanel"), "visible", true)
+                button("showNameInput").text = "Matinee"
+            } else if (row.command === "exportTo") {
+                mouseClick(button("exportToButton"))
+                verify(chooser.dialog !== null)
+                compare(chooser.title, "Export \"Gig\" to")
+            } else {
+                mouseClick(button(row.command + "Button"))
+                tryCompare(button("confirmPanel"), "visible", true)
+            }
+            // Another program at work, and the list read again (as the
+            // folder watcher would).
+            if (row.change === "out")
+                verify(bench.moveShowOut(1))
+            else if (row.change === "first")
+                verify(bench.writeShow(3, "Aardvark"))
+            else if (row.change === "renamed")
+                verify(bench.retitleShow(1, "Other"))
+            else
+                verify(bench.moveShowOut(0))
+            bench.relist()
+            // The page keeps the show picked, not the row.
+            if (row.acted)
+                compare(shows.shows.items.get(shows.shows.currentIndex).buttonText, "Gig")
+            const before = bench.snapshot()
+            if (row.command === "rename")
+                mouseClick(button("nameOk"))
+            else if (row.command === "exportTo")
+                mouseClick(findChild(chooser.dialog, "chooserAccept"))
+            else
+                answerYes()
+            tryCompare(shows, "busy", false, 20000)
+            compare(status(), row.line)
+            const after = bench.snapshot()
+            const keys = Object.keys(before).concat(Object.keys(after))
+            const others = keys.filter(k => !(row.acted && k.startsWith("SHOWS/SHOW0001/")))
+            for (const k of others)
+                compare(after[k], before[k], k)
+            const exported = bench.otherFolder() + "/Gig.zip"
+            if (row.acted && row.command === "delete")
+                verify(!keys.some(k => k.startsWith("SHOWS/SHOW0001/") && after[k] !== undefined))
+            if (row.command === "overwrite")
+                compare(bench.showScenes(1), row.acted ? 4 : row.change === "renamed" ? 2 : 0)
+            if (row.command === "recall")
+                compare(bench.storedScenes(), row.acted ? 2 : 4)
+            if (row.command === "rename" && row.change !== "out")
+                compare(bench.showName(1), row.acted ? "Matinee" : "Other")
+            if (row.command === "exportTo" && row.acted)
+                compare(shows.exportPath, exported)
+            compare(bench.otherEntries().filter(name => name.endsWith(".zip")),
+                    row.acted && row.command === "exportTo" ? ["Gig.zip"] : [])
+            page.fileIO = null
+            page.homeFolder = ""
+            bench.clearOtherFolder()
+            bench.forgetShares()
+        }
+
+        // Where two shows share a name, the question names the folder too.
+        function test_11_sharedNamesAreTold() {
+            for (const name of ["Club Night", "Club Night", "Solo"])
+                verify(shows.saveCurrentShowToWorkingFolder(name) >= 0)
+            bench.relist()
+            shows.shows.currentIndex = shows.shows.indexForValue(1)
+            mouseClick(button("deleteButton"))
+            tryCompare(button("confirmPanel"), "visible", true)
+            compare(findChild(button("confirmPanel"), "question").text, "Delete \"Club Night\" (SHOW0001)?")
+            mouseClick(findChild(button("confirmPanel"), "no"))
+            pick("Solo")
+            mouseClick(button("deleteButton"))
+            compare(findChild(button("confirmPanel"), "question").text, "Delete \"Solo\"?")
+            mouseClick(findChild(button("confirmPanel"), "no"))
         }
 
         function test_5_layout() {
