@@ -519,8 +519,8 @@ private slots:
     void linkEndsWithItsSync_data()
     {
         QTest::addColumn<int>("storeMs");  // the store's extra length, the link's thread busy as long
-        QTest::newRow("as it comes") << 0;
-        QTest::newRow("a slow store, the link's thread busy") << 3000;
+        QTest::newRow("as-it-comes") << 0;
+        QTest::newRow("slow-store-busy-link") << 3000;  // a slow store, the link's thread busy
     }
     void linkEndsWithItsSync()
     {
