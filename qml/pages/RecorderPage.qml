@@ -184,7 +184,8 @@ Rectangle {
                 required property int index
                 required property QtObject qtObject
                 objectName: fileList.objectName + "_row_" + index
-                width: ListView.view.width
+                // Clear of the cue's lane.
+                width: ListView.view.width - rowsCue.lane
                 height: Theme.touch
                 radius: Theme.radius
                 antialiasing: false

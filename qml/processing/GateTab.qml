@@ -47,16 +47,18 @@ Item {
             Flow {
                 id: knobs
                 objectName: "gateControls"
-                // The knobs narrow (down to 88 px) to stand in one row
-                // beside the In button where a second row would fall below
-                // the editor's fold, its readouts out of sight while the
-                // knobs turn.
-                readonly property real knobWidth: Math.max(88, Math.min(120, Math.floor((width - 100 - 5 * spacing) / 5)))
+                // The knobs narrow (down to 92 px, where "Threshold" still
+                // reads whole, the In button first down to 76 px) to stand in
+                // one row beside the In button where a second row would fall
+                // below the editor's fold, its readouts out of sight while
+                // the knobs turn.
+                readonly property real inWidth: Math.max(76, Math.min(100, width - 5 * spacing - 5 * 92))
+                readonly property real knobWidth: Math.max(92, Math.min(120, Math.floor((width - inWidth - 5 * spacing) / 5)))
                 anchors { left: parent.left; right: sideChain.left; top: parent.top; rightMargin: Theme.spacing }
                 spacing: Theme.spacing
                 ValueButton {
                     objectName: "gateInButton"
-                    width: 100
+                    width: knobs.inWidth
                     text: "In"
                     driver: tab.channel && tab.channel.gateInDriver ? tab.channel.gateInDriver : null
                 }
