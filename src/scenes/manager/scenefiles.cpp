@@ -596,15 +596,8 @@ int cSceneManager::StorageRowOfFile(int number, const QString& name, const QStri
             return row;
     }
     const QString which = fileName.isEmpty() ? QStringLiteral("number %1").arg(number) : fileName;
-    if (!there)
-        SetFileFailure(QStringLiteral("The scene file ") + Quoted(name) + QStringLiteral(" (") + which +
-                       QStringLiteral(") is no longer in SCENES: ") + nothing + QLatin1Char('.'));
-    else if (now != name)
-        SetFileFailure(which + QStringLiteral(" is now ") + Quoted(now) + QStringLiteral(", no longer ") +
-                       Quoted(name) + QStringLiteral(": ") + nothing + QLatin1Char('.'));
-    else
-        SetFileFailure(QStringLiteral("The scene file ") + Quoted(name) + QStringLiteral(" (") + which +
-                       QStringLiteral(") is not listed now: ") + nothing + QLatin1Char('.'));
+    SetFileFailure(cFileIO::NotAsNamedLine(QStringLiteral("scene file"), QStringLiteral("SCENES"), name, which, there,
+                                           now, nothing));
     LOG_ERROR("%s %s", "StorageRowOfFile", mLastFileFailure.toUtf8().constData());
     RebuildStorageSceneModelAtPath(folder, false);
     return -1;

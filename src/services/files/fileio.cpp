@@ -137,6 +137,18 @@ void cFileIO::SetLastFailure(const QString& text)
 
 void cFileIO::ClearLastFailure() { tLastFailure.clear(); }
 
+QString cFileIO::NotAsNamedLine(const QString& kind, const QString& folder, const QString& name, const QString& which,
+                                bool there, const QString& now, const QString& nothing)
+{
+    const QString quoted = QLatin1Char('"') + name + QLatin1Char('"');
+    const QString end = QStringLiteral(": ") + nothing + QLatin1Char('.');
+    if (!there)
+        return QStringLiteral("The %1 %2 (%3) is no longer in %4").arg(kind, quoted, which, folder) + end;
+    if (now != name)
+        return which + QStringLiteral(" is now \"") + now + QStringLiteral("\", no longer ") + quoted + end;
+    return QStringLiteral("The %1 %2 (%3) is not listed now").arg(kind, quoted, which) + end;
+}
+
 QString cFileIO::WhyNotWritable(const QString& path)
 {
     const QFileInfo info(path);

@@ -59,6 +59,13 @@ public:
     // Why `path` (a file, or the folder it would be made in when it does
     // not exist) cannot be written, in the system's words; "" when it can.
     static QString WhyNotWritable(const QString& path);
+    // The line of a command on a file that a question named (`kind` "scene
+    // file", `folder` "SCENES", the name shown and `which`, its file name)
+    // when the file is not as named, so that nothing was done: gone (not
+    // `there`), holding another item now (`now`), or as named but not
+    // listed.  `nothing` says what was not done ("nothing was deleted").
+    static QString NotAsNamedLine(const QString& kind, const QString& folder, const QString& name, const QString& which,
+                                  bool there, const QString& now, const QString& nothing);
 
     // 0; -1 open failed; -2 write, sync or close failed; -3 the rename or the
     // folder's sync after it failed.  The file at path is replaced only by a

@@ -601,15 +601,8 @@ int cLibraryManager::StorageRowOfFile(int number, const QString& name, const QSt
             return row;
     }
     const QString which = fileName.isEmpty() ? QStringLiteral("number %1").arg(number) : fileName;
-    if (!there)
-        SetFileFailure(QStringLiteral("The library file ") + Quoted(name) + QStringLiteral(" (") + which +
-                       QStringLiteral(") is no longer in LIBRARY: ") + nothing + QLatin1Char('.'));
-    else if (now != name)
-        SetFileFailure(which + QStringLiteral(" is now ") + Quoted(now) + QStringLiteral(", no longer ") +
-                       Quoted(name) + QStringLiteral(": ") + nothing + QLatin1Char('.'));
-    else
-        SetFileFailure(QStringLiteral("The library file ") + Quoted(name) + QStringLiteral(" (") + which +
-                       QStringLiteral(") is not listed now: ") + nothing + QLatin1Char('.'));
+    SetFileFailure(cFileIO::NotAsNamedLine(QStringLiteral("library file"), QStringLiteral("LIBRARY"), name, which,
+                                           there, now, nothing));
     LOG_ERROR("%s %s", "StorageRowOfFile", mLastFileFailure.toUtf8().constData());
     RebuildStorageLibModelAtPath(folder, false);
     return -1;
