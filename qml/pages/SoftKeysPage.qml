@@ -178,21 +178,34 @@ Rectangle {
             font.pixelSize: Theme.fontLarge
         }
 
+        // The pickers without a menu for this key's type: "Subtype: None".
+        Text {
+            objectName: "noMenus"
+            anchors { right: parent.right; baseline: heading.baseline; left: heading.right
+                      leftMargin: Theme.spacing }
+            horizontalAlignment: Text.AlignRight
+            elide: Text.ElideRight
+            readonly property var titles: ["Type", "Subtype", "Value"].filter((title, i) => pickers.menus[i] === null)
+            visible: page.manager !== null && titles.length > 0
+            text: titles.join(", ") + ": None"
+            color: Theme.textDim
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontNormal
+        }
+
         Row {
             id: pickers
             anchors { top: heading.bottom; topMargin: Theme.spacing; left: parent.left; right: parent.right }
             spacing: Theme.spacing
-            readonly property int space: width - 2 * spacing
-            // The share of the width the columns with a menu take (type 0.42,
-            // subtype and value 0.29 each), and the room of those without.
             readonly property var menus: page.manager ? [page.manager.softKeyTypeModel,
                                                          page.manager.softKeySubtypeModel,
                                                          page.manager.softKeyValueModel] : [null, null, null]
+            readonly property int menuCount: (menus[0] ? 1 : 0) + (menus[1] ? 1 : 0) + (menus[2] ? 1 : 0)
+            // Only the columns with a menu stand in the row (one without says
+            // "None" on the heading's line), sharing its width: type 0.42,
+            // subtype and value 0.29 each.
+            readonly property real space: width - Math.max(0, menuCount - 1) * spacing
             readonly property real menuShare: (menus[0] ? 0.42 : 0) + (menus[1] ? 0.29 : 0) + (menus[2] ? 0.29 : 0)
-            readonly property real emptyWidth: (menus[0] ? 0 : noneWidth) + (menus[1] ? 0 : noneWidth)
-                                               + (menus[2] ? 0 : noneWidth)
-            // A column without a menu: its title over "None".
-            readonly property real noneWidth: 2 * Theme.touch
 
             Repeater {
                 model: [
@@ -203,12 +216,12 @@ Rectangle {
 
                 Column {
                     id: pickerColumn
+                    objectName: ["typeColumn", "subtypeColumn", "valueColumn"][index]
                     readonly property var menu: pickers.menus[index]
-                    // The type names are the longest texts; a column without
-                    // a menu keeps only the width of its "None".
-                    width: menu === null ? pickers.noneWidth
-                           : (pickers.space - pickers.emptyWidth) * (index === 0 ? 0.42 : 0.29)
-                           / (pickers.menuShare > 0 ? pickers.menuShare : 1)
+                    visible: menu !== null
+                    // The type names are the longest texts.
+                    width: menu === null ? 0 : pickers.space * (index === 0 ? 0.42 : 0.29)
+                                               / (pickers.menuShare > 0 ? pickers.menuShare : 1)
                     spacing: Theme.spacing / 2
 
                     Text {
@@ -223,7 +236,6 @@ Rectangle {
                         // Down to the buttons, at most nine rows.
                         height: Math.min(9 * Theme.touch, editArea.height - pickers.y - y - 2 * Theme.spacing
                                                           - Theme.touch)
-                        visible: pickerColumn.menu !== null
                         menuModel: pickerColumn.menu
                         // Narrow columns on a small window: long names wrap.
                         wrapText: true
@@ -235,13 +247,6 @@ Rectangle {
                             else
                                 page.manager.changeValueByMenuIndex(page.key, row)
                         }
-                    }
-                    Text {
-                        visible: pickerColumn.menu === null
-                        text: "None"
-                        color: Theme.textDim
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.fontNormal
                     }
                 }
             }

@@ -45,6 +45,56 @@ Item {
             world.height = 800
         }
 
+        // A type without subtypes (Mute Group) at 1024 x 768: no column
+        // stands empty beside the pickers (the subtype reads "None" on the
+        // heading's line), and the type and value names read in at most two
+        // lines, never broken inside a word.
+        function test_typeWithoutSubtypesGivesThePickersTheRoom() {
+            world.width = 1024
+            world.height = 768
+            mouseClick(child("key3"))
+            const types = softKeys.softKeyTypeModel.items
+            var muteGroup = -1
+            for (var i = 0; i < types.count; ++i)
+                if (types.get(i).buttonText === "Mute Group")
+                    muteGroup = i
+            verify(muteGroup >= 0, "Mute Group")
+            pick("typePicker", muteGroup)
+            tryCompare(softKeys.softKeyValueModel.items, "count", 8)
+            verify(!findChild(page, "subtypeColumn").visible, "the subtype column stands empty")
+            compare(child("noMenus").text, "Subtype: None")
+            for (const name of ["typePicker", "valuePicker"]) {
+                const picker = child(name)
+                const list = picker.children[0]
+                for (var row = 0; row < picker.count; ++row) {
+                    list.positionViewAtIndex(row, ListView.Contain)
+                    const delegate = picker.rowAt(row)
+                    verify(delegate !== null, name + " row " + row)
+                    const label = delegate.children[1].children[0]  // the row's name
+                    compare(label.text, delegate.text)
+                    verify(label.lineCount <= 2, name + " row " + row + ": " + label.text + " in "
+                           + label.lineCount + " lines")
+                    for (const word of label.text.split(" "))
+                        verify(label.width >= wordWidth.advanceWidth(word, label.font),
+                               name + " row " + row + ": " + word + " broken")
+                }
+            }
+            softKeys.resetCache()
+            world.width = 1280
+            world.height = 800
+        }
+        TextMetrics {
+            id: wordMetrics
+        }
+        QtObject {
+            id: wordWidth
+            function advanceWidth(word, font) {
+                wordMetrics.font = font
+                wordMetrics.text = word
+                return wordMetrics.advanceWidth
+            }
+        }
+
         function child(name) {
             const item = findChild(page, name)
             verify(item !== null, name)
