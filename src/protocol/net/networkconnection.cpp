@@ -190,6 +190,9 @@ bool cNetworkConnection::AcquireConnection()
         }
         mInUse = true;
         count = ++mConnectionCount;
+        // A new attempt: whatever was asked or reported about an earlier
+        // link and is still on its way ends nothing of this one.
+        ++mConnectionTurn;
     }
     emit NumberOfConnectionsChanged(count);
     return true;
@@ -365,6 +368,12 @@ bool cNetworkConnection::HasPendingConnection() const
 {
     QMutexLocker lock(&mConnectionMutex);
     return mPendingConnectionThread != nullptr;
+}
+
+quint64 cNetworkConnection::ConnectionTurn() const
+{
+    QMutexLocker lock(&mConnectionMutex);
+    return mConnectionTurn;
 }
 
 void cNetworkConnection::ClientThreadFinishedAttemptingConnectionSlot()

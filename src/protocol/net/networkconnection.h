@@ -64,6 +64,9 @@ public:
     UBYTE NumberOfConnections() const;
     bool HasCurrentConnection() const;
     bool HasPendingConnection() const;
+    // The connection turn now (see mConnectionTurn): a report of an ended
+    // link that is read at a later turn is about a link before the latest.
+    quint64 ConnectionTurn() const;
 
     // Send paths (any thread); nothing is sent without a current connection
     // or on one asked to close.
@@ -137,8 +140,9 @@ private:
     QMutex mLostCommsMutex;
     mutable QRecursiveMutex mConnectionMutex;
     UBYTE mConnectionCount = 0;
-    // Counts the connections made current and ended; a CallDisconnect is
-    // for the one current at the count it was asked at.
+    // Counts the attempts started and the connections made current and
+    // ended; a CallDisconnect is for the one current at the count it was
+    // asked at.
     quint64 mConnectionTurn = 0;
     quint64 mDisconnectAskedAt = 0;
 };

@@ -1,5 +1,6 @@
 #include "services/connection/connectionstatemachine.h"
 
+#include <QPointer>
 #include <QState>
 #include <QTimer>
 
@@ -129,8 +130,25 @@ cConnectionInterfaceStateMachine::cConnectionInterfaceStateMachine(cConnectionSt
     {
         connect(mNetwork, &cNetworkConnection::SocketConnected, this, &M::SocketConnected);
         connect(mNetwork, &cNetworkConnection::LostCommsSignal, this, &M::UnitLostCommsSignal);
-        connect(mNetwork, &cNetworkConnection::ConnectionDisconnected, this, &M::UnitDisconnected,
-                Qt::QueuedConnection);
+        // The end of a link is heard queued, and only while no later attempt
+        // has started: the report of a link just released (a logout) is still
+        // on its way when a new connection is asked for at once, and must not
+        // end it as if the console had closed it.
+        connect(
+            mNetwork, &cNetworkConnection::ConnectionDisconnected, this,
+            [this]
+            {
+                const quint64 turn = mNetwork->ConnectionTurn();
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, turn, network = QPointer<cNetworkConnection>(mNetwork)]
+                    {
+                        if (network && network->ConnectionTurn() == turn)
+                            emit UnitDisconnected();
+                    },
+                    Qt::QueuedConnection);
+            },
+            Qt::DirectConnection);
     }
 }
 

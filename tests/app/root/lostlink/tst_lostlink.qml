@@ -80,10 +80,16 @@ TestCase {
         verify(!shown("failurePage"))
     }
 
-    // A logout, and a Cancel tapped while a connection is being made (its
-    // sync unanswered): each ends on the login page, never on a failure.
+    // A logout, a Cancel tapped while a connection is being made (its sync
+    // unanswered), and a logout followed at once by a new connection: none
+    // ends on a failure; the first two end on the login page, the last on
+    // the home page.
     function test_userDisconnectShowsNoFailure_data() {
-        return [{ tag: "logout", cancel: false }, { tag: "cancel while connecting", cancel: true }]
+        return [
+            { tag: "logout", cancel: false, again: false },
+            { tag: "cancel while connecting", cancel: true, again: false },
+            { tag: "connect again at once", cancel: false, again: true }
+        ]
     }
     function test_userDisconnectShowsNoFailure(data) {
         tap("logoutButton")
@@ -95,18 +101,24 @@ TestCase {
         if (data.cancel) {
             emulator.answerSync(false)
             tryVerify(function () { return emulator.links() === 0 && emulator.clients() === 0 }, 5000)
-            // The end of the link just left settles first (a connection
-            // made at once can be ended by it).
-            wait(1500)
             win.normal.connectToHostByIpAddress("127.0.0.1", false)
             tryVerify(function () { return shown("connectingPage") && emulator.clients() === 1 }, 5000, where())
             tap("cancelButton")
             tryVerify(function () { return shown("loginPage") }, 5000, where())
             emulator.answerSync(true)
         }
+        if (data.again) {
+            win.normal.connectToHostByIpAddress("127.0.0.1", false)
+            tryVerify(function () { return shown("homePage") || shown("failurePage") }, 20000, where())
+        }
         ui.stateChanged.disconnect(record)
-        verify(!shown("failurePage"))
+        verify(!shown("failurePage"), where())
         verify(states.indexOf("failed") < 0, states.join(", "))
         compare(win.normal.connectionFailureReason, "")
+        if (data.again) {
+            verify(shown("homePage"))
+            tap("logoutButton")
+            tryVerify(function () { return shown("loginPage") }, 5000)
+        }
     }
 }
