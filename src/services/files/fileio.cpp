@@ -630,6 +630,20 @@ void cFileIO::RecoverDirectory(const QString& target, const QStringList& kinds)
             LOG_INFO("Restored %s from an interrupted replacement", qPrintable(target));
             continue;
         }
+        // A folder a command held when it was cut short (cHeldFolder) is
+        // the user's, never removed: back to its name while that is free; an
+        // empty one is only the name the hold reserved.
+        if (kind == QLatin1String("held") && !link)
+        {
+            if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink() && RenameToFreeName(path, target) == 0)
+                LOG_INFO("Restored %s, held when a command was cut short", qPrintable(target));
+            else if (!QDir().rmdir(path))
+            {
+                LOG_ERROR("%s Cannot bring %s back: its name is taken", "RecoverDirectory", qPrintable(path));
+                cUnremovedLeftovers::Add(path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EEXIST)));
+            }
+            continue;
+        }
         // A link of a leftover's name (a folder someone else prepared) goes as
         // a link: what it points to is outside and never removed.
         if (link)

@@ -192,6 +192,8 @@ public:
     //   "old"     a folder moved aside while its replacement comes in
     //   "copy"    a folder copied into a new place (CopyDirectory)
     //   "delete"  a folder being removed (RemoveFolder)
+    //   "held"    a folder taken aside while a command works on it
+    //             (cHeldFolder): it comes back, never goes
     //   "import"  the earlier settings' folder brought in
     //   "export"  an export's staging archive (also recorded, cZipHelper)
     // The clean-ups at start remove only names of exactly this form, each
@@ -204,7 +206,9 @@ public:
     // folders of the known kinds ("save", "old", "copy", "delete",
     // "import") go, a link of such a name as a link; a save's staging
     // folder, a folder replaced (its target in place) and a folder being
-    // removed as RemoveOwnFolder removes them.  Nothing else is touched.
+    // removed as RemoveOwnFolder removes them.  A held folder ("held", when
+    // the kinds given name it) comes back to the target's name while that is
+    // free, and is never removed.  Nothing else is touched.
     // What cannot go is noted (cUnremovedLeftovers).
     static void RecoverDirectory(const QString& target);
     // While it lives, every leftover the clean-ups at start on this thread

@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QThread>
 #include <memory>
+#include <unistd.h>
 
 #include "platform/share/filesharer.h"
 #include "protocol/wire/log.h"
@@ -39,7 +40,7 @@ QString ArchivePath(const QString& folder, const QString& name)
 // zip: Write error: No space left on device"), or, when the export could not
 // be recorded, the whole text naming the folder that could not be written.
 QString WriteArchive(const QString& folder, const QString& zipPath, const cZipHelper::tProgress& progress,
-                     QStringList* leftOut)
+                     QStringList* leftOut, int folderFd = -1)
 {
     if (zipPath.isEmpty())
     {
@@ -48,7 +49,10 @@ QString WriteArchive(const QString& folder, const QString& zipPath, const cZipHe
     }
     try
     {
-        cZipHelper::ZipDirectory(folder, zipPath, progress, leftOut);
+        if (folderFd >= 0)
+            cZipHelper::ZipOpenDirectory(folderFd, folder, zipPath, progress, leftOut);
+        else
+            cZipHelper::ZipDirectory(folder, zipPath, progress, leftOut);
         return QString();
     }
     catch (const cZipHelper::cNotRecorded& failure)
@@ -99,11 +103,12 @@ cFileSharer::sExport cFileSharer::ShareFolder(const QString& folder, const QStri
 
 namespace
 {
-// Writes the archive at zipPath on a worker thread; `finish` (on the
+// Writes the archive at zipPath on a worker thread (of the open folder
+// `folderFd` when it is one, which the worker closes); `finish` (on the
 // context's thread) turns a written archive into the export's outcome.
 QThread* WriteInBackground(const QString& folder, const QString& zipPath, QObject* context,
                            std::function<void(double)> progress, std::function<void(const cFileSharer::sExport&)> done,
-                           std::function<cFileSharer::sExport()> finish)
+                           std::function<cFileSharer::sExport()> finish, int folderFd = -1)
 {
     auto onContext = [context](std::function<void()> call)
     { QMetaObject::invokeMethod(context, std::move(call), Qt::QueuedConnection); };
@@ -120,7 +125,9 @@ QThread* WriteInBackground(const QString& folder, const QString& zipPath, QObjec
                     });
             };
             QStringList leftOut;
-            const QString failure = WriteArchive(folder, zipPath, report, &leftOut);
+            const QString failure = WriteArchive(folder, zipPath, report, &leftOut, folderFd);
+            if (folderFd >= 0)
+                ::close(folderFd);
             onContext(
                 [=]
                 {
@@ -161,6 +168,22 @@ QThread* cFileSharer::ExportFolderInBackground(const QString& folder, const QStr
                              [=] {
                                  return sExport{zipPath, cMacFileSharer::OpenFolder(where), QString(), {}};
                              });
+}
+
+QThread* cFileSharer::ExportOpenFolderInBackground(int folderFd, const QString& folder, const QString& name,
+                                                   const QString& target, QObject* context,
+                                                   std::function<void(double)> progress,
+                                                   std::function<void(const sExport&)> done)
+{
+    const QString zipPath =
+        !target.isEmpty() && QFileInfo(target).isDir() ? QDir(target).filePath(ArchiveName(folder, name)) : QString();
+    const QString where = QFileInfo(zipPath).absolutePath();
+    return WriteInBackground(
+        folder, zipPath, context, std::move(progress), std::move(done),
+        [=] {
+            return sExport{zipPath, cMacFileSharer::OpenFolder(where), QString(), {}};
+        },
+        folderFd);
 }
 
 bool cFileSharer::OpenFolderOf(const QString& archive)

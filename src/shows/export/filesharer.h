@@ -72,6 +72,14 @@ public:
     static QThread* ExportFolderInBackground(const QString& folder, const QString& name, const QString& target,
                                              QObject* context, std::function<void(double)> progress,
                                              std::function<void(const sExport&)> done);
+    // The same for the open folder `folderFd` (whose path is `folder`),
+    // which the worker reads every entry through and closes: the archive
+    // holds what that folder holds, whatever is renamed or swapped in its
+    // parent meanwhile.
+    static QThread* ExportOpenFolderInBackground(int folderFd, const QString& folder, const QString& name,
+                                                 const QString& target, QObject* context,
+                                                 std::function<void(double)> progress,
+                                                 std::function<void(const sExport&)> done);
     // Opens the folder holding an archive written by an export.
     static bool OpenFolderOf(const QString& archive);
 };

@@ -267,20 +267,117 @@ void ProgressThunk(zip_t*, double value, void* state)
 }
 }  // namespace
 
-void cZipHelper::SpiderDirectory(const QString& base, const QString& folder, zip_t* archive, QStringList& leftOut)
+namespace
 {
-    const QByteArray folderName = QFile::encodeName(folder);
-    const int folderFd = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    std::unique_ptr<DIR, sDirCloser> dir(folderFd >= 0 ? ::fdopendir(folderFd) : nullptr);
+// An open folder of the tree being archived, shared by the sources of its
+// files: libzip reads each file only when it writes the archive.
+struct sFolder
+{
+    int fd = -1;
+    ~sFolder()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// A file of an open folder, opened by its name in that folder only when
+// libzip reads it (never through a link, never waiting), so that what goes
+// into the archive is what that folder holds, whatever is renamed around it
+// meanwhile.
+struct sFileAt
+{
+    std::shared_ptr<sFolder> folder;
+    QByteArray name;
+    struct stat info = {};
+    int fd = -1;
+    zip_error_t error = {};
+};
+
+zip_int64_t ReadFileAt(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* file = static_cast<sFileAt*>(state);
+    switch (command)
+    {
+        case ZIP_SOURCE_OPEN:
+        {
+            file->fd =
+                ::openat(file->folder->fd, file->name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            struct stat now = {};
+            int error = 0;
+            if (file->fd < 0 || ::fstat(file->fd, &now) != 0)
+                error = errno;
+            else if (!S_ISREG(now.st_mode))
+                error = EINVAL;
+            else
+                return 0;
+            if (file->fd >= 0)
+                ::close(file->fd);
+            file->fd = -1;
+            zip_error_set(&file->error, ZIP_ER_OPEN, error);
+            return -1;
+        }
+        case ZIP_SOURCE_READ:
+        {
+            ssize_t n = 0;
+            do
+                n = ::read(file->fd, data, size_t(length));
+            while (n < 0 && errno == EINTR);
+            if (n < 0)
+            {
+                zip_error_set(&file->error, ZIP_ER_READ, errno);
+                return -1;
+            }
+            return zip_int64_t(n);
+        }
+        case ZIP_SOURCE_CLOSE:
+            if (file->fd >= 0)
+                ::close(file->fd);
+            file->fd = -1;
+            return 0;
+        case ZIP_SOURCE_STAT:
+        {
+            zip_stat_t* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &file->error);
+            if (stat == nullptr)
+                return -1;
+            zip_stat_init(stat);
+            stat->size = zip_uint64_t(file->info.st_size);
+            stat->mtime = file->info.st_mtime;
+            stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+            return zip_int64_t(sizeof(*stat));
+        }
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&file->error, data, length);
+        case ZIP_SOURCE_FREE:
+            if (file->fd >= 0)
+                ::close(file->fd);
+            zip_error_fini(&file->error);
+            delete file;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default: zip_error_set(&file->error, ZIP_ER_OPNOTSUPP, 0); return -1;
+    }
+}
+
+// Adds everything in the open folder `folderFd` (its entries named below
+// `prefix`, "" or "extra/"; `shown` its path for the log) to the archive,
+// never through a link.  The folder is read through a description of its
+// own; `folderFd` stays open.
+void SpiderOpenFolder(int folderFd, const QString& prefix, const QString& shown, zip_t* archive, QStringList& leftOut)
+{
+    auto folder = std::make_shared<sFolder>();
+    folder->fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int listed = folder->fd >= 0 ? ::openat(folder->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    std::unique_ptr<DIR, sDirCloser> dir(listed >= 0 ? ::fdopendir(listed) : nullptr);
     if (!dir)
     {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        if (folderFd >= 0)
-            ::close(folderFd);
+        if (listed >= 0)
+            ::close(listed);
         LOG_ERROR("%s Failed to open input directory:%s", "SpiderDirectory", reason.toUtf8().constData());
         Fail(QStringLiteral("Failed to open input directory: ") + reason);
     }
-    const QString prefix = folder.size() > base.size() ? folder.mid(base.size() + 1) + '/' : QString();
     while (const dirent* entry = ::readdir(dir.get()))
     {
         const QByteArray raw(entry->d_name);
@@ -288,10 +385,10 @@ void cZipHelper::SpiderDirectory(const QString& base, const QString& folder, zip
             continue;
         // What the entry is, without following a link.
         struct stat info = {};
-        if (::fstatat(::dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(folder->fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         const QString name = QFile::decodeName(raw);
-        const QString full = folder + '/' + name;
+        const QString full = shown + '/' + name;
         const QString relative = prefix + name;
         if (S_ISDIR(info.st_mode))
         {
@@ -301,7 +398,15 @@ void cZipHelper::SpiderDirectory(const QString& base, const QString& folder, zip
                 LOG_ERROR("%s Failed to add directory to zip: %s", "SpiderDirectory", reason.toUtf8().constData());
                 Fail(QStringLiteral("Failed to add directory to zip: ") + reason);
             }
-            SpiderDirectory(base, full, archive, leftOut);
+            const int sub = ::openat(folder->fd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub < 0)
+            {
+                const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+                LOG_ERROR("%s Failed to open input directory:%s", "SpiderDirectory", reason.toUtf8().constData());
+                Fail(QStringLiteral("Failed to open input directory: ") + reason);
+            }
+            const std::unique_ptr<sFolder> closer(new sFolder{sub});
+            SpiderOpenFolder(sub, relative + '/', full, archive, leftOut);
             continue;
         }
         if (!S_ISREG(info.st_mode))
@@ -310,7 +415,14 @@ void cZipHelper::SpiderDirectory(const QString& base, const QString& folder, zip
             leftOut << relative;
             continue;
         }
-        zip_source_t* source = zip_source_file(archive, QFile::encodeName(full).constData(), 0, 0);
+        auto* file = new sFileAt{folder, raw, info, -1, {}};
+        zip_error_init(&file->error);
+        zip_source_t* source = zip_source_function(archive, &ReadFileAt, file);
+        if (source == nullptr)
+        {
+            zip_error_fini(&file->error);
+            delete file;
+        }
         if (source == nullptr || zip_file_add(archive, relative.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0)
         {
             if (source != nullptr)
@@ -321,9 +433,39 @@ void cZipHelper::SpiderDirectory(const QString& base, const QString& folder, zip
         }
     }
 }
+}  // namespace
+
+void cZipHelper::SpiderDirectory(const QString& base, const QString& folder, zip_t* archive, QStringList& leftOut)
+{
+    const QByteArray folderName = QFile::encodeName(folder);
+    const int folderFd = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folderFd < 0)
+    {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        LOG_ERROR("%s Failed to open input directory:%s", "SpiderDirectory", reason.toUtf8().constData());
+        Fail(QStringLiteral("Failed to open input directory: ") + reason);
+    }
+    const std::unique_ptr<sFolder> closer(new sFolder{folderFd});
+    const QString prefix = folder.size() > base.size() ? folder.mid(base.size() + 1) + '/' : QString();
+    SpiderOpenFolder(folderFd, prefix, folder, archive, leftOut);
+}
 
 void cZipHelper::ZipDirectory(const QString& source, const QString& zipPath, const tProgress& progress,
                               QStringList* leftOut)
+{
+    WriteArchive(zipPath, progress, leftOut,
+                 [&source](zip_t* archive, QStringList& left) { SpiderDirectory(source, source, archive, left); });
+}
+
+void cZipHelper::ZipOpenDirectory(int folder, const QString& shown, const QString& zipPath, const tProgress& progress,
+                                  QStringList* leftOut)
+{
+    WriteArchive(zipPath, progress, leftOut,
+                 [&](zip_t* archive, QStringList& left) { SpiderOpenFolder(folder, QString(), shown, archive, left); });
+}
+
+void cZipHelper::WriteArchive(const QString& zipPath, const tProgress& progress, QStringList* leftOut,
+                              const std::function<void(zip_t*, QStringList&)>& spider)
 {
     QString probeFailure;
     const QString staging = FreeStagingName(zipPath, probeFailure);
@@ -377,7 +519,7 @@ void cZipHelper::ZipDirectory(const QString& source, const QString& zipPath, con
     QStringList left;
     try
     {
-        SpiderDirectory(source, source, archive, left);
+        spider(archive, left);
     }
     catch (...)
     {

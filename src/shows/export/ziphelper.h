@@ -59,6 +59,13 @@ public:
     static void ZipDirectory(const QString& source, const QString& zipPath, const tProgress& progress = {},
                              QStringList* leftOut = nullptr);
 
+    // The same for the open folder `folder` (it stays open): every entry is
+    // read through it, so the archive holds what that folder holds,
+    // whatever is renamed or swapped around it meanwhile; `shown` is its
+    // path for the log.
+    static void ZipOpenDirectory(int folder, const QString& shown, const QString& zipPath,
+                                 const tProgress& progress = {}, QStringList* leftOut = nullptr);
+
     // At start: removes the staging files that earlier exports recorded and
     // did not remove (killed, or their removal failed), wherever they were
     // written; answers how many went.
@@ -68,4 +75,10 @@ public:
     // relative to `base`, and appends each entry left out to `leftOut`.
     // Throws as above.
     static void SpiderDirectory(const QString& base, const QString& folder, zip_t* archive, QStringList& leftOut);
+
+private:
+    // Writes the archive at `zipPath` (staged, recorded, renamed into
+    // place) with the entries `spider` adds.  Throws as above.
+    static void WriteArchive(const QString& zipPath, const tProgress& progress, QStringList* leftOut,
+                             const std::function<void(zip_t*, QStringList&)>& spider);
 };

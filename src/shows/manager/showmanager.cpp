@@ -12,6 +12,10 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "mirror/live/livesystem.h"
 #include "mirror/recipients/scenes/scenemanagerrecipient.h"
 #include "mirror/state/scene.h"
@@ -22,6 +26,7 @@
 #include "scenes/manager/scenemanager.h"
 #include "services/files/errorroute.h"
 #include "services/files/fileio.h"
+#include "services/files/heldfolder.h"
 #include "services/files/removeentries.h"
 #include "services/settings/persistentlocalsettings.h"
 #include "services/sync/qtdiscoveryobjects.h"
@@ -59,6 +64,46 @@ QString NotAShowFolder(const QString& folder)
     if (!info.isDir())
         return QString::fromLocal8Bit(std::strerror(ENOTDIR));
     return QStringLiteral("The show folder is not in SHOWS");
+}
+
+// The show's name in the bytes of its SHOW.DAT: up to the first zero, at
+// most 16 bytes.
+QString NameOfHeader(const QByteArray& bytes)
+{
+    const qsizetype zero = bytes.indexOf('\0');
+    const qsizetype end = std::min<qsizetype>(zero < 0 ? bytes.size() : zero, cShowManager::kNameBytes);
+    return QString::fromUtf8(bytes.constData(), end);
+}
+
+// The name of the show in the open folder `folder`, read through it ("" when
+// its SHOW.DAT is no regular file or cannot be read).
+QString ShowNameInOpenFolder(int folder)
+{
+    const int fd = ::openat(folder, "SHOW.DAT", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info = {};
+    QByteArray bytes;
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+    {
+        bytes.resize(cShowManager::kShowFileSize);
+        qsizetype got = 0;
+        while (got < bytes.size())
+        {
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+            {
+                if (n < 0)
+                    got = 0;
+                break;
+            }
+            got += n;
+        }
+        bytes.truncate(got);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return NameOfHeader(bytes);
 }
 
 // The show folder names of path ("SHOWnnnn", upper case), by name: every
@@ -112,7 +157,7 @@ cShowManager::cShowManager(cSceneManager* sceneManager, cLibraryManager* library
     cStagedFolder::WaitForDiscards();
     cFileIO::RecoverDirectory(CurrentShowFolder());
     if (!ShowsPath().isEmpty())
-        cStagedFolder::RecoverAll(ShowsPath(), &cQtWorkingFSManager::IsShowFolderName);
+        cStagedFolder::RecoverAll(ShowsPath(), cHeldFolder::WithHeld(&cQtWorkingFSManager::IsShowFolderName));
     // And what a kill at a save's rename or in an export left beside the files.
     RemoveSaveLeftovers({CurrentShowFolder(), ShowsPath(),
                          mWorkingFSManager ? mWorkingFSManager->scenesPath() : QString(),
@@ -254,8 +299,7 @@ QString cShowManager::ShowNameFromFolder(const QString& folder)
         LOG_ERROR("%s(FileBytes,%s) FAILED", "LoadShowFileFromFile", folder.toLatin1().constData());
         return QString();
     }
-    const qsizetype end = std::min<qsizetype>(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0'), kNameBytes);
-    return QString::fromUtf8(bytes.constData(), end);
+    return NameOfHeader(bytes);
 }
 
 void cShowManager::GetShowDirsAndNames(const QString& path, QList<cQtWorkingFSManager::sWorkingFSEntry>& entries,
@@ -364,6 +408,13 @@ int cShowManager::RowOfNamedShow(int number, const QString& name)
         mLastChange.clear();
         return row;
     }
+    NoteNotAsNamed(number, name, now);
+    return -1;
+}
+
+void cShowManager::NoteNotAsNamed(int number, const QString& name, const QString& now)
+{
+    const QString folderName = number >= 0 && number < kMaxShows ? ShowFolderName(number) : QString();
     const QString shown = QStringLiteral("\"") + name + QStringLiteral("\"");
     const QString which = folderName.isEmpty() ? QStringLiteral("show number %1").arg(number) : folderName;
     if (now.isEmpty())
@@ -375,7 +426,83 @@ int cShowManager::RowOfNamedShow(int number, const QString& name)
     LOG_ERROR("%s %s", "RowOfNamedShow", mLastChange.toUtf8().constData());
     // The list shows what SHOWS holds now.
     RebuildShowModelAtPath(ShowsPath(), false);
-    return -1;
+}
+
+// ---------------------------------------------------------------------------
+// Holding a show folder
+
+int cShowManager::HeldAsNamed(cHeldFolder& hold, int number, const QString& name)
+{
+    // On a file system mounted read-only no entry is renamed or swapped:
+    // the folder is looked at and acted on where it is (and a write to it
+    // fails with its reason).
+    const bool readOnly = !hold.IsHeld() && hold.Error() == EROFS && IsShowFolderOfShows(hold.Origin());
+    if (!hold.IsHeld() && !readOnly)
+    {
+        if (hold.Error() == ENOENT && !name.isEmpty())
+        {
+            NoteNotAsNamed(number, name, QString());
+            return NOT_AS_NAMED;
+        }
+        const QString& folder = hold.Origin();
+        const QFileInfo info(folder);
+        if (cFileIO::IsMountPoint(folder))
+            cFileIO::SetLastFailure(QStringLiteral("another drive is mounted at ") + folder);
+        else if (info.isSymLink() || !info.isDir())
+            cFileIO::SetLastFailure(NotAShowFolder(folder));
+        else
+            cFileIO::SetLastFailure(QString::fromLocal8Bit(std::strerror(hold.Error())));
+        SetSaveFailure(true);
+        return hold.Error() == ENOENT ? NOT_FOUND : CANNOT_WRITE;
+    }
+    Step();
+    if (name.isEmpty())
+        return SUCCESS;
+    // What the rename took is what the command acts on: its own name says
+    // whether it is the show named.
+    QString now = ShowNameFromFolder(hold.Where());
+    if (now.isEmpty())
+        now = ShowFolderName(number);
+    if (now == name)
+        return SUCCESS;
+    GiveBack(hold, now);
+    NoteNotAsNamed(number, name, now);
+    return NOT_AS_NAMED;
+}
+
+void cShowManager::GiveBack(cHeldFolder& hold, const QString& name)
+{
+    if (!hold.IsHeld())
+        return;
+    const int error = hold.PutBack();
+    if (error == 0)
+        return;
+    // Another entry took the name meanwhile: the show goes to a free number
+    // rather than stay hidden.
+    const QString from = QFileInfo(hold.Origin()).fileName();
+    const QString shown = QStringLiteral("\"") + (name.isEmpty() ? from : name) + QStringLiteral("\"");
+    const int number = FirstFreeShowNumber(ShowsPath());
+    const QString to = number < 0 ? QString() : ShowFolderName(number);
+    if (!to.isEmpty() && RenameToFreeName(hold.Path(), ShowsPath() + '/' + to) == 0)
+        mLastChange = shown + QStringLiteral(" could not go back to ") + from + QStringLiteral(" (") +
+                      QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral("): it is now ") + to;
+    else
+        mLastChange = shown + QStringLiteral(" could not go back to ") + from + QStringLiteral(" (") +
+                      QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral("): it waits hidden as ") +
+                      QFileInfo(hold.Path()).fileName() + QStringLiteral(" until a start finds the name free");
+    hold.Release();
+    LOG_ERROR("%s %s", "GiveBack", mLastChange.toUtf8().constData());
+    RebuildShowModelAtPath(ShowsPath(), false);
+}
+
+void cShowManager::ShowFailureAtOrigin(const cHeldFolder& hold)
+{
+    const QString failure = hold.AsOrigin(mLastSaveFailure);
+    if (failure != mLastSaveFailure)
+    {
+        mLastSaveFailure = failure;
+        emit lastSaveFailureChanged();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -480,10 +607,10 @@ tReplacedEntry cShowManager::ReplacedBySave(unsigned content)
     };
 }
 
-int cShowManager::SaveShowToPath(const QString& name, const QString& folder, unsigned content)
+int cShowManager::SaveShowToPath(const QString& name, const QString& folder, unsigned content, const QString& namedAs)
 {
     cFileIO::ClearLastFailure();
-    cStagedFolder staged(folder);
+    cStagedFolder staged(folder, namedAs);
     bool whole = staged.IsValid();
     const QString path = staged.Path();
     if (whole && (content & kHeader))
@@ -505,7 +632,11 @@ int cShowManager::SaveShowToPath(const QString& name, const QString& folder, uns
     if (whole && (content & kLibraries))
         whole = mLibraryManager->SaveLibrariesToPath(path);
     // Everything else of the folder is the user's and comes through.
-    whole = whole && SaveCurrentStateToPath(path) && staged.CarryRest(ReplacedBySave(content)) && staged.Commit();
+    whole = whole && SaveCurrentStateToPath(path);
+    Step();
+    whole = whole && staged.CarryRest(ReplacedBySave(content));
+    Step();
+    whole = whole && staged.Commit();
     mLastSaveResult = whole ? SUCCESS : CANNOT_WRITE;
     if (!whole)
         LOG_ERROR("%s Failed to save show folder:%s", "SaveShowToPath", folder.toLatin1().constData());
@@ -539,8 +670,11 @@ int cShowManager::saveCurrentShowToWorkingFolder(QString Name)
 int cShowManager::overwriteShow(int Index)
 {
     const int number = ShowNumberFromMenuIndex(Index);
-    if (number < 0)
-        return OUT_OF_RANGE;
+    return number < 0 ? OUT_OF_RANGE : OverwriteShowNumber(number, QString());
+}
+
+int cShowManager::OverwriteShowNumber(int number, const QString& name)
+{
     if (!cFileIO::IsWritableDirectory(ShowsPath()))
     {
         LOG_ERROR("mWorkingShowsString: %s in invalid", ShowsPath().toLatin1().constData());
@@ -548,7 +682,22 @@ int cShowManager::overwriteShow(int Index)
         SetSaveFailure(true);
         return CANNOT_WRITE;
     }
-    return StoreShowAtNumber(number, QString(), kKeepHeader | kScenes | kLibraries);
+    // The save reads the old folder and swaps the new one in where the
+    // show is held: the show it looked at, whatever is swapped in SHOWS.
+    cHeldFolder hold(ShowsPath() + '/' + ShowFolderName(number));
+    const int held = HeldAsNamed(hold, number, name);
+    // The folder of a row, gone meanwhile, is made anew (without a
+    // header): no other show is there to be overwritten.
+    if (held == NOT_FOUND && name.isEmpty())
+        return StoreShowAtNumber(number, QString(), kKeepHeader | kScenes | kLibraries);
+    if (held != SUCCESS)
+        return held;
+    Step();
+    const int result = SaveShowToPath(QString(), hold.Where(), kKeepHeader | kScenes | kLibraries, hold.Origin());
+    Step();
+    ShowFailureAtOrigin(hold);
+    GiveBack(hold, name);
+    return result;
 }
 
 // ---------------------------------------------------------------------------
@@ -758,7 +907,9 @@ int cShowManager::RecallShowAtPath(const QString& folder)
     if (result != SUCCESS)
         return result;
     emit recallSuccessSignal();
+    Step();
     mSceneManager->ImportScenesFromPath(folder);
+    Step();
     mLibraryManager->LoadLibrariesFromPath(folder, true);
     // A recall is done only once the working copy holds it (the next start
     // recalls that): one it cannot take is undone, the show put back whole.
@@ -767,16 +918,37 @@ int cShowManager::RecallShowAtPath(const QString& folder)
 
 int cShowManager::recallShowNamed(int Number, QString Name)
 {
-    const int row = RowOfNamedShow(Number, Name);
-    return row < 0 ? NOT_AS_NAMED : recallShow(row);
+    if (RowOfNamedShow(Number, Name) < 0)
+        return NOT_AS_NAMED;
+    Step();
+    return RecallShowNumber(Number, Name);
 }
 
 int cShowManager::recallShow(int Index)
 {
-    const QString folder = FolderOfRow(Index);
-    if (folder.isEmpty())
-        return OUT_OF_RANGE;
-    return RecallShowAtPath(folder);
+    const int number = FolderOfRow(Index).isEmpty() ? -1 : ShowNumberFromMenuIndex(Index);
+    return number < 0 ? OUT_OF_RANGE : RecallShowNumber(number, QString());
+}
+
+int cShowManager::RecallShowNumber(int number, const QString& name)
+{
+    // Every file is read from the show held: the show looked at.
+    cHeldFolder hold(ShowsPath() + '/' + ShowFolderName(number));
+    const int held = HeldAsNamed(hold, number, name);
+    // A folder that cannot be taken is not read (CANNOT_WRITE would say the
+    // working copy failed): nothing is recalled, and the line says why.
+    if (held == CANNOT_WRITE && !name.isEmpty())
+    {
+        mLastChange = QStringLiteral("\"") + name + QStringLiteral("\" (") + ShowFolderName(number) +
+                      QStringLiteral(") could not be opened: ") + mLastSaveFailure;
+        return NOT_AS_NAMED;
+    }
+    if (held != SUCCESS)
+        return held == CANNOT_WRITE ? NOT_FOUND : held;
+    Step();
+    const int result = RecallShowAtPath(hold.Where());
+    GiveBack(hold, name);
+    return result;
 }
 
 int cShowManager::recallDefaultShow(int Index)
@@ -865,21 +1037,27 @@ int cShowManager::RenameShowFile(const QString& folder, const QString& name)
 
 int cShowManager::renameShowNamed(int Number, QString Name, QString NewName)
 {
-    const int row = RowOfNamedShow(Number, Name);
-    return row < 0 ? NOT_AS_NAMED : renameShow(NewName, row);
+    if (RowOfNamedShow(Number, Name) < 0)
+        return NOT_AS_NAMED;
+    Step();
+    return RenameShowNumber(Number, Name, NewName);
 }
 
 int cShowManager::overwriteShowNamed(int Number, QString Name)
 {
-    const int row = RowOfNamedShow(Number, Name);
-    return row < 0 ? NOT_AS_NAMED : overwriteShow(row);
+    if (RowOfNamedShow(Number, Name) < 0)
+        return NOT_AS_NAMED;
+    Step();
+    return OverwriteShowNumber(Number, Name);
 }
 
 int cShowManager::deleteShowNamed(int Number, QString Name)
 {
-    const int row = RowOfNamedShow(Number, Name);
-    if (row >= 0)
-        return deleteShow(row);
+    if (RowOfNamedShow(Number, Name) >= 0)
+    {
+        Step();
+        return DeleteShowNumber(Number, Name);
+    }
     mLastDeleteOutcome = NOT_DELETED;
     return NOT_AS_NAMED;
 }
@@ -887,10 +1065,23 @@ int cShowManager::deleteShowNamed(int Number, QString Name)
 int cShowManager::renameShow(QString ShowName, int Index)
 {
     const iQtMenuItemInterface* item = Index >= 0 ? mShows->ItemAt(Index) : nullptr;
-    if (!item)
+    if (!item || item->value() < 0)
         return OUT_OF_RANGE;
-    const int number = item->value();
-    const int result = RenameShowFile(item->subtext(), ShowName);
+    return RenameShowNumber(item->value(), QString(), ShowName);
+}
+
+int cShowManager::RenameShowNumber(int number, const QString& name, const QString& newName)
+{
+    // The new header is written into the show held: the show looked at.
+    cHeldFolder hold(ShowsPath() + '/' + ShowFolderName(number));
+    const int held = HeldAsNamed(hold, number, name);
+    if (held != SUCCESS)
+        return held == NOT_AS_NAMED || (held == CANNOT_WRITE && IsShowFolderOfShows(hold.Origin())) ? held
+                                                                                                    : OUT_OF_RANGE;
+    Step();
+    const int result = RenameShowFile(hold.Where(), newName);
+    ShowFailureAtOrigin(hold);
+    GiveBack(hold, result == SUCCESS ? newName : name);
     if (result != SUCCESS)
         return result;
     RebuildShowModelAtPath(ShowsPath(), false);
@@ -902,16 +1093,33 @@ int cShowManager::deleteShow(int Index)
 {
     mLastDeleteOutcome = NOT_DELETED;
     const int number = ShowNumberFromMenuIndex(Index);
-    if (number < 0)
-        return OUT_OF_RANGE;
+    return number < 0 ? OUT_OF_RANGE : DeleteShowNumber(number, QString());
+}
+
+int cShowManager::DeleteShowNumber(int number, const QString& name)
+{
+    mLastDeleteOutcome = NOT_DELETED;
     const QString folder = ShowsPath() + '/' + ShowFolderName(number);
-    // Only a real folder of SHOWS: a link would have the removal empty
-    // whatever it points to.
+    // The show is taken aside by one rename first (only a real folder: a
+    // link would have the removal empty whatever it points to), and what
+    // that rename took is what is removed, once its own name says it is the
+    // show named.
     cFileIO::ClearLastFailure();
-    const bool real = IsShowFolderOfShows(folder);
-    if (!real)
-        cFileIO::SetLastFailure(NotAShowFolder(folder));
-    const cFileIO::eRemoval removal = real ? cFileIO::RemoveFolder(folder) : cFileIO::eRemoval::Kept;
+    cHeldFolder hold(folder);
+    const int held = HeldAsNamed(hold, number, name);
+    if (held == NOT_AS_NAMED)
+        return held;
+    if (held == SUCCESS)
+        Step();
+    const cFileIO::eRemoval removal = held == SUCCESS ? cFileIO::RemoveFolder(hold.Where()) : cFileIO::eRemoval::Kept;
+    if (held == SUCCESS && !cFileIO::LastFailure().isEmpty())
+        cFileIO::SetLastFailure(hold.AsOrigin(cFileIO::LastFailure()));
+    // What is left comes back to its place; what went or stays hidden for
+    // the next start to finish is no longer held.
+    if (removal == cFileIO::eRemoval::Kept || removal == cFileIO::eRemoval::Partly)
+        GiveBack(hold, name);
+    else
+        hold.Release();
     switch (removal)
     {
         case cFileIO::eRemoval::Removed: mLastDeleteOutcome = DELETED; break;
@@ -970,11 +1178,19 @@ QStringList cShowManager::usersEntries(int Index) const
 // ---------------------------------------------------------------------------
 // Export
 
+namespace
+{
+// Where an export into the working folder goes ("" without one).
+QString WorkingFolderOf(const cQtWorkingFSManager* working)
+{
+    return working && working->workingDirIsValid() ? working->workingDirString() : QString();
+}
+}  // namespace
+
 int cShowManager::shareShow(int Index, QQuickItem* parentItem)
 {
     Q_UNUSED(parentItem);  // the archive is not offered next to an item here
-    const bool folder = mWorkingFSManager && mWorkingFSManager->workingDirIsValid();
-    return ExportShow(Index, folder ? mWorkingFSManager->workingDirString() : QString());
+    return ExportShow(Index, WorkingFolderOf(mWorkingFSManager));
 }
 
 int cShowManager::exportShowTo(int Index, const QUrl& Folder)
@@ -984,21 +1200,31 @@ int cShowManager::exportShowTo(int Index, const QUrl& Folder)
 
 int cShowManager::shareShowNamed(int Number, QString Name, QQuickItem* parentItem)
 {
-    const int row = RowOfNamedShow(Number, Name);
-    return row < 0 ? NOT_AS_NAMED : shareShow(row, parentItem);
+    Q_UNUSED(parentItem);
+    if (RowOfNamedShow(Number, Name) < 0)
+        return NOT_AS_NAMED;
+    Step();
+    return ExportShowNumber(Number, Name, WorkingFolderOf(mWorkingFSManager));
 }
 
 int cShowManager::exportShowNamedTo(int Number, QString Name, const QUrl& Folder)
 {
-    const int row = RowOfNamedShow(Number, Name);
-    return row < 0 ? NOT_AS_NAMED : exportShowTo(row, Folder);
+    if (RowOfNamedShow(Number, Name) < 0)
+        return NOT_AS_NAMED;
+    Step();
+    return ExportShowNumber(Number, Name, Folder.isLocalFile() ? Folder.toLocalFile() : QString());
 }
 
 int cShowManager::ExportShow(int Index, const QString& target)
 {
     const iQtMenuItemInterface* item = Index >= 0 ? mShows->ItemAt(Index) : nullptr;
-    if (!item)
+    if (!item || item->value() < 0)
         return OUT_OF_RANGE;
+    return ExportShowNumber(item->value(), QString(), target);
+}
+
+int cShowManager::ExportShowNumber(int number, const QString& name, const QString& target)
+{
     if (target.isEmpty() || !QFileInfo(target).isDir())
     {
         LOG_ERROR("%s No folder to export into", "ExportShow");
@@ -1009,10 +1235,40 @@ int cShowManager::ExportShow(int Index, const QString& target)
         LOG_ERROR("%s An export is running", "shareShow");
         return UNKNOWN_ERROR;
     }
+    // The export reads every entry through the folder it opened here: the
+    // show whose name it read there, whatever is swapped in SHOWS while the
+    // archive is written.
+    const QString folder = ShowsPath() + '/' + ShowFolderName(number);
+    const int opened = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (opened < 0)
+    {
+        const int error = errno;
+        if (error == ENOENT && !name.isEmpty())
+        {
+            NoteNotAsNamed(number, name, QString());
+            return NOT_AS_NAMED;
+        }
+        LOG_ERROR("%s Cannot open %s: %s", "ExportShow", qPrintable(folder), std::strerror(error));
+        cFileIO::SetLastFailure(QFileInfo(folder).isSymLink() ? NotAShowFolder(folder)
+                                                              : QString::fromLocal8Bit(std::strerror(error)));
+        SetSaveFailure(true);
+        return NOT_FOUND;
+    }
+    Step();
+    QString now = ShowNameInOpenFolder(opened);
+    if (now.isEmpty())
+        now = ShowFolderName(number);
+    if (!name.isEmpty() && now != name)
+    {
+        ::close(opened);
+        NoteNotAsNamed(number, name, now);
+        return NOT_AS_NAMED;
+    }
+    Step();
     SetBusyProgress(0.0);
     SetBusy(QStringLiteral("Exporting show"));
-    mExport = cFileSharer::ExportFolderInBackground(
-        item->subtext(), item->buttonText(), target, this, [this](double value) { SetBusyProgress(value); },
+    mExport = cFileSharer::ExportOpenFolderInBackground(
+        opened, folder, now, target, this, [this](double value) { SetBusyProgress(value); },
         [this](const cFileSharer::sExport& result)
         {
             SetBusyProgress(1.0);

@@ -31,6 +31,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 
 #include "listmodels/menus/menumodel.h"
 #include "services/files/carryentries.h"
@@ -39,6 +40,7 @@
 
 class QQuickItem;
 class QThread;
+class cHeldFolder;
 class cLibraryManager;
 class cQtCMNet2OfflineDiscoveryObject;
 class cQtShowManagerDriver;
@@ -201,6 +203,11 @@ public:
     // or CANNOT_WRITE.
     int LastSaveResult() const { return mLastSaveResult; }
 
+    // A test's hook, called at each step of a command on a show folder
+    // between its look at the show (its name read) and its act on it, where
+    // another program may rename or swap show folders; none by default.
+    void SetStepHook(std::function<void()> hook) { mStepHook = std::move(hook); }
+
 signals:
     void defaultShowTypesChanged();
     void busyChanged();
@@ -245,7 +252,37 @@ private:
         kLibraries = 16,  // the user libraries written
     };
 
+    // The commands on show folder `number`, of the show `name` ("" for a
+    // command on a row: any show the folder holds).  Each takes the folder
+    // aside (cHeldFolder) or opens it (the export), reads the show's name
+    // from what it took, and acts on that only: a folder that holds another
+    // show by then goes back untouched (NOT_AS_NAMED, lastChange saying
+    // what it holds).
+    int RecallShowNumber(int number, const QString& name);
+    int RenameShowNumber(int number, const QString& name, const QString& newName);
+    int OverwriteShowNumber(int number, const QString& name);
+    int DeleteShowNumber(int number, const QString& name);
+    int ExportShowNumber(int number, const QString& name, const QString& target);
     int ExportShow(int index, const QString& target);
+    // After the hold of show folder `number` for a command on `name`:
+    // SUCCESS when what was taken is that show; else NOT_AS_NAMED (gone,
+    // or put back holding another show: lastChange says which) or, when
+    // it could not be taken, NOT_FOUND (nothing there) or CANNOT_WRITE,
+    // lastSaveFailure saying why.
+    int HeldAsNamed(cHeldFolder& hold, int number, const QString& name);
+    // The line of a command whose show folder is gone or holds another show
+    // now; the list read again.
+    void NoteNotAsNamed(int number, const QString& name, const QString& now);
+    // Gives a held show folder back to its name; when another entry took
+    // the name meanwhile, to the first free number (lastChange says where).
+    void GiveBack(cHeldFolder& hold, const QString& name);
+    // lastSaveFailure with the held folder's hidden path told as its own.
+    void ShowFailureAtOrigin(const cHeldFolder& hold);
+    void Step() const
+    {
+        if (mStepHook)
+            mStepHook();
+    }
     void SetBusy(const QString& reason);
     void SetBusyProgress(double progress);
     QString ShowsPath() const;
@@ -258,10 +295,12 @@ private:
     // saying what became of it, and the list read again.
     int RowOfNamedShow(int number, const QString& name);
     int StoreShowAtNumber(int number, const QString& name, unsigned content);
-    // Builds `folder` whole (content flags above, NVDATA.DAT always), with
+    // Builds `folder` whole (content flags above, NVDATA.DAT always; staged
+    // as the folder `namedAs` when given: a held folder's own name), with
     // every entry of the old folder that the content does not replace
     // carried over: SUCCESS or CANNOT_WRITE (the old folder kept).
-    int SaveShowToPath(const QString& name, const QString& folder, unsigned content);
+    int SaveShowToPath(const QString& name, const QString& folder, unsigned content,
+                       const QString& namedAs = QString());
     // The entries of the old folder that a save of `content` replaces.
     static tReplacedEntry ReplacedBySave(unsigned content);
     // The live state image (byte 0 the show kind) into folder/NVDATA.DAT.
@@ -316,4 +355,5 @@ private:
     int mLastDeleteOutcome = DELETED;
     QString mLastChange;
     bool mLastPutBack = true;  // the last put-back after a failed save read the copy whole
+    std::function<void()> mStepHook;
 };

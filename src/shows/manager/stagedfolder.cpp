@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -75,8 +76,10 @@ void TakeSharedGroup(const QString& target, const QString& staging)
 }
 }  // namespace
 
-cStagedFolder::cStagedFolder(const QString& target)
-    : mTarget(QDir::cleanPath(target)), mStaging(MakeHidden(cFileIO::StagingPrefix(mTarget, QStringLiteral("save"))))
+cStagedFolder::cStagedFolder(const QString& target, const QString& namedAs)
+    : mTarget(QDir::cleanPath(target)),
+      mStaging(MakeHidden(
+          cFileIO::StagingPrefix(namedAs.isEmpty() ? mTarget : QDir::cleanPath(namedAs), QStringLiteral("save"))))
 {
     if (mStaging.isEmpty())
         LOG_ERROR("%s Cannot stage: %s", "cStagedFolder", mTarget.toLatin1().constData());
@@ -240,23 +243,39 @@ void cStagedFolder::RecoverAll(const QString& folder, const cFileIO::tNameRule& 
     const QStringList hidden =
         QDir(folder).entryList({QStringLiteral(".*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     QSet<QString> targets;
-    for (const QString& name : hidden)
+    // The target of a leftover, and the target of a target that is itself
+    // hidden (a save's staging beside a held folder: the held folder's own
+    // name goes back too, also when the held folder is not there yet).
+    const std::function<void(const QString&)> add = [&](const QString& name)
+    {
         for (const QString& kind : kinds)
         {
             const qsizetype tail = 1 + kind.size() + 1 + 6;
             if (name.size() <= 1 + tail)
                 continue;
             const QString target = name.mid(1, name.size() - 1 - tail);
-            if (cFileIO::IsStagingName(name, target, kind) && isTarget(target))
+            if (cFileIO::IsStagingName(name, target, kind) && isTarget(target) && !targets.contains(target))
+            {
                 targets.insert(target);
+                add(target);
+            }
         }
-    for (const QString& target : targets)
+    };
+    for (const QString& name : hidden)
+        add(name);
+    // What a command left beside a folder it held (".SHOW0001-held-Ab12Cd",
+    // hidden: it sorts first) is resolved before the held folder goes back
+    // to its name.
+    QStringList ordered(targets.cbegin(), targets.cend());
+    ordered.sort();
+    for (const QString& target : ordered)
         cFileIO::RecoverDirectory(QDir(folder).filePath(target), kinds);
 }
 
 QStringList cStagedFolder::OwnKinds()
 {
     // A save's staging, a folder moved aside for its replacement, a copy
-    // coming in, a removal under way.
-    return {QStringLiteral("save"), QStringLiteral("old"), QStringLiteral("copy"), QStringLiteral("delete")};
+    // coming in, a removal under way, a folder held by a command.
+    return {QStringLiteral("save"), QStringLiteral("old"), QStringLiteral("copy"), QStringLiteral("delete"),
+            QStringLiteral("held")};
 }

@@ -26,8 +26,11 @@
 class cStagedFolder
 {
 public:
-    // Prepares a staging folder for `target` (its parent must exist).
-    explicit cStagedFolder(const QString& target);
+    // Prepares a staging folder for `target` (its parent must exist), named
+    // after `namedAs` when given (a folder held aside under a hidden name
+    // (cHeldFolder) is staged as the folder of its own name: a start
+    // resolves the staging there).
+    explicit cStagedFolder(const QString& target, const QString& namedAs = QString());
     // Removes the staging folder unless it was committed.
     ~cStagedFolder();
     cStagedFolder(const cStagedFolder&) = delete;
@@ -71,8 +74,8 @@ public:
     // never arrived comes back, everything else goes.  Every other hidden
     // entry, of any look, is the user's and stays.
     static void RecoverAll(const QString& folder, const cFileIO::tNameRule& isTarget);
-    // The kinds of hidden folder a save, a copy or a removal of a folder
-    // makes beside it ("save", "old", "copy", "delete").
+    // The kinds of hidden folder a save, a copy, a removal or a hold of a
+    // folder makes beside it ("save", "old", "copy", "delete", "held").
     static QStringList OwnKinds();
     // Returns once every folder replaced so far is removed.
     static void WaitForDiscards();

@@ -426,6 +426,127 @@ private slots:
         }
     }
 
+    // Another program swaps the folder of the show named with another
+    // show's (one exchange of the two names) at a step of the command
+    // between its look at the show and its act on it: the command acts on
+    // the show named, whole, or on nothing and says what the folder holds;
+    // never on the other show.  Gig SHOW0001 (2 scenes, a library), Zulu
+    // SHOW0002 (3 scenes, 2 libraries and a note of the user's); the live work holds 4
+    // scenes and 3 libraries.
+    void commandsActOnWhatTheyLookedAt_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("why");  // "" when the command acts on Gig
+        const QString swapped = "SHOW0001 is now named \"Zulu\", no longer \"Gig\"";
+        const std::pair<const char*, int> steps[] = {
+            {"delete", 3}, {"overwrite", 5}, {"recall", 7}, {"rename", 3}, {"export", 3}};
+        for (const auto& [command, count] : steps)
+            for (int step = 0; step < count; ++step)
+                QTest::addRow("%s, swapped at step %d", command, step)
+                    << command << step << (step == 0 ? swapped : QString());
+    }
+    void commandsActOnWhatTheyLookedAt()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, step);
+        QFETCH(QString, why);
+        f->FillScenes(1, "S");
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("Alpha"), 0);
+        f->FillScenes(2, "G");
+        f->FillLibraries(1, "G");
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("Gig"), 1);
+        f->FillScenes(3, "Z");
+        f->FillLibraries(2, "Z");
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("Zulu"), 2);
+        QVERIFY(LibraryFixture::Write(Show(2) + "/zulu-note.txt", "Zulu's"));
+        f->FillScenes(4, "Live");
+        f->FillLibraries(3, "Live");
+        Relist();
+        const ShowFixture::Snapshot alpha = ShowFixture::Tree(Show(0));
+        const ShowFixture::Snapshot gig = ShowFixture::Tree(Show(1));
+        const ShowFixture::Snapshot zulu = ShowFixture::Tree(Show(2));
+        // The show folder holding a name now ("" when none does).
+        const auto folderOf = [&](const QString& name)
+        {
+            for (const QString& entry : ShowFixture::Entries(Shows()))
+                if (cShowManager::ShowNameFromFolder(Shows() + '/' + entry) == name)
+                    return Shows() + '/' + entry;
+            return QString();
+        };
+        int steps = 0;
+        bool exchanged = false;
+        m()->SetStepHook(
+            [&]
+            {
+                if (steps++ == step)
+                    exchanged = ::renameat2(AT_FDCWD, QFile::encodeName(Show(1)).constData(), AT_FDCWD,
+                                            QFile::encodeName(Show(2)).constData(), RENAME_EXCHANGE) == 0;
+            });
+        QSignalSpy exported(m(), &cShowManager::exportDone);
+        // The export's records folder goes again (the working copy's
+        // folder holds nothing else).
+        const auto records = qScopeGuard([] { QDir().rmdir(cFileIO::GetAppLocalDataPath() + "/ExportStaging"); });
+        int result = 0;
+        {
+            LogCapture log;
+            if (command == "delete")
+                result = m()->deleteShowNamed(1, "Gig");
+            else if (command == "overwrite")
+                result = m()->overwriteShowNamed(1, "Gig");
+            else if (command == "recall")
+                result = m()->recallShowNamed(1, "Gig");
+            else if (command == "rename")
+                result = m()->renameShowNamed(1, "Gig", "Matinee");
+            else
+                result = m()->exportShowNamedTo(1, "Gig", QUrl::fromLocalFile(mWork.path()));
+            m()->SetStepHook({});
+            if (command == "export" && result == int(cShowManager::SUCCESS))
+                QVERIFY(exported.wait(10000));
+        }
+        cStagedFolder::WaitForDiscards();
+        QVERIFY2(steps > step, "the command never came to this step");
+        QCOMPARE(result, why.isEmpty() ? int(cShowManager::SUCCESS) : int(cShowManager::NOT_AS_NAMED));
+        QCOMPARE(m()->lastChange(), why);
+        // The other show is whole, wherever the swap left it, and nothing
+        // hidden is left in SHOWS.
+        QCOMPARE(ShowFixture::Tree(folderOf("Zulu")), zulu);
+        QCOMPARE(ShowFixture::Tree(folderOf("Alpha")), alpha);
+        for (const QString& entry : ShowFixture::Entries(Shows()))
+            QVERIFY2(!entry.startsWith('.'), qPrintable(entry));
+        const QByteArray archive = LibraryFixture::Read(mWork.path() + "/Gig.zip");
+        if (!why.isEmpty())
+        {
+            QVERIFY(exchanged);
+            QCOMPARE(ShowFixture::Tree(folderOf("Gig")), gig);
+            QCOMPARE(f->StoredScenes(), 4);
+            QCOMPARE(f->ValidLibraries(), 3);
+            QVERIFY(!QFileInfo::exists(mWork.path() + "/Gig.zip"));
+            return;
+        }
+        if (command == "delete")
+            QCOMPARE(folderOf("Gig"), QString());
+        else if (command == "overwrite")
+            QCOMPARE(cSceneManager::ListSceneFiles(folderOf("Gig")).size(), 4);
+        else if (command == "recall")
+        {
+            QCOMPARE(ShowFixture::Tree(folderOf("Gig")), gig);
+            QCOMPARE(f->StoredScenes(), 2);
+            QCOMPARE(f->ValidLibraries(), 1);
+        }
+        else if (command == "rename")
+            QCOMPARE(ShowFixture::Tree(folderOf("Matinee")).size(), gig.size());
+        else
+        {
+            QCOMPARE(ShowFixture::Tree(folderOf("Gig")), gig);
+            QCOMPARE(m()->exportPath(), mWork.path() + "/Gig.zip");
+            // Gig's two scenes; neither Zulu's third scene nor its note.
+            QVERIFY(archive.contains("SCENE001.DAT"));
+            QVERIFY(!archive.contains("SCENE002.DAT"));
+            QVERIFY(!archive.contains("zulu-note.txt"));
+        }
+    }
+
     void recallFailureChangesNothing_data()
     {
         QTest::addColumn<QString>("damage");
@@ -1280,6 +1401,36 @@ private slots:
         QVERIFY(ShowFixture::Snap(Show(0)) == show);
         QCOMPARE(ShowFixture::Entries(QFileInfo(Local()).absolutePath()), QStringList{"CurrentShow"});
         QCOMPARE(Names(), QStringList{"Aside"});
+    }
+
+    // A command killed while it held a show folder aside: the start brings
+    // the show back to its name, after what the command left beside it (a
+    // save's staging, the folder moved aside by a swap in two renames);
+    // one whose name another show took stays hidden; the empty
+    // folder that only reserved a hidden name goes.
+    void startBringsBackHeldShows()
+    {
+        const auto plant = [&](const QString& folder, const QByteArray& name)
+        {
+            return QDir().mkpath(Shows() + '/' + folder) &&
+                   LibraryFixture::Write(Shows() + '/' + folder + "/SHOW.DAT", Header(name));
+        };
+        QVERIFY(plant(".SHOW0001-held-Ab12Cd", "Held"));
+        QVERIFY(QDir().mkpath(Shows() + "/..SHOW0001-held-Ab12Cd-save-Ef34Gh"));
+        QVERIFY(plant("..SHOW0002-held-Ij56Kl-old-Mn78Op", "Swapped"));
+        QVERIFY(QDir().mkpath(Shows() + "/..SHOW0002-held-Ij56Kl-save-Op90Qr"));
+        QVERIFY(plant("SHOW0003", "Taken"));
+        QVERIFY(plant(".SHOW0003-held-St12Uv", "Waiting"));
+        QVERIFY(QDir().mkpath(Shows() + "/.SHOW0004-held-Wx34Yz"));
+        QVERIFY(plant("SHOW0004", "Four"));
+        {
+            LogCapture log;
+            f->Rebuild();
+        }
+        QCOMPARE(ShowFixture::Entries(Shows()),
+                 (QStringList{".SHOW0003-held-St12Uv", "SHOW0001", "SHOW0002", "SHOW0003", "SHOW0004"}));
+        QCOMPARE(Names(), (QStringList{"Four", "Held", "Swapped", "Taken"}));
+        QCOMPARE(cShowManager::ShowNameFromFolder(Shows() + "/.SHOW0003-held-St12Uv"), QString("Waiting"));
     }
 
     // A link of a staging leftover's name, in a working folder someone else
