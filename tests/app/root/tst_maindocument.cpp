@@ -172,7 +172,9 @@ struct sView
 // Each view passes the strict layout check (nothing elided, hidden beside a
 // view without a cue or out of reach) and its own check at each standard
 // size, and is saved at
-// each as <name>_<width>x<height>.  The window is resized once a size for all
+// each as <name>_<width>x<height>; the strict check is passed in each of
+// the page's own views too (EachViewOfThePage), saved as
+// <name>_<switch>_<width>x<height>.  The window is resized once a size for all
 // the views, not once a view and size: a resize lays out the whole document
 // and draws it into a new window-sized buffer, the costliest step of a walk.
 // `atSize`, when given, checks more at each size after the views.  The window
