@@ -88,9 +88,11 @@ Item {
             Text {
                 id: nameText
                 objectName: "name"
+                // Beside the settings cue the name takes the room left of
+                // it, a gap short of the "⋯" so that the two never touch.
                 anchors { top: parent.top; topMargin: 2; left: parent.left; right: parent.right; margins: 4
-                          leftMargin: root.settingsCue ? settingsMark.width + 6 : 4
-                          rightMargin: root.settingsCue ? settingsMark.width + 6 : 4 }
+                          leftMargin: root.settingsCue ? 8 : 4
+                          rightMargin: root.settingsCue ? settingsMark.width + 4 + 10 : 4 }
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
                 // A long name ("FX1 Return" beside the settings cue) is read
@@ -104,9 +106,7 @@ Item {
                 font.bold: true
             }
             Text {
-                anchors { top: nameText.bottom; left: parent.left; right: parent.right; margins: 4
-                          leftMargin: root.settingsCue ? settingsMark.width + 6 : 4
-                          rightMargin: root.settingsCue ? settingsMark.width + 6 : 4 }
+                anchors { top: nameText.bottom; left: nameText.left; right: nameText.right }
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
                 text: root.monitorFader ? "Listen level" : root.channel ? root.channel.designator : ""

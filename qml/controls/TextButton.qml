@@ -12,6 +12,10 @@ Rectangle {
 
     property alias text: label.text
     property bool highlighted: false
+    // A tab of a page's own views ("Program" and "Back Panel"): a tap shows
+    // that view in the page and changes nothing else.  The layout walks find
+    // these in the tree and look at the page in each of its views.
+    property bool showsView: false
     property bool lit: false
     // A stepper's button ("-", "+"): held, it clicks again and again,
     // faster the longer it is held, as a held spin box or a turned encoder

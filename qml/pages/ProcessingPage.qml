@@ -548,7 +548,9 @@ Item {
             // Clear of the cue's lane: no strip shows in it.
             width: stripScroller.width - stripCue.lane
             clip: stripCue.needed
-            height: Math.max(stripScroller.height, page.stripMinHeight)
+            // A bank without strips (no FX returns) has nothing below the
+            // view: no cue then.
+            height: page.shownStrips > 0 ? Math.max(stripScroller.height, page.stripMinHeight) : stripScroller.height
             property Item scrollCue: stripsForward
             orientation: ListView.Horizontal
             boundsBehavior: Flickable.StopAtBounds

@@ -138,6 +138,7 @@ Item {
             height: Theme.touch
             text: "Program"
             highlighted: !tab.backPanelShown
+            showsView: true
             onClicked: tab.backPanelShown = false
         }
         TextButton {
@@ -146,6 +147,7 @@ Item {
             height: Theme.touch
             text: "Back Panel"
             highlighted: tab.backPanelShown
+            showsView: true
             onClicked: tab.backPanelShown = true
         }
     }
@@ -166,14 +168,17 @@ Item {
 
         Column {
             id: programColumn
-            width: programView.width
+            // Clear of the cue's lane at the view's right edge: no control
+            // stands under it.
+            width: programView.width - programViewCue.lane
             spacing: Theme.spacing
 
             // The graph of the dynamic EQ or of the multiband compressor.
             Loader {
                 objectName: "fxGraph"
-                // Clear of the scroll cue at the view's right edge.
-                width: parent.width - programViewCue.width
+                // Clear of the scroll cue at the view's right edge, also
+                // while it is not needed yet.
+                width: programView.width - programViewCue.width - 2
                 // Its own height, or what the page shows when that is less
                 // (down to the least it needs: `minimumHeight` where it has
                 // one), so that its controls read whole above the fold; the
@@ -385,7 +390,9 @@ Item {
 
         Item {
             id: backPanel
-            width: backPanelView.width
+            // Clear of the cue's lane: the levels (Return PEQ, the Rtn LR
+            // fader and its reading) end left of it.
+            width: backPanelView.width - backPanelViewCue.lane
             height: Math.max(backPanelView.height, 440)
 
             readonly property real levelsWidth: 3 * 84 + 2 * Theme.spacing
@@ -402,6 +409,9 @@ Item {
                     width: parent.width
                     height: Math.min(implicitHeight, backPanel.height - Theme.fontSmall - 6)
                     menuModel: parent.menu
+                    // Four columns beside the levels leave a name
+                    // ("Ip Direct Out") narrow at 1024: it wraps.
+                    wrapText: true
                     selectOnTap: false
                     onPicked: row => parent.picked(row)
                 }

@@ -49,6 +49,115 @@ void Shot(QQuickWindow* window, const QString& name)
     // walk's time.
     QVERIFY(image.save(dir + "/" + name + ".png", "PNG", 80));
 }
+// The views a page offers beside the one it opens on: a view switch is a
+// button that sets `showsView` (a TextButton: "Program" and "Back Panel" of
+// the FX unit), lit (`highlighted`) while its view is shown.
+void FindViewSwitches(QQuickItem* item, QList<QPointer<QQuickItem>>& switches)
+{
+    if (!item->isVisible() || item->opacity() <= 0.0)
+        return;
+    if (item->property("showsView").toBool() && item->isEnabled())
+        switches << item;
+    for (QQuickItem* child : item->childItems())
+        FindViewSwitches(child, switches);
+}
+// The views with a scroll cue (a Flickable naming one) a walk met: those it
+// saw shown, and those a shown page held hidden, each described.
+struct sCueViews
+{
+    QHash<QQuickItem*, QString> mShown;
+    QHash<QQuickItem*, QPointer<QQuickItem>> mHeld;
+    QHash<QQuickItem*, QString> mHeldDescribed;
+
+    static bool IsCueView(const QQuickItem* item)
+    {
+        return item->inherits("QQuickFlickable") && (item->property("scrollCue").value<QQuickItem*>() ||
+                                                     item->property("verticalScrollCue").value<QQuickItem*>());
+    }
+    // Notes what the window shows now.  Held: a view with a cue that its
+    // page hides while it shows another view with a cue in its place (a
+    // sibling: the FX unit's Back Panel beside its Program), the page's own
+    // view that a switch brings up.
+    void Note(QQuickItem* item)
+    {
+        if (!item->isVisible() || item->opacity() <= 0.0)
+            return;
+        if (IsCueView(item))
+            mShown.insert(item, layoutcheck::Describe(item));
+        const QList<QQuickItem*> children = item->childItems();
+        const bool viewShown = std::any_of(
+            children.begin(), children.end(),
+            [](const QQuickItem* child) { return child->isVisible() && child->opacity() > 0.0 && IsCueView(child); });
+        for (QQuickItem* child : children)
+            if (viewShown && !child->isVisible() && IsCueView(child))
+            {
+                mHeld.insert(child, child);
+                mHeldDescribed.insert(child, layoutcheck::Describe(child));
+            }
+            else
+                Note(child);
+    }
+    // A view with a cue held hidden that the walk never showed: only a
+    // switch the walk does not know of brings it up.
+    QStringList Faults() const
+    {
+        QStringList faults;
+        for (auto at = mHeld.cbegin(); at != mHeld.cend(); ++at)
+            if (at.value() && !mShown.contains(at.key()))
+                faults << QStringLiteral(
+                              "%1 has a scroll cue, and the walk never saw it shown (the page held it hidden)")
+                              .arg(mHeldDescribed.value(at.key()));
+        return faults;
+    }
+};
+// Looks at the page shown in each of its views: `look` as it is (state ""),
+// then after a tap on each view switch it shows that is not lit (the state
+// named by the switch's object name), and in that view on each switch that
+// view newly shows ("fxBackPanelView_..."), the page put back as it was
+// after each.  `views` notes the views with a cue in each.  Faults: a switch
+// that did not show its view.
+QStringList EachViewOfThePage(QQuickWindow* window, const std::function<bool(QQuickItem*)>& press,
+                              const std::function<void(const QString&)>& look, sCueViews& views)
+{
+    QStringList faults;
+    views.Note(window->contentItem());
+    look(QString());
+    QList<QQuickItem*> tapped;
+    std::function<void(const QList<QPointer<QQuickItem>>&, const QString&)> visit;
+    visit = [&](const QList<QPointer<QQuickItem>>& before, const QString& state)
+    {
+        QList<QPointer<QQuickItem>> switches;
+        FindViewSwitches(window->contentItem(), switches);
+        QList<QPointer<QQuickItem>> lit;
+        for (const QPointer<QQuickItem>& s : std::as_const(switches))
+            if (s->property("highlighted").toBool())
+                lit << s;
+        for (const QPointer<QQuickItem>& s : std::as_const(switches))
+        {
+            if (!s || before.contains(s) || tapped.contains(s.data()) || s->property("highlighted").toBool())
+                continue;
+            tapped << s.data();
+            const QString name = (state.isEmpty() ? QString() : state + '_') + s->objectName();
+            const QString described = layoutcheck::Describe(s);
+            if (!press(s) || !QTest::qWaitFor([&] { return s && s->property("highlighted").toBool(); }) ||
+                !layoutcheck::WaitUntilPlaced(window))
+            {
+                faults << QStringLiteral("the view switch %1 did not show its view").arg(described);
+                continue;
+            }
+            views.Note(window->contentItem());
+            look(name);
+            visit(switches, name);
+            for (const QPointer<QQuickItem>& back : std::as_const(lit))
+                if (back && back->isVisible() && !back->property("highlighted").toBool())
+                    (void)press(back);
+            (void)layoutcheck::WaitUntilPlaced(window);
+        }
+    };
+    visit({}, QString());
+    return faults;
+}
+
 // A view of a page: its name, what brings it up and, when given, what takes
 // it down again after each look (each false when that fails), and what more
 // it must show at each size (its faults; empty when none).
@@ -63,17 +172,21 @@ struct sView
 // Each view passes the strict layout check (nothing elided, hidden beside a
 // view without a cue or out of reach) and its own check at each standard
 // size, and is saved at
-// each as <name>_<width>x<height>.  The window is resized once a size for all
+// each as <name>_<width>x<height>; the strict check is passed in each of
+// the page's own views too (EachViewOfThePage), saved as
+// <name>_<switch>_<width>x<height>.  The window is resized once a size for all
 // the views, not once a view and size: a resize lays out the whole document
 // and draws it into a new window-sized buffer, the costliest step of a walk.
 // `atSize`, when given, checks more at each size after the views.  The window
 // is left at 1280 x 800.
-void LookAt(QQuickWindow* window, const QList<sView>& views, const std::function<void(const QSize&)>& atSize = {})
+void LookAt(const MainWorld& world, QQuickWindow* window, const QList<sView>& views,
+            const std::function<void(const QSize&)>& atSize = {})
 {
     QStringList faults;
     // The standard sizes with 1280 x 800 last: the window stays at the size
     // it is left at, without a fourth relayout and frame of every page.
     QList<QSize> sizes = layoutcheck::StandardSizes();
+    sCueViews cueViews;
     if (sizes.removeAll(QSize(1280, 800)) > 0)
         sizes << QSize(1280, 800);
     for (const QSize& size : sizes)
@@ -86,8 +199,24 @@ void LookAt(QQuickWindow* window, const QList<sView>& views, const std::function
                 faults << QStringLiteral("%1 did not come up").arg(view.mName);
                 continue;
             }
-            for (const QString& fault : layoutcheck::FaultsAtSizes(window, {size}, true))
-                faults << view.mName + QStringLiteral(" at ") + fault;
+            // In each of the page's own views (the FX unit's Back Panel).
+            const QStringList walk = EachViewOfThePage(
+                window, [&world](QQuickItem* item) { return world.Press(item); },
+                [&](const QString& state)
+                {
+                    const QString name = state.isEmpty() ? view.mName : view.mName + '_' + state;
+                    for (const QString& fault : layoutcheck::FaultsAtSizes(window, {size}, true))
+                        faults << name + QStringLiteral(" at ") + fault;
+                    if (!state.isEmpty())
+                        Shot(window, QStringLiteral("%1_%2x%3").arg(name).arg(size.width()).arg(size.height()));
+                },
+                cueViews);
+            for (const QString& fault : walk)
+                faults << QStringLiteral("%1 at %2x%3: %4")
+                              .arg(view.mName)
+                              .arg(size.width())
+                              .arg(size.height())
+                              .arg(fault);
             if (view.mCheck)
                 for (const QString& fault : view.mCheck())
                     faults << QStringLiteral("%1 at %2x%3: %4")
@@ -106,14 +235,15 @@ void LookAt(QQuickWindow* window, const QList<sView>& views, const std::function
                 return;
         }
     }
+    faults << cueViews.Faults();
     for (const QString& f : faults)
         qInfo("FAULT %s", qPrintable(f));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 // The page as it is shown.
-void Look(QQuickWindow* window, const QString& name)
+void Look(const MainWorld& world, QQuickWindow* window, const QString& name)
 {
-    LookAt(window, {{name, [] { return true; }}});
+    LookAt(world, window, {{name, [] { return true; }}});
 }
 
 // The emulator received a frame with exactly this payload (hex).
@@ -518,7 +648,7 @@ private slots:
         QQuickWindow* window = mWorld->Load();
         QVERIFY(window);
         QTRY_VERIFY(mWorld->Shown("loginPage"));
-        Look(window, "root_login");
+        Look(*mWorld, window, "root_login");
         QVERIFY(mWorld->Press("connectButton"));
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("processingPage"), 10000);
         // The home page opens on the mixing page, the strips over the whole
@@ -531,7 +661,7 @@ private slots:
         QVERIFY(!mWorld->Shown("processingEditor"));
         QVERIFY(mWorld->Shown("barDown"));
         QMap<int, int> inView;  // strips in view by window width
-        LookAt(window, {{"root_home", [] { return true; }}},
+        LookAt(*mWorld, window, {{"root_home", [] { return true; }}},
                [&](const QSize& size)
                {
                    QQuickItem* fader = mWorld->Item("strip_Ip1/fader");
@@ -563,7 +693,7 @@ private slots:
         Pause();
         QVERIFY(mWorld->Press("strip_Ip1/selectArea"));
         QTRY_VERIFY(mWorld->Shown("channelOptions"));
-        Look(window, "root_channeloptions");
+        Look(*mWorld, window, "root_channeloptions");
         QVERIFY(mWorld->Press("channelOptionsDone"));
         QTRY_VERIFY(!mWorld->Shown("channelOptions"));
     }
@@ -595,7 +725,7 @@ private slots:
             LookAtSetupsOwnPages(window, firstSetupPage, endSetupPage);
             return;
         }
-        LookAt(window, UtilityViews());
+        LookAt(*mWorld, window, UtilityViews());
     }
 
     // Over the Scenes page: a stored scene's recall filter, the global
@@ -608,7 +738,7 @@ private slots:
         SceneFilterViews(views);
         if (QTest::currentTestFailed())
             return;
-        LookAt(window, views);
+        LookAt(*mWorld, window, views);
     }
 
     // Every scroll cue shown on every page, at 1024 x 768 and 1280 x 800,
@@ -686,6 +816,7 @@ private slots:
         }
         QStringList faults;
         int tapped = 0;
+        sCueViews cueViews;
         for (const QSize& size : {QSize(1024, 768), QSize(1280, 800)})
         {
             QVERIFY(layoutcheck::Resize(window, size));
@@ -698,12 +829,22 @@ private slots:
                     faults << where + QStringLiteral("did not come up");
                     continue;
                 }
-                for (const QString& fault : TapEveryCue(window, tapped))
+                // In each of the page's own views (the FX unit's Back Panel).
+                const QStringList walk = EachViewOfThePage(
+                    window, [this](QQuickItem* item) { return mWorld->Press(item); },
+                    [&](const QString& state)
+                    {
+                        for (const QString& fault : TapEveryCue(window, tapped))
+                            faults << where + (state.isEmpty() ? QString() : state + QStringLiteral(": ")) + fault;
+                    },
+                    cueViews);
+                for (const QString& fault : walk)
                     faults << where + fault;
                 if (view.mHide && !view.mHide())
                     faults << where + QStringLiteral("did not go");
             }
         }
+        faults << cueViews.Faults();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         // The walk met cues to tap.
         qInfo("%d cues tapped", tapped);
@@ -824,7 +965,7 @@ private slots:
                 // The chosen tab stays in view where the row pages (as wide over
                 // the page as beside the strips).
                 LookAt(
-                    window, views,
+                    *mWorld, window, views,
                     [this, &tab, menu, fxPreset, notice](const QSize& size)
                     {
                         // The notice is there, whole, on the bar beneath
@@ -945,7 +1086,7 @@ private slots:
                                                               std::strcmp(bar, "middle") == 0);
                                   return faults;
                               }});
-        LookAt(window, views);
+        LookAt(*mWorld, window, views);
     }
 
     // The Compressor tab on Bus and on Level Amp after a switch from each
@@ -970,7 +1111,7 @@ private slots:
                                              mWorld->Press(qPrintable(QStringLiteral("compModel_%1").arg(to))) &&
                                              CompTabShows(to);
                                   }});
-        LookAt(window, views);
+        LookAt(*mWorld, window, views);
     }
 
     // Offline on a DI-5, also as the application starts again on it: the
@@ -1316,7 +1457,7 @@ private slots:
         QVERIFY(mWorld->Press("setupSubClose"));
         QTRY_VERIFY(mWorld->Shown("tipText"));
         QVERIFY(mWorld->Find("tipText")->property("text").toString().startsWith("Tip: "));
-        Look(window, "root_setup_tips");
+        Look(*mWorld, window, "root_setup_tips");
         QStringList seen;
         for (int visit = 0; visit < 5; ++visit)
         {
@@ -1501,7 +1642,7 @@ private:
     }
     // The editor beside the strips, over the whole page, and the meters
     // (`first`); else the other pages.
-    void LookAtThePages(QQuickWindow* window, bool first) { LookAt(window, ThePages(first)); }
+    void LookAtThePages(QQuickWindow* window, bool first) { LookAt(*mWorld, window, ThePages(first)); }
     QList<sView> ThePages(bool first)
     {
         QList<sView> views;
@@ -1601,7 +1742,7 @@ private:
     // Setup's own pages from `first` to before `end`, from the Setup page.
     void LookAtSetupsOwnPages(QQuickWindow* window, int first, int end)
     {
-        LookAt(window, SetupsOwnPages(first, end));
+        LookAt(*mWorld, window, SetupsOwnPages(first, end));
         if (QTest::currentTestFailed() || end < kSetupPages)
             return;
         // Offline, the signal generator reads the state the application

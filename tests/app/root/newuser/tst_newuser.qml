@@ -148,6 +148,23 @@ TestCase {
         compare(item("channelOptions").channel.shortDesignator, "Ip2")
         tap(item("channelOptionsDone"))
         tryVerify(function () { return !shown("channelOptions") })
+
+        // A long name on the selected strip ("FX1 Return") ends well short
+        // of its "⋯": they never touch, also where the editor beside the
+        // strips leaves them narrow and the name fills its room.
+        select(root.channelManager.fxReturns.get(0))
+        tap(waitShown("group_FXRtn 1-8"))
+        root.menu.barPosition = "middle"
+        waitShown("processingEditor")
+        var fx1 = waitShown("strip_FX1Rtn")
+        var cue = under(fx1, "settingsCue")
+        tryVerify(function () { return cue.visible })
+        var name = under(fx1, "name")
+        layoutCheck.waitForLayout(name)
+        var nameEnd = name.mapToItem(cue.parent, name.width / 2 + name.contentWidth / 2, 0).x
+        verify(nameEnd <= cue.x - 6, "the name ends at " + nameEnd + ", the cue starts at " + cue.x)
+        select(input1)
+        closeEditor()
     }
 
     // In the editor's header: Reset of Ip5's PEQ asks, the focus on No;

@@ -144,6 +144,27 @@ Item {
             compare(layers.customStripTypeList.get(0).channelList.count, 0)
         }
 
+        // On a page too short for a whole strip the strips scroll up and
+        // down with their cue; a bank without strips (the FX returns of a
+        // console with none, an empty custom bank) has nothing to scroll
+        // to, and no cue is drawn over its empty area.
+        function test_stripCueOnlyOverStrips_data() {
+            return [{ "tag": "inputs", "bank": null, "strips": true },
+                    { "tag": "empty bank", "bank": layers.customStripTypeList.get(0), "strips": false }]
+        }
+        function test_stripCueOnlyOverStrips(data) {
+            world.height = 400
+            processing.shownBank = data.bank
+            compare(processing.stripList.length > 0, data.strips)
+            layoutCheck.waitForLayout(processing)
+            const cue = child(processing, "stripScrollCue")
+            compare(cue.visible, data.strips)
+            compare(child(processing, "stripScroller").contentHeight > child(processing, "stripScroller").height,
+                    data.strips)
+            processing.shownBank = null
+            world.height = 800
+        }
+
         function test_metersShowTheChosenBank() {
             meters.visible = true
             compare(child(meters, "bankSelector").visible, true)
