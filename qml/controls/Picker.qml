@@ -33,7 +33,7 @@ Rectangle {
     function rowAt(row) { return list.itemAtIndex(row) }
 
     implicitWidth: 360
-    implicitHeight: Math.min(list.contentHeight, 6 * Theme.touch) + 2 * frame
+    implicitHeight: Math.min(list.contentHeight, listCue.fit(6 * Theme.touch, list.pitch)) + 2 * frame
     readonly property int frame: 6
 
     color: Theme.panel
@@ -48,8 +48,12 @@ Rectangle {
         // pages them; the rows keep clear of its lane.
         property Item scrollCue: listCue
         ScrollCue { id: listCue; parent: list; target: list }
-        anchors.fill: parent
-        anchors.margins: picker.frame
+        // From one row's top to the next (the rows of a picker are alike,
+        // but where some names wrap and others do not).
+        readonly property real pitch: count > 0 ? (contentHeight + spacing) / count : Theme.touch + spacing
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: picker.frame }
+        // Whole rows: its cue pages them, and none is cut at its edges.
+        height: listCue.fit(picker.height - 2 * picker.frame, pitch)
         clip: true
         spacing: 2
         boundsBehavior: Flickable.StopAtBounds

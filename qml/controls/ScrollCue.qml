@@ -11,9 +11,15 @@
 // content:
 //     ScrollCue { parent: view; target: view }
 //     ScrollCue { target: view }
-// A page moves by `step` (0: most of the view's height), coming to rest on a
-// multiple of `snap` where one is given (whole rows of buttons, so that
-// paging back from the end lands on the first row, not just short of it).
+// A page moves by `step` (0: most of the view's height) and comes to rest
+// with a whole row at the view's top: on a multiple of `snap` where one is
+// given (rows of one height, such as the mix column's buttons, so that
+// paging back from the end lands on the first row, not just short of it),
+// else, in a list or grid view, on the top of the row the page would cut.
+// A view that pages by rows is as high as the whole rows that fit in its
+// room (`fit`), so that no row is cut at its bottom edge either, and its
+// last page ends with its last row whole and its first whole too:
+//     ListView { height: cue.fit(parent.height, Theme.touch + spacing) ... }
 import QtQuick
 
 Item {
@@ -25,20 +31,66 @@ Item {
     readonly property bool moreAbove: needed && !target.atYBeginning
     property real step: 0
     property real snap: 0
+    // The gap between one row and the next (a list's spacing).
+    property real gap: target && typeof target.spacing === "number" ? target.spacing : 0
     // The room the view keeps clear of its controls at its right edge while
     // the cue is there: its content is that much narrower.
     readonly property real lane: needed ? width + 2 : 0
+
+    // The height of the whole rows that fit in `room`, each `pitch` (a row
+    // and the gap after it; `snap` when not given) from the next: at least
+    // one row, and the whole room where no pitch is known.
+    function fit(room, pitch) {
+        const p = pitch !== undefined ? pitch : snap
+        if (!(p > gap) || room < p - gap)
+            return room
+        return Math.floor((room + gap) / p + 0.001) * p - gap
+    }
 
     // Pages the view up (-1) or down (+1), within its ends.
     function page(direction) {
         if (!needed)
             return
         const by = step > 0 ? step : Math.max(Theme.touch, 0.8 * target.height)
-        const last = target.originY + target.contentHeight - target.height
-        let to = target.contentY - target.originY + direction * by
+        const first = target.originY
+        const last = first + target.contentHeight - target.height
+        const from = target.contentY
+        let to = from - first + direction * by
         if (snap > 0)
             to = (direction > 0 ? Math.ceil(to / snap - 0.001) : Math.floor(to / snap + 0.001)) * snap
-        target.contentY = Math.max(target.originY, Math.min(last, target.originY + to))
+        to = Math.max(first, Math.min(last, first + to))
+        target.contentY = to
+        if (snap > 0)
+            return
+        // The row the top cuts is shown whole, or, paging down where that
+        // would not move the view on, the row after it.
+        const row = rowAt(to + 0.5)
+        if (!row || row.y >= to - 0.5)
+            return
+        to = direction > 0 && row.y <= from + 0.5 ? row.y + row.height + gap : row.y
+        target.contentY = Math.max(first, Math.min(last, to))
+    }
+    // The item of the view's content whose rows the view pages (a Column of
+    // sections), where it is no list or grid view.
+    property Item rows: null
+    // The row at content height `y` ({y, height} in the content), or null:
+    // a list's or grid's delegate (made for the view's new place), or a
+    // child of `rows`.
+    function rowAt(y) {
+        if (typeof target.itemAt === "function") {
+            target.forceLayout()
+            const item = target.itemAt(target.contentX + 1, y)
+            return item ? { y: item.y, height: item.height } : null
+        }
+        if (!rows)
+            return null
+        const top = rows.mapToItem(target.contentItem, 0, 0).y
+        for (let i = 0; i < rows.children.length; ++i) {
+            const child = rows.children[i]
+            if (child.visible && child.height > 0 && y >= top + child.y && y < top + child.y + child.height)
+                return { y: top + child.y, height: child.height }
+        }
+        return null
     }
 
     visible: needed && target.visible

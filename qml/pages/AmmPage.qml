@@ -100,9 +100,11 @@ Rectangle {
             id: ammView
             // The cue at its right edge says more lies below (or above).
             property Item scrollCue: ammViewCue
-            ScrollCue { id: ammViewCue; parent: ammView; target: ammView }
+            // Its arrows page by whole rows, and it is as high as the whole
+            // rows that fit, so that none is cut at its edges.
+            ScrollCue { id: ammViewCue; parent: ammView; target: ammView; snap: 48 + ammView.spacing }
             width: list.rowWidth
-            height: page.height - 4 * Theme.spacing - 2 * Theme.touch - 200
+            height: ammViewCue.fit(page.height - 4 * Theme.spacing - 2 * Theme.touch - 200)
             clip: true
             spacing: 4
             model: list.model

@@ -219,28 +219,134 @@ Item {
         }
     }
 
-    // Rows: destinations; columns: sources.  Both scroll; the column
-    // headers stay on top.
-    // Where the columns do not all fit, the arrows at the grid's ends show
-    // that more lie that way and page there.
-    // Paged where the columns are wider than the room without arrows.
-    // The up-and-down cue stands in a lane of its own beside the grid.
-    readonly property bool gridPaged: grid.contentWidth > page.width - 2 * Theme.spacing - gridDown.lane + 1
+    // Rows: destinations; columns: sources.  The output names stand in a
+    // column of their own left of the cells, which scrolls up and down with
+    // the rows but never sideways, and the source names in a row of their
+    // own above them, which scrolls sideways with the columns but never up
+    // or down: every cell in view has its row and its column named.  The
+    // cells' view is a whole number of columns wide and rows high, and
+    // paging (the arrows at its ends, the cue beside it) and flicks come to
+    // rest on whole columns and rows, so that none is shown cut.
+    readonly property int cell: Theme.touch
+    readonly property int nameWidth: 180
+    readonly property int headHeight: cell + Theme.spacing
+    // An arrow at an end of the cells and its gap.
+    readonly property real arrowRoom: Theme.touch + Theme.spacing / 2
+    // Nothing is built while the page is hidden.
+    readonly property int columnCount: visible && sourceModel ? sourceModel.elements.count : 0
+    readonly property int rowCount: visible && destinationModel ? destinationModel.elements.count : 0
+    // Beside the names, less the up-and-down cue's lane.
+    readonly property real cellRoom: page.width - 2 * Theme.spacing - nameWidth - gridDown.lane
+    // Paged sideways where the columns are wider than that room.
+    readonly property bool gridPaged: columnCount * cell > cellRoom + 1
+    readonly property int columnsInView: Math.max(1, Math.min(columnCount,
+                                                              Math.floor((cellRoom - (gridPaged ? 2 * arrowRoom : 0)) / cell)))
+    readonly property int rowsInView: Math.max(1, Math.min(rowCount, Math.floor((page.height - bar.y - bar.height
+                                                                                  - 2 * Theme.spacing - headHeight) / cell)))
+    // Brings a flicked grid to rest on whole columns and rows.
+    function settle() {
+        const lastX = Math.max(0, grid.contentWidth - grid.width)
+        const lastY = Math.max(0, grid.contentHeight - grid.height)
+        grid.contentX = Math.max(0, Math.min(lastX, Math.round(grid.contentX / cell) * cell))
+        grid.contentY = Math.max(0, Math.min(lastY, Math.round(grid.contentY / cell) * cell))
+    }
+
     ScrollArrow {
         id: gridBack
         objectName: "patchGridBack"
-        anchors { left: parent.left; top: bar.bottom; bottom: parent.bottom; margins: Theme.spacing }
+        x: Theme.spacing
+        y: heads.y
+        height: page.headHeight + grid.height
         visible: page.gridPaged
         target: grid
         direction: -1
+        step: grid.width
     }
-    ScrollArrow {
-        id: gridForward
-        objectName: "patchGridForward"
-        anchors { right: parent.right; top: bar.bottom; bottom: parent.bottom; margins: Theme.spacing }
-        visible: page.gridPaged
-        target: grid
-        direction: 1
+    // The source names over the columns.
+    ListView {
+        id: heads
+        objectName: "patchColumns"
+        property Item scrollCue: gridForward
+        x: grid.x
+        y: bar.y + bar.height + Theme.spacing
+        width: grid.width
+        height: page.headHeight
+        clip: true
+        orientation: ListView.Horizontal
+        boundsBehavior: Flickable.StopAtBounds
+        model: page.visible && page.sourceModel ? page.sourceModel.elements : null
+        onContentXChanged: if (grid.contentX !== contentX) grid.contentX = contentX
+        onMovementEnded: page.settle()
+        delegate: Rectangle {
+            required property int index
+            required property QtObject qtObject
+            objectName: "column" + index
+            width: page.cell
+            height: page.headHeight
+            color: Theme.panelRaised
+            border.color: Theme.outline
+            opacity: qtObject.enabled ? 1 : 0.4
+            Text {
+                anchors.fill: parent
+                anchors.margins: 2
+                text: qtObject.text
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontSmall
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.Wrap
+                fontSizeMode: Text.Fit
+                minimumPixelSize: 10
+            }
+            MouseArea {
+                anchors.fill: parent
+                enabled: page.patchPage !== 1 && page.sourceChoice === 0 && qtObject.source.driverIndex >= 0
+                         && qtObject.source.driverIndex < 59
+                onClicked: socketPopup.openFor(qtObject.text, qtObject.source.driverIndex, -1)
+            }
+        }
+    }
+    // The output names beside the rows.
+    ListView {
+        id: names
+        objectName: "patchRows"
+        property Item scrollCue: gridDown
+        x: Theme.spacing + (page.gridPaged ? page.arrowRoom : 0)
+        y: grid.y
+        width: page.nameWidth
+        height: grid.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: page.visible && page.destinationModel ? page.destinationModel.elements : null
+        onContentYChanged: if (grid.contentY !== contentY) grid.contentY = contentY
+        onMovementEnded: page.settle()
+        delegate: Rectangle {
+            id: name
+            required property int index
+            required property QtObject qtObject
+            objectName: "rowHeader" + index
+            width: page.nameWidth
+            height: page.cell
+            color: Theme.panelRaised
+            border.color: Theme.outline
+            opacity: qtObject.enabled ? 1 : 0.4
+            Text {
+                anchors.fill: parent
+                anchors.leftMargin: Theme.spacing / 2
+                text: name.qtObject.text
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontNormal
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
+            MouseArea {
+                anchors.fill: parent
+                enabled: page.patchPage !== 0 && [0, 1, 4].indexOf(page.destinationChoice) >= 0
+                onClicked: socketPopup.openFor(name.qtObject.text, -1, name.qtObject.source.driverIndex)
+            }
+        }
     }
     ListView {
         id: grid
@@ -248,60 +354,20 @@ Item {
         property Item scrollCue: gridForward
         // Rows below (or above) the view: the cue at its right edge.
         property Item verticalScrollCue: gridDown
-        anchors { left: page.gridPaged ? gridBack.right : parent.left; right: page.gridPaged ? gridForward.left : parent.right
-                  top: bar.bottom; bottom: parent.bottom; margins: Theme.spacing; rightMargin: Theme.spacing + gridDown.lane }
+        x: names.x + page.nameWidth
+        y: heads.y + page.headHeight
+        width: page.columnsInView * page.cell
+        height: page.rowsInView * page.cell
         clip: true
-        readonly property int cell: Theme.touch
-        readonly property int headerWidth: 180
-        // Nothing is built while the page is hidden.
-        readonly property int columns: page.visible && page.sourceModel ? page.sourceModel.elements.count : 0
-        contentWidth: headerWidth + columns * cell
+        readonly property int cell: page.cell
+        readonly property int columns: page.columnCount
+        contentWidth: columns * cell
         flickableDirection: Flickable.AutoFlickDirection
         boundsBehavior: Flickable.StopAtBounds
         model: page.visible && page.destinationModel ? page.destinationModel.elements : null
-        headerPositioning: ListView.OverlayHeader
-
-        header: Rectangle {
-            z: 2
-            width: grid.contentWidth
-            height: grid.cell + Theme.spacing
-            color: Theme.background
-            Row {
-                x: grid.headerWidth
-                Repeater {
-                    model: page.visible && page.sourceModel ? page.sourceModel.elements : null
-                    Rectangle {
-                        required property int index
-                        required property QtObject qtObject
-                        objectName: "column" + index
-                        width: grid.cell
-                        height: grid.cell + Theme.spacing
-                        color: Theme.panelRaised
-                        border.color: Theme.outline
-                        opacity: qtObject.enabled ? 1 : 0.4
-                        Text {
-                            anchors.fill: parent
-                            anchors.margins: 2
-                            text: qtObject.text
-                            color: Theme.text
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.fontSmall
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            wrapMode: Text.Wrap
-                            fontSizeMode: Text.Fit
-                            minimumPixelSize: 10
-                        }
-                        MouseArea {
-                            anchors.fill: parent
-                            enabled: page.patchPage !== 1 && page.sourceChoice === 0 && qtObject.source.driverIndex >= 0
-                                     && qtObject.source.driverIndex < 59
-                            onClicked: socketPopup.openFor(qtObject.text, qtObject.source.driverIndex, -1)
-                        }
-                    }
-                }
-            }
-        }
+        onContentXChanged: if (heads.contentX !== contentX) heads.contentX = contentX
+        onContentYChanged: if (names.contentY !== contentY) names.contentY = contentY
+        onMovementEnded: page.settle()
 
         delegate: Row {
             id: line
@@ -312,28 +378,6 @@ Item {
             height: grid.cell
             opacity: qtObject.enabled ? 1 : 0.4
 
-            Rectangle {
-                objectName: "rowHeader" + line.index
-                width: grid.headerWidth
-                height: grid.cell
-                color: Theme.panelRaised
-                border.color: Theme.outline
-                Text {
-                    anchors.fill: parent
-                    anchors.leftMargin: Theme.spacing / 2
-                    text: line.qtObject.text
-                    color: Theme.text
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontNormal
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    enabled: page.patchPage !== 0 && [0, 1, 4].indexOf(page.destinationChoice) >= 0
-                    onClicked: socketPopup.openFor(line.qtObject.text, -1, line.qtObject.source.driverIndex)
-                }
-            }
             Repeater {
                 model: grid.columns
                 Rectangle {
@@ -353,13 +397,27 @@ Item {
             }
         }
     }
+    ScrollArrow {
+        id: gridForward
+        objectName: "patchGridForward"
+        x: grid.x + grid.width + Theme.spacing / 2
+        y: heads.y
+        height: page.headHeight + grid.height
+        visible: page.gridPaged
+        target: grid
+        direction: 1
+        step: grid.width
+    }
 
     ScrollCue {
         id: gridDown
         objectName: "patchGridCue"
         target: grid
-        // Beside the grid, not over its last column.
-        x: grid.x + grid.width + 2
+        // Beside the grid (and its arrow), not over its last column.
+        x: (page.gridPaged ? gridForward.x + gridForward.width : grid.x + grid.width) + 2
+        // Pages by the rows in view.
+        step: grid.height
+        snap: page.cell
     }
 
     // The socket pop-up: the preamp of a Local input socket, or the

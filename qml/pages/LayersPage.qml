@@ -193,8 +193,9 @@ Rectangle {
             property Item scrollCue: sourceGridCue
             // Its arrows page by whole rows of cells.
             ScrollCue { id: sourceGridCue; parent: sourceGrid; target: sourceGrid; snap: sourceGrid.cellHeight }
-            anchors { left: parent.left; right: parent.right; top: bankButtons.bottom; bottom: parent.bottom
-                      margins: Theme.spacing }
+            anchors { left: parent.left; right: parent.right; top: bankButtons.bottom; margins: Theme.spacing }
+            // The whole rows that fit: none is cut at its edges.
+            height: sourceGridCue.fit(parent.height - bankButtons.y - bankButtons.height - 2 * Theme.spacing)
             clip: true
             // The cells keep clear of the cue's lane (kept whether the cue
             // is there or not: the rows the cells make decide that).
@@ -268,8 +269,9 @@ Rectangle {
             property Item scrollCue: rowsCue
             // Its arrows page by whole rows.
             ScrollCue { id: rowsCue; parent: rows; target: rows; snap: Theme.touch + rows.spacing }
-            anchors { left: parent.left; right: parent.right; top: targetTitle.bottom; bottom: parent.bottom
-                      margins: Theme.spacing }
+            anchors { left: parent.left; right: parent.right; top: targetTitle.bottom; margins: Theme.spacing }
+            // The whole rows that fit: none is cut at its edges.
+            height: rowsCue.fit(parent.height - targetTitle.y - targetTitle.height - 2 * Theme.spacing)
             clip: true
             spacing: 4
             boundsBehavior: Flickable.StopAtBounds

@@ -345,8 +345,10 @@ Item {
         property Item scrollCue: mixCue
         readonly property real buttonWidth: (width - (mixCue.needed ? mixCue.width : 0) - mixGrid.spacing) / 2
         visible: page.mixingShown && !page.covered
-        anchors { right: parent.right; top: selector.bottom; bottom: dynamics.visible ? dynamics.top : parent.bottom
-                  margins: 4 }
+        anchors { right: parent.right; top: selector.bottom; margins: 4 }
+        // The whole rows of buttons that fit above the dynamics panel: no
+        // row is cut at its bottom edge, nor, on the last page, at its top.
+        height: mixCue.fit((dynamics.visible ? dynamics.y : parent.height) - 4 - y)
         width: 2 * 104 + mixGrid.spacing
         contentWidth: width
         contentHeight: mixGrid.height
@@ -387,6 +389,7 @@ Item {
             target: mixColumn
             // By whole rows of buttons, resting on a row.
             snap: Theme.touch - 8 + mixGrid.spacing
+            gap: mixGrid.spacing
             step: Math.max(1, Math.floor(0.8 * mixColumn.height / snap)) * snap
         }
     }

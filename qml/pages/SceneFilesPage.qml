@@ -110,9 +110,11 @@ Rectangle {
             objectName: "localList"
             // The cue at its right edge says more lies below (or above).
             property Item scrollCue: localListCue
-            ScrollCue { id: localListCue; parent: localList; target: localList }
-            anchors { left: parent.left; right: parent.right; top: localTitle.bottom; bottom: parent.bottom
-                      margins: Theme.spacing / 2 }
+            // Its arrows page by whole rows, and it is as high as the whole
+            // rows that fit, so that none is cut at its edges.
+            ScrollCue { id: localListCue; parent: localList; target: localList; snap: Theme.touch + localList.spacing }
+            anchors { left: parent.left; right: parent.right; top: localTitle.bottom; margins: Theme.spacing / 2 }
+            height: localListCue.fit(parent.height - localTitle.y - localTitle.height - Theme.spacing)
             clip: true
             spacing: 2
             boundsBehavior: Flickable.StopAtBounds

@@ -178,9 +178,11 @@ Item {
             objectName: "sceneList"
             // The cue at its right edge says more lies below (or above).
             property Item scrollCue: listCue
-            ScrollCue { id: listCue; parent: list; target: list }
-            anchors.fill: parent
-            anchors.margins: 6
+            // Its arrows page by whole rows, and it is as high as the whole
+            // rows that fit, so that none is cut at its edges.
+            ScrollCue { id: listCue; parent: list; target: list; snap: Theme.touch + list.spacing }
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 6 }
+            height: listCue.fit(parent.height - 12)
             clip: true
             spacing: 2
             boundsBehavior: Flickable.StopAtBounds

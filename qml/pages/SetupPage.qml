@@ -144,7 +144,7 @@ Item {
         id: setupScroll
         // The cue at its right edge says more lies below (or above).
         property Item scrollCue: setupScrollCue
-        ScrollCue { id: setupScrollCue; parent: setupScroll; target: setupScroll }
+        ScrollCue { id: setupScrollCue; parent: setupScroll; target: setupScroll; rows: column; gap: column.spacing }
         anchors.fill: parent
         anchors.margins: 2 * Theme.spacing
         visible: !page.subpageShown

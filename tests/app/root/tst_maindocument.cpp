@@ -329,12 +329,71 @@ bool Holds(const QQuickItem* ancestor, const QQuickItem* item)
     return false;
 }
 
+// The rows of the view a cue pages that the view's top or bottom edge cuts:
+// a list's or grid's delegates, the children of the item the cue names as
+// its `rows`, or, where it pages by rows of one height (`snap`), the buttons
+// of the grid or column the view holds.
+QStringList CutRows(const QQuickItem* cue, QQuickItem* target)
+{
+    QList<QQuickItem*> rows;
+    if (target->inherits("QQuickItemView"))
+    {
+        const int count = target->property("count").toInt();
+        for (int i = 0; i < count; ++i)
+        {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(target, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+            if (item)
+                rows << item;
+        }
+    }
+    else if (auto* of = cue->property("rows").value<QQuickItem*>())
+        rows = of->childItems();
+    else if (auto* content = target->property("contentItem").value<QQuickItem*>();
+             content && cue->property("snap").toReal() > 0)
+        for (QQuickItem* child : content->childItems())
+            if (child->inherits("QQuickBasePositioner"))
+                rows << child->childItems();
+    const QRectF view = layoutcheck::SceneRect(target);
+    QList<std::pair<const QQuickItem*, QRectF>> inView;
+    qreal lowest = std::numeric_limits<qreal>::max();
+    qreal highest = 0;
+    for (const QQuickItem* row : std::as_const(rows))
+    {
+        if (!row->isVisible() || row->opacity() <= 0.0 || row->width() <= 0 || row->height() <= 0)
+            continue;
+        const QRectF r = layoutcheck::SceneRect(row);
+        lowest = std::min(lowest, r.height());
+        highest = std::max(highest, r.height());
+        if (r.bottom() > view.top() + 0.5 && r.top() < view.bottom() - 0.5)
+            inView.append({row, r});
+    }
+    // Rows of differing heights (Setup's sections, a list where some names
+    // wrap) cannot fill a view of one height whole: the top is checked.  A
+    // row counts as cut by a pixel or more (a list's estimate of the height
+    // of rows not yet made may place its end a fraction off).
+    const bool alike = highest - lowest < 0.5;
+    QStringList cut;
+    for (const auto& [row, r] : std::as_const(inView))
+    {
+        if (r.top() < view.top() - 1.0 || (alike && r.bottom() > view.bottom() + 1.0))
+            cut << QStringLiteral("%1 (y %2 to %3 in a view of %4 to %5)")
+                       .arg(layoutcheck::Describe(row))
+                       .arg(r.top())
+                       .arg(r.bottom())
+                       .arg(view.top())
+                       .arg(view.bottom());
+    }
+    return cut;
+}
+
 // Taps every cue the window shows, as a finger does: its ▼ (where more
 // lies below), then its ▲, then the middle of its lane.  Each tap must be
 // the cue's own (the item that takes the press is the cue or one of its
 // parts: no control under the cue), an arrow must move its view that way,
 // and nothing else may change: the console's state and the settings are
-// compared over the taps of the view.  A cue a panel covers (its backdrop
+// compared over the taps of the view.  Each page rests on whole rows: none
+// is cut at the view's top or bottom edge.  A cue a panel covers (its backdrop
 // takes the tap) is not counted.  `tapped` counts the cues tapped.
 QStringList TapEveryCue(QQuickWindow* window, int& tapped)
 {
@@ -381,6 +440,8 @@ QStringList TapEveryCue(QQuickWindow* window, int& tapped)
                 faults << QStringLiteral("the %1 did not move it down (%2 to %3)").arg(name).arg(from).arg(to);
             if (std::strcmp(spot, "moreAbove") == 0 && !(to < from - 0.5))
                 faults << QStringLiteral("the %1 did not move it up (%2 to %3)").arg(name).arg(from).arg(to);
+            for (const QString& row : CutRows(cue, target))
+                faults << QStringLiteral("after the %1: %2 cut").arg(name, row);
         }
         tapped += counted ? 1 : 0;
     }
@@ -1112,6 +1173,161 @@ private slots:
                                              CompTabShows(to);
                                   }});
         LookAt(*mWorld, window, views);
+    }
+
+    // The I/O patch grid paged right to its last input and down, on an
+    // RO-7 at 1280 x 800 and a ZE-6 at 1024 x 768 (the output patch: the
+    // input channels' direct outputs against the Local outputs): after each
+    // page every row in view is named, its name whole and left of the cells,
+    // no column or row is cut at the view's edges, and the column names stay
+    // above the cells.
+    void ioPatchGridKeepsItsNamesInView_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("model");
+        QTest::newRow("RO-7 1280x800") << 3 << QSize(1280, 800) << QStringLiteral("RO-7");
+        QTest::newRow("ZE-6 1024x768") << 2 << QSize(1024, 768) << QStringLiteral("ZE-6");
+    }
+    void ioPatchGridKeepsItsNamesInView()
+    {
+        QFETCH(int, box);
+        QFETCH(QSize, size);
+        QFETCH(QString, model);
+        QSettings().setValue("EULAAccepted", true);
+        cPersistentLocalSettings::Instance()->setOfflineBoxID(box);
+        QQuickWindow* window = mWorld->Load();
+        QVERIFY(window);
+        QTRY_VERIFY(mWorld->Shown("loginPage"));
+        QVERIFY(mWorld->Press("connectButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("homePage"), 10000);
+        QCOMPARE(mWorld->Find("consoleText")->property("text").toString(), "Offline " + model);
+        QVERIFY(layoutcheck::Resize(window, size));
+        QVERIFY(mWorld->Press("pageButton_IOPatch"));
+        QTRY_VERIFY(mWorld->Shown("ioPatchPage"));
+        QVERIFY(mWorld->Press("patchPage1") && mWorld->Press("source0") && mWorld->Press("destination0"));
+        QQuickItem* grid = mWorld->Item("patchGrid");
+        QVERIFY(grid);
+        const int inputs = cConnectionInterface::Instance()->channelManager()->inputChannels()->count();
+        QVERIFY2(inputs >= 24, qPrintable(QString::number(inputs)));
+        const auto at = [](QQuickItem* view, int index)
+        {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, index));
+            return item;
+        };
+        // What is wrong with the grid as it stands.
+        const auto faults = [&](const QString& where)
+        {
+            QStringList found;
+            if (!layoutcheck::WaitUntilPlaced(window))
+                return QStringList{where + QStringLiteral("not placed")};
+            const QRectF view = ShownRect(grid);
+            const int rows = grid->property("count").toInt();
+            int named = 0;
+            qreal firstLeft = -1;  // the left edge of the first cell in view
+            for (int row = 0; row < rows; ++row)
+            {
+                QQuickItem* line = at(grid, row);
+                if (!line || !line->isVisible())
+                    continue;
+                const QRectF rect = layoutcheck::SceneRect(line);
+                if (rect.bottom() <= view.top() + 0.5 || rect.top() >= view.bottom() - 0.5)
+                    continue;
+                if (rect.top() < view.top() - 0.5 || rect.bottom() > view.bottom() + 0.5)
+                    found << QStringLiteral("row %1 cut (%2 to %3 in a view of %4 to %5)")
+                                 .arg(row)
+                                 .arg(rect.top())
+                                 .arg(rect.bottom())
+                                 .arg(view.top())
+                                 .arg(view.bottom());
+                qreal cells = view.right();  // where the row's cells in view begin
+                for (int column = 0; column < grid->property("columns").toInt(); ++column)
+                {
+                    QQuickItem* cell = nullptr;
+                    for (QQuickItem* child : line->childItems())
+                        if (child->objectName() == QStringLiteral("cell%1").arg(column))
+                            cell = child;
+                    const QRectF c = cell ? layoutcheck::SceneRect(cell) : QRectF();
+                    if (!cell || c.right() <= view.left() + 0.5 || c.left() >= view.right() - 0.5)
+                        continue;
+                    if (c.left() < view.left() - 0.5 || c.right() > view.right() + 0.5)
+                        found << QStringLiteral("column %1 cut (%2 to %3 in a view of %4 to %5)")
+                                     .arg(column)
+                                     .arg(c.left())
+                                     .arg(c.right())
+                                     .arg(view.left())
+                                     .arg(view.right());
+                    cells = std::min(cells, c.left());
+                    if (firstLeft < 0)
+                        firstLeft = c.left();
+                }
+                // Its name: shown whole, on the row's line, left of the cells.
+                auto* name = qobject_cast<QQuickItem*>(
+                    mWorld->Find(qPrintable(QStringLiteral("ioPatchPage/rowHeader%1").arg(row))));
+                const QRectF shown = name && name->isVisible() ? ShownRect(name) : QRectF();
+                const QRectF whole = name ? layoutcheck::SceneRect(name) : QRectF();
+                if (shown.isEmpty() || shown.width() < whole.width() - 0.5 || qAbs(whole.top() - rect.top()) > 0.5 ||
+                    whole.right() > cells + 0.5)
+                    found << QStringLiteral("row %1 not named (its name at %2,%3 %4 x %5 shown, cells from x %6)")
+                                 .arg(row)
+                                 .arg(shown.x())
+                                 .arg(shown.y())
+                                 .arg(shown.width())
+                                 .arg(shown.height())
+                                 .arg(cells);
+                else
+                    ++named;
+            }
+            if (named == 0)
+                found << QStringLiteral("no row named");
+            // The column names over the cells in view.
+            bool headed = false;
+            for (int column = 0; column < grid->property("columns").toInt(); ++column)
+            {
+                auto* head = qobject_cast<QQuickItem*>(
+                    mWorld->Find(qPrintable(QStringLiteral("ioPatchPage/column%1").arg(column))));
+                if (!head || !head->isVisible())
+                    continue;
+                const QRectF h = layoutcheck::SceneRect(head);
+                if (qAbs(h.left() - firstLeft) > 0.5)
+                    continue;
+                headed = true;
+                const QRectF shown = ShownRect(head);
+                if (shown.height() < h.height() - 0.5 || h.bottom() > view.top() + 0.5)
+                    found << QStringLiteral("column %1's name not above its cells (%2 of %3 px shown, ends at y %4)")
+                                 .arg(column)
+                                 .arg(shown.height())
+                                 .arg(h.height())
+                                 .arg(h.bottom());
+            }
+            if (!headed)
+                found << QStringLiteral("no column named over the first cell in view (at x %1)").arg(firstLeft);
+            for (QString& f : found)
+                f.prepend(where);
+            return found;
+        };
+        QStringList found = faults(QStringLiteral("at the start: "));
+        // Paged right to the last input.
+        int pages = 0;
+        while (mWorld->Item("patchGridForward")->isEnabled() && pages < 20)
+        {
+            QVERIFY(mWorld->Press("patchGridForward"));
+            ++pages;
+            found << faults(QStringLiteral("after %1 pages right: ").arg(pages));
+        }
+        QVERIFY(pages > 0);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+        // The last input's column in view, whole.
+        QCOMPARE(grid->property("columns").toInt(), inputs);
+        auto* last = mWorld->Item(qPrintable(QStringLiteral("ioPatchPage/column%1").arg(inputs - 1)));
+        QVERIFY(last);
+        QCOMPARE(ShownRect(last).width(), last->width());
+        // And down.
+        QVERIFY(mWorld->Press("patchGridCue/moreBelow"));
+        QTRY_VERIFY(grid->property("contentY").toReal() > 0);
+        found << faults(QStringLiteral("paged down: "));
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     }
 
     // Offline on a DI-5, also as the application starts again on it: the

@@ -74,8 +74,9 @@ Item {
         function test_inputTapSendsAndConsoleMovesTheCell() {
             patchPage.patchPage = 0  // input patch: Local sockets against input channels
             patchPage.sourceChoice = 2  // USB
-            // Laid out: the row header, then four cells of one touch each.
-            tryVerify(function () { return cell(0, 4) !== null && cell(0, 4).x === 180 + 4 * 56 })
+            // Laid out: four cells of one touch each before it (the row names
+            // stand in a column of their own).
+            tryVerify(function () { return cell(0, 4) !== null && cell(0, 4).x === 4 * 56 })
             verify(!cell(0, 4).on)
             mouseClick(cell(0, 4))
             compare(hub.frames(), [])
