@@ -86,6 +86,7 @@ Rectangle {
         spacing: Theme.spacing / 2
 
         Row {
+            id: listHeading
             spacing: Theme.spacing
             Heading { text: list.title; width: 110; height: Theme.touch; verticalAlignment: Text.AlignVCenter }
             Switch { objectName: "bypass" + (list.ammNumber + 1); text: "Bypass"; driver: list.bypass }
@@ -102,7 +103,9 @@ Rectangle {
             property Item scrollCue: ammViewCue
             ScrollCue { id: ammViewCue; parent: ammView; target: ammView }
             width: list.rowWidth
-            height: page.height - 4 * Theme.spacing - 2 * Theme.touch - 200
+            // Down to the inputs below, in whole rows.
+            readonly property real room: ammLists.height - listHeading.height - list.spacing
+            height: Math.max(48, Math.floor((room + spacing) / (48 + spacing)) * (48 + spacing) - spacing)
             clip: true
             spacing: 4
             model: list.model
@@ -286,8 +289,9 @@ Rectangle {
         id: ammLists
         objectName: "ammLists"
         visible: !page.showSideChain
-        anchors { left: parent.left; right: parent.right; top: top.bottom; margins: 2 * Theme.spacing }
-        height: lists.height
+        // Down to the inputs: the lists take the page's height.
+        anchors { left: parent.left; right: parent.right; top: top.bottom; bottom: inputList.top
+                  margins: 2 * Theme.spacing }
         contentWidth: lists.width
         contentHeight: lists.height
         flickableDirection: Flickable.HorizontalFlick
