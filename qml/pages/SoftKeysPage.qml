@@ -48,10 +48,11 @@ Rectangle {
         function onCacheReset() { page.manager.selectSoftKey(page.key) }
     }
 
-    // An array's designator as people read it: "Keys1:4" is "Keys 1-4".
+    // An array's designator as people read it: "Keys1:4" is "Keys 1-4",
+    // never broken at its dash (a word joiner after it).
     function arrayLabel(designator) {
         var m = /^(\D+?)\s*(\d+):(\d+)$/.exec(designator)
-        return m ? m[1] + " " + m[2] + "\u2013" + m[3] : designator
+        return m ? m[1] + " " + m[2] + "\u2013\u2060" + m[3] : designator
     }
 
     // Keys: one row per key array (four keys), the array's name on the left.
