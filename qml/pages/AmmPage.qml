@@ -86,6 +86,7 @@ Rectangle {
         spacing: Theme.spacing / 2
 
         Row {
+            id: listHeading
             spacing: Theme.spacing
             Heading { text: list.title; width: 110; height: Theme.touch; verticalAlignment: Text.AlignVCenter }
             Switch { objectName: "bypass" + (list.ammNumber + 1); text: "Bypass"; driver: list.bypass }
@@ -104,7 +105,9 @@ Rectangle {
             // rows that fit, so that none is cut at its edges.
             ScrollCue { id: ammViewCue; parent: ammView; target: ammView; snap: 48 + ammView.spacing }
             width: list.rowWidth
-            height: ammViewCue.fit(page.height - 4 * Theme.spacing - 2 * Theme.touch - 200)
+            // Down to the inputs below, in whole rows.
+            readonly property real room: ammLists.height - listHeading.height - list.spacing
+            height: Math.max(48, ammViewCue.fit(room))
             clip: true
             spacing: 4
             model: list.model
@@ -288,8 +291,9 @@ Rectangle {
         id: ammLists
         objectName: "ammLists"
         visible: !page.showSideChain
-        anchors { left: parent.left; right: parent.right; top: top.bottom; margins: 2 * Theme.spacing }
-        height: lists.height
+        // Down to the inputs: the lists take the page's height.
+        anchors { left: parent.left; right: parent.right; top: top.bottom; bottom: inputList.top
+                  margins: 2 * Theme.spacing }
         contentWidth: lists.width
         contentHeight: lists.height
         flickableDirection: Flickable.HorizontalFlick

@@ -82,6 +82,11 @@ Rectangle {
         anchors.topMargin: 2 * Theme.spacing
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(parent.width - 2 * Theme.touch, 640)
+        // As high as it grows with consoles found (six rows, then it
+        // scrolls), from the start: Connect below it stays where it was
+        // drawn, so a tap aimed at it never lands on a console that has just
+        // appeared.
+        height: 6 * Theme.touch + 2 * frame
         menuModel: page.finder ? page.finder.model : null
     }
 

@@ -41,10 +41,14 @@ Rectangle {
                                                                    : "No working folder: choose one in Setup"
     // The folder's validity read again when the page shows and after each
     // command: a sub-folder made writable again brings the list back, one
-    // that can no longer be written greys it, and the page says why.
+    // that can no longer be written greys it, and the page says why.  The
+    // files' names are read again with it: another program may have written
+    // a new scene into a file of the same name.
     function recheck() {
         if (workingFolder)
             workingFolder.evaluateWorkingDirIsValid()
+        if (manager)
+            manager.readWorkingFilesAgain()
     }
     onVisibleChanged: if (visible) recheck()
     Component.onCompleted: recheck()

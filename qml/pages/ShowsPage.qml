@@ -25,6 +25,10 @@ Rectangle {
     property QtObject libraryManager: null
     // Working offline (the connection manager's offlineMode).
     property bool offline: false
+    // The offline console model ("KX-R"; "" when not known): a recalled show
+    // opens on it, whichever model the show was made on, as the header says
+    // ("Offline KX-R"); only a template or a pull changes it.
+    property string offlineModel: ""
     // The connection manager, and the console last connected to (the
     // persisted "LastConnectedHost"): where an editor sync goes.
     property QtObject connections: null
@@ -486,7 +490,9 @@ Rectangle {
                 enabled: page.offline && page.hasShow
                 onClicked: {
                     var number = page.showNumber, name = page.showName
-                    confirm.ask("Recall " + page.showLabel(number, name) + "? The current work is replaced.",
+                    confirm.ask("Recall " + page.showLabel(number, name) + "? The current work is replaced"
+                                + (page.offlineModel !== "" ? "; the show opens on the " + page.offlineModel
+                                                              + ", the offline console model." : "."),
                                 function() { page.recallNamed(number, name) })
                 }
             }

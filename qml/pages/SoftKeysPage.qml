@@ -48,10 +48,11 @@ Rectangle {
         function onCacheReset() { page.manager.selectSoftKey(page.key) }
     }
 
-    // An array's designator as people read it: "Keys1:4" is "Keys 1-4".
+    // An array's designator as people read it: "Keys1:4" is "Keys 1-4",
+    // never broken at its dash (a word joiner after it).
     function arrayLabel(designator) {
         var m = /^(\D+?)\s*(\d+):(\d+)$/.exec(designator)
-        return m ? m[1] + " " + m[2] + "\u2013" + m[3] : designator
+        return m ? m[1] + " " + m[2] + "\u2013\u2060" + m[3] : designator
     }
 
     // Keys: one row per key array (four keys), the array's name on the left.
@@ -64,12 +65,15 @@ Rectangle {
                   bottomMargin: 2 * Theme.spacing + page.bottomReserve }
         // The keys and beside them a spacing, or where they scroll the
         // cue's lane.
-        width: 84 + 4 * Theme.spacing + 4 * tileWidth + Math.max(Theme.spacing, keyAreaCue.lane)
+        width: labelWidth + 4 * Theme.spacing + 4 * tileWidth + Math.max(Theme.spacing, keyAreaCue.lane)
         contentHeight: rows.implicitHeight
         clip: true
         // Narrower tiles on a narrow window leave the pickers their room.
         readonly property int tileWidth: Math.max(100, Math.min(124, Math.floor(
-                                                      (page.width * 0.55 - 84 - 5 * Theme.spacing) / 4)))
+                                                      (page.width * 0.52 - labelWidth - 5 * Theme.spacing) / 4)))
+        // The array's name beside its keys, in two lines ("Keys" over
+        // "1–4"): the pickers keep the rest.
+        readonly property int labelWidth: 56
         readonly property int tileHeight: 140
 
         Column {
@@ -85,7 +89,7 @@ Rectangle {
                     spacing: Theme.spacing
 
                     Text {
-                        width: 84
+                        width: keyArea.labelWidth
                         height: keyArea.tileHeight
                         verticalAlignment: Text.AlignVCenter
                         // The two lists are rebuilt one after the other when
@@ -202,10 +206,13 @@ Rectangle {
                                                          page.manager.softKeyValueModel] : [null, null, null]
             readonly property int menuCount: (menus[0] ? 1 : 0) + (menus[1] ? 1 : 0) + (menus[2] ? 1 : 0)
             // Only the columns with a menu stand in the row (one without says
-            // "None" on the heading's line), sharing its width: type 0.42,
-            // subtype and value 0.29 each.
+            // "None" on the heading's line), sharing its width: type 0.4,
+            // subtype 0.26, value 0.34 (the value names read in one line:
+            // "Ip Channel 12", "MIDI Channel 3").
+            readonly property var shares: [0.4, 0.26, 0.34]
             readonly property real space: width - Math.max(0, menuCount - 1) * spacing
-            readonly property real menuShare: (menus[0] ? 0.42 : 0) + (menus[1] ? 0.29 : 0) + (menus[2] ? 0.29 : 0)
+            readonly property real menuShare: (menus[0] ? shares[0] : 0) + (menus[1] ? shares[1] : 0)
+                                              + (menus[2] ? shares[2] : 0)
 
             Repeater {
                 model: [
@@ -219,8 +226,7 @@ Rectangle {
                     objectName: ["typeColumn", "subtypeColumn", "valueColumn"][index]
                     readonly property var menu: pickers.menus[index]
                     visible: menu !== null
-                    // The type names are the longest texts.
-                    width: menu === null ? 0 : pickers.space * (index === 0 ? 0.42 : 0.29)
+                    width: menu === null ? 0 : pickers.space * pickers.shares[index]
                                                / (pickers.menuShare > 0 ? pickers.menuShare : 1)
                     spacing: Theme.spacing / 2
 

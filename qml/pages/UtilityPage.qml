@@ -74,6 +74,7 @@ Item {
             libraryManager: page.root && page.root.libraryManager ? page.root.libraryManager : null
             connections: page.root && page.root.connectionManager ? page.root.connectionManager : null
             offline: connections !== null && connections.offlineMode
+            offlineModel: page.root && page.root.menu ? page.root.menu.editorSettings.offlineUnitString : ""
             lastHost: PersistentLocalSettings.lastConnectedHost.value
             homeFolder: page.root && page.root.fileIO ? page.root.fileIO.homeFolderUrl() : ""
             fileIO: page.root && page.root.fileIO ? page.root.fileIO : null

@@ -14,8 +14,10 @@ Item {
 
     // The four columns' width, clear of the cue's lane.
     readonly property real columnWidth: (width - insertScrollCue.lane - 4 * Theme.spacing) / 4
-    // A picker as high as `rows` rows of one line.
+    // A picker as high as `rows` rows of one line, and the rows of one line
+    // a picker of that height shows whole.
     function pickerHeight(rows) { return rows * (Theme.touch + 2) - 2 + 12 }
+    function rowsIn(height) { return Math.max(0, Math.floor((height - 12 + 2) / (Theme.touch + 2))) }
 
     component Caption: Text {
         color: Theme.textDim
@@ -40,18 +42,27 @@ Item {
         // Above the pickers, so that a long socket list never hides them.
         Caption { width: parent.width; text: "In force: " + parent.current }
         Caption { width: parent.width; text: "Socket used by: " + parent.usage }
-        // Each list shows its chosen row in the middle of a few others.
+        // Each list shows its chosen row in the middle of a few others, and
+        // the two take the room down to the buttons: the types as many rows
+        // as they have (at least three) while the sockets keep five, the
+        // sockets the rest.
+        readonly property real pickerRoom: insertScroll.height - typePicker.y
+        readonly property int typeCount: typeModel ? typeModel.items.count : 0
         Picker {
+            id: typePicker
             objectName: parent.objectName + "Type"
             width: parent.width
-            height: tab.pickerHeight(3)
+            height: tab.pickerHeight(Math.max(1, Math.min(parent.typeCount, Math.max(3, tab.rowsIn(
+                        parent.pickerRoom - (socketPicker.visible ? tab.pickerHeight(5) + parent.spacing : 0))))))
             centreCurrent: true
             menuModel: parent.typeModel
         }
         Picker {
+            id: socketPicker
             objectName: parent.objectName + "Socket"
             width: parent.width
-            height: tab.pickerHeight(Math.min(5, count))
+            height: tab.pickerHeight(Math.max(Math.min(5, count), Math.min(count, tab.rowsIn(
+                        parent.pickerRoom - typePicker.height - parent.spacing))))
             centreCurrent: true
             menuModel: parent.indexModel
             visible: menuModel !== null && menuModel.items.count > 0

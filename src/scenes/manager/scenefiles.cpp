@@ -380,6 +380,15 @@ void cSceneManager::RebuildStorageSceneModelAtPath(QString WorkingScenePath, boo
     }
 }
 
+void cSceneManager::readWorkingFilesAgain()
+{
+    // A file written over in place by another program (the same file name,
+    // another scene) changes no name in the folder, and its watch says
+    // nothing: the names are read again whenever the page shows.
+    if (mWorkingFSManager && mWorkingFSManager->workingDirIsValid())
+        RebuildStorageSceneModelAtPath(WorkingSceneFolder(), false);
+}
+
 namespace
 {
 // Rows are counted from 1 for the user (in 64 bits: a row may be any int).

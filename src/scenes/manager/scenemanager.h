@@ -174,6 +174,9 @@ public:
     Q_INVOKABLE bool overwriteWorking(int DestWorkingIndex, int SourceLocalIndex);
     Q_INVOKABLE bool overwriteLocal(int DestLocalIndex, int SourceWorkingIndex);
     Q_INVOKABLE bool deleteWorking(int DestWorkingIndex);
+    // The scene files of SCENES listed again with the names they hold now,
+    // while the working folder is valid (the page asks as it shows).
+    Q_INVOKABLE void readWorkingFilesAgain();
     // The same on the items a question named, each looked up when the
     // answer comes: a file of SCENES by its number and the name its row
     // showed (the file name for a damaged one), a local scene by its slot

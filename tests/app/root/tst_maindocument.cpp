@@ -22,12 +22,14 @@
 #include <QStyleHints>
 #include <QTest>
 
+#include "app/shell/application.h"
 #include "channels/strips/audiochannel.h"
 #include "emulator/emulator.h"
 #include "mainworldcase.h"
 #include "metering/graphs/historygraphitem.h"
 #include "metering/render/minimetergroupitem.h"
 #include "mirror/live/livesystem.h"
+#include "protocol/net/unitfinder.h"
 #include "support/layoutcheck.h"
 #include "support/logcapture.h"
 #include "support/splitmain.h"
@@ -531,6 +533,24 @@ private slots:
         QCOMPARE(finder->model()->itemAtCurrentIndex()->buttonText(), QString("Offline"));
         QTest::qWait(0);
         Shot(window, "root_login");
+        // Consoles found while the page is up: Connect stays where it was
+        // drawn, so a tap aimed at it lands on it, not on a new row.
+        QVERIFY(layoutcheck::WaitUntilPlaced(window));
+        const QPointF drawn = mWorld->Item("connectButton")->mapToScene(QPointF(0, 0));
+        QList<sUnit> found;
+        for (const char* name : {"Stage Left", "Stage Right", "Monitors", "Broadcast"})
+            found << sUnit{QHostAddress(QStringLiteral("10.0.0.%1").arg(found.size() + 2)), QString::fromLatin1(name),
+                           QStringLiteral("KX Find")};
+        for (const sUnit& unit : found)
+            cApplication::Instance()->UnitFinder()->SingleUnitFound(unit);
+        QTRY_COMPARE(mWorld->Find("unitPicker")->property("count").toInt(), 6);
+        QVERIFY(layoutcheck::WaitUntilPlaced(window));
+        QCOMPARE(mWorld->Item("connectButton")->mapToScene(QPointF(0, 0)), drawn);
+        Shot(window, "root_login_found");
+        for (const sUnit& unit : found)
+            cApplication::Instance()->UnitFinder()->SingleUnitLost(unit);
+        QTRY_COMPARE(mWorld->Find("unitPicker")->property("count").toInt(), 2);
+        QCOMPARE(finder->model()->currentIndex(), finder->offlineModeIndex());
 
         QVERIFY(mWorld->Press("connectButton"));
         QTRY_VERIFY_WITH_TIMEOUT(mWorld->Shown("homePage"), 10000);

@@ -246,6 +246,28 @@ Item {
                 compare(page().localLabel(page().localItem), row.acted ? "001 Encore" : "001 Walk In")
         }
 
+        // Another program writes a new scene over a file in place (the same
+        // file name): the tab tapped again, and the page shown again, read
+        // the names anew.
+        function test_9_fileWrittenOverInPlaceIsReadAgain() {
+            bench.setFiles(["Bows", "Encore", "Walk Out"])
+            var model = sceneManager.storageSceneMenuModel
+            function names() {
+                var out = []
+                for (var i = 0; i < model.items.count; ++i)
+                    out.push(model.items.get(i).buttonText)
+                return out
+            }
+            compare(names(), ["Bows", "Encore", "Walk Out"])
+            verify(bench.writeFile(1, "Curtain"))
+            mouseClick(findChild(utility, "utilityTab_Scenes"))
+            compare(names(), ["Bows", "Curtain", "Walk Out"])
+            verify(bench.writeFile(2, "Aria"))
+            mouseClick(findChild(utility, "utilityTab_AMM"))
+            mouseClick(findChild(utility, "utilityTab_Scenes"))
+            compare(names(), ["Aria", "Bows", "Curtain"])
+        }
+
         // A failure's line takes two lines where it needs them, cutting
         // nothing at any size.
         function test_7_layoutWithAFailureLine() {

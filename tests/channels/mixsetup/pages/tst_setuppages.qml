@@ -35,11 +35,29 @@ Item {
         // Nothing overlaps, is cut off or cut short at any standard size.
         function test_layoutAtEachSize_data() {
             return [{ "tag": "mixer", "shown": mixerPage }, { "tag": "ganging", "shown": gangPage },
-                    { "tag": "amm", "shown": ammPage }]
+                    { "tag": "amm", "shown": ammPage },
+                    { "tag": "amm lists down to the inputs", "shown": ammPage, "room": true }]
         }
         function test_layoutAtEachSize(data) {
             mixerPage.visible = false
             data.shown.visible = true
+            if (data.room) {
+                // Less than a row (48 and 4 between) left empty above the
+                // inputs' margin at each size.
+                showAmms()
+                for (const size of [[1024, 768], [1024, 749], [1280, 800], [1920, 1200]]) {
+                    world.width = size[0]
+                    world.height = size[1]
+                    layoutCheck.waitForLayout(ammPage)
+                    const list = findChild(ammPage, "ammList1")
+                    const inputs = findChild(ammPage, "ammInputs")
+                    const empty = inputs.mapToItem(world, 0, 0).y - list.mapToItem(world, 0, list.height).y - 24
+                    verify(empty >= 0 && empty < 52, size + ": " + empty + " px empty below the rows")
+                }
+                world.width = 1280
+                world.height = 800
+                return
+            }
             if (data.tag !== "amm") {
                 compare(layoutCheck.atSizes(world), "")
                 return

@@ -47,11 +47,13 @@ Item {
 
         // A type without subtypes (Mute Group) at 1024 x 768: no column
         // stands empty beside the pickers (the subtype reads "None" on the
-        // heading's line), and the type and value names read in at most two
-        // lines, never broken inside a word.
+        // heading's line), the type names read in at most two lines and the
+        // value names in one, so that all eight show, never broken inside a
+        // word.
         function test_typeWithoutSubtypesGivesThePickersTheRoom() {
+            // As high as Setup's soft keys page in a 1024 x 749 window.
             world.width = 1024
-            world.height = 768
+            world.height = 554
             mouseClick(child("key3"))
             const types = softKeys.softKeyTypeModel.items
             var muteGroup = -1
@@ -72,8 +74,8 @@ Item {
                     verify(delegate !== null, name + " row " + row)
                     const label = delegate.children[1].children[0]  // the row's name
                     compare(label.text, delegate.text)
-                    verify(label.lineCount <= 2, name + " row " + row + ": " + label.text + " in "
-                           + label.lineCount + " lines")
+                    verify(label.lineCount <= (name === "valuePicker" ? 1 : 2), name + " row " + row + ": "
+                           + label.text + " in " + label.lineCount + " lines")
                     for (const word of label.text.split(" "))
                         verify(label.width >= wordWidth.advanceWidth(word, label.font),
                                name + " row " + row + ": " + word + " broken")

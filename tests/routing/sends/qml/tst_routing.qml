@@ -131,6 +131,8 @@ Item {
         // at each standard size.
         function test_layout_data() {
             return [{ "tag": "insert tab", "list": "inputChannels", "n": 2, "insert": true },
+                    { "tag": "insert tab, the lists down to the buttons", "list": "inputChannels", "n": 2,
+                      "insert": true, "room": true },
                     { "tag": "input", "list": "inputChannels", "n": 0, "insert": false },
                     { "tag": "aux", "list": "configuredAuxChannels", "n": 0, "insert": false },
                     { "tag": "group", "list": "configuredGroupChannels", "n": 0, "insert": false },
@@ -147,7 +149,28 @@ Item {
             } else {
                 showRouting(manager[data.list].get(data.n))
             }
-            compare(layoutCheck.atSizes(world), "")
+            if (!data.room) {
+                compare(layoutCheck.atSizes(world), "")
+                return
+            }
+            // Each column's lists show every row they have, or leave less
+            // than a row (56 and 2 between) empty above the buttons' margin.
+            const tab = findChild(processing, "insertTab")
+            for (const size of [[1024, 768], [1024, 749], [1280, 800]]) {
+                world.width = size[0]
+                world.height = size[1]
+                layoutCheck.waitForLayout(tab)
+                const limit = findChild(tab, "insertApply").mapToItem(world, 0, 0).y - 12
+                for (const name of ["insertSendL", "insertSendR", "insertReturn"]) {
+                    const type = findChild(tab, name + "Type"), socket = findChild(tab, name + "Socket")
+                    const last = socket.visible ? socket : type
+                    const whole = [type, socket].every(p => !p.visible || p.height >= p.count * 58 + 10)
+                    const empty = limit - last.mapToItem(world, 0, last.height).y
+                    verify(whole || empty < 58, size + " " + name + ": " + empty + " px empty below the lists")
+                }
+            }
+            world.width = 1280
+            world.height = 800
         }
 
         // "Insert in" only for an insert that can be bypassed; Apply says

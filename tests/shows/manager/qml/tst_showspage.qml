@@ -518,6 +518,14 @@ Item {
             mouseClick(button("deleteButton"))
             compare(findChild(button("confirmPanel"), "question").text, "Delete \"Solo\"?")
             mouseClick(findChild(button("confirmPanel"), "no"))
+            // A recall keeps the offline model, whichever model the show was
+            // made on: the question says so.
+            page.offlineModel = "KX-R"
+            mouseClick(button("recallButton"))
+            compare(findChild(button("confirmPanel"), "question").text, "Recall \"Solo\"? The current work is "
+                    + "replaced; the show opens on the KX-R, the offline console model.")
+            mouseClick(findChild(button("confirmPanel"), "no"))
+            page.offlineModel = ""
         }
 
         function test_5_layout() {
