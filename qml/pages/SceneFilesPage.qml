@@ -68,7 +68,8 @@ Rectangle {
         return { "number": fileItem.value, "name": fileItem.buttonText }
     }
     function heldLocal() {
-        return { "slot": localItem.value, "name": localItem.type === SceneManager.EMPTY ? "" : localItem.buttonText }
+        var stored = localItem.type !== SceneManager.EMPTY
+        return { "slot": localItem.value, "stored": stored, "name": stored ? localItem.buttonText : "" }
     }
 
     function localLabel(item) {
@@ -196,7 +197,8 @@ Rectangle {
                 var both = "the local scene \"" + page.localLabel(page.localItem) + "\" with "
                            + page.fileLabel(page.fileItem)
                 confirm.ask("Overwrite " + both + "?", function () {
-                    page.report(page.manager.overwriteLocalFromFile(local.slot, local.name, file.number, file.name),
+                    page.report(page.manager.overwriteLocalFromFile(local.slot, local.stored, local.name,
+                                                                    file.number, file.name),
                                 "Overwrote " + both)
                     page.recheck()
                 }, null)
