@@ -294,9 +294,16 @@ Item {
             compare(status.text, data.line)
             verify(status.visible)
             compare(nameOf(1), data.change === "clear" ? "(empty)" : data.name)
-            // The line fits beside the list, online with its most buttons.
-            if (data.online && data.ask === "overwrite" && data.change === "store")
+            // The line fits beside the list, online with its most buttons
+            // (the cue list's).
+            if (data.online && data.ask === "overwrite" && data.change === "store") {
                 compare(layoutCheck.atSizes(world), "")
+                sceneManager.CueListActiveSlot(1)
+                verify(scenes.cueView)
+                verify(status.visible)
+                compare(layoutCheck.atSizes(world), "")
+                sceneManager.CueListActiveSlot(0)
+            }
             // The next question starts without the old line.
             if (data.change !== "clear") {
                 press("deleteButton")
