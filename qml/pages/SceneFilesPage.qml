@@ -72,8 +72,12 @@ Rectangle {
         return { "slot": localItem.value, "stored": stored, "name": stored ? localItem.buttonText : "" }
     }
 
+    // A local scene as its row and a question name it: an empty slot and a
+    // scene stored without a name read apart.
     function localLabel(item) {
-        return item ? ("00" + (item.value + 1)).slice(-3) + " " + (item.buttonText !== "" ? item.buttonText : "(empty)")
+        return item ? ("00" + (item.value + 1)).slice(-3) + " "
+                      + (item.type === SceneManager.EMPTY ? "(empty)" : item.buttonText !== "" ? item.buttonText
+                                                                                               : "(unnamed)")
                     : ""
     }
 
