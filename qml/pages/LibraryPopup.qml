@@ -30,9 +30,11 @@ Rectangle {
     // "store" or "rename" while the name field is open.
     property string nameMode: ""
     property alias nameText: nameInput.text
-    // The user library the rename names, held while the name field is open.
+    // The user library the rename names (slot, name and type), held while
+    // the name field is open.
     property int renameSlot: -1
     property string renameFrom: ""
+    property int renameType: 0
     // Why the last command did nothing ("" after one that went).
     property string status: ""
 
@@ -132,14 +134,17 @@ Rectangle {
     function remove() {
         if (!picked)
             return
-        var value = picked.value, name = picked.buttonText
+        var value = picked.value, type = libType, name = picked.buttonText
+        status = ""
         confirm.ask("Delete the user library " + label(picked) + "?", function () {
-            popup.status = popup.helper.deleteLibraryNamed(value, name) ? "" : popup.helper.lastChange()
+            popup.status = popup.helper.deleteLibraryNamed(value, type, name) ? "" : popup.helper.lastChange()
             popup.helper.resetlastSelectedLib()
         }, null)
     }
     function askName(mode) {
         nameMode = mode
+        status = ""
+        renameType = libType
         renameSlot = mode === "rename" && picked ? picked.value : -1
         renameFrom = mode === "rename" && picked ? picked.buttonText : ""
         nameInput.text = renameFrom
@@ -151,7 +156,8 @@ Rectangle {
         status = ""
         if (nameMode === "store")
             helper.storeLibraryFromChannel(channel, libType, nameInput.text)
-        else if (nameMode === "rename" && !helper.renameLibraryNamed(renameSlot, renameFrom, nameInput.text))
+        else if (nameMode === "rename" && !helper.renameLibraryNamed(renameSlot, renameType, renameFrom,
+                                                                      nameInput.text))
             status = helper.lastChange()
         helper.resetlastSelectedLib()
         nameMode = ""

@@ -72,11 +72,16 @@ Rectangle {
         return { "number": fileItem.value, "name": fileItem.buttonText }
     }
     function heldLocal() {
-        return { "slot": localItem.value, "name": localItem.type === SceneManager.EMPTY ? "" : localItem.buttonText }
+        var stored = localItem.type !== SceneManager.EMPTY
+        return { "slot": localItem.value, "stored": stored, "name": stored ? localItem.buttonText : "" }
     }
 
+    // A local scene as its row and a question name it: an empty slot and a
+    // scene stored without a name read apart.
     function localLabel(item) {
-        return item ? ("00" + (item.value + 1)).slice(-3) + " " + (item.buttonText !== "" ? item.buttonText : "(empty)")
+        return item ? ("00" + (item.value + 1)).slice(-3) + " "
+                      + (item.type === SceneManager.EMPTY ? "(empty)" : item.buttonText !== "" ? item.buttonText
+                                                                                               : "(unnamed)")
                     : ""
     }
 
@@ -202,7 +207,8 @@ Rectangle {
                 var both = "the local scene \"" + page.localLabel(page.localItem) + "\" with "
                            + page.fileLabel(page.fileItem)
                 confirm.ask("Overwrite " + both + "?", function () {
-                    page.report(page.manager.overwriteLocalFromFile(local.slot, local.name, file.number, file.name),
+                    page.report(page.manager.overwriteLocalFromFile(local.slot, local.stored, local.name,
+                                                                    file.number, file.name),
                                 "Overwrote " + both)
                     page.recheck()
                 }, null)

@@ -9,7 +9,9 @@
 // button opens its recall filter; "Global Filter" and "Safes" open the global
 // filter and the channel safes over the page.  In the cue list "Cue No."
 // gives the lit cue its own number, or numbers it and the cues after it from
-// that number by a step.
+// that number by a step.  A question or the name panel acts on the scene it
+// showed (its slot, stored, and its name) when the answer comes, or sends
+// nothing and says under the crossfade what became of the slot.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -61,11 +63,24 @@ Item {
     function fadeText(ms) {
         return unitsHelper ? unitsHelper.getStringForValue(ms, UnitsHelper.SCENE_XFADE_TIME, 1) : ""
     }
+    // Why the last question's answer sent nothing ("" after one that went).
+    property string answerLine: ""
+    // The scene a question or the name panel shows, held from the moment it
+    // opens: its slot, whether it is stored and its name.  The answer acts on
+    // that scene (the manager looks at the slot then) or on nothing.
+    function held() {
+        return { "slot": selectedScene, "stored": selectedStored, "name": selectedStored ? selectedItem.buttonText : "" }
+    }
+    function answered(done) {
+        answerLine = done ? "" : manager.lastSceneChange
+    }
     function store() {
-        var scene = selectedScene
-        if (manager.storeScene(scene, "", false) === SceneManager.EXISTS)
-            confirm.ask("Overwrite " + questionLabel(selectedItem) + " with the current mix?",
-                        function () { page.manager.storeScene(scene, "", true) }, null)
+        var scene = held()
+        answerLine = ""
+        if (manager.storeScene(scene.slot, "", false) === SceneManager.EXISTS)
+            confirm.ask("Overwrite " + questionLabel(selectedItem) + " with the current mix?", function () {
+                page.answered(page.manager.storeSceneNamed(scene.slot, scene.stored, scene.name))
+            }, null)
     }
     function stepFade(steps) {
         var fade = Math.max(0, Math.min(fadeMax, selectedItem.crossFade + steps * fadeStep))
@@ -310,7 +325,7 @@ Item {
             width: controls.buttonWidth
             text: "Rename"
             enabled: page.selectedStored
-            onClicked: renamePanel.open(page.selectedItem.buttonText)
+            onClicked: renamePanel.open()
         }
         TextButton {
             objectName: "deleteButton"
@@ -318,9 +333,11 @@ Item {
             text: "Delete"
             enabled: page.selectedStored
             onClicked: {
-                var scene = page.selectedScene
-                confirm.ask("Delete " + page.questionLabel(page.selectedItem) + "?",
-                            function () { page.manager.deleteScene(scene) }, null)
+                var scene = page.held()
+                page.answerLine = ""
+                confirm.ask("Delete " + page.questionLabel(page.selectedItem) + "?", function () {
+                    page.answered(page.manager.deleteSceneNamed(scene.slot, scene.stored, scene.name))
+                }, null)
             }
         }
         TextButton {
@@ -429,6 +446,7 @@ Item {
 
     // Crossfade of the lit row.
     Label {
+        id: fadeValue
         objectName: "fadeValue"
         anchors { left: controls.left; right: controls.right; top: controls.bottom; topMargin: Theme.spacing }
         horizontalAlignment: Text.AlignHCenter
@@ -436,15 +454,27 @@ Item {
         visible: !page.covered
         color: Theme.textDim
     }
+    // Why the last answer sent nothing.
+    Text {
+        objectName: "sceneStatus"
+        anchors { left: controls.left; right: controls.right; top: fadeValue.bottom; topMargin: Theme.spacing }
+        visible: !page.covered && page.answerLine !== ""
+        text: page.answerLine
+        wrapMode: Text.Wrap
+        color: Theme.warning
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontSmall
+    }
 
     // The new name of the lit scene (at most 16 characters).
     Rectangle {
         id: renamePanel
         objectName: "renamePanel"
-        property int scene: -1
-        function open(name) {
-            scene = page.selectedScene
-            nameInput.text = name
+        property var scene: null
+        function open() {
+            scene = page.held()
+            page.answerLine = ""
+            nameInput.text = scene.name
             visible = true
             nameInput.forceActiveFocus()
             // Typing replaces the name, as in the address field.
@@ -452,7 +482,7 @@ Item {
         }
         function accept() {
             visible = false
-            page.manager.renameScene(nameInput.text, scene)
+            page.answered(page.manager.renameSceneNamed(scene.slot, scene.stored, scene.name, nameInput.text))
         }
         visible: false
         anchors.fill: parent

@@ -114,7 +114,13 @@ QByteArray EditorSyncReply(const sEmulatorFrame& frame, sEmulatorSync& sync, boo
 
 QByteArray EmulatorSceneImage(uint8_t boxId, const QString& name)
 {
-    QByteArray image = ModelStateImage(boxId);
+    return EmulatorRenamedScene(ModelStateImage(boxId), name);
+}
+
+QByteArray EmulatorRenamedScene(QByteArray image, const QString& name)
+{
+    if (image.size() != kImageSize)
+        return image;
     QByteArray text = name.toLatin1().left(16);
     text.resize(32, '\0');
     image.replace(20, 32, text);
@@ -125,7 +131,7 @@ QByteArray EmulatorSceneImage(uint8_t boxId, const QString& name)
     return image;
 }
 
-QByteArray EmulatorLibraryRecord(const QString& name)
+QByteArray EmulatorLibraryRecord(const QString& name, int type)
 {
     cLibrary library;
     sLibrary& data = library.Data();
@@ -134,8 +140,16 @@ QByteArray EmulatorLibraryRecord(const QString& name)
     data.patch = 1;
     data.fourth = 1;
     data.format = NV_FORMAT_WORD;
-    data.type = LIB_TYPE_PEQ;
+    data.type = eLibraryType(type);
     std::strncpy(data.name, name.toLatin1().left(16).constData(), 16);
     library.UpdateImage();
     return QByteArray(reinterpret_cast<const char*>(library.Image()), kRecordSize);
+}
+
+int EmulatorLibraryType(const QByteArray& record)
+{
+    if (record.size() != kRecordSize)
+        return -1;
+    const cLibrary library(reinterpret_cast<const UBYTE*>(record.constData()), size_t(record.size()), false);
+    return library.IsValid() ? int(library.Data().type) : -1;
 }

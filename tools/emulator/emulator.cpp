@@ -438,6 +438,49 @@ QByteArray cConsoleEmulator::MixSelectionFrame(uint8_t mixNumber)
     return ParamFrame(bytes);
 }
 
+QByteArray cConsoleEmulator::SceneStoredFrame(int index, bool rename, const QByteArray& image)
+{
+    // The scene word: the index in bits 0-11, done (bit 13), rename (bit 14).
+    const uint16_t word = uint16_t((index & 0x0FFF) | 0x2000 | (rename ? 0x4000 : 0));
+    QByteArray payload;
+    payload.append(char(2));
+    payload.append(char(2));
+    payload.append(char(25));
+    payload.append(char(word & 0xFF));
+    payload.append(char(word >> 8));
+    payload.append(QByteArray(2, '\0'));
+    payload.append(image);
+    return TypedFrame(8, payload);
+}
+
+QByteArray cConsoleEmulator::SceneClearedFrame(int index)
+{
+    const uint16_t word = uint16_t((index & 0x0FFF) | 0x2000);
+    const uint8_t bytes[7] = {2, 2, 26, uint8_t(word & 0xFF), uint8_t(word >> 8), 0, 0};
+    return ParamFrame(bytes);
+}
+
+QByteArray cConsoleEmulator::LibraryStoredFrame(int index, const QByteArray& record)
+{
+    // Byte 3 the FX unit (16: none), byte 4 success, bytes 5-6 the slot.
+    QByteArray payload;
+    payload.append(char(4));
+    payload.append(char(4));
+    payload.append(char(31));
+    payload.append(char(16));
+    payload.append(char(1));
+    payload.append(char(index & 0xFF));
+    payload.append(char((index >> 8) & 0xFF));
+    payload.append(record);
+    return TypedFrame(8, payload);
+}
+
+QByteArray cConsoleEmulator::LibraryClearedFrame(int index)
+{
+    const uint8_t bytes[7] = {4, 4, 30, 0, 1, uint8_t(index & 0xFF), uint8_t((index >> 8) & 0xFF)};
+    return ParamFrame(bytes);
+}
+
 QByteArray cConsoleEmulator::TypedFrame(uint8_t type, const QByteArray& payload)
 {
     const uint32_t n = uint32_t(payload.size());
@@ -608,6 +651,74 @@ sEmulatorSync cConsoleEmulator::Sync() const
 {
     QMutexLocker lock(&mMutex);
     return mSync;
+}
+
+void cConsoleEmulator::StoreScene(int index, const QString& name)
+{
+    QByteArray image;
+    {
+        QMutexLocker lock(&mMutex);
+        image = EmulatorSceneImage(mSync.mBoxId, name);
+        mSync.mScenes[index] = image;
+    }
+    SendTcp(SceneStoredFrame(index, false, image));
+}
+
+bool cConsoleEmulator::RenameScene(int index, const QString& name)
+{
+    QByteArray image;
+    {
+        QMutexLocker lock(&mMutex);
+        if (!mSync.mScenes.contains(index))
+            return false;
+        image = EmulatorRenamedScene(mSync.mScenes.value(index), name);
+        mSync.mScenes[index] = image;
+    }
+    SendTcp(SceneStoredFrame(index, true, image));
+    return true;
+}
+
+void cConsoleEmulator::ClearScene(int index)
+{
+    {
+        QMutexLocker lock(&mMutex);
+        mSync.mScenes.remove(index);
+    }
+    SendTcp(SceneClearedFrame(index));
+}
+
+void cConsoleEmulator::StoreLibrary(int index, int type, const QString& name)
+{
+    const QByteArray record = EmulatorLibraryRecord(name, type);
+    {
+        QMutexLocker lock(&mMutex);
+        mSync.mLibraries[index] = record;
+    }
+    SendTcp(LibraryStoredFrame(index, record));
+}
+
+bool cConsoleEmulator::RenameLibrary(int index, const QString& name)
+{
+    QByteArray record;
+    {
+        QMutexLocker lock(&mMutex);
+        const int type = EmulatorLibraryType(mSync.mLibraries.value(index));
+        if (type < 0)
+            return false;
+        record = EmulatorLibraryRecord(name, type);
+        mSync.mLibraries[index] = record;
+    }
+    SendTcp(LibraryStoredFrame(index, record));
+    return true;
+}
+
+void cConsoleEmulator::ClearLibrary(int index)
+{
+    {
+        QMutexLocker lock(&mMutex);
+        mSync.mLibraries.remove(index);
+    }
+    SendTcp(LibraryClearedFrame(index));
 }
 
 QList<sEmulatorFrame> cConsoleEmulator::SyncRequests() const

@@ -93,6 +93,15 @@ public:
     // layer parameter 15).
     static QByteArray ChannelSelectionFrame(uint8_t strip, uint8_t kind, uint8_t index);
     static QByteArray MixSelectionFrame(uint8_t mixNumber);
+    // The console's notices of its own scene and library changes: a scene
+    // stored into slot `index` (0-299; with the rename flag when only its
+    // name changed) with its image, a scene slot cleared; a user library
+    // stored (or renamed) into slot `index` (0-511) with its record, a user
+    // library slot cleared.
+    static QByteArray SceneStoredFrame(int index, bool rename, const QByteArray& image);
+    static QByteArray SceneClearedFrame(int index);
+    static QByteArray LibraryStoredFrame(int index, const QByteArray& record);
+    static QByteArray LibraryClearedFrame(int index);
 
     // Sending: raw bytes as they are, to every connected client (TCP) or to
     // the application's UDP port once it is known (UDP).
@@ -118,6 +127,17 @@ public:
     // replaces them.
     void SetSync(const sEmulatorSync& sync);
     sEmulatorSync Sync() const;
+    // The console at work on its own (its screen, another surface): a
+    // scene stored into slot `index` under a name, the scene there renamed
+    // (false when the slot is empty), the slot cleared; the same for user
+    // library slots (a library of `type`, eLibraryType).  The held items
+    // change and the notice goes to every client.
+    void StoreScene(int index, const QString& name);
+    bool RenameScene(int index, const QString& name);
+    void ClearScene(int index);
+    void StoreLibrary(int index, int type, const QString& name);
+    bool RenameLibrary(int index, const QString& name);
+    void ClearLibrary(int index);
 
     // What was received.
     QList<sEmulatorFrame> Frames() const;

@@ -16,10 +16,52 @@ namespace
 // [STRIP]" reports a strip selected on the surface (strip 0 unless given),
 // "select-mix N" the console's mix number N selected, "param DEST PARAM
 // CHANNEL MIX VALUE" sends that parameter message as the console's (VALUE
-// 0 to 65535, the rest 0 to 255).  Anything else is refused with a line on
-// the error output.
+// 0 to 65535, the rest 0 to 255).  The console at work on its own:
+// "scene-store N NAME", "scene-rename N NAME" and "scene-clear N" (N the
+// scene's number as the pages show it, 1 to 300), "library-store N TYPE
+// NAME", "library-rename N NAME" and "library-clear N" (N the user library
+// slot, 0 to 511; TYPE its eLibraryType, 1 to 10), each sending the notice
+// the console sends.  Anything else is refused with a line on the error
+// output.
+bool RunItemCommand(cConsoleEmulator& emulator, const QByteArray& line)
+{
+    const QByteArray simple = line.simplified();
+    const QList<QByteArray> words = simple.split(' ');
+    const QByteArray command = words.value(0);
+    const bool scene = command.startsWith("scene-"), library = command.startsWith("library-");
+    if (!scene && !library)
+        return false;
+    bool ok = false;
+    const int n = words.value(1).toInt(&ok);
+    const int index = scene ? n - 1 : n;
+    if (!ok || index < 0 || index >= (scene ? 300 : 512))
+        return false;
+    const bool typed = command == "library-store";
+    const int type = typed ? words.value(2).toInt(&ok) : 0;
+    if (typed && (!ok || type < 1 || type > 10))
+        return false;
+    const QString name = QString::fromLatin1(words.mid(typed ? 3 : 2).join(' ')).left(16);
+    const QByteArray action = command.mid(command.indexOf('-') + 1);
+    if (action == "clear" && words.size() == 2)
+        scene ? emulator.ClearScene(index) : emulator.ClearLibrary(index);
+    else if (name.isEmpty())
+        return false;
+    else if (action == "store")
+        scene ? emulator.StoreScene(index, name) : emulator.StoreLibrary(index, type, name);
+    else if (action == "rename")
+    {
+        if (!(scene ? emulator.RenameScene(index, name) : emulator.RenameLibrary(index, name)))
+            std::fprintf(stderr, "kx-emulator: nothing to rename: %s\n", simple.constData());
+    }
+    else
+        return false;
+    return true;
+}
+
 void RunCommand(cConsoleEmulator& emulator, const QByteArray& line)
 {
+    if (RunItemCommand(emulator, line))
+        return;
     const QList<QByteArray> words = line.simplified().split(' ');
     const bool param = words.value(0) == "param";
     QList<int> numbers;
@@ -75,7 +117,11 @@ int main(int argc, char** argv)
         QStringLiteral("Read commands from the standard input, one a line: \"select KIND INDEX [STRIP]\" reports a "
                        "surface strip selected (kind 1 an audio channel by global index, 2 a DCA, 3 a MIDI strip, "
                        "0 none), \"select-mix N\" the console's mix number N selected, \"param DEST PARAM CHANNEL "
-                       "MIX VALUE\" sends that parameter message as the console's."));
+                       "MIX VALUE\" sends that parameter message as the console's; the console at work on its own: "
+                       "\"scene-store N NAME\", \"scene-rename N NAME\", \"scene-clear N\" (N the scene number as "
+                       "the pages show it, 1-300), \"library-store N TYPE NAME\", \"library-rename N NAME\", "
+                       "\"library-clear N\" (N the user library slot, 0-511, TYPE its library type, 1-10), each "
+                       "sending the console's notice."));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print frames."));
     const QCommandLineOption silent(
         QStringLiteral("silent"), QStringLiteral("Send nothing: no heartbeats, meters, echoes, port or sync answers."));

@@ -114,7 +114,13 @@ QByteArray EditorSyncReply(const sEmulatorFrame& frame, sEmulatorSync& sync, boo
 // A scene for the held items: the model template of boxId named `name`
 // (at most 16 characters), its CRC-32 made again.
 QByteArray EmulatorSceneImage(uint8_t boxId, const QString& name);
-// A valid user library record (a PEQ library) named `name`.
-QByteArray EmulatorLibraryRecord(const QString& name);
+// A scene image named `name` instead, its CRC-32 made again (an image of
+// another size is given back as it is).
+QByteArray EmulatorRenamedScene(QByteArray image, const QString& name);
+// A valid user library record of a type (eLibraryType; a PEQ library
+// unless given) named `name`.
+QByteArray EmulatorLibraryRecord(const QString& name, int type = 5);
+// The type of a held library record, -1 when it is none.
+int EmulatorLibraryType(const QByteArray& record);
 // The request's short name ("users", "state", ...), for the emulator's output.
 const char* SyncRequestName(eSyncRequest request);

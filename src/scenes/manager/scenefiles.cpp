@@ -568,11 +568,6 @@ bool cSceneManager::deleteWorking(int DestWorkingIndex)
     return false;
 }
 
-namespace
-{
-QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
-}  // namespace
-
 int cSceneManager::StorageRowOfFile(int number, const QString& name, const QString& nothing)
 {
     // SCENES itself says which scene the file holds now: the list may not
@@ -612,22 +607,19 @@ int cSceneManager::StorageRowOfFile(int number, const QString& name, const QStri
     return -1;
 }
 
-bool cSceneManager::LocalSceneIsNamed(int slot, const QString& name, const QString& nothing)
+bool cSceneManager::LocalSceneIsNamed(int slot, bool stored, const QString& name, const QString& nothing)
 {
-    sSceneInfo info;
-    UWORD crossFade = 0;
-    if (!GetSceneSummary(slot, info, crossFade))
+    if (slot < 0 || slot >= kMaxScenes)
     {
         SetFileFailure(QStringLiteral("There is no local scene %1: ").arg(qint64(slot) + 1) + nothing +
                        QLatin1Char('.'));
         return false;
     }
-    const QString now = info.stored ? QString::fromLatin1(info.name.c_str()) : QString();
-    if (now == name)
+    const QString change =
+        SlotChange(slot, stored, name, QStringLiteral("Local scene %1").arg(slot + 1, 3, 10, QLatin1Char('0')));
+    if (change.isEmpty())
         return true;
-    const auto shown = [](const QString& text) { return text.isEmpty() ? QStringLiteral("empty") : Quoted(text); };
-    SetFileFailure(QStringLiteral("Local scene %1 is now ").arg(slot + 1, 3, 10, QLatin1Char('0')) + shown(now) +
-                   QStringLiteral(", no longer ") + shown(name) + QStringLiteral(": ") + nothing + QLatin1Char('.'));
+    SetFileFailure(change + QStringLiteral(": ") + nothing + QLatin1Char('.'));
     LOG_ERROR("%s %s", "LocalSceneIsNamed", mLastFileFailure.toUtf8().constData());
     return false;
 }
@@ -635,16 +627,17 @@ bool cSceneManager::LocalSceneIsNamed(int slot, const QString& name, const QStri
 bool cSceneManager::overwriteWorkingFile(int FileNumber, QString FileName, int SourceSlot, QString SourceName)
 {
     const QString nothing = QStringLiteral("nothing was overwritten");
-    if (!LocalSceneIsNamed(SourceSlot, SourceName, nothing))
+    if (!LocalSceneIsNamed(SourceSlot, true, SourceName, nothing))
         return false;
     const int row = StorageRowOfFile(FileNumber, FileName, nothing);
     return row >= 0 && overwriteWorking(row, SourceSlot);
 }
 
-bool cSceneManager::overwriteLocalFromFile(int DestSlot, QString DestName, int FileNumber, QString FileName)
+bool cSceneManager::overwriteLocalFromFile(int DestSlot, bool DestStored, QString DestName, int FileNumber,
+                                           QString FileName)
 {
     const QString nothing = QStringLiteral("nothing was overwritten");
-    if (!LocalSceneIsNamed(DestSlot, DestName, nothing))
+    if (!LocalSceneIsNamed(DestSlot, DestStored, DestName, nothing))
         return false;
     const int row = StorageRowOfFile(FileNumber, FileName, nothing);
     return row >= 0 && overwriteLocal(DestSlot, row);

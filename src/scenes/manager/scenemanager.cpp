@@ -617,6 +617,70 @@ void cSceneManager::renameScene(QString SceneName, int SceneIndex)
     mDriver->RenameScene(UWORD(SceneIndex), SceneName);
 }
 
+QString cSceneManager::SlotChange(int slot, bool stored, const QString& name, const QString& which)
+{
+    sSceneInfo info;
+    UWORD crossFade = 0;
+    if (!GetSceneSummary(slot, info, crossFade))
+        return which + QStringLiteral(" cannot be read");
+    const QString now = info.stored ? QString::fromLatin1(info.name.c_str()) : QString();
+    if (info.stored == stored && (!stored || now == name))
+        return QString();
+    const auto shown = [](bool held, const QString& text)
+    {
+        return !held            ? QStringLiteral("empty")
+               : text.isEmpty() ? QStringLiteral("an unnamed scene")
+                                : QLatin1Char('"') + text + QLatin1Char('"');
+    };
+    return which + QStringLiteral(" is now ") + shown(info.stored, now) + QStringLiteral(", no longer ") +
+           shown(stored, name);
+}
+
+void cSceneManager::SetSceneChange(const QString& text)
+{
+    if (text == mLastSceneChange)
+        return;
+    mLastSceneChange = text;
+    emit lastSceneChangeChanged();
+}
+
+bool cSceneManager::SceneIsAsShown(int slot, bool stored, const QString& name, const QString& nothing)
+{
+    const QString change = slot >= 0 && slot < kMaxScenes && SceneElement(slot)
+                               ? SlotChange(slot, stored, name, QStringLiteral("Scene %1").arg(slot + 1))
+                               : QStringLiteral("There is no scene %1").arg(qint64(slot) + 1);
+    SetSceneChange(change.isEmpty() ? QString() : change + QStringLiteral(": ") + nothing + QLatin1Char('.'));
+    if (change.isEmpty())
+        return true;
+    LOG_ERROR("%s %s", "SceneIsAsShown", mLastSceneChange.toUtf8().constData());
+    return false;
+}
+
+bool cSceneManager::storeSceneNamed(int SceneIndex, bool Stored, QString Name)
+{
+    if (!SceneIsAsShown(SceneIndex, Stored, Name,
+                        Stored ? QStringLiteral("nothing was overwritten") : QStringLiteral("nothing was stored")))
+        return false;
+    mDriver->StoreScene(UWORD(SceneIndex));
+    return true;
+}
+
+bool cSceneManager::deleteSceneNamed(int SceneIndex, bool Stored, QString Name)
+{
+    if (!SceneIsAsShown(SceneIndex, Stored, Name, QStringLiteral("nothing was deleted")))
+        return false;
+    deleteScene(SceneIndex);
+    return true;
+}
+
+bool cSceneManager::renameSceneNamed(int SceneIndex, bool Stored, QString Name, QString NewName)
+{
+    if (!SceneIsAsShown(SceneIndex, Stored, Name, QStringLiteral("nothing was renamed")))
+        return false;
+    renameScene(NewName, SceneIndex);
+    return true;
+}
+
 void cSceneManager::setCrossFade(int listIndex, UWORD XFade)
 {
     const cMenuModel* list = mCueListActive ? mFilteredCueModel : mFilteredSceneModel;

@@ -38,6 +38,7 @@ class cSceneManager : public QObject, public cSceneManagerBase
     Q_PROPERTY(int nextActiveIndex READ nextActiveIndex NOTIFY nextActiveIndexChanged)
     Q_PROPERTY(int lastImportFailureCount READ lastImportFailureCount NOTIFY lastImportFailureCountChanged)
     Q_PROPERTY(QString lastFileFailure READ lastFileFailure NOTIFY lastFileFailureChanged)
+    Q_PROPERTY(QString lastSceneChange READ lastSceneChange NOTIFY lastSceneChangeChanged)
     Q_PROPERTY(cMenuModel* fullSceneMenuModel READ fullSceneMenuModel NOTIFY fullSceneMenuModelChanged)
     Q_PROPERTY(cMenuModel* filteredSceneMenuModel READ filteredSceneMenuModel NOTIFY filteredSceneMenuModelChanged)
     Q_PROPERTY(cMenuModel* filteredCueMenuModel READ filteredCueMenuModel NOTIFY filteredCueMenuModelChanged)
@@ -88,6 +89,11 @@ public:
     // the delete between the local scenes and the working folder) did not
     // do all it was asked, as the user was told; "" when it did.
     QString lastFileFailure() const { return mLastFileFailure; }
+    // What the slot a scene question named holds now, when it no longer
+    // holds the scene the question showed and nothing was sent ("Scene 2
+    // is now \"Encore\", no longer \"Gig\": nothing was deleted."); "" after
+    // a command that went.
+    QString lastSceneChange() const { return mLastSceneChange; }
     cMenuModel* fullSceneMenuModel() const { return mSceneModel; }
     cMenuModel* filteredSceneMenuModel() const { return mFilteredSceneModel; }
     cMenuModel* filteredCueMenuModel() const { return mFilteredCueModel; }
@@ -163,6 +169,14 @@ public:
     Q_INVOKABLE void recallSpecificScene(int SceneIndex);
     Q_INVOKABLE int storeScene(int SceneIndex, QString Name, bool bForceStore = false);
     Q_INVOKABLE void renameScene(QString SceneName, int SceneIndex);
+    // The same on the scene a question or the name panel showed: its slot,
+    // whether it was stored and its name.  The slot is looked up in the
+    // mirror when the answer comes; when it holds another scene now (named
+    // otherwise, stored where it was empty, empty where a scene was) nothing
+    // is sent (false) and lastSceneChange says what became of it.
+    Q_INVOKABLE bool storeSceneNamed(int SceneIndex, bool Stored, QString Name);
+    Q_INVOKABLE bool deleteSceneNamed(int SceneIndex, bool Stored, QString Name);
+    Q_INVOKABLE bool renameSceneNamed(int SceneIndex, bool Stored, QString Name, QString NewName);
     Q_INVOKABLE int sceneIndexFromListIndex(int ListIndex);
     Q_INVOKABLE int typeIndexFromListIndex(int ListIndex);
     Q_INVOKABLE int listIndexFromActiveIndex(int SceneIndex);
@@ -179,14 +193,15 @@ public:
     Q_INVOKABLE void readWorkingFilesAgain();
     // The same on the items a question named, each looked up when the
     // answer comes: a file of SCENES by its number and the name its row
-    // showed (the file name for a damaged one), a local scene by its slot
-    // and the name its row showed ("" for an empty slot).  The command acts
+    // showed (the file name for a damaged one), a local scene by its slot,
+    // whether it was stored and the name its row showed.  The command acts
     // on them wherever the list sorts them now; when one is gone or named
     // otherwise now nothing is done (false), and lastFileFailure says what
     // became of it ("The scene file \"Bows\" (SCENE004.DAT) is no longer in
     // SCENES: nothing was deleted.").
     Q_INVOKABLE bool overwriteWorkingFile(int FileNumber, QString FileName, int SourceSlot, QString SourceName);
-    Q_INVOKABLE bool overwriteLocalFromFile(int DestSlot, QString DestName, int FileNumber, QString FileName);
+    Q_INVOKABLE bool overwriteLocalFromFile(int DestSlot, bool DestStored, QString DestName, int FileNumber,
+                                            QString FileName);
     Q_INVOKABLE bool deleteWorkingFile(int FileNumber, QString FileName);
     Q_INVOKABLE void moveCueUp(UWORD CurrentListIndex);
     Q_INVOKABLE void moveCueDown(UWORD CurrentListIndex);
@@ -206,6 +221,7 @@ signals:
     void nextActiveIndexChanged();
     void lastImportFailureCountChanged();
     void lastFileFailureChanged();
+    void lastSceneChangeChanged();
     void cueListActiveChanged();
     void autoIncrementChanged();
     void crossFadeChanged();
@@ -275,9 +291,18 @@ private:
     // the list read again and lastFileFailure saying what became of it and
     // then `nothing` ("nothing was deleted").
     int StorageRowOfFile(int number, const QString& name, const QString& nothing);
-    // Whether local slot `slot` holds a scene named `name` ("": empty);
-    // else lastFileFailure says what it holds now and then `nothing`.
-    bool LocalSceneIsNamed(int slot, const QString& name, const QString& nothing);
+    // Whether local slot `slot` holds what a row showed: a scene named
+    // `name` when `stored`, else nothing; else lastFileFailure says what it
+    // holds now and then `nothing`.
+    bool LocalSceneIsNamed(int slot, bool stored, const QString& name, const QString& nothing);
+    // How slot `slot` (0 to 299) differs from what a row showed, stored
+    // and named `name` or empty: "<which> is now \"Encore\", no longer
+    // \"Gig\"" ("empty", "an unnamed scene"); "" when it holds just that.
+    QString SlotChange(int slot, bool stored, const QString& name, const QString& which);
+    // Whether scene slot `slot` holds what the question showed; else
+    // lastSceneChange says what it holds now and then `nothing`.
+    bool SceneIsAsShown(int slot, bool stored, const QString& name, const QString& nothing);
+    void SetSceneChange(const QString& text);
     // Reports the error through the error route; it is the file commands'
     // last failure too.
     void Report(const QString& title, const QString& text);
@@ -300,6 +325,7 @@ private:
     bool mCueListActive = false;
     int mLastImportFailureCount = 0;
     QString mLastFileFailure;
+    QString mLastSceneChange;
     cQtWorkingFSManager* mWorkingFSManager = nullptr;
     QString mCurrentScene;
     QString mNextScene;

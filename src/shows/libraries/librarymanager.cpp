@@ -125,6 +125,17 @@ cMenuModel* cLibraryManager::ModelForLibType(int type, bool user) const
     return it != models.end() ? it->second : nullptr;
 }
 
+std::optional<int> cLibraryManager::UserLibraryType(int slot) const
+{
+    if (!mRecipient || slot < 0 || slot >= kUserSlots)
+        return std::nullopt;
+    cCMNetLocker lock;
+    const cLibrary& library = mRecipient->mSlots[size_t(slot)];
+    if (!library.IsValid())
+        return std::nullopt;
+    return int(library.Data().type);
+}
+
 QString cLibraryManager::substringForFileType(UBYTE LibType)
 {
     static const char* const kSubstrings[] = {"LIB_NULL", "IpCh", "MixCh", "PreMod", "Gate",   "PEQ",

@@ -156,6 +156,9 @@ public:
     // The name of the library in user slot `slot`; nothing when the slot
     // holds none (or is no user slot).
     std::optional<QString> UserLibraryName(int slot) const;
+    // The type (eLibraryType) of the library in user slot `slot`; nothing
+    // when the slot holds none (or is no user slot).
+    std::optional<int> UserLibraryType(int slot) const;
 
 public slots:
     void RebuildUserLibModelsSlot();

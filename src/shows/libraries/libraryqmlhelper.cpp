@@ -232,35 +232,64 @@ void cKXLibraryQmlHelper::deleteLibrary(int userLibraryIndex)
         mManager->DeleteLibrary(UWORD(userLibraryIndex));
 }
 
-bool cKXLibraryQmlHelper::HoldsNamed(int slot, const QString& name, const QString& nothing)
+QString cKXLibraryQmlHelper::TypeText(int type) const
+{
+    if (type == LIB_TYPE_FX)
+        return QStringLiteral("FX library");
+    const cMenuModel* model = mManager->ModelForLibType(type, false);
+    return model ? model->modelName() + QStringLiteral(" library") : QStringLiteral("library of another type");
+}
+
+bool cKXLibraryQmlHelper::HoldsNamed(int slot, int type, const QString& name, const QString& nothing)
 {
     mLastChange.clear();
     const std::optional<QString> now = mManager->UserLibraryName(slot);
-    if (now && *now == name)
+    const std::optional<int> nowType = mManager->UserLibraryType(slot);
+    if (now && *now == name && nowType == type)
         return true;
-    const QString shown = QStringLiteral("The user library \"") + name + QLatin1Char('"');
-    mLastChange = now ? shown + QStringLiteral(" is now named \"") + *now + QStringLiteral("\": ") + nothing + '.'
-                      : shown + QStringLiteral(" is gone: ") + nothing + '.';
+    const auto quoted = [](const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); };
+    const auto number = [](int at) { return QStringLiteral("(%1)").arg(at, 3, 10, QLatin1Char('0')); };
+    const QString shown = QStringLiteral("The user library ") + quoted(name);
+    if (now && nowType != type)
+        mLastChange = shown + QStringLiteral(" was replaced by a ") + TypeText(nowType.value_or(0)) + QLatin1Char(' ') +
+                      quoted(*now);
+    else if (now)
+        mLastChange = shown + QStringLiteral(" is now named ") + quoted(*now);
+    else
+    {
+        // Another library of that name and type is listed where the user
+        // looks: say that it is another one.
+        int other = -1;
+        for (int at = 0; at < cLibraryManager::kUserSlots && other < 0; ++at)
+            if (at != slot && mManager->UserLibraryType(at) == type && mManager->UserLibraryName(at) == name)
+                other = at;
+        mLastChange = other < 0
+                          ? shown + QStringLiteral(" is gone")
+                          : shown + QLatin1Char(' ') + number(slot) + QStringLiteral(" is gone; ") + quoted(name) +
+                                QLatin1Char(' ') + number(other) + QStringLiteral(" is another library");
+    }
+    mLastChange += QStringLiteral(": ") + nothing + QLatin1Char('.');
     LOG_ERROR("%s %s", "HoldsNamed", mLastChange.toUtf8().constData());
     return false;
 }
 
 bool cKXLibraryQmlHelper::overwriteLibraryNamed(cChannel* Channel, int libType, int LibraryNum, QString Name)
 {
-    if (!HoldsNamed(LibraryNum, Name, QStringLiteral("nothing was overwritten")))
+    if (!HoldsNamed(LibraryNum, libType, Name, QStringLiteral("nothing was overwritten")))
         return false;
     overwriteLibraryFromChannel(Channel, libType, LibraryNum);
     return true;
 }
 
-bool cKXLibraryQmlHelper::renameLibraryNamed(int LibraryNum, QString Name, QString NewName)
+bool cKXLibraryQmlHelper::renameLibraryNamed(int LibraryNum, int libType, QString Name, QString NewName)
 {
-    return HoldsNamed(LibraryNum, Name, QStringLiteral("nothing was renamed")) && renameLibrary(LibraryNum, NewName);
+    return HoldsNamed(LibraryNum, libType, Name, QStringLiteral("nothing was renamed")) &&
+           renameLibrary(LibraryNum, NewName);
 }
 
-bool cKXLibraryQmlHelper::deleteLibraryNamed(int LibraryNum, QString Name)
+bool cKXLibraryQmlHelper::deleteLibraryNamed(int LibraryNum, int libType, QString Name)
 {
-    if (!HoldsNamed(LibraryNum, Name, QStringLiteral("nothing was deleted")))
+    if (!HoldsNamed(LibraryNum, libType, Name, QStringLiteral("nothing was deleted")))
         return false;
     deleteLibrary(LibraryNum);
     return true;

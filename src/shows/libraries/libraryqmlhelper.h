@@ -94,13 +94,13 @@ public:
     Q_INVOKABLE bool renameLibrary(int LibraryNum, QString Name);
     Q_INVOKABLE void deleteLibrary(int userLibraryIndex);
     // The same on the user library a question or the name field named:
-    // its slot and the name it showed, looked up when the answer comes.
-    // A library that is gone, or named otherwise now, is left alone
-    // (false), and lastChange says what became of it ("The user library
-    // \"Vox\" is gone: nothing was deleted.").
+    // its slot, its type and the name it showed, looked up when the answer
+    // comes.  A library that is gone, named otherwise or of another type
+    // now is left alone (false), and lastChange says what became of it
+    // ("The user library \"Vox\" is gone: nothing was deleted.").
     Q_INVOKABLE bool overwriteLibraryNamed(cChannel* Channel, int libType, int LibraryNum, QString Name);
-    Q_INVOKABLE bool renameLibraryNamed(int LibraryNum, QString Name, QString NewName);
-    Q_INVOKABLE bool deleteLibraryNamed(int LibraryNum, QString Name);
+    Q_INVOKABLE bool renameLibraryNamed(int LibraryNum, int libType, QString Name, QString NewName);
+    Q_INVOKABLE bool deleteLibraryNamed(int LibraryNum, int libType, QString Name);
     // What became of the library the last of them named ("" when it was
     // there).
     Q_INVOKABLE QString lastChange() const { return mLastChange; }
@@ -116,9 +116,11 @@ signals:
     void lastSelectedLibIsUserChanged();
 
 private:
-    // Whether user slot `slot` holds a library named `name`; else
-    // lastChange says what became of it and then `nothing`.
-    bool HoldsNamed(int slot, const QString& name, const QString& nothing);
+    // Whether user slot `slot` holds a library of type `type` named
+    // `name`; else lastChange says what became of it and then `nothing`.
+    bool HoldsNamed(int slot, int type, const QString& name, const QString& nothing);
+    // "Gate library", "FX library": a library of that type as a line names it.
+    QString TypeText(int type) const;
 
     cLibraryManager* mManager = nullptr;
     QString mLastChange;

@@ -292,6 +292,10 @@ private slots:
             << "overwriteLocal"
             << "localEmptied"
             << "Local scene 003 is now empty, no longer \"Intro\": nothing was overwritten.";
+        QTest::newRow("overwriteLocal, an unnamed scene stored into the slot shown empty")
+            << "overwriteLocal"
+            << "unnamedIntoEmpty"
+            << "Local scene 003 is now an unnamed scene, no longer empty: nothing was overwritten.";
     }
     void commandsActOnTheItemsNamed()
     {
@@ -316,6 +320,11 @@ private slots:
             Store(*NamedScene("Outro"), 2);
         else if (change == "localEmptied")
             m()->ClearSceneFlags();
+        else if (change == "unnamedIntoEmpty")
+        {
+            m()->ClearSceneFlags();  // as the question showed it
+            Store(*NamedScene(""), 2);
+        }
         QMap<QString, QByteArray> before;
         for (const QString& name : cSceneManager::ListSceneFiles(Scenes()))
             before.insert(name, ReadAll(Scenes() + "/" + name));
@@ -324,8 +333,10 @@ private slots:
             done = m()->deleteWorkingFile(1, "Encore");
         else if (command == "overwriteWorking")
             done = m()->overwriteWorkingFile(1, "Encore", 2, "Intro");
+        else if (change == "unnamedIntoEmpty")
+            done = m()->overwriteLocalFromFile(2, false, "", 1, "Encore");
         else
-            done = m()->overwriteLocalFromFile(2, "Intro", 1, "Encore");
+            done = m()->overwriteLocalFromFile(2, true, "Intro", 1, "Encore");
         QCOMPARE(done, why.isEmpty());
         QCOMPARE(m()->lastFileFailure(), why);
         QMap<QString, QByteArray> after;
@@ -341,10 +352,10 @@ private slots:
         sSceneInfo info = f->scenes()->GetSceneInfo(2);
         const bool stored = f->scenes()->IsSceneValid(2);
         QCOMPARE(stored ? QString::fromStdString(info.name) : QString(),
-                 QString(command == "overwriteLocal" && why.isEmpty() ? "Encore"
-                         : change == "local"                          ? "Outro"
-                         : change == "localEmptied"                   ? ""
-                                                                      : "Intro"));
+                 QString(command == "overwriteLocal" && why.isEmpty()               ? "Encore"
+                         : change == "local"                                        ? "Outro"
+                         : change == "localEmptied" || change == "unnamedIntoEmpty" ? ""
+                                                                                    : "Intro"));
         QCOMPARE(errors.all(), QStringList());
     }
 

@@ -11,13 +11,16 @@
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <memory>
+#include <thread>
 
 #include "drivers/responders/responderhub.h"
 #include "metering/units/unitshelper.h"
 #include "mirror/recipients/scenes/scenemanagerrecipient.h"
 #include "mirror/state/scene.h"
+#include "protocol/core/endpoint.h"
 #include "scenes/manager/scenemanager.h"
 #include "services/files/fileio.h"
+#include "services/host/onlinesession.h"
 #include "services/users/userpermissionmanager.h"
 #include "services/workingfolder/workingfsmanager.h"
 #include "support/fakemounttable.h"
@@ -33,6 +36,14 @@ namespace
 const char* const kNames[] = {"Walk In", "Preset", "Welcome", "Speech", "Band Intro", "Song 1",
                               "Song 2",  "Ballad", "Song 4",  "Duet",   "Interval",   "Act 2 Open",
                               "Choir",   "Solo",   "Finale",  "Encore", "Bows",       "Walk Out"};
+
+// Stands in for the composition root's answer.
+class cBenchSession : public iOnlineSession
+{
+public:
+    bool IsOnlineConnected() const override { return online; }
+    bool online = false;
+};
 
 class cSceneBench : public QObject
 {
@@ -77,6 +88,66 @@ public:
     {
         cCMNetLocker lock;
         Scenes()->GetScene(UWORD(index))->SetName(name.toLatin1().constData());
+    }
+    // A slot stored under a name in the mirror (the lists read again).
+    Q_INVOKABLE void storeSlot(int index, const QString& name)
+    {
+        {
+            cCMNetLocker lock;
+            cScene* slot = Scenes()->GetScene(UWORD(index));
+            *slot = DriverFixture::Template();
+            slot->SetValid(true);
+            slot->SetName(name.toLatin1().constData());
+        }
+        mManager->RefreshSceneMenuModelFromSceneArray();
+    }
+    // The hub and the scene mirror offline, or in a normal online
+    // connection, as the connection's sync switches them.
+    Q_INVOKABLE void goOnline(bool online)
+    {
+        mSession.online = online;
+        iOnlineSession::Install(online ? &mSession : nullptr);
+        mHub->Hub().mOffline = !online;
+        cCMNetLocker lock;
+        mHub->Hub().NotifyConnectionMode();
+    }
+    // The console (or another surface) at work on slot `index`: "store"
+    // stores a scene named `name` there, "rename" renames what it holds,
+    // "clear" deletes it.  Its notice comes through the ring as the
+    // console's: online the stored notice carries the scene's image, which
+    // the mirror takes; offline the mirror is changed here and the notice
+    // only tells.  False when the ring refused it.
+    Q_INVOKABLE bool console(const QString& change, int index, const QString& name)
+    {
+        const bool clear = change == QLatin1String("clear");
+        const UWORD word = UWORD(index | 0x2000 | (change == QLatin1String("rename") ? 0x4000 : 0));
+        QByteArray bytes = QByteArrayLiteral("\x02\x02");
+        bytes += char(clear ? 26 : 25);
+        bytes += char(word & 0xFF);
+        bytes += char(word >> 8);
+        bytes += QByteArray(2, '\0');
+        if (!mSession.online)
+        {
+            if (clear)
+            {
+                cCMNetLocker lock;
+                Scenes()->GetScene(UWORD(index))->SetValid(false);
+            }
+            else
+                storeSlot(index, name);
+        }
+        else if (!clear)
+        {
+            cScene scene(DriverFixture::Template());
+            scene.Rename(name.toLatin1().constData());
+            bytes += QByteArray(reinterpret_cast<const char*>(scene.Image()), int(NV_IMAGE_SIZE));
+        }
+        const cCMNetMessage msg(reinterpret_cast<const UBYTE*>(bytes.constData()), ULONG(bytes.size()), TD_MT_PARAM,
+                                bytes.size() > 7 ? 1 : 0);
+        bool ok = false;
+        std::thread poster([&] { ok = PostMessageToSystem(msg); });
+        poster.join();
+        return ok;
     }
     // Scene files in the working folder: `count` valid ones and one damaged.
     Q_INVOKABLE void makeFiles(int count)
@@ -200,6 +271,7 @@ private:
     cQmlHubFixture* mHub;
     cSceneManager* mManager;
     cQtWorkingFSManager* mWorking;
+    cBenchSession mSession;
     QTemporaryDir mFolder;
     std::unique_ptr<cWithoutOverride> mUser;
 };

@@ -246,6 +246,30 @@ Item {
                 compare(page().localLabel(page().localItem), row.acted ? "001 Encore" : "001 Walk In")
         }
 
+        // An empty slot and a scene stored without a name read apart, and
+        // are told apart: "← Overwrite" asked on the empty slot 251 does
+        // nothing once an unnamed scene is stored there.
+        function test_8b_anUnnamedSceneIsNoEmptySlot() {
+            bench.fill(1)
+            bench.setFiles(["Bows", "Encore"])
+            var files = sceneManager.storageSceneMenuModel
+            page().localRow = 250
+            files.currentIndex = files.indexForValue(1)
+            compare(page().localLabel(page().localItem), "251 (empty)")
+            mouseClick(findChild(page(), "overwriteLocal"))
+            var confirm = findChild(page(), "confirm")
+            tryCompare(confirm, "visible", true)
+            compare(findChild(confirm, "question").text, "Overwrite the local scene \"251 (empty)\" with \"Encore\"?")
+            bench.storeSlot(250, "")
+            compare(page().localLabel(page().localItem), "251 (unnamed)")
+            var before = bench.snapshot()
+            mouseClick(findChild(confirm, "yes"))
+            compare(findChild(page(), "statusText").text,
+                    "Local scene 251 is now an unnamed scene, no longer empty: nothing was overwritten.")
+            compare(bench.snapshot(), before)
+            compare(page().localLabel(page().localItem), "251 (unnamed)")
+        }
+
         // Another program writes a new scene over a file in place (the same
         // file name): the tab tapped again, and the page shown again, read
         // the names anew.

@@ -4,6 +4,7 @@ import TDQml 1.0
 import "../../../qml/pages"
 
 Item {
+    id: world
     width: 1280
     height: 676
 
@@ -240,6 +241,77 @@ Item {
             hub.tickA()
             compare(hub.frames()[hub.frames().length - 1], "F7 02 02 17 00 20 00 00")
             compare(nameOf(0), "(empty)")
+        }
+
+        // The questions and the name panel hold the scene they showed:
+        // while one is open the console stores another scene into the
+        // slot, renames it or deletes it (its notice arrives); the answer
+        // then sends nothing and the page says what became of the slot.
+        // Online and offline; scene 2 "Gig".
+        function test_9b_answerActsOnTheSceneShown_data() {
+            const rows = []
+            for (const online of [true, false])
+                for (const q of [{ ask: "delete", nothing: "nothing was deleted" },
+                                 { ask: "overwrite", nothing: "nothing was overwritten" },
+                                 { ask: "rename", nothing: "nothing was renamed" }])
+                    for (const c of [{ change: "store", name: "Encore", now: "\"Encore\"" },
+                                     { change: "rename", name: "Matinee", now: "\"Matinee\"" },
+                                     { change: "clear", name: "", now: "empty" }])
+                        rows.push({ tag: (online ? "online, " : "offline, ") + q.ask + ", " + c.change,
+                                    online: online, ask: q.ask, change: c.change, name: c.name,
+                                    line: "Scene 2 is now " + c.now + ", no longer \"Gig\": " + q.nothing + "." })
+            return rows
+        }
+        function test_9b_answerActsOnTheSceneShown(data) {
+            hub.startDispatch()
+            bench.goOnline(data.online)
+            scenes.online = data.online
+            bench.storeSlot(1, "Gig")
+            mouseClick(row(1))
+            compare(nameOf(1), "Gig")
+            var confirm = findChild(scenes, "confirm")
+            if (data.ask === "delete") {
+                press("deleteButton")
+                compare(findChild(confirm, "question").text, "Delete scene 2 \"Gig\"?")
+            } else if (data.ask === "overwrite") {
+                press("storeButton")
+                compare(findChild(confirm, "question").text, "Overwrite scene 2 \"Gig\" with the current mix?")
+            } else {
+                press("renameButton")
+                findChild(scenes, "nameInput").text = "Coda"
+            }
+            hub.tickA()
+            hub.clearFrames()
+            verify(bench.console(data.change, 1, data.name))
+            tryCompare(findChild(row(1), "name"), "text", data.change === "clear" ? "(empty)" : data.name)
+            if (data.ask === "rename")
+                mouseClick(findChild(scenes, "renameOk"))
+            else
+                mouseClick(findChild(confirm, "yes"))
+            hub.tickA()
+            compare(hub.frames(), [])
+            var status = findChild(scenes, "sceneStatus")
+            compare(status.text, data.line)
+            verify(status.visible)
+            compare(nameOf(1), data.change === "clear" ? "(empty)" : data.name)
+            // The line fits beside the list, online with its most buttons
+            // (the cue list's).
+            if (data.online && data.ask === "overwrite" && data.change === "store") {
+                compare(layoutCheck.atSizes(world), "")
+                sceneManager.CueListActiveSlot(1)
+                verify(scenes.cueView)
+                verify(status.visible)
+                compare(layoutCheck.atSizes(world), "")
+                sceneManager.CueListActiveSlot(0)
+            }
+            // The next question starts without the old line.
+            if (data.change !== "clear") {
+                press("deleteButton")
+                verify(!status.visible)
+                mouseClick(findChild(confirm, "no"))
+            }
+            scenes.online = false
+            bench.goOnline(false)
         }
     }
 }

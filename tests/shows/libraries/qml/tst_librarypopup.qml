@@ -178,12 +178,20 @@ Item {
             for (const c of [{ command: "rename", nothing: "nothing was renamed" },
                              { command: "delete", nothing: "nothing was deleted" }]) {
                 rows.push({ tag: c.command + ", the library named deleted", command: c.command, change: "gone",
-                            acted: false, line: "The user library \"Vox\" is gone: " + c.nothing + "." })
+                            acted: false, after: "", line: "The user library \"Vox\" is gone: " + c.nothing + "." })
                 rows.push({ tag: c.command + ", a library sorting first stored", command: c.command,
                             change: "first", acted: true, line: "" })
                 rows.push({ tag: c.command + ", the library named renamed", command: c.command, change: "renamed",
-                            acted: false,
+                            acted: false, after: "Other",
                             line: "The user library \"Vox\" is now named \"Other\": " + c.nothing + "." })
+                rows.push({ tag: c.command + ", a Gate library of that name stored in its place", command: c.command,
+                            change: "type", acted: false, after: "Vox",
+                            line: "The user library \"Vox\" was replaced by a Gate library \"Vox\": " + c.nothing
+                                  + "." })
+                rows.push({ tag: c.command + ", deleted while another of that name is listed", command: c.command,
+                            change: "goneShared", acted: false, after: "",
+                            line: "The user library \"Vox\" (000) is gone; \"Vox\" (003) is another library: "
+                                  + c.nothing + "." })
             }
             return rows
         }
@@ -204,7 +212,12 @@ Item {
             }
             if (row.change === "gone")
                 bench.clearSlot(0)
-            else if (row.change === "first")
+            else if (row.change === "type")
+                bench.userLibrary(0, 4, "Vox")
+            else if (row.change === "goneShared") {
+                bench.clearSlot(0)
+                bench.userLibrary(3, 5, "Vox")
+            } else if (row.change === "first")
                 bench.userLibrary(1, 5, "Aaa")
             else
                 bench.userLibrary(0, 5, "Other")
@@ -219,12 +232,32 @@ Item {
                 // The line fits beside the list at every size.
                 compare(layoutCheck.atSizes(world), "")
                 compare(hub.frames(), [])
-                compare(bench.slotName(0), row.change === "gone" ? "" : "Other")
+                compare(bench.slotName(0), row.after)
                 return
             }
             verify(hub.frames().length > 0)
             tryVerify(() => bench.slotName(0) === (row.command === "rename" ? "Lead" : ""))
             compare(bench.slotName(1), "Aaa")
+        }
+
+        // A line of a command that did nothing goes when the next
+        // question or the name field opens: no old Delete line under the
+        // rename field.
+        function test_nameFieldOpensWithoutTheOldLine() {
+            bench.userLibrary(0, 5, "Vox")
+            bench.userLibrary(1, 5, "Bass")
+            mouseClick(button("userButton"))
+            popup.listModel.currentIndex = popup.listModel.indexForValue(0)
+            mouseClick(button("deleteButton"))
+            bench.userLibrary(0, 5, "Other")
+            mouseClick(findChild(button("libraryConfirm"), "yes"))
+            compare(button("popupStatus").text, "The user library \"Vox\" is now named \"Other\": nothing was deleted.")
+            verify(button("popupStatus").visible)
+            popup.listModel.currentIndex = popup.listModel.indexForValue(1)
+            mouseClick(button("renameButton"))
+            verify(button("namePanel").visible)
+            verify(!button("popupStatus").visible)
+            mouseClick(button("nameCancelButton"))
         }
 
         // Where two user libraries share a name, the question names the
