@@ -154,11 +154,16 @@ int cTakenFile::Replace(cStagedFile& staged)
     const QString target = QDir(mFolder).filePath(mName);
     if (const int error = RenameToFreeName(staged.Temporary(), target); error != 0)
     {
-        if (error != EEXIST)
+        if (error == EEXIST)
         {
-            cFileIO::SetLastFailure(Reason(error));
-            PutBack({});
+            // Nothing replaced: unchecked again at once, so that a kill
+            // now brings it back under a free name rather than taking it
+            // for replaced.
+            MoveTo(TakeKind());
+            return error;
         }
+        cFileIO::SetLastFailure(Reason(error));
+        PutBack({});
         return error;
     }
     staged.Placed();
