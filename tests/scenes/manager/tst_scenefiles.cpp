@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMap>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -705,6 +706,69 @@ private slots:
                                           }
                                       });
         QCOMPARE(kills, 12);
+    }
+
+    // A delete and an overwrite of SCENE000.DAT ("Alpha") killed before
+    // each rename and unlink they make in SCENES (failcall), then the
+    // start's clean-up: the file is whole, the old scene until the act is
+    // done and the new one (or none) after, and nothing hidden is left.
+    void killedMidCommandLosesNothing_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("call");       // the rename or unlink killed at
+        QTest::addColumn<QString>("after");  // SCENE000.DAT's scene, "-" none
+        QTest::newRow("delete, at the take") << "delete" << 1 << "Alpha";
+        QTest::newRow("delete, at the removal") << "delete" << 2 << "Alpha";
+        QTest::newRow("delete, not killed") << "delete" << 3 << "-";
+        QTest::newRow("overwrite, at the take") << "overwrite" << 1 << "Alpha";
+        QTest::newRow("overwrite, at the mark") << "overwrite" << 2 << "Alpha";
+        QTest::newRow("overwrite, at the new file's rename") << "overwrite" << 3 << "Alpha";
+        QTest::newRow("overwrite, at the old file's removal") << "overwrite" << 4 << "Bravo";
+        QTest::newRow("overwrite, not killed") << "overwrite" << 5 << "Bravo";
+    }
+    void killedMidCommandLosesNothing()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, call);
+        QFETCH(QString, after);
+        if (qEnvironmentVariableIsSet("NORVIK_KILLED_COMMAND"))
+        {
+            const QString work = qEnvironmentVariable("NORVIK_KILLED_COMMAND");
+            f->working.setWorkingDirUrl(QUrl::fromLocalFile(work));
+            Store(*NamedScene("Bravo"), 1);
+            m()->RebuildStorageSceneModelAtPath(work + "/SCENES");
+            qputenv("NORVIK_FAILCALL_PATH", QFile::encodeName(work + "/SCENES/*"));
+            qputenv("NORVIK_FAILCALL_KILL", QByteArray::number(call));
+            qputenv("NORVIK_FAILCALL", "rename,unlink");
+            const bool done = command == "delete" ? m()->deleteWorkingFile(0, "Alpha")
+                                                  : m()->overwriteWorkingFile(0, "Alpha", 1, "Bravo");
+            qunsetenv("NORVIK_FAILCALL");
+            QVERIFY(done);
+            return;
+        }
+        QTemporaryDir work;
+        QVERIFY(cFileIO::CreateWorkingFolder(work.path()));
+        const QString scenes = work.path() + "/SCENES";
+        QVERIFY(WriteAll(scenes + "/SCENE000.DAT", SceneFile(*NamedScene("Alpha"))));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("NORVIK_KILLED_COMMAND", work.path());
+        env.remove("NORVIK_TEST_ELSEWHERE");  // this row alone
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(QTest::currentTestFunction()) + ':' +
+                                                              QString::fromLatin1(QTest::currentDataTag())});
+        QVERIFY(child.waitForFinished(30000));
+        const bool killed = call <= (command == "delete" ? 2 : 4);
+        QCOMPARE(child.exitStatus(), killed ? QProcess::CrashExit : QProcess::NormalExit);
+        if (!killed)
+            QVERIFY2(child.exitCode() == 0, child.readAll().constData());
+        // The next start.
+        cSceneManager::RecoverSceneFiles(scenes);
+        cFileIO::RemoveSaveLeftovers(scenes, QStringList{"SCENE???.DAT"});
+        const QStringList expected = after == "-" ? QStringList() : QStringList{"SCENE000.DAT"};
+        QCOMPARE(QDir(scenes).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), expected);
+        if (after != "-")
+            QCOMPARE(ReadAll(scenes + "/SCENE000.DAT"), SceneFile(*NamedScene(after.toLatin1().constData())));
     }
 };
 
