@@ -104,7 +104,7 @@ bool cStagedFile::Write(const char* data, qint64 size)
     return true;
 }
 
-int cStagedFile::Commit()
+int cStagedFile::Seal()
 {
     if (mFd < 0)
         return -2;
@@ -122,6 +122,13 @@ int cStagedFile::Commit()
         Fail("close", errno);
         return -2;
     }
+    return 0;
+}
+
+int cStagedFile::Commit()
+{
+    if (const int sealed = Seal(); sealed != 0)
+        return sealed;
     if (::rename(QFile::encodeName(mTemporary).constData(), QFile::encodeName(mTarget).constData()) != 0)
     {
         Fail("rename", errno);

@@ -35,6 +35,11 @@ public:
     // 0 done; -2 the sync or close of the file failed (old file kept); -3
     // the rename failed (old file kept) or the folder's sync after it.
     int Commit();
+    // The first half of Commit, for a caller that puts the temporary in
+    // place itself: the file synced and closed (0), else -2 as Commit.
+    int Seal();
+    // The caller moved the sealed temporary away: nothing is left to remove.
+    void Placed() { mTemporary.clear(); }
     // Drops the temporary file; the target stays as it was.
     void Cancel();
 

@@ -8,15 +8,19 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "mirror/state/scene.h"
+#include "platform/rename/stagedfile.h"
 #include "platform/share/filesharer.h"
 #include "protocol/wire/log.h"
 #include "scenes/manager/scenedriver.h"
 #include "scenes/manager/scenemanager.h"
 #include "services/files/errorroute.h"
 #include "services/files/fileio.h"
+#include "services/files/takenfile.h"
 #include "services/host/onlinesession.h"
 
 namespace
@@ -202,6 +206,22 @@ bool cSceneManager::SaveLocalScenesToPath(const QString& folder)
     return whole;
 }
 
+namespace
+{
+// The name of the first free number of a folder's scene files, "" when
+// there is none.
+QString FreeSceneFileName(const QString& folder)
+{
+    const int free = cSceneManager::NextFreeSceneNumber(folder);
+    return free < 0 ? QString() : cSceneManager::SceneFileName(free);
+}
+}  // namespace
+
+void cSceneManager::RecoverSceneFiles(const QString& folder)
+{
+    cTakenFile::Recover(folder, &IsSceneFileName, [folder] { return FreeSceneFileName(folder); });
+}
+
 void cSceneManager::DeleteAllScenesAtPath(const QString& folder)
 {
     for (const QString& name : ListSceneFiles(folder))
@@ -301,15 +321,20 @@ int cSceneManager::AddLocalSceneFromFileToIndex(const QString& path, unsigned sl
     auto scene = std::make_unique<cScene>();
     if (InitSceneFromPath(scene.get(), path) != SUCCESS)
         return NOT_FOUND;
+    return AddLocalSceneToIndex(*scene, path, slot);
+}
+
+int cSceneManager::AddLocalSceneToIndex(const cScene& scene, const QString& path, unsigned slot)
+{
     // Only a whole image that passed every check reaches the slot.
     cSceneMenuItem* element = SceneElement(int(slot));
-    if (slot >= unsigned(kMaxScenes) || !element || !scene->IsValid() || !StoreScene(*scene, int(slot)))
+    if (slot >= unsigned(kMaxScenes) || !element || !scene.IsValid() || !StoreScene(scene, int(slot)))
     {
         LOG_ERROR("%s(%s,%d) Scene->IsValid() -> false", "AddLocalSceneFromFileToIndex", path.toLatin1().constData(),
                   int(slot));
         return BAD_DATA;
     }
-    const sSceneInfo info = SummaryOf(*scene);
+    const sSceneInfo info = SummaryOf(scene);
     element->setButtonText(QString::fromLatin1(info.name.c_str()));
     element->setType(STORED);
     element->setSubtext(path);
@@ -486,6 +511,23 @@ bool cSceneManager::copyLocalToWorking(int LocalIndex)
     return true;
 }
 
+sNamedFile cSceneManager::NamedSceneFile(int number, const QString& name) const
+{
+    const QString folder = WorkingSceneFolder();
+    const QString file = SceneFileName(number);
+    return {folder,
+            QStringLiteral("SCENES"),
+            QStringLiteral("scene file"),
+            file,
+            name,
+            [file](const QString& path)
+            {
+                const sSceneInfo info = ReadSceneInfoFromFile(path);
+                return info.name.empty() ? file : QString::fromLatin1(info.name.c_str());
+            },
+            [folder] { return FreeSceneFileName(folder); }};
+}
+
 bool cSceneManager::overwriteWorking(int DestWorkingIndex, int SourceLocalIndex)
 {
     SetFileFailure(QString());
@@ -495,9 +537,11 @@ bool cSceneManager::overwriteWorking(int DestWorkingIndex, int SourceLocalIndex)
         SetFileFailure(NoFileText(DestWorkingIndex));
         return false;
     }
-    const QString folder = WorkingSceneFolder();
-    cFileIO::ClearLastFailure();
-    if (!SaveLocalSceneToPath(folder + QLatin1Char('/'), SourceLocalIndex, element->value()))
+    // The file is replaced as what was taken from its name and found to
+    // hold the scene the row shows, never by its path again.
+    const sNamedFile named = NamedSceneFile(element->value(), element->buttonText());
+    const QString target = QDir(named.folder).filePath(named.file);
+    const auto notSaved = [&]
     {
         Report(QStringLiteral("Scene Overwrite"),
                cFileIO::LastFailure().isEmpty()
@@ -505,8 +549,46 @@ bool cSceneManager::overwriteWorking(int DestWorkingIndex, int SourceLocalIndex)
                    : NotSavedText(SceneNumberText(SourceLocalIndex),
                                   QStringLiteral("The scene file it was to replace was kept as it was.")));
         return false;
+    };
+    cFileIO::ClearLastFailure();
+    QByteArray buffer(kSceneFileSize, char(0xFF));
+    if (!GetSceneImage(reinterpret_cast<UBYTE*>(buffer.data()), size_t(buffer.size()), SourceLocalIndex))
+        return notSaved();
+    buffer[0] = char(kSceneImageKind);
+    if (QFileInfo(target).isSymLink())
+    {
+        cFileIO::SetLastFailure(QStringLiteral("The file is a link"));
+        LOG_ERROR("%s Refused link: %s", "overwriteWorking", target.toLatin1().constData());
+        return notSaved();
     }
-    RebuildStorageSceneModelAtPath(folder, false);
+    // The new file whole on the disk before anything is taken.
+    cStagedFile staged(target);
+    if (!staged.Open() || !staged.Write(buffer) || staged.Seal() != 0)
+    {
+        cFileIO::SetLastFailure(QString::fromLocal8Bit(std::strerror(staged.Error())));
+        LOG_ERROR("%s Failed to save scene:%s", "SaveLocalSceneToPath", target.toLatin1().constData());
+        return notSaved();
+    }
+    cTakenFile taken(named.folder, named.file);
+    QString line;
+    switch (TakeAsNamed(named, taken, QStringLiteral("nothing was overwritten"), &line))
+    {
+        case eTakenAsNamed::Failed: return notSaved();
+        case eTakenAsNamed::NotNamed:
+            SetFileFailure(line);
+            RebuildStorageSceneModelAtPath(named.folder, false);
+            return false;
+        case eTakenAsNamed::Named: break;
+    }
+    if (const int error = taken.Replace(staged); error == EEXIST)
+    {
+        SetFileFailure(NameTakenMeanwhileLine(named, taken, QStringLiteral("nothing was overwritten")));
+        RebuildStorageSceneModelAtPath(named.folder, false);
+        return false;
+    }
+    else if (error != 0)
+        return notSaved();
+    RebuildStorageSceneModelAtPath(named.folder, false);
     return true;
 }
 
@@ -520,28 +602,43 @@ bool cSceneManager::overwriteLocal(int DestLocalIndex, int SourceWorkingIndex)
         return false;
     }
     const QString path = element->subtext();
-    cFileIO::ClearLastFailure();
-    const int result = DestLocalIndex >= 0 && DestLocalIndex < kMaxScenes
-                           ? AddLocalSceneFromFileToIndex(path, unsigned(DestLocalIndex))
-                           : int(OUT_OF_RANGE);
-    switch (result)
+    if (DestLocalIndex < 0 || DestLocalIndex >= kMaxScenes)
     {
-        case SUCCESS:
-            SaveLocalSceneFile(DestLocalIndex);
-            emit sceneMenuModelChanged();
-            return true;
-        case NOT_FOUND:
-            Report(QStringLiteral("Scene Overwrite Local"),
-                   QStringLiteral("Failed to load file from working: ") +
-                       (cFileIO::LastFailure().isEmpty() ? QStringLiteral("Unknown error") : cFileIO::LastFailure()));
-            break;
-        case BAD_DATA: Report(QStringLiteral("Scene Overwrite Local"), DamagedText(path)); break;
-        default:
-            Report(QStringLiteral("Scene Overwrite Local"), QStringLiteral("Unexpected Result:%1").arg(result));
-            LOG_ERROR("%s Unexpected Result:%d", "overwriteLocal", result);
-            break;
+        Report(QStringLiteral("Scene Overwrite Local"), QStringLiteral("Unexpected Result:%1").arg(int(OUT_OF_RANGE)));
+        LOG_ERROR("%s Unexpected Result:%d", "overwriteLocal", int(OUT_OF_RANGE));
+        return false;
     }
-    return false;
+    // One read: the scene checked is the scene placed, whatever the file's
+    // name holds a moment later.
+    cFileIO::ClearLastFailure();
+    auto scene = std::make_unique<cScene>();
+    if (InitSceneFromPath(scene.get(), path) != SUCCESS)
+    {
+        Report(QStringLiteral("Scene Overwrite Local"),
+               QStringLiteral("Failed to load file from working: ") +
+                   (cFileIO::LastFailure().isEmpty() ? QStringLiteral("Unknown error") : cFileIO::LastFailure()));
+        return false;
+    }
+    const QString file = QFileInfo(path).fileName();
+    const sSceneInfo info = SummaryOf(*scene);
+    const QString holding = info.name.empty() ? file : QString::fromLatin1(info.name.c_str());
+    if (holding != element->buttonText())
+    {
+        SetFileFailure(cFileIO::NotAsNamedLine(QStringLiteral("scene file"), QStringLiteral("SCENES"),
+                                               element->buttonText(), file, true, holding,
+                                               QStringLiteral("nothing was overwritten")));
+        RebuildStorageSceneModelAtPath(WorkingSceneFolder(), false);
+        return false;
+    }
+    cTakenFile::Step("checked");
+    if (AddLocalSceneToIndex(*scene, path, unsigned(DestLocalIndex)) != SUCCESS)
+    {
+        Report(QStringLiteral("Scene Overwrite Local"), DamagedText(path));
+        return false;
+    }
+    SaveLocalSceneFile(DestLocalIndex);
+    emit sceneMenuModelChanged();
+    return true;
 }
 
 bool cSceneManager::deleteWorking(int DestWorkingIndex)
@@ -553,19 +650,37 @@ bool cSceneManager::deleteWorking(int DestWorkingIndex)
         SetFileFailure(NoFileText(DestWorkingIndex));
         return false;
     }
-    const QString folder = WorkingSceneFolder();
-    const QString path = folder + QLatin1Char('/') + SceneFileName(element->value());
-    cFileIO::ClearLastFailure();
-    if (cFileIO::DeleteFile(path) == 0)
+    // Taken aside in one rename and read there: the file removed is the
+    // one found to hold the scene the row shows, or none.
+    const sNamedFile named = NamedSceneFile(element->value(), element->buttonText());
+    const auto notDeleted = [&]
     {
-        RebuildStorageSceneModelAtPath(folder, false);
-        return true;
+        Report(QStringLiteral("Scene Delete"), QStringLiteral("Scene \"") + named.name +
+                                                   QStringLiteral("\" was not deleted: ") + cFileIO::LastFailure() +
+                                                   QLatin1Char('.'));
+        return false;
+    };
+    cFileIO::ClearLastFailure();
+    cTakenFile taken(named.folder, named.file);
+    QString line;
+    switch (TakeAsNamed(named, taken, QStringLiteral("nothing was deleted"), &line))
+    {
+        case eTakenAsNamed::Failed: return notDeleted();
+        case eTakenAsNamed::NotNamed:
+            SetFileFailure(line);
+            RebuildStorageSceneModelAtPath(named.folder, false);
+            return false;
+        case eTakenAsNamed::Named: break;
     }
-    const QString why = QFileInfo::exists(path) || QFileInfo(path).isSymLink() ? cFileIO::LastFailure()
-                                                                               : QStringLiteral("The file is gone");
-    Report(QStringLiteral("Scene Delete"),
-           QStringLiteral("Scene \"") + element->buttonText() + QStringLiteral("\" was not deleted: ") + why + '.');
-    return false;
+    if (!taken.Remove())
+    {
+        const QString why = cFileIO::LastFailure();
+        taken.PutBack(named.freeName);
+        cFileIO::SetLastFailure(why);
+        return notDeleted();
+    }
+    RebuildStorageSceneModelAtPath(named.folder, false);
+    return true;
 }
 
 int cSceneManager::StorageRowOfFile(int number, const QString& name, const QString& nothing)
@@ -630,7 +745,10 @@ bool cSceneManager::overwriteWorkingFile(int FileNumber, QString FileName, int S
     if (!LocalSceneIsNamed(SourceSlot, true, SourceName, nothing))
         return false;
     const int row = StorageRowOfFile(FileNumber, FileName, nothing);
-    return row >= 0 && overwriteWorking(row, SourceSlot);
+    if (row < 0)
+        return false;
+    cTakenFile::Step("looked");
+    return overwriteWorking(row, SourceSlot);
 }
 
 bool cSceneManager::overwriteLocalFromFile(int DestSlot, bool DestStored, QString DestName, int FileNumber,
@@ -640,13 +758,19 @@ bool cSceneManager::overwriteLocalFromFile(int DestSlot, bool DestStored, QStrin
     if (!LocalSceneIsNamed(DestSlot, DestStored, DestName, nothing))
         return false;
     const int row = StorageRowOfFile(FileNumber, FileName, nothing);
-    return row >= 0 && overwriteLocal(DestSlot, row);
+    if (row < 0)
+        return false;
+    cTakenFile::Step("looked");
+    return overwriteLocal(DestSlot, row);
 }
 
 bool cSceneManager::deleteWorkingFile(int FileNumber, QString FileName)
 {
     const int row = StorageRowOfFile(FileNumber, FileName, QStringLiteral("nothing was deleted"));
-    return row >= 0 && deleteWorking(row);
+    if (row < 0)
+        return false;
+    cTakenFile::Step("looked");
+    return deleteWorking(row);
 }
 
 // ---------------------------------------------------------------------------

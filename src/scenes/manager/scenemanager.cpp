@@ -76,6 +76,7 @@ cSceneManager::cSceneManager(cQtWorkingFSManager* workingFSManager, cQtUserPermi
     {
         connect(mWorkingFSManager, &cQtWorkingFSManager::RebuildScenesAtPath, this,
                 qOverload<QString, bool>(&cSceneManager::RebuildStorageSceneModelAtPath));
+        RecoverSceneFiles(mWorkingFSManager->scenesPath());
         RebuildStorageSceneModelAtPath(mWorkingFSManager->scenesPath(), false);
     }
 }

@@ -30,6 +30,7 @@ class cQtSceneDriver;
 class cQtUserPermissionManager;
 class cSceneMenuItem;
 class cScene;
+struct sNamedFile;
 
 class cSceneManager : public QObject, public cSceneManagerBase
 {
@@ -150,6 +151,13 @@ public:
     // SUCCESS, NOT_FOUND (unreadable) or BAD_DATA (damaged, short, or a slot
     // above 299: the slot is left as it was).
     int AddLocalSceneFromFileToIndex(const QString& path, unsigned slot);
+    // At start: a scene file of SCENES that a delete or an overwrite had
+    // taken aside when it was killed comes back, or goes when its
+    // replacement is in place (cTakenFile::Recover).
+    static void RecoverSceneFiles(const QString& folder);
+    // The same for a scene read already from the file at `path`: BAD_DATA
+    // when it is not valid.
+    int AddLocalSceneToIndex(const cScene& scene, const QString& path, unsigned slot);
     // Offline: writes the slot's local file, or deletes it for an empty slot.
     void SaveLocalSceneFile(int slot);
     void DeleteLocalSceneFile(int slot);
@@ -291,6 +299,9 @@ private:
     // the list read again and lastFileFailure saying what became of it and
     // then `nothing` ("nothing was deleted").
     int StorageRowOfFile(int number, const QString& name, const QString& nothing);
+    // The scene file `number` of SCENES as a question named it, shown as
+    // `name` (its file name when the scene has none).
+    sNamedFile NamedSceneFile(int number, const QString& name) const;
     // Whether local slot `slot` holds what a row showed: a scene named
     // `name` when `stored`, else nothing; else lastFileFailure says what it
     // holds now and then `nothing`.

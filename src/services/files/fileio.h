@@ -196,6 +196,9 @@ public:
     //             (cHeldFolder): it comes back, never goes
     //   "import"  the earlier settings' folder brought in
     //   "export"  an export's staging archive (also recorded, cZipHelper)
+    //   "take"    a scene or library file taken aside by a command that
+    //             named it, being checked (cTakenFile)
+    //   "replaced" such a file, checked, while its replacement goes in
     // The clean-ups at start remove only names of exactly this form, each
     // only where its kind is made; a user's ".notes-old" or "SHOW.DAT.backup"
     // never matches.  Leftovers of the earlier form ("NAME.XXXXXX",

@@ -8,14 +8,17 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <cerrno>
 #include <cstring>
 #include <map>
 
 #include "mirror/recipients/library/librarymanagerrecipient.h"
+#include "platform/rename/stagedfile.h"
 #include "protocol/core/endpoint.h"
 #include "protocol/wire/log.h"
 #include "services/files/errorroute.h"
 #include "services/files/fileio.h"
+#include "services/files/takenfile.h"
 #include "services/host/onlinesession.h"
 #include "shows/libraries/librarymanager.h"
 
@@ -143,6 +146,48 @@ bool cLibraryManager::SaveLibraryToPath(const cLibrary& library, const QString& 
         return false;
     }
     return true;
+}
+
+namespace
+{
+// The name of the first free number of a folder's library files, "" when
+// there is none.
+QString FreeLibraryFileName(const QString& folder)
+{
+    const int free = cLibraryManager::FirstFreeLibraryNumber(folder);
+    return free < 0 ? QString() : cLibraryManager::LibraryFileName(free);
+}
+
+// The name a library holds as the lists show it: the file name for one
+// without a name.
+QString ListedName(const cLibrary& library, const QString& file)
+{
+    const sLibrary& data = library.Data();
+    const QString name = QString::fromLatin1(data.name, qsizetype(strnlen(data.name, sizeof data.name)));
+    return name.isEmpty() ? file : name;
+}
+}  // namespace
+
+void cLibraryManager::RecoverLibraryFiles(const QString& folder)
+{
+    cTakenFile::Recover(folder, &IsLibraryFileName, [folder] { return FreeLibraryFileName(folder); });
+}
+
+sNamedFile cLibraryManager::NamedLibraryFile(int number, const QString& name) const
+{
+    const QString folder = WorkingLibraryFolder();
+    const QString file = LibraryFileName(number);
+    return {folder,
+            QStringLiteral("LIBRARY"),
+            QStringLiteral("library file"),
+            file,
+            name,
+            [file](const QString& path)
+            {
+                const cQtWorkingFSManager::sWorkingFSEntry entry = GetLibraryFileInfo(path);
+                return entry.name.isEmpty() ? file : entry.name;
+            },
+            [folder] { return FreeLibraryFileName(folder); }};
 }
 
 void cLibraryManager::DeleteAllLibrariesAtPath(const QString& folder)
@@ -304,7 +349,8 @@ QString NoLocalText(int row) { return QStringLiteral("No show library is listed 
 QString EmptySlotText(int slot) { return QStringLiteral("Show library %1 holds no library.").arg(slot + 1); }
 }  // namespace
 
-bool cLibraryManager::ReadWorkingLibrary(const iQtMenuItemInterface* element, cLibrary& out, const QString& title)
+bool cLibraryManager::ReadWorkingLibrary(const iQtMenuItemInterface* element, cLibrary& out, const QString& title,
+                                         QString* other)
 {
     const QString path = element->subtext();
     cFileIO::ClearLastFailure();
@@ -314,6 +360,16 @@ bool cLibraryManager::ReadWorkingLibrary(const iQtMenuItemInterface* element, cL
         Report(title, QStringLiteral("The library file \"") + element->buttonText() +
                           QStringLiteral("\" could not be read: ") + why + QStringLiteral("."));
         return false;
+    }
+    if (other)
+    {
+        // The name read from these bytes, not from the file a moment ago.
+        const QString holding = ListedName(out, QFileInfo(path).fileName());
+        if (holding != element->buttonText())
+        {
+            *other = holding;
+            return false;
+        }
     }
     if (out.IsValid())
         return true;
@@ -439,11 +495,23 @@ bool cLibraryManager::overwriteLocal(int DestLocalIndex, int SourceWorkingIndex)
         SetFileFailure(NoLocalText(DestLocalIndex));
         return false;
     }
-    // Checked in a temporary: a damaged file never touches the library in
-    // the slot.
+    // Checked in a temporary, read once: a damaged file never touches the
+    // library in the slot, and the library placed is the one whose name was
+    // checked, whatever the file's name holds a moment later.
     cLibrary library;
-    if (!ReadWorkingLibrary(element, library, QStringLiteral("Library Overwrite Local")))
+    QString holding;
+    if (!ReadWorkingLibrary(element, library, QStringLiteral("Library Overwrite Local"), &holding))
+    {
+        if (!holding.isEmpty())
+        {
+            SetFileFailure(cFileIO::NotAsNamedLine(QStringLiteral("library file"), QStringLiteral("LIBRARY"),
+                                                   element->buttonText(), QFileInfo(element->subtext()).fileName(),
+                                                   true, holding, QStringLiteral("nothing was overwritten")));
+            RebuildStorageLibModelAtPath(WorkingLibraryFolder(), false);
+        }
         return false;
+    }
+    cTakenFile::Step("checked");
     PlaceLocal(library, slot, QStringLiteral("Library Overwrite Local"));
     // The rows are sorted again by name: the one overwritten stays picked.
     mUserLibModel->setCurrentIndex(mUserLibModel->indexForValue(slot));
@@ -514,16 +582,55 @@ bool cLibraryManager::overwriteWorking(int DestWorkingIndex, int SourceLocalInde
         return false;
     }
     const int number = element->value();
-    const QString folder = WorkingLibraryFolder();
-    cFileIO::ClearLastFailure();
-    const bool saved = SaveLibraryToPath(library, folder, LibraryFileName(number));
-    if (!saved)
+    // The file is replaced as what was taken from its name and found to
+    // hold the library the row shows, never by its path again.
+    const sNamedFile named = NamedLibraryFile(number, element->buttonText());
+    const QString target = QDir(named.folder).filePath(named.file);
+    const auto done = [&](bool saved)
+    {
+        RebuildStorageLibModelAtPath(named.folder, false);
+        mStorageUserLibModel->setCurrentIndex(mStorageUserLibModel->indexForValue(number));
+        return saved;
+    };
+    const auto notSaved = [&]
+    {
         Report(QStringLiteral("Library Overwrite"),
                NotDoneText(library, QStringLiteral("saved"),
                            QStringLiteral("The library file it was to replace was kept as it was.")));
-    RebuildStorageLibModelAtPath(folder, false);
-    mStorageUserLibModel->setCurrentIndex(mStorageUserLibModel->indexForValue(number));
-    return saved;
+        return done(false);
+    };
+    cFileIO::ClearLastFailure();
+    if (QFileInfo(target).isSymLink())
+    {
+        cFileIO::SetLastFailure(QStringLiteral("The file is a link"));
+        LOG_ERROR("%s Refused link: %s", "overwriteWorking", target.toLatin1().constData());
+        return notSaved();
+    }
+    // The new file whole on the disk before anything is taken.
+    cStagedFile staged(target);
+    if (!staged.Open() || !staged.Write(ImageOf(library)) || staged.Seal() != 0)
+    {
+        cFileIO::SetLastFailure(QString::fromLocal8Bit(std::strerror(staged.Error())));
+        LOG_ERROR("cLibraryManager::%s ERROR Failed to save Library File: %s", "SaveLibraryToPath",
+                  target.toLatin1().constData());
+        return notSaved();
+    }
+    cTakenFile taken(named.folder, named.file);
+    QString line;
+    switch (TakeAsNamed(named, taken, QStringLiteral("nothing was overwritten"), &line))
+    {
+        case eTakenAsNamed::Failed: return notSaved();
+        case eTakenAsNamed::NotNamed: SetFileFailure(line); return done(false);
+        case eTakenAsNamed::Named: break;
+    }
+    if (const int error = taken.Replace(staged); error == EEXIST)
+    {
+        SetFileFailure(NameTakenMeanwhileLine(named, taken, QStringLiteral("nothing was overwritten")));
+        return done(false);
+    }
+    else if (error != 0)
+        return notSaved();
+    return done(true);
 }
 
 bool cLibraryManager::deleteWorking(int WorkingIndex)
@@ -536,18 +643,37 @@ bool cLibraryManager::deleteWorking(int WorkingIndex)
         SetFileFailure(NoFileText(WorkingIndex));
         return false;
     }
-    const QString folder = WorkingLibraryFolder();
-    const QString path = QDir(folder).filePath(LibraryFileName(element->value()));
-    cFileIO::ClearLastFailure();
-    if (cFileIO::DeleteFile(path) == 0)
+    // Taken aside in one rename and read there: the file removed is the
+    // one found to hold the library the row shows, or none.
+    const sNamedFile named = NamedLibraryFile(element->value(), element->buttonText());
+    const auto notDeleted = [&]
     {
-        RebuildStorageLibModelAtPath(folder, false);
-        return true;
+        Report(QStringLiteral("Library Delete"), QStringLiteral("Library \"") + named.name +
+                                                     QStringLiteral("\" was not deleted: ") + cFileIO::LastFailure() +
+                                                     QStringLiteral("."));
+        return false;
+    };
+    cFileIO::ClearLastFailure();
+    cTakenFile taken(named.folder, named.file);
+    QString line;
+    switch (TakeAsNamed(named, taken, QStringLiteral("nothing was deleted"), &line))
+    {
+        case eTakenAsNamed::Failed: return notDeleted();
+        case eTakenAsNamed::NotNamed:
+            SetFileFailure(line);
+            RebuildStorageLibModelAtPath(named.folder, false);
+            return false;
+        case eTakenAsNamed::Named: break;
     }
-    const QString why = QFile(path).exists() ? cFileIO::LastFailure() : QStringLiteral("The file is gone");
-    Report(QStringLiteral("Library Delete"), QStringLiteral("Library \"") + element->buttonText() +
-                                                 QStringLiteral("\" was not deleted: ") + why + QStringLiteral("."));
-    return false;
+    if (!taken.Remove())
+    {
+        const QString why = cFileIO::LastFailure();
+        taken.PutBack(named.freeName);
+        cFileIO::SetLastFailure(why);
+        return notDeleted();
+    }
+    RebuildStorageLibModelAtPath(named.folder, false);
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -649,7 +775,10 @@ bool cLibraryManager::overwriteWorkingFile(int FileNumber, QString FileName, int
     if (local < 0)
         return false;
     const int row = StorageRowOfFile(FileNumber, FileName, nothing);
-    return row >= 0 && overwriteWorking(row, local);
+    if (row < 0)
+        return false;
+    cTakenFile::Step("looked");
+    return overwriteWorking(row, local);
 }
 
 bool cLibraryManager::overwriteLocalFromFile(int DestSlot, QString DestName, int FileNumber, QString FileName)
@@ -659,11 +788,17 @@ bool cLibraryManager::overwriteLocalFromFile(int DestSlot, QString DestName, int
     if (row < 0)
         return false;
     const int local = LocalRowOfSlot(DestSlot, DestName, nothing);
-    return local >= 0 && overwriteLocal(local, row);
+    if (local < 0)
+        return false;
+    cTakenFile::Step("looked");
+    return overwriteLocal(local, row);
 }
 
 bool cLibraryManager::deleteWorkingFile(int FileNumber, QString FileName)
 {
     const int row = StorageRowOfFile(FileNumber, FileName, QStringLiteral("nothing was deleted"));
-    return row >= 0 && deleteWorking(row);
+    if (row < 0)
+        return false;
+    cTakenFile::Step("looked");
+    return deleteWorking(row);
 }

@@ -92,6 +92,7 @@ cLibraryManager::cLibraryManager(cQtWorkingFSManager* workingFSManager, QObject*
                 &cLibraryManager::RebuildStorageLibModelAtPath);
 
     RebuildFactoryLibModelsSlot();
+    RecoverLibraryFiles(WorkingLibraryFolder());
     RebuildStorageLibModelAtPath(WorkingLibraryFolder(), false);
 }
 

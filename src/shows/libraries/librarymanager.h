@@ -40,6 +40,7 @@
 class cDriverCleaner;
 class cLibraryManagerRecipient;
 class cQtLibraryManagerDriver;
+struct sNamedFile;
 
 class cLibraryManager : public QObject
 {
@@ -108,6 +109,10 @@ public:
     // the library (cleared first).  False (logged) when the file cannot be
     // read; then, or for a short or damaged file, the library is not valid.
     static bool InitLibraryFromPath(cLibrary* library, const QString& path);
+    // At start: a library file of LIBRARY that a delete or an overwrite had
+    // taken aside when it was killed comes back, or goes when its
+    // replacement is in place (cTakenFile::Recover).
+    static void RecoverLibraryFiles(const QString& folder);
     // The name, type and valid flag of a library file.
     static cQtWorkingFSManager::sWorkingFSEntry GetLibraryFileInfo(const QString& path);
     static void GetLibDirsAndNames(const QString& folder, QList<cQtWorkingFSManager::sWorkingFSEntry>& entries);
@@ -202,7 +207,14 @@ private:
     // Reads the library file of a "StorageUserLib" row into a temporary:
     // true when it gave a valid library; otherwise why (unreadable or
     // damaged) is reported under `title`.
-    bool ReadWorkingLibrary(const iQtMenuItemInterface* element, cLibrary& out, const QString& title);
+    // With `other`, a file read whole that holds a library the row does not
+    // show is not taken either: false, nothing reported, and `other` its
+    // name as the lists would show it.
+    bool ReadWorkingLibrary(const iQtMenuItemInterface* element, cLibrary& out, const QString& title,
+                            QString* other = nullptr);
+    // The library file `number` of LIBRARY as a question named it, shown as
+    // `name` (its file name when the library has none).
+    sNamedFile NamedLibraryFile(int number, const QString& name) const;
     // Copies a checked library into a user slot and writes its file into the
     // working copy of the current show (a failed write reported under
     // `title`).

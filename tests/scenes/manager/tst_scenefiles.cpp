@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +20,7 @@
 
 #include "mirror/state/scene.h"
 #include "scenefixture.h"
+#include "services/files/takenfile.h"
 #include "support/crashsave.h"
 #include "support/logcapture.h"
 #include "support/splitmain.h"
@@ -265,6 +269,9 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("why");  // "" when the command acts
+        // With a swap: the scenes of SCENE000 to SCENE002 afterwards ("-"
+        // none); "" when the files are as before but for the command.
+        QTest::addColumn<QString>("files");
         const struct
         {
             const char* command;
@@ -277,31 +284,63 @@ private slots:
             const QString nothing = QString::fromLatin1(c.nothing);
             QTest::addRow("%s, the file named moved out", c.command)
                 << c.command << "out"
-                << "The scene file \"Encore\" (SCENE001.DAT) is no longer in SCENES: " + nothing + ".";
+                << "The scene file \"Encore\" (SCENE001.DAT) is no longer in SCENES: " + nothing + "."
+                << "";
             QTest::addRow("%s, the file named holds another scene", c.command)
                 << c.command << "renamed"
-                << "SCENE001.DAT is now \"Other\", no longer \"Encore\": " + nothing + ".";
+                << "SCENE001.DAT is now \"Other\", no longer \"Encore\": " + nothing + "."
+                << "";
             QTest::addRow("%s, a file sorting first added", c.command) << c.command << "first"
+                                                                       << ""
                                                                        << "";
+            // Another program swaps SCENE000 and SCENE001 (by three renames)
+            // at a step between the look and the act: the command acts on
+            // "Encore" whole, or on nothing, never on "Bows".
+            QTest::addRow("%s, swapped once looked at", c.command)
+                << c.command << "swap:looked"
+                << "SCENE001.DAT is now \"Bows\", no longer \"Encore\": " + nothing + "."
+                << "Encore,Bows,Walk Out";
         }
+        QTest::newRow("delete, swapped once taken") << "delete"
+                                                    << "swap:taken"
+                                                    << ""
+                                                    << "-,Bows,Walk Out";
+        QTest::newRow("delete, swapped once checked") << "delete"
+                                                      << "swap:checked"
+                                                      << ""
+                                                      << "-,Bows,Walk Out";
+        for (const char* step : {"taken", "checked"})
+            QTest::addRow("overwriteWorking, swapped once %s", step)
+                << "overwriteWorking" << QString("swap:") + step
+                << "Another file took SCENE001.DAT while \"Encore\" was being replaced: nothing was overwritten. "
+                   "\"Encore\" is now SCENE000.DAT."
+                << "Encore,Bows,Walk Out";
+        QTest::newRow("overwriteLocal, swapped once checked") << "overwriteLocal"
+                                                              << "swap:checked"
+                                                              << ""
+                                                              << "Encore,Bows,Walk Out";
         QTest::newRow("overwriteWorking, the local scene renamed")
             << "overwriteWorking"
             << "local"
-            << "Local scene 003 is now \"Outro\", no longer \"Intro\": nothing was overwritten.";
+            << "Local scene 003 is now \"Outro\", no longer \"Intro\": nothing was overwritten."
+            << "";
         QTest::newRow("overwriteLocal, the local scene emptied")
             << "overwriteLocal"
             << "localEmptied"
-            << "Local scene 003 is now empty, no longer \"Intro\": nothing was overwritten.";
+            << "Local scene 003 is now empty, no longer \"Intro\": nothing was overwritten."
+            << "";
         QTest::newRow("overwriteLocal, an unnamed scene stored into the slot shown empty")
             << "overwriteLocal"
             << "unnamedIntoEmpty"
-            << "Local scene 003 is now an unnamed scene, no longer empty: nothing was overwritten.";
+            << "Local scene 003 is now an unnamed scene, no longer empty: nothing was overwritten."
+            << "";
     }
     void commandsActOnTheItemsNamed()
     {
         QFETCH(QString, command);
         QFETCH(QString, change);
         QFETCH(QString, why);
+        QFETCH(QString, files);
         ReportedErrors errors;
         Store(*NamedScene("Intro"), 2);
         const char* names[] = {"Bows", "Encore", "Walk Out"};
@@ -328,6 +367,27 @@ private slots:
         QMap<QString, QByteArray> before;
         for (const QString& name : cSceneManager::ListSceneFiles(Scenes()))
             before.insert(name, ReadAll(Scenes() + "/" + name));
+        // Another program's three renames, as a swap of SCENE000 and
+        // SCENE001 is done without an exchange (a step that finds no
+        // SCENE001 fails, the others go on).
+        const QString step = change.startsWith("swap:") ? change.mid(5) : QString();
+        bool takenBeside = false;  // into a hidden name beside it
+        cTakenFile::SetStepHook(
+            [&](const QString& at)
+            {
+                if (at == "taken")
+                    takenBeside = !QDir(Scenes())
+                                       .entryList(QDir::Files | QDir::Hidden)
+                                       .filter(QRegularExpression("^\\.SCENE001\\.DAT-take-[A-Za-z]{6}$"))
+                                       .isEmpty();
+                if (at != step)
+                    return;
+                const QString swap = mWork.path() + "/swap.tmp";
+                QFile::rename(Scenes() + "/SCENE000.DAT", swap);
+                QFile::rename(Scenes() + "/SCENE001.DAT", Scenes() + "/SCENE000.DAT");
+                QFile::rename(swap, Scenes() + "/SCENE001.DAT");
+            });
+        const auto unhook = qScopeGuard([] { cTakenFile::SetStepHook({}); });
         bool done = false;
         if (command == "delete")
             done = m()->deleteWorkingFile(1, "Encore");
@@ -342,7 +402,21 @@ private slots:
         QMap<QString, QByteArray> after;
         for (const QString& name : cSceneManager::ListSceneFiles(Scenes()))
             after.insert(name, ReadAll(Scenes() + "/" + name));
-        if (why.isEmpty() && command != "overwriteLocal")
+        if (!files.isEmpty())
+        {
+            // Whole files where the swap left them, nothing hidden beside.
+            before.clear();
+            const QStringList scenes = files.split(',');
+            for (int i = 0; i < scenes.size(); ++i)
+                if (scenes[i] != "-")
+                    before.insert(cSceneManager::SceneFileName(i),
+                                  SceneFile(*NamedScene(scenes[i].toLatin1().constData())));
+            QCOMPARE(
+                QDir(Scenes()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\.")),
+                QStringList());
+            QCOMPARE(takenBeside, command != "overwriteLocal");
+        }
+        else if (why.isEmpty() && command != "overwriteLocal")
         {
             before.remove("SCENE001.DAT");
             if (command == "overwriteWorking")
@@ -357,6 +431,58 @@ private slots:
                          : change == "localEmptied" || change == "unnamedIntoEmpty" ? ""
                                                                                     : "Intro"));
         QCOMPARE(errors.all(), QStringList());
+    }
+
+    // What a kill left taken aside by a delete or an overwrite of SCENES:
+    // a file not yet checked comes back to its name, or to the first free
+    // one when another file took its name; a file checked for its
+    // replacement goes once the replacement is in place, else comes back.
+    void takenFilesResolvedAtStart_data()
+    {
+        QTest::addColumn<QString>("hidden");  // Encore's hidden name
+        QTest::addColumn<QString>("files");   // SCENE000 to SCENE002 before ("-" none)
+        QTest::addColumn<QString>("after");
+        QTest::newRow("taken, its name free") << ".SCENE001.DAT-take-AbCdEf"
+                                              << "Bows,-,Walk Out"
+                                              << "Bows,Encore,Walk Out";
+        QTest::newRow("taken, its name filled") << ".SCENE001.DAT-take-AbCdEf"
+                                                << "-,Bows,Walk Out"
+                                                << "Encore,Bows,Walk Out";
+        QTest::newRow("replaced, the replacement in place") << ".SCENE001.DAT-replaced-AbCdEf"
+                                                            << "Bows,Intro,Walk Out"
+                                                            << "Bows,Intro,Walk Out";
+        QTest::newRow("replaced, no replacement") << ".SCENE001.DAT-replaced-AbCdEf"
+                                                  << "Bows,-,Walk Out"
+                                                  << "Bows,Encore,Walk Out";
+    }
+    void takenFilesResolvedAtStart()
+    {
+        QFETCH(QString, hidden);
+        QFETCH(QString, files);
+        QFETCH(QString, after);
+        const auto write = [&](const QString& list)
+        {
+            const QStringList names = list.split(',');
+            for (int i = 0; i < names.size(); ++i)
+                if (names[i] != "-")
+                    QVERIFY(WriteAll(Scenes() + "/" + cSceneManager::SceneFileName(i),
+                                     SceneFile(*NamedScene(names[i].toLatin1().constData()))));
+        };
+        write(files);
+        QVERIFY(WriteAll(Scenes() + "/" + hidden, SceneFile(*NamedScene("Encore"))));
+        // A user's file of a like name is not ours.
+        QVERIFY(WriteAll(Scenes() + "/.SCENE002.DAT-take-mine", "notes"));
+        cSceneManager::RecoverSceneFiles(Scenes());
+        QMap<QString, QByteArray> expected;
+        const QStringList names = after.split(',');
+        for (int i = 0; i < names.size(); ++i)
+            expected.insert(cSceneManager::SceneFileName(i), SceneFile(*NamedScene(names[i].toLatin1().constData())));
+        QMap<QString, QByteArray> found;
+        for (const QString& name : cSceneManager::ListSceneFiles(Scenes()))
+            found.insert(name, ReadAll(Scenes() + "/" + name));
+        QCOMPARE(found, expected);
+        QCOMPARE(QDir(Scenes()).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\.")),
+                 QStringList{".SCENE002.DAT-take-mine"});
     }
 
     // A failed write is reported and adds no row.
@@ -592,6 +718,69 @@ private slots:
                                           }
                                       });
         QCOMPARE(kills, 12);
+    }
+
+    // A delete and an overwrite of SCENE000.DAT ("Alpha") killed before
+    // each rename and unlink they make in SCENES (failcall), then the
+    // start's clean-up: the file is whole, the old scene until the act is
+    // done and the new one (or none) after, and nothing hidden is left.
+    void killedMidCommandLosesNothing_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("call");       // the rename or unlink killed at
+        QTest::addColumn<QString>("after");  // SCENE000.DAT's scene, "-" none
+        QTest::newRow("delete, at the take") << "delete" << 1 << "Alpha";
+        QTest::newRow("delete, at the removal") << "delete" << 2 << "Alpha";
+        QTest::newRow("delete, not killed") << "delete" << 3 << "-";
+        QTest::newRow("overwrite, at the take") << "overwrite" << 1 << "Alpha";
+        QTest::newRow("overwrite, at the mark") << "overwrite" << 2 << "Alpha";
+        QTest::newRow("overwrite, at the new file's rename") << "overwrite" << 3 << "Alpha";
+        QTest::newRow("overwrite, at the old file's removal") << "overwrite" << 4 << "Bravo";
+        QTest::newRow("overwrite, not killed") << "overwrite" << 5 << "Bravo";
+    }
+    void killedMidCommandLosesNothing()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, call);
+        QFETCH(QString, after);
+        if (qEnvironmentVariableIsSet("NORVIK_KILLED_COMMAND"))
+        {
+            const QString work = qEnvironmentVariable("NORVIK_KILLED_COMMAND");
+            f->working.setWorkingDirUrl(QUrl::fromLocalFile(work));
+            Store(*NamedScene("Bravo"), 1);
+            m()->RebuildStorageSceneModelAtPath(work + "/SCENES");
+            qputenv("NORVIK_FAILCALL_PATH", QFile::encodeName(work + "/SCENES/*"));
+            qputenv("NORVIK_FAILCALL_KILL", QByteArray::number(call));
+            qputenv("NORVIK_FAILCALL", "rename,unlink");
+            const bool done = command == "delete" ? m()->deleteWorkingFile(0, "Alpha")
+                                                  : m()->overwriteWorkingFile(0, "Alpha", 1, "Bravo");
+            qunsetenv("NORVIK_FAILCALL");
+            QVERIFY(done);
+            return;
+        }
+        QTemporaryDir work;
+        QVERIFY(cFileIO::CreateWorkingFolder(work.path()));
+        const QString scenes = work.path() + "/SCENES";
+        QVERIFY(WriteAll(scenes + "/SCENE000.DAT", SceneFile(*NamedScene("Alpha"))));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("NORVIK_KILLED_COMMAND", work.path());
+        env.remove("NORVIK_TEST_ELSEWHERE");  // this row alone
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(QTest::currentTestFunction()) + ':' +
+                                                              QString::fromLatin1(QTest::currentDataTag())});
+        QVERIFY(child.waitForFinished(30000));
+        const bool killed = call <= (command == "delete" ? 2 : 4);
+        QCOMPARE(child.exitStatus(), killed ? QProcess::CrashExit : QProcess::NormalExit);
+        if (!killed)
+            QVERIFY2(child.exitCode() == 0, child.readAll().constData());
+        // The next start.
+        cSceneManager::RecoverSceneFiles(scenes);
+        cFileIO::RemoveSaveLeftovers(scenes, QStringList{"SCENE???.DAT"});
+        const QStringList expected = after == "-" ? QStringList() : QStringList{"SCENE000.DAT"};
+        QCOMPARE(QDir(scenes).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), expected);
+        if (after != "-")
+            QCOMPARE(ReadAll(scenes + "/SCENE000.DAT"), SceneFile(*NamedScene(after.toLatin1().constData())));
     }
 };
 

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +18,7 @@
 #include <thread>
 
 #include "libraryfixture.h"
+#include "services/files/takenfile.h"
 #include "support/crashsave.h"
 
 namespace
@@ -395,6 +398,9 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("why");  // "" when the command acts
+        // With a swap: the libraries of LIB000 to LIB002 afterwards ("-"
+        // none); "" when the files are as before but for the command.
+        QTest::addColumn<QString>("files");
         const struct
         {
             const char* command;
@@ -407,30 +413,58 @@ private slots:
             const QString nothing = QString::fromLatin1(c.nothing);
             QTest::addRow("%s, the file named moved out", c.command)
                 << c.command << "out"
-                << "The library file \"Lead Vox\" (LIB001.DAT) is no longer in LIBRARY: " + nothing + ".";
+                << "The library file \"Lead Vox\" (LIB001.DAT) is no longer in LIBRARY: " + nothing + "."
+                << "";
             QTest::addRow("%s, the file named holds another library", c.command)
                 << c.command << "renamed"
-                << "LIB001.DAT is now \"Other\", no longer \"Lead Vox\": " + nothing + ".";
+                << "LIB001.DAT is now \"Other\", no longer \"Lead Vox\": " + nothing + "."
+                << "";
             QTest::addRow("%s, a file sorting first added", c.command) << c.command << "first"
+                                                                       << ""
                                                                        << "";
+            // Another program swaps LIB000 and LIB001 (by three renames) at
+            // a step between the look and the act: the command acts on
+            // "Lead Vox" whole, or on nothing, never on "Bus Comp".
+            QTest::addRow("%s, swapped once looked at", c.command)
+                << c.command << "swap:looked"
+                << "LIB001.DAT is now \"Bus Comp\", no longer \"Lead Vox\": " + nothing + "."
+                << "Lead Vox,Bus Comp,Snare Gate";
         }
+        for (const char* step : {"taken", "checked"})
+        {
+            QTest::addRow("delete, swapped once %s", step) << "delete" << QString("swap:") + step << ""
+                                                           << "-,Bus Comp,Snare Gate";
+            QTest::addRow("overwriteWorking, swapped once %s", step)
+                << "overwriteWorking" << QString("swap:") + step
+                << "Another file took LIB001.DAT while \"Lead Vox\" was being replaced: nothing was overwritten. "
+                   "\"Lead Vox\" is now LIB000.DAT."
+                << "Lead Vox,Bus Comp,Snare Gate";
+        }
+        QTest::newRow("overwriteLocal, swapped once checked") << "overwriteLocal"
+                                                              << "swap:checked"
+                                                              << ""
+                                                              << "Lead Vox,Bus Comp,Snare Gate";
         QTest::newRow("overwriteWorking, a show library sorting first stored") << "overwriteWorking"
                                                                                << "localFirst"
+                                                                               << ""
                                                                                << "";
         QTest::newRow("overwriteLocal, the show library deleted")
             << "overwriteLocal"
             << "localGone"
-            << "Show library 000 no longer holds \"Kick Gate\": nothing was overwritten.";
+            << "Show library 000 no longer holds \"Kick Gate\": nothing was overwritten."
+            << "";
         QTest::newRow("overwriteLocal, the show library renamed")
             << "overwriteLocal"
             << "localRenamed"
-            << "Show library 000 is now \"Kick\", no longer \"Kick Gate\": nothing was overwritten.";
+            << "Show library 000 is now \"Kick\", no longer \"Kick Gate\": nothing was overwritten."
+            << "";
     }
     void commandsActOnTheItemsNamed()
     {
         QFETCH(QString, command);
         QFETCH(QString, change);
         QFETCH(QString, why);
+        QFETCH(QString, files);
         f->place(0, LibraryFixture::Record(LIB_TYPE_GATE, "Kick Gate"));
         m()->RebuildUserLibModelsSlot();
         WriteLibrary("LIB000.DAT", LibraryFixture::File(LibraryFixture::Record(LIB_TYPE_COMPRESSOR, "Bus Comp")));
@@ -456,6 +490,21 @@ private slots:
         for (const QString& name : cLibraryManager::ListLibraryFiles(Library()))
             before.insert(name, LibraryFixture::Read(Library() + '/' + name));
         const cLibrary local = f->slot(0);
+        // Another program's three renames, as a swap of LIB000 and LIB001
+        // is done without an exchange (a step that finds no LIB001 fails,
+        // the others go on).
+        const QString step = change.startsWith("swap:") ? change.mid(5) : QString();
+        cTakenFile::SetStepHook(
+            [&](const QString& at)
+            {
+                if (at != step)
+                    return;
+                const QString swap = mWork.path() + "/swap.tmp";
+                QFile::rename(Library() + "/LIB000.DAT", swap);
+                QFile::rename(Library() + "/LIB001.DAT", Library() + "/LIB000.DAT");
+                QFile::rename(swap, Library() + "/LIB001.DAT");
+            });
+        const auto unhook = qScopeGuard([] { cTakenFile::SetStepHook({}); });
         bool done = false;
         if (command == "delete")
             done = m()->deleteWorkingFile(1, "Lead Vox");
@@ -468,7 +517,23 @@ private slots:
         QMap<QString, QByteArray> after;
         for (const QString& name : cLibraryManager::ListLibraryFiles(Library()))
             after.insert(name, LibraryFixture::Read(Library() + '/' + name));
-        if (why.isEmpty() && command != "overwriteLocal")
+        if (!files.isEmpty())
+        {
+            // Whole files where the swap left them, nothing hidden beside.
+            const QMap<QString, int> types{
+                {"Bus Comp", LIB_TYPE_COMPRESSOR}, {"Lead Vox", LIB_TYPE_PEQ}, {"Snare Gate", LIB_TYPE_GATE}};
+            before.clear();
+            const QStringList libraries = files.split(',');
+            for (int i = 0; i < libraries.size(); ++i)
+                if (libraries[i] != "-")
+                    before.insert(cLibraryManager::LibraryFileName(i),
+                                  LibraryFixture::File(LibraryFixture::Record(eLibraryType(types.value(libraries[i])),
+                                                                              libraries[i].toLatin1().constData())));
+            QCOMPARE(
+                QDir(Library()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\.")),
+                QStringList());
+        }
+        else if (why.isEmpty() && command != "overwriteLocal")
         {
             before.remove("LIB001.DAT");
             if (command == "overwriteWorking")
