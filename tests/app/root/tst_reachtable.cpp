@@ -1155,6 +1155,7 @@ private slots:
             QList<QPointer<QQuickItem>>& first = done[QStringLiteral("1024x768")];
             if (std::all_of(knobs.cbegin(), knobs.cend(), [&](QQuickItem* k) { return first.contains(k); }))
                 continue;
+            std::set<const QQuickItem*> failed;  // the place's knobs that failed
             for (const QSize& size : sizes)
             {
                 const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
@@ -1163,14 +1164,19 @@ private slots:
                 SteppedKnobs(mWorld->Window()->contentItem(), knobs);
                 for (QQuickItem* knob : std::as_const(knobs))
                 {
-                    if (done[at].contains(knob))
+                    const QString name = QStringLiteral("%1 \"%2\" on %3")
+                                             .arg(knob->objectName(), knob->property("label").toString(), place);
+                    // A knob that failed is told once, at the first size.
+                    if (done[at].contains(knob) || failed.count(knob))
                         continue;
                     done[at] << knob;
                     QStringList texts;
                     const QString fault = StepThrough(knob, texts);
                     if (!fault.isEmpty())
-                        faults << QStringLiteral("%1 \"%2\" on %3 at %4: %5")
-                                      .arg(knob->objectName(), knob->property("label").toString(), place, at, fault);
+                    {
+                        faults << QStringLiteral("%1 at %2: %3").arg(name, at, fault);
+                        failed.insert(knob);
+                    }
                     else if (knob->objectName() == QLatin1String("peakModeRotary"))
                         peakTexts << at + ": " + texts.join(' ');
                 }
@@ -2189,11 +2195,18 @@ private:
                 return QStringLiteral("a drag of %1 px from %2 left %3").arg(dy).arg(before).arg(now);
             return QString();
         };
-        // From where it stands (perhaps between steps) down to the first.
-        for (int i = 0; i <= steps + 1 && value() != min; ++i)
+        // From where it stands (perhaps between steps, or below the range
+        // before the program's values came) down to the first, each drag
+        // lowering it or taking it there.
+        for (int i = 0; i <= steps && value() != min; ++i)
+        {
+            const int before = value();
             if (const QString fault = DragKnob(knob, drag); !fault.isEmpty())
                 return "going down first: " + fault;
-        if (!QTest::qWaitFor([&] { return value() == min; }, 1000))
+            if (!QTest::qWaitFor([&] { return value() < before || value() == min; }, 1000))
+                return QStringLiteral("going down first: a drag of %1 px left %2").arg(drag).arg(value());
+        }
+        if (value() != min)
             return QStringLiteral("holds %1 after drags down, not %2").arg(value()).arg(min);
         texts << knob->property("valueText").toString();
         for (const auto& [dy, end] : {std::pair{-drag, max}, std::pair{drag, min}})
