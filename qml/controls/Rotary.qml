@@ -17,7 +17,11 @@ Item {
     property string label: ""
     property int min: driver ? driver.min() : 0
     property int max: driver ? driver.max() : 100
+    // The amount the value moves by, from min (1: whole values, 16: the FX
+    // steps from 0x8000); 0: any value.  The translator gets the number of
+    // such steps over the range, its positions k / steps.
     property int step: 0
+    readonly property int steps: step > 0 && max !== min ? Math.max(1, Math.round(Math.abs(max - min) / step)) : 0
     // The text under the knob; the raw console value unless given.
     property string valueText: driver ? String(driver.value) : ""
     // Pixels of vertical drag for the whole travel.
@@ -28,8 +32,13 @@ Item {
     readonly property bool centered: translator.isCentered
     readonly property bool dragging: dragArea.pressed
 
+    // A stepped knob goes to the step nearest the position: a drag either
+    // way moves it on once it passes half a step (a knob of four values, three
+    // steps, moves one value for a quarter of the travel).
     function moveTo(p) {
-        const v = Math.max(0, Math.min(1, p));
+        let v = Math.max(0, Math.min(1, p));
+        if (steps > 0)
+            v = Math.round(v * steps) / steps;
         if (positionDriver)
             positionDriver.floatValue = v;
         else
@@ -44,7 +53,7 @@ Item {
         driver: root.driver
         min: root.min
         max: root.max
-        step: root.step
+        step: root.steps
     }
 
     Rectangle {

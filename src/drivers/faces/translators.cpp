@@ -23,17 +23,30 @@ void cQmlFloatTranslator::updateInternalFloatValue()
 
 void cQmlFloatTranslator::setFloatValue(float Value)
 {
-    if (mStep != 0)
-        Value = std::ceil(Value * float(mStep)) / float(mStep);
+    // With a step the position goes up to the next step k / step, and writes
+    // the value of step k, min + k (max - min) / step, worked out from k.  A
+    // float holds k / step only nearly: taken at its word, a position on a
+    // step could go up to the next one (7/13 read as a hair above it) and its
+    // value fall a hair short of the step's (7/23 of 23 as 6.9999995, so 6).
+    // A position within a 64th of a step above it counts as on it.
+    constexpr double kOnTheStep = 1.0 / 64.0;
+    const bool stepped = mStep != 0 && std::isfinite(Value);
+    double stepIndex = 0.0;
+    if (stepped)
+    {
+        stepIndex = std::ceil(double(Value) * mStep - kOnTheStep);
+        Value = float(stepIndex / mStep);
+    }
     if (Value == mFloatValue)
         return;
     mFloatValue = Value;
     if (cParamDriver* driver = mDriver.data())
     {
-        const float raw = std::trunc(Value * float(Span()) + float(mMin));
+        const double raw = stepped ? std::trunc(stepIndex * double(Span()) / mStep + mMin)
+                                   : double(std::trunc(Value * float(Span()) + float(mMin)));
         // A position far outside 0..1 (or not a number) must not make the
         // conversion undefined: outside the int range it writes nothing.
-        if (raw >= -2147483648.0f && raw < 2147483648.0f)
+        if (raw >= -2147483648.0 && raw < 2147483648.0)
             driver->setValue(UWORD(int(raw)));
     }
     emit floatValueChanged();

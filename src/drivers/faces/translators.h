@@ -36,8 +36,11 @@ public:
     explicit cQmlFloatTranslator(QObject* parent = nullptr);
 
     float floatValue() const { return mFloatValue; }
-    // Quantised up to the step (when one is set); a new position is stored,
-    // written to the driver as min + x (max - min), truncated, and signalled.
+    // Quantised up to the step (when one is set: `step` positions k / step
+    // over the range, a position within a 64th of a step above one staying
+    // on it); a new position is stored, written to the driver as
+    // min + x (max - min), truncated (on a step k, min + k (max - min) / step
+    // truncated, from k itself), and signalled.
     // The driver's answer then replaces it with the position of what the
     // driver holds.
     Q_INVOKABLE void setFloatValue(float Value);

@@ -136,17 +136,26 @@ public:
     {
         if (!item || !item->isVisible() || !item->isEnabled())
             return false;
+        if (!BringIntoView(item))
+            return false;
+        const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(mWindow, Qt::LeftButton, Qt::NoModifier, middle.toPoint());
+        return true;
+    }
+
+    // Brings the item into view as a user does before touching it (the
+    // arrows of a view that pages by them, then every view around it
+    // scrolled just far enough) and waits for its layout; false when the
+    // item went meanwhile.
+    bool BringIntoView(QQuickItem* item) const
+    {
         const QPointer<QQuickItem> guard(item);
         TurnIntoView(guard);
         if (!guard)
             return false;
         ScrollIntoView(item);
         WaitForLayout(guard);
-        if (!guard)
-            return false;
-        const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(mWindow, Qt::LeftButton, Qt::NoModifier, middle.toPoint());
-        return true;
+        return !guard.isNull();
     }
 
 private:

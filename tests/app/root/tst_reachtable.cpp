@@ -12,6 +12,8 @@
 // variants one row does not show: every parameter of every FX program,
 // every row of the lists (bands, sends), the managers and editors, and the
 // texts the controls read in their units.
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <map>
@@ -1117,6 +1119,81 @@ private slots:
     // Each parameter of each FX program the unit runs has its control,
     // which moves that parameter.
     void everyFxProgramParameterMovesItsDriver() { FxProgramParameters(); }
+    // Every knob that moves in steps (a Rotary given a step), found in the
+    // window at every place a user can put it in (each place of the tables,
+    // each FX program and compressor model, every tab of the editor for each
+    // kind of channel, every page and every page of Utility and Setup),
+    // reaches each value it offers by drags, up from its first to its last
+    // and down again (StepThrough), at each standard window size: the places
+    // are brought up at 1024 x 768, and where one shows such a knob its
+    // knobs are walked at every size.  The analysers' Peak knobs, both of
+    // them, read 1, 2, 3, 4 and back at every size.
+    void everySteppedKnobReachesEachValue()
+    {
+        QVERIFY(OfflineHome());
+        const QSize sizes[] = {{1024, 768}, {1024, 749}, {1280, 800}, {1920, 1200}};
+        const auto resize = [this](const QSize& size)
+        {
+            mWorld->Window()->resize(size);
+            return QTest::qWaitFor([&] { return mWorld->Window()->contentItem()->size() == QSizeF(size); }, 5000);
+        };
+        QVERIFY(resize(sizes[0]));
+        QStringList faults;
+        std::map<QString, QList<QPointer<QQuickItem>>> done;  // by size
+        QStringList peakTexts;
+        for (const QString& place : EveryPlace())
+        {
+            QVERIFY(resize(sizes[0]));
+            const QString shown = Show(place);
+            if (!shown.isEmpty())
+            {
+                faults << place + ": " + shown;
+                continue;
+            }
+            QList<QQuickItem*> knobs;
+            SteppedKnobs(mWorld->Window()->contentItem(), knobs);
+            QList<QPointer<QQuickItem>>& first = done[QStringLiteral("1024x768")];
+            if (std::all_of(knobs.cbegin(), knobs.cend(), [&](QQuickItem* k) { return first.contains(k); }))
+                continue;
+            std::set<const QQuickItem*> failed;  // the place's knobs that failed
+            for (const QSize& size : sizes)
+            {
+                const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+                QVERIFY2(resize(size), qPrintable(at));
+                knobs.clear();
+                SteppedKnobs(mWorld->Window()->contentItem(), knobs);
+                for (QQuickItem* knob : std::as_const(knobs))
+                {
+                    const QString name = QStringLiteral("%1 \"%2\" on %3")
+                                             .arg(knob->objectName(), knob->property("label").toString(), place);
+                    // A knob that failed is told once, at the first size.
+                    if (done[at].contains(knob) || failed.count(knob))
+                        continue;
+                    done[at] << knob;
+                    QStringList texts;
+                    const QString fault = StepThrough(knob, texts);
+                    if (!fault.isEmpty())
+                    {
+                        faults << QStringLiteral("%1 at %2: %3").arg(name, at, fault);
+                        failed.insert(knob);
+                    }
+                    else if (knob->objectName() == QLatin1String("peakModeRotary"))
+                        peakTexts << at + ": " + texts.join(' ');
+                }
+            }
+        }
+        for (const QString& f : std::as_const(faults))
+            qInfo().noquote() << f;
+        QVERIFY2(faults.isEmpty(),
+                 qPrintable(QString::number(faults.size()) + " places or knobs failed, listed above"));
+        qInfo("%d stepped knobs walked at 1024 x 768", int(done[QStringLiteral("1024x768")].size()));
+        QStringList peaks;
+        for (const char* size : {"1024x768", "1024x749", "1280x800", "1920x1200"})
+            for (int analyser = 0; analyser < 2; ++analyser)
+                peaks << QLatin1String(size) + QLatin1String(": 1 2 3 4 3 2 1");
+        QCOMPARE(peakTexts, peaks);
+    }
+
     // Each menu-and-apply editor applies the row picked.
     void everyMenuEditorApplies()
     {
@@ -1987,6 +2064,165 @@ private:
         return texts[0] != texts[1] ? QString() : QStringLiteral("reads \"%1\" at both ends").arg(texts[0]);
     }
 
+    // Every place of the tables (each row's, each FX program, each
+    // compressor model), every tab of the editor of each kind of channel,
+    // every page, and every page of Utility and Setup.
+    QStringList EveryPlace()
+    {
+        QStringList places;
+        const auto add = [&places](const QString& place)
+        {
+            if (!place.isEmpty() && !places.contains(place))
+                places << place;
+        };
+        for (const auto& table : Tables())
+            for (const sReach& r : table)
+                add(QString::fromLatin1(r.mPlace));
+        for (const sFxProgram& program : kFxPrograms)
+            add(QStringLiteral("fx:%1").arg(program.mType));
+        for (const sCompReach& row : kCompModelTable)
+            add(QStringLiteral("comp:%1").arg(row.mModel));
+        const std::pair<const char*, cChannel*> kinds[] = {{"input", Channels()->inputChannels()->items().at(0)},
+                                                           {"aux", Channels()->mixChannels()->items().at(0)},
+                                                           {"group", Channels()->groupChannels()->items().at(0)},
+                                                           {"main", Channels()->mainLRChannel()},
+                                                           {"fxreturn", Channels()->fxReturns()->items().at(0)}};
+        for (const auto& kind : kinds)
+        {
+            cChannel* channel = kind.second;
+            Select(channel);
+            (void)QTest::qWaitFor([&] { return Channels()->selected()->channel() == channel; }, 2000);
+            for (const auto* tab : Root()->menu()->processingTypeList()->items())
+                add(QStringLiteral("tab:%1:%2").arg(QLatin1String(kind.first), tab->buttonText()));
+        }
+        // The pages and Utility's, by their buttons.
+        const std::function<void(const QQuickItem*)> buttons = [&](const QQuickItem* item)
+        {
+            const QString name = item->objectName();
+            if (name.startsWith(QLatin1String("pageButton_")) || name.startsWith(QLatin1String("utilityTab_")))
+                add("press:" + name);
+            for (const QQuickItem* child : item->childItems())
+                buttons(child);
+        };
+        buttons(mWorld->Window()->contentItem());
+        for (const char* page : {"layersButton:layersPage", "softKeysButton:softKeysPage",
+                                 "softRotariesButton:softRotaryPage", "mixerConfigButton:mixerConfigPage",
+                                 "gangingButton:gangingPage", "surfaceButton:surfacePage", "listenButton:listenPage",
+                                 "sigGenButton:sigGenPage", "devButton:devPage", "preferencesButton:preferencesPage"})
+            add(QStringLiteral("setup:") + QLatin1String(page));
+        return places;
+    }
+    // The knobs with a step the window shows under `item`.
+    static void SteppedKnobs(QQuickItem* item, QList<QQuickItem*>& out)
+    {
+        if (!item->isVisible())
+            return;
+        if (QByteArray(item->metaObject()->className()).startsWith("Rotary_QML") && item->property("step").toInt() > 0)
+        {
+            out << item;
+            return;
+        }
+        for (QQuickItem* child : item->childItems())
+            SteppedKnobs(child, out);
+    }
+    // A drag of `dy` pixels (down when positive) on the knob, from a press
+    // on the part of it the window shows; empty when the knob took it.
+    QString DragKnob(QQuickItem* knob, int dy)
+    {
+        QQuickWindow* window = mWorld->Window();
+        QRectF box =
+            knob->mapRectToScene(QRectF(0, 0, knob->width(), knob->height())) & QRectF(QPointF(0, 0), window->size());
+        for (const QQuickItem* at = knob->parentItem(); at; at = at->parentItem())
+            if (at->clip())
+                box &= at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+        // The whole drag within the window.
+        const qreal top = qMax(box.top() + 1, 1.0 - dy);
+        const qreal bottom = qMin(box.bottom() - 1, window->height() - 2.0 - dy);
+        if (box.isEmpty() || top > bottom)
+            return QStringLiteral("no room in the window for a drag of %1 px from it").arg(dy);
+        const QPoint from(qRound(box.center().x()), qRound(qBound(top, box.center().y(), bottom)));
+        const QPoint to = from + QPoint(0, dy);
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+        const QQuickItem* taker = window->mouseGrabberItem();
+        QTest::mouseMove(window, to);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+        if (!taker || taker->parentItem() != knob)
+            return QStringLiteral("the press at %1,%2 taken by %3")
+                .arg(from.x())
+                .arg(from.y())
+                .arg(taker ? QString::fromLatin1(taker->metaObject()->className()) + " " + taker->objectName()
+                           : QStringLiteral("nothing"));
+        return QString();
+    }
+    // The knob brought into view and dragged down to its first value, then
+    // up to its last and down again, each drag a pixel or more and three
+    // quarters of a step's share of the travel at most (a quarter of the
+    // travel for four values): each drag moves it to the next value (where a
+    // step is less than a pixel of the travel, on by the steps of a pixel at
+    // most); every value held lies on a step.  The texts read on the way up
+    // and down go to `texts`.  Empty when so.
+    QString StepThrough(QQuickItem* knob, QStringList& texts)
+    {
+        QObject* driver = knob->property("driver").value<QObject*>();
+        if (!driver || !knob->isEnabled())
+            return "no driver";
+        if (!mWorld->BringIntoView(knob))
+            return "gone while brought into view";
+        const int min = knob->property("min").toInt();
+        const int max = knob->property("max").toInt();
+        const int step = knob->property("step").toInt();
+        if (max <= min || (max - min) % step != 0)
+            return QStringLiteral("a range of %1 to %2 not in steps of %3").arg(min).arg(max).arg(step);
+        const int steps = (max - min) / step;
+        const qreal travel = knob->property("dragTravel").toReal();
+        // More than half a step, so that the knob goes on to the next.
+        const int drag = qMax(int(travel / (2 * steps)) + 1, int(0.75 * travel / steps));
+        // The most steps one drag may move.
+        const int most = qMax(1, int(std::ceil(drag * steps / travel)));
+        const auto value = [driver] { return driver->property("value").toInt(); };
+        const auto dragTo = [&](int dy) -> QString
+        {
+            const int before = value();
+            const QString fault = DragKnob(knob, dy);
+            if (!fault.isEmpty())
+                return fault;
+            (void)QTest::qWaitFor([&] { return value() != before; }, 1000);
+            const int now = value();
+            const int moved = (now - before) / step * (dy < 0 ? 1 : -1);
+            if ((now - min) % step != 0 || now < min || now > max)
+                return QStringLiteral("a drag of %1 px from %2 left %3, not a step").arg(dy).arg(before).arg(now);
+            if (moved < 1 || moved > most)
+                return QStringLiteral("a drag of %1 px from %2 left %3").arg(dy).arg(before).arg(now);
+            return QString();
+        };
+        // From where it stands (perhaps between steps, or below the range
+        // before the program's values came) down to the first, each drag
+        // lowering it or taking it there.
+        for (int i = 0; i <= steps && value() != min; ++i)
+        {
+            const int before = value();
+            if (const QString fault = DragKnob(knob, drag); !fault.isEmpty())
+                return "going down first: " + fault;
+            if (!QTest::qWaitFor([&] { return value() < before || value() == min; }, 1000))
+                return QStringLiteral("going down first: a drag of %1 px left %2").arg(drag).arg(value());
+        }
+        if (value() != min)
+            return QStringLiteral("holds %1 after drags down, not %2").arg(value()).arg(min);
+        texts << knob->property("valueText").toString();
+        for (const auto& [dy, end] : {std::pair{-drag, max}, std::pair{drag, min}})
+        {
+            for (int i = 0; i <= steps && value() != end; ++i)
+            {
+                if (const QString fault = dragTo(dy); !fault.isEmpty())
+                    return fault;
+                texts << knob->property("valueText").toString();
+            }
+            if (value() != end)
+                return QStringLiteral("holds %1 after %2 drags, not %3").arg(value()).arg(steps + 1).arg(end);
+        }
+        return QString();
+    }
+
     // The named controls the Compressor tab shows with `model`, against the
     // pinned set; empty when they are the same.
     QString CompModelShows(int model, const std::set<QString>& pinned)
@@ -2539,6 +2775,16 @@ QString tst_reachtable::Show(const QString& place)
         QMetaObject::invokeMethod(open, "clicked");  // may lie below the fold
         return Comes(qPrintable(part[2])) ? QString() : "no " + part[2];
     }
+    if (part[0] == "press")
+    {
+        // A page or a page of Utility, by its button.
+        if (part[1].startsWith(QLatin1String("utilityTab_")) && !mWorld->Press("pageButton_Utility"))
+            return "no Utility page";
+        if (!mWorld->Press(qPrintable(part[1])))
+            return "could not tap " + part[1];
+        QTest::qWait(50);
+        return QString();
+    }
     if (part[0] == "recorder")
         return mWorld->Press("pageButton_Utility") && mWorld->Press("utilityTab_KX Drive") && Comes("recorderPage")
                    ? QString()
@@ -2547,8 +2793,11 @@ QString tst_reachtable::Show(const QString& place)
     {
         if (!mWorld->Press("pageButton_Utility") || !mWorld->Press("utilityTab_AMM") || !Comes("utilityAmmPage"))
             return "no AMM page";
-        if (part.size() > 1 && part[1] == "sc" && !mWorld->Shown("sideChainPanel") && !mWorld->Press("sideChainButton"))
-            return "no side chain";
+        // The side chain shown only where asked for (it stands over the
+        // lists of inputs).
+        const bool sideChain = part.size() > 1 && part[1] == "sc";
+        if (sideChain != mWorld->Shown("sideChainPanel") && !mWorld->Press("sideChainButton"))
+            return sideChain ? "no side chain" : "the side chain stays";
         // Input 1 in AMM 1: picked among the inputs, then a tap on the row.
         if (part.size() > 1 && part[1] == "assigned" && !mWorld->Shown("amm1Row_0/priorityUp") &&
             (!mWorld->Press("ammInput_0") || !mWorld->Press("amm1Row_0") || !Comes("amm1Row_0/priorityUp")))

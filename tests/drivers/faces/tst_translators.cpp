@@ -132,6 +132,36 @@ private slots:
         QCOMPARE(t.floatValue(), stored);
     }
 
+    // A position on step k of `step` (the float nearest k / step) stays on
+    // it and writes step k's value, min + k (max - min) / step.
+    void stepsWriteTheirValue_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<int>("k");
+        QTest::addColumn<int>("value");
+        QTest::newRow("four modes: the second") << 3 << 3 << 1 << 1;
+        QTest::newRow("four modes: the third") << 3 << 3 << 2 << 2;
+        QTest::newRow("13 steps: the 7th stays") << 13 << 13 << 7 << 7;
+        QTest::newRow("23 steps: the 7th writes 7") << 23 << 23 << 7 << 7;
+        QTest::newRow("13 steps of 16: the 7th writes 112") << 13 << 208 << 7 << 112;
+    }
+    void stepsWriteTheirValue()
+    {
+        QFETCH(int, step);
+        QFETCH(int, max);
+        QFETCH(int, k);
+        QFETCH(int, value);
+        sFaceHub h;
+        std::unique_ptr<cParamDriver> d(h.Face(0));
+        cQmlFloatTranslator t;
+        t.setDriver(d.get());
+        t.setMax(max);
+        t.setStep(step);
+        t.setFloatValue(float(double(k) / step));
+        QCOMPARE(int(d->value()), value);
+    }
+
     void emptyRangeKeepsTheFloat()
     {
         sFaceHub h;
