@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "mirror/live/livesystem.h"
@@ -112,7 +115,11 @@ cShowManager::cShowManager(cSceneManager* sceneManager, cLibraryManager* library
     cStagedFolder::WaitForDiscards();
     cFileIO::RecoverDirectory(CurrentShowFolder());
     if (!ShowsPath().isEmpty())
+    {
+        // The modes a delete's look into a show folder left opened first.
+        PutBackLookedModes(ShowsPath(), &cQtWorkingFSManager::IsShowFolderName);
         cStagedFolder::RecoverAll(ShowsPath(), &cQtWorkingFSManager::IsShowFolderName);
+    }
     // And what a kill at a save's rename or in an export left beside the files.
     RemoveSaveLeftovers({CurrentShowFolder(), ShowsPath(),
                          mWorkingFSManager ? mWorkingFSManager->scenesPath() : QString(),
@@ -967,14 +974,39 @@ QStringList cShowManager::usersEntries(int Index) const
     return entries;
 }
 
+QString cShowManager::usersEntriesUnread(int Index) const
+{
+    const QString folder = FolderOfRow(Index);
+    if (folder.isEmpty() || !IsShowFolderOfShows(folder))
+        return QString();
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    std::vector<std::string> names;
+    const int error = fd < 0 ? errno : cFileIO::ListNames(fd, names);
+    if (fd >= 0)
+        ::close(fd);
+    return error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error));
+}
+
 // ---------------------------------------------------------------------------
 // Export
 
 int cShowManager::shareShow(int Index, QQuickItem* parentItem)
 {
     Q_UNUSED(parentItem);  // the archive is not offered next to an item here
-    const bool folder = mWorkingFSManager && mWorkingFSManager->workingDirIsValid();
-    return ExportShow(Index, folder ? mWorkingFSManager->workingDirString() : QString());
+    const QString folder = mWorkingFSManager ? mWorkingFSManager->workingDirString() : QString();
+    // Read at the tap, whether the folder's watcher has told it yet or not:
+    // a working folder that cannot be written refuses the export with why.
+    if (!folder.isEmpty() && QFileInfo(folder).isDir() && Index >= 0 && mShows->ItemAt(Index))
+        if (const QString why = cFileIO::WhyNotWritable(folder); !why.isEmpty())
+        {
+            cFileIO::SetLastFailure(QStringLiteral("the working folder ") + folder +
+                                    QStringLiteral(" cannot be written: ") + why);
+            LOG_ERROR("%s Not exported: %s", "shareShow", qPrintable(cFileIO::LastFailure()));
+            SetSaveFailure(true);
+            return CANNOT_WRITE;
+        }
+    const bool valid = mWorkingFSManager && mWorkingFSManager->workingDirIsValid();
+    return ExportShow(Index, valid ? folder : QString());
 }
 
 int cShowManager::exportShowTo(int Index, const QUrl& Folder)
