@@ -49,8 +49,8 @@ enum class eReadOnly
 // Why the folder at `path` cannot be removed whole, in words ("Photos: Permission
 // denied", "another drive is mounted at PATH", "Shared/take.wav: Operation not
 // permitted"; the reason alone for the folder itself); "" when nothing is in
-// the way.  Changes nothing (a folder closed to its owner is opened for the
-// look and closed again).
+// the way.  Leaves nothing changed (a folder closed to its owner is opened
+// for the look, recorded, and given its mode back; the record goes).
 QString WhyNotRemovable(const QString& path);
 
 // Removes the folder `target` whole or hides nothing of it

@@ -1057,6 +1057,10 @@ private slots:
             << "look killed:Private" << true << 0 << int(cShowManager::DELETED) << "" << QStringList{};
         QTest::newRow("killed at the look into a 0000 folder in a 0000 folder, as a user")
             << "look killed:Private/Inner" << true << 0 << int(cShowManager::DELETED) << "" << QStringList{};
+        // Its mode is back as soon as its entries are read: killed while a
+        // folder in it is read, it is as it was before any start.
+        QTest::newRow("killed reading a folder in a 0000 folder, as a user")
+            << "look killed:Private/Photos/." << true << 0 << int(cShowManager::DELETED) << "" << QStringList{};
         // A call that fails is told with its own reason, and every mode the
         // removal opened is put back.
         QTest::newRow("a read-only folder's chmod fails, input/output error, as a user")
@@ -1115,10 +1119,13 @@ private slots:
                     ::chown(QFile::encodeName(at + "/Theirs").constData(), 65534, 65534) == 0 &&
                     ::chmod(QFile::encodeName(at).constData(), 0) == 0);
         else if (kind == "look killed")
-            QVERIFY(QDir().mkpath(show + "/Private/Inner") &&
-                    LibraryFixture::Write(show + "/Private/Inner/take.wav", "the user's") &&
-                    ::chmod(QFile::encodeName(show + "/Private/Inner").constData(), 0) == 0 &&
+        {
+            // Private/Inner, both 0000, or Private 0000 holding Photos.
+            const QString inner = at.contains("Photos") ? "/Private/Photos" : "/Private/Inner";
+            QVERIFY(QDir().mkpath(show + inner) && LibraryFixture::Write(show + inner + "/take.wav", "the user's") &&
+                    (inner.endsWith("Photos") || ::chmod(QFile::encodeName(show + inner).constData(), 0) == 0) &&
                     ::chmod(QFile::encodeName(show + "/Private").constData(), 0) == 0);
+        }
         else if (kind == "chmod fail" || kind.startsWith("fail in") || kind.startsWith("fail all in"))
         {
             const QString folder = kind == "chmod fail" ? at : QFileInfo(at).path();
@@ -1170,7 +1177,10 @@ private slots:
             int status = -1;
             QCOMPARE(::waitpid(child, &status, 0), child);
             QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-            QVERIFY(ShowFixture::Tree(show) != before);
+            if (at.endsWith("Photos/."))
+                QCOMPARE(ShowFixture::Tree(show), before);
+            else
+                QVERIFY(ShowFixture::Tree(show) != before);
             // The next start.
             f->Rebuild();
             QCOMPARE(ShowFixture::Tree(show), before);
