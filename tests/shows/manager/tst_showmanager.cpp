@@ -1050,6 +1050,9 @@ private slots:
         QTest::newRow("statx missing and the flags unread, an immutable file")
             << "immutable, statx ENOSYS, flags unread:notes.txt" << false << -6 << int(cShowManager::NOT_DELETED)
             << "notes.txt: Function not implemented" << QStringList{"whole"};
+        QTest::newRow("statx missing, a folder bound inside")
+            << "folder mount, statx ENOSYS:Media/Drive" << false << -6 << int(cShowManager::NOT_DELETED)
+            << "another drive is mounted at <show>/Media/Drive" << QStringList{"whole"};
         QTest::newRow("statx missing, the user's entries, as a user")
             << "users, statx ENOSYS" << true << 0 << int(cShowManager::DELETED) << "" << QStringList{};
         // A kill while the question looks into a folder closed to its owner.
