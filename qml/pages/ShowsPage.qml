@@ -253,13 +253,17 @@ Rectangle {
     }
     // The question names what the show's folder holds beside the show,
     // which goes with it: " Its folder also holds My notes.txt and Photos/,
-    // which go with it." ("" when nothing).  A show the delete would refuse
+    // which go with it." ("" when nothing; that it could not look, and why,
+    // when the folder cannot be read).  A show the delete would refuse
     // as it is now (another drive mounted in it) is told so instead: nothing
     // of it would go.
     function alsoHeld(entries) {
         var refusal = manager.deleteRefusal(row)
         if (refusal !== "")
             return " It cannot be deleted as it is: " + refusal + ". Nothing of it would be removed."
+        var unread = manager.usersEntriesUnread(row)
+        if (unread !== "")
+            return " What its folder holds beside the show could not be read: " + unread + ". All of it goes with it."
         if (entries.length === 0)
             return ""
         var shown = entries.length > 6 ? entries.slice(0, 5).concat([(entries.length - 5) + " more"]) : entries
@@ -309,7 +313,11 @@ Rectangle {
     function share() {
         var name = showName
         var result = manager.shareShowNamed(showNumber, name, shareButton)
-        if (!notAsNamed(result, "nothing was exported"))
+        if (notAsNamed(result, "nothing was exported"))
+            return
+        if (result === ShowManager.CANNOT_WRITE)
+            status = "The show was not exported: " + manager.lastSaveFailure + "."
+        else
             status = result === 0 ? "Exporting \"" + name + "\"" : "Export: " + manager.stringFromShowResult(result)
     }
     // The export into a folder the user picked, of the show the chooser

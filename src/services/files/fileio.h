@@ -143,7 +143,9 @@ public:
     // takes: the rule of the folders the application removes there, so that
     // every removal it starts is finished and nothing else is touched.
     // Read-only folders in it go too (the user asked for all of it to go);
-    // what cannot go is noted (cUnremovedLeftovers).  Answers how many went.
+    // what cannot go is noted (cUnremovedLeftovers).  First, every mode a
+    // delete's check opened there to look into a folder and a kill left
+    // so is put back (".NAME-look-XXXXXX").  Answers how many went.
     static int FinishRemovals(const QString& folder, const tNameRule& isTarget);
     // Makes the folder `path` and every missing folder above it: false
     // (logged) when one cannot be made, LastFailure naming its mkdir's
@@ -194,6 +196,8 @@ public:
     //   "delete"  a folder being removed (RemoveFolder)
     //   "held"    a folder taken aside while a command works on it
     //             (cHeldFolder): it comes back, never goes
+    //   "look"    the record of the folders a delete's check opened to
+    //             look into (a file; FinishRemovals)
     //   "import"  the earlier settings' folder brought in
     //   "export"  an export's staging archive (also recorded, cZipHelper)
     //   "take"    a scene or library file taken aside by a command that

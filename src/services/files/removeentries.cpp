@@ -12,9 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <stdio.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -112,114 +115,419 @@ QString Reason(const sRemovalFailure& failure, const QString& root)
     return reason;
 }
 
-// Whether the entry `name` of `folder` is immutable or append-only, where
-// the file system tells it: neither it nor (for a folder) what is in it can
-// be removed, by anyone.
-bool Pinned(int folder, const char* name)
+// Whether the entry `name` of `folder` is immutable or append-only, by its
+// inode flags read through an open file: 0 with `pinned` set, or the errno
+// of the call that failed.  Only files and folders carry the flags (the
+// call that sets them takes an open file or folder, and one opened on a
+// link, a FIFO or a device node reaches the device, not the inode); a file
+// system that keeps none has none set.  A folder this process may not open
+// is taken as it is: the look opens it by a chmod, which either flag
+// refuses.
+int FlagsPinned(int folder, const char* name, bool& pinned)
 {
+    struct stat info = {};
+    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+        return 0;
+    const int fd =
+        ::openat(folder, name,
+                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (S_ISDIR(info.st_mode) ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return errno == EACCES && S_ISDIR(info.st_mode) ? 0 : errno;
+    int flags = 0;
+    const int result = ::ioctl(fd, FS_IOC_GETFLAGS, &flags);
+    const int error = errno;
+    ::close(fd);
+    if (result != 0)
+        return error == ENOTTY || error == EOPNOTSUPP || error == EINVAL ? 0 : error;
+    pinned = (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+    return 0;
+}
+
+// Whether the entry `name` of `folder` is immutable or append-only: neither
+// it nor (for a folder) what is in it can be removed, by anyone.  0 with
+// `pinned` set, or the errno of the read that failed: an entry whose flags
+// cannot be read is never guessed removable.  Read by statx where the file
+// system tells them there, else (statx missing: ENOSYS, or EPERM as a
+// sandbox's filter answers; a file system that does not tell them) by the
+// flags of the inode.
+int ReadPinned(int folder, const char* name, bool& pinned)
+{
+    pinned = false;
 #if defined(STATX_ATTR_IMMUTABLE) && defined(STATX_ATTR_APPEND)
     struct statx info = {};
-    if (::statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, 0, &info) != 0)
-        return false;
-    const auto pinned = static_cast<decltype(info.stx_attributes)>(STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND);
-    return (info.stx_attributes_mask & info.stx_attributes & pinned) != 0;
-#else
-    Q_UNUSED(folder);
-    Q_UNUSED(name);
-    return false;
+    const auto flags = static_cast<decltype(info.stx_attributes)>(STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND);
+    if (::statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, 0, &info) == 0)
+    {
+        if ((info.stx_attributes_mask & flags) == flags)
+        {
+            pinned = (info.stx_attributes & flags) != 0;
+            return 0;
+        }
+    }
+    else if (errno != ENOSYS && errno != EPERM)
+        return errno;
 #endif
+    return FlagsPinned(folder, name, pinned);
 }
+
+// The mount the entry `name` of `folder` lies on ("" the folder itself),
+// as name_to_handle_at tells it: 0 with `mount` set, or the errno.
+int MountOf(int folder, const char* name, int& mount)
+{
+    struct file_handle handle = {};
+    handle.handle_bytes = 0;
+    // No room for the handle: only the mount is wanted.
+    const int result = ::name_to_handle_at(folder, name, &handle, &mount, *name == '\0' ? AT_EMPTY_PATH : 0);
+    return result == 0 || errno == EOVERFLOW ? 0 : errno;
+}
+
+// Whether the entry `name` of the open folder `folder` (on `folderDevice`),
+// on `device`, is another drive mounted there (cFileIO::IsMountedDrive): 0
+// with `mounted` set, or the errno of the read that failed: an entry that
+// cannot be read is never guessed to be no drive.  Where statx is missing
+// the mounts of the entry and of the folder are compared.
+int ReadMounted(int folder, const char* name, dev_t device, dev_t folderDevice, bool& mounted)
+{
+    mounted = device != folderDevice;
+    if (mounted)
+        return 0;
+#ifdef STATX_ATTR_MOUNT_ROOT
+    struct statx info = {};
+    if (::statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, 0, &info) == 0)
+    {
+        if ((info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)
+        {
+            mounted = (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+            return 0;
+        }
+    }
+    else if (errno != ENOSYS && errno != EPERM)
+        return errno;
+#endif
+    int own = 0;
+    int its = 0;
+    if (const int error = MountOf(folder, "", own); error != 0)
+        return error;
+    if (const int error = MountOf(folder, name, its); error != 0)
+        return error;
+    mounted = own != its;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The look's record.
+
+// The kind of hidden name the record of a look takes beside the folder it
+// looks into.
+const QString& LookKind()
+{
+    static const QString kind = QStringLiteral("look");
+    return kind;
+}
+
+// The folders of the owner's that a look opened (made readable to look
+// inside) and has not given their mode back yet, recorded in a file of the
+// application's beside the folder looked into (".NAME-look-XXXXXX", in
+// SHOWS or the working folder), written anew whole (staged, synced) before
+// each folder is opened and after each is given back, and removed once none
+// is open: the next start gives back every mode a kill left changed
+// (PutBackLookedModes).  A line a folder: its mode before, its mode opened,
+// its device and inode, and its path below the folder looked into
+// (percent-encoded; "" the folder itself).
+class cLookRecord
+{
+public:
+    explicit cLookRecord(const QString& root) : mRoot(root) {}
+    ~cLookRecord()
+    {
+        // One still open stays recorded for the next start.
+        if (!mFile.isEmpty() && mOpen.empty() && ::unlink(QFile::encodeName(mFile).constData()) != 0)
+            LOG_ERROR("%s Cannot remove %s: %s", "RemoveFolder", qPrintable(mFile), std::strerror(errno));
+    }
+    cLookRecord(const cLookRecord&) = delete;
+    cLookRecord& operator=(const cLookRecord&) = delete;
+
+    // Before the folder `entry` (described by `info`) is opened to `opened`:
+    // 0, or the errno of the record's write (the folder is then not opened).
+    int Opening(const std::string& entry, const struct stat& info, mode_t opened)
+    {
+        mOpen.push_back({entry, mode_t(info.st_mode & 07777), opened, info.st_dev, info.st_ino});
+        const int error = Write();
+        if (error != 0)
+            mOpen.pop_back();
+        return error;
+    }
+    // The folder `entry` has its mode back.
+    void GivenBack(const std::string& entry)
+    {
+        const auto it =
+            std::find_if(mOpen.begin(), mOpen.end(), [&](const sOpen& open) { return open.entry == entry; });
+        if (it == mOpen.end())
+            return;
+        mOpen.erase(it);
+        // Where the record cannot be written, the next start finds the mode
+        // given back already and leaves it.
+        if (!mOpen.empty())
+            Write();
+    }
+
+private:
+    struct sOpen
+    {
+        std::string entry;
+        mode_t mode;
+        mode_t opened;
+        dev_t device;
+        ino_t inode;
+    };
+    int Write()
+    {
+        if (mFile.isEmpty())
+        {
+            // A free name: the record is replaced by rename.
+            const QString prefix = cFileIO::StagingPrefix(mRoot, LookKind());
+            static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+            for (int attempt = 0; attempt < 100 && mFile.isEmpty(); ++attempt)
+            {
+                QString name = prefix;
+                for (int i = 0; i < 6; ++i)
+                    name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(52)]);
+                struct stat there = {};
+                if (::lstat(QFile::encodeName(name).constData(), &there) != 0 && errno == ENOENT)
+                    mFile = name;
+            }
+            if (mFile.isEmpty())
+                return EEXIST;
+        }
+        QByteArray text;
+        for (const sOpen& open : mOpen)
+            text += QByteArray::number(open.mode, 8) + ' ' + QByteArray::number(open.opened, 8) + ' ' +
+                    QByteArray::number(qulonglong(open.device)) + ' ' + QByteArray::number(qulonglong(open.inode)) +
+                    ' ' + QByteArray::fromStdString(open.entry).toPercentEncoding() + '\n';
+        cStagedFile file(mFile);
+        if (!file.Open() || !file.Write(text) || file.Commit() != 0)
+        {
+            LOG_ERROR("%s Cannot write %s (%s): %s", "RemoveFolder", qPrintable(mFile), file.FailedCall(),
+                      std::strerror(file.Error()));
+            return file.Error() != 0 ? file.Error() : EIO;
+        }
+        return 0;
+    }
+
+    QString mRoot;
+    QString mFile;
+    std::vector<sOpen> mOpen;
+};
 
 // ---------------------------------------------------------------------------
 // The check, before anything is touched.  Each step answers whether to go
 // on: false at a refusal that is no drive (noted); drives are noted and
-// passed over, so that every one is named.
+// passed over, so that every one is named.  A folder of the owner's that
+// this process cannot read (0000) is opened for the look, recorded first,
+// and given its mode back as soon as its own entries are read; the folders
+// in it are then looked into through descriptors opened meanwhile.  Only a
+// folder holding another such folder stays open until that one is given
+// back, so that the next start can reach every folder a kill left open.
 
-bool FolderRemovable(int parent, const char* name, const struct stat& info, const std::string& entry,
-                     const sRemover& who, sRemovalFailure& failure);
+struct sCheck
+{
+    sRemover who;
+    cLookRecord record;
+    sRemovalFailure& failure;
+};
 
-// Whether every entry of the open folder `folder` (described by `self`, at
-// the path `below` under the folder to remove) can be removed.
-bool EntriesRemovable(int folder, const struct stat& self, const std::string& below, const sRemover& who,
-                      sRemovalFailure& failure)
+// A folder the look reads: its descriptor, what it is, its path below the
+// folder removed, and whether the look opened it (its mode then put back).
+struct sLook
+{
+    int fd = -1;
+    struct stat self = {};
+    std::string entry;
+    bool opened = false;
+};
+
+// A folder met among the entries of the folder looked into.
+struct sFound
+{
+    std::string name;
+    struct stat info;
+    std::string entry;
+    bool shut;  // this process cannot read it as it is
+};
+
+// Gives the folder its mode back when the look opened it: false when that
+// fails (noted, left in the record for the next start).
+bool GiveBack(sLook& look, sCheck& check)
+{
+    if (!look.opened)
+        return true;
+    look.opened = false;
+    if (::fchmod(look.fd, look.self.st_mode & 07777) != 0)
+    {
+        const int error = errno;
+        LOG_ERROR("%s Cannot put back the mode of %s: %s", "RemoveFolder", look.entry.c_str(), std::strerror(error));
+        check.failure.notPutBack.emplace_back(look.entry, error);
+        Note(check.failure, error, look.entry);
+        return false;
+    }
+    check.record.GivenBack(look.entry);
+    return true;
+}
+
+// Ends the look into the folder: its mode back, its descriptor closed.
+bool EndLook(sLook& look, sCheck& check)
+{
+    const bool back = GiveBack(look, check);
+    if (look.fd >= 0)
+        ::close(look.fd);
+    look.fd = -1;
+    return back;
+}
+
+// Opens the folder `found` of the open folder `parent` for the look: it
+// must be written and searched by this process, or by its owner once the
+// removal has opened it (a user's read-only folder; another user's is
+// not).  One of the owner's it cannot read is made readable for the look,
+// recorded first.  false: refused or failed (noted).
+bool OpenLook(int parent, const sFound& found, sCheck& check, sLook& look)
+{
+    const char* name = found.name.c_str();
+    const int closed = ::faccessat(parent, name, R_OK | W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+    if (closed != 0 && (closed == EROFS || !check.who.Owns(found.info)))
+    {
+        Note(check.failure, closed, found.entry);
+        return false;
+    }
+    look.entry = found.entry;
+    look.self = found.info;
+    const bool readable = closed == 0 || ::faccessat(parent, name, R_OK | X_OK, AT_EACCESS) == 0;
+    if (!readable)
+    {
+        const mode_t opened = (found.info.st_mode & 07777) | S_IRUSR | S_IXUSR;
+        if (const int error = check.record.Opening(found.entry, found.info, opened); error != 0)
+        {
+            Note(check.failure, error, found.entry);
+            return false;
+        }
+        if (::fchmodat(parent, name, opened, 0) != 0)
+        {
+            Note(check.failure, errno, found.entry);
+            check.record.GivenBack(found.entry);
+            return false;
+        }
+        look.opened = true;
+    }
+    look.fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat self = {};
+    if (look.fd < 0 || ::fstat(look.fd, &self) != 0)
+    {
+        Note(check.failure, errno, found.entry);
+        // Given back by its path: it could not be opened.
+        if (look.opened && ::fchmodat(parent, name, found.info.st_mode & 07777, 0) != 0)
+        {
+            const int error = errno;
+            check.failure.notPutBack.emplace_back(found.entry, error);
+        }
+        else if (look.opened)
+            check.record.GivenBack(found.entry);
+        look.opened = false;
+        if (look.fd >= 0)
+            ::close(look.fd);
+        look.fd = -1;
+        return false;
+    }
+    return true;
+}
+
+// Whether every entry of the folder looked into can be removed, the
+// folders in it put into `found` to be looked into after.
+bool EntriesRemovable(const sLook& look, sCheck& check, std::vector<sFound>& found)
 {
     std::vector<std::string> names;
-    if (const int error = cFileIO::ListNames(folder, names); error != 0)
+    if (const int error = cFileIO::ListNames(look.fd, names); error != 0)
     {
-        Note(failure, error, below);
+        Note(check.failure, error, look.entry);
         return false;
     }
     std::sort(names.begin(), names.end());
     // In a sticky folder only the entry's owner, the folder's owner (or one
     // who may act as every owner) removes an entry.
-    const bool sticky = (self.st_mode & S_ISVTX) != 0 && self.st_uid != who.uid && !who.owner;
+    const bool sticky = (look.self.st_mode & S_ISVTX) != 0 && look.self.st_uid != check.who.uid && !check.who.owner;
     for (const std::string& name : names)
     {
-        const std::string entry = Below(below, name);
+        const std::string entry = Below(look.entry, name);
         struct stat info = {};
-        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(look.fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         {
             if (errno == ENOENT)
                 continue;
-            Note(failure, errno, entry);
+            Note(check.failure, errno, entry);
             return false;
         }
-        if (cFileIO::IsMountedDrive(folder, name.c_str(), info.st_dev, self.st_dev))
+        bool mounted = false;
+        if (const int error = ReadMounted(look.fd, name.c_str(), info.st_dev, look.self.st_dev, mounted); error != 0)
         {
-            Note(failure, EBUSY, entry, true);
+            Note(check.failure, error, entry);
+            return false;
+        }
+        if (mounted)
+        {
+            Note(check.failure, EBUSY, entry, true);
             continue;
         }
-        if (Pinned(folder, name.c_str()) || (sticky && info.st_uid != who.uid))
+        bool pinned = false;
+        if (const int error = ReadPinned(look.fd, name.c_str(), pinned); error != 0)
         {
-            Note(failure, EPERM, entry);
+            Note(check.failure, error, entry);
             return false;
         }
-        if (S_ISDIR(info.st_mode) && !FolderRemovable(folder, name.c_str(), info, entry, who, failure))
+        if (pinned || (sticky && info.st_uid != check.who.uid))
+        {
+            Note(check.failure, EPERM, entry);
             return false;
+        }
+        if (S_ISDIR(info.st_mode))
+            found.push_back({name, info, entry, ::faccessat(look.fd, name.c_str(), R_OK | X_OK, AT_EACCESS) != 0});
     }
     return true;
 }
 
-// Whether the folder `name` of `parent` (described by `info`) can be
-// emptied: written and searched by this process, or by its owner once the
-// removal has opened it (a user's read-only folder; another user's is
-// not), with every entry in it removable.  One of the owner's that this
-// process cannot read (0000) is opened for the look and given its mode
-// back at once.
-bool FolderRemovable(int parent, const char* name, const struct stat& info, const std::string& entry,
-                     const sRemover& who, sRemovalFailure& failure)
+// Whether the folder looked into can be emptied: every entry in it
+// removable, and the folders in it too.  Ends the look (EndLook).
+bool LookInto(sLook& look, sCheck& check)
 {
-    const int closed = ::faccessat(parent, name, R_OK | W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
-    if (closed != 0 && (closed == EROFS || !who.Owns(info)))
+    std::vector<sFound> found;
+    bool goOn = EntriesRemovable(look, check, found);
+    // Its mode back now, when no folder in it is to be opened for the look
+    // too (reached through it by the next start): the folders in it are
+    // opened while it can still be searched.
+    std::vector<sLook> ready;
+    if (goOn && look.opened &&
+        std::none_of(found.begin(), found.end(), [](const sFound& folder) { return folder.shut; }))
     {
-        Note(failure, closed, entry);
-        return false;
+        for (const sFound& folder : found)
+        {
+            sLook sub;
+            goOn = OpenLook(look.fd, folder, check, sub);
+            if (!goOn)
+                break;
+            ready.push_back(sub);
+        }
+        goOn = GiveBack(look, check) && goOn;
+        for (sLook& sub : ready)
+            goOn = goOn ? LookInto(sub, check) : (EndLook(sub, check), false);
     }
-    const mode_t mode = info.st_mode & 07777;
-    const bool readable = closed == 0 || ::faccessat(parent, name, R_OK | X_OK, AT_EACCESS) == 0;
-    if (!readable && ::fchmodat(parent, name, mode | S_IRUSR | S_IXUSR, 0) != 0)
-    {
-        Note(failure, errno, entry);
-        return false;
-    }
-    bool goOn = false;
-    const int sub = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat self = {};
-    if (sub < 0 || ::fstat(sub, &self) != 0)
-        Note(failure, errno, entry);
     else
-        goOn = EntriesRemovable(sub, self, entry, who, failure);
-    if (!readable && (sub >= 0 ? ::fchmod(sub, mode) : ::fchmodat(parent, name, mode, 0)) != 0)
-    {
-        const int error = errno;
-        LOG_ERROR("%s Cannot put back the mode of %s: %s", "RemoveFolder", entry.c_str(), std::strerror(error));
-        failure.notPutBack.emplace_back(entry, error);
-        Note(failure, error, entry);
-        goOn = false;
-    }
-    if (sub >= 0)
-        ::close(sub);
-    return goOn;
+        for (const sFound& folder : found)
+        {
+            if (!goOn)
+                break;
+            sLook sub;
+            goOn = OpenLook(look.fd, folder, check, sub) && LookInto(sub, check);
+        }
+    return EndLook(look, check) && goOn;
 }
 
 // Whether the folder at `path` (a real folder, not a link) can be removed
@@ -228,16 +536,22 @@ bool TreeRemovable(const QString& path, sRemovalFailure& failure)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat info = {};
+    bool pinned = false;
     if (::lstat(name.constData(), &info) != 0)
         Note(failure, errno, std::string());
     else if (!S_ISDIR(info.st_mode))
         Note(failure, ENOTDIR, std::string());
     else if (cFileIO::IsMountPoint(path))
         Note(failure, EBUSY, std::string(), true);
-    else if (Pinned(AT_FDCWD, name.constData()))
-        Note(failure, EPERM, std::string());
+    else if (const int error = ReadPinned(AT_FDCWD, name.constData(), pinned); error != 0 || pinned)
+        Note(failure, pinned ? EPERM : error, std::string());
     else
-        FolderRemovable(AT_FDCWD, name.constData(), info, std::string(), sRemover(), failure);
+    {
+        sCheck check{sRemover(), cLookRecord(path), failure};
+        sLook look;
+        if (OpenLook(AT_FDCWD, {name.toStdString(), info, std::string(), false}, check, look))
+            LookInto(look, check);
+    }
     return failure.error == 0;
 }
 
@@ -544,10 +858,95 @@ bool RemoveHiddenFolder(const QString& path, eReadOnly readOnly)
     return false;
 }
 
+int PutBackLookedModes(const QString& folder, const cFileIO::tNameRule& isTarget)
+{
+    if (folder.isEmpty() || !isTarget)
+        return 0;
+    // ".NAME-look-XXXXXX": the target's name lies between the dot and the
+    // kind.  Its staged write cut short leaves "..NAME-look-XXXXXX-save-XXXXXX".
+    const qsizetype tail = 1 + LookKind().size() + 1 + 6;
+    const QDir dir(folder);
+    const auto target = [&](const QString& name)
+    {
+        const QString named = name.size() > 1 + tail ? name.mid(1, name.size() - 1 - tail) : QString();
+        return !named.isEmpty() && cFileIO::IsStagingName(name, named, LookKind()) && isTarget(named) ? named
+                                                                                                      : QString();
+    };
+    int putBack = 0;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks))
+    {
+        const QString path = dir.filePath(name);
+        const QString saved = name.size() > 1 + 12 ? name.mid(1, name.size() - 1 - 12) : QString();
+        if (!saved.isEmpty() && cFileIO::IsStagingName(name, saved, QStringLiteral("save")) && !target(saved).isEmpty())
+        {
+            if (!QFile::remove(path))
+                LOG_ERROR("%s Cannot remove %s", "PutBackLookedModes", qPrintable(path));
+            continue;
+        }
+        const QString looked = target(name);
+        if (looked.isEmpty())
+            continue;
+        QFile file(path);
+        // A record is a few lines a folder opened: one much larger is none
+        // of ours.
+        if (!file.open(QIODevice::ReadOnly) || file.size() > (1 << 20))
+        {
+            LOG_ERROR("%s Cannot read %s: %s", "PutBackLookedModes", qPrintable(path), qPrintable(file.errorString()));
+            cFileIO::cUnremovedLeftovers::Add(path + QStringLiteral(": ") + file.errorString());
+            continue;
+        }
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        file.close();
+        // The innermost first: each folder is reached through the ones
+        // above it, open still.
+        int left = 0;
+        for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+        {
+            const QList<QByteArray> fields = it->split(' ');
+            if (fields.size() != 5)
+                continue;
+            bool ok[4] = {};
+            const mode_t mode = mode_t(fields[0].toUInt(&ok[0], 8));
+            const mode_t opened = mode_t(fields[1].toUInt(&ok[1], 8));
+            const qulonglong device = fields[2].toULongLong(&ok[2]);
+            const qulonglong inode = fields[3].toULongLong(&ok[3]);
+            const QByteArray entry = QByteArray::fromPercentEncoding(fields[4]);
+            if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || mode > 07777 || opened > 07777 || entry.startsWith('/') ||
+                entry == ".." || entry.startsWith("../") || entry.contains("/../") || entry.endsWith("/.."))
+                continue;
+            const QByteArray at =
+                QFile::encodeName(dir.filePath(looked)) + (entry.isEmpty() ? QByteArray() : '/' + entry);
+            struct stat info = {};
+            // Only the very folder opened, as the look left it.
+            if (::lstat(at.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_dev != dev_t(device) ||
+                info.st_ino != ino_t(inode) || (info.st_mode & 07777) != opened)
+                continue;
+            if (::chmod(at.constData(), mode) != 0)
+            {
+                const QString why = QString::fromLocal8Bit(std::strerror(errno));
+                LOG_ERROR("%s Cannot put back the mode of %s: %s", "PutBackLookedModes", at.constData(),
+                          qPrintable(why));
+                cFileIO::cUnremovedLeftovers::Add(QFile::decodeName(at) + QStringLiteral(": its mode ") +
+                                                  QString::number(mode, 8) +
+                                                  QStringLiteral(" could not be put back: ") + why);
+                ++left;
+                continue;
+            }
+            LOG_INFO("Put back the mode %o of %s, left opened by an interrupted look", unsigned(mode), at.constData());
+            ++putBack;
+        }
+        // Kept for the next start while a mode is not back.
+        if (left == 0 && !QFile::remove(path))
+            LOG_ERROR("%s Cannot remove %s", "PutBackLookedModes", qPrintable(path));
+    }
+    return putBack;
+}
+
 int FinishHiddenRemovals(const QString& folder, const cFileIO::tNameRule& isTarget)
 {
     if (folder.isEmpty() || !isTarget)
         return 0;
+    PutBackLookedModes(folder, isTarget);
     // ".NAME-delete-XXXXXX": the target's name lies between the dot and the
     // kind, and the whole name is of that form exactly.
     const qsizetype tail = 1 + DeleteKind().size() + 1 + 6;

@@ -17,8 +17,12 @@
 // folder it may not write or read, a folder on a read-only file system, one
 // it cannot list); an entry of a sticky folder ("1777") that neither this
 // process nor the folder's owner owns; an immutable or append-only entry
-// where the file system tells it.  A folder of the owner's that cannot be
-// read is opened for the look and closed again at once.
+// (read by statx, or where that is missing by the inode's flags); an entry
+// whose flags or kind cannot be read, with the reason of the call.  A
+// folder of the owner's that cannot be read (0000) is opened for the look,
+// recorded first beside the folder looked into (".NAME-look-XXXXXX"), and
+// given its mode back as soon as its entries are read; the next start gives
+// back every mode a kill left opened (PutBackLookedModes).
 //
 // What it puts back: a removal that fails gives every folder it opened for
 // its owner its earlier mode again ("0555" stays "0555", "0500" "0500"),
@@ -45,8 +49,8 @@ enum class eReadOnly
 // Why the folder at `path` cannot be removed whole, in words ("Photos: Permission
 // denied", "another drive is mounted at PATH", "Shared/take.wav: Operation not
 // permitted"; the reason alone for the folder itself); "" when nothing is in
-// the way.  Changes nothing (a folder closed to its owner is opened for the
-// look and closed again).
+// the way.  Leaves nothing changed (a folder closed to its owner is opened
+// for the look, recorded, and given its mode back; the record goes).
 QString WhyNotRemovable(const QString& path);
 
 // Removes the folder `target` whole or hides nothing of it
@@ -65,7 +69,14 @@ cFileIO::eRemoval RemoveWhole(const QString& target);
 // noted for the start at work (cFileIO::cUnremovedLeftovers).
 bool RemoveHiddenFolder(const QString& path, eReadOnly readOnly);
 
-// cFileIO::FinishRemovals.
+// At start: gives every folder that a look into a folder of `folder` (for
+// a NAME that `isTarget` takes) recorded as opened and that a kill left so
+// its mode before, the innermost first, and removes the record; a mode
+// that cannot be put back is noted (cFileIO::cUnremovedLeftovers) and its
+// record kept for the next start.  Answers how many modes were put back.
+int PutBackLookedModes(const QString& folder, const cFileIO::tNameRule& isTarget);
+
+// cFileIO::FinishRemovals (PutBackLookedModes first).
 int FinishHiddenRemovals(const QString& folder, const cFileIO::tNameRule& isTarget);
 
 // Renames a whole folder to a name that is free, never over what may have

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -157,7 +158,13 @@ cShowManager::cShowManager(cSceneManager* sceneManager, cLibraryManager* library
     cStagedFolder::WaitForDiscards();
     cFileIO::RecoverDirectory(CurrentShowFolder());
     if (!ShowsPath().isEmpty())
-        cStagedFolder::RecoverAll(ShowsPath(), cHeldFolder::WithHeld(&cQtWorkingFSManager::IsShowFolderName));
+    {
+        // The modes a delete's look into a show folder left opened first
+        // (also into one a command held aside), then what a kill left held.
+        const cFileIO::tNameRule shows = cHeldFolder::WithHeld(&cQtWorkingFSManager::IsShowFolderName);
+        PutBackLookedModes(ShowsPath(), shows);
+        cStagedFolder::RecoverAll(ShowsPath(), shows);
+    }
     // And what a kill at a save's rename or in an export left beside the files.
     RemoveSaveLeftovers({CurrentShowFolder(), ShowsPath(),
                          mWorkingFSManager ? mWorkingFSManager->scenesPath() : QString(),
@@ -1175,6 +1182,19 @@ QStringList cShowManager::usersEntries(int Index) const
     return entries;
 }
 
+QString cShowManager::usersEntriesUnread(int Index) const
+{
+    const QString folder = FolderOfRow(Index);
+    if (folder.isEmpty() || !IsShowFolderOfShows(folder))
+        return QString();
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    std::vector<std::string> names;
+    const int error = fd < 0 ? errno : cFileIO::ListNames(fd, names);
+    if (fd >= 0)
+        ::close(fd);
+    return error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error));
+}
+
 // ---------------------------------------------------------------------------
 // Export
 
@@ -1187,9 +1207,30 @@ QString WorkingFolderOf(const cQtWorkingFSManager* working)
 }
 }  // namespace
 
+int cShowManager::RefuseUnwritableWorkingFolder()
+{
+    const QString folder = mWorkingFSManager ? mWorkingFSManager->workingDirString() : QString();
+    // Read at the tap, whether the folder's watcher has told it yet or not:
+    // a working folder that cannot be written refuses the export with why.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return SUCCESS;
+    const QString why = cFileIO::WhyNotWritable(folder);
+    if (why.isEmpty())
+        return SUCCESS;
+    cFileIO::SetLastFailure(QStringLiteral("the working folder ") + folder + QStringLiteral(" cannot be written: ") +
+                            why);
+    LOG_ERROR("%s Not exported: %s", "shareShow", qPrintable(cFileIO::LastFailure()));
+    SetSaveFailure(true);
+    return CANNOT_WRITE;
+}
+
 int cShowManager::shareShow(int Index, QQuickItem* parentItem)
 {
     Q_UNUSED(parentItem);  // the archive is not offered next to an item here
+    if (Index < 0 || !mShows->ItemAt(Index))
+        return ExportShow(Index, WorkingFolderOf(mWorkingFSManager));
+    if (const int refused = RefuseUnwritableWorkingFolder(); refused != SUCCESS)
+        return refused;
     return ExportShow(Index, WorkingFolderOf(mWorkingFSManager));
 }
 
@@ -1203,6 +1244,8 @@ int cShowManager::shareShowNamed(int Number, QString Name, QQuickItem* parentIte
     Q_UNUSED(parentItem);
     if (RowOfNamedShow(Number, Name) < 0)
         return NOT_AS_NAMED;
+    if (const int refused = RefuseUnwritableWorkingFolder(); refused != SUCCESS)
+        return refused;
     Step();
     return ExportShowNumber(Number, Name, WorkingFolderOf(mWorkingFSManager));
 }

@@ -166,11 +166,17 @@ public:
     // files): the user's notes, folders ("Photos/"), hidden files and
     // links, by name; a delete takes them with it.  None outside the list.
     Q_INVOKABLE QStringList usersEntries(int Index) const;
+    // Why the folder of the show of the row cannot be read to name those
+    // entries, in the system's words ("Permission denied"); "" when it can
+    // (or there is no such row).
+    Q_INVOKABLE QString usersEntriesUnread(int Index) const;
     // SUCCESS or CANNOT_WRITE (the working copy kept as it was).
     Q_INVOKABLE int archiveCurrentShow();
     Q_INVOKABLE int archiveCurrentState();
     // Starts the export of a show into the working folder (SUCCESS) or
-    // refuses it (NOT_FOUND without a working folder); `exportDone` follows
+    // refuses it (NOT_FOUND without a working folder; CANNOT_WRITE, with
+    // lastSaveFailure saying why, when the working folder cannot be
+    // written, as read at the call); `exportDone` follows
     // with what it did.  Never into the system's temporary folder: the user
     // must find the archive.
     Q_INVOKABLE int shareShow(int Index, QQuickItem* parentItem);
@@ -263,6 +269,9 @@ private:
     int OverwriteShowNumber(int number, const QString& name);
     int DeleteShowNumber(int number, const QString& name);
     int ExportShowNumber(int number, const QString& name, const QString& target);
+    // CANNOT_WRITE, with the reason as the last failure, when the working
+    // folder is there but cannot be written; else SUCCESS.
+    int RefuseUnwritableWorkingFolder();
     int ExportShow(int index, const QString& target);
     // After the hold of show folder `number` for a command on `name`:
     // SUCCESS when what was taken is that show; else NOT_AS_NAMED (gone,

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -84,7 +85,8 @@ class tst_savefailures : public QObject
     QTemporaryDir mCache;
     std::unique_ptr<MemoryFolder::SmallFileSystem> mDisk;
     std::unique_ptr<MainWorld> mWorld;
-    QStringList mAlerts;  // every alert the window showed in this case
+    QStringList mAlerts;                           // every alert the window showed in this case
+    QPointer<cQtWorkingFSManager> mDrivenWatcher;  // the working folder's watcher this case drove
 
     QString Work() const { return mStore.path() + "/work"; }
     cShowManager* Shows() const { return cConnectionInterface::Instance()->showManager(); }
@@ -287,6 +289,10 @@ private slots:
             return;
         QVERIFY(mDisk->SetReadOnly(false));
         mDisk->Unfill();
+        // The working folder read again, as its watcher would.
+        if (mDrivenWatcher)
+            mDrivenWatcher->evaluateWorkingDirIsValid();
+        mDrivenWatcher.clear();
     }
 
     // Each save x {full, read-only}: the text the page shows (the Shows
@@ -333,13 +339,21 @@ private slots:
              "Library \"Vocal EQ\" was not saved: %1. The library file it was to replace was kept as it was."},
             {"preference", "Meters move offline: %1"},
         };
+        // An export into a working folder that cannot be written is refused
+        // for that, whether the folder's watcher has told it before the tap
+        // or not.
+        const QString exportReadOnly = "The show was not exported: the working folder <work> cannot be written: %1.";
         for (const auto& save : saves)
         {
+            const bool exporting = QString(save.save) == "export";
             QTest::addRow("%s, full", save.save)
                 << QString(save.save) << false << false << QString(save.text).arg("No space left on device");
             QTest::addRow("%s, read-only", save.save)
-                << QString(save.save) << true << false << QString(save.text).arg("Read-only file system");
+                << QString(save.save) << true << false
+                << QString(exporting ? exportReadOnly : save.text).arg("Read-only file system");
         }
+        QTest::addRow("export, read-only, the watcher first")
+            << QString("export") << true << false << exportReadOnly.arg("Read-only file system");
         // A write the disk took but could not sync (a write-back error) is
         // no save either: the single files of the show, its scenes and
         // libraries, and the preferences.
@@ -370,7 +384,7 @@ private slots:
         QFETCH(bool, readOnly);
         QFETCH(bool, failSync);
         QFETCH(QString, text);
-        text.replace("<data>", cFileIO::GetAppLocalDataPath());
+        text.replace("<data>", cFileIO::GetAppLocalDataPath()).replace("<work>", Work());
         if (!mDisk)
             QSKIP("No small disk");
         QVERIFY2(FailuresMade() >= 0, "the failcall library is not preloaded");
@@ -411,18 +425,28 @@ private slots:
             CallPage("recallTemplate", {0, "KX-R Template"});
         else if (save == "export")
         {
+            // The working folder's watcher tells the folder cannot be
+            // written before the tap (else the tap reads it first).
+            cQtWorkingFSManager* working = cConnectionInterface::Instance()->workingFSManager();
+            if (QString(QTest::currentDataTag()).endsWith("the watcher first"))
+            {
+                mDrivenWatcher = working;
+                working->WorkingDirModifiedSlot(Work() + "/SHOWS");
+                QVERIFY(!working->workingDirIsValid());
+            }
             // The last export's worker goes once the event loop has run:
             // until then a new export is refused as one still running.
             QSignalSpy done(Shows(), &cShowManager::exportDone);
-            const bool started = QTest::qWaitFor(
+            const bool answered = QTest::qWaitFor(
                 [this]
                 {
                     CallPage("share");
-                    return Status().startsWith("Exporting");
+                    return Status() != "Export: Unknown";
                 },
                 10000);
-            QVERIFY2(started, qPrintable(Status()));
-            QVERIFY(done.count() > 0 || done.wait(10000));
+            QVERIFY2(answered, qPrintable(Status()));
+            if (Status().startsWith("Exporting"))
+                QVERIFY(done.count() > 0 || done.wait(10000));
         }
         else
             onShowsPage = false;

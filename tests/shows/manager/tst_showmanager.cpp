@@ -1116,7 +1116,12 @@ private slots:
         // 0000, holding another user's folder), "immutable:", "append-only:",
         // "chmod fail:" (a read-only folder whose chmod fails), "fail in
         // 0555:" (a file's unlink fails in a folder of that mode), "fail all
-        // in 0500:" (every unlink fails)
+        // in 0500:" (every unlink fails), "look killed:" (Private/Inner/
+        // take.wav, both folders 0000, a kill at the open of that path while
+        // the question looks: the next start finds every mode as before);
+        // after the kind ", statx ERRNO" (statx of that path fails; of every
+        // path under SHOWS for ENOSYS), ", flags unread" (and the reading of
+        // its inode flags, ENOSYS)
         QTest::addColumn<QString>("plant");
         QTest::addColumn<bool>("asUser");  // without the rights that pass over permissions
         QTest::addColumn<int>("result");
@@ -1154,6 +1159,32 @@ private slots:
         QTest::newRow("an append-only file")
             << "append-only:Logs/show.log" << false << -6 << int(cShowManager::NOT_DELETED)
             << "Logs/show.log: Operation not permitted" << QStringList{"whole"};
+        // An entry whose flags cannot be read is refused with the reason,
+        // never taken as removable; where statx is missing (a sandbox blocks
+        // it) the inode's flags tell.
+        QTest::newRow("statx fails on an immutable file, input/output error")
+            << "immutable, statx EIO:notes.txt" << false << -6 << int(cShowManager::NOT_DELETED)
+            << "notes.txt: Input/output error" << QStringList{"whole"};
+        QTest::newRow("statx missing, an append-only file")
+            << "append-only, statx ENOSYS:Logs/show.log" << false << -6 << int(cShowManager::NOT_DELETED)
+            << "Logs/show.log: Operation not permitted" << QStringList{"whole"};
+        QTest::newRow("statx missing and the flags unread, an immutable file")
+            << "immutable, statx ENOSYS, flags unread:notes.txt" << false << -6 << int(cShowManager::NOT_DELETED)
+            << "notes.txt: Function not implemented" << QStringList{"whole"};
+        QTest::newRow("statx missing, a folder bound inside")
+            << "folder mount, statx ENOSYS:Media/Drive" << false << -6 << int(cShowManager::NOT_DELETED)
+            << "another drive is mounted at <show>/Media/Drive" << QStringList{"whole"};
+        QTest::newRow("statx missing, the user's entries, as a user")
+            << "users, statx ENOSYS" << true << 0 << int(cShowManager::DELETED) << "" << QStringList{};
+        // A kill while the question looks into a folder closed to its owner.
+        QTest::newRow("killed at the look into a 0000 folder, as a user")
+            << "look killed:Private" << true << 0 << int(cShowManager::DELETED) << "" << QStringList{};
+        QTest::newRow("killed at the look into a 0000 folder in a 0000 folder, as a user")
+            << "look killed:Private/Inner" << true << 0 << int(cShowManager::DELETED) << "" << QStringList{};
+        // Its mode is back as soon as its entries are read: killed while a
+        // folder in it is read, it is as it was before any start.
+        QTest::newRow("killed reading a folder in a 0000 folder, as a user")
+            << "look killed:Private/Photos/." << true << 0 << int(cShowManager::DELETED) << "" << QStringList{};
         // A call that fails is told with its own reason, and every mode the
         // removal opened is put back.
         QTest::newRow("a read-only folder's chmod fails, input/output error, as a user")
@@ -1183,7 +1214,15 @@ private slots:
         }
         QCOMPARE(m()->lastDeleteOutcome(), int(cShowManager::NOT_DELETED));
         const QString show = Show(0);
-        const QString kind = plant.section(':', 0, 0);
+        const QStringList kinds = plant.section(':', 0, 0).split(", ");
+        const QString kind = kinds.first();
+        const QString statx = kinds.size() > 1 ? kinds.at(1).section(' ', 1) : QString();
+        const auto failStatx = [&]
+        {
+            if (!statx.isEmpty())
+                FailCalls(kinds.size() > 2 ? "statx,ioctl" : "statx",
+                          statx == "ENOSYS" && kinds.size() == 2 ? Shows() + "/*" : '*' + plant.section(':', 1), statx);
+        };
         const QString at = show + (plant.section(':', 1).isEmpty() ? QString() : '/' + plant.section(':', 1));
         QTemporaryDir outside;
         QVERIFY(LibraryFixture::Write(outside.path() + "/take.wav", "on the drive"));
@@ -1203,6 +1242,14 @@ private slots:
             QVERIFY(QDir().mkpath(at + "/Theirs") && LibraryFixture::Write(at + "/Theirs/take.wav", "theirs") &&
                     ::chown(QFile::encodeName(at + "/Theirs").constData(), 65534, 65534) == 0 &&
                     ::chmod(QFile::encodeName(at).constData(), 0) == 0);
+        else if (kind == "look killed")
+        {
+            // Private/Inner, both 0000, or Private 0000 holding Photos.
+            const QString inner = at.contains("Photos") ? "/Private/Photos" : "/Private/Inner";
+            QVERIFY(QDir().mkpath(show + inner) && LibraryFixture::Write(show + inner + "/take.wav", "the user's") &&
+                    (inner.endsWith("Photos") || ::chmod(QFile::encodeName(show + inner).constData(), 0) == 0) &&
+                    ::chmod(QFile::encodeName(show + "/Private").constData(), 0) == 0);
+        }
         else if (kind == "chmod fail" || kind.startsWith("fail in") || kind.startsWith("fail all in"))
         {
             const QString folder = kind == "chmod fail" ? at : QFileInfo(at).path();
@@ -1215,6 +1262,7 @@ private slots:
         const auto unpin = qScopeGuard(
             [&]
             {
+                StopFailing();
                 if (pin != 0)
                     Pin(at, pin, false);
             });
@@ -1235,26 +1283,67 @@ private slots:
                 QSKIP("Cannot mount here: run in a private mount namespace (CTest does).");
         }
         const ShowFixture::Snapshot before = ShowFixture::Tree(show);
+        if (kind == "look killed")
+        {
+            // The real look, ended as a kill ends it: a child killed at its
+            // open of the folder, the mode changed.
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0)
+            {
+                cWithoutOverride user;
+                qputenv("NORVIK_FAILCALL", "open");
+                qputenv("NORVIK_FAILCALL_PATH", QFile::encodeName(show + '/' + plant.section(':', 1)));
+                qputenv("NORVIK_FAILCALL_KILL", "1");
+                m()->deleteRefusal(Row(0));
+                ::_exit(0);
+            }
+            int status = -1;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            if (at.endsWith("Photos/."))
+                QCOMPARE(ShowFixture::Tree(show), before);
+            else
+                QVERIFY(ShowFixture::Tree(show) != before);
+            // The next start.
+            f->Rebuild();
+            QCOMPARE(ShowFixture::Tree(show), before);
+            QCOMPARE(ShowFixture::Entries(Shows()), QStringList{"SHOW0000"});
+            Relist();
+        }
+        const long made = FailuresMade();
+        {
+            LogCapture log;
+            std::unique_ptr<cWithoutOverride> user;
+            if (asUser)
+                user = std::make_unique<cWithoutOverride>();
+            failStatx();
+            // The question asked before names what the delete will refuse.
+            const bool upFront = outcome == int(cShowManager::NOT_DELETED) && !kind.contains("fail");
+            QCOMPARE(m()->deleteRefusal(Row(0)), upFront ? QString(failure).replace("<show>", show) : QString());
+            StopFailing();
+        }
+        // Asked, it leaves nothing changed: every mode its look opened is
+        // back, its record gone.
+        QCOMPARE(ShowFixture::Tree(show), before);
+        QCOMPARE(ShowFixture::Entries(Shows()), QStringList{"SHOW0000"});
         int deleted = 0;
         {
             LogCapture log;
             std::unique_ptr<cWithoutOverride> user;
             if (asUser)
                 user = std::make_unique<cWithoutOverride>();
-            // The question asked before names what the delete will refuse.
-            const bool upFront = outcome == int(cShowManager::NOT_DELETED) && !kind.contains("fail");
-            QCOMPARE(m()->deleteRefusal(Row(0)), upFront ? QString(failure).replace("<show>", show) : QString());
+            failStatx();
             if (kind == "fail" || kind.startsWith("fail in"))
                 FailCalls("unlink", '*' + QFileInfo(plant.section(':', 1)).fileName(), "EIO");
             else if (kind.startsWith("fail all in"))
                 FailCalls("unlink", "*", "EIO");
             else if (kind == "chmod fail")
                 FailCalls("fchmodat", '*' + plant.section(':', 1), "EIO");
-            const long made = FailuresMade();
             deleted = m()->deleteShow(Row(0));
             const bool failed = FailuresMade() > made;
             StopFailing();
-            QVERIFY(failed || !kind.contains("fail"));
+            QVERIFY(failed || (!kind.contains("fail") && statx.isEmpty()));
             // The log tells the true reason of a delete refused.
             if (outcome == int(cShowManager::NOT_DELETED))
                 QCOMPARE(log.count("deleteShow Not deleted: " + show + ": " + QString(failure).replace("<show>", show)),

@@ -10,17 +10,19 @@
  *                          unlink (unlink, unlinkat), rmdir, mkdir (mkdir,
  *                          mkdirat), link (link, linkat), symlink (symlink,
  *                          symlinkat), fchmod, fchmodat, chmod, open
- *                          (open, openat), read
+ *                          (open, openat), read, statx, ioctl (its
+ *                          FS_IOC_GETFLAGS only: an inode's flags)
  *   NORVIK_FAILCALL_PATH   a wildcard pattern (fnmatch, "*" crosses "/") the
  *                          path must match: the file's or folder's path for
  *                          write, read, the syncs and fchmod (as
  *                          /proc/self/fd tells it), the whole path for an
- *                          open and a fchmodat (one relative to a folder
- *                          joined to it),
+ *                          open, a fchmodat and a statx (one relative to
+ *                          a folder joined to it),
  *                          either name for a rename, the path as given for
  *                          the others (either name for a link)
  *   NORVIK_FAILCALL_ERRNO  the error: EIO, ENOSPC, EROFS, EACCES, EPERM,
- *                          EBUSY or a number (EIO when unset)
+ *                          EBUSY, ENOSYS (a call the system lacks, or a
+ *                          sandbox blocks) or a number (EIO when unset)
  *   NORVIK_FAILCALL_KILL   n: instead of failing, let the calls through and
  *                          kill the process (SIGKILL) at the n-th of them
  *                          (from 1), as a kill at that point of a save would
@@ -40,11 +42,13 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -62,7 +66,7 @@ static int ErrorWanted(void)
     {
         const char* name;
         int value;
-    } kNames[] = {{"ENOSPC", ENOSPC}, {"EROFS", EROFS}, {"EACCES", EACCES}, {"EPERM", EPERM}, {"EBUSY", EBUSY}};
+    } kNames[] = {{"ENOSPC", ENOSPC}, {"EROFS", EROFS}, {"EACCES", EACCES}, {"EPERM", EPERM}, {"EBUSY", EBUSY}, {"ENOSYS", ENOSYS}};
     for (size_t i = 0; i < sizeof kNames / sizeof kNames[0]; ++i)
         if (strcmp(text, kNames[i].name) == 0)
             return kNames[i].value;
@@ -391,4 +395,24 @@ int openat64(int dir, const char* path, int flags, ...)
     if (OpenFailing(dir, path))
         return -1;
     return next_openat64(dir, path, flags, mode);
+}
+
+int statx(int dir, const char* path, int flags, unsigned int mask, struct statx* info)
+{
+    NEXT(statx, int, (int, const char*, int, unsigned int, struct statx*))
+    if (AtFailing("statx", dir, path))
+        return -1;
+    return next_statx(dir, path, flags, mask, info);
+}
+
+int ioctl(int fd, unsigned long request, ...)
+{
+    NEXT(ioctl, int, (int, unsigned long, ...))
+    va_list arguments;
+    va_start(arguments, request);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    if (request == (unsigned long)FS_IOC_GETFLAGS && FdFailing("ioctl", fd))
+        return -1;
+    return next_ioctl(fd, request, argument);
 }

@@ -110,6 +110,24 @@ public:
     // The working folder's SCENES read-only, the bench then without the
     // rights that pass over it (as a user); or writable again, with them.
     Q_INVOKABLE void lockScenes(bool locked) { LockFolderAsUser(scenesPath(), locked, mUser); }
+    // The folder of show `number` closed to its owner (0000), the bench then
+    // as a user; or open again, with the rights.
+    Q_INVOKABLE void closeShow(int number, bool closed)
+    {
+        const QByteArray folder = QFile::encodeName(mWorking->showsPath() + '/' + cShowManager::ShowFolderName(number));
+        if (!closed)
+            mUser.reset();
+        ::chmod(folder.constData(), closed ? 0 : 0755);
+        if (closed)
+            mUser = std::make_unique<cWithoutOverride>();
+    }
+    // The mode of the folder of show `number`.
+    Q_INVOKABLE int showMode(int number) const
+    {
+        struct stat info = {};
+        const QByteArray folder = QFile::encodeName(mWorking->showsPath() + '/' + cShowManager::ShowFolderName(number));
+        return ::lstat(folder.constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    }
     Q_INVOKABLE QString scenesPath() const { return mWorking->scenesPath(); }
     Q_INVOKABLE int storedScenes() { return ShowFixture::StoredScenes(*mScenes); }
     // A folder of the test's own outside the working folder (as a user

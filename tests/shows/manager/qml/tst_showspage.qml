@@ -119,6 +119,24 @@ Item {
             compare(names(), [])
         }
 
+        // A folder the question cannot read: it says so and why, and
+        // leaves the folder's mode as it was.
+        function test_1b_deleteQuestionSaysWhatItCouldNotRead() {
+            bench.fill(1, 0)
+            storeNamed("Closed")
+            pick("Closed")
+            bench.plant(0, ["My notes.txt"])
+            bench.closeShow(0, true)
+            mouseClick(button("deleteButton"))
+            tryCompare(button("confirmPanel"), "visible", true)
+            const question = findChild(button("confirmPanel"), "question").text
+            const mode = bench.showMode(0)
+            bench.closeShow(0, false)
+            compare(mode, 0)
+            compare(question, "Delete \"Closed\"? What its folder holds beside the show could not be read: "
+                    + "Permission denied. All of it goes with it.")
+        }
+
         function test_2_recallSaysWhatCouldNotBeRead() {
             bench.fill(4, 2)
             storeNamed("Damaged")
