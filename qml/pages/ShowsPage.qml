@@ -234,8 +234,15 @@ Rectangle {
     function report(what, result) {
         if (result === ShowManager.CANNOT_WRITE && unsaved[what] !== undefined)
             status = unsaved[what] + ": " + manager.lastSaveFailure + "." + (kept[what] !== undefined ? kept[what] : "")
+                    + movedText()
         else
-            status = what + ": " + manager.stringFromShowResult(result)
+            status = what + ": " + manager.stringFromShowResult(result) + movedText()
+    }
+    // A show a command held aside whose number another folder took
+    // meanwhile went to a free number: where it is now, after the outcome.
+    function movedText() {
+        var moved = manager.lastChange()
+        return moved !== "" ? ". " + moved + "." : ""
     }
     // A recall (of a show or a template) the working copy could not take
     // was undone.
@@ -297,7 +304,7 @@ Rectangle {
     }
     function renameNamed(number, shown, name) {
         var result = manager.renameShowNamed(number, shown, name)
-        if (!notAsNamed(result, "nothing was renamed") && result !== 0)
+        if (!notAsNamed(result, "nothing was renamed") && (result !== 0 || movedText() !== ""))
             report("Rename", result)
     }
     function overwrite(number, name) {
@@ -359,7 +366,7 @@ Rectangle {
         if (notAsNamed(result, "nothing was recalled") || recallReport("\"" + name + "\"", result))
             return
         var failures = result === 0 ? importFailureText() : ""
-        status = "Recall: " + manager.stringFromShowResult(result) + (failures ? " \u2014 " + failures : "")
+        status = "Recall: " + manager.stringFromShowResult(result) + (failures ? " \u2014 " + failures : "") + movedText()
     }
 
     color: Theme.background

@@ -147,26 +147,26 @@ int cTakenFile::Replace(cStagedFile& staged)
 {
     if (mPath.isEmpty())
         return ENOENT;
-    // Checked: a kill from here on finishes the replacement at the next
-    // start once the new file is in place, and brings this back otherwise.
-    if (const int error = MoveTo(ReplacedKind()); error != 0)
-        return error;
+    // The new file goes in first, never over a file that took the name
+    // meanwhile; this one stays unchecked until then, so that a kill before
+    // it is in place brings this back at the next start (under a free name
+    // when the new one took its own), and never takes it for replaced.
     const QString target = QDir(mFolder).filePath(mName);
     if (const int error = RenameToFreeName(staged.Temporary(), target); error != 0)
     {
         if (error == EEXIST)
-        {
-            // Nothing replaced: unchecked again at once, so that a kill
-            // now brings it back under a free name rather than taking it
-            // for replaced.
-            MoveTo(TakeKind());
             return error;
-        }
         cFileIO::SetLastFailure(Reason(error));
         PutBack({});
         return error;
     }
     staged.Placed();
+    // Replaced: a kill from here on removes it at the next start, its
+    // replacement in place.  Where it cannot be marked it is removed all the
+    // same below.
+    if (MoveTo(ReplacedKind()) != 0)
+        LOG_ERROR("%s Cannot mark %s as replaced: %s", "cTakenFile", qPrintable(mPath),
+                  qPrintable(cFileIO::LastFailure()));
     // The new name on the disk, or the old file back in its place.
     if (!cStagedFile::SyncFolder(mFolder))
     {

@@ -9,9 +9,11 @@
 // (Path) and either acts on it (Remove, Replace) or puts it back
 // (PutBack), never over a file that took its name meanwhile: then under a
 // free name the caller gives, and the line says so.  A replacement first
-// marks what it took as checked (".NAME-replaced-XXXXXX"), puts the new
-// file in the name (again never over another's), syncs the folder and only
-// then removes what it took; a failed call brings it back.
+// puts the new file in the name (again never over another's), then marks
+// what it took as replaced (".NAME-replaced-XXXXXX"), syncs the folder and
+// only then removes what it took; a failed call brings it back.  A kill
+// before the mark leaves both scenes (the old one under a free name at the
+// next start), never neither.
 //
 // A kill leaves at most one such hidden file; the next start (Recover)
 // brings an unchecked one back to its name (or a free one) and finishes a

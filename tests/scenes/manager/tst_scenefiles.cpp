@@ -733,8 +733,8 @@ private slots:
         QTest::newRow("delete, at the removal") << "delete" << 2 << "Alpha";
         QTest::newRow("delete, not killed") << "delete" << 3 << "-";
         QTest::newRow("overwrite, at the take") << "overwrite" << 1 << "Alpha";
-        QTest::newRow("overwrite, at the mark") << "overwrite" << 2 << "Alpha";
-        QTest::newRow("overwrite, at the new file's rename") << "overwrite" << 3 << "Alpha";
+        QTest::newRow("overwrite, at the new file's rename") << "overwrite" << 2 << "Alpha";
+        QTest::newRow("overwrite, at the mark") << "overwrite" << 3 << "Bravo,Alpha";
         QTest::newRow("overwrite, at the old file's removal") << "overwrite" << 4 << "Bravo";
         QTest::newRow("overwrite, not killed") << "overwrite" << 5 << "Bravo";
     }
@@ -777,10 +777,16 @@ private slots:
         // The next start.
         cSceneManager::RecoverSceneFiles(scenes);
         cFileIO::RemoveSaveLeftovers(scenes, QStringList{"SCENE???.DAT"});
-        const QStringList expected = after == "-" ? QStringList() : QStringList{"SCENE000.DAT"};
+        // "Bravo,Alpha": the new scene in SCENE000.DAT, the old one kept
+        // beside it in SCENE001.DAT.
+        const QStringList scenesAfter = after == "-" ? QStringList() : after.split(',');
+        QStringList expected;
+        for (qsizetype i = 0; i < scenesAfter.size(); ++i)
+            expected << QString::asprintf("SCENE%03d.DAT", int(i));
         QCOMPARE(QDir(scenes).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), expected);
-        if (after != "-")
-            QCOMPARE(ReadAll(scenes + "/SCENE000.DAT"), SceneFile(*NamedScene(after.toLatin1().constData())));
+        for (qsizetype i = 0; i < scenesAfter.size(); ++i)
+            QCOMPARE(ReadAll(scenes + "/" + expected[i]),
+                     SceneFile(*NamedScene(scenesAfter[i].toLatin1().constData())));
     }
 };
 
