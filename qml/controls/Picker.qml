@@ -50,10 +50,16 @@ Rectangle {
         ScrollCue { id: listCue; parent: list; target: list }
         // From one row's top to the next (the rows of a picker are alike,
         // but where some names wrap and others do not).
-        readonly property real pitch: count > 0 ? (contentHeight + spacing) / count : Theme.touch + spacing
+        // Taken from the first row as it is made or resized: an average over
+        // the rows made so far would move with every page, the height with
+        // it, and the rows made with that.
+        property real firstRowPitch: 0
+        readonly property real pitch: firstRowPitch > 0 ? firstRowPitch : Theme.touch + spacing
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: picker.frame }
         // Whole rows: its cue pages them, and none is cut at its edges.
-        height: listCue.fit(picker.height - 2 * picker.frame, pitch)
+        // Every row where all of them fit.
+        readonly property real room: picker.height - 2 * picker.frame
+        height: contentHeight <= room + 0.5 ? room : listCue.fit(room, pitch)
         clip: true
         spacing: 2
         boundsBehavior: Flickable.StopAtBounds
@@ -86,6 +92,8 @@ Rectangle {
 
             width: ListView.view.width - listCue.lane
             height: Math.max(Theme.touch, texts.implicitHeight + 2 * Theme.spacing)
+            onHeightChanged: if (index === 0) list.firstRowPitch = height + list.spacing
+            Component.onCompleted: if (index === 0) list.firstRowPitch = height + list.spacing
             radius: Theme.radius
             antialiasing: false
             color: selected ? Theme.accent : tap.pressed ? Theme.panelRaised : "transparent"

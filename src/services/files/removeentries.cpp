@@ -93,6 +93,8 @@ QString Reason(const sRemovalFailure& failure, const QString& root)
         QStringList drives;
         for (const std::string& drive : failure.drives)
             drives << (drive.empty() ? root : root + '/' + Decoded(drive));
+        // In one order whatever order the walk met them in.
+        drives.sort();
         reason = drives.size() == 1 ? QStringLiteral("another drive is mounted at ") + drives.first()
                                     : QStringLiteral("other drives are mounted at ") +
                                           drives.first(drives.size() - 1).join(QStringLiteral(", ")) +

@@ -701,6 +701,11 @@ int cShowManager::OverwriteShowNumber(int number, const QString& name)
         return held;
     Step();
     const int result = SaveShowToPath(QString(), hold.Where(), kKeepHeader | kScenes | kLibraries, hold.Origin());
+    // The folder the save replaced is named after the held one: it is
+    // removed before the show goes back to its name, so that a start never
+    // takes it for a replacement that did not arrive and brings it back
+    // in the show's place.
+    cStagedFolder::WaitForDiscards();
     Step();
     ShowFailureAtOrigin(hold);
     GiveBack(hold, name);

@@ -248,7 +248,7 @@ private:
                 const ShowFixture::Snapshot tree = ShowFixture::Tree(target);
                 for (auto it = users.cbegin(); it != users.cend(); ++it)
                     QCOMPARE(tree.value(it.key()), it.value());
-                QCOMPARE(ShowFixture::Entries(shows).filter(QRegularExpression("^\\.")), QStringList{});
+                QCOMPARE(ShowFixture::Entries(shows).filter(QRegularExpression("^\\.")).join(" "), QString());
                 if (kind != kWorkingCopy)
                 {
                     f.shows->RebuildShowModelAtPath(shows, false);
