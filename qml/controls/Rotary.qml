@@ -26,6 +26,15 @@ Item {
     property string valueText: driver ? String(driver.value) : ""
     // Pixels of vertical drag for the whole travel.
     property real dragTravel: 240
+    // Steps finer than a drag lands on one by one (less than `stepPixels`
+    // of the travel each: the delays' 1 ms over seconds): "-" and "+" under
+    // the knob move the value one step a tap, held they repeat, and they stop
+    // at the ends; a drag sets it roughly.
+    readonly property real stepPixels: 4
+    readonly property bool fine: steps > 0 && steps * stepPixels > dragTravel
+    readonly property real fineRow: fine ? Theme.touch + Theme.spacing / 2 : 0
+    // The step the position stands on (or nearest to).
+    readonly property int stepIndex: steps > 0 ? Math.round(position * steps) : 0
 
     readonly property real position: Math.max(0, Math.min(1, positionDriver ? positionDriver.floatValue
                                                                             : translator.floatValue))
@@ -45,8 +54,13 @@ Item {
             translator.floatValue = v;
     }
 
-    implicitWidth: 120
-    implicitHeight: 170
+    // By one step: the value of the step next to the one it stands on.
+    function stepBy(n) {
+        moveTo(Math.max(0, Math.min(steps, stepIndex + n)) / steps);
+    }
+
+    implicitWidth: fine ? Math.max(120, 2 * Theme.touch + 3 * 4) : 120
+    implicitHeight: 170 + fineRow
 
     QmlFloatTranslator {
         id: translator
@@ -78,7 +92,7 @@ Item {
 
     Item {
         id: knob
-        readonly property real size: Math.min(root.width - Theme.spacing, root.height - 76)
+        readonly property real size: Math.min(root.width - Theme.spacing, root.height - root.fineRow - 76)
         anchors { top: title.bottom; topMargin: 4; horizontalCenter: parent.horizontalCenter }
         width: size
         height: size
@@ -105,7 +119,8 @@ Item {
     }
 
     Text {
-        anchors { bottom: parent.bottom; bottomMargin: Theme.spacing / 2; horizontalCenter: parent.horizontalCenter }
+        anchors { bottom: parent.bottom; bottomMargin: Theme.spacing / 2 + root.fineRow
+                  horizontalCenter: parent.horizontalCenter }
         text: root.valueText
         color: Theme.text
         font.family: Theme.fontFamily
@@ -114,7 +129,8 @@ Item {
 
     MouseArea {
         id: dragArea
-        anchors.fill: parent
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: parent.bottom
+                  bottomMargin: root.fineRow }
         preventStealing: true
         enabled: root.bound
         property real startY: 0
@@ -124,5 +140,27 @@ Item {
             startPosition = root.position;
         }
         onPositionChanged: mouse => root.moveTo(startPosition + (startY - mouse.y) / root.dragTravel)
+    }
+
+    Row {
+        visible: root.fine
+        anchors { bottom: parent.bottom; bottomMargin: 4; horizontalCenter: parent.horizontalCenter }
+        spacing: 4
+        TextButton {
+            objectName: "stepDown"
+            width: (root.width - 12) / 2
+            autoRepeat: true
+            text: "\u2212"
+            enabled: root.bound && root.stepIndex > 0
+            onClicked: root.stepBy(-1)
+        }
+        TextButton {
+            objectName: "stepUp"
+            width: (root.width - 12) / 2
+            autoRepeat: true
+            text: "+"
+            enabled: root.bound && root.stepIndex < root.steps
+            onClicked: root.stepBy(1)
+        }
     }
 }

@@ -254,9 +254,10 @@ Item {
                         id: param
                         required property var modelData
                         objectName: "fxParam_" + modelData.index
-                        // Wide enough for the whole label ("Release MultiBC Band 3").
-                        width: Math.max(120, Math.ceil(labelWidth.advanceWidth) + Theme.spacing + 2)
-                        height: 170
+                        // Wide enough for the whole label ("Release MultiBC Band 3"),
+                        // and tall enough for the knob's "-" and "+" where it has them.
+                        width: Math.max(paramKnob.implicitWidth, Math.ceil(labelWidth.advanceWidth) + Theme.spacing + 2)
+                        height: paramKnob.implicitHeight
                         TextMetrics {
                             id: labelWidth
                             font.family: Theme.fontFamily
@@ -264,6 +265,7 @@ Item {
                             text: param.modelData.label
                         }
                         Rotary {
+                            id: paramKnob
                             objectName: "knob"
                             anchors.fill: parent
                             visible: !parent.modelData.isSwitch

@@ -2157,10 +2157,14 @@ private:
     // The knob brought into view and dragged down to its first value, then
     // up to its last and down again, each drag a pixel or more and three
     // quarters of a step's share of the travel at most (a quarter of the
-    // travel for four values): each drag moves it to the next value (where a
-    // step is less than a pixel of the travel, on by the steps of a pixel at
-    // most); every value held lies on a step.  The texts read on the way up
-    // and down go to `texts`.  Empty when so.
+    // travel for four values): each drag moves it to the next value; every
+    // value held lies on a step.  A knob whose steps are less than 4 px of
+    // its travel each, which a drag cannot land on one by one, has "-" and
+    // "+" (stepDown, stepUp): its drags move it on by the steps of their
+    // pixels at most, and a tap of either moves it by one step exactly, tapped
+    // through the values next to its first and its last and at a third and
+    // two thirds of the way, and neither goes past its end.  The texts read
+    // on the way up and down go to `texts`.  Empty when so.
     QString StepThrough(QQuickItem* knob, QStringList& texts)
     {
         QObject* driver = knob->property("driver").value<QObject*>();
@@ -2177,9 +2181,46 @@ private:
         const qreal travel = knob->property("dragTravel").toReal();
         // More than half a step, so that the knob goes on to the next.
         const int drag = qMax(int(travel / (2 * steps)) + 1, int(0.75 * travel / steps));
+        // A drag lands on each step where a step takes 4 px of the travel.
+        const bool fine = steps * 4 > travel;
+        QQuickItem* const down = knob->findChild<QQuickItem*>(QStringLiteral("stepDown"));
+        QQuickItem* const up = knob->findChild<QQuickItem*>(QStringLiteral("stepUp"));
+        if (fine && (!down || !up || !down->isVisible() || !up->isVisible()))
+            return QStringLiteral("%1 steps over %2 px of drag, and no \"-\" and \"+\" to step by")
+                .arg(steps)
+                .arg(travel);
         // The most steps one drag may move.
-        const int most = qMax(1, int(std::ceil(drag * steps / travel)));
+        const int most = fine ? int(std::ceil(drag * steps / travel)) : 1;
         const auto value = [driver] { return driver->property("value").toInt(); };
+        // `count` taps of the button, each moving the value by `by` steps.
+        const auto tap = [&](QQuickItem* button, int by, int count) -> QString
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                const int before = value();
+                if (!mWorld->Press(button))
+                    return QStringLiteral("%1 at %2 not shown and enabled").arg(button->objectName()).arg(before);
+                (void)QTest::qWaitFor([&] { return value() != before; }, 1000);
+                if (value() != before + by * step)
+                    return QStringLiteral("a tap of %1 at %2 left %3, not %4")
+                        .arg(button->objectName())
+                        .arg(before)
+                        .arg(value())
+                        .arg(before + by * step);
+            }
+            return QString();
+        };
+        // At an end: taps away and back, and the button toward the end off.
+        const auto tapAtEnd = [&](QQuickItem* away, QQuickItem* toward, int by) -> QString
+        {
+            const int end = value();
+            QString fault = tap(away, by, 4);
+            if (fault.isEmpty())
+                fault = tap(toward, -by, 4);
+            if (fault.isEmpty() && (toward->isEnabled() || value() != end))
+                fault = QStringLiteral("%1 still on at %2").arg(toward->objectName()).arg(end);
+            return fault;
+        };
         const auto dragTo = [&](int dy) -> QString
         {
             const int before = value();
@@ -2209,6 +2250,11 @@ private:
         if (value() != min)
             return QStringLiteral("holds %1 after drags down, not %2").arg(value()).arg(min);
         texts << knob->property("valueText").toString();
+        if (fine)
+            if (const QString fault = tapAtEnd(up, down, 1); !fault.isEmpty())
+                return fault;
+        // The thirds of the way up, tapped through where the drags pass them.
+        int third = 1;
         for (const auto& [dy, end] : {std::pair{-drag, max}, std::pair{drag, min}})
         {
             for (int i = 0; i <= steps && value() != end; ++i)
@@ -2216,9 +2262,18 @@ private:
                 if (const QString fault = dragTo(dy); !fault.isEmpty())
                     return fault;
                 texts << knob->property("valueText").toString();
+                if (fine && dy < 0 && third < 3 && value() >= min + third * (max - min) / 3 && value() != max)
+                {
+                    ++third;
+                    if (QString fault = tap(up, 1, 3); !fault.isEmpty() || !(fault = tap(down, -1, 3)).isEmpty())
+                        return fault;
+                }
             }
             if (value() != end)
                 return QStringLiteral("holds %1 after %2 drags, not %3").arg(value()).arg(steps + 1).arg(end);
+            if (fine && dy < 0)
+                if (const QString fault = tapAtEnd(down, up, -1); !fault.isEmpty())
+                    return fault;
         }
         return QString();
     }

@@ -124,6 +124,48 @@ Item {
 
         // Every knob of the delay moves its value, which is sent and is
         // still there once the tab is shown again.
+        // The delay's 1 ms steps over 5 to 2700 ms, finer than a drag lands
+        // on: "-" and "+" under the knob move it one step a tap and stop at
+        // the ends; held, they repeat.
+        function test_delayStepButtons_data() {
+            return [{ tag: "minus to 6 and 5 ms", bytes: "07 00", button: "stepDown", taps: [6, 5, 5],
+                      frame: "F7 17 17 0C 01 00 05 00" },
+                    { tag: "plus to 2699 and 2700 ms", bytes: "8A 0A", button: "stepUp", taps: [2699, 2700, 2700],
+                      frame: "F7 17 17 0C 01 00 8C 0A" },
+                    { tag: "plus held repeats", bytes: "E8 03", button: "stepUp", held: 1003 },
+                    { tag: "minus held stops at 5 ms", bytes: "0C 00", button: "stepDown", held: 5 }]
+        }
+        function test_delayStepButtons(data) {
+            const tab = openFxReturn(2)
+            const knob = findChild(tab, "fxParam_0").children[0]
+            hub.deliver("17 17 0C 01 00 " + data.bytes)
+            const button = findChild(knob, data.button)
+            verify(button && button.visible && button.enabled)
+            verify(button.width >= 56 && button.height >= 56, button.width + " x " + button.height)
+            hub.tickA()
+            hub.clearFrames()
+            if (data.taps) {
+                for (const ms of data.taps) {
+                    mouseClick(button)
+                    compare(knob.driver.value, ms)
+                    compare(knob.valueText, ms + " ms")
+                    wait(Qt.styleHints.mouseDoubleClickInterval + 1)
+                }
+                compare(button.enabled, false)
+                hub.tickA()
+                compare(hub.frames(), [data.frame])
+                return
+            }
+            mousePress(button)
+            tryVerify(() => data.button === "stepUp" ? knob.driver.value >= data.held : knob.driver.value === data.held,
+                      5000, String(knob.driver.value))
+            mouseRelease(button)
+            const held = knob.driver.value
+            wait(300)
+            compare(knob.driver.value, held)
+            if (data.button === "stepDown")
+                compare(button.enabled, false)
+        }
         function test_everyDelayKnobMovesAndStays_data() {
             // Each to the top of its range: the last choice, 100 %, 2 kHz
             // (high-pass), 20 kHz (low-pass, damping), the dotted whole.
@@ -271,11 +313,21 @@ Item {
         }
 
         // The tab fits at every standard size with the delay's knobs and
-        // with a recalled multiband preset: nothing overlaps or is cut.
+        // with a recalled multiband preset: nothing overlaps or is cut.  The
+        // programs whose knobs have "-" and "+" fit in both editor placements.
         function test_layoutAtEverySize_data() {
-            return [{ tag: "Delay", recall: -1 }, { tag: "IEM Glue", recall: 66 }]
+            return [{ tag: "Delay", recall: -1 }, { tag: "IEM Glue", recall: 66 },
+                    { tag: "Delay beside the strips", recall: -1, bar: "middle" },
+                    { tag: "Bucket Brigade", recall: -1, program: 34 },
+                    { tag: "Bucket Brigade beside the strips", recall: -1, program: 34, bar: "middle" },
+                    { tag: "Flanger", recall: -1, program: 7 },
+                    { tag: "Flanger beside the strips", recall: -1, program: 7, bar: "middle" }]
         }
         function test_layoutAtEverySize(data) {
+            if (data.program)
+                fxBench.loadProgram(1, data.program)
+            if (data.bar)
+                pageMenu.barPosition = data.bar
             const tab = openFxReturn(2)
             if (data.recall >= 0)
                 hub.send("04 04 0F 01 00 " + data.recall.toString(16).toUpperCase() + " 00")
