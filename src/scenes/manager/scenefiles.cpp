@@ -660,10 +660,8 @@ bool cSceneManager::deleteWorking(int DestWorkingIndex)
                                                    QLatin1Char('.'));
         return false;
     };
-    cFileIO::ClearLastFailure();
-    cTakenFile taken(named.folder, named.file);
     QString line;
-    switch (TakeAsNamed(named, taken, QStringLiteral("nothing was deleted"), &line))
+    switch (DeleteAsNamed(named, &line))
     {
         case eTakenAsNamed::Failed: return notDeleted();
         case eTakenAsNamed::NotNamed:
@@ -671,13 +669,6 @@ bool cSceneManager::deleteWorking(int DestWorkingIndex)
             RebuildStorageSceneModelAtPath(named.folder, false);
             return false;
         case eTakenAsNamed::Named: break;
-    }
-    if (!taken.Remove())
-    {
-        const QString why = cFileIO::LastFailure();
-        taken.PutBack(named.freeName);
-        cFileIO::SetLastFailure(why);
-        return notDeleted();
     }
     RebuildStorageSceneModelAtPath(named.folder, false);
     return true;

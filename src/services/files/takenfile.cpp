@@ -288,6 +288,29 @@ eTakenAsNamed TakeAsNamed(const sNamedFile& file, cTakenFile& taken, const QStri
     return eTakenAsNamed::NotNamed;
 }
 
+eTakenAsNamed DeleteAsNamed(const sNamedFile& file, QString* line)
+{
+    eTakenAsNamed outcome = eTakenAsNamed::Failed;
+    QString why;
+    {
+        cFileIO::ClearLastFailure();
+        cTakenFile taken(file.folder, file.file);
+        outcome = TakeAsNamed(file, taken, QStringLiteral("nothing was deleted"), line);
+        if (outcome == eTakenAsNamed::Named && !taken.Remove())
+        {
+            why = cFileIO::LastFailure();
+            taken.PutBack(file.freeName);
+            outcome = eTakenAsNamed::Failed;
+        }
+        else if (outcome == eTakenAsNamed::Failed)
+            why = cFileIO::LastFailure();
+    }
+    // The failing call's reason, whatever putting the file back met.
+    if (outcome == eTakenAsNamed::Failed)
+        cFileIO::SetLastFailure(why);
+    return outcome;
+}
+
 QString NameTakenMeanwhileLine(const sNamedFile& file, cTakenFile& taken, const QString& nothing)
 {
     const QString hidden = QFileInfo(taken.Path()).fileName();

@@ -108,6 +108,11 @@ enum class eTakenAsNamed
 };
 eTakenAsNamed TakeAsNamed(const sNamedFile& file, cTakenFile& taken, const QString& nothing, QString* line);
 
+// Deletes `file` when it holds the item named (Named); else NotNamed, put
+// back and `line` saying what became of it ("nothing was deleted"), or
+// Failed with LastFailure the failing call's reason, the file back.
+eTakenAsNamed DeleteAsNamed(const sNamedFile& file, QString* line);
+
 // The line of a replacement whose name another file took meanwhile (Replace
 // answered EEXIST): what was taken is put back and the line says where.
 QString NameTakenMeanwhileLine(const sNamedFile& file, cTakenFile& taken, const QString& nothing);

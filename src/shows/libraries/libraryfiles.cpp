@@ -653,10 +653,8 @@ bool cLibraryManager::deleteWorking(int WorkingIndex)
                                                      QStringLiteral("."));
         return false;
     };
-    cFileIO::ClearLastFailure();
-    cTakenFile taken(named.folder, named.file);
     QString line;
-    switch (TakeAsNamed(named, taken, QStringLiteral("nothing was deleted"), &line))
+    switch (DeleteAsNamed(named, &line))
     {
         case eTakenAsNamed::Failed: return notDeleted();
         case eTakenAsNamed::NotNamed:
@@ -664,13 +662,6 @@ bool cLibraryManager::deleteWorking(int WorkingIndex)
             RebuildStorageLibModelAtPath(named.folder, false);
             return false;
         case eTakenAsNamed::Named: break;
-    }
-    if (!taken.Remove())
-    {
-        const QString why = cFileIO::LastFailure();
-        taken.PutBack(named.freeName);
-        cFileIO::SetLastFailure(why);
-        return notDeleted();
     }
     RebuildStorageLibModelAtPath(named.folder, false);
     return true;
