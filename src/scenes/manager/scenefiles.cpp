@@ -661,17 +661,13 @@ bool cSceneManager::deleteWorking(int DestWorkingIndex)
         return false;
     };
     QString line;
-    switch (DeleteAsNamed(named, &line))
-    {
-        case eTakenAsNamed::Failed: return notDeleted();
-        case eTakenAsNamed::NotNamed:
-            SetFileFailure(line);
-            RebuildStorageSceneModelAtPath(named.folder, false);
-            return false;
-        case eTakenAsNamed::Named: break;
-    }
+    const eTakenAsNamed outcome = DeleteAsNamed(named, &line);
+    if (outcome == eTakenAsNamed::Failed)
+        return notDeleted();
+    if (outcome == eTakenAsNamed::NotNamed)
+        SetFileFailure(line);
     RebuildStorageSceneModelAtPath(named.folder, false);
-    return true;
+    return outcome == eTakenAsNamed::Named;
 }
 
 int cSceneManager::StorageRowOfFile(int number, const QString& name, const QString& nothing)

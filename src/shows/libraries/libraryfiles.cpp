@@ -654,17 +654,13 @@ bool cLibraryManager::deleteWorking(int WorkingIndex)
         return false;
     };
     QString line;
-    switch (DeleteAsNamed(named, &line))
-    {
-        case eTakenAsNamed::Failed: return notDeleted();
-        case eTakenAsNamed::NotNamed:
-            SetFileFailure(line);
-            RebuildStorageLibModelAtPath(named.folder, false);
-            return false;
-        case eTakenAsNamed::Named: break;
-    }
+    const eTakenAsNamed outcome = DeleteAsNamed(named, &line);
+    if (outcome == eTakenAsNamed::Failed)
+        return notDeleted();
+    if (outcome == eTakenAsNamed::NotNamed)
+        SetFileFailure(line);
     RebuildStorageLibModelAtPath(named.folder, false);
-    return true;
+    return outcome == eTakenAsNamed::Named;
 }
 
 // ---------------------------------------------------------------------------
