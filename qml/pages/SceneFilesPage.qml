@@ -177,10 +177,12 @@ Rectangle {
             objectName: "copyToLocal"
             text: "\u2190 Copy"
             enabled: page.folderValid && page.fileItem !== null && page.fileItem.enabled
+            // The file tapped, held by its number and name: the copy acts
+            // on it only while its name holds that scene.
             onClicked: {
-                var name = page.fileItem.buttonText, slot = page.localModel.indexForType(SceneManager.EMPTY)
-                page.report(page.manager.copyWorkingToLocal(page.fileRow),
-                            "Copied \"" + name + "\" to local scene " + ("00" + (slot + 1)).slice(-3))
+                var file = page.heldFile(), slot = page.localModel.indexForType(SceneManager.EMPTY)
+                page.report(page.manager.copyWorkingFileToLocal(file.number, file.name),
+                            "Copied \"" + file.name + "\" to local scene " + ("00" + (slot + 1)).slice(-3))
                 page.recheck()
             }
         }

@@ -18,9 +18,10 @@ class MountedDrive
 public:
     enum eKind
     {
-        MemoryFileSystem,  // tmpfs: another device
-        BindMount,         // `source` bound on the folder: the same device
-        FileBindMount,     // the file `source` bound on the file at the path
+        MemoryFileSystem,          // tmpfs: another device
+        ReadOnlyMemoryFileSystem,  // the same, empty and mounted read-only
+        BindMount,                 // `source` bound on the folder: the same device
+        FileBindMount,             // the file `source` bound on the file at the path
     };
     // Mounts on `folder` (made when missing: an empty file for a file's
     // mount, its folder too).
@@ -36,8 +37,9 @@ public:
             return;
         }
         QDir().mkpath(mPath);
-        if (kind == MemoryFileSystem)
-            mMounted = ::mount("norvik-drive", path.constData(), "tmpfs", 0, "size=1m,mode=0755") == 0;
+        if (kind == MemoryFileSystem || kind == ReadOnlyMemoryFileSystem)
+            mMounted = ::mount("norvik-drive", path.constData(), "tmpfs", kind == MemoryFileSystem ? 0 : MS_RDONLY,
+                               "size=1m,mode=0755") == 0;
         else
             mMounted = ::mount(QFile::encodeName(source).constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0;
     }

@@ -451,6 +451,19 @@ bool cSceneManager::copyWorkingToLocal(int WorkingIndex)
         Report(QStringLiteral("Scene Copy Local"), DamagedText(path));
         return false;
     }
+    // The scene read is the scene the row shows, or nothing is copied.
+    const QString file = QFileInfo(path).fileName();
+    const sSceneInfo info = SummaryOf(*scene);
+    const QString holding = info.name.empty() ? file : QString::fromLatin1(info.name.c_str());
+    if (holding != element->buttonText())
+    {
+        SetFileFailure(cFileIO::NotAsNamedLine(QStringLiteral("scene file"), QStringLiteral("SCENES"),
+                                               element->buttonText(), file, true, holding,
+                                               QStringLiteral("nothing was copied")));
+        RebuildStorageSceneModelAtPath(WorkingSceneFolder(), false);
+        return false;
+    }
+    cTakenFile::Step("checked");
     const int slot = mSceneModel->indexForType(EMPTY);
     if (slot < 0)
     {
@@ -749,6 +762,15 @@ bool cSceneManager::overwriteLocalFromFile(int DestSlot, bool DestStored, QStrin
         return false;
     cTakenFile::Step("looked");
     return overwriteLocal(DestSlot, row);
+}
+
+bool cSceneManager::copyWorkingFileToLocal(int FileNumber, QString FileName)
+{
+    const int row = StorageRowOfFile(FileNumber, FileName, QStringLiteral("nothing was copied"));
+    if (row < 0)
+        return false;
+    cTakenFile::Step("looked");
+    return copyWorkingToLocal(row);
 }
 
 bool cSceneManager::deleteWorkingFile(int FileNumber, QString FileName)

@@ -211,6 +211,10 @@ public:
     Q_INVOKABLE bool overwriteLocalFromFile(int DestSlot, bool DestStored, QString DestName, int FileNumber,
                                             QString FileName);
     Q_INVOKABLE bool deleteWorkingFile(int FileNumber, QString FileName);
+    // "<- Copy" of the file tapped, held by its number and name: copied
+    // into the first free local slot only when the file holds that scene
+    // as it is read ("nothing was copied" otherwise).
+    Q_INVOKABLE bool copyWorkingFileToLocal(int FileNumber, QString FileName);
     Q_INVOKABLE void moveCueUp(UWORD CurrentListIndex);
     Q_INVOKABLE void moveCueDown(UWORD CurrentListIndex);
     Q_INVOKABLE void addCue(UWORD CurrentListIndex);

@@ -575,6 +575,22 @@ bool cFileIO::ReplaceDirectory(const QString& staged, const QString& target, QSt
         QDir().rename(aside, target);
         return false;
     }
+    // The replacement is in place: the earlier target is retired, under a
+    // name of the kind of a folder being removed, so that a start removes
+    // it as retired (also once the target went on to another name, a held
+    // folder given back) and never takes it for a target whose replacement
+    // did not arrive.
+    const QString removal = MakeStaging(StagingPrefix(target, QStringLiteral("delete")));
+    if (!removal.isEmpty() &&
+        ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(removal).constData()) == 0)
+    {
+        retire(removal);
+        return true;
+    }
+    const int failed = errno;
+    if (!removal.isEmpty())
+        QDir().rmdir(removal);
+    LOG_ERROR("%s Cannot mark %s as retired: %s", "ReplaceDirectory", qPrintable(aside), std::strerror(failed));
     retire(aside);
     return true;
 }
@@ -604,7 +620,7 @@ QStringList cFileIO::StagingKinds()
             QStringLiteral("import")};
 }
 
-void cFileIO::RecoverDirectory(const QString& target, const QStringList& kinds)
+void cFileIO::RecoverDirectory(const QString& target, const QStringList& kinds, const tHeldElsewhere& elsewhere)
 {
     const QFileInfo info(target);
     const QDir parent(info.absolutePath());
@@ -635,12 +651,16 @@ void cFileIO::RecoverDirectory(const QString& target, const QStringList& kinds)
         // empty one is only the name the hold reserved.
         if (kind == QLatin1String("held") && !link)
         {
-            if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink() && RenameToFreeName(path, target) == 0)
+            const bool free = !QFileInfo::exists(target) && !QFileInfo(target).isSymLink();
+            const int error = free ? RenameToFreeName(path, target) : EEXIST;
+            if (error == 0)
                 LOG_INFO("Restored %s, held when a command was cut short", qPrintable(target));
-            else if (!QDir().rmdir(path))
+            // Another entry took its name: the folder goes where the caller
+            // puts it (never hidden for good), or waits here.
+            else if (!QDir().rmdir(path) && !(error == EEXIST && elsewhere && elsewhere(path, target)))
             {
-                LOG_ERROR("%s Cannot bring %s back: its name is taken", "RecoverDirectory", qPrintable(path));
-                cUnremovedLeftovers::Add(path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EEXIST)));
+                LOG_ERROR("%s Cannot bring %s back: %s", "RecoverDirectory", qPrintable(path), std::strerror(error));
+                cUnremovedLeftovers::Add(path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
             }
             continue;
         }

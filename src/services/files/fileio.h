@@ -239,8 +239,13 @@ public:
         cUnremovedLeftovers* mPrevious;
         QStringList mLeft;
     };
+    // A held folder whose name another entry took, handed to the caller
+    // (its hidden path, the path of its own name): true when the caller
+    // takes it over (a show goes to a free number), else it stays and is
+    // noted.
+    using tHeldElsewhere = std::function<bool(const QString& held, const QString& target)>;
     // The same, for the hidden folders of the kinds given only.
-    static void RecoverDirectory(const QString& target, const QStringList& kinds);
+    static void RecoverDirectory(const QString& target, const QStringList& kinds, const tHeldElsewhere& elsewhere = {});
     // Every kind of hidden folder made beside a folder ("old", "save",
     // "copy", "delete", "import").
     static QStringList StagingKinds();

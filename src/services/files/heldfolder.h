@@ -9,8 +9,9 @@
 // it go once it is gone (Release).
 //
 // A kill while a folder is held leaves the hidden name: the next start
-// brings it back to its name (cFileIO::RecoverDirectory, kind "held"), and
-// never removes it; what a command left beside it (a save's staging, a
+// brings it back to its name (cFileIO::RecoverDirectory, kind "held"), or,
+// when another entry took the name, hands it to its caller (a show goes to a
+// free number), and never removes it; what a command left beside it (a save's staging, a
 // removal under way) is resolved there as beside the folder itself
 // (WithHeld).
 //
@@ -47,8 +48,7 @@ public:
     const QString& Where() const { return mHeld ? mPath : mOrigin; }
     // Back to its name, its folder synced: 0, or the errno of the rename
     // (EEXIST: another entry took the name meanwhile; the folder stays
-    // hidden and held, and the next start brings it back when the name is
-    // free).
+    // hidden and held, for its caller to give it another name).
     int PutBack();
     // What was held is gone (removed, or moved on by the command): nothing
     // goes back.

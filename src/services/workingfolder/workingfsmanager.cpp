@@ -150,7 +150,7 @@ void cQtWorkingFSManager::Relist()
     // lists (its shows can still be recalled) while the pages say why.
     if (!mWorkingDirIsValid)
         mListedValid = false;
-    if (mChoosing || mListedValid || !mWorkingDirIsValid)
+    if (mChoosing || mNoticing || mListedValid || !mWorkingDirIsValid)
         return;
     mListedValid = true;
     emit RebuildShowsAtPath(mShowsPath, false);
@@ -219,20 +219,31 @@ void cQtWorkingFSManager::DeviceVolumeChangedSlot(QString Volume, bool bIsMounte
     const qsizetype n = volumeParts.size();
     if (n > folderParts.size() || volumeParts[n - 1] != folderParts[n - 1])
         return;
-    const bool clearOnly = !bIsMounted;
-    const bool valid = ReadValidity() && bIsMounted;
-    if (!bIsMounted)
+    // The folder as it reads now: gone with the drive (the lists cleared),
+    // or, where the drive was mounted over it (or over a folder above it),
+    // the folder there now, listed when it is valid.  The rebuilds this
+    // asks for read the folder again; none of them lists or clears on its
+    // own meanwhile, whatever it reads, so that the lists end as this
+    // reading says.
+    const bool valid = ReadValidity();
+    const bool clearOnly = !bIsMounted && !valid;
+    if (clearOnly)
         SetProblem(QStringLiteral("The drive holding the working folder ") + mWorkingDirString +
                    QStringLiteral(" is not mounted."));
     mListedValid = valid;
+    const bool noticing = mNoticing;
+    mNoticing = true;
     emit RebuildShowsAtPath(mShowsPath, clearOnly);
     emit RebuildScenesAtPath(mScenesPath, clearOnly);
     emit RebuildLibsAtPath(mLibraryPath, clearOnly);
+    mNoticing = noticing;
+    mListedValid = valid;
     SetValid(valid);
-    if (bIsMounted)
+    if (bIsMounted || valid)
     {
         // The kernel ends every watch on a file system when it is unmounted:
-        // watch the sub-folders of the mounted volume anew.
+        // watch the sub-folders of the mounted volume (or of the folder
+        // there now) anew.
         WatchSubFolders();
     }
 }

@@ -137,6 +137,8 @@ private:
     // whether a folder is being chosen (its rebuilds follow at the end).
     bool mListedValid = false;
     bool mChoosing = false;
+    // Whether a drive's notice is being handled (its rebuilds follow it).
+    bool mNoticing = false;
     QString mShowsPath;
     QString mLibraryPath;
     QString mScenesPath;

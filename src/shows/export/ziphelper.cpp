@@ -13,6 +13,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 #include <zip.h>
 
 #include "platform/rename/stagedfile.h"
@@ -269,25 +270,65 @@ void ProgressThunk(zip_t*, double value, void* state)
 
 namespace
 {
-// An open folder of the tree being archived, shared by the sources of its
-// files: libzip reads each file only when it writes the archive.
-struct sFolder
+// A descriptor closed when it goes.
+struct sDescriptor
 {
     int fd = -1;
-    ~sFolder()
+    ~sDescriptor()
     {
         if (fd >= 0)
             ::close(fd);
     }
 };
 
-// A file of an open folder, opened by its name in that folder only when
-// libzip reads it (never through a link, never waiting), so that what goes
-// into the archive is what that folder holds, whatever is renamed around it
-// meanwhile.
+// A folder of the tree being archived, shared by the sources of its files:
+// libzip reads each file only when it writes the archive.  Only the top
+// folder stays open (one descriptor for the whole archive, however many
+// folders it holds); a folder below it is known by its name in its parent
+// and by the device and inode it had when its entries were added, and is
+// opened again, from the top, by name and never through a link, when a
+// file of it is read: a folder that is not that one any more fails the read.
+struct sFolder
+{
+    std::shared_ptr<const sFolder> parent;  // none for the top
+    QByteArray name;                        // in the parent
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::shared_ptr<sDescriptor> top;  // the top folder, open
+
+    // The folder opened again (a descriptor to close), or -1 with errno set.
+    int Open() const
+    {
+        const int from = parent ? parent->Open() : ::openat(top->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (from < 0 || !parent)
+            return from;
+        const int fd = ::openat(from, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int error = errno;
+        ::close(from);
+        if (fd < 0)
+        {
+            errno = error;
+            return -1;
+        }
+        struct stat info = {};
+        if (::fstat(fd, &info) != 0 || info.st_dev != device || info.st_ino != inode)
+        {
+            ::close(fd);
+            // The folder added is no longer at its name.
+            errno = ENOENT;
+            return -1;
+        }
+        return fd;
+    }
+};
+
+// A file of a folder of the tree, opened by its name in that folder only
+// when libzip reads it (never through a link, never waiting), so that what
+// goes into the archive is what that folder holds, whatever is renamed
+// around it meanwhile.
 struct sFileAt
 {
-    std::shared_ptr<sFolder> folder;
+    std::shared_ptr<const sFolder> folder;
     QByteArray name;
     struct stat info = {};
     int fd = -1;
@@ -301,8 +342,14 @@ zip_int64_t ReadFileAt(void* state, void* data, zip_uint64_t length, zip_source_
     {
         case ZIP_SOURCE_OPEN:
         {
-            file->fd =
-                ::openat(file->folder->fd, file->name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            const int folder = file->folder->Open();
+            file->fd = folder < 0
+                           ? -1
+                           : ::openat(folder, file->name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            const int opened = errno;
+            if (folder >= 0)
+                ::close(folder);
+            errno = opened;
             struct stat now = {};
             int error = 0;
             if (file->fd < 0 || ::fstat(file->fd, &now) != 0)
@@ -360,15 +407,16 @@ zip_int64_t ReadFileAt(void* state, void* data, zip_uint64_t length, zip_source_
     }
 }
 
-// Adds everything in the open folder `folderFd` (its entries named below
-// `prefix`, "" or "extra/"; `shown` its path for the log) to the archive,
-// never through a link.  The folder is read through a description of its
-// own; `folderFd` stays open.
-void SpiderOpenFolder(int folderFd, const QString& prefix, const QString& shown, zip_t* archive, QStringList& leftOut)
+// Adds everything in the folder `folder` (open as `folderFd`; its entries
+// named below `prefix`, "" or "extra/"; `shown` its path for the log) to
+// the archive, never through a link: its entries first, its descriptor
+// closed, then each folder in it, so that no more descriptors are open at
+// once than the tree is deep.  `folderFd` is the caller's, and stays open.
+void SpiderOpenFolder(int folderFd, const std::shared_ptr<const sFolder>& folder, const QString& prefix,
+                      const QString& shown, zip_t* archive, QStringList& leftOut)
 {
-    auto folder = std::make_shared<sFolder>();
-    folder->fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const int listed = folder->fd >= 0 ? ::openat(folder->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    // Read through a description of its own.
+    const int listed = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     std::unique_ptr<DIR, sDirCloser> dir(listed >= 0 ? ::fdopendir(listed) : nullptr);
     if (!dir)
     {
@@ -378,6 +426,15 @@ void SpiderOpenFolder(int folderFd, const QString& prefix, const QString& shown,
         LOG_ERROR("%s Failed to open input directory:%s", "SpiderDirectory", reason.toUtf8().constData());
         Fail(QStringLiteral("Failed to open input directory: ") + reason);
     }
+    struct sSub
+    {
+        QByteArray raw;
+        QString relative;
+        QString full;
+        dev_t device;
+        ino_t inode;
+    };
+    std::vector<sSub> subs;
     while (const dirent* entry = ::readdir(dir.get()))
     {
         const QByteArray raw(entry->d_name);
@@ -385,7 +442,7 @@ void SpiderOpenFolder(int folderFd, const QString& prefix, const QString& shown,
             continue;
         // What the entry is, without following a link.
         struct stat info = {};
-        if (::fstatat(folder->fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         const QString name = QFile::decodeName(raw);
         const QString full = shown + '/' + name;
@@ -398,15 +455,7 @@ void SpiderOpenFolder(int folderFd, const QString& prefix, const QString& shown,
                 LOG_ERROR("%s Failed to add directory to zip: %s", "SpiderDirectory", reason.toUtf8().constData());
                 Fail(QStringLiteral("Failed to add directory to zip: ") + reason);
             }
-            const int sub = ::openat(folder->fd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (sub < 0)
-            {
-                const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-                LOG_ERROR("%s Failed to open input directory:%s", "SpiderDirectory", reason.toUtf8().constData());
-                Fail(QStringLiteral("Failed to open input directory: ") + reason);
-            }
-            const std::unique_ptr<sFolder> closer(new sFolder{sub});
-            SpiderOpenFolder(sub, relative + '/', full, archive, leftOut);
+            subs.push_back({raw, relative, full, info.st_dev, info.st_ino});
             continue;
         }
         if (!S_ISREG(info.st_mode))
@@ -432,6 +481,43 @@ void SpiderOpenFolder(int folderFd, const QString& prefix, const QString& shown,
             Fail(QStringLiteral("Failed to add file to zip: ") + reason);
         }
     }
+    dir.reset();
+    for (const sSub& sub : subs)
+    {
+        // The folder as it was listed, or the export fails.
+        const sDescriptor opened{
+            ::openat(folderFd, sub.raw.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+        struct stat info = {};
+        int error = opened.fd < 0 ? errno : ::fstat(opened.fd, &info) != 0 ? errno : 0;
+        if (error == 0 && (info.st_dev != sub.device || info.st_ino != sub.inode))
+            error = ENOENT;
+        if (error != 0)
+        {
+            const QString reason = QString::fromLocal8Bit(std::strerror(error));
+            LOG_ERROR("%s Failed to open input directory:%s", "SpiderDirectory", reason.toUtf8().constData());
+            Fail(QStringLiteral("Failed to open input directory: ") + reason);
+        }
+        auto below = std::make_shared<sFolder>(sFolder{folder, sub.raw, sub.device, sub.inode, folder->top});
+        SpiderOpenFolder(opened.fd, below, sub.relative + '/', sub.full, archive, leftOut);
+    }
+}
+
+// Adds everything below the open folder `folderFd` (the top of the tree,
+// `shown` its path for the log, its entries named below `prefix`): a
+// descriptor of its own stays open until the archive is written.
+void SpiderTop(int folderFd, const QString& prefix, const QString& shown, zip_t* archive, QStringList& leftOut)
+{
+    auto top = std::make_shared<sDescriptor>();
+    top->fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (top->fd < 0)
+    {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        LOG_ERROR("%s Failed to open input directory:%s", "SpiderDirectory", reason.toUtf8().constData());
+        Fail(QStringLiteral("Failed to open input directory: ") + reason);
+    }
+    auto folder = std::make_shared<sFolder>();
+    folder->top = top;
+    SpiderOpenFolder(top->fd, folder, prefix, shown, archive, leftOut);
 }
 }  // namespace
 
@@ -445,9 +531,9 @@ void cZipHelper::SpiderDirectory(const QString& base, const QString& folder, zip
         LOG_ERROR("%s Failed to open input directory:%s", "SpiderDirectory", reason.toUtf8().constData());
         Fail(QStringLiteral("Failed to open input directory: ") + reason);
     }
-    const std::unique_ptr<sFolder> closer(new sFolder{folderFd});
+    const sDescriptor closer{folderFd};
     const QString prefix = folder.size() > base.size() ? folder.mid(base.size() + 1) + '/' : QString();
-    SpiderOpenFolder(folderFd, prefix, folder, archive, leftOut);
+    SpiderTop(folderFd, prefix, folder, archive, leftOut);
 }
 
 void cZipHelper::ZipDirectory(const QString& source, const QString& zipPath, const tProgress& progress,
@@ -461,7 +547,7 @@ void cZipHelper::ZipOpenDirectory(int folder, const QString& shown, const QStrin
                                   QStringList* leftOut)
 {
     WriteArchive(zipPath, progress, leftOut,
-                 [&](zip_t* archive, QStringList& left) { SpiderOpenFolder(folder, QString(), shown, archive, left); });
+                 [&](zip_t* archive, QStringList& left) { SpiderTop(folder, QString(), shown, archive, left); });
 }
 
 void cZipHelper::WriteArchive(const QString& zipPath, const tProgress& progress, QStringList* leftOut,

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "mirror/live/livesystem.h"
 #include "mirror/recipients/scenes/scenemanagerrecipient.h"
 #include "mirror/state/scene.h"
+#include "platform/rename/stagedfile.h"
 #include "protocol/core/endpoint.h"
 #include "protocol/core/system.h"
 #include "protocol/wire/destinations.h"
@@ -163,7 +165,24 @@ cShowManager::cShowManager(cSceneManager* sceneManager, cLibraryManager* library
         // (also into one a command held aside), then what a kill left held.
         const cFileIO::tNameRule shows = cHeldFolder::WithHeld(&cQtWorkingFSManager::IsShowFolderName);
         PutBackLookedModes(ShowsPath(), shows);
-        cStagedFolder::RecoverAll(ShowsPath(), shows);
+        // A held show whose number another show took goes to a free number
+        // once every leftover is resolved (one moved aside may come back to
+        // its own number first), told as a command's give-back tells it.
+        QStringList taken;
+        cStagedFolder::RecoverAll(ShowsPath(), shows,
+                                  [&taken](const QString& held, const QString& target)
+                                  {
+                                      taken << held << target;
+                                      return true;
+                                  });
+        QStringList moved;
+        for (qsizetype i = 0; i + 1 < taken.size(); i += 2)
+            moved << GiveToFreeNumber(taken[i], taken[i + 1], ShowNameFromFolder(taken[i]), EEXIST) + '.';
+        if (!moved.isEmpty())
+        {
+            LOG_ERROR("%s %s", "cShowManager", moved.join(' ').toUtf8().constData());
+            ErrorRoute::Report(QStringLiteral("Shows"), moved.join(' '));
+        }
     }
     // And what a kill at a save's rename or in an export left beside the files.
     RemoveSaveLeftovers({CurrentShowFolder(), ShowsPath(),
@@ -344,6 +363,17 @@ QString cShowManager::ShowsPath() const { return mWorkingFSManager ? mWorkingFSM
 
 QString cShowManager::CurrentShowFolder() { return cFileIO::GetCurrentShowDirectory(); }
 
+void cShowManager::RemoveLeftStagings()
+{
+    mLeftStagings.removeIf(
+        [](const QString& staging)
+        {
+            if (!QFileInfo::exists(staging) && !QFileInfo(staging).isSymLink())
+                return true;
+            return cFileIO::IsWritableDirectory(QFileInfo(staging).absolutePath()) && cFileIO::RemoveOwnFolder(staging);
+        });
+}
+
 void cShowManager::RebuildShowModelAtPath(QString WorkingShowPath, bool bClear)
 {
     const QString path = QFileInfo(WorkingShowPath).absoluteFilePath();
@@ -352,6 +382,9 @@ void cShowManager::RebuildShowModelAtPath(QString WorkingShowPath, bool bClear)
         mShows->items()->clear();
         return;
     }
+    // The folder is valid (writable) again: what a refused save could not
+    // remove goes now.
+    RemoveLeftStagings();
     QList<cQtWorkingFSManager::sWorkingFSEntry> entries;
     GetShowDirsAndNames(path, entries, true);
     QList<iQtMenuItemInterface*> items;
@@ -438,12 +471,16 @@ void cShowManager::NoteNotAsNamed(int number, const QString& name, const QString
 // ---------------------------------------------------------------------------
 // Holding a show folder
 
-int cShowManager::HeldAsNamed(cHeldFolder& hold, int number, const QString& name)
+int cShowManager::HeldAsNamed(cHeldFolder& hold, int number, const QString& name, bool readInPlace)
 {
     // On a file system mounted read-only no entry is renamed or swapped:
     // the folder is looked at and acted on where it is (and a write to it
-    // fails with its reason).
-    const bool readOnly = !hold.IsHeld() && hold.Error() == EROFS && IsShowFolderOfShows(hold.Origin());
+    // fails with its reason).  A command that only reads (a recall) reads
+    // in place also a show it may not move aside (another user's in a
+    // shared sticky SHOWS, a folder it may not rename, another drive's).
+    const int error = hold.Error();
+    const bool inPlace = error == EROFS || (readInPlace && (error == EPERM || error == EACCES || error == EXDEV));
+    const bool readOnly = !hold.IsHeld() && inPlace && IsShowFolderOfShows(hold.Origin());
     if (!hold.IsHeld() && !readOnly)
     {
         if (hold.Error() == ENOENT && !name.isEmpty())
@@ -486,20 +523,27 @@ void cShowManager::GiveBack(cHeldFolder& hold, const QString& name)
         return;
     // Another entry took the name meanwhile: the show goes to a free number
     // rather than stay hidden.
-    const QString from = QFileInfo(hold.Origin()).fileName();
-    const QString shown = QStringLiteral("\"") + (name.isEmpty() ? from : name) + QStringLiteral("\"");
-    const int number = FirstFreeShowNumber(ShowsPath());
-    const QString to = number < 0 ? QString() : ShowFolderName(number);
-    if (!to.isEmpty() && RenameToFreeName(hold.Path(), ShowsPath() + '/' + to) == 0)
-        mLastChange = shown + QStringLiteral(" could not go back to ") + from + QStringLiteral(" (") +
-                      QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral("): it is now ") + to;
-    else
-        mLastChange = shown + QStringLiteral(" could not go back to ") + from + QStringLiteral(" (") +
-                      QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral("): it waits hidden as ") +
-                      QFileInfo(hold.Path()).fileName() + QStringLiteral(" until a start finds the name free");
+    mLastChange = GiveToFreeNumber(hold.Path(), hold.Origin(), name, error);
     hold.Release();
     LOG_ERROR("%s %s", "GiveBack", mLastChange.toUtf8().constData());
     RebuildShowModelAtPath(ShowsPath(), false);
+}
+
+QString cShowManager::GiveToFreeNumber(const QString& held, const QString& origin, const QString& name, int error)
+{
+    const QString from = QFileInfo(origin).fileName();
+    const QString shown = QStringLiteral("\"") + (name.isEmpty() ? from : name) + QStringLiteral("\"");
+    const QString head = shown + QStringLiteral(" could not go back to ") + from + QStringLiteral(" (") +
+                         QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral("): ");
+    const int number = FirstFreeShowNumber(ShowsPath());
+    const QString to = number < 0 ? QString() : ShowFolderName(number);
+    if (!to.isEmpty() && RenameToFreeName(held, ShowsPath() + '/' + to) == 0)
+    {
+        cStagedFile::SyncFolder(ShowsPath());
+        return head + QStringLiteral("it is now ") + to;
+    }
+    return head + QStringLiteral("it waits hidden as ") + QFileInfo(held).fileName() +
+           QStringLiteral(" until a start finds the name free");
 }
 
 void cShowManager::ShowFailureAtOrigin(const cHeldFolder& hold)
@@ -617,9 +661,10 @@ tReplacedEntry cShowManager::ReplacedBySave(unsigned content)
 int cShowManager::SaveShowToPath(const QString& name, const QString& folder, unsigned content, const QString& namedAs)
 {
     cFileIO::ClearLastFailure();
-    cStagedFolder staged(folder, namedAs);
-    bool whole = staged.IsValid();
-    const QString path = staged.Path();
+    std::optional<cStagedFolder> staged;
+    staged.emplace(folder, namedAs);
+    bool whole = staged->IsValid();
+    const QString path = staged->Path();
     if (whole && (content & kHeader))
     {
         QByteArray header = ShowFileBytes(name);
@@ -630,24 +675,30 @@ int cShowManager::SaveShowToPath(const QString& name, const QString& folder, uns
         }
     }
     if (whole && (content & kKeepHeader))
-        whole = staged.KeepFile(kShowFile);
+        whole = staged->KeepFile(kShowFile);
     if (whole && (content & kScenes))
         whole = mSceneManager->SaveLocalScenesToPath(path + '/');
     if (whole && (content & kKeepScenes))
         for (const QString& scene : cSceneManager::ListSceneFiles(folder))
-            whole = whole && staged.KeepFile(scene);
+            whole = whole && staged->KeepFile(scene);
     if (whole && (content & kLibraries))
         whole = mLibraryManager->SaveLibrariesToPath(path);
     // Everything else of the folder is the user's and comes through.
     whole = whole && SaveCurrentStateToPath(path);
     Step();
-    whole = whole && staged.CarryRest(ReplacedBySave(content));
+    whole = whole && staged->CarryRest(ReplacedBySave(content));
     Step();
-    whole = whole && staged.Commit();
+    whole = whole && staged->Commit();
     mLastSaveResult = whole ? SUCCESS : CANNOT_WRITE;
     if (!whole)
         LOG_ERROR("%s Failed to save show folder:%s", "SaveShowToPath", folder.toLatin1().constData());
     SetSaveFailure(!whole);
+    // The staging of a save that failed goes with it; one that cannot go
+    // now (the folder no longer writable) goes as soon as the folder can be
+    // written again (or at the next start).
+    staged.reset();
+    if (!whole && !path.isEmpty() && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
+        mLeftStagings << path;
     return mLastSaveResult;
 }
 
@@ -944,9 +995,10 @@ int cShowManager::recallShow(int Index)
 
 int cShowManager::RecallShowNumber(int number, const QString& name)
 {
-    // Every file is read from the show held: the show looked at.
+    // Every file is read from the show held: the show looked at (where it
+    // cannot be moved aside, from the folder in place, as its name says).
     cHeldFolder hold(ShowsPath() + '/' + ShowFolderName(number));
-    const int held = HeldAsNamed(hold, number, name);
+    const int held = HeldAsNamed(hold, number, name, true);
     // A folder that cannot be taken is not read (CANNOT_WRITE would say the
     // working copy failed): nothing is recalled, and the line says why.
     if (held == CANNOT_WRITE && !name.isEmpty())

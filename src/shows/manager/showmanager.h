@@ -278,13 +278,23 @@ private:
     // or put back holding another show: lastChange says which) or, when
     // it could not be taken, NOT_FOUND (nothing there) or CANNOT_WRITE,
     // lastSaveFailure saying why.
-    int HeldAsNamed(cHeldFolder& hold, int number, const QString& name);
+    // With `readInPlace` (a command that only reads), a show folder that
+    // cannot be moved aside (EPERM, EACCES, EXDEV, EROFS) is read where it
+    // is.
+    int HeldAsNamed(cHeldFolder& hold, int number, const QString& name, bool readInPlace = false);
     // The line of a command whose show folder is gone or holds another show
     // now; the list read again.
     void NoteNotAsNamed(int number, const QString& name, const QString& now);
     // Gives a held show folder back to its name; when another entry took
     // the name meanwhile, to the first free number (lastChange says where).
     void GiveBack(cHeldFolder& hold, const QString& name);
+    // A held show folder (its hidden path `held`) that could not go back to
+    // its own name `origin` (the errno `error`) goes to the first free
+    // number: the line that says where it is now, or that it waits hidden.
+    QString GiveToFreeNumber(const QString& held, const QString& origin, const QString& name, int error);
+    // Removes the staging folders of failed saves left in folders that can
+    // be written again.
+    void RemoveLeftStagings();
     // lastSaveFailure with the held folder's hidden path told as its own.
     void ShowFailureAtOrigin(const cHeldFolder& hold);
     void Step() const
@@ -363,6 +373,9 @@ private:
     QString mLastSaveFailure;
     int mLastDeleteOutcome = DELETED;
     QString mLastChange;
+    // The staging folders of failed saves that could not be removed then
+    // (the folder not writable): removed once it can be written again.
+    QStringList mLeftStagings;
     bool mLastPutBack = true;  // the last put-back after a failed save read the copy whole
     std::function<void()> mStepHook;
 };

@@ -231,7 +231,8 @@ void cStagedFolder::WaitForDiscards()
         thread.join();
 }
 
-void cStagedFolder::RecoverAll(const QString& folder, const cFileIO::tNameRule& isTarget)
+void cStagedFolder::RecoverAll(const QString& folder, const cFileIO::tNameRule& isTarget,
+                               const cFileIO::tHeldElsewhere& elsewhere)
 {
     WaitForDiscards();
     if (folder.isEmpty() || !isTarget)
@@ -269,7 +270,7 @@ void cStagedFolder::RecoverAll(const QString& folder, const cFileIO::tNameRule& 
     QStringList ordered(targets.cbegin(), targets.cend());
     ordered.sort();
     for (const QString& target : ordered)
-        cFileIO::RecoverDirectory(QDir(folder).filePath(target), kinds);
+        cFileIO::RecoverDirectory(QDir(folder).filePath(target), kinds, elsewhere);
 }
 
 QStringList cStagedFolder::OwnKinds()

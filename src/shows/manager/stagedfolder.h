@@ -72,8 +72,10 @@ public:
     // `isTarget` takes: the folders made there) is resolved
     // (cFileIO::RecoverDirectory): a target moved aside whose replacement
     // never arrived comes back, everything else goes.  Every other hidden
-    // entry, of any look, is the user's and stays.
-    static void RecoverAll(const QString& folder, const cFileIO::tNameRule& isTarget);
+    // entry, of any look, is the user's and stays.  A held folder whose
+    // name another entry took goes to `elsewhere` (cFileIO::RecoverDirectory).
+    static void RecoverAll(const QString& folder, const cFileIO::tNameRule& isTarget,
+                           const cFileIO::tHeldElsewhere& elsewhere = {});
     // The kinds of hidden folder a save, a copy, a removal or a hold of a
     // folder makes beside it ("save", "old", "copy", "delete", "held").
     static QStringList OwnKinds();

@@ -278,7 +278,8 @@ private slots:
             const char* nothing;
         } commands[] = {{"delete", "nothing was deleted"},
                         {"overwriteWorking", "nothing was overwritten"},
-                        {"overwriteLocal", "nothing was overwritten"}};
+                        {"overwriteLocal", "nothing was overwritten"},
+                        {"copyLocal", "nothing was copied"}};
         for (const auto& c : commands)
         {
             const QString nothing = QString::fromLatin1(c.nothing);
@@ -319,6 +320,12 @@ private slots:
                                                               << "swap:checked"
                                                               << ""
                                                               << "Encore,Bows,Walk Out";
+        // "<- Copy" holds the file tapped as the questions do, and copies
+        // only the scene it reads under that name.
+        QTest::newRow("copyLocal, swapped once checked") << "copyLocal"
+                                                         << "swap:checked"
+                                                         << ""
+                                                         << "Encore,Bows,Walk Out";
         QTest::newRow("overwriteWorking, the local scene renamed")
             << "overwriteWorking"
             << "local"
@@ -393,6 +400,8 @@ private slots:
             done = m()->deleteWorkingFile(1, "Encore");
         else if (command == "overwriteWorking")
             done = m()->overwriteWorkingFile(1, "Encore", 2, "Intro");
+        else if (command == "copyLocal")
+            done = m()->copyWorkingFileToLocal(1, "Encore");
         else if (change == "unnamedIntoEmpty")
             done = m()->overwriteLocalFromFile(2, false, "", 1, "Encore");
         else
@@ -414,9 +423,9 @@ private slots:
             QCOMPARE(
                 QDir(Scenes()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\.")),
                 QStringList());
-            QCOMPARE(takenBeside, command != "overwriteLocal");
+            QCOMPARE(takenBeside, command == "delete" || command == "overwriteWorking");
         }
-        else if (why.isEmpty() && command != "overwriteLocal")
+        else if (why.isEmpty() && (command == "delete" || command == "overwriteWorking"))
         {
             before.remove("SCENE001.DAT");
             if (command == "overwriteWorking")
@@ -430,6 +439,11 @@ private slots:
                          : change == "local"                                        ? "Outro"
                          : change == "localEmptied" || change == "unnamedIntoEmpty" ? ""
                                                                                     : "Intro"));
+        // A copy fills the first free slot with the scene named, or nothing.
+        const bool copied = f->scenes()->IsSceneValid(0);
+        QCOMPARE(copied, command == "copyLocal" && why.isEmpty());
+        if (copied)
+            QCOMPARE(QString::fromStdString(f->scenes()->GetSceneInfo(0).name), QString("Encore"));
         QCOMPARE(errors.all(), QStringList());
     }
 

@@ -135,7 +135,7 @@ Item {
                   line: "Copied \"Encore\" to local scene 002" },
                 { tag: "copy to the local scenes, failed", file: 2, command: "copyToLocal",
                   prepare: () => bench.removeFile("SCENE002.DAT"),
-                  line: "The scene file \"Encore\" could not be read: No such file or directory." },
+                  line: "The scene file \"Encore\" (SCENE002.DAT) is no longer in SCENES: nothing was copied." },
                 { tag: "overwrite a file", local: 1, file: 0, command: "overwriteWorking",
                   line: "Overwrote the file \"Walk Out\" with \"002 Encore\"" },
                 { tag: "overwrite a file, failed", local: 0, file: 0, command: "overwriteWorking",

@@ -247,6 +247,11 @@ private slots:
         sSignals seen(manager);
         const QString shown = "<root>/media/u/" + volume + "/Work";
 
+        // As the kernel unmounts it, the drive's folders go with it (its
+        // mount point stays, empty).
+        const bool onStick = QFileInfo::exists(stick);
+        QVERIFY(!onStick || QDir().rename(stick, stick + ".away"));
+        QVERIFY(!onStick || QDir().mkdir(stick));
         table->Unmount(stick);
         if (!affected)
         {
@@ -262,6 +267,7 @@ private slots:
         QFileSystemWatcher* watcher = io.fileSystemWatcher();
         watcher->removePaths(watcher->directories());
         seen.names.clear();
+        QVERIFY(!onStick || (QDir().rmdir(stick) && QDir().rename(stick + ".away", stick)));
         table->Mount(stick);
         QCOMPARE(seen.names, Rebuilds(shown, false) + QStringList{"valid"});
         QVERIFY(manager.workingDirIsValid());

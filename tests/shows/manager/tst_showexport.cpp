@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <dlfcn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -482,6 +484,53 @@ private slots:
                                 QUrl::fromLocalFile(m->exportPath()), QUrl()})
             QCOMPARE(m->exportShowTo(0, url), int(cShowManager::NOT_FOUND));
         QVERIFY(!m->busy());
+        f.reset();
+    }
+
+    // A show of 5,000 folders, a file in each, exports whole under the
+    // usual limit of 1,024 open files: a folder's descriptor is not kept
+    // until the archive closes.
+    void exportOfAShowOfManyFolders()
+    {
+        for (const QString& name : ShowFixture::Entries(Shows()))
+            QVERIFY(QDir(Shows() + '/' + name).removeRecursively());
+        f = std::make_unique<ShowFixture>(mWork.path());
+        f->FillScenes(1, "S");
+        QCOMPARE(f->shows->saveCurrentShowToWorkingFolder("Big"), 0);
+        const QString show = Shows() + "/SHOW0000";
+        for (int i = 0; i < 5000; ++i)
+        {
+            const QString folder = show + QStringLiteral("/F%1").arg(i, 4, 10, QLatin1Char('0'));
+            QVERIFY(QDir().mkdir(folder));
+            QVERIFY(LibraryFixture::Write(folder + "/note.txt", QByteArray::number(i)));
+        }
+        struct rlimit limit = {};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+        const struct rlimit saved = limit;
+        const auto restore = qScopeGuard([&saved] { ::setrlimit(RLIMIT_NOFILE, &saved); });
+        if (limit.rlim_cur > 1024)
+        {
+            limit.rlim_cur = 1024;
+            QCOMPARE(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+        }
+        f->shows->RebuildShowModelAtPath(Shows(), false);
+        cShowManager* m = f->shows.get();
+        QTemporaryDir chosen;
+        QSignalSpy done(m, &cShowManager::exportDone);
+        QCOMPARE(m->exportShowNamedTo(0, "Big", QUrl::fromLocalFile(chosen.path())), 0);
+        QVERIFY(done.wait(60000));
+        QCOMPARE(m->lastSaveFailure(), QString());
+        QCOMPARE(m->exportPath(), chosen.path() + "/Big.zip");
+        const auto entries = ReadArchive(m->exportPath());
+        // Each folder with its file, beside the show's own files.
+        qsizetype folders = 0;
+        for (const QString& name : entries.keys())
+            folders += name.startsWith('F') ? 1 : 0;
+        QCOMPARE(folders, qsizetype(2 * 5000));
+        QVERIFY(entries.contains("SHOW.DAT"));
+        QCOMPARE(entries.value("F0000/note.txt"), QByteArray("0"));
+        QCOMPARE(entries.value("F4999/note.txt"), QByteArray("4999"));
+        QVERIFY(entries.contains("F2500/"));
         f.reset();
     }
 };

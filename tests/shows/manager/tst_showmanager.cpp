@@ -426,31 +426,48 @@ private slots:
         }
     }
 
-    // Another program swaps the folder of the show named with another
-    // show's (one exchange of the two names) at a step of the command
-    // between its look at the show and its act on it: the command acts on
-    // the show named, whole, or on nothing and says what the folder holds;
-    // never on the other show.  Gig SHOW0001 (2 scenes, a library), Zulu
-    // SHOW0002 (3 scenes, 2 libraries and a note of the user's); the live work holds 4
-    // scenes and 3 libraries.
+    // Another program swaps the names SHOW0001 and SHOW0002 (one exchange
+    // of the two names; while the command holds Gig aside, SHOW0002 takes
+    // the free name SHOW0001) at a step of the command between its look at
+    // the show and its act on it: the command acts on the show named,
+    // whole, or on nothing and says what the folder holds; never on the
+    // other show.  A show held aside whose name was taken meanwhile goes
+    // to the free number, told.  Gig SHOW0001 (2 scenes, a library), Zulu
+    // SHOW0002 (3 scenes, 2 libraries and a note of the user's); the live
+    // work holds 4 scenes and 3 libraries.
     void commandsActOnWhatTheyLookedAt_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<int>("step");
-        QTest::addColumn<QString>("why");  // "" when the command acts on Gig
+        QTest::addColumn<QString>("why");   // "" when the command acts on Gig
+        QTest::addColumn<QString>("told");  // lastChange when it acts
         const QString swapped = "SHOW0001 is now named \"Zulu\", no longer \"Gig\"";
-        const std::pair<const char*, int> steps[] = {
-            {"delete", 3}, {"overwrite", 5}, {"recall", 7}, {"rename", 3}, {"export", 3}};
-        for (const auto& [command, count] : steps)
-            for (int step = 0; step < count; ++step)
-                QTest::addRow("%s, swapped at step %d", command, step)
-                    << command << step << (step == 0 ? swapped : QString());
+        const struct
+        {
+            const char* command;
+            int steps;
+            int held;  // the steps from which the command holds Gig aside
+            const char* back;
+        } commands[] = {{"delete", 3, 1, ""},
+                        {"overwrite", 5, 1, "Gig"},
+                        {"recall", 7, 1, "Gig"},
+                        {"rename", 3, 1, "Matinee"},
+                        {"export", 3, 3, ""}};
+        for (const auto& c : commands)
+            for (int step = 0; step < c.steps; ++step)
+                QTest::addRow("%s, swapped at step %d", c.command, step)
+                    << c.command << step << (step == 0 ? swapped : QString())
+                    << (step >= c.held && *c.back != '\0'
+                            ? QString("\"%1\" could not go back to SHOW0001 (File exists): it is now SHOW0002")
+                                  .arg(c.back)
+                            : QString());
     }
     void commandsActOnWhatTheyLookedAt()
     {
         QFETCH(QString, command);
         QFETCH(int, step);
         QFETCH(QString, why);
+        QFETCH(QString, told);
         f->FillScenes(1, "S");
         QCOMPARE(m()->saveCurrentShowToWorkingFolder("Alpha"), 0);
         f->FillScenes(2, "G");
@@ -479,9 +496,14 @@ private slots:
         m()->SetStepHook(
             [&]
             {
-                if (steps++ == step)
-                    exchanged = ::renameat2(AT_FDCWD, QFile::encodeName(Show(1)).constData(), AT_FDCWD,
-                                            QFile::encodeName(Show(2)).constData(), RENAME_EXCHANGE) == 0;
+                if (steps++ != step)
+                    return;
+                const QByteArray one = QFile::encodeName(Show(1));
+                const QByteArray two = QFile::encodeName(Show(2));
+                exchanged =
+                    QFileInfo::exists(Show(1))
+                        ? ::renameat2(AT_FDCWD, one.constData(), AT_FDCWD, two.constData(), RENAME_EXCHANGE) == 0
+                        : ::renameat2(AT_FDCWD, two.constData(), AT_FDCWD, one.constData(), RENAME_NOREPLACE) == 0;
             });
         QSignalSpy exported(m(), &cShowManager::exportDone);
         // The export's records folder goes again (the working copy's
@@ -506,8 +528,9 @@ private slots:
         }
         cStagedFolder::WaitForDiscards();
         QVERIFY2(steps > step, "the command never came to this step");
+        QVERIFY2(exchanged, "the names were never swapped");
         QCOMPARE(result, why.isEmpty() ? int(cShowManager::SUCCESS) : int(cShowManager::NOT_AS_NAMED));
-        QCOMPARE(m()->lastChange(), why);
+        QCOMPARE(m()->lastChange(), why.isEmpty() ? told : why);
         // The other show is whole, wherever the swap left it, and nothing
         // hidden is left in SHOWS.
         QCOMPARE(ShowFixture::Tree(folderOf("Zulu")), zulu);
@@ -517,7 +540,6 @@ private slots:
         const QByteArray archive = LibraryFixture::Read(mWork.path() + "/Gig.zip");
         if (!why.isEmpty())
         {
-            QVERIFY(exchanged);
             QCOMPARE(ShowFixture::Tree(folderOf("Gig")), gig);
             QCOMPARE(f->StoredScenes(), 4);
             QCOMPARE(f->ValidLibraries(), 3);
@@ -1495,8 +1517,9 @@ private slots:
     // A command killed while it held a show folder aside: the start brings
     // the show back to its name, after what the command left beside it (a
     // save's staging, the folder moved aside by a swap in two renames);
-    // one whose name another show took stays hidden; the empty
-    // folder that only reserved a hidden name goes.
+    // one whose name another show took goes to the first free number, told
+    // as a command's give-back tells it; the empty folder that only
+    // reserved a hidden name goes.
     void startBringsBackHeldShows()
     {
         const auto plant = [&](const QString& folder, const QByteArray& name)
@@ -1512,14 +1535,237 @@ private slots:
         QVERIFY(plant(".SHOW0003-held-St12Uv", "Waiting"));
         QVERIFY(QDir().mkpath(Shows() + "/.SHOW0004-held-Wx34Yz"));
         QVERIFY(plant("SHOW0004", "Four"));
+        ReportedErrors errors;
         {
             LogCapture log;
             f->Rebuild();
         }
         QCOMPARE(ShowFixture::Entries(Shows()),
-                 (QStringList{".SHOW0003-held-St12Uv", "SHOW0001", "SHOW0002", "SHOW0003", "SHOW0004"}));
-        QCOMPARE(Names(), (QStringList{"Four", "Held", "Swapped", "Taken"}));
-        QCOMPARE(cShowManager::ShowNameFromFolder(Shows() + "/.SHOW0003-held-St12Uv"), QString("Waiting"));
+                 (QStringList{"SHOW0000", "SHOW0001", "SHOW0002", "SHOW0003", "SHOW0004"}));
+        QCOMPARE(Names(), (QStringList{"Four", "Held", "Swapped", "Taken", "Waiting"}));
+        QCOMPARE(cShowManager::ShowNameFromFolder(Show(0)), QString("Waiting"));
+        QCOMPARE(errors.all(),
+                 QStringList{"Shows|\"Waiting\" could not go back to SHOW0003 (File exists): it is now SHOW0000."});
+    }
+
+    // A command on SHOW0000 killed while it held the show aside, and a new
+    // show stored at that number before the next start (the real code, a
+    // child process killed at the step between its look and its act): the
+    // start gives the held show the first free number and says so; nothing
+    // stays hidden, and the next start says nothing.
+    void startGivesAHeldShowWhoseNumberWasTakenAFreeOne()
+    {
+        f->FillScenes(2, "H");
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("Held"), 0);
+        Relist();
+        const ShowFixture::Snapshot held = ShowFixture::Tree(Show(0));
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0)
+        {
+            // The first step comes before the hold, the second once held.
+            int steps = 0;
+            m()->SetStepHook(
+                [&steps]
+                {
+                    if (++steps == 2)
+                        ::kill(::getpid(), SIGKILL);
+                });
+            m()->recallShowNamed(0, "Held");
+            ::_exit(1);
+        }
+        int status = -1;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(ShowFixture::Entries(Shows()).filter(QRegularExpression("^\\.SHOW0000-held-[A-Za-z0-9]{6}$")).size(),
+                 1);
+        QVERIFY(!QFileInfo::exists(Show(0)));
+        f->FillScenes(1, "N");
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("New"), 0);
+        ReportedErrors errors;
+        {
+            LogCapture log;
+            f->Rebuild();
+        }
+        QCOMPARE(ShowFixture::Entries(Shows()), (QStringList{"SHOW0000", "SHOW0001"}));
+        QCOMPARE(cShowManager::ShowNameFromFolder(Show(0)), QString("New"));
+        QCOMPARE(ShowFixture::Tree(Show(1)), held);
+        QCOMPARE(Names(), (QStringList{"Held", "New"}));
+        QCOMPARE(errors.all(),
+                 QStringList{"Shows|\"Held\" could not go back to SHOW0000 (File exists): it is now SHOW0001."});
+        errors.clear();
+        {
+            LogCapture log;
+            f->Rebuild();
+        }
+        QCOMPARE(errors.all(), QStringList{});
+        QCOMPARE(ShowFixture::Entries(Shows()), (QStringList{"SHOW0000", "SHOW0001"}));
+    }
+
+    // Where two names cannot be swapped in one step (exFAT, NFS: a swap
+    // refused as unsupported), an overwrite replaces the show in two
+    // renames; when the removal of the folder it retired then fails (an
+    // input/output error), the next start removes that folder as retired:
+    // the show stays the one written, nothing hidden is brought back, and
+    // nothing is told.
+    void startRemovesAFolderAnOverwriteRetired()
+    {
+        f->FillScenes(1, "A");
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("Gig"), 0);
+        Relist();
+        f->FillScenes(4, "B");
+        const long before = FailuresMade();
+        QVERIFY2(before >= 0, "the failcall library is not preloaded");
+        // The swap of the staging and the held show refused as unsupported;
+        // the unlink of the retired folder's SHOW.DAT (named in its folder)
+        // failing.
+        FailCalls("exchange=EINVAL,unlink", "*SHOW[.0]*", "EIO");
+        {
+            LogCapture log;
+            QCOMPARE(m()->overwriteShowNamed(0, "Gig"), int(cShowManager::SUCCESS));
+            cStagedFolder::WaitForDiscards();
+        }
+        StopFailing();
+        QVERIFY(FailuresMade() > before + 1);
+        const QStringList left = ShowFixture::Entries(Shows()).filter(QRegularExpression("^\\."));
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(cSceneManager::ListSceneFiles(Show(0)).size(), 4);
+        ReportedErrors errors;
+        {
+            LogCapture log;
+            f->Rebuild();
+        }
+        QCOMPARE(ShowFixture::Entries(Shows()), QStringList{"SHOW0000"});
+        QCOMPARE(cSceneManager::ListSceneFiles(Show(0)).size(), 4);
+        QCOMPARE(Names(), QStringList{"Gig"});
+        QCOMPARE(errors.all(), QStringList{});
+    }
+
+    // A read-only drive mounted over the working folder, then removed: once
+    // the folder is valid again its shows are listed, whichever comes first,
+    // the drive's notice or a rebuild of the list (a page's look at the
+    // folder).
+    void showsListedOnceADriveOverTheWorkingFolderGoes_data()
+    {
+        QTest::addColumn<bool>("noticeFirst");
+        QTest::newRow("the drive's notice first") << true;
+        QTest::newRow("the list's rebuild first") << false;
+    }
+    void showsListedOnceADriveOverTheWorkingFolderGoes()
+    {
+        QFETCH(bool, noticeFirst);
+        f->FillScenes(1, "A");
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("Alpha"), 0);
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("Bravo"), 1);
+        Relist();
+        QCOMPARE(Names(), (QStringList{"Alpha", "Bravo"}));
+        {
+            MountedDrive drive(mWork.path(), MountedDrive::ReadOnlyMemoryFileSystem);
+            if (!drive.IsMounted())
+                QSKIP("Cannot mount here: run in a private mount namespace (CTest does).");
+            emit f->io.volumeChanged(mWork.path(), true);
+            QVERIFY(!f->working.workingDirIsValid());
+            QCOMPARE(Names(), QStringList{});
+            drive.Unmount();
+            if (noticeFirst)
+            {
+                emit f->io.volumeChanged(mWork.path(), false);
+                QCOMPARE(Names(), (QStringList{"Alpha", "Bravo"}));
+                QVERIFY(m()->evaluateWorkingShowDirIsValid());
+            }
+            else
+            {
+                QVERIFY(m()->evaluateWorkingShowDirIsValid());
+                emit f->io.volumeChanged(mWork.path(), false);
+            }
+        }
+        QVERIFY(f->working.workingDirIsValid());
+        QCOMPARE(f->working.workingDirProblem(), QString());
+        QCOMPARE(Names(), (QStringList{"Alpha", "Bravo"}));
+    }
+
+    // Recall reads a show it cannot move aside where it is, as named: a
+    // readable show of another user's in a shared sticky SHOWS (as a user),
+    // a rename refused for another reason.  Gig SHOW0001 (2 scenes); the
+    // live work holds 4.
+    void recallReadsInPlaceWhatItCannotMove_data()
+    {
+        QTest::addColumn<QString>("refusal");  // "sticky", or the errno of the rename
+        QTest::newRow("another user's show in a sticky SHOWS, as a user") << "sticky";
+        QTest::newRow("the rename refused, permission denied") << "EACCES";
+        QTest::newRow("the rename refused, another file system") << "EXDEV";
+        QTest::newRow("the rename refused, read-only file system") << "EROFS";
+    }
+    void recallReadsInPlaceWhatItCannotMove()
+    {
+        QFETCH(QString, refusal);
+        f->FillScenes(1, "A");
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("Alpha"), 0);
+        f->FillScenes(2, "G");
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("Gig"), 1);
+        f->FillScenes(4, "Live");
+        Relist();
+        const ShowFixture::Snapshot shows = ShowFixture::Tree(Shows());
+        std::unique_ptr<cWithoutOverride> user;
+        if (refusal == "sticky")
+        {
+            QDirIterator it(Show(1), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            QCOMPARE(::chown(QFile::encodeName(Show(1)).constData(), 65534, 65534), 0);
+            while (it.hasNext())
+                QCOMPARE(::lchown(QFile::encodeName(it.next()).constData(), 65534, 65534), 0);
+            QCOMPARE(::chown(QFile::encodeName(Shows()).constData(), 65534, 65534), 0);
+            QCOMPARE(::chmod(QFile::encodeName(Shows()).constData(), 01777), 0);
+            user = std::make_unique<cWithoutOverride>();
+        }
+        else
+            FailCalls("rename", "*/SHOWS/SHOW0001", refusal);
+        int result = 0;
+        {
+            LogCapture log;
+            result = m()->recallShowNamed(1, "Gig");
+        }
+        user.reset();
+        StopFailing();
+        QCOMPARE(m()->lastChange(), QString());
+        QCOMPARE(result, int(cShowManager::SUCCESS));
+        QCOMPARE(f->StoredScenes(), 2);
+        QCOMPARE(ShowFixture::Tree(Shows()), shows);
+        QCOMPARE(::chmod(QFile::encodeName(Shows()).constData(), 0755), 0);
+    }
+
+    // A store refused part way (SHOWS made read-only while it writes, as a
+    // user) cannot remove its staging then; the staging goes as soon as
+    // SHOWS can be written again (its validity read again), before any
+    // start.
+    void refusedStoreRemovesItsStagingOnceWritable()
+    {
+        f->FillScenes(2, "A");
+        std::unique_ptr<cWithoutOverride> user;
+        int steps = 0;
+        m()->SetStepHook(
+            [&]
+            {
+                if (steps++ == 0)
+                    LockFolderAsUser(Shows(), true, user);
+            });
+        int result = 0;
+        {
+            LogCapture log;
+            result = m()->saveCurrentShowToWorkingFolder("Refused");
+        }
+        m()->SetStepHook({});
+        QCOMPARE(result, int(cShowManager::CANNOT_WRITE));
+        QVERIFY2(m()->lastSaveFailure().contains("Permission denied"), qPrintable(m()->lastSaveFailure()));
+        const QStringList left = ShowFixture::Entries(Shows());
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(QRegularExpression("^\\.SHOW0000-save-[A-Za-z0-9]{6}$").match(left.first()).hasMatch(),
+                 qPrintable(left.first()));
+        // The page reads the folder again after the command.
+        QVERIFY(!f->working.evaluateWorkingDirIsValid());
+        LockFolderAsUser(Shows(), false, user);
+        QVERIFY(f->working.evaluateWorkingDirIsValid());
+        QCOMPARE(ShowFixture::Entries(Shows()), QStringList{});
     }
 
     // A link of a staging leftover's name, in a working folder someone else

@@ -11,7 +11,13 @@
  *                          mkdirat), link (link, linkat), symlink (symlink,
  *                          symlinkat), fchmod, fchmodat, chmod, open
  *                          (open, openat), read, statx, ioctl (its
- *                          FS_IOC_GETFLAGS only: an inode's flags)
+ *                          FS_IOC_GETFLAGS only: an inode's flags),
+ *                          exchange (renameat2 with RENAME_EXCHANGE: a
+ *                          swap of two names, also a "rename"); a call
+ *                          may carry an error of its own after "="
+ *                          ("exchange=EINVAL,unlink": no swap, as on a
+ *                          file system without one, and unlinks failing
+ *                          with NORVIK_FAILCALL_ERRNO)
  *   NORVIK_FAILCALL_PATH   a wildcard pattern (fnmatch, "*" crosses "/") the
  *                          path must match: the file's or folder's path for
  *                          write, read, the syncs and fchmod (as
@@ -21,7 +27,7 @@
  *                          either name for a rename, the path as given for
  *                          the others (either name for a link)
  *   NORVIK_FAILCALL_ERRNO  the error: EIO, ENOSPC, EROFS, EACCES, EPERM,
- *                          EBUSY, ENOSYS (a call the system lacks, or a
+ *                          EBUSY, EINVAL, EXDEV, ENOSYS (a call the system lacks, or a
  *                          sandbox blocks) or a number (EIO when unset)
  *   NORVIK_FAILCALL_KILL   n: instead of failing, let the calls through and
  *                          kill the process (SIGKILL) at the n-th of them
@@ -57,40 +63,62 @@ static unsigned long sFailures;
 
 unsigned long norvik_failcall_failures(void) { return __atomic_load_n(&sFailures, __ATOMIC_SEQ_CST); }
 
-static int ErrorWanted(void)
+/* The error named by `text` (up to `length` characters): EIO when none. */
+static int ErrorNamed(const char* text, size_t length)
 {
-    const char* text = getenv("NORVIK_FAILCALL_ERRNO");
-    if (text == NULL || *text == '\0' || strcmp(text, "EIO") == 0)
-        return EIO;
     static const struct
     {
         const char* name;
         int value;
-    } kNames[] = {{"ENOSPC", ENOSPC}, {"EROFS", EROFS}, {"EACCES", EACCES}, {"EPERM", EPERM}, {"EBUSY", EBUSY}, {"ENOSYS", ENOSYS}};
+    } kNames[] = {{"ENOSPC", ENOSPC}, {"EROFS", EROFS}, {"EACCES", EACCES}, {"EPERM", EPERM}, {"EBUSY", EBUSY},
+                  {"EINVAL", EINVAL}, {"EXDEV", EXDEV}, {"ENOSYS", ENOSYS}};
+    if (text == NULL || length == 0)
+        return EIO;
     for (size_t i = 0; i < sizeof kNames / sizeof kNames[0]; ++i)
-        if (strcmp(text, kNames[i].name) == 0)
+        if (strlen(kNames[i].name) == length && strncmp(text, kNames[i].name, length) == 0)
             return kNames[i].value;
     const int number = atoi(text);
     return number > 0 ? number : EIO;
 }
 
-/* Whether `call` is in the comma separated list. */
-static int Listed(const char* list, const char* call)
+/* The entry of `call` in the comma separated list ("call", or "call=ERROR"
+ * with an error of its own): where it starts, or NULL. */
+static const char* Entry(const char* list, const char* call)
 {
     if (list == NULL || *list == '\0')
-        return 0;
+        return NULL;
     const size_t length = strlen(call);
     for (const char* p = list; *p;)
     {
         const char* end = strchr(p, ',');
         const size_t n = end ? (size_t)(end - p) : strlen(p);
-        if (n == length && strncmp(p, call, n) == 0)
-            return 1;
+        const char* equals = memchr(p, '=', n);
+        const size_t name = equals ? (size_t)(equals - p) : n;
+        if (name == length && strncmp(p, call, name) == 0)
+            return p;
         if (!end)
             break;
         p = end + 1;
     }
-    return 0;
+    return NULL;
+}
+
+/* Whether `call` is in the comma separated list. */
+static int Listed(const char* list, const char* call) { return Entry(list, call) != NULL; }
+
+/* The error a failing `call` sets: its own, else NORVIK_FAILCALL_ERRNO's. */
+static int ErrorWanted(const char* call)
+{
+    const char* entry = Entry(getenv("NORVIK_FAILCALL"), call);
+    const char* own = entry ? strchr(entry, '=') : NULL;
+    const char* next = entry ? strchr(entry, ',') : NULL;
+    if (own != NULL && (next == NULL || own < next))
+    {
+        ++own;
+        return ErrorNamed(own, next ? (size_t)(next - own) : strlen(own));
+    }
+    const char* text = getenv("NORVIK_FAILCALL_ERRNO");
+    return ErrorNamed(text, text ? strlen(text) : 0);
 }
 
 static int CallWanted(const char* call) { return Listed(getenv("NORVIK_FAILCALL"), call); }
@@ -140,7 +168,7 @@ static int Failing(const char* call, const char* path, const char* other)
         return 0;
     }
     __atomic_add_fetch(&sFailures, 1, __ATOMIC_SEQ_CST);
-    errno = ErrorWanted();
+    errno = ErrorWanted(call);
     return 1;
 }
 
@@ -210,7 +238,7 @@ int renameat(int fromDir, const char* from, int toDir, const char* to)
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags)
 {
     NEXT(renameat2, int, (int, const char*, int, const char*, unsigned int))
-    if (Failing("rename", from, to))
+    if (((flags & RENAME_EXCHANGE) != 0 && Failing("exchange", from, to)) || Failing("rename", from, to))
         return -1;
     if (next_renameat2 == NULL)
     {
