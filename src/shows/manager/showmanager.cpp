@@ -543,7 +543,7 @@ QString cShowManager::GiveToFreeNumber(const QString& held, const QString& origi
         return head + QStringLiteral("it is now ") + to;
     }
     return head + QStringLiteral("it waits hidden as ") + QFileInfo(held).fileName() +
-           QStringLiteral(" until a start finds the name free");
+           QStringLiteral(" until a start finds its name or a number free");
 }
 
 void cShowManager::ShowFailureAtOrigin(const cHeldFolder& hold)

@@ -23,6 +23,7 @@
 #include "shows/export/filesharer.h"
 #include "shows/export/ziphelper.h"
 #include "support/logcapture.h"
+#include "support/memoryfolder.h"
 #include "support/urlrecorder.h"
 
 namespace
@@ -492,12 +493,14 @@ private slots:
     // until the archive closes.
     void exportOfAShowOfManyFolders()
     {
-        for (const QString& name : ShowFixture::Entries(Shows()))
-            QVERIFY(QDir(Shows() + '/' + name).removeRecursively());
-        f = std::make_unique<ShowFixture>(mWork.path());
+        // On a memory file system: 10,000 entries made and removed cost
+        // nothing there however busy the machine's disk is.
+        const auto work = MemoryFolder::Make();
+        QVERIFY(cFileIO::CreateWorkingFolder(work->path()));
+        f = std::make_unique<ShowFixture>(work->path());
         f->FillScenes(1, "S");
         QCOMPARE(f->shows->saveCurrentShowToWorkingFolder("Big"), 0);
-        const QString show = Shows() + "/SHOW0000";
+        const QString show = work->path() + "/SHOWS/SHOW0000";
         for (int i = 0; i < 5000; ++i)
         {
             const QString folder = show + QStringLiteral("/F%1").arg(i, 4, 10, QLatin1Char('0'));
@@ -513,14 +516,14 @@ private slots:
             limit.rlim_cur = 1024;
             QCOMPARE(::setrlimit(RLIMIT_NOFILE, &limit), 0);
         }
-        f->shows->RebuildShowModelAtPath(Shows(), false);
+        f->shows->RebuildShowModelAtPath(work->path() + "/SHOWS", false);
         cShowManager* m = f->shows.get();
-        QTemporaryDir chosen;
+        const auto chosen = MemoryFolder::Make();
         QSignalSpy done(m, &cShowManager::exportDone);
-        QCOMPARE(m->exportShowNamedTo(0, "Big", QUrl::fromLocalFile(chosen.path())), 0);
-        QVERIFY(done.wait(60000));
+        QCOMPARE(m->exportShowNamedTo(0, "Big", QUrl::fromLocalFile(chosen->path())), 0);
+        QVERIFY(done.wait(30000));
         QCOMPARE(m->lastSaveFailure(), QString());
-        QCOMPARE(m->exportPath(), chosen.path() + "/Big.zip");
+        QCOMPARE(m->exportPath(), chosen->path() + "/Big.zip");
         const auto entries = ReadArchive(m->exportPath());
         // Each folder with its file, beside the show's own files.
         qsizetype folders = 0;
