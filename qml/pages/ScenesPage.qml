@@ -49,8 +49,13 @@ Item {
         selectedRow = manager ? manager.listIndexFromActiveIndex(manager.nextActiveIndex) : -1
     }
     function pick(row) {
+        answerLine = ""
         manager.setNextActiveIndex(manager.typeIndexFromListIndex(row))
         refreshSelection()
+    }
+    // A row's name: an unnamed scene and an empty slot read as such.
+    function nameText(item) {
+        return item.type !== SceneManager.STORED ? "(empty)" : item.buttonText !== "" ? item.buttonText : "(unnamed)"
     }
     function sceneLabel(item) {
         return item ? (item.buttonText !== "" ? item.buttonText : "Scene " + (item.value + 1)) : ""
@@ -63,8 +68,15 @@ Item {
     function fadeText(ms) {
         return unitsHelper ? unitsHelper.getStringForValue(ms, UnitsHelper.SCENE_XFADE_TIME, 1) : ""
     }
-    // Why the last question's answer sent nothing ("" after one that went).
+    // Why the last question's answer sent nothing: "" after one that went,
+    // and from the next act or question on.
     property string answerLine: ""
+    // Each act of the page and each question it opens starts without the
+    // line of an answer before.
+    function act(what) {
+        answerLine = ""
+        what()
+    }
     // The scene a question or the name panel shows, held from the moment it
     // opens: its slot, whether it is stored and its name.  The answer acts on
     // that scene (the manager looks at the slot then) or on nothing.
@@ -83,6 +95,7 @@ Item {
             }, null)
     }
     function stepFade(steps) {
+        answerLine = ""
         var fade = Math.max(0, Math.min(fadeMax, selectedItem.crossFade + steps * fadeStep))
         manager.setCrossFade(selectedRow, fade)
     }
@@ -172,8 +185,9 @@ Item {
             width: 260
             height: parent.height
             text: page.manager && page.manager.nextScene !== "" ? page.manager.nextScene
-                  : page.selectedStored ? page.selectedItem.buttonText
-                  : page.selectedItem ? ("00" + (page.selectedItem.value + 1)).slice(-3) + " (empty)" : ""
+                  : page.selectedStored && page.selectedItem.buttonText !== "" ? page.selectedItem.buttonText
+                  : page.selectedItem ? ("00" + (page.selectedItem.value + 1)).slice(-3) + " "
+                                        + page.nameText(page.selectedItem) : ""
             color: Theme.active
             font.bold: true
         }
@@ -242,7 +256,7 @@ Item {
                     readonly property bool mayElide: true
                     anchors { left: number.right; right: fade.left; leftMargin: Theme.spacing; rightMargin: Theme.spacing
                               verticalCenter: parent.verticalCenter }
-                    text: row.stored ? row.qtObject.buttonText : "(empty)"
+                    text: page.nameText(row.qtObject)
                     color: row.lit ? Theme.track : row.stored ? Theme.text : Theme.textDim
                     font.bold: row.lit
                 }
@@ -264,7 +278,7 @@ Item {
                     width: page.rowButtonWidth(text)
                     text: "Recall"
                     visible: row.stored
-                    onClicked: page.manager.recallSpecificScene(row.qtObject.value)
+                    onClicked: page.act(() => page.manager.recallSpecificScene(row.qtObject.value))
                 }
                 // The scene's own recall filter.
                 TextButton {
@@ -274,7 +288,7 @@ Item {
                     width: page.rowButtonWidth(text)
                     text: "Filter"
                     visible: row.stored && !page.cueView && page.filterManager !== null
-                    onClicked: recallFilter.open(row.qtObject.value, page.sceneLabel(row.qtObject))
+                    onClicked: page.act(() => recallFilter.open(row.qtObject.value, page.sceneLabel(row.qtObject)))
                 }
                 Image {
                     id: mark
@@ -318,7 +332,7 @@ Item {
             width: controls.buttonWidth
             text: "Recall"
             enabled: page.selectedStored
-            onClicked: page.manager.recallScene(page.selectedScene)
+            onClicked: page.act(() => page.manager.recallScene(page.selectedScene))
         }
         TextButton {
             objectName: "renameButton"
@@ -361,7 +375,7 @@ Item {
             width: controls.buttonWidth
             text: "Auto Next"
             highlighted: page.manager !== null && page.manager.autoIncrement
-            onClicked: page.manager.autoIncrement = !page.manager.autoIncrement
+            onClicked: page.act(() => page.manager.autoIncrement = !page.manager.autoIncrement)
         }
         TextButton {
             objectName: "cueListButton"
@@ -369,7 +383,7 @@ Item {
             text: "Cue List"
             visible: page.online
             highlighted: page.cueView
-            onClicked: page.manager.cueListActive = !page.manager.cueListActive
+            onClicked: page.act(() => page.manager.cueListActive = !page.manager.cueListActive)
         }
         // The cue editor (online).
         TextButton {
@@ -378,14 +392,14 @@ Item {
             text: "To Cue List"
             visible: page.online && !page.cueView
             enabled: page.selectedStored
-            onClicked: page.manager.insertCue(page.selectedRow, page.manager.cueEditorCueIndex)
+            onClicked: page.act(() => page.manager.insertCue(page.selectedRow, page.manager.cueEditorCueIndex))
         }
         TextButton {
             objectName: "addCueButton"
             width: controls.buttonWidth
             text: "Add Cue"
             visible: page.cueView
-            onClicked: page.manager.addCue(page.selectedRow < 0 ? 0xFFFF : page.selectedRow)
+            onClicked: page.act(() => page.manager.addCue(page.selectedRow < 0 ? 0xFFFF : page.selectedRow))
         }
         TextButton {
             objectName: "removeCueButton"
@@ -393,7 +407,7 @@ Item {
             text: "Remove Cue"
             visible: page.cueView
             enabled: page.selectedRow >= 0
-            onClicked: page.manager.removeCue(page.selectedRow)
+            onClicked: page.act(() => page.manager.removeCue(page.selectedRow))
         }
         TextButton {
             objectName: "cueUpButton"
@@ -401,7 +415,7 @@ Item {
             text: "Cue Up"
             visible: page.cueView
             enabled: page.selectedRow > 0
-            onClicked: page.manager.moveCueUp(page.selectedRow)
+            onClicked: page.act(() => page.manager.moveCueUp(page.selectedRow))
         }
         TextButton {
             objectName: "cueDownButton"
@@ -409,7 +423,7 @@ Item {
             text: "Cue Down"
             visible: page.cueView
             enabled: page.selectedRow >= 0 && page.selectedRow < list.count - 1
-            onClicked: page.manager.moveCueDown(page.selectedRow)
+            onClicked: page.act(() => page.manager.moveCueDown(page.selectedRow))
         }
         TextButton {
             objectName: "cueNumberButton"
@@ -417,7 +431,7 @@ Item {
             text: "Cue No."
             visible: page.cueView
             enabled: page.selectedItem !== null
-            onClicked: cuePanel.open()
+            onClicked: page.act(() => cuePanel.open())
         }
         TextButton {
             objectName: "removeAllCuesButton"
@@ -425,22 +439,22 @@ Item {
             text: "Clear Cues"
             visible: page.cueView
             enabled: list.count > 0
-            onClicked: confirm.ask("Remove every cue from the cue list?", function () { page.manager.removeAllCues() },
-                                   null)
+            onClicked: page.act(() => confirm.ask("Remove every cue from the cue list?",
+                                                  function () { page.manager.removeAllCues() }, null))
         }
         TextButton {
             objectName: "globalFilterButton"
             width: controls.buttonWidth
             text: "Global Filter"
             visible: page.filterManager !== null
-            onClicked: globalFilter.visible = true
+            onClicked: page.act(() => globalFilter.visible = true)
         }
         TextButton {
             objectName: "safesButton"
             width: controls.buttonWidth
             text: "Safes"
             visible: page.channelManager !== null
-            onClicked: safes.visible = true
+            onClicked: page.act(() => safes.visible = true)
         }
     }
 

@@ -40,8 +40,16 @@ Rectangle {
     // The working folder (cQtWorkingFSManager).
     property QtObject workingFolder: null
     readonly property bool folderValid: workingFolder !== null && workingFolder.workingDirIsValid
-    // The outcome of the last operation.
+    // The outcome of the last operation: each act says how it ended (one
+    // that went and has nothing to add leaves the line empty), and each
+    // question or name panel opens with the line empty, so that no refusal
+    // stays under a later act.
     property string status: ""
+    // A question, a name panel or the export's chooser opens.
+    function ask(open) {
+        status = ""
+        open()
+    }
     // Why the working folder cannot be used (a store cannot go then).
     readonly property string folderProblem: workingFolder !== null ? workingFolder.workingDirProblem
                                                                    : "No working folder: choose one in Setup"
@@ -304,8 +312,12 @@ Rectangle {
     }
     function renameNamed(number, shown, name) {
         var result = manager.renameShowNamed(number, shown, name)
-        if (!notAsNamed(result, "nothing was renamed") && (result !== 0 || movedText() !== ""))
+        if (notAsNamed(result, "nothing was renamed"))
+            return
+        if (result !== 0 || movedText() !== "")
             report("Rename", result)
+        else
+            status = ""
     }
     function overwrite(number, name) {
         var result = manager.overwriteShowNamed(number, name)
@@ -354,8 +366,8 @@ Rectangle {
         return left.length === 0 ? "" : ". Left out, as links and special files are not exported: " + left.join(", ")
     }
     function openExportFolder() {
-        if (!manager.openExportFolder())
-            status = "No application to open folders was found. The archive is " + exportPath
+        status = manager.openExportFolder() ? "Exported to " + exportPath + leftOutText()
+                                            : "No application to open folders was found. The archive is " + exportPath
     }
     // The recall of the show picked now, and of the show a question named.
     function recall() {
@@ -485,7 +497,7 @@ Rectangle {
                 width: parent.width
                 text: "Store new show"
                 enabled: page.offline && page.folderValid && page.manager !== null
-                onClicked: namePanel.open("store", "")
+                onClicked: page.ask(() => namePanel.open("store", ""))
             }
             TextButton {
                 objectName: "overwriteButton"
@@ -494,8 +506,8 @@ Rectangle {
                 enabled: page.offline && page.folderValid && page.hasShow
                 onClicked: {
                     var number = page.showNumber, name = page.showName
-                    confirm.ask("Overwrite " + page.showLabel(number, name) + " with the current work?",
-                                function() { page.overwrite(number, name) })
+                    page.ask(() => confirm.ask("Overwrite " + page.showLabel(number, name) + " with the current work?",
+                                               function() { page.overwrite(number, name) }))
                 }
             }
             TextButton {
@@ -505,10 +517,10 @@ Rectangle {
                 enabled: page.offline && page.hasShow
                 onClicked: {
                     var number = page.showNumber, name = page.showName
-                    confirm.ask("Recall " + page.showLabel(number, name) + "? The current work is replaced"
-                                + (page.offlineModel !== "" ? "; the show opens on the " + page.offlineModel
-                                                              + ", the offline console model." : "."),
-                                function() { page.recallNamed(number, name) })
+                    page.ask(() => confirm.ask("Recall " + page.showLabel(number, name) + "? The current work is replaced"
+                                               + (page.offlineModel !== "" ? "; the show opens on the " + page.offlineModel
+                                                                             + ", the offline console model." : "."),
+                                               function() { page.recallNamed(number, name) }))
                 }
             }
             TextButton {
@@ -516,7 +528,7 @@ Rectangle {
                 width: parent.width
                 text: "Rename"
                 enabled: page.hasShow
-                onClicked: namePanel.open("rename", page.showName, page.showNumber)
+                onClicked: page.ask(() => namePanel.open("rename", page.showName, page.showNumber))
             }
             TextButton {
                 objectName: "deleteButton"
@@ -525,9 +537,9 @@ Rectangle {
                 enabled: page.hasShow
                 onClicked: {
                     var number = page.showNumber, name = page.showName
-                    confirm.ask("Delete " + page.showLabel(number, name) + "?"
-                                + page.alsoHeld(page.manager.usersEntries(page.row)),
-                                function() { page.deleteShow(number, name) })
+                    page.ask(() => confirm.ask("Delete " + page.showLabel(number, name) + "?"
+                                               + page.alsoHeld(page.manager.usersEntries(page.row)),
+                                               function() { page.deleteShow(number, name) }))
                 }
             }
             TextButton {
@@ -543,11 +555,11 @@ Rectangle {
                 width: parent.width
                 text: "Export to..."
                 enabled: page.hasShow
-                onClicked: {
+                onClicked: page.ask(() => {
                     exportDialog.showNumber = page.showNumber
                     exportDialog.showName = page.showName
                     exportDialog.open()
-                }
+                })
             }
             TextButton {
                 objectName: "openExportFolderButton"
@@ -594,10 +606,12 @@ Rectangle {
                     text: qtObject ? qtObject.buttonText : ""
                     highlighted: page.manager !== null && page.manager.defaultShowTypes.currentIndex === index
                     enabled: page.offline
-                    onClicked: confirm.ask("Start a new show from the " + text + " template? The current work is replaced.",
-                                           function() {
-                                               page.recallTemplate(index, qtObject.buttonText)
-                                           })
+                    // The template named as it is listed ("KX-R Template").
+                    onClicked: page.ask(() => confirm.ask("Start a new show from \"" + text
+                                                          + "\"? The current work is replaced.",
+                                                          function() {
+                                                              page.recallTemplate(index, qtObject.buttonText)
+                                                          }))
                 }
             }
         }

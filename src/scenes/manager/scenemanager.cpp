@@ -123,6 +123,21 @@ void cSceneManager::ConnectDriver()
     connect(mDriver, &cQtSceneDriver::CachePullCompleteSignal, this, &cSceneManager::CachePullCompleteSlot);
     connect(mDriver, &cQtSceneDriver::NextSceneIndexChanged, this, &cSceneManager::nextActiveIndexChanged);
     connect(mDriver, &cQtSceneDriver::NextCueIndexChanged, this, &cSceneManager::nextActiveIndexChanged);
+    // "Next" names the next scene as its slot holds it now: after the
+    // user's pick, and after a store, rename or delete of that slot, which
+    // the console (offline, the responder) follows with no next-scene
+    // notice.
+    connect(mDriver, &cQtSceneDriver::NextSceneIndexChanged, this, &cSceneManager::FollowNextSceneName);
+    connect(this, &cSceneManager::sceneMenuModelChanged, this, &cSceneManager::FollowNextSceneName);
+}
+
+void cSceneManager::FollowNextSceneName()
+{
+    if (!mDriver)
+        return;
+    const UWORD next = mDriver->NextScene();
+    const cSceneMenuItem* element = next < kMaxScenes ? SceneElement(next) : nullptr;
+    NextSceneUpdateSlot(next, element && element->type() == STORED ? element->buttonText() : QString());
 }
 
 void cSceneManager::ConnectCurrentUser()

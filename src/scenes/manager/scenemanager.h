@@ -292,6 +292,8 @@ private:
     const cSceneMenuItem* CueAtRow(UWORD row, const char* function, bool spaced) const;
     void SetCueEditorCueToRowOf(int cue);
     void CachePullCompleteSlot(bool IsOnlineIgnoreSceneData);
+    // The next scene's name from its element (empty when the slot is).
+    void FollowNextSceneName();
     void ConnectDriver();
     void ConnectCurrentUser();
     // The working folder's "SCENES" (no trailing separator).

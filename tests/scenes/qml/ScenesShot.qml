@@ -1,7 +1,8 @@
 import QtQuick
 import "../../../qml/pages"
 
-// 30 scenes (some with a crossfade and a recall filter), the seventh lit.
+// 30 scenes (some with a crossfade and a recall filter), the fifth stored
+// without a name and lit: its row and "Next" read "(unnamed)".
 Item {
     ScenesPage {
         anchors.fill: parent
@@ -9,7 +10,9 @@ Item {
         unitsHelper: units
         Component.onCompleted: {
             bench.fill(30)
-            sceneManager.setNextActiveIndex(6)
+            bench.renameSlot(4, "")
+            sceneManager.RefreshSceneMenuModelFromSceneArray()
+            sceneManager.setNextActiveIndex(4)
         }
     }
 }

@@ -313,5 +313,115 @@ Item {
             scenes.online = false
             bench.goOnline(false)
         }
+
+        // A row names a stored scene, an unnamed one and an empty slot
+        // apart, and "Next" names the row a tap lit the same way (its
+        // number before the two without a name); the tap goes to the
+        // console.  The console stores the scene (its notice arrives).
+        function test_9c_rowAndNextNames_data() {
+            return [
+                { tag: "named", name: "Gig", row: "Gig", next: "Gig" },
+                { tag: "unnamed", name: "", row: "(unnamed)", next: "003 (unnamed)" },
+                { tag: "empty", clear: true, row: "(empty)", next: "003 (empty)" }
+            ]
+        }
+        function test_9c_rowAndNextNames(data) {
+            hub.startDispatch()
+            bench.goOnline(false)
+            verify(hub.post("02 02 1B 00 00 00 00"))
+            tryCompare(scenes, "selectedRow", 0)
+            verify(bench.console(data.clear ? "clear" : "store", 2, data.clear ? "" : data.name))
+            tryCompare(findChild(row(2), "name"), "text", data.row)
+            hub.clearFrames()
+            mouseClick(row(2))
+            hub.tickA()
+            compare(hub.frames(), ["F7 02 02 1B 02 00 00 00"])
+            compare(scenes.selectedRow, 2)
+            compare(findChild(scenes, "nextScene").text, data.next)
+            compare(sceneManager.nextScene, data.clear ? "" : data.name)
+        }
+
+        // Offline, "Next" follows the next scene as it changes: renamed or
+        // deleted from the page, another row tapped; after the console (at
+        // an offline start, the responder) named the next scene.
+        function test_9d_nextFollowsTheNextScene_data() {
+            return [
+                { tag: "renamed", act: "rename", next: "Coda",
+                  frame: "7F 08 18 00 00 00 02 02 18 01 40 00 00 43 6F 64 61 00 00 00 00 00 00 00 00 00 00 00 00 00" },
+                { tag: "deleted", act: "delete", next: "002 (empty)", frame: "F7 02 02 17 01 20 00 00" },
+                { tag: "another row tapped", act: "tap", next: "Hall", frame: "F7 02 02 1B 02 00 00 00" }
+            ]
+        }
+        function test_9d_nextFollowsTheNextScene(data) {
+            hub.startDispatch()
+            bench.goOnline(false)
+            bench.storeSlot(1, "Gig")
+            bench.storeSlot(2, "Hall")
+            verify(hub.post("02 02 1B 01 00 00 00"))
+            tryCompare(sceneManager, "nextScene", "Gig")
+            compare(scenes.selectedRow, 1)
+            const next = findChild(scenes, "nextScene")
+            compare(next.text, "Gig")
+            hub.clearFrames()
+            if (data.act === "rename") {
+                press("renameButton")
+                findChild(scenes, "nameInput").text = "Coda"
+                mouseClick(findChild(scenes, "renameOk"))
+            } else if (data.act === "delete") {
+                press("deleteButton")
+                mouseClick(findChild(findChild(scenes, "confirm"), "yes"))
+            } else {
+                mouseClick(row(2))
+            }
+            hub.tickA()
+            compare(hub.frames(), [data.frame])
+            tryCompare(next, "text", data.next)
+            compare(sceneManager.nextScene, data.act === "delete" ? "" : data.next)
+        }
+
+        // The line of an answer that sent nothing goes with the page's
+        // next act or question, online and offline.
+        function test_9e_lineGoesWithTheNextActOrQuestion_data() {
+            const rows = []
+            for (const act of ["recallButton", "recallRowButton", "fadeUp", "fadeDown", "autoIncrementButton",
+                               "tap", "storeButton", "deleteButton", "renameButton"])
+                rows.push({ tag: "offline, " + act, online: false, act: act })
+            for (const act of ["cueListButton", "insertCueButton", "recallButton"])
+                rows.push({ tag: "online, " + act, online: true, act: act })
+            return rows
+        }
+        function test_9e_lineGoesWithTheNextActOrQuestion(data) {
+            hub.startDispatch()
+            bench.goOnline(data.online)
+            scenes.online = data.online
+            bench.storeSlot(1, "Gig")
+            bench.storeSlot(2, "Hall")
+            mouseClick(row(1))
+            sceneManager.setCrossFade(1, 1000)
+            press("renameButton")
+            findChild(scenes, "nameInput").text = "Coda"
+            verify(bench.console("rename", 1, "Matinee"))
+            tryCompare(findChild(row(1), "name"), "text", "Matinee")
+            mouseClick(findChild(scenes, "renameOk"))
+            const status = findChild(scenes, "sceneStatus")
+            compare(status.text, "Scene 2 is now \"Matinee\", no longer \"Gig\": nothing was renamed.")
+            verify(status.visible)
+            if (data.act === "tap")
+                mouseClick(row(2))
+            else if (data.act === "recallRowButton")
+                mouseClick(findChild(row(1), data.act))
+            else
+                press(data.act)
+            compare(status.text, "")
+            verify(!status.visible)
+            findChild(scenes, "renamePanel").visible = false
+            findChild(scenes, "confirm").visible = false
+            hub.tickA()
+            sceneManager.CueListActiveSlot(0)
+            sceneManager.autoIncrement = false
+            hub.tickA()
+            scenes.online = false
+            bench.goOnline(false)
+        }
     }
 }

@@ -550,5 +550,67 @@ Item {
             storeNamed("A show with a long name")
             compare(layoutCheck.atSizes(world), "")
         }
+
+        // A template's question names it once, as it is listed.
+        function test_12_templateQuestion_data() {
+            return [
+                { tag: "KX-R", button: "template_0",
+                  question: "Start a new show from \"KX-R Template\"? The current work is replaced." },
+                { tag: "ZI-7", button: "template_3",
+                  question: "Start a new show from \"ZI-7 Zidaroze\"? The current work is replaced." }
+            ]
+        }
+        function test_12_templateQuestion(data) {
+            mouseClick(button(data.button))
+            tryCompare(button("confirmPanel"), "visible", true)
+            compare(findChild(button("confirmPanel"), "question").text, data.question)
+            mouseClick(findChild(button("confirmPanel"), "no"))
+            compare(status(), "")
+        }
+
+        // The line of an answer that did nothing goes with the page's next
+        // question, name panel or chooser, and with a later rename that
+        // went (which has nothing to say).  The line: a rename of "Gig"
+        // answered after another program gave it another name.
+        function test_13_lineGoesWithTheNextActOrQuestion_data() {
+            return [
+                { tag: "store name panel", open: "storeNewButton", panel: "namePanel" },
+                { tag: "overwrite question", open: "overwriteButton", panel: "confirmPanel" },
+                { tag: "recall question", open: "recallButton", panel: "confirmPanel" },
+                { tag: "rename name panel", open: "renameButton", panel: "namePanel" },
+                { tag: "delete question", open: "deleteButton", panel: "confirmPanel" },
+                { tag: "template question", open: "template_1", panel: "confirmPanel" },
+                { tag: "export chooser", open: "exportToButton", panel: "" },
+                { tag: "rename that went", rename: "Matinee" }
+            ]
+        }
+        function test_13_lineGoesWithTheNextActOrQuestion(data) {
+            verify(shows.saveCurrentShowToWorkingFolder("Gig") >= 0)
+            bench.relist()
+            pick("Gig")
+            mouseClick(button("renameButton"))
+            tryCompare(button("namePanel"), "visible", true)
+            button("showNameInput").text = "Coda"
+            verify(bench.retitleShow(0, "Other"))
+            bench.relist()
+            mouseClick(button("nameOk"))
+            compare(status(), "SHOW0000 is now named \"Other\", no longer \"Gig\": nothing was renamed.")
+            pick("Other")
+            page.homeFolder = bench.otherFolderUrl()
+            page.fileIO = world.files
+            if (data.rename) {
+                page.rename(data.rename)
+                compare(bench.showName(0), data.rename)
+            } else {
+                mouseClick(button(data.open))
+                if (data.panel !== "")
+                    tryCompare(button(data.panel), "visible", true)
+                else
+                    verify(findChild(page, "exportDialog").dialog !== null)
+            }
+            compare(status(), "")
+            page.fileIO = null
+            page.homeFolder = ""
+        }
     }
 }
