@@ -36,6 +36,7 @@
 #include "services/files/fileio.h"
 
 #include <QString>
+#include <functional>
 
 // Whether a removal opens the owner's folders it may not write (the user
 // asked for all of it to go, or the folder is the application's own) or
@@ -78,6 +79,15 @@ int PutBackLookedModes(const QString& folder, const cFileIO::tNameRule& isTarget
 
 // cFileIO::FinishRemovals (PutBackLookedModes first).
 int FinishHiddenRemovals(const QString& folder, const cFileIO::tNameRule& isTarget);
+
+// The steps of a look into a folder closed to its owner and of a removal's
+// opening of its folders, between their calls ("listed": the entry read,
+// "opened": its descriptor opened, "recorded": the record written,
+// "changed": its mode changed, "read": its entries read, before the mode
+// goes back), with the entry's path below the folder looked into: a test
+// swaps the folder for a link at them as another program would.
+using tLookStepHook = std::function<void(const char* step, const QString& entry)>;
+void SetLookStepHook(tLookStepHook hook);
 
 // Renames a whole folder to a name that is free, never over what may have
 // taken the name meanwhile; 0, or the errno of the call that failed.

@@ -1117,8 +1117,9 @@ private slots:
         // "chmod fail:" (a read-only folder whose chmod fails), "fail in
         // 0555:" (a file's unlink fails in a folder of that mode), "fail all
         // in 0500:" (every unlink fails), "look killed:" (Private/Inner/
-        // take.wav, both folders 0000, a kill at the open of that path while
-        // the question looks: the next start finds every mode as before);
+        // take.wav, both folders 0000, a kill at the second open of that
+        // folder to read it while the question looks: the next start finds
+        // every mode as before);
         // after the kind ", statx ERRNO" (statx of that path fails; of every
         // path under SHOWS for ENOSYS), ", flags unread" (and the reading of
         // its inode flags, ENOSYS)
@@ -1292,9 +1293,13 @@ private slots:
             if (child == 0)
             {
                 cWithoutOverride user;
+                // The second open of the folder to read it: the first
+                // finds it closed, the second comes once it is opened.
+                const QString folder = plant.section(':', 1);
                 qputenv("NORVIK_FAILCALL", "open");
-                qputenv("NORVIK_FAILCALL_PATH", QFile::encodeName(show + '/' + plant.section(':', 1)));
-                qputenv("NORVIK_FAILCALL_KILL", "1");
+                qputenv("NORVIK_FAILCALL_PATH",
+                        QFile::encodeName(show + '/' + folder + (folder.endsWith("/.") ? "" : "/.")));
+                qputenv("NORVIK_FAILCALL_KILL", "2");
                 m()->deleteRefusal(Row(0));
                 ::_exit(0);
             }
