@@ -401,9 +401,10 @@ void SpiderOpenFolder(int folderFd, const QString& prefix, const QString& shown,
             const int sub = ::openat(folder->fd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (sub < 0)
             {
-                const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-                LOG_ERROR("%s Failed to open input directory:%s", "SpiderDirectory", reason.toUtf8().constData());
-                Fail(QStringLiteral("Failed to open input directory: ") + reason);
+                // Named for the user: the folder below the show and why.
+                const QString reason = relative + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+                LOG_ERROR("%s Failed to open input directory: %s", "SpiderDirectory", reason.toUtf8().constData());
+                throw cZipHelper::cUnreadable(reason.toStdString());
             }
             const std::unique_ptr<sFolder> closer(new sFolder{sub});
             SpiderOpenFolder(sub, relative + '/', full, archive, leftOut);

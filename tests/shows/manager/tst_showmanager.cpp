@@ -931,6 +931,13 @@ private slots:
                                                                        << "*/.SHOW0000-save-*/Locked"
                                                                        << "EPERM"
                                                                        << "Operation not permitted";
+        // A folder of the user's closed to its owner (0000) cannot be read:
+        // the save names it.
+        QTest::newRow("overwrite, a folder closed to its owner, as a user") << "overwrite"
+                                                                            << "closed"
+                                                                            << "h/d184"
+                                                                            << ""
+                                                                            << "h/d184: Permission denied";
         // A folder of the user's where the save writes a scene file.
         QTest::newRow("overwrite, a folder in a scene file's place") << "overwrite"
                                                                      << ""
@@ -957,7 +964,21 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         const bool show = save == "overwrite";
-        if (calls.isEmpty())
+        const bool closed = calls == "closed";
+        const auto reopen = qScopeGuard(
+            [&]
+            {
+                if (closed)
+                    ::chmod(QFile::encodeName(folder + '/' + path).constData(), 0700);
+            });
+        if (closed)
+        {
+            QVERIFY(QDir().mkpath(folder + '/' + path) &&
+                    LibraryFixture::Write(folder + '/' + path + "/take.wav", "the user's") &&
+                    ::chmod(QFile::encodeName(folder + '/' + path).constData(), 0) == 0);
+            calls.clear();
+        }
+        else if (calls.isEmpty())
         {
             QVERIFY(QFile::remove(folder + "/SCENE000.DAT"));
             QVERIFY(QDir().mkpath(folder + "/SCENE000.DAT"));
@@ -972,6 +993,9 @@ private slots:
         int result = 0;
         {
             LogCapture log;
+            std::unique_ptr<cWithoutOverride> user;
+            if (closed)
+                user = std::make_unique<cWithoutOverride>();
             result = show ? m()->overwriteShow(Row(0)) : m()->archiveCurrentShow();
         }
         StopFailing();
