@@ -730,7 +730,7 @@ bool OpenUpAll(int folder, dev_t device, const std::string& below, eReadOnly rea
 // its descriptor, or -1 (errno).
 int OpenBelow(int top, const std::string& entry)
 {
-    int at = ::openat(top, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int at = ::fcntl(top, F_DUPFD_CLOEXEC, 0);
     size_t from = 0;
     while (at >= 0 && from <= entry.size() && !entry.empty())
     {
@@ -995,9 +995,11 @@ void ParseRecord(const QByteArray& text, sRecordRead& record)
 // open folder `base` and never through a link: the one of the record's
 // name when it is the folder the record names, else the one `isTarget`
 // takes that is (a held folder given back to its name, a show given
-// another number); -1 when none is.  A record that names no folder (of an
-// earlier version) is taken to name the one of its name.
-int FindLookedFolder(int base, const QByteArray& looked, const sRecordRead& record, const cFileIO::tNameRule& isTarget)
+// another number), its name in `found`; -1 when none is.  A record that
+// names no folder (of an earlier version) is taken to name the one of its
+// name.
+int FindLookedFolder(int base, const QByteArray& looked, const sRecordRead& record, const cFileIO::tNameRule& isTarget,
+                     QString& found)
 {
     const auto named = [&](int fd)
     {
@@ -1007,7 +1009,10 @@ int FindLookedFolder(int base, const QByteArray& looked, const sRecordRead& reco
     };
     const int there = OpenFolderPath(base, looked.constData());
     if (named(there))
+    {
+        found = QFile::decodeName(looked);
         return there;
+    }
     if (there >= 0)
         ::close(there);
     if (!record.rootKnown)
@@ -1021,7 +1026,10 @@ int FindLookedFolder(int base, const QByteArray& looked, const sRecordRead& reco
             continue;
         const int fd = OpenFolderPath(base, name.c_str());
         if (named(fd))
+        {
+            found = Decoded(name);
             return fd;
+        }
         if (fd >= 0)
             ::close(fd);
     }
@@ -1193,43 +1201,44 @@ int PutBackLookedModes(const QString& folder, const cFileIO::tNameRule& isTarget
         }
         sRecordRead record;
         ParseRecord(text, record);
-        const int root = FindLookedFolder(base, QFile::encodeName(looked), record, isTarget);
+        QString at = looked;
+        const int root = FindLookedFolder(base, QFile::encodeName(looked), record, isTarget, at);
         // Each folder proved to be the one the look opened, as it left it,
         // before any is changed: the innermost is reached through the ones
         // above it, open still.
         std::vector<std::pair<const sRecordLine*, int>> proved;
         for (const sRecordLine& line : record.lines)
         {
-            const QString shown = looked + (line.entry.empty() ? QString() : '/' + Decoded(line.entry));
+            const QString shown = at + (line.entry.empty() ? QString() : '/' + Decoded(line.entry));
             if (root < 0)
             {
                 record.dropped << shown + QStringLiteral(": the folder looked into is not there");
                 continue;
             }
-            const int at = OpenBelow(root, line.entry);
+            const int opened = OpenBelow(root, line.entry);
             struct stat info = {};
             QString why;
-            if (at < 0)
+            if (opened < 0)
                 why = QString::fromLocal8Bit(std::strerror(errno));
-            else if (::fstat(at, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_dev != line.device ||
+            else if (::fstat(opened, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_dev != line.device ||
                      info.st_ino != line.inode)
                 why = QStringLiteral("not the folder the look opened");
             else if ((info.st_mode & 07777) != line.opened || !who.Owns(info))
                 why = QStringLiteral("its mode is not the one the look left");
             if (!why.isEmpty())
             {
-                if (at >= 0)
-                    ::close(at);
+                if (opened >= 0)
+                    ::close(opened);
                 record.dropped << shown + QStringLiteral(": ") + why;
                 continue;
             }
-            proved.emplace_back(&line, at);
+            proved.emplace_back(&line, opened);
         }
         std::vector<const sRecordLine*> left;
         for (auto it = proved.rbegin(); it != proved.rend(); ++it)
         {
             const sRecordLine& line = *it->first;
-            const QString shown = dir.filePath(looked) + (line.entry.empty() ? QString() : '/' + Decoded(line.entry));
+            const QString shown = dir.filePath(at) + (line.entry.empty() ? QString() : '/' + Decoded(line.entry));
             const int error = SetModeOf(it->second, line.mode);
             ::close(it->second);
             if (error != 0)
