@@ -22,7 +22,9 @@
 // folder of the owner's that cannot be read (0000) is opened for the look,
 // recorded first beside the folder looked into (".NAME-look-XXXXXX"), and
 // given its mode back as soon as its entries are read; the next start gives
-// back every mode a kill left opened (PutBackLookedModes).
+// back every mode a kill left opened (PutBackLookedModes).  Every mode the
+// look or the removal changes is changed through a descriptor of the very
+// folder listed, opened without following a link, and put back through it.
 //
 // What it puts back: a removal that fails gives every folder it opened for
 // its owner its earlier mode again ("0555" stays "0555", "0500" "0500"),
@@ -74,7 +76,14 @@ bool RemoveHiddenFolder(const QString& path, eReadOnly readOnly);
 // a NAME that `isTarget` takes) recorded as opened and that a kill left so
 // its mode before, the innermost first, and removes the record; a mode
 // that cannot be put back is noted (cFileIO::cUnremovedLeftovers) and its
-// record kept for the next start.  Answers how many modes were put back.
+// record kept for the next start.  Only a folder proved to be the one
+// opened: the folder looked into found by its name or, gone from it (a held
+// folder given back, a show given another number), by its device and inode
+// among those `isTarget` takes; each name below it opened in turn without
+// following a link; the same device and inode; the mode the look left; and
+// the mode put back that mode less the owner's read and search at most.
+// Anything else is left as it is and logged once.  Answers how many modes
+// were put back.
 int PutBackLookedModes(const QString& folder, const cFileIO::tNameRule& isTarget);
 
 // cFileIO::FinishRemovals (PutBackLookedModes first).
