@@ -24,7 +24,8 @@ struct sFailure
     int error = 0;
     const char* call = "";
     QString path;
-    QString reason;  // told in place of the errno's text when given
+    QString reason;        // told in place of the errno's text when given
+    bool reading = false;  // a folder of the source could not be read: told with its path
 };
 
 bool Fail(sFailure& failure, const char* call, const QString& path, int error)
@@ -32,6 +33,15 @@ bool Fail(sFailure& failure, const char* call, const QString& path, int error)
     failure.error = error != 0 ? error : EIO;
     failure.call = call;
     failure.path = path;
+    return false;
+}
+
+// A folder of the source could not be read (a folder of the user's closed
+// to its owner): told with the folder's path below the source.
+bool FailReading(sFailure& failure, const char* call, const QString& path, int error)
+{
+    Fail(failure, call, path, error);
+    failure.reading = true;
     return false;
 }
 
@@ -230,7 +240,7 @@ bool CarryEntry(int from, dev_t device, int into, const std::string& name, const
                 return Fail(failure, "mkdir", path, errno);
             cDescriptor source(::openat(from, entry, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (source.Get() < 0)
-                return Fail(failure, "open", path, errno);
+                return FailReading(failure, "open", path, errno);
             cDescriptor target(::openat(into, entry, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (target.Get() < 0)
                 return Fail(failure, "open", path, errno);
@@ -383,9 +393,10 @@ bool CarryAll(const QString& from, const QString& into, const tReplacedEntry* re
     if (!CarryFolder(source.Get(), DeviceOf(source.Get()), target.Get(), from, replaced, &names, carry) ||
         (!names.isEmpty() && !SyncFolder(target.Get(), into, failure)))
     {
-        // A copy names the entry that could not be copied, below the folder.
+        // A copy names the entry that could not be copied, below the folder,
+        // and so does a carry a folder it could not read.
         const QString below = from + QLatin1Char('/');
-        if (files == eFiles::Copy && failure.reason.isEmpty() && failure.path.startsWith(below))
+        if ((files == eFiles::Copy || failure.reading) && failure.reason.isEmpty() && failure.path.startsWith(below))
             failure.reason = failure.path.mid(below.size()) + QStringLiteral(": ") +
                              QString::fromLocal8Bit(std::strerror(failure.error));
         return Report(failure);

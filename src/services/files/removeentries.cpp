@@ -81,6 +81,55 @@ std::string Below(const std::string& below, const std::string& name)
 
 QString Decoded(const std::string& entry) { return QFile::decodeName(QByteArray::fromStdString(entry)); }
 
+// The steps of a look and a removal between their calls (SetLookStepHook).
+tLookStepHook& LookHook()
+{
+    static tLookStepHook hook;
+    return hook;
+}
+
+void LookStep(const char* step, const std::string& entry)
+{
+    if (LookHook())
+        LookHook()(step, Decoded(entry));
+}
+
+// The folder `name` of the folder `parent`, opened as a path only and never
+// through a link (a link there fails ENOTDIR): its descriptor, or -1
+// (errno).  Its mode is changed through this descriptor and nothing else.
+int OpenFolderPath(int parent, const char* name)
+{
+    return ::openat(parent, name, O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Sets the mode of the folder open as `fd` (a path only, or open to read):
+// 0, or the errno.  Through /proc/self/fd, which names the very folder
+// opened, whatever its name names now; where /proc is missing, through a
+// description read from it when it can be read, and else refused as it
+// stands (EACCES: it cannot be opened).  Never by a path.
+int SetModeOf(int fd, mode_t mode)
+{
+    char link[40];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    if (::fchmodat(AT_FDCWD, link, mode, 0) == 0)
+        return 0;
+    if (errno != ENOENT)
+        return errno;
+    const int readable = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (readable < 0)
+        return EACCES;
+    const int result = ::fchmod(readable, mode);
+    const int error = errno;
+    ::close(readable);
+    return result == 0 ? 0 : error;
+}
+
+// Whether the open folder `fd` is the one `info` describes.
+bool SameFolder(int fd, const struct stat& info, struct stat& self)
+{
+    return ::fstat(fd, &self) == 0 && S_ISDIR(self.st_mode) && self.st_dev == info.st_dev && self.st_ino == info.st_ino;
+}
+
 // The failure in words, for the folder at `root`: where drives are mounted
 // (each of them), or the entry and the reason of its call ("Photos/a.jpg:
 // Permission denied"; the reason alone for the folder itself); and the
@@ -235,9 +284,10 @@ const QString& LookKind()
 // SHOWS or the working folder), written anew whole (staged, synced) before
 // each folder is opened and after each is given back, and removed once none
 // is open: the next start gives back every mode a kill left changed
-// (PutBackLookedModes).  A line a folder: its mode before, its mode opened,
-// its device and inode, and its path below the folder looked into
-// (percent-encoded; "" the folder itself).
+// (PutBackLookedModes).  First "root DEVICE INODE", the folder looked into;
+// then a line a folder: its mode before, its mode opened, its device and
+// inode, and its path below the folder looked into (percent-encoded; "" the
+// folder itself).
 class cLookRecord
 {
 public:
@@ -251,6 +301,15 @@ public:
     cLookRecord(const cLookRecord&) = delete;
     cLookRecord& operator=(const cLookRecord&) = delete;
 
+    // The folder looked into, as opened: the record names it by its device
+    // and inode too, so that the next start finds it wherever it went (a
+    // held folder given back to its name, a show given another number).
+    void Root(const struct stat& self)
+    {
+        mRootDevice = self.st_dev;
+        mRootInode = self.st_ino;
+        mRootKnown = true;
+    }
     // Before the folder `entry` (described by `info`) is opened to `opened`:
     // 0, or the errno of the record's write (the folder is then not opened).
     int Opening(const std::string& entry, const struct stat& info, mode_t opened)
@@ -304,6 +363,9 @@ private:
                 return EEXIST;
         }
         QByteArray text;
+        if (mRootKnown)
+            text += "root " + QByteArray::number(qulonglong(mRootDevice)) + ' ' +
+                    QByteArray::number(qulonglong(mRootInode)) + '\n';
         for (const sOpen& open : mOpen)
             text += QByteArray::number(open.mode, 8) + ' ' + QByteArray::number(open.opened, 8) + ' ' +
                     QByteArray::number(qulonglong(open.device)) + ' ' + QByteArray::number(qulonglong(open.inode)) +
@@ -321,6 +383,9 @@ private:
     QString mRoot;
     QString mFile;
     std::vector<sOpen> mOpen;
+    dev_t mRootDevice = 0;
+    ino_t mRootInode = 0;
+    bool mRootKnown = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -366,6 +431,7 @@ bool GiveBack(sLook& look, sCheck& check)
     if (!look.opened)
         return true;
     look.opened = false;
+    LookStep("read", look.entry);
     if (::fchmod(look.fd, look.self.st_mode & 07777) != 0)
     {
         const int error = errno;
@@ -391,56 +457,74 @@ bool EndLook(sLook& look, sCheck& check)
 // Opens the folder `found` of the open folder `parent` for the look: it
 // must be written and searched by this process, or by its owner once the
 // removal has opened it (a user's read-only folder; another user's is
-// not).  One of the owner's it cannot read is made readable for the look,
-// recorded first.  false: refused or failed (noted).
+// not).  Opened as a path first, never through a link, and only the very
+// folder listed: whatever takes its name meanwhile is neither read nor
+// changed.  One of the owner's it cannot read is made readable for the look
+// through that descriptor, recorded first.  false: refused or failed
+// (noted).
 bool OpenLook(int parent, const sFound& found, sCheck& check, sLook& look)
 {
-    const char* name = found.name.c_str();
-    const int closed = ::faccessat(parent, name, R_OK | W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
-    if (closed != 0 && (closed == EROFS || !check.who.Owns(found.info)))
+    look.entry = found.entry;
+    LookStep("listed", found.entry);
+    const int path = OpenFolderPath(parent, found.name.c_str());
+    struct stat self = {};
+    if (path < 0 || !SameFolder(path, found.info, self))
     {
-        Note(check.failure, closed, found.entry);
+        // Another entry in its place since it was listed: the one listed
+        // is not there.
+        Note(check.failure, path < 0 ? errno : ENOENT, found.entry);
+        if (path >= 0)
+            ::close(path);
         return false;
     }
-    look.entry = found.entry;
-    look.self = found.info;
-    const bool readable = closed == 0 || ::faccessat(parent, name, R_OK | X_OK, AT_EACCESS) == 0;
-    if (!readable)
+    if (found.entry.empty())
+        check.record.Root(self);
+    look.self = self;
+    LookStep("opened", found.entry);
+    const int closed = ::faccessat(path, ".", R_OK | W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+    if (closed != 0 && (closed == EROFS || !check.who.Owns(self)))
     {
-        const mode_t opened = (found.info.st_mode & 07777) | S_IRUSR | S_IXUSR;
-        if (const int error = check.record.Opening(found.entry, found.info, opened); error != 0)
+        Note(check.failure, closed, found.entry);
+        ::close(path);
+        return false;
+    }
+    look.fd = ::openat(path, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (look.fd < 0 && errno == EACCES)
+    {
+        const mode_t opened = (self.st_mode & 07777) | S_IRUSR | S_IXUSR;
+        if (const int error = check.record.Opening(found.entry, self, opened); error != 0)
         {
             Note(check.failure, error, found.entry);
+            ::close(path);
             return false;
         }
-        if (::fchmodat(parent, name, opened, 0) != 0)
+        LookStep("recorded", found.entry);
+        if (const int error = SetModeOf(path, opened); error != 0)
         {
-            Note(check.failure, errno, found.entry);
+            Note(check.failure, error, found.entry);
             check.record.GivenBack(found.entry);
+            ::close(path);
             return false;
         }
         look.opened = true;
+        LookStep("changed", found.entry);
+        look.fd = ::openat(path, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
-    look.fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat self = {};
-    if (look.fd < 0 || ::fstat(look.fd, &self) != 0)
+    if (look.fd < 0)
     {
         Note(check.failure, errno, found.entry);
-        // Given back by its path: it could not be opened.
-        if (look.opened && ::fchmodat(parent, name, found.info.st_mode & 07777, 0) != 0)
+        // Given back through the descriptor it was opened by.
+        if (look.opened)
         {
-            const int error = errno;
-            check.failure.notPutBack.emplace_back(found.entry, error);
+            if (const int error = SetModeOf(path, self.st_mode & 07777); error != 0)
+                check.failure.notPutBack.emplace_back(found.entry, error);
+            else
+                check.record.GivenBack(found.entry);
         }
-        else if (look.opened)
-            check.record.GivenBack(found.entry);
         look.opened = false;
-        if (look.fd >= 0)
-            ::close(look.fd);
-        look.fd = -1;
-        return false;
     }
-    return true;
+    ::close(path);
+    return look.fd >= 0;
 }
 
 // Whether every entry of the folder looked into can be removed, the
@@ -560,29 +644,43 @@ bool TreeRemovable(const QString& path, sRemovalFailure& failure)
 // ---------------------------------------------------------------------------
 // The removal.
 
-// A folder the removal opened for its owner, and its mode before.
+// A folder the removal opened for its owner, its mode before, and what it
+// is (its device and inode).
 struct sOpened
 {
     std::string entry;
     mode_t mode;
+    dev_t device;
+    ino_t inode;
 };
 
 // Makes the folder `name` of `folder` writable and searchable for its owner
 // where it is not and `readOnly` says so, when this process may (another
-// user's folder is left as it is: the removal meets it and tells why).
-// false: the chmod failed (noted).
+// user's folder is left as it is: the removal meets it and tells why).  The
+// mode is changed through a descriptor of the very folder `info` describes,
+// never through a link.  false: the chmod failed (noted).
 bool OpenUp(int folder, const char* name, const struct stat& info, const std::string& entry, eReadOnly readOnly,
             const sRemover& who, std::vector<sOpened>& opened, sRemovalFailure& failure)
 {
     if (readOnly != eReadOnly::MakeWritable || (info.st_mode & S_IRWXU) == S_IRWXU || !who.Owns(info))
         return true;
     const mode_t mode = info.st_mode & 07777;
-    if (::fchmodat(folder, name, mode | S_IRWXU, 0) != 0)
+    const int path = OpenFolderPath(folder, name);
+    struct stat self = {};
+    int error = path < 0 ? errno : !SameFolder(path, info, self) ? ENOENT : 0;
+    if (error == 0)
     {
-        Note(failure, errno, entry);
+        LookStep("opened", entry);
+        error = SetModeOf(path, mode | S_IRWXU);
+    }
+    if (path >= 0)
+        ::close(path);
+    if (error != 0)
+    {
+        Note(failure, error, entry);
         return false;
     }
-    opened.push_back({entry, mode});
+    opened.push_back({entry, mode, info.st_dev, info.st_ino});
     return true;
 }
 
@@ -627,30 +725,58 @@ bool OpenUpAll(int folder, dev_t device, const std::string& below, eReadOnly rea
     return true;
 }
 
+// The folder at the path `entry` below the open folder `top`, each of its
+// names opened in turn as a path only, never through a link nor by "..":
+// its descriptor, or -1 (errno).
+int OpenBelow(int top, const std::string& entry)
+{
+    int at = ::fcntl(top, F_DUPFD_CLOEXEC, 0);
+    size_t from = 0;
+    while (at >= 0 && from <= entry.size() && !entry.empty())
+    {
+        const size_t end = std::min(entry.find('/', from), entry.size());
+        const std::string name = entry.substr(from, end - from);
+        if (name.empty() || name == "." || name == "..")
+        {
+            ::close(at);
+            errno = EINVAL;
+            return -1;
+        }
+        const int next = OpenFolderPath(at, name.c_str());
+        const int error = errno;
+        ::close(at);
+        errno = error;
+        at = next;
+        from = end + 1;
+    }
+    return at;
+}
+
 // Gives each folder opened still there its mode before, the innermost
-// first; `top` is the folder removed (its path `path`, or -1 when it could
-// not be opened).  What cannot be put back is noted.
+// first, through a descriptor of that very folder (one gone or replaced is
+// left as it is); `top` is the folder removed (its path `path`, or -1 when
+// it could not be opened).  What cannot be put back is noted.
 void PutBack(int top, const QByteArray& path, const std::vector<sOpened>& opened, sRemovalFailure& failure)
 {
     for (auto it = opened.crbegin(); it != opened.crend(); ++it)
     {
-        int result = 0;
-        if (it->entry.empty())
-            result = top >= 0 ? ::fchmod(top, it->mode) : ::chmod(path.constData(), it->mode);
-        else if (top >= 0)
-        {
-            const int folder = ::openat(top, it->entry.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (folder < 0 && errno == ENOENT)
-                continue;
-            result = folder < 0 ? -1 : ::fchmod(folder, it->mode);
-            const int error = errno;
-            if (folder >= 0)
-                ::close(folder);
-            errno = error;
-        }
-        if (result == 0)
+        // Only the folder itself is reached without `top`.
+        if (top < 0 && !it->entry.empty())
             continue;
-        const int error = errno;
+        const int folder = top >= 0 ? OpenBelow(top, it->entry) : OpenFolderPath(AT_FDCWD, path.constData());
+        struct stat self = {};
+        struct stat was = {};
+        was.st_dev = it->device;
+        was.st_ino = it->inode;
+        int error = folder < 0 ? errno : 0;
+        if (folder >= 0 && !SameFolder(folder, was, self))
+            error = ENOENT;
+        else if (folder >= 0)
+            error = SetModeOf(folder, it->mode);
+        if (folder >= 0)
+            ::close(folder);
+        if (error == 0 || error == ENOENT)
+            continue;
         LOG_ERROR("%s Cannot put back the mode of %s in %s: %s", "RemoveDirectory", it->entry.c_str(), path.constData(),
                   std::strerror(error));
         failure.notPutBack.emplace_back(it->entry, error);
@@ -752,6 +878,179 @@ sRemovalFailure RemoveTree(const QString& path, eReadOnly readOnly, bool whole, 
     if (folder >= 0)
         ::close(folder);
     return failure;
+}
+
+// ---------------------------------------------------------------------------
+// The start's reading of a look's record.
+
+// A folder a record says a look opened.
+struct sRecordLine
+{
+    mode_t mode;
+    mode_t opened;
+    dev_t device;
+    ino_t inode;
+    std::string entry;
+};
+
+// A record as read: the folder looked into (when it is named), the folders
+// opened, and what was dropped as no record of ours, in words.
+struct sRecordRead
+{
+    bool rootKnown = false;
+    dev_t rootDevice = 0;
+    ino_t rootInode = 0;
+    std::vector<sRecordLine> lines;
+    QStringList dropped;
+};
+
+// Reads the record `name` of the open folder `folder` (a file, never
+// through a link; one much larger than a few lines a folder is none of
+// ours): 0, or the errno.
+int ReadRecord(int folder, const QByteArray& name, QByteArray& text)
+{
+    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat info = {};
+    int error = ::fstat(fd, &info) != 0    ? errno
+                : !S_ISREG(info.st_mode)   ? EINVAL
+                : info.st_size > (1 << 20) ? EFBIG
+                                           : 0;
+    char buffer[4096];
+    while (error == 0)
+    {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            error = errno;
+        else if (got == 0)
+            break;
+        else if (text.size() + got > (1 << 20))
+            error = EFBIG;
+        else
+            text.append(buffer, got);
+    }
+    ::close(fd);
+    return error;
+}
+
+// The record's lines; a line that is none of ours is dropped.  Putting a
+// mode back may only take away what a look adds (the owner's read and
+// search): one that would add a bit is none of ours.
+void ParseRecord(const QByteArray& text, sRecordRead& record)
+{
+    const QList<QByteArray> lines = text.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i)
+    {
+        const QByteArray& line = lines[i];
+        if (line.isEmpty() && i == lines.size() - 1)
+            break;
+        const QList<QByteArray> fields = line.split(' ');
+        bool ok[4] = {};
+        if (i == 0 && fields.size() == 3 && fields[0] == "root")
+        {
+            const qulonglong device = fields[1].toULongLong(&ok[0]);
+            const qulonglong inode = fields[2].toULongLong(&ok[1]);
+            if (ok[0] && ok[1])
+            {
+                record.rootKnown = true;
+                record.rootDevice = dev_t(device);
+                record.rootInode = ino_t(inode);
+                continue;
+            }
+        }
+        const QString shown = QString::fromLatin1(line.left(80).toPercentEncoding(" /"));
+        if (fields.size() != 5)
+        {
+            record.dropped << QStringLiteral("a line that is none of a look's: ") + shown;
+            continue;
+        }
+        const uint mode = fields[0].toUInt(&ok[0], 8);
+        const uint opened = fields[1].toUInt(&ok[1], 8);
+        const qulonglong device = fields[2].toULongLong(&ok[2]);
+        const qulonglong inode = fields[3].toULongLong(&ok[3]);
+        const QByteArray entry = QByteArray::fromPercentEncoding(fields[4]);
+        const bool named = !entry.startsWith('/') && !entry.endsWith('/') && !entry.contains("//") &&
+                           !entry.contains('\0') &&
+                           !(entry.split('/').contains(QByteArray("..")) || entry.split('/').contains(QByteArray(".")));
+        if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || mode > 07777 || opened > 07777 || !named)
+        {
+            record.dropped << QStringLiteral("a line that is none of a look's: ") + shown;
+            continue;
+        }
+        if ((mode & ~opened) != 0 || (opened & ~mode & ~mode_t(S_IRUSR | S_IXUSR)) != 0)
+        {
+            record.dropped << Decoded(entry.toStdString()) + QStringLiteral(": its mode ") + QString::number(mode, 8) +
+                                  QStringLiteral(" is not ") + QString::number(opened, 8) +
+                                  QStringLiteral(" less what a look adds");
+            continue;
+        }
+        record.lines.push_back({mode_t(mode), mode_t(opened), dev_t(device), ino_t(inode), entry.toStdString()});
+    }
+}
+
+// The folder a record's look looked into, opened as a path only from the
+// open folder `base` and never through a link: the one of the record's
+// name when it is the folder the record names, else the one `isTarget`
+// takes that is (a held folder given back to its name, a show given
+// another number), its name in `found`; -1 when none is.  A record that
+// names no folder (of an earlier version) is taken to name the one of its
+// name.
+int FindLookedFolder(int base, const QByteArray& looked, const sRecordRead& record, const cFileIO::tNameRule& isTarget,
+                     QString& found)
+{
+    const auto named = [&](int fd)
+    {
+        struct stat info = {};
+        return fd >= 0 && ::fstat(fd, &info) == 0 &&
+               (!record.rootKnown || (info.st_dev == record.rootDevice && info.st_ino == record.rootInode));
+    };
+    const int there = OpenFolderPath(base, looked.constData());
+    if (named(there))
+    {
+        found = QFile::decodeName(looked);
+        return there;
+    }
+    if (there >= 0)
+        ::close(there);
+    if (!record.rootKnown)
+        return -1;
+    std::vector<std::string> names;
+    cFileIO::ListNames(base, names);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+    {
+        if (!isTarget(Decoded(name)))
+            continue;
+        const int fd = OpenFolderPath(base, name.c_str());
+        if (named(fd))
+        {
+            found = Decoded(name);
+            return fd;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return -1;
+}
+
+// Writes the record at `path` anew with the folders `left` alone.
+void RewriteRecord(const QString& path, const sRecordRead& record, const std::vector<const sRecordLine*>& left)
+{
+    QByteArray text;
+    if (record.rootKnown)
+        text += "root " + QByteArray::number(qulonglong(record.rootDevice)) + ' ' +
+                QByteArray::number(qulonglong(record.rootInode)) + '\n';
+    for (const sRecordLine* line : left)
+        text += QByteArray::number(line->mode, 8) + ' ' + QByteArray::number(line->opened, 8) + ' ' +
+                QByteArray::number(qulonglong(line->device)) + ' ' + QByteArray::number(qulonglong(line->inode)) + ' ' +
+                QByteArray::fromStdString(line->entry).toPercentEncoding() + '\n';
+    cStagedFile file(path);
+    if (!file.Open() || !file.Write(text) || file.Commit() != 0)
+        LOG_ERROR("%s Cannot write %s (%s): %s", "PutBackLookedModes", qPrintable(path), file.FailedCall(),
+                  std::strerror(file.Error()));
 }
 
 // The kind of hidden name a removal moves its folder to.
@@ -874,6 +1173,10 @@ int PutBackLookedModes(const QString& folder, const cFileIO::tNameRule& isTarget
         return !named.isEmpty() && cFileIO::IsStagingName(name, named, LookKind()) && isTarget(named) ? named
                                                                                                       : QString();
     };
+    const int base = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (base < 0)
+        return 0;
+    const sRemover who;
     int putBack = 0;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks))
     {
@@ -888,61 +1191,92 @@ int PutBackLookedModes(const QString& folder, const cFileIO::tNameRule& isTarget
         const QString looked = target(name);
         if (looked.isEmpty())
             continue;
-        QFile file(path);
-        // A record is a few lines a folder opened: one much larger is none
-        // of ours.
-        if (!file.open(QIODevice::ReadOnly) || file.size() > (1 << 20))
+        QByteArray text;
+        if (const int error = ReadRecord(base, QFile::encodeName(name), text); error != 0)
         {
-            LOG_ERROR("%s Cannot read %s: %s", "PutBackLookedModes", qPrintable(path), qPrintable(file.errorString()));
-            cFileIO::cUnremovedLeftovers::Add(path + QStringLiteral(": ") + file.errorString());
+            const QString why = QString::fromLocal8Bit(std::strerror(error));
+            LOG_ERROR("%s Cannot read %s: %s", "PutBackLookedModes", qPrintable(path), qPrintable(why));
+            cFileIO::cUnremovedLeftovers::Add(path + QStringLiteral(": ") + why);
             continue;
         }
-        const QList<QByteArray> lines = file.readAll().split('\n');
-        file.close();
-        // The innermost first: each folder is reached through the ones
+        sRecordRead record;
+        ParseRecord(text, record);
+        QString at = looked;
+        const int root = FindLookedFolder(base, QFile::encodeName(looked), record, isTarget, at);
+        // Each folder proved to be the one the look opened, as it left it,
+        // before any is changed: the innermost is reached through the ones
         // above it, open still.
-        int left = 0;
-        for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+        std::vector<std::pair<const sRecordLine*, int>> proved;
+        for (const sRecordLine& line : record.lines)
         {
-            const QList<QByteArray> fields = it->split(' ');
-            if (fields.size() != 5)
-                continue;
-            bool ok[4] = {};
-            const mode_t mode = mode_t(fields[0].toUInt(&ok[0], 8));
-            const mode_t opened = mode_t(fields[1].toUInt(&ok[1], 8));
-            const qulonglong device = fields[2].toULongLong(&ok[2]);
-            const qulonglong inode = fields[3].toULongLong(&ok[3]);
-            const QByteArray entry = QByteArray::fromPercentEncoding(fields[4]);
-            if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || mode > 07777 || opened > 07777 || entry.startsWith('/') ||
-                entry == ".." || entry.startsWith("../") || entry.contains("/../") || entry.endsWith("/.."))
-                continue;
-            const QByteArray at =
-                QFile::encodeName(dir.filePath(looked)) + (entry.isEmpty() ? QByteArray() : '/' + entry);
-            struct stat info = {};
-            // Only the very folder opened, as the look left it.
-            if (::lstat(at.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_dev != dev_t(device) ||
-                info.st_ino != ino_t(inode) || (info.st_mode & 07777) != opened)
-                continue;
-            if (::chmod(at.constData(), mode) != 0)
+            const QString shown = at + (line.entry.empty() ? QString() : '/' + Decoded(line.entry));
+            if (root < 0)
             {
-                const QString why = QString::fromLocal8Bit(std::strerror(errno));
-                LOG_ERROR("%s Cannot put back the mode of %s: %s", "PutBackLookedModes", at.constData(),
-                          qPrintable(why));
-                cFileIO::cUnremovedLeftovers::Add(QFile::decodeName(at) + QStringLiteral(": its mode ") +
-                                                  QString::number(mode, 8) +
-                                                  QStringLiteral(" could not be put back: ") + why);
-                ++left;
+                record.dropped << shown + QStringLiteral(": the folder looked into is not there");
                 continue;
             }
-            LOG_INFO("Put back the mode %o of %s, left opened by an interrupted look", unsigned(mode), at.constData());
+            const int opened = OpenBelow(root, line.entry);
+            struct stat info = {};
+            QString why;
+            if (opened < 0)
+                why = QString::fromLocal8Bit(std::strerror(errno));
+            else if (::fstat(opened, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_dev != line.device ||
+                     info.st_ino != line.inode)
+                why = QStringLiteral("not the folder the look opened");
+            else if ((info.st_mode & 07777) != line.opened || !who.Owns(info))
+                why = QStringLiteral("its mode is not the one the look left");
+            if (!why.isEmpty())
+            {
+                if (opened >= 0)
+                    ::close(opened);
+                record.dropped << shown + QStringLiteral(": ") + why;
+                continue;
+            }
+            proved.emplace_back(&line, opened);
+        }
+        std::vector<const sRecordLine*> left;
+        for (auto it = proved.rbegin(); it != proved.rend(); ++it)
+        {
+            const sRecordLine& line = *it->first;
+            const QString shown = dir.filePath(at) + (line.entry.empty() ? QString() : '/' + Decoded(line.entry));
+            const int error = SetModeOf(it->second, line.mode);
+            ::close(it->second);
+            if (error != 0)
+            {
+                const QString why = QString::fromLocal8Bit(std::strerror(error));
+                LOG_ERROR("%s Cannot put back the mode of %s: %s", "PutBackLookedModes", qPrintable(shown),
+                          qPrintable(why));
+                cFileIO::cUnremovedLeftovers::Add(shown + QStringLiteral(": its mode ") +
+                                                  QString::number(line.mode, 8) +
+                                                  QStringLiteral(" could not be put back: ") + why);
+                left.insert(left.begin(), &line);
+                continue;
+            }
+            LOG_INFO("Put back the mode %o of %s, left opened by an interrupted look", unsigned(line.mode),
+                     qPrintable(shown));
             ++putBack;
         }
-        // Kept for the next start while a mode is not back.
-        if (left == 0 && !QFile::remove(path))
-            LOG_ERROR("%s Cannot remove %s", "PutBackLookedModes", qPrintable(path));
+        if (root >= 0)
+            ::close(root);
+        // Said once: what is dropped is not in the record kept.
+        if (!record.dropped.isEmpty())
+            LOG_ERROR("%s Left as it is, not proved to be what a look opened (%s): %s", "PutBackLookedModes",
+                      qPrintable(path), qPrintable(record.dropped.join(QStringLiteral("; "))));
+        // Kept for the next start while a mode is not back, with those
+        // folders alone.
+        if (left.empty())
+        {
+            if (!QFile::remove(path))
+                LOG_ERROR("%s Cannot remove %s", "PutBackLookedModes", qPrintable(path));
+        }
+        else if (!record.dropped.isEmpty() || record.lines.size() != left.size())
+            RewriteRecord(path, record, left);
     }
+    ::close(base);
     return putBack;
 }
+
+void SetLookStepHook(tLookStepHook hook) { LookHook() = std::move(hook); }
 
 int FinishHiddenRemovals(const QString& folder, const cFileIO::tNameRule& isTarget)
 {

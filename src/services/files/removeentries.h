@@ -22,7 +22,9 @@
 // folder of the owner's that cannot be read (0000) is opened for the look,
 // recorded first beside the folder looked into (".NAME-look-XXXXXX"), and
 // given its mode back as soon as its entries are read; the next start gives
-// back every mode a kill left opened (PutBackLookedModes).
+// back every mode a kill left opened (PutBackLookedModes).  Every mode the
+// look or the removal changes is changed through a descriptor of the very
+// folder listed, opened without following a link, and put back through it.
 //
 // What it puts back: a removal that fails gives every folder it opened for
 // its owner its earlier mode again ("0555" stays "0555", "0500" "0500"),
@@ -36,6 +38,7 @@
 #include "services/files/fileio.h"
 
 #include <QString>
+#include <functional>
 
 // Whether a removal opens the owner's folders it may not write (the user
 // asked for all of it to go, or the folder is the application's own) or
@@ -73,11 +76,27 @@ bool RemoveHiddenFolder(const QString& path, eReadOnly readOnly);
 // a NAME that `isTarget` takes) recorded as opened and that a kill left so
 // its mode before, the innermost first, and removes the record; a mode
 // that cannot be put back is noted (cFileIO::cUnremovedLeftovers) and its
-// record kept for the next start.  Answers how many modes were put back.
+// record kept for the next start.  Only a folder proved to be the one
+// opened: the folder looked into found by its name or, gone from it (a held
+// folder given back, a show given another number), by its device and inode
+// among those `isTarget` takes; each name below it opened in turn without
+// following a link; the same device and inode; the mode the look left; and
+// the mode put back that mode less the owner's read and search at most.
+// Anything else is left as it is and logged once.  Answers how many modes
+// were put back.
 int PutBackLookedModes(const QString& folder, const cFileIO::tNameRule& isTarget);
 
 // cFileIO::FinishRemovals (PutBackLookedModes first).
 int FinishHiddenRemovals(const QString& folder, const cFileIO::tNameRule& isTarget);
+
+// The steps of a look into a folder closed to its owner and of a removal's
+// opening of its folders, between their calls ("listed": the entry read,
+// "opened": its descriptor opened, "recorded": the record written,
+// "changed": its mode changed, "read": its entries read, before the mode
+// goes back), with the entry's path below the folder looked into: a test
+// swaps the folder for a link at them as another program would.
+using tLookStepHook = std::function<void(const char* step, const QString& entry)>;
+void SetLookStepHook(tLookStepHook hook);
 
 // Renames a whole folder to a name that is free, never over what may have
 // taken the name meanwhile; 0, or the errno of the call that failed.

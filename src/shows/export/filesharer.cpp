@@ -38,7 +38,8 @@ QString ArchivePath(const QString& folder, const QString& name)
 // Writes the archive; "" when it was written, else why not (logged): the
 // system's words, the last part of the zip writer's text ("Failed to write
 // zip: Write error: No space left on device"), or, when the export could not
-// be recorded, the whole text naming the folder that could not be written.
+// be recorded or a folder of the show read, the whole text naming that
+// folder.
 QString WriteArchive(const QString& folder, const QString& zipPath, const cZipHelper::tProgress& progress,
                      QStringList* leftOut, int folderFd = -1)
 {
@@ -54,6 +55,11 @@ QString WriteArchive(const QString& folder, const QString& zipPath, const cZipHe
         else
             cZipHelper::ZipDirectory(folder, zipPath, progress, leftOut);
         return QString();
+    }
+    catch (const cZipHelper::cUnreadable& failure)
+    {
+        LOG_ERROR("%s %s", "ShareFolder", failure.what());
+        return QString::fromUtf8(failure.what());
     }
     catch (const cZipHelper::cNotRecorded& failure)
     {

@@ -493,9 +493,10 @@ void SpiderOpenFolder(int folderFd, const std::shared_ptr<const sFolder>& folder
             error = ENOENT;
         if (error != 0)
         {
-            const QString reason = QString::fromLocal8Bit(std::strerror(error));
-            LOG_ERROR("%s Failed to open input directory:%s", "SpiderDirectory", reason.toUtf8().constData());
-            Fail(QStringLiteral("Failed to open input directory: ") + reason);
+            // Named for the user: the folder below the show and why.
+            const QString reason = sub.relative + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+            LOG_ERROR("%s Failed to open input directory: %s", "SpiderDirectory", reason.toUtf8().constData());
+            throw cZipHelper::cUnreadable(reason.toStdString());
         }
         auto below = std::make_shared<sFolder>(sFolder{folder, sub.raw, sub.device, sub.inode, folder->top});
         SpiderOpenFolder(opened.fd, below, sub.relative + '/', sub.full, archive, leftOut);

@@ -48,12 +48,20 @@ public:
     public:
         using std::runtime_error::runtime_error;
     };
+    // A folder of the show could not be read: the text is whole for the
+    // user, the folder below the show and the reason ("h/d184: Permission
+    // denied").
+    class cUnreadable : public std::runtime_error
+    {
+    public:
+        using std::runtime_error::runtime_error;
+    };
 
     // Writes the archive of `source` at `zipPath`, replacing a file there.
     // Throws std::runtime_error with the failure's text (already logged):
     // "Failed to open output file ...", "Failed to open input directory: ...",
     // "Failed to add directory to zip: ...", "Failed to add file to zip: ...",
-    // "Failed to write zip: ...", or cNotRecorded.  Only regular files and
+    // "Failed to write zip: ...", cUnreadable or cNotRecorded.  Only regular files and
     // real folders go in: each other entry (a link, a pipe) is left out and,
     // with `leftOut`, named there (relative to source, by name).
     static void ZipDirectory(const QString& source, const QString& zipPath, const tProgress& progress = {},

@@ -25,6 +25,7 @@
 #include "support/logcapture.h"
 #include "support/memoryfolder.h"
 #include "support/urlrecorder.h"
+#include "support/withoutoverride.h"
 
 namespace
 {
@@ -153,6 +154,26 @@ private slots:
         QVERIFY(FlaggedUtf8(mSource.filePath("../out.zip"), QString::fromUtf8("extra/Sc\xC3\xA8ne.txt")));
         QFile::remove(mSource.filePath("../out.zip"));
         QCOMPARE(entries.keys(), (QStringList{"SHOW.DAT", "extra/", QString::fromUtf8("extra/Sc\xC3\xA8ne.txt")}));
+    }
+
+    // A folder of the user's closed to its owner (0000) cannot be read: the
+    // export names it and writes nothing.
+    void closedFolderIsNamed()
+    {
+        Write("SHOW.DAT", "h");
+        Write("h/d184/take.wav", "the user's");
+        const QByteArray closed = QFile::encodeName(mSource.filePath("h/d184"));
+        QCOMPARE(::chmod(closed.constData(), 0), 0);
+        const auto reopen = qScopeGuard([&] { ::chmod(closed.constData(), 0700); });
+        LogCapture log;
+        cFileSharer::sExport result;
+        {
+            cWithoutOverride user;
+            result = cFileSharer::ShareFolder(mSource.path(), "Gig 1", nullptr);
+        }
+        QVERIFY(!result.written());
+        QCOMPARE(result.failure, QString("h/d184: Permission denied"));
+        QCOMPARE(ShowFixture::Entries(Share()), QStringList{});
     }
 
     void unlistableFolderSharesNothing()

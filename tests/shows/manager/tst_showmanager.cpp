@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include "platform/rename/stagedfile.h"
+#include "services/files/removeentries.h"
 #include "services/settings/persistentlocalsettings.h"
 #include "showfixture.h"
 #include "shows/export/filesharer.h"
@@ -952,6 +953,13 @@ private slots:
                                                                        << "*/.SHOW0000-save-*/Locked"
                                                                        << "EPERM"
                                                                        << "Operation not permitted";
+        // A folder of the user's closed to its owner (0000) cannot be read:
+        // the save names it.
+        QTest::newRow("overwrite, a folder closed to its owner, as a user") << "overwrite"
+                                                                            << "closed"
+                                                                            << "h/d184"
+                                                                            << ""
+                                                                            << "h/d184: Permission denied";
         // A folder of the user's where the save writes a scene file.
         QTest::newRow("overwrite, a folder in a scene file's place") << "overwrite"
                                                                      << ""
@@ -978,7 +986,21 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         const bool show = save == "overwrite";
-        if (calls.isEmpty())
+        const bool closed = calls == "closed";
+        const auto reopen = qScopeGuard(
+            [&]
+            {
+                if (closed)
+                    ::chmod(QFile::encodeName(folder + '/' + path).constData(), 0700);
+            });
+        if (closed)
+        {
+            QVERIFY(QDir().mkpath(folder + '/' + path) &&
+                    LibraryFixture::Write(folder + '/' + path + "/take.wav", "the user's") &&
+                    ::chmod(QFile::encodeName(folder + '/' + path).constData(), 0) == 0);
+            calls.clear();
+        }
+        else if (calls.isEmpty())
         {
             QVERIFY(QFile::remove(folder + "/SCENE000.DAT"));
             QVERIFY(QDir().mkpath(folder + "/SCENE000.DAT"));
@@ -993,6 +1015,9 @@ private slots:
         int result = 0;
         {
             LogCapture log;
+            std::unique_ptr<cWithoutOverride> user;
+            if (closed)
+                user = std::make_unique<cWithoutOverride>();
             result = show ? m()->overwriteShow(Row(0)) : m()->archiveCurrentShow();
         }
         StopFailing();
@@ -1135,12 +1160,15 @@ private slots:
         // "users", "foreign:", "file mount:", "folder mount:", "fail:" (an
         // unlink of that path fails), "sticky:" (another user's file in a
         // 1777 folder of a third), "closed:" (a folder closed to its owner,
-        // 0000, holding another user's folder), "immutable:", "append-only:",
+        // 0000, holding another user's folder), "give-back fail:" (a folder
+        // 0000 whose mode the look into the show held cannot put back),
+        // "immutable:", "append-only:",
         // "chmod fail:" (a read-only folder whose chmod fails), "fail in
         // 0555:" (a file's unlink fails in a folder of that mode), "fail all
         // in 0500:" (every unlink fails), "look killed:" (Private/Inner/
-        // take.wav, both folders 0000, a kill at the open of that path while
-        // the question looks: the next start finds every mode as before);
+        // take.wav, both folders 0000, a kill at the second open of that
+        // folder to read it while the question looks: the next start finds
+        // every mode as before);
         // after the kind ", statx ERRNO" (statx of that path fails; of every
         // path under SHOWS for ENOSYS), ", flags unread" (and the reading of
         // its inode flags, ENOSYS)
@@ -1215,6 +1243,13 @@ private slots:
         QTest::newRow("an unlink fails in a read-only folder, as a user")
             << "fail in 0555:Photos/a.jpg" << true << -6 << int(cShowManager::PARTLY_DELETED)
             << "Photos/a.jpg: Input/output error" << QStringList{"Photos=555"};
+        // The delete's look into the show it holds aside cannot give a
+        // folder its mode back: the show comes back to its name, and the
+        // next start finds the folder there and puts its mode back.
+        QTest::newRow("a mode not put back in the show held, as a user")
+            << "give-back fail:Private" << true << -6 << int(cShowManager::NOT_DELETED)
+            << "Private: Input/output error (the earlier mode could not be put back: Private: Input/output error)"
+            << QStringList{"back at the next start"};
         QTest::newRow("every unlink fails, a folder closed to others among them, as a user")
             << "fail all in 0500:Photos/a.jpg" << true << -6 << int(cShowManager::NOT_DELETED)
             << "NVDATA.DAT: Input/output error" << QStringList{"whole"};
@@ -1272,6 +1307,9 @@ private slots:
                     (inner.endsWith("Photos") || ::chmod(QFile::encodeName(show + inner).constData(), 0) == 0) &&
                     ::chmod(QFile::encodeName(show + "/Private").constData(), 0) == 0);
         }
+        else if (kind == "give-back fail")
+            QVERIFY(QDir().mkpath(at) && LibraryFixture::Write(at + "/take.wav", "the user's") &&
+                    ::chmod(QFile::encodeName(at).constData(), 0) == 0);
         else if (kind == "chmod fail" || kind.startsWith("fail in") || kind.startsWith("fail all in"))
         {
             const QString folder = kind == "chmod fail" ? at : QFileInfo(at).path();
@@ -1314,9 +1352,13 @@ private slots:
             if (child == 0)
             {
                 cWithoutOverride user;
+                // The second open of the folder to read it: the first
+                // finds it closed, the second comes once it is opened.
+                const QString folder = plant.section(':', 1);
                 qputenv("NORVIK_FAILCALL", "open");
-                qputenv("NORVIK_FAILCALL_PATH", QFile::encodeName(show + '/' + plant.section(':', 1)));
-                qputenv("NORVIK_FAILCALL_KILL", "1");
+                qputenv("NORVIK_FAILCALL_PATH",
+                        QFile::encodeName(show + '/' + folder + (folder.endsWith("/.") ? "" : "/.")));
+                qputenv("NORVIK_FAILCALL_KILL", "2");
                 m()->deleteRefusal(Row(0));
                 ::_exit(0);
             }
@@ -1362,6 +1404,8 @@ private slots:
                 FailCalls("unlink", "*", "EIO");
             else if (kind == "chmod fail")
                 FailCalls("fchmodat", '*' + plant.section(':', 1), "EIO");
+            else if (kind == "give-back fail")
+                FailCalls("fchmod", "*/.SHOW0000-held-*/" + plant.section(':', 1), "EIO");
             deleted = m()->deleteShow(Row(0));
             const bool failed = FailuresMade() > made;
             StopFailing();
@@ -1379,6 +1423,14 @@ private slots:
         {
             QCOMPARE(ShowFixture::Entries(Shows()), QStringList{});
             QCOMPARE(Names(), QStringList{});
+        }
+        else if (after == QStringList{"back at the next start"})
+        {
+            // Left opened (0500), recorded; the next start puts it back.
+            QCOMPARE(ShowFixture::Tree(show).value("Private"), QByteArray("folder 500"));
+            f->Rebuild();
+            QCOMPARE(ShowFixture::Tree(show), before);
+            QCOMPARE(ShowFixture::Entries(Shows()), QStringList{"SHOW0000"});
         }
         else if (after == QStringList{"whole"})
         {
@@ -1400,6 +1452,171 @@ private slots:
             QCOMPARE(Names(), QStringList{"SHOW0000"});
         }
         QCOMPARE(LibraryFixture::Read(outside.path() + "/take.wav"), QByteArray("on the drive"));
+    }
+
+    // A start puts back a mode a look's record names only for a folder it
+    // can prove the look opened: reached from the show folder named (or the
+    // one of the device and inode the record names: a show given another
+    // number) without a link, the very folder (device and inode), its mode
+    // the one the look left, and putting it back takes away no more than
+    // the owner's read and search the look adds.  Anything else is left as
+    // it is and said once.  A victim folder outside ("victim/.ssh", 0700)
+    // keeps its mode.  SHOW0009 holds Private and Other; "{NAME}" in a line
+    // stands for that folder's device and inode.
+    void putBackLookedModes_data()
+    {
+        QTest::addColumn<QString>("plant");  // "folder", "link" (SHOW0009/l -> victim), "show link" (SHOW0009 ->
+                                             // victim), "renumbered" (the record names SHOW0003)
+        QTest::addColumn<bool>("root");      // the record names SHOW0009 by its device and inode
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("mode");         // Private's before the start
+        QTest::addColumn<QString>("checked");  // the folder whose mode is checked after
+        QTest::addColumn<int>("after");
+        QTest::addColumn<int>("said");  // lines saying what was left as it is
+        QTest::newRow("the look's own record")
+            << "folder" << true << "0 500 {Private} Private" << 0500 << "Private" << 0 << 0;
+        QTest::newRow("the show given another number")
+            << "renumbered" << true << "0 500 {Private} Private" << 0500 << "Private" << 0 << 0;
+        QTest::newRow("a planted record through a link")
+            << "link" << true << "200 700 {.ssh} l/.ssh" << 0500 << "victim/.ssh" << 0700 << 1;
+        QTest::newRow("a planted record, the show folder a link")
+            << "show link" << false << "200 700 {.ssh} .ssh" << 0500 << "victim/.ssh" << 0700 << 1;
+        QTest::newRow("a widened mode") << "folder" << true << "777 700 {Private} Private" << 0700 << "Private" << 0700
+                                        << 1;
+        QTest::newRow("a changed mode") << "folder" << true << "0 750 {Private} Private" << 0750 << "Private" << 0750
+                                        << 1;
+        QTest::newRow("another inode") << "folder" << true << "0 500 {Other} Private" << 0500 << "Private" << 0500 << 1;
+        QTest::newRow("a bad line") << "folder" << true << "0 500 {Private} ./Private" << 0500 << "Private" << 0500
+                                    << 1;
+    }
+    void putBackLookedModes()
+    {
+        QFETCH(QString, plant);
+        QFETCH(bool, root);
+        QFETCH(QString, line);
+        QFETCH(int, mode);
+        QFETCH(QString, checked);
+        QFETCH(int, after);
+        QFETCH(int, said);
+        QTemporaryDir outside;
+        const QString victim = outside.path() + "/victim";
+        const QString show = Show(9);
+        const auto chmod = [](const QString& path, int to)
+        { return ::chmod(QFile::encodeName(path).constData(), mode_t(to)) == 0; };
+        QVERIFY(QDir().mkpath(victim + "/.ssh") && LibraryFixture::Write(victim + "/.ssh/id", "the victim's"));
+        QVERIFY(chmod(victim + "/.ssh", 0700) && chmod(victim, 0750));
+        if (plant == "show link")
+            QVERIFY(QFile::link(victim, show));
+        else
+            QVERIFY(QDir().mkpath(show + "/Private") && QDir().mkpath(show + "/Other") &&
+                    LibraryFixture::Write(show + "/Private/take.wav", "the user's"));
+        if (plant == "link")
+            QVERIFY(QFile::link(victim, show + "/l"));
+        const auto restore = qScopeGuard([&] { chmod(show + "/Private", 0700); });
+        if (plant != "show link")
+            QVERIFY(chmod(show + "/Private", mode));
+        const auto id = [](const QString& path)
+        {
+            struct stat info = {};
+            ::stat(QFile::encodeName(path).constData(), &info);
+            return QString::number(qulonglong(info.st_dev)) + ' ' + QString::number(qulonglong(info.st_ino));
+        };
+        QString text = root ? "root " + id(show) + '\n' : QString();
+        text += QString(line)
+                    .replace("{Private}", id(show + "/Private"))
+                    .replace("{Other}", id(show + "/Other"))
+                    .replace("{.ssh}", id(victim + "/.ssh")) +
+                '\n';
+        const QString record = Shows() + (plant == "renumbered" ? "/.SHOW0003-look-AbCdEf" : "/.SHOW0009-look-AbCdEf");
+        QVERIFY(LibraryFixture::Write(record, text.toUtf8()));
+        const ShowFixture::Snapshot before = ShowFixture::Tree(outside.path());
+        {
+            LogCapture log;
+            f->Rebuild();
+            QCOMPARE(log.count("PutBackLookedModes Left as it is, not proved to be what a look opened"), said);
+        }
+        const QString folder = checked.startsWith("victim") ? outside.path() + '/' + checked : show + '/' + checked;
+        struct stat info = {};
+        QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), after);
+        if (checked.startsWith("victim"))
+            QCOMPARE(ShowFixture::Tree(outside.path()), before);
+        QVERIFY(!QFileInfo::exists(record));
+        // Said once: the next start finds nothing to say.
+        LogCapture log;
+        f->Rebuild();
+        QCOMPARE(log.count("PutBackLookedModes"), 0);
+    }
+
+    // Another program swaps a folder closed to its owner for a link to a
+    // folder outside at a step of the look: the look changes nothing
+    // through the link, and the folder it opened gets its mode back
+    // wherever it went (Moved).  Private (0000) of SHOW0000; the victim
+    // 0750.
+    void lookChangesNothingThroughALink_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("once listed") << "listed"
+                                     << "Private: Not a directory";
+        QTest::newRow("once opened") << "opened"
+                                     << "";
+        QTest::newRow("once recorded") << "recorded"
+                                       << "";
+        QTest::newRow("once its mode changed") << "changed"
+                                               << "";
+        QTest::newRow("once read") << "read"
+                                   << "";
+    }
+    void lookChangesNothingThroughALink()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, refusal);
+        f->FillScenes(1, "A");
+        QCOMPARE(m()->saveCurrentShowToWorkingFolder("One"), 0);
+        Relist();
+        QTemporaryDir outside;
+        const QString victim = outside.path() + "/victim";
+        const QString show = Show(0);
+        // Moved aside in its own folder: a folder closed to its owner cannot
+        // be moved to another.
+        const QString moved = show + "/Moved";
+        QVERIFY(QDir().mkpath(victim) && LibraryFixture::Write(victim + "/keep.txt", "the victim's"));
+        QVERIFY(::chmod(QFile::encodeName(victim).constData(), 0750) == 0);
+        QVERIFY(QDir().mkpath(show + "/Private") && LibraryFixture::Write(show + "/Private/take.wav", "the user's"));
+        QVERIFY(::chmod(QFile::encodeName(show + "/Private").constData(), 0) == 0);
+        const auto restore = qScopeGuard(
+            [&]
+            {
+                SetLookStepHook({});
+                ::chmod(QFile::encodeName(moved).constData(), 0700);
+                ::chmod(QFile::encodeName(show + "/Private").constData(), 0700);
+            });
+        const ShowFixture::Snapshot before = ShowFixture::Tree(victim);
+        bool swapped = false;
+        SetLookStepHook(
+            [&](const char* at, const QString& entry)
+            {
+                if (swapped || step != at || entry != "Private")
+                    return;
+                swapped = QDir().rename(show + "/Private", moved) && QFile::link(victim, show + "/Private");
+            });
+        QString answer;
+        {
+            LogCapture log;
+            cWithoutOverride user;
+            answer = m()->deleteRefusal(Row(0));
+        }
+        SetLookStepHook({});
+        QVERIFY(swapped);
+        QCOMPARE(answer, refusal);
+        QCOMPARE(ShowFixture::Tree(victim), before);
+        struct stat info = {};
+        QCOMPARE(::lstat(QFile::encodeName(victim).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), 0750);
+        QCOMPARE(::lstat(QFile::encodeName(moved).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), 0);
+        QCOMPARE(ShowFixture::Entries(Shows()), QStringList{"SHOW0000"});
     }
 
     // What a delete's question names beside the show: everything of its

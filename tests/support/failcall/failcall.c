@@ -23,7 +23,8 @@
  *                          write, read, the syncs and fchmod (as
  *                          /proc/self/fd tells it), the whole path for an
  *                          open, a fchmodat and a statx (one relative to
- *                          a folder joined to it),
+ *                          a folder joined to it; a fchmodat of a
+ *                          descriptor's /proc/self/fd link the file's),
  *                          either name for a rename, the path as given for
  *                          the others (either name for a link)
  *   NORVIK_FAILCALL_ERRNO  the error: EIO, ENOSPC, EROFS, EACCES, EPERM,
@@ -341,6 +342,19 @@ static int AtFailing(const char* call, int dir, const char* path)
 {
     if (!CallWanted(call))
         return 0;
+    /* A descriptor's own link names the file it was opened on. */
+    if (path != NULL && strncmp(path, "/proc/self/fd/", 14) == 0)
+    {
+        char opened[4096];
+        const int saved = errno;
+        const ssize_t n = readlink(path, opened, sizeof opened - 1);
+        errno = saved;
+        if (n > 0)
+        {
+            opened[n] = '\0';
+            return Failing(call, opened, NULL);
+        }
+    }
     if (path == NULL || path[0] == '/' || dir == AT_FDCWD)
         return Failing(call, path, NULL);
     char link[64];
