@@ -68,11 +68,16 @@ void TakeSharedGroup(const QString& target, const QString& staging)
         (info.st_mode & S_ISGID) == 0)
         return;
     const QByteArray path = QFile::encodeName(staging);
+    // Through a descriptor of the staging folder itself, never a link at
+    // its name.
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat made = {};
-    if (::chown(path.constData(), uid_t(-1), info.st_gid) != 0 || ::stat(path.constData(), &made) != 0 ||
-        ::chmod(path.constData(), (made.st_mode & 07777) | S_ISGID) != 0)
+    if (fd < 0 || ::fchown(fd, uid_t(-1), info.st_gid) != 0 || ::fstat(fd, &made) != 0 ||
+        ::fchmod(fd, (made.st_mode & 07777) | S_ISGID) != 0)
         LOG_INFO("%s Cannot give %s the group of %s: %s", "cStagedFolder", path.constData(), qPrintable(target),
                  std::strerror(errno));
+    if (fd >= 0)
+        ::close(fd);
 }
 }  // namespace
 
