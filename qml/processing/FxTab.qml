@@ -59,8 +59,12 @@ Item {
         }
         return false
     }
-    readonly property real rowHeight: anyFine && room >= 170 + Theme.touch + Theme.spacing / 2
-                                      ? 170 + Theme.touch + Theme.spacing / 2 : 170
+    // The full height only where the room holds as many rows of it as of
+    // the plain one: a page of two compact rows rather than one full.
+    readonly property real fullHeight: 170 + Theme.touch + Theme.spacing / 2
+    readonly property real rowHeight: anyFine && Math.floor((room + Theme.spacing) / (fullHeight + Theme.spacing))
+                                                 >= Math.max(1, Math.floor((room + Theme.spacing) / (170 + Theme.spacing)))
+                                      ? fullHeight : 170
     readonly property real rowPitch: rowHeight + Theme.spacing
 
     // The controls of the current program: one entry per parameter it has
