@@ -56,8 +56,10 @@ Rectangle {
         property real firstRowPitch: 0
         readonly property real pitch: firstRowPitch > 0 ? firstRowPitch : Theme.touch + spacing
         // Where names wrap, every row is as high as the highest made so
-        // far: rows of one height page and fit whole.
+        // far: rows of one height page and fit whole (the layout check's
+        // walk finds each whole at rest).
         property real tallest: Theme.touch
+        readonly property bool wholeControls: picker.wrapText
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: picker.frame }
         // Whole rows: its cue pages them, and none is cut at its edges.
         // Every row where all of them fit.
