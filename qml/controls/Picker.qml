@@ -47,7 +47,7 @@ Rectangle {
         // The cue at its right edge says more rows lie below (or above) and
         // pages them; the rows keep clear of its lane.
         property Item scrollCue: listCue
-        ScrollCue { id: listCue; parent: list; target: list }
+        ScrollCue { id: listCue; parent: list; target: list; snap: picker.wrapText ? list.pitch : 0 }
         // From one row's top to the next (the rows of a picker are alike,
         // but where some names wrap and others do not).
         // Taken from the first row as it is made or resized: an average over
@@ -55,6 +55,11 @@ Rectangle {
         // it, and the rows made with that.
         property real firstRowPitch: 0
         readonly property real pitch: firstRowPitch > 0 ? firstRowPitch : Theme.touch + spacing
+        // Where names wrap, every row is as high as the highest made so
+        // far: rows of one height page and fit whole (the layout check's
+        // walk finds each whole at rest).
+        property real tallest: Theme.touch
+        readonly property bool wholeControls: picker.wrapText
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: picker.frame }
         // Whole rows: its cue pages them, and none is cut at its edges.
         // Every row where all of them fit.
@@ -91,7 +96,9 @@ Rectangle {
             readonly property bool truncated: label.truncated || sublabel.truncated
 
             width: ListView.view.width - listCue.lane
-            height: Math.max(Theme.touch, texts.implicitHeight + 2 * Theme.spacing)
+            readonly property real natural: Math.max(Theme.touch, texts.implicitHeight + 2 * Theme.spacing)
+            onNaturalChanged: if (picker.wrapText && natural > list.tallest) list.tallest = natural
+            height: picker.wrapText ? Math.max(natural, list.tallest) : natural
             onHeightChanged: if (index === 0) list.firstRowPitch = height + list.spacing
             Component.onCompleted: if (index === 0) list.firstRowPitch = height + list.spacing
             radius: Theme.radius

@@ -32,7 +32,15 @@ Item {
     // at the ends; a drag sets it roughly.
     readonly property real stepPixels: 4
     readonly property bool fine: steps > 0 && steps * stepPixels > dragTravel
-    readonly property real fineRow: fine ? Theme.touch + Theme.spacing / 2 : 0
+    // The height the knob may take (the view it stands in).  Where "-" and
+    // "+" under the knob would make it taller than that, they stand beside
+    // the value instead, under a smaller knob, in a plain knob's height: the
+    // value is read whole while they are tapped.
+    property real room: Infinity
+    readonly property bool compact: fine && 170 + Theme.touch + Theme.spacing / 2 > room + 0.5
+    readonly property real fineRow: fine && !compact ? Theme.touch + Theme.spacing / 2 : 0
+    // The value's room between the buttons of a compact knob.
+    readonly property real valueRoom: 100
     // The step the position stands on (or nearest to).
     readonly property int stepIndex: steps > 0 ? Math.round(position * steps) : 0
 
@@ -59,7 +67,7 @@ Item {
         moveTo(Math.max(0, Math.min(steps, stepIndex + n)) / steps);
     }
 
-    implicitWidth: fine ? Math.max(120, 2 * Theme.touch + 3 * 4) : 120
+    implicitWidth: compact ? 2 * Theme.touch + 4 * 4 + valueRoom : fine ? Math.max(120, 2 * Theme.touch + 3 * 4) : 120
     implicitHeight: 170 + fineRow
 
     QmlFloatTranslator {
@@ -92,7 +100,10 @@ Item {
 
     Item {
         id: knob
-        readonly property real size: Math.min(root.width - Theme.spacing, root.height - root.fineRow - 76)
+        readonly property real size: Math.min(root.width - Theme.spacing,
+                                              root.compact ? root.height - title.height - Theme.spacing / 2
+                                                             - Theme.touch - 3 * 4 - 6
+                                                           : root.height - root.fineRow - 76)
         anchors { top: title.bottom; topMargin: 4; horizontalCenter: parent.horizontalCenter }
         width: size
         height: size
@@ -119,8 +130,11 @@ Item {
     }
 
     Text {
-        anchors { bottom: parent.bottom; bottomMargin: Theme.spacing / 2 + root.fineRow
-                  horizontalCenter: parent.horizontalCenter }
+        objectName: "value"
+        anchors { bottom: parent.bottom; horizontalCenter: parent.horizontalCenter
+                  bottomMargin: root.compact ? 4 + (Theme.touch - height) / 2 : Theme.spacing / 2 + root.fineRow }
+        width: root.compact ? root.width - 2 * Theme.touch - 4 * 4 : root.width - 8
+        horizontalAlignment: Text.AlignHCenter
         text: root.valueText
         color: Theme.text
         font.family: Theme.fontFamily
@@ -130,7 +144,7 @@ Item {
     MouseArea {
         id: dragArea
         anchors { left: parent.left; right: parent.right; top: parent.top; bottom: parent.bottom
-                  bottomMargin: root.fineRow }
+                  bottomMargin: root.compact ? Theme.touch + 2 * 4 : root.fineRow }
         preventStealing: true
         enabled: root.bound
         property real startY: 0
@@ -142,13 +156,15 @@ Item {
         onPositionChanged: mouse => root.moveTo(startPosition + (startY - mouse.y) / root.dragTravel)
     }
 
-    Row {
+    // Under the knob, or beside the value of a compact one.
+    Item {
         visible: root.fine
-        anchors { bottom: parent.bottom; bottomMargin: 4; horizontalCenter: parent.horizontalCenter }
-        spacing: 4
+        anchors { bottom: parent.bottom; bottomMargin: 4; left: parent.left; right: parent.right; margins: 4 }
+        height: Theme.touch
         TextButton {
             objectName: "stepDown"
-            width: (root.width - 12) / 2
+            anchors.left: parent.left
+            width: root.compact ? Theme.touch : (root.width - 12) / 2
             autoRepeat: true
             text: "\u2212"
             enabled: root.bound && root.stepIndex > 0
@@ -156,7 +172,8 @@ Item {
         }
         TextButton {
             objectName: "stepUp"
-            width: (root.width - 12) / 2
+            anchors.right: parent.right
+            width: root.compact ? Theme.touch : (root.width - 12) / 2
             autoRepeat: true
             text: "+"
             enabled: root.bound && root.stepIndex < root.steps

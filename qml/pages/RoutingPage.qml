@@ -111,9 +111,17 @@ Item {
         id: sendList
         objectName: "sendList"
         property Item scrollCue: sendsForward
-        anchors { left: mainSource.right; right: sendArrows.visible ? sendArrows.left : side.visible ? side.left : parent.right
-                  top: title.bottom; bottom: parent.bottom; margins: Theme.spacing }
+        // Its strips rest and page whole (the layout check's walk): where
+        // they do not all fit, the view is as wide as the whole strips that
+        // fit beside the arrows, and the arrows page by them.
+        readonly property bool wholeControls: true
+        readonly property real pitch: 150 + spacing
+        readonly property real room: (side.visible ? side.x : page.width) - x - Theme.spacing
+        readonly property bool paged: contentWidth > room + 1
+        readonly property int inView: Math.max(1, Math.floor((room - Theme.touch - Theme.spacing + spacing) / pitch))
+        anchors { left: mainSource.right; top: title.bottom; bottom: parent.bottom; margins: Theme.spacing }
         anchors.leftMargin: page.sources ? 6 : 0
+        width: paged ? inView * pitch - spacing : room
         orientation: ListView.Horizontal
         // Strips are made as they come into view: a strip kept ready beyond
         // the edge was left over the first one after a resize.
@@ -136,10 +144,10 @@ Item {
     Column {
         id: sendArrows
         objectName: "sendArrows"
-        // Wider than the room the sends have without the arrows.
-        visible: sendList.contentWidth > (side.visible ? side.x : page.width) - sendList.x - Theme.spacing + 1
-        anchors { right: side.visible ? side.left : parent.right; top: title.bottom; bottom: parent.bottom
-                  margins: Theme.spacing }
+        // Wider than the room the sends have without the arrows; right of
+        // the whole strips in view.
+        visible: sendList.paged
+        anchors { left: sendList.right; top: title.bottom; bottom: parent.bottom; margins: Theme.spacing }
         width: Theme.touch
         spacing: 4
         ScrollArrow {
@@ -147,6 +155,7 @@ Item {
             width: parent.width
             height: (parent.height - parent.spacing) / 2
             target: sendList
+            step: sendList.inView * sendList.pitch
             direction: -1
         }
         ScrollArrow {
@@ -155,6 +164,7 @@ Item {
             width: parent.width
             height: (parent.height - parent.spacing) / 2
             target: sendList
+            step: sendList.inView * sendList.pitch
             direction: 1
         }
     }

@@ -480,7 +480,12 @@ Rectangle {
         // Where the page is low (after an export the column takes one more
         // button) the cue says that more lies below.
         property Item scrollCue: buttonsCue
-        anchors { right: parent.right; top: parent.top; bottom: templateBar.top; margins: Theme.spacing }
+        // Its buttons rest and page whole (the layout check's walk): as high
+        // as the whole buttons that fit above the template bar, paged by
+        // them.
+        readonly property bool wholeControls: true
+        anchors { right: parent.right; top: parent.top; margins: Theme.spacing }
+        height: buttonsCue.fit(templateBar.y - 2 * Theme.spacing, Theme.touch + buttonColumn.spacing)
         // The buttons and, where they scroll, the cue's lane beside them.
         width: 260 + buttonsCue.lane
         contentHeight: buttonColumn.implicitHeight
@@ -575,6 +580,7 @@ Rectangle {
         id: buttonsCue
         objectName: "showButtonsScrollCue"
         target: buttons
+        snap: Theme.touch + buttonColumn.spacing
     }
 
     // A new show from a console-model template (offline only), and the

@@ -43,6 +43,30 @@ Item {
     // "Link State"), which a console on firmware 1.4.0 or 1.4.1 lacks.
     readonly property bool linkRelOffered: !multiband || !holder || !holder.multibandDrivers
                                            || holder.multibandDrivers.isLinkRelAvailable
+    // The room under the header, and the height of a row of controls in it:
+    // the full height of a knob with "-" and "+" under it where the program
+    // has one and the room holds it, else a plain knob's, the buttons then
+    // beside the value (Rotary `room`).  Every control of a row is as high,
+    // so the view pages by rows of one pitch.
+    readonly property real room: height - header.height - Theme.spacing
+    readonly property bool anyFine: {
+        const list = parameters()
+        for (let i = 0; i < list.length; ++i) {
+            const p = list[i]
+            const steps = p.step > 0 && p.max !== p.min ? Math.max(1, Math.round(Math.abs(p.max - p.min) / p.step)) : 0
+            if (!p.isSwitch && steps * 4 > 240)
+                return true
+        }
+        return false
+    }
+    // The full height only where the room holds as many rows of it as of
+    // the plain one: a page of two compact rows rather than one full.
+    readonly property real fullHeight: 170 + Theme.touch + Theme.spacing / 2
+    readonly property real rowHeight: anyFine && Math.floor((room + Theme.spacing) / (fullHeight + Theme.spacing))
+                                                 >= Math.max(1, Math.floor((room + Theme.spacing) / (170 + Theme.spacing)))
+                                      ? fullHeight : 170
+    readonly property real rowPitch: rowHeight + Theme.spacing
+
     // The controls of the current program: one entry per parameter it has
     // (none for a parameter the console lacks).
     function parameters() {
@@ -158,9 +182,22 @@ Item {
         objectName: "fxProgramArea"
         // The cue at its right edge says more lies below (or above).
         property Item scrollCue: programViewCue
-        ScrollCue { id: programViewCue; parent: programView; target: programView }
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom
-                  topMargin: Theme.spacing }
+        // Its controls rest and page whole (the layout check's walk); a
+        // program with a graph taller than the view does not yet.
+        readonly property bool wholeControls: !fxGraph.active
+        // Pages by the rows of controls: a row of knobs is the unit, the
+        // view as high as the whole rows that fit, so that it rests, on every
+        // page, with each knob whole, its value and its "-" and "+" with it.
+        ScrollCue {
+            id: programViewCue
+            parent: programView
+            target: programView
+            snap: fxGraph.active ? 0 : tab.rowPitch
+            rows: controls
+        }
+        anchors { left: parent.left; right: parent.right; top: header.bottom; topMargin: Theme.spacing }
+        // A program with a graph shows as much of it as the room holds.
+        height: fxGraph.active ? tab.room : programViewCue.fit(tab.room, tab.rowPitch)
         visible: !tab.backPanelShown
         contentHeight: programColumn.height
         clip: true
@@ -175,6 +212,7 @@ Item {
 
             // The graph of the dynamic EQ or of the multiband compressor.
             Loader {
+                id: fxGraph
                 objectName: "fxGraph"
                 // Clear of the scroll cue at the view's right edge, also
                 // while it is not needed yet.
@@ -200,34 +238,6 @@ Item {
                 }
             }
 
-            // A program whose parameters the tables do not list: the
-            // console has them, this page only its levels.
-            Text {
-                objectName: "fxConsoleParameters"
-                width: parent.width
-                visible: tab.holder !== null && tab.fxType !== FXDriverHolder.NONE
-                         && tab.fxType !== FXDriverHolder.DYN_EQ && tab.fxType !== FXDriverHolder.MULTI_BAND_3
-                         && tab.fxType !== FXDriverHolder.MULTI_BAND_4 && fxParameters.count === 0
-                text: "The console supplies the parameters of " + (tab.holder ? tab.holder.progName : "")
-                      + ": here only Dry and Wet can be set."
-                color: Theme.textDim
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontNormal
-                wrapMode: Text.WordWrap
-            }
-
-            // Why the multiband shows no release and no link.
-            Text {
-                objectName: "fxLinkReleaseNote"
-                width: parent.width
-                visible: !tab.linkRelOffered
-                text: "This console's firmware (1.4.0 or 1.4.1) has no band release and no link."
-                color: Theme.textDim
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontNormal
-                wrapMode: Text.WordWrap
-            }
-
             Flow {
                 id: controls
                 objectName: "fxControls"
@@ -236,16 +246,49 @@ Item {
 
                 Rotary {
                     objectName: "fxDry"
+                    height: tab.rowHeight
                     label: "Dry"
                     driver: tab.holder ? tab.holder.dryLevelDriver : null
                     valueText: tab.dbText(driver)
                 }
                 Rotary {
                     objectName: "fxWet"
+                    height: tab.rowHeight
                     label: "Wet"
                     driver: tab.holder ? tab.holder.wetLevelDriver : null
                     valueText: tab.dbText(driver)
                 }
+                // Beside Dry and Wet, a program whose parameters the tables do not
+                // list: the
+                // console has them, this page only its levels.
+                Text {
+                    objectName: "fxConsoleParameters"
+                    width: Math.min(controls.width, 420)
+                    height: tab.rowHeight
+                    visible: tab.holder !== null && tab.fxType !== FXDriverHolder.NONE
+                             && tab.fxType !== FXDriverHolder.DYN_EQ && tab.fxType !== FXDriverHolder.MULTI_BAND_3
+                             && tab.fxType !== FXDriverHolder.MULTI_BAND_4 && fxParameters.count === 0
+                    text: "The console supplies the parameters of " + (tab.holder ? tab.holder.progName : "")
+                          + ": here only Dry and Wet can be set."
+                    color: Theme.textDim
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormal
+                    wrapMode: Text.WordWrap
+                }
+
+                // Why the multiband shows no release and no link.
+                Text {
+                    objectName: "fxLinkReleaseNote"
+                    width: Math.min(controls.width, 420)
+                    height: tab.rowHeight
+                    visible: !tab.linkRelOffered
+                    text: "This console's firmware (1.4.0 or 1.4.1) has no band release and no link."
+                    color: Theme.textDim
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormal
+                    wrapMode: Text.WordWrap
+                }
+
                 Repeater {
                     id: fxParameters
                     objectName: "fxParameters"
@@ -255,9 +298,9 @@ Item {
                         required property var modelData
                         objectName: "fxParam_" + modelData.index
                         // Wide enough for the whole label ("Release MultiBC Band 3"),
-                        // and tall enough for the knob's "-" and "+" where it has them.
+                        // as high as its row.
                         width: Math.max(paramKnob.implicitWidth, Math.ceil(labelWidth.advanceWidth) + Theme.spacing + 2)
-                        height: paramKnob.implicitHeight
+                        height: tab.rowHeight
                         TextMetrics {
                             id: labelWidth
                             font.family: Theme.fontFamily
@@ -274,6 +317,7 @@ Item {
                             min: parent.modelData.min
                             max: parent.modelData.max
                             step: parent.modelData.step
+                            room: tab.rowHeight
                             valueText: driver && tab.holder ? tab.holder.fxParamText(parent.modelData.index, driver.value)
                                                             : ""
                         }
@@ -318,7 +362,7 @@ Item {
                         required property var modelData
                         objectName: "fxTap" + modelData.name
                         width: 150
-                        height: 170
+                        height: tab.rowHeight
                         radius: Theme.radius
                         antialiasing: false
                         color: Theme.panel
@@ -355,7 +399,7 @@ Item {
                     objectName: "fxDeEsserMeter"
                     visible: tab.fxType === FXDriverHolder.DE_ESSER
                     width: 90
-                    height: 170
+                    height: tab.rowHeight
                     radius: Theme.radius
                     antialiasing: false
                     color: Theme.panel
@@ -376,28 +420,22 @@ Item {
     }
 
     // --- back panel ---------------------------------------------------------
-    // On a short page it scrolls, so that the faders keep a usable travel.
-    Flickable {
+    // The pickers, each paging its own rows, beside the levels.  On a short
+    // page the levels page in two: the buttons, then the faders with their
+    // values, each page whole.
+    Item {
         id: backPanelView
         objectName: "fxBackPanel"
-        // The cue at its right edge says more lies below (or above).
-        property Item scrollCue: backPanelViewCue
-        ScrollCue { id: backPanelViewCue; parent: backPanelView; target: backPanelView }
         anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom
                   topMargin: Theme.spacing }
         visible: tab.backPanelShown
-        contentHeight: backPanel.height
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
 
         Item {
             id: backPanel
-            // Clear of the cue's lane: the levels (Return PEQ, the Rtn LR
-            // fader and its reading) end left of it.
-            width: backPanelView.width - backPanelViewCue.lane
-            height: Math.max(backPanelView.height, 440)
+            width: backPanelView.width
+            height: backPanelView.height
 
-            readonly property real levelsWidth: 3 * 84 + 2 * Theme.spacing
+            readonly property real levelsWidth: 3 * 84 + 2 * Theme.spacing + levelsCue.lane
 
             component PickerColumn: Column {
                 property string title: ""
@@ -449,94 +487,124 @@ Item {
                 }
             }
 
-            Column {
-                id: levels
+            Flickable {
+                id: levelsView
+                objectName: "fxLevels"
+                property Item scrollCue: levelsCue
+                // Its controls rest and page whole (the layout check's walk).
+                readonly property bool wholeControls: true
+                ScrollCue {
+                    id: levelsCue
+                    parent: levelsView
+                    target: levelsView
+                    rows: levels
+                    gap: levels.spacing
+                }
                 anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
                 width: backPanel.levelsWidth
-                spacing: Theme.spacing / 2
+                contentHeight: levels.height
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
 
-                Text {
-                    objectName: "fxInsertInfo"
-                    width: parent.width
-                    text: tab.panel ? tab.panel.insertInfoText : ""
-                    color: Theme.text
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontNormal
-                    font.bold: true
-                    elide: Text.ElideRight
-                }
-                // Placed by hand: shown and hidden together, they never stand
-                // on one another while a row positioner catches up.
-                Item {
-                    width: parent.width
-                    height: Theme.touch
-                    TextButton {
-                        objectName: "fxApply"
-                        width: (levels.width - Theme.spacing) / 2
-                        height: Theme.touch
-                        visible: tab.panel !== null && tab.panel.showApplyCancel
-                        enabled: tab.panel !== null && tab.panel.applyEnabled
-                        text: "Apply"
-                        onClicked: tab.panel.applyChanges()
+                // The buttons, and the faders under them where they keep a
+                // useful travel there; else each a page of the view's height.
+                Column {
+                    id: levels
+                    readonly property real faderLeast: 200
+                    readonly property bool paged: buttons.implicitHeight + spacing + faderLeast > levelsView.height
+                    width: backPanel.levelsWidth - levelsCue.lane
+                    spacing: Theme.spacing / 2
+
+                    Column {
+                        id: buttons
+                        width: parent.width
+                        height: levels.paged ? levelsView.height - levels.spacing : implicitHeight
+                        spacing: Theme.spacing / 2
+
+                        Text {
+                            objectName: "fxInsertInfo"
+                            width: parent.width
+                            text: tab.panel ? tab.panel.insertInfoText : ""
+                            color: Theme.text
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.fontNormal
+                            font.bold: true
+                            elide: Text.ElideRight
+                        }
+                        // Placed by hand: shown and hidden together, they never stand
+                        // on one another while a row positioner catches up.
+                        Item {
+                            width: parent.width
+                            height: Theme.touch
+                            TextButton {
+                                objectName: "fxApply"
+                                width: (buttons.width - Theme.spacing) / 2
+                                height: Theme.touch
+                                visible: tab.panel !== null && tab.panel.showApplyCancel
+                                enabled: tab.panel !== null && tab.panel.applyEnabled
+                                text: "Apply"
+                                onClicked: tab.panel.applyChanges()
+                            }
+                            TextButton {
+                                objectName: "fxCancel"
+                                x: (buttons.width + Theme.spacing) / 2
+                                width: (buttons.width - Theme.spacing) / 2
+                                height: Theme.touch
+                                visible: tab.panel !== null && tab.panel.showApplyCancel
+                                text: "Cancel"
+                                onClicked: tab.panel.cancelChanges()
+                            }
+                        }
+                        // What Apply waits for: a channel of the source chosen.
+                        Text {
+                            objectName: "fxApplyHint"
+                            width: parent.width
+                            visible: tab.panel !== null && tab.panel.showApplyCancel && !tab.panel.applyEnabled
+                            text: tab.panel && tab.panel.channelModel.items.count === 0
+                                  ? "No channel of this kind is configured" : "Choose a channel"
+                            color: Theme.warning
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.fontSmall
+                            wrapMode: Text.WordWrap
+                        }
+                        Row {
+                            spacing: Theme.spacing
+                            ValueButton {
+                                objectName: "fxInsertIn"
+                                width: (buttons.width - Theme.spacing) / 2
+                                text: "Insert in"
+                                driver: tab.panel ? tab.panel.insertInDriver : null
+                            }
+                            ValueButton {
+                                objectName: "fxReturnPeqIn"
+                                width: (buttons.width - Theme.spacing) / 2
+                                text: "Return PEQ"
+                                driver: tab.panel ? tab.panel.returnPeqInDriver : null
+                            }
+                        }
                     }
-                    TextButton {
-                        objectName: "fxCancel"
-                        x: (levels.width + Theme.spacing) / 2
-                        width: (levels.width - Theme.spacing) / 2
-                        height: Theme.touch
-                        visible: tab.panel !== null && tab.panel.showApplyCancel
-                        text: "Cancel"
-                        onClicked: tab.panel.cancelChanges()
-                    }
-                }
-                // What Apply waits for: a channel of the source chosen.
-                Text {
-                    objectName: "fxApplyHint"
-                    width: parent.width
-                    visible: tab.panel !== null && tab.panel.showApplyCancel && !tab.panel.applyEnabled
-                    text: tab.panel && tab.panel.channelModel.items.count === 0
-                          ? "No channel of this kind is configured" : "Choose a channel"
-                    color: Theme.warning
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontSmall
-                    wrapMode: Text.WordWrap
-                }
-                Row {
-                    spacing: Theme.spacing
-                    ValueButton {
-                        objectName: "fxInsertIn"
-                        width: (levels.width - Theme.spacing) / 2
-                        text: "Insert in"
-                        driver: tab.panel ? tab.panel.insertInDriver : null
-                    }
-                    ValueButton {
-                        objectName: "fxReturnPeqIn"
-                        width: (levels.width - Theme.spacing) / 2
-                        text: "Return PEQ"
-                        driver: tab.panel ? tab.panel.returnPeqInDriver : null
-                    }
-                }
-                Row {
-                    id: faders
-                    spacing: Theme.spacing
-                    height: Math.max(0, levels.height - y)
-                    Repeater {
-                        model: [{ name: "Source", face: tab.panel ? tab.panel.sourceTrimCCDriver : null,
-                                  plain: tab.panel ? tab.panel.sourceTrimDriver : null },
-                                { name: "Src LR", face: tab.panel ? tab.panel.sourceSendCCDriver : null,
-                                  plain: tab.panel ? tab.panel.sourceSendDriver : null },
-                                { name: "Rtn LR", face: tab.panel ? tab.panel.returnSendCCDriver : null,
-                                  plain: tab.panel ? tab.panel.returnSendDriver : null }]
-                        delegate: Fader {
-                            required property var modelData
-                            objectName: "fxLevel" + index
-                            required property int index
-                            width: 84
-                            height: faders.height
-                            label: modelData.name
-                            driver: modelData.face
-                            valueText: !modelData.plain ? "" : modelData.plain.value === 0 ? "-Inf"
-                                                                                            : tab.dbText(modelData.plain)
+                    Row {
+                        id: faders
+                        spacing: Theme.spacing
+                        height: levels.paged ? levelsView.height : levelsView.height - buttons.height - levels.spacing
+                        Repeater {
+                            model: [{ name: "Source", face: tab.panel ? tab.panel.sourceTrimCCDriver : null,
+                                      plain: tab.panel ? tab.panel.sourceTrimDriver : null },
+                                    { name: "Src LR", face: tab.panel ? tab.panel.sourceSendCCDriver : null,
+                                      plain: tab.panel ? tab.panel.sourceSendDriver : null },
+                                    { name: "Rtn LR", face: tab.panel ? tab.panel.returnSendCCDriver : null,
+                                      plain: tab.panel ? tab.panel.returnSendDriver : null }]
+                            delegate: Fader {
+                                required property var modelData
+                                objectName: "fxLevel" + index
+                                required property int index
+                                width: (levels.width - 2 * Theme.spacing) / 3
+                                height: faders.height
+                                label: modelData.name
+                                driver: modelData.face
+                                valueText: !modelData.plain ? "" : modelData.plain.value === 0 ? "-Inf"
+                                                                                                : tab.dbText(modelData.plain)
+                            }
                         }
                     }
                 }

@@ -277,6 +277,33 @@ bool IsScrollCue(const QQuickItem* item)
     return QByteArray(item->metaObject()->className()).startsWith("ScrollCue_QML");
 }
 
+// The controls and readings of a scrolled view's content, each as one:
+// an item that takes input (with its parent where it fills it: a button's
+// area makes the button the control), a knob or fader naming its
+// `dragTravel` with all it holds (its value box, its "-" and "+"), a view
+// nested in the content as a whole, and a text that stands in none of them
+// (a reading, a section's title).
+void ViewUnits(const QQuickItem* item, QList<const QQuickItem*>& out)
+{
+    if (!item->isVisible() || item->opacity() <= 0.0)
+        return;
+    const bool sized = item->width() > 0 && item->height() > 0;
+    if (sized && (item->property("dragTravel").isValid() || TakesInput(item)))
+    {
+        const QQuickItem* control = item->property("dragTravel").isValid() ? item : Control(item);
+        if (!out.contains(control))
+            out << control;
+        return;
+    }
+    if (sized && IsA(item, "QQuickText") && !item->property("text").toString().isEmpty())
+    {
+        out << item;
+        return;
+    }
+    for (const QQuickItem* child : item->childItems())
+        ViewUnits(child, out);
+}
+
 struct sWalk
 {
     QRectF mWindow;
@@ -321,6 +348,9 @@ struct sWalk
                 if (!ShowsScrollCue(item, Qt::Vertical) && ScrollsAlong(item, Qt::Vertical) &&
                     HidesControls(item, Qt::Vertical))
                     mFaults << QStringLiteral("scrolls up and down without a cue: %1").arg(Describe(item));
+                if (item->property("wholeControls").toBool() &&
+                    (ScrollsAlong(item, Qt::Horizontal) || ScrollsAlong(item, Qt::Vertical)))
+                    mFaults << CutControls(item);
             }
         }
         for (const QQuickItem* child : item->childItems())
@@ -487,6 +517,30 @@ QStringList Walk(const QQuickItem* root, const QRectF& window, bool strict)
     walk.CheckInputs();
     walk.CheckCues();
     return walk.mFaults;
+}
+
+QStringList CutControls(const QQuickItem* view)
+{
+    QStringList cut;
+    const auto* content = view->property("contentItem").value<QQuickItem*>();
+    if (!content || !view->isVisible())
+        return cut;
+    const QRectF shown = SceneRect(view);
+    QList<const QQuickItem*> units;
+    for (const QQuickItem* child : content->childItems())
+        ViewUnits(child, units);
+    for (const QQuickItem* unit : std::as_const(units))
+    {
+        const QRectF rect = IsA(unit, "QQuickText") ? TextContentRect(unit) : SceneRect(unit);
+        const QRectF seen = rect & shown;
+        // Partly in view by more than a pixel and partly out by more than
+        // one: a list's estimate of rows not yet made may place them a
+        // fraction off.
+        if (seen.width() <= 1.0 || seen.height() <= 1.0 || shown.adjusted(-1, -1, 1, 1).contains(rect))
+            continue;
+        cut << QStringLiteral("%1 cut at the edge of %2").arg(Describe(unit), Describe(view));
+    }
+    return cut;
 }
 
 QList<QSize> StandardSizes() { return {QSize(1024, 768), QSize(1024, 749), QSize(1280, 800), QSize(1920, 1200)}; }

@@ -38,6 +38,9 @@
 //     track its view cuts is seen whole by scrolling, with a cue (above);
 //   - an item a Column stacks running on past the column's right edge (a
 //     row of buttons and state lights wider than the panel holding it).
+//   - a view that scrolls and says its controls rest whole (a property
+//     `wholeControls` set), resting with a control or reading of its content
+//     cut at its edge (CutControls): each is whole in view or wholly out.
 // An item that covers the whole window and takes input (a dialog's
 // backdrop) overlaps everything by design and is not compared.
 //
@@ -75,6 +78,13 @@ QStringList Faults(QQuickWindow* Window, bool Strict = false);
 // The faults of the tree under Root shown in Bounds (window coordinates).
 QStringList Walk(const QQuickItem* Root, const QRectF& Bounds, bool Strict = false);
 QRectF SceneRect(const QQuickItem* Item);
+// The controls and readings of a scrolled view's content that the view's
+// edges cut, each described; empty when every one is whole in view or
+// wholly out of it.  A control is one with all it holds: a knob or fader
+// naming its `dragTravel` with its value box and its "-" and "+", a button
+// with its text, a view nested in the content; a text that stands in no
+// control is a reading of its own.
+QStringList CutControls(const QQuickItem* View);
 // Views and positioners may still be placing what a resize made (delegates
 // made in one polish are placed in a later one, and a busy machine runs the
 // frames late): only what stays wrong for this long counts.  A settled page

@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include "app/shell/application.h"
 #include "channels/strips/audiochannel.h"
@@ -29,7 +30,11 @@
 #include "metering/graphs/historygraphitem.h"
 #include "metering/render/minimetergroupitem.h"
 #include "mirror/live/livesystem.h"
+#include "protocol/core/recipient.h"
+#include "protocol/core/system.h"
 #include "protocol/net/unitfinder.h"
+#include "protocol/wire/destinations.h"
+#include "support/hubfixture.h"
 #include "support/layoutcheck.h"
 #include "support/logcapture.h"
 #include "support/splitmain.h"
@@ -389,15 +394,29 @@ QStringList CutRows(const QQuickItem* cue, QQuickItem* target)
     return cut;
 }
 
-// Taps every cue the window shows, as a finger does: its ▼ (where more
-// lies below), then its ▲, then the middle of its lane.  Each tap must be
-// the cue's own (the item that takes the press is the cue or one of its
-// parts: no control under the cue), an arrow must move its view that way,
-// and nothing else may change: the console's state and the settings are
-// compared over the taps of the view.  Each page rests on whole rows: none
-// is cut at the view's top or bottom edge.  A cue a panel covers (its backdrop
-// takes the tap) is not counted.  `tapped` counts the cues tapped.
-QStringList TapEveryCue(QQuickWindow* window, int& tapped)
+// One tap of a finger at `at`: the item that took the press, or null.
+QQuickItem* Tap(QQuickWindow* window, const QPoint& at)
+{
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+    QQuickItem* taker = window->mouseGrabberItem();
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+    return taker;
+}
+
+// Taps every cue the window shows, as a finger does: its ▼, then its ▲,
+// then the middle of its lane; in a view within `wholeWithin`, its ▼ page by
+// page down to the view's end and its ▲ page by page back to its start.  Each tap must be the cue's own (the item that
+// takes the press is the cue or one of its parts: no control under the
+// cue), an arrow must move its view that way, and nothing else may change:
+// the console's state and the settings are compared over the taps of the
+// view.  The view rests after each tap with none of its rows (a list's, a
+// grid's, a cue's `rows`, a view paged by `snap`) cut at its edges; within
+// `wholeWithin` also before the first tap, with every control and reading
+// of its content whole or wholly out of view (a knob with its value and its
+// "-" and "+" together: layoutcheck::CutControls), and paging back up lands
+// on the places paging down came to rest on.  A cue a panel covers (its backdrop takes the tap) is not
+// counted.  `tapped` counts the cues tapped.
+QStringList TapEveryCue(QQuickWindow* window, int& tapped, const QQuickItem* wholeWithin = nullptr)
 {
     QStringList faults;
     if (!layoutcheck::WaitUntilPlaced(window))
@@ -406,44 +425,102 @@ QStringList TapEveryCue(QQuickWindow* window, int& tapped)
     QList<QPointer<QQuickItem>> cues;
     FindCues(window->contentItem(), cues);
     const QRectF whole(QPointF(0, 0), window->size());
+    // The pages a view can have at most (a long list at 1024 x 749).
+    constexpr int kMostPages = 60;
     for (const QPointer<QQuickItem>& cue : std::as_const(cues))
     {
+        auto* target = cue ? cue->property("target").value<QQuickItem*>() : nullptr;
+        if (!target || !cue->isVisible())
+            continue;
+        const QPointer<QQuickItem> view = target;
+        const QString viewName = layoutcheck::Describe(target);
+        const bool wholeControls = wholeWithin && Holds(wholeWithin, target);
+        const auto rests = [&](const QString& after)
+        {
+            if (!view)
+                return;
+            (void)QQuickTest::qWaitForPolish(window);
+            if (wholeControls)
+                for (const QString& fault : layoutcheck::CutControls(view))
+                    faults << QStringLiteral("%1: %2").arg(after, fault);
+            if (cue)
+                for (const QString& row : CutRows(cue, view))
+                    faults << QStringLiteral("%1: %2 cut").arg(after, row);
+        };
+        if (wholeControls)
+            rests(QStringLiteral("at rest, %1").arg(viewName));
+        const qreal start = target->property("contentY").toReal();
         bool counted = false;
+        bool covered = false;
+        QList<qreal> down;  // where each page down came to rest
+        QList<qreal> up;
         for (const char* spot : {"moreBelow", "moreAbove", "scrollLane"})
         {
-            if (!cue || !cue->isVisible())
-                break;
-            auto* target = cue->property("target").value<QQuickItem*>();
-            QQuickItem* part = cue->findChild<QQuickItem*>(QLatin1String(spot));
-            if (!target || !part || !part->isVisible())
-                continue;
-            const QRectF shown = ShownRect(part);
-            if (shown.width() < 2 || shown.height() < 2)
-                continue;
-            const QPoint at = shown.center().toPoint();
-            const qreal from = target->property("contentY").toReal();
-            const QString name = QStringLiteral("%1 of %2").arg(QLatin1String(spot), layoutcheck::Describe(target));
-            QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
-            QQuickItem* taker = window->mouseGrabberItem();
-            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
-            if (taker && layoutcheck::SceneRect(taker).contains(whole) && !Holds(cue, taker))
-                break;  // a panel's backdrop over the cue
-            counted = true;
-            if (!taker || !Holds(cue, taker))
+            const bool lane = std::strcmp(spot, "scrollLane") == 0;
+            const int direction = std::strcmp(spot, "moreBelow") == 0 ? 1 : -1;
+            // Page by page to the end where the whole controls are
+            // checked, elsewhere a tap each.
+            for (int page = 0; page < (lane || !wholeControls ? 1 : kMostPages) && !covered; ++page)
             {
-                faults << QStringLiteral("the tap on the %1 taken by %2")
-                              .arg(name, taker ? layoutcheck::Describe(taker) : QStringLiteral("nothing"));
-                continue;
+                if (!cue || !cue->isVisible() || !view)
+                    break;
+                QQuickItem* part = cue->findChild<QQuickItem*>(QLatin1String(spot));
+                if (!part || !part->isVisible())
+                    break;
+                const QRectF shown = ShownRect(part);
+                if (shown.width() < 2 || shown.height() < 2)
+                    break;
+                const qreal from = view->property("contentY").toReal();
+                const QString name = QStringLiteral("%1 %2 of %3").arg(QLatin1String(spot)).arg(page + 1).arg(viewName);
+                QQuickItem* taker = Tap(window, shown.center().toPoint());
+                if (taker && layoutcheck::SceneRect(taker).contains(whole) && cue && !Holds(cue, taker))
+                {
+                    covered = true;  // a panel's backdrop over the cue
+                    break;
+                }
+                counted = true;
+                if (!taker || !cue || !Holds(cue, taker))
+                {
+                    faults << QStringLiteral("the tap on the %1 taken by %2")
+                                  .arg(name, taker ? layoutcheck::Describe(taker) : QStringLiteral("nothing"));
+                    break;
+                }
+                if (!view)
+                    break;
+                const qreal to = view->property("contentY").toReal();
+                if (!lane && !(direction > 0 ? to > from + 0.5 : to < from - 0.5))
+                {
+                    faults << QStringLiteral("the %1 did not move it %2 (%3 to %4)")
+                                  .arg(name, direction > 0 ? "down" : "up")
+                                  .arg(from)
+                                  .arg(to);
+                    break;
+                }
+                if (!lane)
+                    (direction > 0 ? down : up) << to;
+                rests(QStringLiteral("after the %1").arg(name));
             }
-            if (!cue || !target)
-                continue;
-            const qreal to = target->property("contentY").toReal();
-            if (std::strcmp(spot, "moreBelow") == 0 && !(to > from + 0.5))
-                faults << QStringLiteral("the %1 did not move it down (%2 to %3)").arg(name).arg(from).arg(to);
-            if (std::strcmp(spot, "moreAbove") == 0 && !(to < from - 0.5))
-                faults << QStringLiteral("the %1 did not move it up (%2 to %3)").arg(name).arg(from).arg(to);
-            for (const QString& row : CutRows(cue, target))
-                faults << QStringLiteral("after the %1: %2 cut").arg(name, row);
+        }
+        // Up from the last page: the places paging down rested on, in turn
+        // (the first page's place is where the view started).
+        if (wholeControls && !down.isEmpty() && !up.isEmpty())
+        {
+            QList<qreal> back{start};
+            back << down;
+            back.removeLast();
+            std::reverse(back.begin(), back.end());
+            // Above where the walk started, where it did not start at the top.
+            while (up.size() > back.size())
+                up.removeLast();
+            QStringList a;
+            QStringList b;
+            for (qreal y : std::as_const(back))
+                a << QString::number(qRound(y));
+            for (qreal y : std::as_const(up))
+                b << QString::number(qRound(y));
+            if (a != b)
+                faults << QStringLiteral("paging up %1 rests at %2, paging down rested at %3")
+                              .arg(viewName, b.join(' '), a.join(' '));
         }
         tapped += counted ? 1 : 0;
     }
@@ -928,6 +1005,85 @@ private slots:
         faults << cueViews.Faults();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         // The walk met cues to tap.
+        qInfo("%d cues tapped", tapped);
+        QVERIFY(tapped > 0);
+    }
+
+    // The FX unit of FX return 1 running each program, and its Back Panel,
+    // beside the strips and over the page, at the standard sizes and an odd
+    // one between them (1100 x 720): each view rests on whole controls (the
+    // strict check, with a knob's value and its "-" and "+" cut by neither
+    // edge), and pages down and back up on whole ones, to the same places
+    // (TapEveryCue).  The programs in four rows (entries of their own).
+    void everyFxProgramPagesOnWholeControls_data()
+    {
+        QTest::addColumn<QList<int>>("programs");
+        QTest::newRow("reverbs") << QList<int>{2, 3, 4, 5, 14};
+        QTest::newRow("modulation") << QList<int>{7, 8, 9, 12, 13, 16};
+        QTest::newRow("dynamics") << QList<int>{21};
+        QTest::newRow("delays") << QList<int>{34, 35, 36};
+    }
+    void everyFxProgramPagesOnWholeControls()
+    {
+        QFETCH(QList<int>, programs);
+        QQuickWindow* window = OfflineHome();
+        QVERIFY(window);
+        cConnectionInterface* root = cConnectionInterface::Instance();
+        cChannelManager* channels = root->channelManager();
+        cMenuManager* menu = root->menu();
+        channels->selected()->setChannelWithStrip(channels->fxReturns()->items().at(0), false);
+        const auto program = [](int type)
+        {
+            cCMNetLocker lock;
+            gCMNetSystem->mNVData->Data().fx[0].progType = UBYTE(type);
+            cCMNetMessage msg = Param7(DEST_REGISTRY, PARAM_BASE_LIB_RECALL, 0, 0, 0);
+            gCMNetSystem->mRecipients[DEST_REGISTRY]->InformListeners(PARAM_BASE_LIB_RECALL, 0, msg, nullptr);
+        };
+        QStringList faults;
+        int tapped = 0;
+        for (const QSize& size : {QSize(1024, 768), QSize(1100, 720), QSize(1280, 800), QSize(1920, 1200)})
+        {
+            QVERIFY(layoutcheck::Resize(window, size));
+            for (const char* bar : {"middle", "bottom"})
+            {
+                menu->setBarPosition(QString::fromLatin1(bar));
+                QVERIFY(Comes("processingEditor"));
+                QVERIFY(mWorld->Press("tab_FX Unit"));
+                QVERIFY(Comes("fxTab"));
+                QQuickItem* fx = mWorld->Item("fxTab");
+                for (int type : std::as_const(programs))
+                {
+                    program(type);
+                    for (const bool backPanel : {false, true})
+                    {
+                        // The Back Panel is the unit's, whatever it runs.
+                        if (backPanel && type != programs.first())
+                            continue;
+                        fx->setProperty("backPanelShown", backPanel);
+                        const QString where = QStringLiteral("program %1%2 %3 at %4x%5: ")
+                                                  .arg(type)
+                                                  .arg(backPanel ? " Back Panel" : "")
+                                                  .arg(QLatin1String(bar))
+                                                  .arg(size.width())
+                                                  .arg(size.height());
+                        for (const QString& fault : layoutcheck::FaultsAtSizes(window, {size}, true))
+                            faults << where + fault;
+                        Shot(window, QStringLiteral("root_fx%1%2_%3_%4x%5")
+                                         .arg(type)
+                                         .arg(backPanel ? "_backpanel" : "")
+                                         .arg(QLatin1String(bar))
+                                         .arg(size.width())
+                                         .arg(size.height()));
+                        for (const QString& fault : TapEveryCue(window, tapped, fx))
+                            faults << where + fault;
+                    }
+                }
+                fx->setProperty("backPanelShown", false);
+            }
+        }
+        for (const QString& f : std::as_const(faults))
+            qInfo("FAULT %s", qPrintable(f));
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " faults, listed above"));
         qInfo("%d cues tapped", tapped);
         QVERIFY(tapped > 0);
     }

@@ -85,6 +85,11 @@ private slots:
         QTest::newRow("under a cue") << "UnderCue.qml"
                                      << QStringList{"under a cue: remove0 [190,0 60x56] under layerCue [228,0 22x120]",
                                                     "under a cue: remove1 [190,60 60x56] under layerCue"};
+        // A view whose controls rest whole, resting with a knob cut at its
+        // edge: the knob with its value and its buttons is one control.
+        QTest::newRow("whole controls") << "WholeControls.qml"
+                                        << QStringList{
+                                               "delayRight \"2700 ms\" [0,244 120x232] cut at the edge of program"};
         QTest::newRow("clean") << "Clean.qml" << QStringList{};
     }
     void rejectsBrokenAndPassesCleanDocuments()
