@@ -726,6 +726,14 @@ int cShowManager::SaveShowToPath(const QString& name, const QString& folder, uns
     Step();
     whole = whole && staged.CarryRest(ReplacedBySave(content));
     Step();
+    // A held folder that another program moved from its hidden name
+    // meanwhile is not made anew there: the save has nothing to replace.
+    struct stat held = {};
+    if (whole && !namedAs.isEmpty() && ::lstat(QFile::encodeName(folder).constData(), &held) != 0)
+    {
+        cFileIO::SetLastFailure(QString::fromLocal8Bit(std::strerror(errno)));
+        whole = false;
+    }
     whole = whole && staged.Commit();
     mLastSaveResult = whole ? SUCCESS : CANNOT_WRITE;
     if (!whole)
@@ -741,6 +749,7 @@ int cShowManager::StoreShowAtNumber(int number, const QString& name, unsigned co
 
 int cShowManager::saveCurrentShowToWorkingFolder(QString Name)
 {
+    mLastChange.clear();
     if (!cFileIO::IsWritableDirectory(ShowsPath()))
     {
         LOG_ERROR("WorkingShowsDirectory: %s in invalid", ShowsPath().toLatin1().constData());
@@ -759,6 +768,7 @@ int cShowManager::saveCurrentShowToWorkingFolder(QString Name)
 
 int cShowManager::overwriteShow(int Index)
 {
+    mLastChange.clear();
     const int number = ShowNumberFromMenuIndex(Index);
     return number < 0 ? OUT_OF_RANGE : OverwriteShowNumber(number, QString());
 }
@@ -1021,6 +1031,7 @@ int cShowManager::recallShowNamed(int Number, QString Name)
 
 int cShowManager::recallShow(int Index)
 {
+    mLastChange.clear();
     const int number = FolderOfRow(Index).isEmpty() ? -1 : ShowNumberFromMenuIndex(Index);
     return number < 0 ? OUT_OF_RANGE : RecallShowNumber(number, QString());
 }
@@ -1159,6 +1170,7 @@ int cShowManager::deleteShowNamed(int Number, QString Name)
 
 int cShowManager::renameShow(QString ShowName, int Index)
 {
+    mLastChange.clear();
     const iQtMenuItemInterface* item = Index >= 0 ? mShows->ItemAt(Index) : nullptr;
     if (!item || item->value() < 0)
         return OUT_OF_RANGE;
@@ -1186,6 +1198,7 @@ int cShowManager::RenameShowNumber(int number, const QString& name, const QStrin
 
 int cShowManager::deleteShow(int Index)
 {
+    mLastChange.clear();
     mLastDeleteOutcome = NOT_DELETED;
     const int number = ShowNumberFromMenuIndex(Index);
     return number < 0 ? OUT_OF_RANGE : DeleteShowNumber(number, QString());
