@@ -2,9 +2,12 @@
 // ".KX-Norvik.lock" in the folder, held while this copy uses the folder.
 // Another copy (another user, another machine on a shared folder) that
 // holds it keeps it: this copy then recovers, removes and puts back nothing
-// there.  A lock left by a copy killed on this host is taken over; a lock is
-// never stale by its age alone.  Within the process the lock of a folder is
-// one, shared by every holder (counted).  GUI thread only.
+// there.  The file names the process and host ("PID\nPROGRAM\nHOST\n") and is
+// closed once written, so that the drive holding the folder can still be
+// ejected or made read-only.  A lock left by a copy killed on this host is
+// taken over; a lock is never stale by its age alone.  Within the process
+// the lock of a folder is one, shared by every holder (counted).  GUI thread
+// only.
 #pragma once
 
 #include <QString>

@@ -7,7 +7,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
@@ -29,6 +28,7 @@
 
 #include "platform/rename/stagedfile.h"
 #include "services/settings/persistentlocalsettings.h"
+#include "services/workingfolder/folderlock.h"
 #include "showfixture.h"
 #include "shows/export/filesharer.h"
 #include "shows/export/ziphelper.h"
@@ -1907,9 +1907,8 @@ private slots:
         if (other == 0)
         {
             ::close(ready[0]);
-            QLockFile lock(mWork.path() + "/.KX-Norvik.lock");
-            lock.setStaleLockTime(0);
-            if (!lock.tryLock(0) || ::write(ready[1], "1", 1) != 1)
+            cFolderLock lock;
+            if (lock.Take(mWork.path()) != cFolderLock::eTake::Held || ::write(ready[1], "1", 1) != 1)
                 ::_exit(1);
             for (;;)
                 ::pause();
