@@ -241,16 +241,24 @@ Rectangle {
     })
     function report(what, result) {
         if (result === ShowManager.CANNOT_WRITE && unsaved[what] !== undefined)
-            status = unsaved[what] + ": " + manager.lastSaveFailure + "." + (kept[what] !== undefined ? kept[what] : "")
-                    + movedText()
+            status = withMoved(unsaved[what] + ": " + manager.lastSaveFailure + "."
+                               + (kept[what] !== undefined ? kept[what] : ""))
         else
-            status = what + ": " + manager.stringFromShowResult(result) + movedText()
+            status = withMoved(what + ": " + manager.stringFromShowResult(result))
     }
     // A show a command held aside whose number another folder took
-    // meanwhile went to a free number: where it is now, after the outcome.
+    // meanwhile went to a free number (or that another program moved):
+    // where it is now, after the outcome.
     function movedText() {
         var moved = manager.lastChange()
         return moved !== "" ? ". " + moved + "." : ""
+    }
+    // The outcome `text` with that line after it, one full stop between.
+    function withMoved(text) {
+        var moved = manager.lastChange()
+        if (moved === "")
+            return text
+        return text + (text.endsWith(".") ? " " : ". ") + moved + "."
     }
     // A recall (of a show or a template) the working copy could not take
     // was undone.

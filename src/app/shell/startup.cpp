@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QStandardPaths>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "app/shell/application.h"
 #include "app/shell/cmnetsystemfactory.h"
 #include "app/shell/quickdefaults.h"
+#include "app/shell/singlerun.h"
 #include "metering/imagefx/imagefx.h"
 #include "protocol/core/endpoint.h"
 #include "protocol/core/system.h"
@@ -56,6 +58,26 @@ int RunApplication(void (*registerQmlTypes)())
     const QString applicationName = ApplicationNameText();
     QCoreApplication::setOrganizationName(QLatin1String(kOrganisationName));
     QCoreApplication::setApplicationName(applicationName);
+
+    // One copy per user's data: before anything there is read, recovered or
+    // shown, a later start hands over to the running copy and ends.
+    cSingleRun single(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+    const cSingleRun::eStart start = single.Start();
+    if (!single.Line().isEmpty())
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(single.Line()));
+        std::fflush(stderr);
+    }
+    if (start != cSingleRun::eStart::First)
+        return start == cSingleRun::eStart::HandedOver ? 0 : 1;
+    QObject::connect(&single, &cSingleRun::raiseRequested,
+                     []
+                     {
+                         const int raised = RaiseTopLevelWindows();
+                         qDebug().noquote()
+                             << (raised > 0 ? QStringLiteral("Another start: the window was brought forward")
+                                            : QStringLiteral("Another start: no window to bring forward"));
+                     });
 
     if (registerQmlTypes)
         registerQmlTypes();

@@ -25,7 +25,10 @@ void NoteStartTime();
 qint64 StartTime();
 
 // Start-up, event loop and tear-down, on the main thread of a running
-// QGuiApplication; returns the event loop's exit code unchanged.
+// QGuiApplication; returns the event loop's exit code unchanged.  First of
+// all it takes the user's data folder for this run (cSingleRun): where
+// another copy runs, it hands over to it and returns 0 (1 when that copy
+// cannot be reached), the line printed to standard error.
 // registerQmlTypes registers every QML type the documents use (the
 // composition root's RegisterQmlTypes), before the console system exists.
 int RunApplication(void (*registerQmlTypes)());

@@ -76,7 +76,9 @@ cSceneManager::cSceneManager(cQtWorkingFSManager* workingFSManager, cQtUserPermi
     {
         connect(mWorkingFSManager, &cQtWorkingFSManager::RebuildScenesAtPath, this,
                 qOverload<QString, bool>(&cSceneManager::RebuildStorageSceneModelAtPath));
-        RecoverSceneFiles(mWorkingFSManager->scenesPath());
+        // Another live copy's taken files are its own (the folder's lock).
+        if (mWorkingFSManager->holdsWorkingDir())
+            RecoverSceneFiles(mWorkingFSManager->scenesPath());
         RebuildStorageSceneModelAtPath(mWorkingFSManager->scenesPath(), false);
     }
 }

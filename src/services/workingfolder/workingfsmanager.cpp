@@ -61,6 +61,9 @@ void cQtWorkingFSManager::setWorkingDirUrl(const QUrl& url)
                 if (watcher->directories().contains(path))
                     watcher->removePath(path);
 
+        // The old folder's lock goes with it; the new one's is taken as
+        // its validity is read.
+        mLock.Release();
         mWorkingDirString = url.toLocalFile();
         const bool empty = mWorkingDirString.isEmpty();
         mShowsPath = empty ? QString() : mWorkingDirString + QStringLiteral("/SHOWS");
@@ -130,6 +133,22 @@ bool cQtWorkingFSManager::ReadValidity()
                 QStringLiteral(" cannot be written: ") + QString::fromLocal8Bit(std::strerror(failed)) +
                 QStringLiteral(". Make it writable, or choose another folder in Setup.");
             break;
+        }
+    // A folder another live copy uses is not this copy's to write.
+    if (problem.isEmpty())
+        switch (mLock.Take(mWorkingDirString))
+        {
+            case cFolderLock::eTake::Held: break;
+            case cFolderLock::eTake::InUse:
+                problem = QStringLiteral("The working folder ") + mWorkingDirString +
+                          QStringLiteral(" is in use by another copy of KX-Norvik (") + mLock.Holder() +
+                          QStringLiteral("). Quit that copy, or choose another folder in Setup.");
+                break;
+            case cFolderLock::eTake::Failed:
+                problem = QStringLiteral("The working folder ") + mWorkingDirString +
+                          QStringLiteral(" cannot be locked for this copy: ") + mLock.Reason() +
+                          QStringLiteral(". Make it writable, or choose another folder in Setup.");
+                break;
         }
     SetProblem(problem);
     return problem.isEmpty();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "protocol/wire/types.h"
+#include "services/workingfolder/folderlock.h"
 
 #include <QObject>
 #include <QString>
@@ -27,7 +28,8 @@ class cQtWorkingFSManager : public QObject
     Q_PROPERTY(QStringList copiedShows READ copiedShows NOTIFY copiedShowsChanged)
     Q_PROPERTY(QStringList wholeShows READ wholeShows NOTIFY wholeShowsChanged)
     // Why the working folder cannot be used ("" while it is valid): none
-    // chosen, or the folder or sub-folder that cannot be written, and why.
+    // chosen, the folder or sub-folder that cannot be written, and why, or
+    // another copy of the application that uses it.
     Q_PROPERTY(QString workingDirProblem READ workingDirProblem NOTIFY workingDirProblemChanged)
 
 public:
@@ -47,6 +49,11 @@ public:
     QString workingDirString() const { return mWorkingDirString; }
     QUrl workingDirUrl() const { return mWorkingDirUrl; }
     void setWorkingDirUrl(const QUrl& url);
+
+    // Whether this copy holds the working folder's lock (cFolderLock): only
+    // then does a start recover or clean up anything there.  A folder is
+    // valid only while its lock is held; the lock follows the folder chosen.
+    bool holdsWorkingDir() const { return mLock.IsHeld(); }
 
     QString showsPath() const { return mShowsPath; }
     QString libraryPath() const { return mLibraryPath; }
@@ -145,6 +152,7 @@ private:
     QString mWorkingDirString;
     QUrl mWorkingDirUrl;
     cFileIO* mFileIO;
+    cFolderLock mLock;
     QStringList mLibraryNames;
     QStringList mSceneNames;
     QStringList mShowNames;

@@ -92,7 +92,9 @@ cLibraryManager::cLibraryManager(cQtWorkingFSManager* workingFSManager, QObject*
                 &cLibraryManager::RebuildStorageLibModelAtPath);
 
     RebuildFactoryLibModelsSlot();
-    RecoverLibraryFiles(WorkingLibraryFolder());
+    // Another live copy's taken files are its own (the folder's lock).
+    if (mWorkingFSManager && mWorkingFSManager->holdsWorkingDir())
+        RecoverLibraryFiles(WorkingLibraryFolder());
     RebuildStorageLibModelAtPath(WorkingLibraryFolder(), false);
 }
 

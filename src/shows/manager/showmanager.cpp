@@ -109,6 +109,58 @@ QString ShowNameInOpenFolder(int folder)
     return NameOfHeader(bytes);
 }
 
+// The name in the header of the held folder `folder` into `name` ("" when
+// it holds no SHOW.DAT, or none that is a regular file): 0, or the errno of
+// the call that failed (ENOENT for the folder itself: it is gone).
+int ReadHeldName(const QString& folder, QString& name)
+{
+    name.clear();
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0)
+        return errno;
+    const int fd = ::openat(dir, "SHOW.DAT", O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    int error = fd < 0 && errno != ENOENT && errno != ELOOP ? errno : 0;
+    ::close(dir);
+    struct stat info = {};
+    if (fd >= 0 && ::fstat(fd, &info) != 0)
+        error = errno;
+    else if (fd >= 0 && S_ISREG(info.st_mode))
+    {
+        QByteArray bytes(cShowManager::kShowFileSize, '\0');
+        qsizetype got = 0;
+        while (got < bytes.size())
+        {
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                error = errno;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        bytes.truncate(got);
+        if (error == 0)
+            name = NameOfHeader(bytes);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return error;
+}
+
+// What became of a held folder that another program moved from its hidden
+// name: "" while it is still there.
+QString MovedWhileHeld(const cHeldFolder& hold)
+{
+    struct stat info = {};
+    if (hold.Path().isEmpty() || ::lstat(QFile::encodeName(hold.Path()).constData(), &info) == 0 || errno != ENOENT)
+        return QString();
+    const QString from = QFileInfo(hold.Origin()).fileName();
+    return ::lstat(QFile::encodeName(hold.Origin()).constData(), &info) == 0
+               ? QStringLiteral("Another program put ") + from + QStringLiteral(" back while it was held")
+               : QStringLiteral("Another program moved ") + from + QStringLiteral(" away while it was held");
+}
+
 // The show folder names of path ("SHOWnnnn", upper case), by name: every
 // entry that takes a number, links included.
 QStringList ShowFolderNames(const QString& path) { return cQtWorkingFSManager::ShowFolderNames(path); }
@@ -159,7 +211,10 @@ cShowManager::cShowManager(cSceneManager* sceneManager, cLibraryManager* library
     cFileIO::cUnremovedLeftovers unremoved;
     cStagedFolder::WaitForDiscards();
     cFileIO::RecoverDirectory(CurrentShowFolder());
-    if (!ShowsPath().isEmpty())
+    // In the working folder only under its lock: what another live copy
+    // holds, takes, stages or looked into there is its work in progress.
+    const bool ownsWorkingFolder = mWorkingFSManager && mWorkingFSManager->holdsWorkingDir();
+    if (ownsWorkingFolder && !ShowsPath().isEmpty())
     {
         // The modes a delete's look into a show folder left opened first
         // (also into one a command held aside), then what a kill left held.
@@ -185,15 +240,15 @@ cShowManager::cShowManager(cSceneManager* sceneManager, cLibraryManager* library
         }
     }
     // And what a kill at a save's rename or in an export left beside the files.
-    RemoveSaveLeftovers({CurrentShowFolder(), ShowsPath(),
-                         mWorkingFSManager ? mWorkingFSManager->scenesPath() : QString(),
-                         mWorkingFSManager ? mWorkingFSManager->libraryPath() : QString(),
+    RemoveSaveLeftovers({CurrentShowFolder(), ownsWorkingFolder ? ShowsPath() : QString(),
+                         ownsWorkingFolder ? mWorkingFSManager->scenesPath() : QString(),
+                         ownsWorkingFolder ? mWorkingFSManager->libraryPath() : QString(),
                          cFileSharer::GetShareFolder(), QSettings().fileName()});
     // The working folder is the user's: nothing there goes by its look but
     // the original show folders whose removal a kill or a failure cut short
     // (hidden aside already, ".SHOW0000-delete-XXXXXX"), by the one rule the
     // removal of the originals takes them by.
-    if (mWorkingFSManager && mWorkingFSManager->workingDirIsValid())
+    if (ownsWorkingFolder && mWorkingFSManager->workingDirIsValid())
         cFileIO::FinishRemovals(mWorkingFSManager->workingDirString(), &cQtWorkingFSManager::IsShowFolderName);
     if (const QStringList& left = unremoved.Left(); left.size() == 1)
         ErrorRoute::Report(
@@ -503,8 +558,27 @@ int cShowManager::HeldAsNamed(cHeldFolder& hold, int number, const QString& name
     if (name.isEmpty())
         return SUCCESS;
     // What the rename took is what the command acts on: its own name says
-    // whether it is the show named.
-    QString now = ShowNameFromFolder(hold.Where());
+    // whether it is the show named.  A header that cannot be read says
+    // nothing: the show is not acted on, and the line tells why.
+    QString now;
+    const int error = ReadHeldName(hold.Where(), now);
+    if (const QString moved = MovedWhileHeld(hold); !moved.isEmpty())
+    {
+        hold.Release();
+        mLastChange = moved;
+        LOG_ERROR("%s %s", "HeldAsNamed", mLastChange.toUtf8().constData());
+        RebuildShowModelAtPath(ShowsPath(), false);
+        return NOT_AS_NAMED;
+    }
+    if (error != 0)
+    {
+        GiveBack(hold, name);
+        const QString unread = hold.Origin() + '/' + kShowFile + QStringLiteral(" cannot be read (") +
+                               QString::fromLocal8Bit(std::strerror(error)) + ')';
+        mLastChange = mLastChange.isEmpty() ? unread : unread + QStringLiteral(". ") + mLastChange;
+        LOG_ERROR("%s %s", "HeldAsNamed", mLastChange.toUtf8().constData());
+        return NOT_AS_NAMED;
+    }
     if (now.isEmpty())
         now = ShowFolderName(number);
     if (now == name)
@@ -521,6 +595,15 @@ void cShowManager::GiveBack(cHeldFolder& hold, const QString& name)
     const int error = hold.PutBack();
     if (error == 0)
         return;
+    // Another program moved it meanwhile: nothing of it is hidden.
+    if (const QString moved = MovedWhileHeld(hold); !moved.isEmpty())
+    {
+        hold.Release();
+        mLastChange = moved;
+        LOG_ERROR("%s %s", "GiveBack", mLastChange.toUtf8().constData());
+        RebuildShowModelAtPath(ShowsPath(), false);
+        return;
+    }
     // Another entry took the name meanwhile: the show goes to a free number
     // rather than stay hidden.
     mLastChange = GiveToFreeNumber(hold.Path(), hold.Origin(), name, error);
@@ -688,6 +771,14 @@ int cShowManager::SaveShowToPath(const QString& name, const QString& folder, uns
     Step();
     whole = whole && staged->CarryRest(ReplacedBySave(content));
     Step();
+    // A held folder that another program moved from its hidden name
+    // meanwhile is not made anew there: the save has nothing to replace.
+    struct stat held = {};
+    if (whole && !namedAs.isEmpty() && ::lstat(QFile::encodeName(folder).constData(), &held) != 0)
+    {
+        cFileIO::SetLastFailure(QString::fromLocal8Bit(std::strerror(errno)));
+        whole = false;
+    }
     whole = whole && staged->Commit();
     mLastSaveResult = whole ? SUCCESS : CANNOT_WRITE;
     if (!whole)
@@ -709,6 +800,7 @@ int cShowManager::StoreShowAtNumber(int number, const QString& name, unsigned co
 
 int cShowManager::saveCurrentShowToWorkingFolder(QString Name)
 {
+    mLastChange.clear();
     if (!cFileIO::IsWritableDirectory(ShowsPath()))
     {
         LOG_ERROR("WorkingShowsDirectory: %s in invalid", ShowsPath().toLatin1().constData());
@@ -727,6 +819,7 @@ int cShowManager::saveCurrentShowToWorkingFolder(QString Name)
 
 int cShowManager::overwriteShow(int Index)
 {
+    mLastChange.clear();
     const int number = ShowNumberFromMenuIndex(Index);
     return number < 0 ? OUT_OF_RANGE : OverwriteShowNumber(number, QString());
 }
@@ -989,6 +1082,7 @@ int cShowManager::recallShowNamed(int Number, QString Name)
 
 int cShowManager::recallShow(int Index)
 {
+    mLastChange.clear();
     const int number = FolderOfRow(Index).isEmpty() ? -1 : ShowNumberFromMenuIndex(Index);
     return number < 0 ? OUT_OF_RANGE : RecallShowNumber(number, QString());
 }
@@ -1128,6 +1222,7 @@ int cShowManager::deleteShowNamed(int Number, QString Name)
 
 int cShowManager::renameShow(QString ShowName, int Index)
 {
+    mLastChange.clear();
     const iQtMenuItemInterface* item = Index >= 0 ? mShows->ItemAt(Index) : nullptr;
     if (!item || item->value() < 0)
         return OUT_OF_RANGE;
@@ -1155,6 +1250,7 @@ int cShowManager::RenameShowNumber(int number, const QString& name, const QStrin
 
 int cShowManager::deleteShow(int Index)
 {
+    mLastChange.clear();
     mLastDeleteOutcome = NOT_DELETED;
     const int number = ShowNumberFromMenuIndex(Index);
     return number < 0 ? OUT_OF_RANGE : DeleteShowNumber(number, QString());

@@ -283,12 +283,10 @@ private:
 // after the engine, which deletes the root (its singleton) first.
 inline void InstallMainWorld(QQmlEngine& engine, int heartbeatPeriodMs = 1000)
 {
-    static QTemporaryDir* store = nullptr;
-    if (!store)
-    {
-        store = new QTemporaryDir();
-        MainWorld::Prepare(*store);
-    }
+    // Removed when the process ends, with everything in it.
+    static QTemporaryDir store;
+    static const bool prepared = MainWorld::Prepare(store);
+    Q_UNUSED(prepared);
     auto* world = new ConnectionWorld(heartbeatPeriodMs);
     engine.addImportPath(QStringLiteral("qrc:/"));
     AddImageFXProvider(engine);

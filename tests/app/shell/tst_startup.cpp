@@ -1,13 +1,23 @@
 // The process steps before the GUI application: the environment, the choice
-// of message handler and DebugMessageHandler itself.  The handler runs in a
+// of message handler and DebugMessageHandler itself; and the one copy per
+// data folder (cSingleRun), with its answer timeout made short.  The handler runs in a
 // child process (this executable with "--handler-child"), so that the
 // runner's own output and process stay untouched.
 #include "app/shell/startup.h"
 
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLockFile>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+
+#include "app/shell/singlerun.h"
 
 namespace
 {
@@ -39,6 +49,8 @@ private slots:
     void handlerChoice_data();
     void handlerChoice();
     void fatalAborts();
+    void singleRun_data();
+    void singleRun();
 
 private:
     QProcess* StartChild(const char* mode, const QByteArray* rendererDebug);
@@ -120,6 +132,67 @@ void tst_startup::fatalAborts()
     QCOMPARE(child->exitStatus(), QProcess::CrashExit);
     const QByteArray out = child->readAllStandardOutput();
     QVERIFY2(out.endsWith("Info: info line\nFatal: fatal line\n"), out.constData());
+}
+
+// A start on a data folder where nothing runs, where a copy runs and
+// answers, and where the lock's copy does not answer (a socket that is never
+// read): it runs, hands over, or names the copy after the timeout.
+void tst_startup::singleRun_data()
+{
+    QTest::addColumn<QString>("running");  // "none", "answering", "silent"
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("line");  // <pid> and <host>: this process's
+    QTest::newRow("nothing runs") << "none" << int(cSingleRun::eStart::First) << "";
+    QTest::newRow("a copy runs and answers")
+        << "answering" << int(cSingleRun::eStart::HandedOver)
+        << "KX-Norvik is already running for this user: its window was brought forward";
+    QTest::newRow("a copy runs and does not answer")
+        << "silent" << int(cSingleRun::eStart::NotReached)
+        << "KX-Norvik is already running for this user (process <pid> on <host>)";
+}
+
+void tst_startup::singleRun()
+{
+    QFETCH(QString, running);
+    QFETCH(int, start);
+    QFETCH(QString, line);
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    const QString folder = data.path() + "/Tandrel/KX-Norvik";
+    std::unique_ptr<cSingleRun> first;
+    std::unique_ptr<QLockFile> lock;
+    QLocalServer silent;
+    if (running == "answering")
+    {
+        first = std::make_unique<cSingleRun>(folder);
+        QCOMPARE(first->Start(), cSingleRun::eStart::First);
+        QCOMPARE(first->Line(), QString());
+    }
+    else if (running == "silent")
+    {
+        QVERIFY(QDir().mkpath(folder));
+        lock = std::make_unique<QLockFile>(folder + "/norvik.lock");
+        QVERIFY(lock->tryLock(0));
+        QVERIFY(silent.listen(folder + "/norvik.socket"));
+    }
+    std::unique_ptr<QSignalSpy> raised;
+    if (first)
+        raised = std::make_unique<QSignalSpy>(first.get(), &cSingleRun::raiseRequested);
+    cSingleRun second(folder, 300);
+    QElapsedTimer took;
+    took.start();
+    QCOMPARE(int(second.Start()), start);
+    const qint64 elapsed = took.elapsed();
+    QCOMPARE(second.Line(), QString(line)
+                                .replace("<pid>", QString::number(QCoreApplication::applicationPid()))
+                                .replace("<host>", QSysInfo::machineHostName()));
+    if (running == "silent")
+        QVERIFY2(elapsed >= 300, qPrintable(QString::number(elapsed)));
+    if (running == "answering")
+        QTRY_COMPARE(raised->size(), 1);
+    // The first start's socket is a file in the data folder.
+    if (running != "silent")
+        QVERIFY(QFileInfo(folder + "/norvik.socket").exists());
 }
 
 int main(int argc, char** argv)

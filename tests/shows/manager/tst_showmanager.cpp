@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -28,6 +29,7 @@
 #include "platform/rename/stagedfile.h"
 #include "services/files/removeentries.h"
 #include "services/settings/persistentlocalsettings.h"
+#include "services/workingfolder/folderlock.h"
 #include "showfixture.h"
 #include "shows/export/filesharer.h"
 #include "shows/export/ziphelper.h"
@@ -436,11 +438,16 @@ private slots:
     // to the free number, told.  Gig SHOW0001 (2 scenes, a library), Zulu
     // SHOW0002 (3 scenes, 2 libraries and a note of the user's); the live
     // work holds 4 scenes and 3 libraries.
+    // Another program may also put the held folder back to its name at the
+    // first step after the hold, or the held folder's SHOW.DAT may not be
+    // readable (a failing open or read): the command acts on nothing, and
+    // the line says what happened.
     void commandsActOnWhatTheyLookedAt_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<int>("step");
-        QTest::addColumn<QString>("why");   // "" when the command acts on Gig
+        QTest::addColumn<QString>("hand");  // "swap", "put back", "open EACCES", "read EIO"
+        QTest::addColumn<QString>("why");   // "" when the command acts on Gig; <shows> SHOWS
         QTest::addColumn<QString>("told");  // lastChange when it acts
         const QString swapped = "SHOW0001 is now named \"Zulu\", no longer \"Gig\"";
         const struct
@@ -457,18 +464,37 @@ private slots:
         for (const auto& c : commands)
             for (int step = 0; step < c.steps; ++step)
                 QTest::addRow("%s, swapped at step %d", c.command, step)
-                    << c.command << step << (step == 0 ? swapped : QString())
+                    << c.command << step << "swap" << (step == 0 ? swapped : QString())
                     << (step >= c.held && *c.back != '\0'
                             ? QString("\"%1\" could not go back to SHOW0001 (File exists): it is now SHOW0002")
                                   .arg(c.back)
                             : QString());
+        for (const char* command : {"delete", "overwrite", "recall", "rename"})
+        {
+            QTest::addRow("%s, put back while held", command)
+                << command << 1 << "put back"
+                << "Another program put SHOW0001 back while it was held" << QString();
+            QTest::addRow("%s, the held header cannot be opened", command)
+                << command << 1 << "open EACCES"
+                << "<shows>/SHOW0001/SHOW.DAT cannot be read (Permission denied)" << QString();
+            QTest::addRow("%s, the held header cannot be read", command)
+                << command << 1 << "read EIO"
+                << "<shows>/SHOW0001/SHOW.DAT cannot be read (Input/output error)" << QString();
+        }
     }
     void commandsActOnWhatTheyLookedAt()
     {
         QFETCH(QString, command);
         QFETCH(int, step);
+        QFETCH(QString, hand);
         QFETCH(QString, why);
         QFETCH(QString, told);
+        why.replace("<shows>", Shows());
+        // An earlier row's export.
+        QFile::remove(mWork.path() + "/Gig.zip");
+        const long failuresBefore = FailuresMade();
+        if (hand.contains(' ') && hand != "put back" && failuresBefore < 0)
+            QSKIP("The failcall library is not preloaded (CTest preloads it).");
         f->FillScenes(1, "S");
         QCOMPARE(m()->saveCurrentShowToWorkingFolder("Alpha"), 0);
         f->FillScenes(2, "G");
@@ -499,13 +525,22 @@ private slots:
             {
                 if (steps++ != step)
                     return;
-                const QByteArray one = QFile::encodeName(Show(1));
-                const QByteArray two = QFile::encodeName(Show(2));
-                exchanged =
-                    QFileInfo::exists(Show(1))
-                        ? ::renameat2(AT_FDCWD, one.constData(), AT_FDCWD, two.constData(), RENAME_EXCHANGE) == 0
-                        : ::renameat2(AT_FDCWD, two.constData(), AT_FDCWD, one.constData(), RENAME_NOREPLACE) == 0;
+                if (hand == "swap")
+                {
+                    const QByteArray one = QFile::encodeName(Show(1));
+                    const QByteArray two = QFile::encodeName(Show(2));
+                    exchanged =
+                        QFileInfo::exists(Show(1))
+                            ? ::renameat2(AT_FDCWD, one.constData(), AT_FDCWD, two.constData(), RENAME_EXCHANGE) == 0
+                            : ::renameat2(AT_FDCWD, two.constData(), AT_FDCWD, one.constData(), RENAME_NOREPLACE) == 0;
+                }
+                else if (hand == "put back")
+                    for (const QString& entry : ShowFixture::Entries(Shows()))
+                        if (entry.startsWith(".SHOW0001-held-"))
+                            exchanged = QDir().rename(Shows() + '/' + entry, Show(1));
             });
+        if (hand.contains(' ') && hand != "put back")
+            FailCalls(hand.section(' ', 0, 0), "*/.SHOW0001-held-*/SHOW.DAT", hand.section(' ', 1));
         QSignalSpy exported(m(), &cShowManager::exportDone);
         // The export's records folder goes again (the working copy's
         // folder holds nothing else).
@@ -524,6 +559,9 @@ private slots:
             else
                 result = m()->exportShowNamedTo(1, "Gig", QUrl::fromLocalFile(mWork.path()));
             m()->SetStepHook({});
+            StopFailing();
+            if (hand.contains(' ') && hand != "put back")
+                exchanged = FailuresMade() > failuresBefore;
             if (command == "export" && result == int(cShowManager::SUCCESS))
                 QVERIFY(exported.wait(10000));
         }
@@ -2295,6 +2333,123 @@ private slots:
                 QDir(at).removeRecursively();
             else
                 QFile::remove(at);
+        }
+    }
+
+    // Another live copy that holds the working folder's lock is at work
+    // there: a start (every manager's recovery) leaves its held show, its
+    // taken scene file, its save's staging and its look record alone, and
+    // the folder is told as in use.  Once that copy is gone (killed: its
+    // lock left behind), the next start takes the lock over and resolves
+    // them.  "<shows>", "<scenes>", "<library>" stand for the folders.
+    void startLeavesAnotherCopysWork_data()
+    {
+        QTest::addColumn<QStringList>("work");  // what the other copy has under way
+        const QString held = "<shows>/.SHOW0000-held-AbCdEf";
+        const QString taken = "<scenes>/.SCENE001.DAT-take-AbCdEf";
+        const QString staged = "<library>/.LIB000.DAT-save-IjeBrb";
+        const QString look = "<shows>/.SHOW0002-look-AbCdEf";
+        QTest::newRow("a held show") << QStringList{held};
+        QTest::newRow("a taken scene file") << QStringList{taken};
+        QTest::newRow("a save's staging") << QStringList{staged};
+        QTest::newRow("a look record") << QStringList{look};
+        QTest::newRow("all four") << QStringList{held, taken, staged, look};
+    }
+    void startLeavesAnotherCopysWork()
+    {
+        QFETCH(QStringList, work);
+        const auto place = [&](QString path)
+        {
+            return path.replace("<shows>", Shows())
+                .replace("<scenes>", mWork.path() + "/SCENES")
+                .replace("<library>", mWork.path() + "/LIBRARY");
+        };
+        // This copy's start is the next one: it holds nothing yet.
+        f.reset();
+        int ready[2] = {-1, -1};
+        QVERIFY(::pipe(ready) == 0);
+        const pid_t other = ::fork();
+        QVERIFY(other >= 0);
+        if (other == 0)
+        {
+            ::close(ready[0]);
+            cFolderLock lock;
+            if (lock.Take(mWork.path()) != cFolderLock::eTake::Held || ::write(ready[1], "1", 1) != 1)
+                ::_exit(1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        const bool locked = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        auto reap = qScopeGuard(
+            [other]
+            {
+                ::kill(other, SIGKILL);
+                ::waitpid(other, nullptr, 0);
+            });
+        QVERIFY(locked);
+
+        for (const QString& entry : work)
+        {
+            const QString at = place(entry);
+            if (entry.contains("-held-"))
+                QVERIFY(QDir().mkpath(at) && LibraryFixture::Write(at + "/SHOW.DAT", Header("Gig")) &&
+                        LibraryFixture::Write(at + "/notes.txt", "the show's"));
+            else if (entry.contains("-look-"))
+            {
+                // The look opened SHOW0002/Private (0500 before) to 0700.
+                const QString opened = Show(2) + "/Private";
+                QVERIFY(QDir().mkpath(opened));
+                QVERIFY(::chmod(QFile::encodeName(opened).constData(), 0700) == 0);
+                struct stat info = {};
+                QVERIFY(::lstat(QFile::encodeName(opened).constData(), &info) == 0);
+                QVERIFY(LibraryFixture::Write(at, "500 700 " + QByteArray::number(qulonglong(info.st_dev)) + ' ' +
+                                                      QByteArray::number(qulonglong(info.st_ino)) + " Private\n"));
+            }
+            else
+                QVERIFY(LibraryFixture::Write(at, "the other copy's " + entry.toUtf8()));
+        }
+        const ShowFixture::Snapshot before = ShowFixture::Tree(mWork.path());
+        {
+            LogCapture log;
+            f = std::make_unique<ShowFixture>(mWork.path());
+        }
+        QCOMPARE(ShowFixture::Tree(mWork.path()), before);
+        QVERIFY(!f->working.holdsWorkingDir());
+        QCOMPARE(f->working.workingDirProblem(), "The working folder " + mWork.path() +
+                                                     " is in use by another copy of KX-Norvik (process " +
+                                                     QString::number(other) + " on " + QSysInfo::machineHostName() +
+                                                     "). Quit that copy, or choose another folder in Setup.");
+
+        // That copy killed, its lock is stale: the next start takes it over
+        // and resolves what it left.
+        f.reset();
+        reap.dismiss();
+        QCOMPARE(::kill(other, SIGKILL), 0);
+        QCOMPARE(::waitpid(other, nullptr, 0), other);
+        {
+            LogCapture log;
+            f = std::make_unique<ShowFixture>(mWork.path());
+        }
+        QVERIFY(f->working.holdsWorkingDir());
+        QCOMPARE(f->working.workingDirProblem(), QString());
+        for (const QString& entry : work)
+            QVERIFY2(!QFileInfo::exists(place(entry)), qPrintable(entry));
+        if (work.contains("<shows>/.SHOW0000-held-AbCdEf"))
+            QCOMPARE(LibraryFixture::Read(Show(0) + "/notes.txt"), QByteArray("the show's"));
+        if (work.contains("<scenes>/.SCENE001.DAT-take-AbCdEf"))
+        {
+            QCOMPARE(LibraryFixture::Read(mWork.path() + "/SCENES/SCENE001.DAT"),
+                     QByteArray("the other copy's <scenes>/.SCENE001.DAT-take-AbCdEf"));
+            QVERIFY(QFile::remove(mWork.path() + "/SCENES/SCENE001.DAT"));
+        }
+        if (work.contains("<shows>/.SHOW0002-look-AbCdEf"))
+        {
+            struct stat info = {};
+            QVERIFY(::lstat(QFile::encodeName(Show(2) + "/Private").constData(), &info) == 0);
+            QCOMPARE(info.st_mode & 07777, mode_t(0500));
         }
     }
 };

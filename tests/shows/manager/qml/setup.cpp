@@ -170,6 +170,24 @@ public:
         const QString path = mWorking->showsPath() + '/' + cShowManager::ShowFolderName(number) + "/SHOW.DAT";
         return LibraryFixture::Write(path, cShowManager::ShowFileBytes(name));
     }
+    // Another program puts show folder `number` back to its name while a
+    // command holds it aside, at the command's step `step` (from 0).
+    Q_INVOKABLE void putBackWhenHeld(int number, int step)
+    {
+        auto steps = std::make_shared<int>(0);
+        const QString shows = mWorking->showsPath();
+        const QString name = cShowManager::ShowFolderName(number);
+        mShows->SetStepHook(
+            [=]
+            {
+                if ((*steps)++ != step)
+                    return;
+                for (const QString& entry : QDir(shows).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+                    if (entry.startsWith('.' + name + "-held-"))
+                        QDir().rename(shows + '/' + entry, shows + '/' + name);
+            });
+    }
+    Q_INVOKABLE void stopPuttingBack() { mShows->SetStepHook({}); }
     Q_INVOKABLE QString showName(int number) const
     {
         return cShowManager::ShowNameFromFolder(mWorking->showsPath() + '/' + cShowManager::ShowFolderName(number));

@@ -522,6 +522,29 @@ Item {
             bench.forgetShares()
         }
 
+        // Another program puts the show back to its name while the overwrite
+        // holds it: the overwrite fails, and the line says what happened,
+        // one full stop after each sentence.
+        function test_10b_overwriteOfAShowPutBackMeanwhile() {
+            for (const [name, scenes] of [["Alpha", 1], ["Gig", 2]]) {
+                bench.fill(scenes, 0)
+                verify(shows.saveCurrentShowToWorkingFolder(name) >= 0)
+            }
+            bench.fill(4, 0)
+            bench.relist()
+            pick("Gig")
+            mouseClick(button("overwriteButton"))
+            tryCompare(button("confirmPanel"), "visible", true)
+            bench.putBackWhenHeld(1, 2)
+            answerYes()
+            tryCompare(shows, "busy", false, 20000)
+            bench.stopPuttingBack()
+            compare(status(), "The show was not overwritten: No such file or directory. The stored show was kept as it "
+                    + "was. Another program put SHOW0001 back while it was held.")
+            compare(bench.showName(1), "Gig")
+            compare(bench.showScenes(1), 2)
+        }
+
         // Where two shows share a name, the question names the folder too.
         function test_11_sharedNamesAreTold() {
             for (const name of ["Club Night", "Club Night", "Solo"])
