@@ -533,8 +533,8 @@ int cShowManager::HeldAsNamed(cHeldFolder& hold, int number, const QString& name
     // fails with its reason).  A command that only reads (a recall) reads
     // in place also a show it may not move aside (another user's in a
     // shared sticky SHOWS, a folder it may not rename, another drive's).
-    const int error = hold.Error();
-    const bool inPlace = error == EROFS || (readInPlace && (error == EPERM || error == EACCES || error == EXDEV));
+    const int held = hold.Error();
+    const bool inPlace = held == EROFS || (readInPlace && (held == EPERM || held == EACCES || held == EXDEV));
     const bool readOnly = !hold.IsHeld() && inPlace && IsShowFolderOfShows(hold.Origin());
     if (!hold.IsHeld() && !readOnly)
     {
