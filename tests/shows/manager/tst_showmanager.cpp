@@ -2399,13 +2399,17 @@ private slots:
                         LibraryFixture::Write(at + "/notes.txt", "the show's"));
             else if (entry.contains("-look-"))
             {
-                // The look opened SHOW0002/Private (0500 before) to 0700.
+                // The look opened SHOW0002/Private (0000 before) to 0500.
                 const QString opened = Show(2) + "/Private";
                 QVERIFY(QDir().mkpath(opened));
-                QVERIFY(::chmod(QFile::encodeName(opened).constData(), 0700) == 0);
+                QVERIFY(::chmod(QFile::encodeName(opened).constData(), 0500) == 0);
+                struct stat show = {};
                 struct stat info = {};
+                QVERIFY(::lstat(QFile::encodeName(Show(2)).constData(), &show) == 0);
                 QVERIFY(::lstat(QFile::encodeName(opened).constData(), &info) == 0);
-                QVERIFY(LibraryFixture::Write(at, "500 700 " + QByteArray::number(qulonglong(info.st_dev)) + ' ' +
+                QVERIFY(LibraryFixture::Write(at, "root " + QByteArray::number(qulonglong(show.st_dev)) + ' ' +
+                                                      QByteArray::number(qulonglong(show.st_ino)) + "\n0 500 " +
+                                                      QByteArray::number(qulonglong(info.st_dev)) + ' ' +
                                                       QByteArray::number(qulonglong(info.st_ino)) + " Private\n"));
             }
             else
@@ -2449,7 +2453,8 @@ private slots:
         {
             struct stat info = {};
             QVERIFY(::lstat(QFile::encodeName(Show(2) + "/Private").constData(), &info) == 0);
-            QCOMPARE(info.st_mode & 07777, mode_t(0500));
+            QCOMPARE(info.st_mode & 07777, mode_t(0));
+            QVERIFY(::chmod(QFile::encodeName(Show(2) + "/Private").constData(), 0700) == 0);
         }
     }
 };
