@@ -452,17 +452,8 @@ bool cSceneManager::copyWorkingToLocal(int WorkingIndex)
         return false;
     }
     // The scene read is the scene the row shows, or nothing is copied.
-    const QString file = QFileInfo(path).fileName();
-    const sSceneInfo info = SummaryOf(*scene);
-    const QString holding = info.name.empty() ? file : QString::fromLatin1(info.name.c_str());
-    if (holding != element->buttonText())
-    {
-        SetFileFailure(cFileIO::NotAsNamedLine(QStringLiteral("scene file"), QStringLiteral("SCENES"),
-                                               element->buttonText(), file, true, holding,
-                                               QStringLiteral("nothing was copied")));
-        RebuildStorageSceneModelAtPath(WorkingSceneFolder(), false);
+    if (!IsSceneShown(*scene, path, element->buttonText(), QStringLiteral("nothing was copied")))
         return false;
-    }
     cTakenFile::Step("checked");
     const int slot = mSceneModel->indexForType(EMPTY);
     if (slot < 0)
@@ -632,17 +623,8 @@ bool cSceneManager::overwriteLocal(int DestLocalIndex, int SourceWorkingIndex)
                    (cFileIO::LastFailure().isEmpty() ? QStringLiteral("Unknown error") : cFileIO::LastFailure()));
         return false;
     }
-    const QString file = QFileInfo(path).fileName();
-    const sSceneInfo info = SummaryOf(*scene);
-    const QString holding = info.name.empty() ? file : QString::fromLatin1(info.name.c_str());
-    if (holding != element->buttonText())
-    {
-        SetFileFailure(cFileIO::NotAsNamedLine(QStringLiteral("scene file"), QStringLiteral("SCENES"),
-                                               element->buttonText(), file, true, holding,
-                                               QStringLiteral("nothing was overwritten")));
-        RebuildStorageSceneModelAtPath(WorkingSceneFolder(), false);
+    if (!IsSceneShown(*scene, path, element->buttonText(), QStringLiteral("nothing was overwritten")))
         return false;
-    }
     cTakenFile::Step("checked");
     if (AddLocalSceneToIndex(*scene, path, unsigned(DestLocalIndex)) != SUCCESS)
     {
@@ -652,6 +634,24 @@ bool cSceneManager::overwriteLocal(int DestLocalIndex, int SourceWorkingIndex)
     SaveLocalSceneFile(DestLocalIndex);
     emit sceneMenuModelChanged();
     return true;
+}
+
+// Whether the scene read from the file at `path` is the one the row
+// showed as `shown` (its name, or the file's name when it has none); if
+// not, the line says what the file holds and what was not done, and the
+// list is read again.
+bool cSceneManager::IsSceneShown(const cScene& scene, const QString& path, const QString& shown,
+                                 const QString& nothingDone)
+{
+    const QString file = QFileInfo(path).fileName();
+    const sSceneInfo info = SummaryOf(scene);
+    const QString holding = info.name.empty() ? file : QString::fromLatin1(info.name.c_str());
+    if (holding == shown)
+        return true;
+    SetFileFailure(cFileIO::NotAsNamedLine(QStringLiteral("scene file"), QStringLiteral("SCENES"), shown, file, true,
+                                           holding, nothingDone));
+    RebuildStorageSceneModelAtPath(WorkingSceneFolder(), false);
+    return false;
 }
 
 bool cSceneManager::deleteWorking(int DestWorkingIndex)

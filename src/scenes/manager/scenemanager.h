@@ -325,6 +325,7 @@ private:
     void Report(const QString& title, const QString& text);
     // Sets (or, with "", clears) the file commands' last failure.
     void SetFileFailure(const QString& text);
+    bool IsSceneShown(const cScene& scene, const QString& path, const QString& shown, const QString& nothingDone);
     // The damaged-file text of a path.
     static QString DamagedText(const QString& path);
     // True when path is a plain scene file of the local or the working scene
