@@ -72,10 +72,10 @@ Item {
     }
     onRestAtChanged: Qt.callLater(settle)
     onRoomChanged: Qt.callLater(restOnAPage)
-    // After a new size the view rests on the place a page would (the one
-    // at or above where it stood).
+    // After a new size or new content the view rests on the place a page
+    // would (the one at or above where it stood).
     function restOnAPage() {
-        if (!wholeControls || !target)
+        if (!wholeControls || !target || target.moving)
             return
         const at = target.contentY - target.originY
         const all = stops()
@@ -178,11 +178,11 @@ Item {
     // changing (another model's knobs in the same rows).
     Connections {
         target: cue.wholeControls && cue.target ? cue.target.contentItem : null
-        function onChildrenRectChanged() { Qt.callLater(cue.settle) }
+        function onChildrenRectChanged() { Qt.callLater(cue.restOnAPage) }
     }
     Connections {
         target: cue.wholeControls ? cue.target : null
-        function onContentHeightChanged() { Qt.callLater(cue.settle) }
+        function onContentHeightChanged() { Qt.callLater(cue.restOnAPage) }
         function onWidthChanged() { Qt.callLater(cue.restOnAPage) }
         function onVisibleChanged() { Qt.callLater(cue.settle) }
         function onContentYChanged() {

@@ -157,7 +157,7 @@ Item {
         Column {
             id: column
             width: parent.width
-            onPositioningComplete: Qt.callLater(setupScrollCue.settle)
+            onPositioningComplete: Qt.callLater(setupScrollCue.restOnAPage)
             spacing: 2 * Theme.spacing
 
             // While tips are on, one tip a visit.
