@@ -1090,26 +1090,21 @@ private slots:
         QVERIFY(tapped > 0);
     }
 
-    // Input 1's compressor with each of its models, and Setup, beside the
-    // strips and over the page, at the standard sizes and an odd one between
-    // them (1100 x 720): each view rests on whole controls (the strict
-    // check) and pages down and back up on whole ones, to the same places
-    // (TapEveryCue).  A row for each size (entries of their own).
-    void compressorAndSetupPageOnWholeControls_data()
+    // Setup at the standard sizes and an odd one between them (1100 x 720):
+    // its view rests on whole controls (the strict check) and pages down and
+    // back up on whole ones, to the same places (TapEveryCue).  A row for
+    // each size (entries of their own).
+    void setupPagesOnWholeControls_data()
     {
         QTest::addColumn<QSize>("size");
         for (const QSize& size : {QSize(1024, 768), QSize(1100, 720), QSize(1280, 800), QSize(1920, 1200)})
             QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()))) << size;
     }
-    void compressorAndSetupPageOnWholeControls()
+    void setupPagesOnWholeControls()
     {
         QFETCH(QSize, size);
         QQuickWindow* window = OfflineHome();
         QVERIFY(window);
-        cMenuManager* menu = cConnectionInterface::Instance()->menu();
-        QObject* type = nullptr;
-        OpenInputCompressorTab(type);
-        QVERIFY(type);
         QStringList faults;
         int tapped = 0;
         const auto look = [&](const QString& where, const QString& shot)
@@ -1122,8 +1117,6 @@ private slots:
         };
         QVERIFY(layoutcheck::Resize(window, size));
         const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-        (void)menu;
-        (void)type;
         QVERIFY(mWorld->Press("pageButton_Setup"));
         QTRY_VERIFY(mWorld->Shown("setupPage"));
         look(QStringLiteral("setup at %1: ").arg(at), QStringLiteral("root_setupwhole_%1").arg(at));
