@@ -26,7 +26,9 @@ Item {
     id: cue
 
     property Flickable target: null
-    readonly property bool needed: target !== null && target.contentHeight > target.height + 1
+    // (A view of whole controls, as high as they take, pages where its
+    // content is higher than its room.)
+    readonly property bool needed: target !== null && target.contentHeight > (room >= 0 ? room : target.height) + 1
     readonly property bool moreBelow: needed && !target.atYEnd
     readonly property bool moreAbove: needed && !target.atYBeginning
     property real step: 0
@@ -47,10 +49,178 @@ Item {
         return Math.floor((room + gap) / p + 0.001) * p - gap
     }
 
+    // A view given the `room` it may take rests and pages on the controls
+    // and readings of its content, each whole in view or wholly out of it
+    // (a knob with its value and its buttons, a button, a nested view, a
+    // text of its own): it rests with one at its top, is as high as the
+    // whole ones below it that fit in the room (`shown`, its height), and a
+    // page moves on to the first one not shown; paging back up rests on the
+    // places paging down did, and the last page ends with the content's end:
+    //     Flickable { id: view; height: cue.shown ... }
+    //     ScrollCue { target: view; room: view.parent.height }
+    property real room: -1
+    readonly property bool wholeControls: room >= 0
+    // Where the view rests (its contentY less its originY).
+    property real restAt: 0
+    // Worked out once the content is laid out (from the places of all it
+    // holds, which a binding would read as they are being laid out).
+    readonly property real shown: Math.max(0, Math.min(settled, room))
+    property real settled: Infinity
+    function settle() {
+        if (wholeControls)
+            settled = wholeFrom(restAt)
+    }
+    onRestAtChanged: Qt.callLater(settle)
+    onRoomChanged: Qt.callLater(restOnAPage)
+    // After a new size or new content the view rests on the place a page
+    // would (the one at or above where it stood).
+    function restOnAPage() {
+        if (!wholeControls || !target || target.moving)
+            return
+        const at = target.contentY - target.originY
+        const all = stops()
+        let to = 0
+        for (let i = 0; i < all.length; ++i)
+            if (all[i] <= at + 0.5)
+                to = all[i]
+        rest(to)
+    }
+
+    // The top and bottom, in the content, of each control and reading.
+    function spans() {
+        const out = []
+        if (!target)
+            return out
+        const walk = function (item, top) {
+            if (!item.visible || item.opacity <= 0)
+                return
+            const sized = item.width > 0 && item.height > 0
+            const input = item.dragTravel !== undefined
+                          || (item.acceptedButtons !== undefined && item.acceptedButtons !== Qt.NoButton)
+                          || item.flickableDirection !== undefined || item.cursorPosition !== undefined
+            if (sized && input) {
+                out.push([top, top + item.height])
+                return
+            }
+            if (sized && typeof item.text === "string" && item.text !== "" && item.elide !== undefined) {
+                const h = Math.min(item.height, item.contentHeight)
+                const off = item.verticalAlignment === Text.AlignVCenter ? (item.height - h) / 2
+                          : item.verticalAlignment === Text.AlignBottom ? item.height - h : 0
+                out.push([top + off, top + off + h])
+                return
+            }
+            const children = item.children
+            for (let i = 0; i < children.length; ++i)
+                walk(children[i], top + children[i].y)
+        }
+        const content = target.contentItem
+        for (let i = 0; i < content.children.length; ++i)
+            walk(content.children[i], content.children[i].y)
+        return out
+    }
+    // The line `y` of the content cuts none of `units`.
+    function clear(units, y) {
+        for (let i = 0; i < units.length; ++i)
+            if (units[i][0] < y - 0.5 && units[i][1] > y + 0.5)
+                return false
+        return true
+    }
+    // The height of the whole controls that fit in the room from `at`.
+    function wholeFrom(at) {
+        if (!target || !target.visible || target.contentHeight <= room + 0.5)
+            return room
+        const end = at + room
+        if (target.contentHeight <= end + 0.5)
+            return target.contentHeight - at
+        const units = spans()
+        let best = -1
+        for (let i = 0; i < units.length; ++i)
+            for (let k = 0; k < 2; ++k) {
+                const y = units[i][k]
+                if (y > at + 0.5 && y <= end + 0.5 && y > best && clear(units, y))
+                    best = y
+            }
+        return best > at ? best - at : room
+    }
+    // Where each page rests: from the first, each the first control the
+    // one before did not show, and the last the highest line cutting none
+    // from which the rest of the content fits.
+    function stops() {
+        const out = [0]
+        if (!target || !(room > 0))
+            return out
+        const all = target.contentHeight
+        const units = spans()
+        while (out[out.length - 1] + room < all - 0.5 && out.length < 200) {
+            const at = out[out.length - 1]
+            const next = at + wholeFrom(at)
+            if (next + room >= all - 0.5) {
+                let last = next
+                for (let i = 0; i < units.length; ++i)
+                    for (let k = 0; k < 2; ++k) {
+                        const y = units[i][k]
+                        if (y > at + 0.5 && y >= all - room - 0.5 && y < last && clear(units, y))
+                            last = y
+                    }
+                out.push(last)
+                break
+            }
+            out.push(next)
+        }
+        return out
+    }
+    function rest(at) {
+        restAt = at
+        target.contentY = target.originY + at
+        settle()
+    }
+    // The controls of the content may move without the content's height
+    // changing (another model's knobs in the same rows).
+    Connections {
+        target: cue.wholeControls && cue.target ? cue.target.contentItem : null
+        function onChildrenRectChanged() { Qt.callLater(cue.restOnAPage) }
+    }
+    Connections {
+        target: cue.wholeControls ? cue.target : null
+        function onContentHeightChanged() { Qt.callLater(cue.restOnAPage) }
+        function onWidthChanged() { Qt.callLater(cue.restOnAPage) }
+        function onVisibleChanged() { Qt.callLater(cue.settle) }
+        function onContentYChanged() {
+            if (!cue.target.moving)
+                cue.restAt = cue.target.contentY - cue.target.originY
+        }
+        // A flick comes to rest on the control its top would cut.
+        function onMovementEnded() {
+            const at = cue.target.contentY - cue.target.originY
+            const units = cue.spans()
+            let line = 0
+            for (let i = 0; i < units.length; ++i)
+                for (let k = 0; k < 2; ++k) {
+                    const y = units[i][k]
+                    if (y <= at + 0.5 && y > line && cue.clear(units, y))
+                        line = y
+                }
+            cue.rest(line)
+        }
+    }
+
     // Pages the view up (-1) or down (+1), within its ends.
     function page(direction) {
         if (!needed)
             return
+        if (wholeControls) {
+            const at = target.contentY - target.originY
+            const all = stops()
+            // The next place a page rests on either way (from elsewhere, after
+            // a flick or a new size, the page down shows nothing twice and
+            // skips nothing: the next place is a line within its room).
+            let to = at
+            for (let i = 0; i < all.length; ++i)
+                if (direction < 0 ? all[i] < at - 0.5 : all[i] > at + 0.5 && to === at)
+                    to = all[i]
+            rest(to)
+            return
+        }
         const by = step > 0 ? step : Math.max(Theme.touch, 0.8 * target.height)
         const first = target.originY
         const last = first + target.contentHeight - target.height
@@ -100,7 +270,10 @@ Item {
     function place() { placedOnTarget = target !== null && parent === target }
     onParentChanged: place()
     onTargetChanged: place()
-    Component.onCompleted: place()
+    Component.onCompleted: {
+        place()
+        Qt.callLater(settle)
+    }
     // Over the view's right edge.
     x: !target ? 0 : placedOnTarget ? target.width - width : target.x + target.width - width
     y: !target || placedOnTarget ? 0 : target.y

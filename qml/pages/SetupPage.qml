@@ -144,9 +144,12 @@ Item {
         id: setupScroll
         // The cue at its right edge says more lies below (or above).
         property Item scrollCue: setupScrollCue
-        ScrollCue { id: setupScrollCue; parent: setupScroll; target: setupScroll; rows: column; gap: column.spacing }
-        anchors.fill: parent
-        anchors.margins: 2 * Theme.spacing
+        // It rests and pages on whole controls, as high as those that fit.
+        readonly property bool wholeControls: true
+        ScrollCue { id: setupScrollCue; parent: setupScroll; target: setupScroll
+                    room: Math.max(0, page.height - 4 * Theme.spacing) }
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 2 * Theme.spacing }
+        height: setupScrollCue.shown
         visible: !page.subpageShown
         contentHeight: column.implicitHeight
         clip: true
@@ -154,6 +157,7 @@ Item {
         Column {
             id: column
             width: parent.width
+            onPositioningComplete: Qt.callLater(setupScrollCue.restOnAPage)
             spacing: 2 * Theme.spacing
 
             // While tips are on, one tip a visit.

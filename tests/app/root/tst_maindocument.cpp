@@ -404,7 +404,8 @@ QQuickItem* Tap(QQuickWindow* window, const QPoint& at)
 }
 
 // Taps every cue the window shows, as a finger does: its ▼, then its ▲,
-// then the middle of its lane; in a view within `wholeWithin`, its ▼ page by
+// then the middle of its lane; in a view within `wholeWithin` or one whose
+// cue rests it on whole controls (its `wholeControls`), its ▼ page by
 // page down to the view's end and its ▲ page by page back to its start.  Each tap must be the cue's own (the item that
 // takes the press is the cue or one of its parts: no control under the
 // cue), an arrow must move its view that way, and nothing else may change:
@@ -434,7 +435,8 @@ QStringList TapEveryCue(QQuickWindow* window, int& tapped, const QQuickItem* who
             continue;
         const QPointer<QQuickItem> view = target;
         const QString viewName = layoutcheck::Describe(target);
-        const bool wholeControls = wholeWithin && Holds(wholeWithin, target);
+        const bool wholeControls =
+            (wholeWithin && Holds(wholeWithin, target)) || cue->property("wholeControls").toBool();
         const auto rests = [&](const QString& after)
         {
             if (!view)
@@ -1081,6 +1083,43 @@ private slots:
                 fx->setProperty("backPanelShown", false);
             }
         }
+        for (const QString& f : std::as_const(faults))
+            qInfo("FAULT %s", qPrintable(f));
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " faults, listed above"));
+        qInfo("%d cues tapped", tapped);
+        QVERIFY(tapped > 0);
+    }
+
+    // Setup at the standard sizes and an odd one between them (1100 x 720):
+    // its view rests on whole controls (the strict check) and pages down and
+    // back up on whole ones, to the same places (TapEveryCue).  A row for
+    // each size (entries of their own).
+    void setupPagesOnWholeControls_data()
+    {
+        QTest::addColumn<QSize>("size");
+        for (const QSize& size : {QSize(1024, 768), QSize(1100, 720), QSize(1280, 800), QSize(1920, 1200)})
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()))) << size;
+    }
+    void setupPagesOnWholeControls()
+    {
+        QFETCH(QSize, size);
+        QQuickWindow* window = OfflineHome();
+        QVERIFY(window);
+        QStringList faults;
+        int tapped = 0;
+        const auto look = [&](const QString& where, const QString& shot)
+        {
+            for (const QString& fault : layoutcheck::FaultsAtSizes(window, {window->size()}, true))
+                faults << where + fault;
+            Shot(window, shot);
+            for (const QString& fault : TapEveryCue(window, tapped))
+                faults << where + fault;
+        };
+        QVERIFY(layoutcheck::Resize(window, size));
+        const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        QVERIFY(mWorld->Press("pageButton_Setup"));
+        QTRY_VERIFY(mWorld->Shown("setupPage"));
+        look(QStringLiteral("setup at %1: ").arg(at), QStringLiteral("root_setupwhole_%1").arg(at));
         for (const QString& f : std::as_const(faults))
             qInfo("FAULT %s", qPrintable(f));
         QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " faults, listed above"));
