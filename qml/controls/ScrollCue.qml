@@ -225,13 +225,21 @@ Item {
         const first = target.originY
         const last = first + target.contentHeight - target.height
         const from = target.contentY
-        let to = from - first + direction * by
-        if (snap > 0)
-            to = (direction > 0 ? Math.ceil(to / snap - 0.001) : Math.floor(to / snap + 0.001)) * snap
-        to = Math.max(first, Math.min(last, first + to))
-        target.contentY = to
-        if (snap > 0)
+        if (snap > 0) {
+            // Whole rows a page, on the same places either way: a multiple
+            // of the page from the top, or the last place.
+            const unit = Math.max(1, Math.ceil(by / snap - 0.001)) * snap
+            const at = from - first
+            const end = last - first
+            let stop = direction > 0 ? Math.floor(at / unit + 0.001) * unit + unit
+                                     : Math.ceil(at / unit - 0.001) * unit - unit
+            if (direction > 0 && stop > end - 0.5)
+                stop = end
+            target.contentY = Math.max(first, Math.min(last, first + stop))
             return
+        }
+        let to = Math.max(first, Math.min(last, from + direction * by))
+        target.contentY = to
         // The row the top cuts is shown whole, or, paging down where that
         // would not move the view on, the row after it.
         const row = rowAt(to + 0.5)

@@ -31,6 +31,12 @@ public:
         mMenu->AddItem("Multitrack", "32 tracks", 0, 1);
         mMenu->AddChannelItem(mChannel, 1, 2);
     }
+    // Rows enough to page through, with names that wrap in a narrow picker.
+    Q_INVOKABLE void fill(int rows)
+    {
+        for (int row = 3; row < rows; ++row)
+            mMenu->AddItem(QStringLiteral("Channel to all mixes, row %1").arg(row), QString(), 0, row);
+    }
     Q_INVOKABLE void select(int row) { mMenu->setCurrentIndex(row); }
     Q_INVOKABLE void renameChannel(const QString& name) { mChannel->setName(name); }
     Q_INVOKABLE void removeRow(int row) { mMenu->RemoveItem(mMenu->ItemAt(row)); }

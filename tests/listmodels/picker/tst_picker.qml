@@ -12,6 +12,18 @@ Item {
         menuModel: owner.menu
     }
 
+    // Names that wrap: rows of one height, paged whole.
+    Picker {
+        id: wrapped
+        x: 0
+        y: 0
+        width: 160
+        height: 330
+        visible: false
+        wrapText: true
+        menuModel: owner.menu
+    }
+
     TestCase {
         name: "Picker"
         when: windowShown
@@ -70,6 +82,39 @@ Item {
             compare(rowText(2), "Lead (Input 3)")
             owner.renameChannel("")
             compare(rowText(2), "Input 3")
+        }
+
+        // Paging up from the last page rests on the same rows as paging
+        // down did, each at a whole row.
+        function test_wrappedRowsPageTheSameWaysBothWays() {
+            owner.fill(31)
+            wrapped.visible = true
+            tryCompare(wrapped, "count", 31)
+            waitForRendering(wrapped)
+            var view = null
+            for (var i = 0; i < wrapped.children.length; ++i)
+                if (wrapped.children[i].scrollCue)
+                    view = wrapped.children[i]
+            verify(view !== null)
+            var cue = view.scrollCue
+            verify(cue.needed)
+            var pitch = wrapped.rowAt(0).height + view.spacing
+            var down = [view.contentY]
+            for (var guard = 0; guard < 40 && !view.atYEnd; ++guard) {
+                cue.page(1)
+                down.push(view.contentY)
+            }
+            verify(view.atYEnd)
+            var up = [view.contentY]
+            for (guard = 0; guard < 40 && !view.atYBeginning; ++guard) {
+                cue.page(-1)
+                up.push(view.contentY)
+            }
+            wrapped.visible = false
+            verify(down.length > 2, JSON.stringify(down))
+            compare(JSON.stringify(up.reverse()), JSON.stringify(down))
+            for (i = 0; i < down.length; ++i)
+                fuzzyCompare(down[i] / pitch, Math.round(down[i] / pitch), 0.01)
         }
 
         function test_itemRemovedWhileShown() {
