@@ -78,53 +78,20 @@ QString NameOfHeader(const QByteArray& bytes)
     return QString::fromUtf8(bytes.constData(), end);
 }
 
-// The name of the show in the open folder `folder`, read through it ("" when
-// its SHOW.DAT is no regular file or cannot be read).
-QString ShowNameInOpenFolder(int folder)
-{
-    const int fd = ::openat(folder, "SHOW.DAT", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat info = {};
-    QByteArray bytes;
-    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-    {
-        bytes.resize(cShowManager::kShowFileSize);
-        qsizetype got = 0;
-        while (got < bytes.size())
-        {
-            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-            {
-                if (n < 0)
-                    got = 0;
-                break;
-            }
-            got += n;
-        }
-        bytes.truncate(got);
-    }
-    if (fd >= 0)
-        ::close(fd);
-    return NameOfHeader(bytes);
-}
-
-// The name in the header of the held folder `folder` into `name` ("" when
+// The name in the header of the open folder `folder` into `name` ("" when
 // it holds no SHOW.DAT, or none that is a regular file): 0, or the errno of
-// the call that failed (ENOENT for the folder itself: it is gone).
-int ReadHeldName(const QString& folder, QString& name)
+// the call that failed.  `follow`: a link named SHOW.DAT is followed.
+int ReadNameInOpenFolder(int folder, bool follow, QString& name)
 {
     name.clear();
-    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dir < 0)
-        return errno;
-    const int fd = ::openat(dir, "SHOW.DAT", O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    int error = fd < 0 && errno != ENOENT && errno != ELOOP ? errno : 0;
-    ::close(dir);
+    const int fd = ::openat(folder, "SHOW.DAT", O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
+    if (fd < 0)
+        return errno == ENOENT || errno == ELOOP ? 0 : errno;
+    int error = 0;
     struct stat info = {};
-    if (fd >= 0 && ::fstat(fd, &info) != 0)
+    if (::fstat(fd, &info) != 0)
         error = errno;
-    else if (fd >= 0 && S_ISREG(info.st_mode))
+    else if (S_ISREG(info.st_mode))
     {
         QByteArray bytes(cShowManager::kShowFileSize, '\0');
         qsizetype got = 0;
@@ -143,8 +110,30 @@ int ReadHeldName(const QString& folder, QString& name)
         if (error == 0)
             name = NameOfHeader(bytes);
     }
-    if (fd >= 0)
-        ::close(fd);
+    ::close(fd);
+    return error;
+}
+
+// The name of the show in the open folder `folder`, read through it ("" when
+// its SHOW.DAT is no regular file or cannot be read).
+QString ShowNameInOpenFolder(int folder)
+{
+    QString name;
+    ReadNameInOpenFolder(folder, true, name);
+    return name;
+}
+
+// The name in the header of the held folder `folder` into `name`, its
+// SHOW.DAT never followed through a link: 0, or the errno of the call that
+// failed (ENOENT for the folder itself: it is gone).
+int ReadHeldName(const QString& folder, QString& name)
+{
+    name.clear();
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0)
+        return errno;
+    const int error = ReadNameInOpenFolder(dir, false, name);
+    ::close(dir);
     return error;
 }
 
@@ -223,16 +212,16 @@ cShowManager::cShowManager(cSceneManager* sceneManager, cLibraryManager* library
         // A held show whose number another show took goes to a free number
         // once every leftover is resolved (one moved aside may come back to
         // its own number first), told as a command's give-back tells it.
-        QStringList taken;
+        QList<std::pair<QString, QString>> taken;
         cStagedFolder::RecoverAll(ShowsPath(), shows,
                                   [&taken](const QString& held, const QString& target)
                                   {
-                                      taken << held << target;
+                                      taken.append({held, target});
                                       return true;
                                   });
         QStringList moved;
-        for (qsizetype i = 0; i + 1 < taken.size(); i += 2)
-            moved << GiveToFreeNumber(taken[i], taken[i + 1], ShowNameFromFolder(taken[i]), EEXIST) + '.';
+        for (const auto& [held, target] : taken)
+            moved << GiveToFreeNumber(held, target, ShowNameFromFolder(held), EEXIST) + '.';
         if (!moved.isEmpty())
         {
             LOG_ERROR("%s %s", "cShowManager", moved.join(' ').toUtf8().constData());
