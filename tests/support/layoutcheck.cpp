@@ -348,8 +348,7 @@ struct sWalk
                 if (!ShowsScrollCue(item, Qt::Vertical) && ScrollsAlong(item, Qt::Vertical) &&
                     HidesControls(item, Qt::Vertical))
                     mFaults << QStringLiteral("scrolls up and down without a cue: %1").arg(Describe(item));
-                if (item->property("wholeControls").toBool() &&
-                    (ScrollsAlong(item, Qt::Horizontal) || ScrollsAlong(item, Qt::Vertical)))
+                if (ScrollsAlong(item, Qt::Horizontal) || ScrollsAlong(item, Qt::Vertical))
                     mFaults << CutControls(item);
             }
         }

@@ -38,8 +38,7 @@
 //     track its view cuts is seen whole by scrolling, with a cue (above);
 //   - an item a Column stacks running on past the column's right edge (a
 //     row of buttons and state lights wider than the panel holding it).
-//   - a view that scrolls and says its controls rest whole (a property
-//     `wholeControls` set), resting with a control or reading of its content
+//   - a view that scrolls resting with a control or reading of its content
 //     cut at its edge (CutControls): each is whole in view or wholly out.
 // An item that covers the whole window and takes input (a dialog's
 // backdrop) overlaps everything by design and is not compared.

@@ -403,21 +403,20 @@ QQuickItem* Tap(QQuickWindow* window, const QPoint& at)
     return taker;
 }
 
-// Taps every cue the window shows, as a finger does: its ▼, then its ▲,
-// then the middle of its lane; in a view within `wholeWithin` or one whose
-// cue rests it on whole controls (its `wholeControls`), its ▼ page by
-// page down to the view's end and its ▲ page by page back to its start.  Each tap must be the cue's own (the item that
-// takes the press is the cue or one of its parts: no control under the
-// cue), an arrow must move its view that way, and nothing else may change:
-// the console's state and the settings are compared over the taps of the
-// view.  The view rests after each tap with none of its rows (a list's, a
-// grid's, a cue's `rows`, a view paged by `snap`) cut at its edges; within
-// `wholeWithin` also before the first tap, with every control and reading
-// of its content whole or wholly out of view (a knob with its value and its
-// "-" and "+" together: layoutcheck::CutControls), and paging back up lands
-// on the places paging down came to rest on.  A cue a panel covers (its backdrop takes the tap) is not
-// counted.  `tapped` counts the cues tapped.
-QStringList TapEveryCue(QQuickWindow* window, int& tapped, const QQuickItem* wholeWithin = nullptr)
+// Taps every cue the window shows, as a finger does: its ▼ page by page
+// down to the view's end, its ▲ page by page back to its start, then the
+// middle of its lane.  Each tap must be the cue's own (the item that takes
+// the press is the cue or one of its parts: no control under the cue), an
+// arrow must move its view that way, and nothing else may change: the
+// console's state and the settings are compared over the taps of the view.
+// The view rests before the first tap and after each with every control
+// and reading of its content whole or wholly out of view (a knob with its
+// value and its "-" and "+" together: layoutcheck::CutControls) and none of
+// its rows (a list's, a grid's, a cue's `rows`, a view paged by `snap`)
+// cut at its edges, and paging back up lands on the places paging down
+// came to rest on.  A cue a panel covers (its backdrop takes the tap) is
+// not counted.  `tapped` counts the cues tapped.
+QStringList TapEveryCue(QQuickWindow* window, int& tapped)
 {
     QStringList faults;
     if (!layoutcheck::WaitUntilPlaced(window))
@@ -435,22 +434,18 @@ QStringList TapEveryCue(QQuickWindow* window, int& tapped, const QQuickItem* who
             continue;
         const QPointer<QQuickItem> view = target;
         const QString viewName = layoutcheck::Describe(target);
-        const bool wholeControls =
-            (wholeWithin && Holds(wholeWithin, target)) || cue->property("wholeControls").toBool();
         const auto rests = [&](const QString& after)
         {
             if (!view)
                 return;
             (void)QQuickTest::qWaitForPolish(window);
-            if (wholeControls)
-                for (const QString& fault : layoutcheck::CutControls(view))
-                    faults << QStringLiteral("%1: %2").arg(after, fault);
+            for (const QString& fault : layoutcheck::CutControls(view))
+                faults << QStringLiteral("%1: %2").arg(after, fault);
             if (cue)
                 for (const QString& row : CutRows(cue, view))
                     faults << QStringLiteral("%1: %2 cut").arg(after, row);
         };
-        if (wholeControls)
-            rests(QStringLiteral("at rest, %1").arg(viewName));
+        rests(QStringLiteral("at rest, %1").arg(viewName));
         const qreal start = target->property("contentY").toReal();
         bool counted = false;
         bool covered = false;
@@ -460,9 +455,8 @@ QStringList TapEveryCue(QQuickWindow* window, int& tapped, const QQuickItem* who
         {
             const bool lane = std::strcmp(spot, "scrollLane") == 0;
             const int direction = std::strcmp(spot, "moreBelow") == 0 ? 1 : -1;
-            // Page by page to the end where the whole controls are
-            // checked, elsewhere a tap each.
-            for (int page = 0; page < (lane || !wholeControls ? 1 : kMostPages) && !covered; ++page)
+            // Page by page to the end, the lane a tap.
+            for (int page = 0; page < (lane ? 1 : kMostPages) && !covered; ++page)
             {
                 if (!cue || !cue->isVisible() || !view)
                     break;
@@ -505,7 +499,7 @@ QStringList TapEveryCue(QQuickWindow* window, int& tapped, const QQuickItem* who
         }
         // Up from the last page: the places paging down rested on, in turn
         // (the first page's place is where the view started).
-        if (wholeControls && !down.isEmpty() && !up.isEmpty())
+        if (!down.isEmpty() && !up.isEmpty())
         {
             QList<qreal> back{start};
             back << down;
@@ -1076,7 +1070,7 @@ private slots:
                                          .arg(QLatin1String(bar))
                                          .arg(size.width())
                                          .arg(size.height()));
-                        for (const QString& fault : TapEveryCue(window, tapped, fx))
+                        for (const QString& fault : TapEveryCue(window, tapped))
                             faults << where + fault;
                     }
                 }

@@ -52,26 +52,37 @@ private slots:
                                                 "cut off: apply \"Apply every change now\" [170,40 100x56] by panel "
                                                 "[20,20 200x100]"};
         // The trim below the fold scrolls into view, but nothing says it is
-        // there; the drive beside it never does.  A name may be elided, a
-        // tab's label not.
+        // there; the drive beside it never does, and the view cuts it, as
+        // it cuts the last tab of a row.  A name may be elided, a tab's
+        // label not.
         QTest::newRow("hidden") << "Hidden.qml"
                                 << QStringList{"scrolls up and down without a cue: page",
+                                               "drive [250,20 100x100] cut at the edge of page",
                                                "out of reach: drive [250,20 100x100] in page",
                                                "scrolls sideways without a cue: bands",
                                                "scrolls sideways without a cue: cutTabs",
+                                               "QQuickMouseArea in cutTabs [520,100 100x56] cut at the edge of cutTabs",
                                                "text elided: tabLabel \"Compressor\""};
         // A strip cut at the bottom of its view (its PAFL half shown), mix
-        // buttons running on below: each needs a cue; a cued view and one
-        // that holds all it has pass.
-        QTest::newRow("hidden below") << "HiddenBelow.qml"
-                                      << QStringList{"scrolls up and down without a cue: strips [0,0 200x300]",
-                                                     "scrolls up and down without a cue: mixButtons [210,0 200x120]"};
+        // buttons running on below: each needs a cue, and each rests with a
+        // control cut; a cued view resting on whole controls and one that
+        // holds all it has pass.
+        QTest::newRow("hidden below")
+            << "HiddenBelow.qml"
+            << QStringList{"scrolls up and down without a cue: strips [0,0 200x300]",
+                           "pafl [0,270 168x56] cut at the edge of strips",
+                           "scrolls up and down without a cue: mixButtons [210,0 200x120]",
+                           "QQuickMouseArea in mixButtons [210,112 200x50] cut at the edge of mixButtons"};
         // Readings running on below a view, and a grid scrolling both ways
-        // whose sideways cue says nothing of the rows below it; a grid
-        // with both cues passes.
+        // whose sideways cue says nothing of the rows below it and whose
+        // edge cuts its third column; a grid with both cues resting on
+        // whole cells passes.
         QTest::newRow("hidden readings") << "HiddenReadings.qml"
-                                         << QStringList{"scrolls up and down without a cue: readings [0,0 200x200]",
-                                                        "scrolls up and down without a cue: grid [210,0 250x200]"};
+                                         << QStringList{
+                                                "scrolls up and down without a cue: readings [0,0 200x200]",
+                                                "scrolls up and down without a cue: grid [210,0 250x200]",
+                                                "QQuickMouseArea in grid [410,0 100x100] cut at the edge of grid",
+                                                "QQuickMouseArea in grid [410,100 100x100] cut at the edge of grid"};
         // A fader without room to move, a slider that does not say how far
         // it moves; a knob, a long fader and a graph's handle pass.
         QTest::newRow("travel") << "Travel.qml"
@@ -85,8 +96,8 @@ private slots:
         QTest::newRow("under a cue") << "UnderCue.qml"
                                      << QStringList{"under a cue: remove0 [190,0 60x56] under layerCue [228,0 22x120]",
                                                     "under a cue: remove1 [190,60 60x56] under layerCue"};
-        // A view whose controls rest whole, resting with a knob cut at its
-        // edge: the knob with its value and its buttons is one control.
+        // A view resting with a knob cut at its edge: the knob with its
+        // value and its buttons is one control.
         QTest::newRow("whole controls") << "WholeControls.qml"
                                         << QStringList{
                                                "delayRight \"2700 ms\" [0,244 120x232] cut at the edge of program"};

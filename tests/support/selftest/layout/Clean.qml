@@ -1,6 +1,6 @@
 // A clean page: buttons side by side, a nested button inside its panel, a
-// long row in a Flickable scrolled partly out of view with its cue beside
-// it, an elided name.
+// long row in a Flickable scrolled partly out of view, resting on whole
+// controls, with its cue beside it, an elided name.
 import QtQuick
 
 Rectangle {
@@ -18,10 +18,10 @@ Rectangle {
         }
     }
     Flickable {
-        x: 10; y: 100; width: 300; height: 80
+        x: 10; y: 100; width: 350; height: 80
         clip: true
         contentWidth: 1000
-        contentX: 50
+        contentX: 120
         property Item scrollCue: more
         Row {
             spacing: 10
@@ -34,7 +34,7 @@ Rectangle {
             }
         }
     }
-    Rectangle { id: more; x: 320; y: 100; width: 40; height: 80; color: "grey" }
+    Rectangle { id: more; x: 360; y: 100; width: 40; height: 80; color: "grey" }
     Text {
         property bool mayElide: true
         x: 10; y: 200; width: 60

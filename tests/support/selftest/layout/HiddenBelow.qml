@@ -1,8 +1,9 @@
 // Broken on purpose: a bank of strips that scrolls up and down ends on a
 // strip whose PAFL button the view's bottom cuts, and a column of mix
 // buttons runs on below its view, neither with anything to say that more
-// lies below.  A third view names its cue, and a fourth holds all it has:
-// both pass.
+// lies below; each rests with a control cut at its bottom edge.  A third
+// view names its cue and rests with its strip's PAFL wholly below it, and
+// a fourth holds all it has: both pass.
 import QtQuick
 
 Rectangle {
@@ -44,7 +45,7 @@ Rectangle {
         flickableDirection: Flickable.VerticalFlick
         clip: true
         property Item scrollCue: cue
-        MouseArea { objectName: "cuedPafl"; y: 270; width: 168; height: 56 }
+        MouseArea { objectName: "cuedPafl"; y: 310; width: 168; height: 56 }
     }
     Rectangle { id: cue; objectName: "moreBelow"; x: 600; y: 280; width: 20; height: 20; color: "grey" }
     Flickable {

@@ -1,7 +1,8 @@
 // Broken on purpose: a column of readings (texts only) runs on below its
 // view with nothing to say so, and a grid that scrolls both ways shows its
-// sideways cue while rows lie below it without an up-and-down cue.  A grid
-// that names both cues passes.
+// sideways cue while rows lie below it without an up-and-down cue, resting
+// with its third column cut.  A grid that names both cues and rests on
+// whole cells passes.
 import QtQuick
 
 Rectangle {
@@ -41,7 +42,7 @@ Rectangle {
     Rectangle { id: sideways; x: 460; y: 90; width: 20; height: 20; color: "grey" }
     Flickable {
         objectName: "cuedGrid"
-        x: 500; y: 0; width: 250; height: 200
+        x: 500; y: 0; width: 200; height: 200
         contentWidth: 400
         contentHeight: 400
         clip: true
@@ -55,6 +56,6 @@ Rectangle {
             }
         }
     }
-    Rectangle { id: cuedSideways; x: 750; y: 90; width: 20; height: 20; color: "grey" }
-    Rectangle { id: cuedBelow; x: 620; y: 200; width: 20; height: 20; color: "grey" }
+    Rectangle { id: cuedSideways; x: 700; y: 90; width: 20; height: 20; color: "grey" }
+    Rectangle { id: cuedBelow; x: 600; y: 200; width: 20; height: 20; color: "grey" }
 }

@@ -1,7 +1,6 @@
-// Broken on purpose: a view that says its controls rest whole, resting with
-// a knob cut at its bottom edge (its "-" and "+" below the fold, its value
-// half seen).  The knob above it, whole, and a view holding its knob whole
-// pass.
+// Broken on purpose: a view resting with a knob cut at its bottom edge (its
+// "-" and "+" below the fold, its value half seen).  The knob above it,
+// whole, and a view holding its knob whole pass.
 import QtQuick
 
 Rectangle {
@@ -20,7 +19,6 @@ Rectangle {
     Flickable {
         id: cut
         objectName: "program"
-        readonly property bool wholeControls: true
         property Item scrollCue: cutCue
         x: 0; y: 0; width: 200; height: 260
         contentHeight: 480
@@ -31,7 +29,6 @@ Rectangle {
     Rectangle { id: cutCue; x: 210; y: 0; width: 22; height: 260; color: "gray" }
     Flickable {
         objectName: "whole"
-        readonly property bool wholeControls: true
         property Item scrollCue: wholeCue
         x: 250; y: 0; width: 200; height: 244
         contentHeight: 488
