@@ -78,17 +78,18 @@ Item {
     // The least height a strip keeps; below it the strip area scrolls.
     readonly property int stripMinHeight: 420
     // Where the view of the strips (or of the master strip) is lower than
-    // that, beside the editor, it pages them up and down on whole controls:
-    // a strip is then as high as its rows above the fader and the view's
-    // height below them, so that one page shows its fader whole with the
-    // buttons under it, and none of its controls is taller than the view.
-    // The fader keeps a touch target's drag travel at least (its cap 44 px
-    // and the track's margins besides).
+    // that, beside the editor, it pages them up and down on whole controls,
+    // and no control of a strip is taller than the view: the fader is as
+    // high as the view leaves below the rows above it, so that the first
+    // page shows it, or, where that is too short, below it the buttons, so
+    // that a page shows it with them.  It keeps a touch target's drag
+    // travel at least (its cap 44 px and the track's margins besides).
     readonly property int leastFader: Theme.touch + 48
     function stripHeight(room, above, below) {
         if (room >= stripMinHeight)
             return room
-        return Math.max(room, Math.min(stripMinHeight, above + Math.max(room, below + leastFader)))
+        const fader = room - above >= leastFader ? room - above : Math.max(room - below, leastFader)
+        return Math.max(room, Math.min(stripMinHeight, above + fader + below))
     }
     // The strips side by side keep their rows level while they are paged:
     // the colour bar, the send row, the pan, then the fader, with the mute
