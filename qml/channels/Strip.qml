@@ -29,6 +29,16 @@ Item {
     // The mix the strip's send buttons act on (the selected mix, "Aux1"):
     // its On reads "On" over that name.
     property string sendTo: ""
+    // Strips side by side in a view that pages them up and down keep their
+    // rows level: the send row keeps its place where a strip has neither
+    // button, so that a page cuts none of their controls.
+    property bool rowsLevel: false
+    // The height of the rows above the fader and below it (the margins
+    // with them): the fader takes the rest of the strip's height.
+    readonly property real aboveFader: 2 + colourBar.height + column.spacing
+                                       + (sendRow.visible ? sendRow.height + column.spacing : 0)
+                                       + panRow.height + column.spacing
+    readonly property real belowFader: column.spacing + buttons.height + 2
 
     readonly property bool isMidi: channel !== null && channel.uiChannelType === Channel.MIDI
     readonly property bool isMuteGroup: channel !== null && channel.uiChannelType === Channel.MUTEGROUP
@@ -77,6 +87,7 @@ Item {
         // The fader takes what the other controls leave, so each of them
         // keeps to one touch target's height.
         Rectangle {
+            id: colourBar
             objectName: "colourBar"
             width: parent.width
             height: Theme.touch
@@ -138,11 +149,12 @@ Item {
         }
 
         // Sends on faders: the strip's send to the selected mix (no row
-        // while the strip has neither button).
+        // while the strip has neither button, unless its rows keep level).
         Row {
+            id: sendRow
             width: parent.width
             height: Theme.touch - 8
-            visible: root.assignDriver !== null || root.preDriver !== null
+            visible: root.rowsLevel || root.assignDriver !== null || root.preDriver !== null
             spacing: Theme.spacing / 2
             ValueButton {
                 id: assignButton
@@ -169,6 +181,7 @@ Item {
         // The pan under its balance scale, both in one touch target; the
         // scale lights while the pan is dragged.
         Item {
+            id: panRow
             width: parent.width
             height: Theme.touch
 

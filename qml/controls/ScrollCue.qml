@@ -86,7 +86,9 @@ Item {
         rest(to)
     }
 
-    // The top and bottom, in the content, of each control and reading.
+    // The top and bottom, in the content, of each control and reading (a
+    // nested view as one, but of a row that scrolls only sideways, such as
+    // the channel strips, those in its sight each).
     function spans() {
         const out = []
         if (!target)
@@ -95,6 +97,16 @@ Item {
             if (!item.visible || item.opacity <= 0)
                 return
             const sized = item.width > 0 && item.height > 0
+            if (sized && item.contentItem !== undefined && item.flickableDirection === Flickable.HorizontalFlick) {
+                const row = item.contentItem
+                for (let i = 0; i < row.children.length; ++i) {
+                    const child = row.children[i]
+                    const x = row.x + child.x
+                    if (x < item.width - 1 && x + child.width > 1)
+                        walk(child, top + row.y + child.y)
+                }
+                return
+            }
             const input = item.dragTravel !== undefined
                           || (item.acceptedButtons !== undefined && item.acceptedButtons !== Qt.NoButton)
                           || item.flickableDirection !== undefined || item.cursorPosition !== undefined

@@ -77,6 +77,27 @@ Item {
     }
     // The least height a strip keeps; below it the strip area scrolls.
     readonly property int stripMinHeight: 420
+    // Where the view of the strips (or of the master strip) is lower than
+    // that, beside the editor, it pages them up and down on whole controls,
+    // and no control of a strip is taller than the view: the fader is as
+    // high as the view leaves below the rows above it, so that the first
+    // page shows it, or, where that is too short, below it the buttons, so
+    // that a page shows it with them.  It keeps a touch target's drag
+    // travel at least (its cap 44 px and the track's margins besides).
+    readonly property int leastFader: Theme.touch + 48
+    function stripHeight(room, above, below) {
+        if (room >= stripMinHeight)
+            return room
+        const fader = room - above >= leastFader ? room - above : Math.max(room - below, leastFader)
+        return Math.max(room, Math.min(stripMinHeight, above + fader + below))
+    }
+    // The strips side by side keep their rows level while they are paged:
+    // the colour bar, the send row, the pan, then the fader, with the mute
+    // and PAFL below it (and a MIDI strip's select above those).
+    readonly property bool stripsPaged: stripCue.room < stripMinHeight
+    readonly property bool midiStrips: stripList.some(function (strip) { return strip.uiChannelType === Channel.MIDI })
+    readonly property real stripAboveFader: 2 + Theme.touch + 2 + (Theme.touch - 8) + 2 + Theme.touch + 2
+    readonly property real stripBelowFader: 2 + Theme.touch + 2 + (midiStrips ? Theme.touch + Theme.spacing / 2 : 0)
     // Bumped on every mixer-configuration rebuild, so the group labels read
     // the lists again even when a count stays the same.
     property int revision: 0
@@ -409,14 +430,17 @@ Item {
     }
 
     // The master strip: the selected mix; tapping it selects it on the
-    // master strip.  It scrolls with the strips' minimum height where the
-    // editor leaves it less.
+    // master strip.  Where the editor leaves it less than the strips' least
+    // height it pages up and down on whole controls, as high as those that
+    // fit (its fader as high as the view at most).
     Flickable {
         id: master
         objectName: "masterStrip"
         property Item scrollCue: masterCue
+        readonly property bool wholeControls: true
         visible: page.mixingShown && !page.covered
-        anchors { right: mixColumn.left; top: selector.bottom; bottom: parent.bottom; margins: 4 }
+        anchors { right: mixColumn.left; top: selector.bottom; margins: 4 }
+        height: masterCue.shown
         // The strip and, where it scrolls, the cue's lane beside it.
         width: page.stripWidth + masterCue.lane
         clip: true
@@ -427,7 +451,7 @@ Item {
         Strip {
             id: masterStrip
             width: page.stripWidth
-            height: Math.max(master.height, page.stripMinHeight)
+            height: page.stripHeight(masterCue.room, aboveFader, belowFader)
             channel: page.masterChannel
             ledDriver: page.ledDriver
             listenLevel: page.monitorFaderMode !== null && page.monitorFaderMode.modeIsListenLevel
@@ -446,6 +470,7 @@ Item {
         id: masterCue
         objectName: "masterScrollCue"
         target: master
+        room: Math.max(0, page.height - master.y - 4)
     }
 
     // The bank selector: as many whole tabs as the row holds, stretched to
@@ -526,18 +551,20 @@ Item {
     // The strip area: only the strips in view are built, so a console of
     // many channels costs no more than the strips shown.  No cache beyond the
     // view: a strip is built when it scrolls in, at once rather than in the
-    // background, so none is left half-made when the list changes.  It
-    // scrolls up and down where the page leaves less than a strip's least
-    // height.
+    // background, so none is left half-made when the list changes.  Where
+    // the page leaves less than a strip's least height it pages up and down
+    // on whole controls of the strips in view, as high as those that fit.
     Flickable {
         id: stripScroller
         objectName: "stripScroller"
-        // The cue at its edge says the strips go on below (their mute and
-        // PAFL).
+        // The cue at its edge says the strips go on below (their fader, mute
+        // and PAFL).
         property Item scrollCue: stripCue
+        readonly property bool wholeControls: true
         visible: page.mixingShown && !page.covered
         anchors { left: parent.left; right: stripArrows.visible ? stripArrows.left : master.left
-                  top: bankRow.bottom; bottom: parent.bottom; margins: 4 }
+                  top: bankRow.bottom; margins: 4 }
+        height: stripCue.shown
         clip: true
         contentWidth: width
         contentHeight: stripArea.height
@@ -553,7 +580,8 @@ Item {
             clip: stripCue.needed
             // A bank without strips (no FX returns) has nothing below the
             // view: no cue then.
-            height: page.shownStrips > 0 ? Math.max(stripScroller.height, page.stripMinHeight) : stripScroller.height
+            height: page.shownStrips > 0 ? page.stripHeight(stripCue.room, page.stripAboveFader, page.stripBelowFader)
+                                         : stripCue.room
             property Item scrollCue: stripsForward
             orientation: ListView.Horizontal
             boundsBehavior: Flickable.StopAtBounds
@@ -570,6 +598,9 @@ Item {
                 contentX = Math.max(originX, Math.min(originX + Math.max(0, contentWidth - width), at))
             }
             cacheBuffer: 0
+            // Other strips in view may have other controls: the view rests
+            // again on a place a page would.
+            onContentXChanged: Qt.callLater(stripCue.restOnAPage)
             model: page.stripList
             delegate: stripDelegate
         }
@@ -578,6 +609,7 @@ Item {
         id: stripCue
         objectName: "stripScrollCue"
         target: stripScroller
+        room: Math.max(0, page.height - stripScroller.y - 4)
     }
 
     // Where the strips do not all fit, the arrows beside them show that
@@ -656,6 +688,7 @@ Item {
                     channel: parent.spacer ? null : place.modelData
                     ledDriver: page.ledDriver
                     sendTo: page.sendTo
+                    rowsLevel: page.stripsPaged
                     settingsCue: !parent.spacer && place.modelData.selected === true
                 }
                 MouseArea {

@@ -282,12 +282,31 @@ bool IsScrollCue(const QQuickItem* item)
 // area makes the button the control), a knob or fader naming its
 // `dragTravel` with all it holds (its value box, its "-" and "+"), a view
 // nested in the content as a whole, and a text that stands in none of them
-// (a reading, a section's title).
-void ViewUnits(const QQuickItem* item, QList<const QQuickItem*>& out)
+// (a reading, a section's title).  In a view that scrolls only up and down
+// (`upAndDown`), a nested view that scrolls only sideways (a row of channel
+// strips) is looked into: each control and reading of it in its sight is
+// one.
+void ViewUnits(const QQuickItem* item, QList<const QQuickItem*>& out, bool upAndDown)
 {
     if (!item->isVisible() || item->opacity() <= 0.0)
         return;
     const bool sized = item->width() > 0 && item->height() > 0;
+    // FlickableDirection: HorizontalFlick 1 (a horizontal list's).
+    if (sized && upAndDown && IsA(item, "QQuickFlickable") && item->property("flickableDirection").toInt() == 1)
+    {
+        const QRectF sight = SceneRect(item);
+        const auto* content = item->property("contentItem").value<QQuickItem*>();
+        QList<const QQuickItem*> inside;
+        for (const QQuickItem* child : content ? content->childItems() : QList<QQuickItem*>())
+            ViewUnits(child, inside, upAndDown);
+        for (const QQuickItem* unit : std::as_const(inside))
+        {
+            const QRectF rect = IsA(unit, "QQuickText") ? TextContentRect(unit) : SceneRect(unit);
+            if ((rect & sight).width() > 1.0 && !out.contains(unit))
+                out << unit;
+        }
+        return;
+    }
     if (sized && (item->property("dragTravel").isValid() || TakesInput(item)))
     {
         const QQuickItem* control = item->property("dragTravel").isValid() ? item : Control(item);
@@ -301,7 +320,7 @@ void ViewUnits(const QQuickItem* item, QList<const QQuickItem*>& out)
         return;
     }
     for (const QQuickItem* child : item->childItems())
-        ViewUnits(child, out);
+        ViewUnits(child, out, upAndDown);
 }
 
 struct sWalk
@@ -526,8 +545,9 @@ QStringList CutControls(const QQuickItem* view)
         return cut;
     const QRectF shown = SceneRect(view);
     QList<const QQuickItem*> units;
+    const bool upAndDown = !ScrollsAlong(view, Qt::Horizontal);
     for (const QQuickItem* child : content->childItems())
-        ViewUnits(child, units);
+        ViewUnits(child, units, upAndDown);
     for (const QQuickItem* unit : std::as_const(units))
     {
         const QRectF rect = IsA(unit, "QQuickText") ? TextContentRect(unit) : SceneRect(unit);

@@ -39,7 +39,10 @@
 //   - an item a Column stacks running on past the column's right edge (a
 //     row of buttons and state lights wider than the panel holding it).
 //   - a view that scrolls resting with a control or reading of its content
-//     cut at its edge (CutControls): each is whole in view or wholly out.
+//     cut at its edge (CutControls): each is whole in view or wholly out
+//     (a nested view as one, but a row scrolling only sideways in a view
+//     scrolling only up and down, such as the channel strips, control by
+//     control).
 // An item that covers the whole window and takes input (a dialog's
 // backdrop) overlaps everything by design and is not compared.
 //

@@ -1121,6 +1121,84 @@ private slots:
         QVERIFY(tapped > 0);
     }
 
+    // The channel strips and the master strip beside the editor and over
+    // the whole page, at the standard sizes, a short one (1024 x 749) and an
+    // odd one (1100 x 720), with an input, an aux (its sends on the
+    // strips' faders), an FX return and Main LR selected: each view rests
+    // on whole controls (the strict check: no fader, pan, button or name
+    // cut at its edge) and pages down and back up on whole ones, to the
+    // same places (TapEveryCue).  Beside the editor at 1024 x 768 both
+    // views page.  A row for each kind (entries of their own).
+    void stripsPageOnWholeControls_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"input", "aux", "fxreturn", "mainlr"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void stripsPageOnWholeControls()
+    {
+        QFETCH(QString, kind);
+        QQuickWindow* window = OfflineHome();
+        QVERIFY(window);
+        cConnectionInterface* root = cConnectionInterface::Instance();
+        cChannelManager* channels = root->channelManager();
+        cMenuManager* menu = root->menu();
+        cChannel* aux = channels->mixChannels()->items().at(0);
+        cChannel* channel = kind == QLatin1String("input")      ? channels->inputChannels()->items().at(0)
+                            : kind == QLatin1String("aux")      ? aux
+                            : kind == QLatin1String("fxreturn") ? channels->fxReturns()->items().at(0)
+                                                                : static_cast<cChannel*>(channels->mainLRChannel());
+        channels->selected()->setChannelWithStrip(channel, false);
+        QTRY_COMPARE(channels->selected()->channel(), channel);
+        if (channel == aux)
+        {
+            channels->selected()->setMix(aux);
+            QTRY_COMPARE(channels->selected()->mix(), aux);
+        }
+        QStringList faults;
+        int tapped = 0;
+        for (const QSize& size :
+             {QSize(1024, 768), QSize(1024, 749), QSize(1100, 720), QSize(1280, 800), QSize(1920, 1200)})
+        {
+            QVERIFY(layoutcheck::Resize(window, size));
+            for (const char* bar : {"middle", "top"})
+            {
+                menu->setBarPosition(QString::fromLatin1(bar));
+                QVERIFY(Comes("stripScroller"));
+                const QString where = QStringLiteral("%1 %2 at %3x%4: ")
+                                          .arg(kind, QLatin1String(bar))
+                                          .arg(size.width())
+                                          .arg(size.height());
+                for (const QString& fault : layoutcheck::FaultsAtSizes(window, {size}, true))
+                    faults << where + fault;
+                for (const char* name : {"stripScroller", "masterStrip"})
+                {
+                    QQuickItem* view = mWorld->Item(name);
+                    QVERIFY(view);
+                    if (!view->property("wholeControls").toBool())
+                        faults << where + QStringLiteral("%1 does not rest on whole controls").arg(name);
+                    for (const QString& fault : layoutcheck::CutControls(view))
+                        faults << where + QStringLiteral("at rest: ") + fault;
+                }
+                if (size == QSize(1024, 768) && QLatin1String(bar) == QLatin1String("middle"))
+                    for (const char* cue : {"stripScrollCue", "masterScrollCue"})
+                        if (!mWorld->Shown(cue))
+                            faults << where + QStringLiteral("no %1").arg(cue);
+                Shot(window, QStringLiteral("root_strips_%1_%2_%3x%4")
+                                 .arg(kind, QLatin1String(bar))
+                                 .arg(size.width())
+                                 .arg(size.height()));
+                for (const QString& fault : TapEveryCue(window, tapped))
+                    faults << where + fault;
+            }
+        }
+        for (const QString& f : std::as_const(faults))
+            qInfo("FAULT %s", qPrintable(f));
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " faults, listed above"));
+        qInfo("%d cues tapped", tapped);
+        QVERIFY(tapped > 0);
+    }
+
     // Every tab of the processing editor for an input, an aux, an FX return
     // and Main LR, over the whole page and beside the strips, at the standard
     // window sizes: nothing overlaps, is cut or elided, and what scrolls

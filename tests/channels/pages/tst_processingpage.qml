@@ -169,6 +169,29 @@ Item {
             waitForRendering(processing)
         }
 
+        // On a page too short for a whole strip (228 px of view under the
+        // strip selector) the strips page up and down on whole controls:
+        // first the names, the send row and the pan, then the faders (168
+        // px, the view less the mute and PAFL under them) with the buttons;
+        // the view is as high as the whole controls it shows, and paging
+        // back up rests where it started.
+        function test_shortPagePagesTheStripsOnWholeControls() {
+            world.height = 300
+            const cue = findChild(processing, "stripScrollCue")
+            const view = findChild(processing, "stripScroller")
+            tryCompare(cue, "room", 228)
+            compare(cue.stops(), [0, 168])
+            compare(findChild(strip(0), "fader").height, 168)
+            tryCompare(view, "height", 168)
+            cue.page(1)
+            compare(view.contentY, 168)
+            tryCompare(view, "height", 228)
+            cue.page(-1)
+            compare(view.contentY, 0)
+            tryCompare(view, "height", 168)
+            world.height = 680
+        }
+
         // A group of the strip selector scrolls its first strip to the left
         // edge of the strip area; the FX groups come after the inputs.
         function test_groupScrollsToItsStrips_data() {

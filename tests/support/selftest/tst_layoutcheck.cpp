@@ -101,6 +101,11 @@ private slots:
         QTest::newRow("whole controls") << "WholeControls.qml"
                                         << QStringList{
                                                "delayRight \"2700 ms\" [0,244 120x232] cut at the edge of program"};
+        // A row of strips scrolling sideways in a view paged up and down:
+        // its controls in sight each one, the cut faders named.
+        QTest::newRow("whole strips") << "WholeStrips.qml"
+                                      << QStringList{"fader [0,60 96x150] cut at the edge of strips",
+                                                     "fader [100,60 96x150] cut at the edge of strips"};
         QTest::newRow("clean") << "Clean.qml" << QStringList{};
     }
     void rejectsBrokenAndPassesCleanDocuments()
