@@ -99,6 +99,8 @@ Item {
     Row {
         id: meters
         objectName: "dynEqMeters"
+        // Read as one: a scrolled page shows them whole or not at all.
+        readonly property bool pagedWhole: true
         anchors { right: parent.right; top: view.stacked ? graph.top : parent.top; bottom: outLabel.top
                   bottomMargin: 4 }
         spacing: 4

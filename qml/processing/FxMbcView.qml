@@ -101,6 +101,8 @@ Item {
     Row {
         id: meters
         objectName: "mbcMeters"
+        // Read as one: a scrolled page shows them whole or not at all.
+        readonly property bool pagedWhole: true
         anchors { right: parent.right; top: view.stacked ? frame.top : parent.top; bottom: meterLabels.top
                   bottomMargin: 4 }
         spacing: 6
@@ -185,6 +187,8 @@ Item {
 
     Rectangle {
         id: frame
+        // Read as one (the graph).
+        readonly property bool pagedWhole: true
         anchors { left: parent.left; top: topRow.bottom; right: view.stacked ? meters.left : panel.left
                   topMargin: Theme.spacing; rightMargin: Theme.spacing }
         // Down to the crossovers, or the room less the row above it.
