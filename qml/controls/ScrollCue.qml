@@ -53,10 +53,11 @@ Item {
     // and readings of its content, each whole in view or wholly out of it
     // (a knob with its value and its buttons, a button, a nested view, a
     // text of its own, a row of `rows`, an item read as one, which says so
-    // in its `pagedWhole`: a graph, a column of meters): it rests with one at its top, is as high as the
-    // whole ones below it that fit in the room (`shown`, its height), and a
-    // page moves on to the first one not shown; paging back up rests on the
-    // places paging down did, and the last page ends with the content's end:
+    // in its `pagedWhole`: a graph, a column of meters): it rests with one
+    // at its top, is as high as the whole ones below it that fit in the room
+    // (`shown`, its height), and a page moves on to the first one not
+    // shown; paging back up rests on the places paging down did, and the
+    // last page ends with the content's end:
     //     Flickable { id: view; height: cue.shown ... }
     //     ScrollCue { target: view; room: view.parent.height }
     property real room: -1

@@ -11,6 +11,7 @@
 // With NORVIK_SCREENSHOT_DIR set (the shot_root_* runs under Xvfb) the pages
 // of the real window are saved there.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <limits>
