@@ -52,10 +52,12 @@ Item {
     // A view given the `room` it may take rests and pages on the controls
     // and readings of its content, each whole in view or wholly out of it
     // (a knob with its value and its buttons, a button, a nested view, a
-    // text of its own): it rests with one at its top, is as high as the
-    // whole ones below it that fit in the room (`shown`, its height), and a
-    // page moves on to the first one not shown; paging back up rests on the
-    // places paging down did, and the last page ends with the content's end:
+    // text of its own, a row of `rows`, an item read as one, which says so
+    // in its `pagedWhole`: a graph, a column of meters): it rests with one
+    // at its top, is as high as the whole ones below it that fit in the room
+    // (`shown`, its height), and a page moves on to the first one not
+    // shown; paging back up rests on the places paging down did, and the
+    // last page ends with the content's end:
     //     Flickable { id: view; height: cue.shown ... }
     //     ScrollCue { target: view; room: view.parent.height }
     property real room: -1
@@ -107,7 +109,9 @@ Item {
                 }
                 return
             }
-            const input = item.dragTravel !== undefined
+            // A row of `rows` is whole or wholly out of view as one (a
+            // switch's box with its caption and its button).
+            const input = item.parent === cue.rows || item.pagedWhole === true || item.dragTravel !== undefined
                           || (item.acceptedButtons !== undefined && item.acceptedButtons !== Qt.NoButton)
                           || item.flickableDirection !== undefined || item.cursorPosition !== undefined
             if (sized && input) {

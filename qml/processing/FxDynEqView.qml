@@ -4,7 +4,11 @@
 // controls of the band picked above it: in, above/below, frequency, width,
 // threshold and ratio; the unit's bypass and its output meters.
 //
-// `holder` is the FX unit's dynamic-EQ holder (DynEQDriverHolder).
+// `holder` is the FX unit's dynamic-EQ holder (DynEQDriverHolder).  Given
+// the `room` of the view it stands in, where that is too short to keep the
+// band's controls beside the graph, the view stacks: the graph as high as
+// the room less the row above it, the meters beside it, and the band's
+// controls under it, each whole.
 import QtQuick
 import TDQml 1.0
 import controls
@@ -48,6 +52,17 @@ Item {
 
     implicitWidth: 1000
     implicitHeight: 520
+    // The least height that keeps the band's controls beside the graph.
+    readonly property real minimumHeight: topRow.height + Theme.spacing + inRow.height + freqRotary.height
+                                          + widthStepper.height + thresholdStepper.height + ratioStepper.height
+                                          + 4 * panel.spacing
+    // The height of the view this one stands in.
+    property real room: Infinity
+    readonly property bool stacked: minimumHeight > room + 0.5
+    // The graph of a stacked view, and the height the view then takes.
+    readonly property real stackedGraphHeight: Math.max(120, room - topRow.height - Theme.spacing)
+    readonly property real stackedHeight: topRow.height + Theme.spacing + stackedGraphHeight + Theme.spacing
+                                          + panel.height
 
     Row {
         id: topRow
@@ -84,7 +99,10 @@ Item {
     Row {
         id: meters
         objectName: "dynEqMeters"
-        anchors { right: parent.right; top: parent.top; bottom: outLabel.top; bottomMargin: 4 }
+        // Read as one: a scrolled page shows them whole or not at all.
+        readonly property bool pagedWhole: true
+        anchors { right: parent.right; top: view.stacked ? graph.top : parent.top; bottom: outLabel.top
+                  bottomMargin: 4 }
         spacing: 4
         Meter {
             objectName: "dynEqLMeter"
@@ -102,7 +120,7 @@ Item {
 
     Text {
         id: outLabel
-        anchors { bottom: parent.bottom; horizontalCenter: meters.horizontalCenter }
+        anchors { bottom: view.stacked ? graph.bottom : parent.bottom; horizontalCenter: meters.horizontalCenter }
         text: "Out"
         color: Theme.textDim
         font.family: Theme.fontFamily
@@ -112,8 +130,9 @@ Item {
     PEQ {
         id: graph
         objectName: "dynEqGraph"
-        anchors { left: parent.left; top: topRow.bottom; bottom: parent.bottom; right: panel.left
+        anchors { left: parent.left; top: topRow.bottom; right: view.stacked ? meters.left : panel.left
                   topMargin: Theme.spacing; rightMargin: Theme.spacing }
+        height: view.stacked ? view.stackedGraphHeight : view.height - topRow.height - Theme.spacing
         driver: view.holder
         pinchWidthEnabled: false
         rtaGraphVisible: false
@@ -131,14 +150,17 @@ Item {
         ]
     }
 
-    // The chosen band's controls.
-    Column {
+    // The chosen band's controls: beside the graph one over another, under
+    // it in rows as wide as the view.
+    Flow {
         id: panel
         objectName: "dynEqBandPanel"
-        anchors { right: meters.left; top: topRow.bottom; topMargin: Theme.spacing; rightMargin: Theme.spacing }
-        width: 260
+        x: view.stacked ? 0 : meters.x - Theme.spacing - width
+        y: view.stacked ? graph.y + graph.height + Theme.spacing : topRow.height + Theme.spacing
+        width: view.stacked ? view.width : 260
         spacing: 6
         Row {
+            id: inRow
             spacing: 6
             ValueButton {
                 objectName: "bandInButton"
@@ -160,8 +182,9 @@ Item {
             }
         }
         Rotary {
+            id: freqRotary
             objectName: "freqRotary"
-            width: parent.width
+            width: 260
             height: 150
             label: "Frequency"
             driver: view.driverOf(DynEQDriverHolder.FREQUENCY)
@@ -170,8 +193,9 @@ Item {
             valueText: driver ? view.freqText(driver.value) : ""
         }
         FxIndexStepper {
+            id: widthStepper
             objectName: "widthStepper"
-            width: parent.width
+            width: 260
             label: "Width"
             minIndex: 0
             maxIndex: 32
@@ -181,8 +205,9 @@ Item {
             driver: view.driverOf(DynEQDriverHolder.WIDTH)
         }
         FxIndexStepper {
+            id: thresholdStepper
             objectName: "thresholdStepper"
-            width: parent.width
+            width: 260
             label: "Threshold"
             minIndex: -62
             maxIndex: 18
@@ -190,8 +215,9 @@ Item {
             driver: view.driverOf(DynEQDriverHolder.THRESHOLD)
         }
         FxIndexStepper {
+            id: ratioStepper
             objectName: "ratioStepper"
-            width: parent.width
+            width: 260
             label: "Ratio"
             minIndex: 0
             maxIndex: 48

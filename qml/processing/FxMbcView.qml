@@ -7,7 +7,11 @@
 // each band's gain-reduction meter and the unit's output meters.
 //
 // `holder` is the FX unit's multiband holder (MBCDriverHolder); `threeBand`
-// picks the three-band program.
+// picks the three-band program.  Given the `room` of the view it stands in,
+// where that is too short to keep the band's controls beside the graph, the
+// view stacks: the graph as high as the room less the row above it, the
+// meters beside it, and under it, each whole, the band's controls, then the
+// crossovers.
 import QtQuick
 import QtQuick.Shapes
 import TDQml 1.0
@@ -46,8 +50,16 @@ Item {
     implicitHeight: 560
     // The least height that keeps the band's controls beside the graph and
     // the crossovers under it whole, with a graph of 150 px.
-    readonly property real minimumHeight: Math.max(topRow.height + Theme.spacing + panel.height,
+    readonly property real minimumHeight: Math.max(topRow.height + Theme.spacing + bandIn.height + threshold.height
+                                                   + ratio.height + gain.height + 3 * panel.spacing,
                                                    topRow.height + 2 * Theme.spacing + 150 + crossovers.height)
+    // The height of the view this one stands in.
+    property real room: Infinity
+    readonly property bool stacked: minimumHeight > room + 0.5
+    // The graph of a stacked view, and the height the view then takes.
+    readonly property real stackedGraphHeight: Math.max(120, room - topRow.height - Theme.spacing)
+    readonly property real stackedHeight: topRow.height + Theme.spacing + stackedGraphHeight + Theme.spacing
+                                          + panel.height + Theme.spacing + crossovers.height
 
     onChosenBandChanged: if (chosenBand >= bandCount) chosenBand = 0
     onBandCountChanged: if (chosenBand >= bandCount) chosenBand = 0
@@ -89,7 +101,10 @@ Item {
     Row {
         id: meters
         objectName: "mbcMeters"
-        anchors { right: parent.right; top: parent.top; bottom: meterLabels.top; bottomMargin: 4 }
+        // Read as one: a scrolled page shows them whole or not at all.
+        readonly property bool pagedWhole: true
+        anchors { right: parent.right; top: view.stacked ? frame.top : parent.top; bottom: meterLabels.top
+                  bottomMargin: 4 }
         spacing: 6
         Row {
             id: grMeters
@@ -128,7 +143,7 @@ Item {
     }
     Item {
         id: meterLabels
-        anchors { right: parent.right; bottom: parent.bottom; left: meters.left }
+        anchors { right: parent.right; bottom: view.stacked ? frame.bottom : parent.bottom; left: meters.left }
         height: grLabel.implicitHeight
         Text {
             id: grLabel
@@ -147,10 +162,11 @@ Item {
         }
     }
 
-    // The crossovers under the graph.
+    // The crossovers under the graph (under the band's controls, stacked).
     Row {
         id: crossovers
-        anchors { left: parent.left; bottom: parent.bottom }
+        x: 0
+        y: view.stacked ? panel.y + panel.height + Theme.spacing : view.height - height
         spacing: 6
         Repeater {
             objectName: "crossoverKnobs"
@@ -171,8 +187,13 @@ Item {
 
     Rectangle {
         id: frame
-        anchors { left: parent.left; top: topRow.bottom; right: panel.left; bottom: crossovers.top
-                  topMargin: Theme.spacing; rightMargin: Theme.spacing; bottomMargin: Theme.spacing }
+        // Read as one (the graph).
+        readonly property bool pagedWhole: true
+        anchors { left: parent.left; top: topRow.bottom; right: view.stacked ? meters.left : panel.left
+                  topMargin: Theme.spacing; rightMargin: Theme.spacing }
+        // Down to the crossovers, or the room less the row above it.
+        height: view.stacked ? view.stackedGraphHeight
+                             : view.height - topRow.height - 2 * Theme.spacing - crossovers.height
         color: "black"
         border.color: Theme.outline
 
@@ -290,24 +311,28 @@ Item {
         }
     }
 
-    // The chosen band's controls.
-    Column {
+    // The chosen band's controls: beside the graph one over another, under
+    // it in rows as wide as the view.
+    Flow {
         id: panel
         objectName: "mbcBandPanel"
-        anchors { right: meters.left; top: topRow.bottom; topMargin: Theme.spacing; rightMargin: Theme.spacing }
-        width: 260
+        x: view.stacked ? 0 : meters.x - Theme.spacing - width
+        y: view.stacked ? frame.y + frame.height + Theme.spacing : topRow.height + Theme.spacing
+        width: view.stacked ? view.width : 260
         spacing: 6
         ValueButton {
+            id: bandIn
             objectName: "bandInButton"
-            width: parent.width
+            width: 260
             text: "Band " + (view.chosenBand + 1) + " in"
             onValue: 32784
             offValue: 32768
             driver: view.holder ? view.holder.GetInDriver(view.chosenBand) : null
         }
         FxIndexStepper {
+            id: threshold
             objectName: "thresholdStepper"
-            width: parent.width
+            width: 260
             label: "Threshold"
             // Its ends are its driver's: -80 to 0 dB.
             minIndex: -62
@@ -316,8 +341,9 @@ Item {
             driver: view.holder ? view.holder.GetThresholdDriver(view.chosenBand) : null
         }
         FxIndexStepper {
+            id: ratio
             objectName: "ratioStepper"
-            width: parent.width
+            width: 260
             label: "Ratio"
             minIndex: 0
             maxIndex: 52
@@ -325,8 +351,9 @@ Item {
             driver: view.holder ? view.holder.GetRatioDriver(view.chosenBand) : null
         }
         FxIndexStepper {
+            id: gain
             objectName: "gainStepper"
-            width: parent.width
+            width: 260
             label: "Make-up"
             // Its ends are its driver's: the FX tables' "Gain", -6 to +18 dB.
             format: index => view.gainText(index)

@@ -182,22 +182,24 @@ Item {
         objectName: "fxProgramArea"
         // The cue at its right edge says more lies below (or above).
         property Item scrollCue: programViewCue
-        // Its controls rest and page whole (the layout check's walk); a
-        // program with a graph taller than the view does not yet.
-        readonly property bool wholeControls: !fxGraph.active
+        // Its controls rest and page whole (the layout check's walk).
+        readonly property bool wholeControls: true
         // Pages by the rows of controls: a row of knobs is the unit, the
         // view as high as the whole rows that fit, so that it rests, on every
         // page, with each knob whole, its value and its "-" and "+" with it.
+        // A program with a graph rests and pages on the controls of the
+        // graph's view and under it, each whole, the view as high as those
+        // that fit in the room.
         ScrollCue {
             id: programViewCue
             parent: programView
             target: programView
             snap: fxGraph.active ? 0 : tab.rowPitch
+            room: fxGraph.active ? tab.room : -1
             rows: controls
         }
         anchors { left: parent.left; right: parent.right; top: header.bottom; topMargin: Theme.spacing }
-        // A program with a graph shows as much of it as the room holds.
-        height: fxGraph.active ? tab.room : programViewCue.fit(tab.room, tab.rowPitch)
+        height: fxGraph.active ? programViewCue.shown : programViewCue.fit(tab.room, tab.rowPitch)
         visible: !tab.backPanelShown
         contentHeight: programColumn.height
         clip: true
@@ -217,18 +219,20 @@ Item {
                 // Clear of the scroll cue at the view's right edge, also
                 // while it is not needed yet.
                 width: programView.width - programViewCue.width - 2
-                // Its own height, or what the page shows when that is less
-                // (down to the least it needs: `minimumHeight` where it has
-                // one), so that its controls read whole above the fold; the
-                // page scrolls below it.
+                // Its own height, or what the room holds when that is less
+                // (down to the least that keeps its controls beside the
+                // graph), so that its controls read whole above the fold; the
+                // page scrolls below it.  In a shorter room it stacks, the
+                // graph as high as the room less the row above it.
                 height: !active || !item ? 0
-                        : Math.max(item.minimumHeight !== undefined ? item.minimumHeight : item.implicitHeight,
-                                   programView.height * 0.55, Math.min(item.implicitHeight, programView.height))
+                        : item.stacked ? item.stackedHeight
+                        : Math.max(item.minimumHeight, tab.room * 0.55, Math.min(item.implicitHeight, tab.room))
                 active: tab.holder !== null && (tab.fxType === FXDriverHolder.DYN_EQ
                                                  || tab.fxType === FXDriverHolder.MULTI_BAND_3
                                                  || tab.fxType === FXDriverHolder.MULTI_BAND_4)
                 source: !active ? "" : tab.fxType === FXDriverHolder.DYN_EQ ? "FxDynEqView.qml" : "FxMbcView.qml"
                 onLoaded: {
+                    item.room = Qt.binding(function() { return tab.room })
                     item.holder = Qt.binding(function() {
                         return !tab.holder ? null : tab.fxType === FXDriverHolder.DYN_EQ ? tab.holder.dynamicEqDrivers
                                                                                         : tab.holder.multibandDrivers

@@ -221,6 +221,8 @@ private:
                 view->inherits("QQuickFlickable") ? view->property("contentItem").value<QQuickItem*>() : nullptr;
             if (!content)
                 continue;
+            if (PageIntoView(item, view))
+                continue;
             const QRectF r = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
             const qreal x = view->property("contentX").toReal();
             const qreal y = view->property("contentY").toReal();
@@ -233,6 +235,32 @@ private:
             else if (r.right() > x + view->width())
                 view->setProperty("contentX", r.right() - view->width());
         }
+    }
+
+    // A view that rests on whole controls (its cue's `wholeControls`) is
+    // paged by its cue, as by taps on its arrows, until the item lies whole
+    // in it or the cue can go no further: it comes to rest only on its
+    // pages.  First the view comes to rest from what came before (a new
+    // size rests it on a page once the event loop turns), as it has before
+    // a finger reaches it.  False for another view.
+    static bool PageIntoView(QQuickItem* item, QQuickItem* view)
+    {
+        auto* cue = view->property("scrollCue").value<QQuickItem*>();
+        if (!cue || !cue->property("wholeControls").toBool())
+            return false;
+        for (int pages = 0; pages < 60; ++pages)
+        {
+            QCoreApplication::processEvents();
+            const QRectF r = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
+            const int direction = r.top() < -0.5 ? -1 : r.bottom() > view->height() + 0.5 ? 1 : 0;
+            const qreal before = view->property("contentY").toReal();
+            if (direction == 0)
+                break;
+            QMetaObject::invokeMethod(cue, "page", Q_ARG(QVariant, direction));
+            if (qAbs(view->property("contentY").toReal() - before) < 0.5)
+                break;
+        }
+        return true;
     }
 
     // Depth first over the QObject children and, for items, the child items

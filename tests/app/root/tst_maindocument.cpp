@@ -11,6 +11,7 @@
 // With NORVIK_SCREENSHOT_DIR set (the shot_root_* runs under Xvfb) the pages
 // of the real window are saved there.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -1010,7 +1011,7 @@ private slots:
     // one between them (1100 x 720): each view rests on whole controls (the
     // strict check, with a knob's value and its "-" and "+" cut by neither
     // edge), and pages down and back up on whole ones, to the same places
-    // (TapEveryCue).  The programs in four rows (entries of their own).
+    // (TapEveryCue).  The programs in five rows (entries of their own).
     void everyFxProgramPagesOnWholeControls_data()
     {
         QTest::addColumn<QList<int>>("programs");
@@ -1018,6 +1019,7 @@ private slots:
         QTest::newRow("modulation") << QList<int>{7, 8, 9, 12, 13, 16};
         QTest::newRow("dynamics") << QList<int>{21};
         QTest::newRow("delays") << QList<int>{34, 35, 36};
+        QTest::newRow("graphs") << QList<int>{28, 29, 30};
     }
     void everyFxProgramPagesOnWholeControls()
     {
@@ -1032,12 +1034,20 @@ private slots:
         {
             cCMNetLocker lock;
             gCMNetSystem->mNVData->Data().fx[0].progType = UBYTE(type);
+            // The dynamic EQ's bands apart, as a preset has them (60 Hz,
+            // 400 Hz, 2.5 kHz, 16 kHz): their handles do not stand on
+            // one another.
+            if (type == 28)
+                for (int band = 0; band < 4; ++band)
+                    gCMNetSystem->mNVData->Data().fx[0].params[4 + band] =
+                        std::array<UWORD, 4>{18002, 30614, 42797, 55134}[band];
             cCMNetMessage msg = Param7(DEST_REGISTRY, PARAM_BASE_LIB_RECALL, 0, 0, 0);
             gCMNetSystem->mRecipients[DEST_REGISTRY]->InformListeners(PARAM_BASE_LIB_RECALL, 0, msg, nullptr);
         };
         QStringList faults;
         int tapped = 0;
-        for (const QSize& size : {QSize(1024, 768), QSize(1100, 720), QSize(1280, 800), QSize(1920, 1200)})
+        for (const QSize& size :
+             {QSize(1024, 768), QSize(1024, 749), QSize(1100, 720), QSize(1280, 800), QSize(1920, 1200)})
         {
             QVERIFY(layoutcheck::Resize(window, size));
             for (const char* bar : {"middle", "bottom"})

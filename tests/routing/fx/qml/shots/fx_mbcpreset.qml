@@ -26,14 +26,15 @@ ProcessingPage {
         }
         return null
     }
-    // Once laid out, the program view scrolled to its end.
+    // Once laid out, the program view paged down, as by its arrow, to its
+    // last page.
     Timer {
         interval: 50
         running: true
         onTriggered: {
             const area = page.find(page, "fxProgramArea")
-            if (area)
-                area.contentY = Math.max(0, area.contentHeight - area.height)
+            for (let i = 0; area && i < 20 && area.scrollCue.moreBelow; ++i)
+                area.scrollCue.page(1)
         }
     }
 }
