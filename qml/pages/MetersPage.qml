@@ -65,10 +65,12 @@ Item {
     Flickable {
         id: scroller
         objectName: "meterScroller"
-        // The cue at its right edge says more lies below (or above).
+        // The cue at its right edge says more lies below (or above).  It
+        // rests and pages on whole controls, as high as those that fit.
         property Item scrollCue: scrollerCue
-        ScrollCue { id: scrollerCue; parent: scroller; target: scroller }
-        anchors.fill: parent
+        ScrollCue { id: scrollerCue; parent: scroller; target: scroller; room: page.height }
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: scrollerCue.shown
         contentWidth: width
         contentHeight: content.height + Theme.spacing
         flickableDirection: Flickable.VerticalFlick

@@ -174,9 +174,12 @@ Item {
     Flickable {
         id: side
         objectName: "routingSettings"
+        // It rests and pages on whole controls, as high as those that fit.
         property Item scrollCue: sideCue
-        ScrollCue { id: sideCue; objectName: "routingSettingsCue"; parent: side; target: side }
-        anchors { right: parent.right; top: parent.top; bottom: parent.bottom; margins: Theme.spacing }
+        ScrollCue { id: sideCue; objectName: "routingSettingsCue"; parent: side; target: side
+                    room: Math.max(0, page.height - 2 * Theme.spacing) }
+        anchors { right: parent.right; top: parent.top; margins: Theme.spacing }
+        height: sideCue.shown
         visible: page.sources === null
         width: 300
         contentHeight: sideColumn.height

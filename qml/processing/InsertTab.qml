@@ -18,6 +18,17 @@ Item {
     // a picker of that height shows whole.
     function pickerHeight(rows) { return rows * (Theme.touch + 2) - 2 + 12 }
     function rowsIn(height) { return Math.max(0, Math.floor((height - 12 + 2) / (Theme.touch + 2))) }
+    // The height the pickers' view may take, over the buttons.
+    readonly property real room: Math.max(0, height - buttons.height - Theme.spacing)
+    // Where the pickers begin in each column, under its title and captions.
+    readonly property real pickersTop: sendL.pickersTop
+    // Too low for a column's types and sockets under its captions (beside
+    // the strips): every picker of the row is as high as the others, three
+    // rows or as many as the view holds, so that the view pages from the
+    // captions to the types and the level, then to the sockets and the in
+    // switch, each whole.
+    readonly property bool stacked: room - pickersTop < pickerHeight(3) + 6 + pickerHeight(5)
+    readonly property real stackedPickerHeight: pickerHeight(Math.max(1, Math.min(3, rowsIn(room))))
 
     component Caption: Text {
         color: Theme.textDim
@@ -46,13 +57,15 @@ Item {
         // the two take the room down to the buttons: the types as many rows
         // as they have (at least three) while the sockets keep five, the
         // sockets the rest.
-        readonly property real pickerRoom: insertScroll.height - typePicker.y
+        readonly property real pickerRoom: tab.room - typePicker.y
+        readonly property real pickersTop: typePicker.y
         readonly property int typeCount: typeModel ? typeModel.items.count : 0
         Picker {
             id: typePicker
             objectName: parent.objectName + "Type"
             width: parent.width
-            height: tab.pickerHeight(Math.max(1, Math.min(parent.typeCount, Math.max(3, tab.rowsIn(
+            height: tab.stacked ? tab.stackedPickerHeight
+                                : tab.pickerHeight(Math.max(1, Math.min(parent.typeCount, Math.max(3, tab.rowsIn(
                         parent.pickerRoom - (socketPicker.visible ? tab.pickerHeight(5) + parent.spacing : 0))))))
             centreCurrent: true
             menuModel: parent.typeModel
@@ -61,7 +74,8 @@ Item {
             id: socketPicker
             objectName: parent.objectName + "Socket"
             width: parent.width
-            height: tab.pickerHeight(Math.max(Math.min(5, count), Math.min(count, tab.rowsIn(
+            height: tab.stacked ? tab.stackedPickerHeight
+                                : tab.pickerHeight(Math.max(Math.min(5, count), Math.min(count, tab.rowsIn(
                         parent.pickerRoom - typePicker.height - parent.spacing))))
             centreCurrent: true
             menuModel: parent.indexModel
@@ -71,11 +85,12 @@ Item {
 
     Flickable {
         id: insertScroll
-        // The cue at its right edge says more lies below (or above).
+        // The cue at its right edge says more lies below (or above).  It
+        // rests and pages on whole controls, as high as those that fit.
         property Item scrollCue: insertScrollCue
-        ScrollCue { id: insertScrollCue; parent: insertScroll; target: insertScroll }
-        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: buttons.top
-                  bottomMargin: Theme.spacing }
+        ScrollCue { id: insertScrollCue; parent: insertScroll; target: insertScroll; room: tab.room }
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: insertScrollCue.shown
         contentHeight: row.height
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -84,6 +99,7 @@ Item {
             id: row
             spacing: Theme.spacing
             Column2 {
+                id: sendL
                 objectName: "insertSendL"
                 title: "Send (left)"
                 typeModel: tab.insert ? tab.insert.sendLTypeModel : null
@@ -111,14 +127,22 @@ Item {
                 width: tab.columnWidth
                 spacing: 6
                 Text {
+                    id: levelTitle
                     text: "Insert level"
                     color: Theme.text
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontNormal
                 }
+                // In line with the other columns' pickers where they page.
+                Item {
+                    visible: tab.stacked
+                    width: 1
+                    height: Math.max(0, tab.pickersTop - levelTitle.height - 2 * parent.spacing)
+                }
                 Picker {
                     objectName: "insertLevel"
                     width: parent.width
+                    height: tab.stacked ? tab.stackedPickerHeight : implicitHeight
                     menuModel: tab.insert ? tab.insert.insertLevelModel : null
                 }
                 // Only an insert that can be bypassed is switched in and out;
