@@ -25,20 +25,26 @@ Item {
     Flickable {
         id: scroll
         objectName: "gateScroll"
-        // The cue at its right edge says more lies below (or above).
+        // The cue at its right edge says more lies below (or above).  It
+        // rests and pages on whole controls, as high as those that fit.
         property Item scrollCue: scrollCue
-        ScrollCue { id: scrollCue; parent: scroll; target: scroll }
-        anchors.fill: parent
+        ScrollCue { id: scrollCue; parent: scroll; target: scroll; room: tab.height }
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: scrollCue.shown
         contentWidth: width
-        contentHeight: Math.max(height, content.needed)
+        contentHeight: Math.max(tab.height, content.needed)
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 
         Item {
             id: content
-            // The meters keep room to be read.
-            readonly property real needed: Math.max(knobs.y + knobs.height + Theme.spacing + 160,
+            // The meters keep room to be read: 160 px, or down to 100 px
+            // where that keeps the graph and the meters in view under the
+            // knobs (beside the strips).
+            readonly property real needed: Math.max(knobs.y + knobs.height + Theme.spacing
+                                                    + Math.max(100, Math.min(160, tab.height - knobs.y - knobs.height
+                                                                                  - Theme.spacing)),
                                                     sideChain.implicitHeight)
             // Clear of the cue's lane.
             width: scroll.width - scrollCue.lane
