@@ -132,9 +132,10 @@ Item {
     }
     // Beside the strips the tab is low: the knobs take one row across the
     // whole width, the graph and the meters a row under them, the parallel
-    // path and the side chain one more.  Over the page the knobs stand in
-    // two rows beside the graph and its meters, the parallel path and the
-    // side chain under them (or beside them where the page is wide).
+    // path and the side chain one more (or the same, for a model without a
+    // graph).  Over the page the knobs stand in two rows beside the graph
+    // and its meters, the parallel path and the side chain under them (or
+    // beside them where the page is wide).
     // Every row ends on a line that cuts no control, so the view rests and
     // pages on whole ones.
     readonly property bool low: height < 420
@@ -169,25 +170,32 @@ Item {
             // The parallel path and the side chain, side by side.
             readonly property real sideWidth: parallel.width + gap + sideChain.width
             readonly property real sideHeight: Math.max(parallel.height, sideChain.height)
+            // The knobs in one row across the width, the rest in a row under
+            // them: beside the strips, and over the page for a model without
+            // a graph where all then fits in the room.
+            readonly property bool flat: tab.low
+                                         || (!tab.curveModel && knobsTop + 170 + gap + sideHeight <= tab.height
+                                             && width - (tab.ratioModel ? ratioText.implicitWidth + gap : 0)
+                                                - meters.width - gap - sideWidth >= 0)
             // The graph keeps room to be dragged (the Bus model shows only
             // its ratio there, the others without a ratio nothing).
             readonly property real graphLeast: tab.curveModel ? 300 : tab.ratioModel ? ratioText.implicitWidth : 0
-            // The row of the graph and the meters: beside the knobs over
-            // the page, under them beside the strips.
-            readonly property real rowX: tab.low ? 0 : knobs.width + gap
-            readonly property real rowY: tab.low ? knobs.y + knobs.height + gap : knobs.y
+            // The row of the graph and the meters: beside the knobs in two
+            // rows, or under them in one.
+            readonly property real rowX: flat ? 0 : knobs.width + gap
+            readonly property real rowY: flat ? knobs.y + knobs.height + gap : knobs.y
             // The parallel path and the side chain in the same row where it
             // has room for them.
             readonly property bool sideBeside: width - rowX - (graphLeast > 0 ? graphLeast + gap : 0)
                                                - meters.width - gap - sideWidth >= 0
             // The row's height: over the page the knobs' rows (or a graph
             // high enough to be dragged), filling the room where all fits in
-            // it; beside the strips a page less the gap over it, for the
-            // graph, or as high as the side chain.
-            readonly property real rowLeast: tab.low ? (tab.curveModel ? 240 : sideHeight)
+            // it; under the knobs in one row a page less the gap over it,
+            // for the graph, or as high as the side chain.
+            readonly property real rowLeast: flat ? (tab.curveModel ? 240 : sideHeight)
                                                      : Math.max(knobs.height, tab.curveModel ? 270 : 160)
             readonly property real rowHeight: {
-                if (tab.low)
+                if (flat)
                     return tab.curveModel ? Math.max(rowLeast, tab.height - gap) : rowLeast
                 const below = sideBeside ? 0 : gap + sideHeight
                 return rowY + rowLeast + below <= tab.height ? tab.height - rowY - below : rowLeast
@@ -232,7 +240,7 @@ Item {
                 // two rows: three knobs a row, with room in the next for two
                 // knobs and a switch (or the Bus make-up's note), four where
                 // the model has two switches.
-                width: tab.low ? content.width
+                width: content.flat ? content.width
                        : tab.model === CompDriverHolder.COMP_TYPE_OPTO ? 4 * (120 + spacing) - spacing
                        : 2 * (120 + spacing) + 140
                 spacing: Theme.spacing / 2
