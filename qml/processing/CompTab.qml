@@ -175,11 +175,12 @@ Item {
             // a graph where all then fits in the room.
             readonly property bool flat: tab.low
                                          || (!tab.curveModel && knobsTop + 170 + gap + sideHeight <= tab.height
-                                             && width - (tab.ratioModel ? ratioText.implicitWidth + gap : 0)
-                                                - meters.width - gap - sideWidth >= 0)
-            // The graph keeps room to be dragged (the Bus model shows only
-            // its ratio there, the others without a ratio nothing).
-            readonly property real graphLeast: tab.curveModel ? 300 : tab.ratioModel ? ratioText.implicitWidth : 0
+                                             && width - meters.width - gap - sideWidth >= 0)
+            // The graph keeps room to be dragged.
+            readonly property real graphLeast: tab.curveModel ? 300 : 0
+            // Without a graph (the Bus model) the ratio reads over the meters.
+            readonly property bool ratioOverMeters: tab.ratioModel && !tab.curveModel
+            readonly property real metersTop: ratioOverMeters ? ratioText.height + 6 : 0
             // The row of the graph and the meters: beside the knobs in two
             // rows, or under them in one.
             readonly property real rowX: flat ? 0 : knobs.width + gap
@@ -320,19 +321,21 @@ Item {
                 }
             }
 
-            // The ratio over the graph.
+            // The ratio over the graph (or over the meters).
             Item {
                 id: graphArea
-                x: content.rowX
+                x: content.ratioOverMeters ? meters.x : content.rowX
                 y: content.rowY
-                width: content.graphLeast > 0 ? meters.x - content.gap - x : 0
-                height: content.rowHeight
+                width: content.ratioOverMeters ? meters.width
+                       : content.graphLeast > 0 ? meters.x - content.gap - x : 0
+                height: content.ratioOverMeters ? ratioText.height : content.rowHeight
                 visible: tab.ratioModel
 
                 Text {
                     id: ratioText
                     objectName: "compRatioText"
-                    anchors { left: parent.left; top: parent.top }
+                    anchors { left: parent.left; right: parent.right; top: parent.top }
+                    wrapMode: Text.Wrap
                     visible: tab.ratioModel
                     readonly property int index: tab.holder && tab.holder.ratioDriver ? tab.holder.ratioDriver.value : -1
                     text: !tab.holder || !tab.holder.ratioDriver ? ""
@@ -367,8 +370,8 @@ Item {
                 // the room between.
                 x: content.graphLeast > 0 ? (content.sideBeside ? side.x : content.width) - content.gap - width
                                           : content.rowX
-                y: content.rowY
-                height: content.rowHeight
+                y: content.rowY + content.metersTop
+                height: content.rowHeight - content.metersTop
                 spacing: 6
                 // Whole pixels: the graph beside it keeps a whole width, so
                 // that a handle held at its right edge ends on it exactly.
