@@ -237,8 +237,8 @@ Item {
                 objectName: "compControls"
                 x: 0
                 y: content.knobsTop
-                // Beside the strips one row across the width; over the page
-                // two rows: three knobs a row, with room in the next for two
+                // One row across the width where the rest stands under it;
+                // else two rows: three knobs a row, with room in the next for two
                 // knobs and a switch (or the Bus make-up's note), four where
                 // the model has two switches.
                 width: content.flat ? content.width
