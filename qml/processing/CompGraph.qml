@@ -6,7 +6,6 @@
 // dB with their signs; a handle at the graph's edge is drawn and taken
 // whole inside it.
 import QtQuick
-import QtQuick.Shapes
 import QtQuick.Window
 import TDQml 1.0
 import controls
@@ -122,18 +121,21 @@ Item {
                 readonly property real x0: (modelData - backEnd.minDB) / scaleLayer.range * graph.width
                 readonly property real y0: (1 - (modelData - backEnd.minDB) / scaleLayer.range) * graph.height
                 readonly property color lineColour: modelData === 0 ? "white" : "gray"
-                Shape {
-                    width: graph.width
+                // The level's line each way, a pixel wide: plain
+                // rectangles, clipped with the view that scrolls the graph.
+                Rectangle {
+                    x: Math.round(x0)
+                    width: 1
                     height: graph.height
-                    ShapePath {
-                        strokeColor: lineColour
-                        strokeWidth: 1
-                        fillColor: "transparent"
-                        startX: x0; startY: 0
-                        PathLine { x: x0; y: graph.height }
-                        PathMove { x: 0; y: y0 }
-                        PathLine { x: graph.width; y: y0 }
-                    }
+                    antialiasing: false
+                    color: lineColour
+                }
+                Rectangle {
+                    y: Math.round(y0)
+                    width: graph.width
+                    height: 1
+                    antialiasing: false
+                    color: lineColour
                 }
                 Text {
                     objectName: "compInScale_" + index

@@ -130,40 +130,82 @@ Item {
         return !tab.offline && tab.model === CompDriverHolder.COMP_TYPE_BUS && property === "makeUpGainDriver"
                && !face.given
     }
-    // Beside the strips the tab is low: the model buttons take the whole
-    // width over the parallel path and the side chain, in fewer rows, so
-    // that the first row of knobs and their readouts stays above the fold.
+    // Beside the strips the tab is low: the knobs take one row across the
+    // whole width, the graph and the meters a row under them, the parallel
+    // path and the side chain one more (or the same, for a model without a
+    // graph).  Over the page the knobs stand in two rows beside the graph
+    // and its meters, the parallel path and the side chain under them (or
+    // beside them where the page is wide).
+    // Every row ends on a line that cuts no control, so the view rests and
+    // pages on whole ones.
     readonly property bool low: height < 420
     readonly property var modelNames: ["Manual Peak", "Manual RMS", "Opto", "16T", "16 VU", "Ducker", "Amp 76",
                                        "Dyna", "Level Amp", "Bus"]
 
-    // Scrolls when the editor shares the page with the strips; the cue at
-    // its right edge shows that the graph lies below.
+    // Scrolls where the tab is lower than its controls; the cue at its right
+    // edge shows that more lies below.  It rests and pages on whole
+    // controls, as high as those that fit.
     Flickable {
         id: scroll
         objectName: "compScroll"
         property Item scrollCue: compCue
-        anchors.fill: parent
+        readonly property bool wholeControls: true
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: compCue.shown
         contentWidth: width
-        contentHeight: Math.max(height, content.needed)
+        contentHeight: content.height
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 
         Item {
             id: content
-            // The graph keeps room to be dragged, the meters to be read.
-            readonly property real needed: Math.max(ratioText.y + ratioText.height + 6 + (tab.curveModel ? 240 : 160),
-                                                    side.y + side.implicitHeight)
-            // Clear of the cue where it shows.
-            width: scroll.width - (compCue.needed ? compCue.width : 0)
-            height: scroll.contentHeight
+            readonly property real gap: Theme.spacing
+            // Clear of the cue's lane (kept whether or not the cue shows:
+            // the layout decides whether the content needs it).
+            width: scroll.width - compCue.width - 2
+            height: side.y + side.height
+            // The knobs' top, under the model buttons.
+            readonly property real knobsTop: models.height + gap / 2
+            // The parallel path and the side chain, side by side.
+            readonly property real sideWidth: parallel.width + gap + sideChain.width
+            readonly property real sideHeight: Math.max(parallel.height, sideChain.height)
+            // The knobs in one row across the width, the rest in a row under
+            // them: beside the strips, and over the page for a model without
+            // a graph where all then fits in the room.
+            readonly property bool flat: tab.low
+                                         || (!tab.curveModel && knobsTop + 170 + gap + sideHeight <= tab.height
+                                             && width - meters.width - gap - sideWidth >= 0)
+            // The graph keeps room to be dragged.
+            readonly property real graphLeast: tab.curveModel ? 300 : 0
+            // Without a graph (the Bus model) the ratio reads over the meters.
+            readonly property bool ratioOverMeters: tab.ratioModel && !tab.curveModel
+            readonly property real metersTop: ratioOverMeters ? ratioText.height + 6 : 0
+            // The row of the graph and the meters: beside the knobs in two
+            // rows, or under them in one.
+            readonly property real rowX: flat ? 0 : knobs.width + gap
+            readonly property real rowY: flat ? knobs.y + knobs.height + gap : knobs.y
+            // The parallel path and the side chain in the same row where it
+            // has room for them.
+            readonly property bool sideBeside: width - rowX - (graphLeast > 0 ? graphLeast + gap : 0)
+                                               - meters.width - gap - sideWidth >= 0
+            // The row's height: over the page the knobs' rows (or a graph
+            // high enough to be dragged), filling the room where all fits in
+            // it; under the knobs in one row a page less the gap over it,
+            // for the graph, or as high as the side chain.
+            readonly property real rowLeast: flat ? (tab.curveModel ? 240 : sideHeight)
+                                                     : Math.max(knobs.height, tab.curveModel ? 270 : 160)
+            readonly property real rowHeight: {
+                if (flat)
+                    return tab.curveModel ? Math.max(rowLeast, tab.height - gap) : rowLeast
+                const below = sideBeside ? 0 : gap + sideHeight
+                return rowY + rowLeast + below <= tab.height ? tab.height - rowY - below : rowLeast
+            }
 
             Flow {
                 id: models
                 objectName: "compModels"
-                anchors { left: parent.left; right: tab.low ? parent.right : side.left; top: parent.top
-                          rightMargin: tab.low ? 0 : Theme.spacing }
+                anchors { left: parent.left; right: parent.right; top: parent.top }
                 spacing: 4
                 ValueButton {
                     objectName: "compInButton"
@@ -180,9 +222,8 @@ Item {
                         objectName: "compModel_" + index
                         width: 140
                         // Low enough that at 1024 x 768, with a window
-                        // frame too (1024 x 749 inside), the second row of
-                        // knobs stays whole above the fold, with room to
-                        // spare.
+                        // frame too (1024 x 749 inside), the knobs stay
+                        // whole above the fold with the buttons.
                         height: Theme.touch - 12
                         text: modelData
                         highlighted: tab.model === index
@@ -194,8 +235,15 @@ Item {
             Flow {
                 id: knobs
                 objectName: "compControls"
-                anchors { left: parent.left; right: meters.left; top: models.bottom; topMargin: Theme.spacing / 2
-                          rightMargin: Theme.spacing }
+                x: 0
+                y: content.knobsTop
+                // One row across the width where the rest stands under it;
+                // else two rows: three knobs a row, with room in the next for two
+                // knobs and a switch (or the Bus make-up's note), four where
+                // the model has two switches.
+                width: content.flat ? content.width
+                       : tab.model === CompDriverHolder.COMP_TYPE_OPTO ? 4 * (120 + spacing) - spacing
+                       : 2 * (120 + spacing) + 140
                 spacing: Theme.spacing / 2
                 Repeater {
                     model: tab.controls.filter(c => c[2] !== "switch")
@@ -206,6 +254,7 @@ Item {
                         readonly property var range: modelData.length > 3 ? modelData[3] : null
                         objectName: "comp_" + modelData[1]
                         label: modelData[0]
+                        room: tab.height
                         driver: nonLinear ? null : face
                         positionDriver: nonLinear ? face : null
                         min: range ? range[0] : driver ? driver.min() : 0
@@ -245,6 +294,7 @@ Item {
                     objectName: "compRatio"
                     visible: tab.ratioModel
                     label: "Ratio"
+                    room: tab.height
                     driver: tab.holder ? tab.holder.ratioDriver : null
                     min: 0
                     max: tab.holder ? Math.max(1, tab.holder.ratioCount - 1) : 1
@@ -271,40 +321,57 @@ Item {
                 }
             }
 
-            Text {
-                id: ratioText
-                objectName: "compRatioText"
-                anchors { left: parent.left; top: knobs.bottom; topMargin: Theme.spacing }
+            // The ratio over the graph (or over the meters).
+            Item {
+                id: graphArea
+                x: content.ratioOverMeters ? meters.x : content.rowX
+                y: content.rowY
+                width: content.ratioOverMeters ? meters.width
+                       : content.graphLeast > 0 ? meters.x - content.gap - x : 0
+                height: content.ratioOverMeters ? ratioText.height : content.rowHeight
                 visible: tab.ratioModel
-                readonly property int index: tab.holder && tab.holder.ratioDriver ? tab.holder.ratioDriver.value : -1
-                text: !tab.holder || !tab.holder.ratioDriver ? ""
-                      : index >= 0 && index < tab.holder.ratioCount ? "Ratio " + tab.ratioText(index)
-                      : "Ratio out of range"
-                color: Theme.text
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontNormal
-            }
 
-            CompGraph {
-                id: graph
-                objectName: "compGraph"
-                anchors { left: parent.left; right: meters.left; top: ratioText.bottom; bottom: parent.bottom
-                          topMargin: 6; rightMargin: Theme.spacing }
-                visible: tab.curveModel
-                holder: tab.holder
-                // The model's own gain: the manual models' make-up, the
-                // others' signed gain.
-                makeUpGainDriver: !tab.holder ? null
-                                  : tab.manualModel ? tab.holder.makeUpGainDriver : tab.holder.signedGainDriver
-                minMakeUpDb: tab.manualModel ? 0 : -18
-                onActionDoubleClicked: if (PersistentLocalSettings.doubleClickMenu.value) tab.menuRequested()
+                Text {
+                    id: ratioText
+                    objectName: "compRatioText"
+                    anchors { left: parent.left; right: parent.right; top: parent.top }
+                    wrapMode: Text.Wrap
+                    visible: tab.ratioModel
+                    readonly property int index: tab.holder && tab.holder.ratioDriver ? tab.holder.ratioDriver.value : -1
+                    text: !tab.holder || !tab.holder.ratioDriver ? ""
+                          : index >= 0 && index < tab.holder.ratioCount ? "Ratio " + tab.ratioText(index)
+                          : "Ratio out of range"
+                    color: Theme.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontNormal
+                }
+
+                CompGraph {
+                    id: graph
+                    objectName: "compGraph"
+                    anchors { left: parent.left; right: parent.right; top: ratioText.bottom; bottom: parent.bottom
+                              topMargin: 6 }
+                    visible: tab.curveModel
+                    holder: tab.holder
+                    // The model's own gain: the manual models' make-up, the
+                    // others' signed gain.
+                    makeUpGainDriver: !tab.holder ? null
+                                      : tab.manualModel ? tab.holder.makeUpGainDriver : tab.holder.signedGainDriver
+                    minMakeUpDb: tab.manualModel ? 0 : -18
+                    onActionDoubleClicked: if (PersistentLocalSettings.doubleClickMenu.value) tab.menuRequested()
+                }
             }
 
             Row {
                 id: meters
                 objectName: "compMeters"
-                anchors { right: side.left; top: models.bottom; bottom: parent.bottom; topMargin: Theme.spacing / 2
-                          rightMargin: Theme.spacing }
+                // At the row's right end, or before the parallel path and
+                // the side chain where they share the row; the graph takes
+                // the room between.
+                x: content.graphLeast > 0 ? (content.sideBeside ? side.x : content.width) - content.gap - width
+                                          : content.rowX
+                y: content.rowY + content.metersTop
+                height: content.rowHeight - content.metersTop
                 spacing: 6
                 // Whole pixels: the graph beside it keeps a whole width, so
                 // that a handle held at its right edge ends on it exactly.
@@ -362,38 +429,40 @@ Item {
                 }
             }
 
-            Column {
+            // The parallel path and the side chain: at the right end of the
+            // graph's row where it has room for them, else a row under it.
+            Row {
                 id: side
-                anchors { right: parent.right; top: tab.low ? models.bottom : parent.top
-                          topMargin: tab.low ? Theme.spacing / 2 : 0 }
-                width: 380
-                spacing: Theme.spacing
-                // Wraps the in switch under the faders where the column is narrow.
-                Flow {
+                x: content.sideBeside ? content.width - width : 0
+                y: content.sideBeside ? content.rowY : content.rowY + content.rowHeight + content.gap
+                height: content.sideBeside ? content.rowHeight : content.sideHeight
+                spacing: content.gap
+                Row {
+                    id: parallel
                     objectName: "compParallel"
-                    width: side.width
-                    spacing: Theme.spacing
+                    spacing: content.gap
                     readonly property QtObject path: tab.holder ? tab.holder.compParallelPathDriverPackage : null
                     Fader {
                         objectName: "compDry"
                         label: "Dry"
                         height: 220
-                        driver: parent.path ? parent.path.dryCCDriver : null
+                        driver: parallel.path ? parallel.path.dryCCDriver : null
                     }
                     Fader {
                         objectName: "compWet"
                         label: "Wet"
                         height: 220
-                        driver: parent.path ? parent.path.wetCCDriver : null
+                        driver: parallel.path ? parallel.path.wetCCDriver : null
                     }
                     ValueButton {
                         objectName: "compParallelIn"
                         width: 120
                         text: "Parallel"
-                        driver: parent.path ? parent.path.parallelPathDriver : null
+                        driver: parallel.path ? parallel.path.parallelPathDriver : null
                     }
                 }
                 SideChainPanel {
+                    id: sideChain
                     objectName: "compSideChain"
                     sideChain: tab.holder ? tab.holder.compSideChainDriverPackage : null
                 }
@@ -404,5 +473,6 @@ Item {
         id: compCue
         objectName: "compScrollCue"
         target: scroll
+        room: tab.height
     }
 }

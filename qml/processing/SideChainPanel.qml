@@ -32,6 +32,8 @@ Column {
             objectName: "scSourcePicker"
             width: panel.width - freq.width - Theme.spacing
             height: freq.height
+            // Rows of one height, paged whole either way.
+            wrapText: true
             menuModel: panel.sideChain ? panel.sideChain.scRoutingModel : null
             selectOnTap: false
             onPicked: row => panel.sideChain.setRoutingIndex(row)

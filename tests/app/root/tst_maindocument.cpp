@@ -404,6 +404,22 @@ QQuickItem* Tap(QQuickWindow* window, const QPoint& at)
     return taker;
 }
 
+// The console's state and the settings stay as they are over the drivers'
+// next ticks (within a few seconds); false when they keep changing.
+bool StateHoldsStill()
+{
+    sState last = StateNow();
+    for (int i = 0; i < 40; ++i)
+    {
+        QTest::qWait(120);
+        sState now = StateNow();
+        if (Changes(last, now).isEmpty())
+            return true;
+        last = std::move(now);
+    }
+    return false;
+}
+
 // Taps every cue the window shows, as a finger does: its ▼ page by page
 // down to the view's end, its ▲ page by page back to its start, then the
 // middle of its lane.  Each tap must be the cue's own (the item that takes
@@ -1200,6 +1216,71 @@ private slots:
                                  .arg(size.height()));
                 for (const QString& fault : TapEveryCue(window, tapped))
                     faults << where + fault;
+            }
+        }
+        for (const QString& f : std::as_const(faults))
+            qInfo("FAULT %s", qPrintable(f));
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " faults, listed above"));
+        qInfo("%d cues tapped", tapped);
+        QVERIFY(tapped > 0);
+    }
+
+    // Input 1's Compressor tab with each of the ten models, beside the strips
+    // and over the page, at the standard sizes and an odd one between them
+    // (1100 x 720): its view rests on whole controls (the strict check: a
+    // knob or fader with its value, a button, the graph, each whole or
+    // wholly out of view) and pages down and back up on whole ones, to the
+    // same places (TapEveryCue).  The models in rows (entries of their own).
+    void everyCompressorModelPagesOnWholeControls_data()
+    {
+        QTest::addColumn<QList<int>>("models");
+        QTest::newRow("manual") << QList<int>{0, 1};
+        QTest::newRow("vu") << QList<int>{2, 3, 4};
+        QTest::newRow("nonlinear") << QList<int>{5, 6, 7};
+        QTest::newRow("levels") << QList<int>{8, 9};
+    }
+    void everyCompressorModelPagesOnWholeControls()
+    {
+        QFETCH(QList<int>, models);
+        QQuickWindow* window = OfflineHome();
+        QVERIFY(window);
+        cMenuManager* menu = cConnectionInterface::Instance()->menu();
+        QObject* type = nullptr;
+        OpenInputCompressorTab(type);
+        QVERIFY(type);
+        QStringList faults;
+        int tapped = 0;
+        for (const QSize& size :
+             {QSize(1024, 768), QSize(1024, 749), QSize(1100, 720), QSize(1280, 800), QSize(1920, 1200)})
+        {
+            QVERIFY(layoutcheck::Resize(window, size));
+            for (const char* bar : {"middle", "bottom"})
+            {
+                menu->setBarPosition(QString::fromLatin1(bar));
+                QVERIFY(Comes("processingEditor"));
+                QVERIFY(Comes("compTab"));
+                for (int model : std::as_const(models))
+                {
+                    type->setProperty("value", model);
+                    QVERIFY(CompTabShows(model));
+                    // A new model writes its start values on the next ticks:
+                    // the cues' taps are compared with the state after them.
+                    QVERIFY(StateHoldsStill());
+                    const QString where = QStringLiteral("model %1 %2 at %3x%4: ")
+                                              .arg(model)
+                                              .arg(QLatin1String(bar))
+                                              .arg(size.width())
+                                              .arg(size.height());
+                    for (const QString& fault : layoutcheck::FaultsAtSizes(window, {size}, true))
+                        faults << where + fault;
+                    Shot(window, QStringLiteral("root_comp%1_%2_%3x%4")
+                                     .arg(model)
+                                     .arg(QLatin1String(bar))
+                                     .arg(size.width())
+                                     .arg(size.height()));
+                    for (const QString& fault : TapEveryCue(window, tapped))
+                        faults << where + fault;
+                }
             }
         }
         for (const QString& f : std::as_const(faults))
