@@ -21,7 +21,6 @@ Item {
         height: 330
         visible: false
         wrapText: true
-        menuModel: owner.menu
     }
 
     // Names in one line, paged.
@@ -29,12 +28,21 @@ Item {
         id: oneLine
         width: 360
         visible: false
-        menuModel: owner.menu
     }
 
     TestCase {
         name: "Picker"
         when: windowShown
+
+        // The pickers make no rows ahead of their view: a row still being
+        // made when the next test's reset leaves three would be cancelled out
+        // of the menu's range (a warning).
+        function initTestCase() {
+            for (const shown of [picker, wrapped, oneLine])
+                for (let i = 0; i < shown.children.length; ++i)
+                    if (shown.children[i].scrollCue)
+                        shown.children[i].cacheBuffer = 0
+        }
 
         function init() {
             owner.reset()
@@ -103,6 +111,9 @@ Item {
         function test_rowsPageTheSameWaysBothWays(data) {
             var shown = data.wraps ? wrapped : oneLine
             owner.fill(31)
+            // The menu only while paged: the next test's menu of three rows
+            // finds no row of this one's still being made.
+            shown.menuModel = owner.menu
             shown.visible = true
             tryCompare(shown, "count", 31)
             waitForRendering(shown)
@@ -131,6 +142,7 @@ Item {
                 up.push(view.contentY)
             }
             shown.visible = false
+            shown.menuModel = null
             verify(down.length > 2, JSON.stringify(down))
             if (data.lit >= 0)
                 verify(down[0] > 0, JSON.stringify(down))
