@@ -89,10 +89,8 @@ Rectangle {
                 contentY = originY + to
         }
         onCurrentIndexChanged: showCurrent()
-        // (Once the rows made meanwhile have their height.)
-        onCountChanged: Qt.callLater(showCurrent)
-        onHeightChanged: Qt.callLater(showCurrent)
-        onPitchChanged: Qt.callLater(showCurrent)
+        onCountChanged: if (picker.centreCurrent) showCurrent()
+        onHeightChanged: if (picker.centreCurrent) showCurrent()
 
         delegate: Rectangle {
             id: row
