@@ -80,11 +80,12 @@ Rectangle {
                     positionViewAtIndex(picker.currentIndex, ListView.Center)
                 return
             }
-            const at = contentY - originY
-            let to = listCue.placeHolding(at)
             const top = picker.currentIndex * pitch
-            if (lit && (top < to - 0.5 || top + pitch - spacing > to + height + 0.5))
-                to = listCue.placeHolding(top)
+            const shown = contentY - originY
+            if (lit && (top < shown - 0.5 || top + pitch - spacing > shown + height + 0.5))
+                positionViewAtIndex(picker.currentIndex, ListView.Beginning)
+            const at = contentY - originY
+            const to = listCue.placeHolding(at)
             if (Math.abs(to - at) > 0.5)
                 contentY = originY + to
         }
