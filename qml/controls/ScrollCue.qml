@@ -87,8 +87,9 @@ Item {
     }
 
     // The top and bottom, in the content, of each control and reading.  A
-    // section's heading (a text with a `heading` property set) and the
-    // first control under it are one: no page ends on a heading.
+    // section's heading (a text, or a row of items, with a `heading`
+    // property set) and the first control under it are one: no page ends
+    // on a heading.
     function spans() {
         const out = []
         if (!target)
@@ -115,6 +116,7 @@ Item {
             const children = item.children
             // The unit of the heading just walked, or -1.
             let heading = -1
+            const start = out.length
             for (let i = 0; i < children.length; ++i) {
                 const first = out.length
                 const isHeading = walk(children[i], top + children[i].y)
@@ -129,6 +131,18 @@ Item {
                     out[heading][1] = Math.max(out[heading][1], low)
                 }
                 heading = isHeading ? first : -1
+            }
+            // A heading of several items (a title beside its state lights)
+            // is one unit.
+            if (item.heading === true && out.length > start) {
+                let high = Infinity
+                let low = -Infinity
+                for (let k = start; k < out.length; ++k) {
+                    high = Math.min(high, out[k][0])
+                    low = Math.max(low, out[k][1])
+                }
+                out.splice(start, out.length - start, [high, low])
+                return true
             }
             return false
         }

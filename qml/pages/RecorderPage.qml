@@ -237,6 +237,9 @@ Rectangle {
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.spacing }
             spacing: Theme.spacing / 2
             Row {
+                // The side's title with its lights: it stays on the page of
+                // what it heads.
+                readonly property bool heading: true
                 width: parent.width
                 spacing: Theme.spacing
                 Heading { text: side.title; width: parent.width - keyLight.width - fullLight.width - 2 * parent.spacing }
