@@ -37,6 +37,8 @@ Rectangle {
     color: Theme.background
 
     component Heading: Text {
+        // A section's title: it stays on the page of the first control under it.
+        readonly property bool heading: true
         width: parent.width
         height: Theme.touch * 0.8
         verticalAlignment: Text.AlignBottom

@@ -45,21 +45,16 @@ Rectangle {
     ListView {
         id: list
         // The cue at its right edge says more rows lie below (or above) and
-        // pages them; the rows keep clear of its lane.
+        // pages them by whole rows; the rows keep clear of its lane.
         property Item scrollCue: listCue
-        ScrollCue { id: listCue; parent: list; target: list; snap: picker.wrapText ? list.pitch : 0 }
-        // From one row's top to the next (the rows of a picker are alike,
-        // but where some names wrap and others do not).
-        // Taken from the first row as it is made or resized: an average over
-        // the rows made so far would move with every page, the height with
-        // it, and the rows made with that.
-        property real firstRowPitch: 0
-        readonly property real pitch: firstRowPitch > 0 ? firstRowPitch : Theme.touch + spacing
-        // Where names wrap, every row is as high as the highest made so
-        // far: rows of one height page and fit whole (the layout check's
-        // walk finds each whole at rest).
+        ScrollCue { id: listCue; parent: list; target: list; snap: list.pitch }
+        // Every row is as high as the highest made so far (one whose names
+        // wrap, or with a second line): rows of one height page and fit
+        // whole, on the same rows up as down (the layout check's walk finds
+        // each whole at rest).
         property real tallest: Theme.touch
-        readonly property bool wholeControls: picker.wrapText
+        // From one row's top to the next.
+        readonly property real pitch: tallest + spacing
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: picker.frame }
         // Whole rows: its cue pages them, and none is cut at its edges.
         // Every row where all of them fit.
@@ -74,9 +69,24 @@ Rectangle {
         // The lit row stays in view when the owner moves it; with
         // `centreCurrent`, in the middle of the rows around it, also when the
         // list is filled again or the picker resized.
+        // Else the view rests on a place a page rests on, the one holding
+        // the lit row where it is not in view there: paging from it lands on
+        // the same rows either way.
         function showCurrent() {
-            if (picker.currentIndex >= 0 && picker.currentIndex < count)
-                positionViewAtIndex(picker.currentIndex, picker.centreCurrent ? ListView.Center : ListView.Contain)
+            const lit = picker.currentIndex >= 0 && picker.currentIndex < count
+            if (picker.centreCurrent) {
+                if (lit)
+                    positionViewAtIndex(picker.currentIndex, ListView.Center)
+                return
+            }
+            const top = picker.currentIndex * pitch
+            const shown = contentY - originY
+            if (lit && (top < shown - 0.5 || top + pitch - spacing > shown + height + 0.5))
+                positionViewAtIndex(picker.currentIndex, ListView.Beginning)
+            const at = contentY - originY
+            const to = listCue.placeHolding(at)
+            if (Math.abs(to - at) > 0.5)
+                contentY = originY + to
         }
         onCurrentIndexChanged: showCurrent()
         onCountChanged: if (picker.centreCurrent) showCurrent()
@@ -97,10 +107,8 @@ Rectangle {
 
             width: ListView.view.width - listCue.lane
             readonly property real natural: Math.max(Theme.touch, texts.implicitHeight + 2 * Theme.spacing)
-            onNaturalChanged: if (picker.wrapText && natural > list.tallest) list.tallest = natural
-            height: picker.wrapText ? Math.max(natural, list.tallest) : natural
-            onHeightChanged: if (index === 0) list.firstRowPitch = height + list.spacing
-            Component.onCompleted: if (index === 0) list.firstRowPitch = height + list.spacing
+            onNaturalChanged: if (natural > list.tallest) list.tallest = natural
+            height: Math.max(natural, list.tallest)
             radius: Theme.radius
             antialiasing: false
             color: selected ? Theme.accent : tap.pressed ? Theme.panelRaised : "transparent"

@@ -90,14 +90,17 @@ Item {
 
     // The top and bottom, in the content, of each control and reading (a
     // nested view as one, but of a row that scrolls only sideways, such as
-    // the channel strips, those in its sight each).
+    // the channel strips, those in its sight each).  A section's heading (a
+    // text, or a row of items, with a `heading` property set) and the first
+    // control under it are one: no page ends on a heading.
     function spans() {
         const out = []
         if (!target)
             return out
+        // Whether the item is a heading (pushed as a unit of its own).
         const walk = function (item, top) {
             if (!item.visible || item.opacity <= 0)
-                return
+                return false
             const sized = item.width > 0 && item.height > 0
             if (sized && item.contentItem !== undefined && item.flickableDirection === Flickable.HorizontalFlick) {
                 const row = item.contentItem
@@ -107,7 +110,7 @@ Item {
                     if (x < item.width - 1 && x + child.width > 1)
                         walk(child, top + row.y + child.y)
                 }
-                return
+                return false
             }
             // A row of `rows` is whole or wholly out of view as one (a
             // switch's box with its caption and its button).
@@ -116,22 +119,49 @@ Item {
                           || item.flickableDirection !== undefined || item.cursorPosition !== undefined
             if (sized && input) {
                 out.push([top, top + item.height])
-                return
+                return false
             }
             if (sized && typeof item.text === "string" && item.text !== "" && item.elide !== undefined) {
                 const h = Math.min(item.height, item.contentHeight)
                 const off = item.verticalAlignment === Text.AlignVCenter ? (item.height - h) / 2
                           : item.verticalAlignment === Text.AlignBottom ? item.height - h : 0
                 out.push([top + off, top + off + h])
-                return
+                return item.heading === true
             }
             const children = item.children
-            for (let i = 0; i < children.length; ++i)
-                walk(children[i], top + children[i].y)
+            // The unit of the heading just walked, or -1.
+            let heading = -1
+            const start = out.length
+            for (let i = 0; i < children.length; ++i) {
+                const first = out.length
+                const isHeading = walk(children[i], top + children[i].y)
+                if (out.length === first)
+                    continue
+                // What stands under the heading: it reaches down to the
+                // bottom of the first control there.
+                if (heading >= 0 && top + children[i].y >= out[heading][1] - 0.5) {
+                    let low = Infinity
+                    for (let k = first; k < out.length; ++k)
+                        low = Math.min(low, out[k][1])
+                    out[heading][1] = Math.max(out[heading][1], low)
+                }
+                heading = isHeading ? first : -1
+            }
+            // A heading of several items (a title beside its state lights)
+            // is one unit.
+            if (item.heading === true && out.length > start) {
+                let high = Infinity
+                let low = -Infinity
+                for (let k = start; k < out.length; ++k) {
+                    high = Math.min(high, out[k][0])
+                    low = Math.max(low, out[k][1])
+                }
+                out.splice(start, out.length - start, [high, low])
+                return true
+            }
+            return false
         }
-        const content = target.contentItem
-        for (let i = 0; i < content.children.length; ++i)
-            walk(content.children[i], content.children[i].y)
+        walk(target.contentItem, 0)
         return out
     }
     // The line `y` of the content cuts none of `units`.
@@ -264,6 +294,31 @@ Item {
         to = direction > 0 && row.y <= from + 0.5 ? row.y + row.height + gap : row.y
         target.contentY = Math.max(first, Math.min(last, to))
     }
+    // Where a view paged by `snap` rests to show the content's height `y`
+    // (from its top): the place a page rests on (a multiple of the page, or
+    // the last place) that holds it.
+    function placeHolding(y) {
+        const by = step > 0 ? step : Math.max(Theme.touch, 0.8 * target.height)
+        const unit = Math.max(1, Math.ceil(by / snap - 0.001)) * snap
+        const end = target.contentHeight - target.height
+        return Math.max(0, Math.min(end, Math.floor(y / unit + 0.001) * unit))
+    }
+    // After a new size (or rows of a new height) a view paged by `snap`
+    // rests on the place a page would that holds its top: its pages are
+    // another height now.
+    function restOnASnapPage() {
+        if (!target || target.moving || !(snap > 0) || wholeControls)
+            return
+        const at = target.contentY - target.originY
+        const to = placeHolding(at)
+        if (Math.abs(to - at) > 0.5)
+            target.contentY = target.originY + to
+    }
+    Connections {
+        target: cue.snap > 0 && !cue.wholeControls ? cue.target : null
+        function onHeightChanged() { Qt.callLater(cue.restOnASnapPage) }
+    }
+    onSnapChanged: Qt.callLater(restOnASnapPage)
     // The item of the view's content whose rows the view pages (a Column of
     // sections), where it is no list or grid view.
     property Item rows: null

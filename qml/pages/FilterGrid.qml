@@ -10,7 +10,11 @@ Flickable {
     id: grid
     // The cue at its right edge says more lies below (or above).
     property Item scrollCue: gridCue
-    ScrollCue { id: gridCue; parent: grid; target: grid }
+    ScrollCue { id: gridCue; parent: grid; target: grid; room: grid.room }
+    // The height it may take: it rests and pages on whole rows of items,
+    // as high as those that fit.
+    property real room: 0
+    height: gridCue.shown
 
     // cSceneFilterDriverHolder.
     property var holder: null

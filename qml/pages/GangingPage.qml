@@ -121,7 +121,7 @@ Rectangle {
         anchors { left: left.right; top: parent.top; margins: 2 * Theme.spacing }
         spacing: 3
 
-        Heading { text: "Members" }
+        Heading { id: membersHeading; text: "Members" }
         Repeater {
             model: page.members
             Rectangle {
@@ -131,8 +131,10 @@ Rectangle {
                 readonly property bool landing: memberDrop.containsDrag && index === page.freeRow
                 objectName: "member_" + index
                 width: 220
-                // Twelve fit under Setup's bar in a 1024 x 768 window.
-                height: 40
+                // Twelve fit under Setup's bar: 40 px each in a 1024 x 768
+                // window, a little less in a lower one.
+                height: Math.max(32, Math.min(40, Math.floor((page.height - 4 * Theme.spacing - membersHeading.height
+                                                              - 12 * memberColumn.spacing) / 12)))
                 radius: Theme.radius
                 antialiasing: false
                 color: landing ? Theme.panelRaised : Theme.panel

@@ -34,7 +34,8 @@ Rectangle {
     }
     FilterGrid {
         objectName: "globalFilterGrid"
-        anchors { left: parent.left; right: parent.right; top: title.bottom; bottom: parent.bottom; margins: Theme.spacing }
+        anchors { left: parent.left; right: parent.right; top: title.bottom; margins: Theme.spacing }
+        room: Math.max(0, page.height - title.y - title.height - 2 * Theme.spacing)
         holder: page.holder
         legend: "A lit item stays as it is at every scene recall; an item not lit is recalled with the scene."
     }

@@ -30,10 +30,11 @@ Rectangle {
         id: listenFlick
         // The cue at its right edge says more lies below (or above).
         property Item scrollCue: listenFlickCue
-        ScrollCue { id: listenFlickCue; parent: listenFlick; target: listenFlick }
-        anchors.fill: parent
-        anchors.margins: 2 * Theme.spacing
-        anchors.bottomMargin: 2 * Theme.spacing + page.bottomReserve
+        // It rests and pages on whole controls, as high as those that fit.
+        ScrollCue { id: listenFlickCue; parent: listenFlick; target: listenFlick
+                    room: Math.max(0, page.height - 4 * Theme.spacing - page.bottomReserve) }
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 2 * Theme.spacing }
+        height: listenFlickCue.shown
         contentHeight: content.implicitHeight
         contentWidth: width
         clip: true
@@ -45,6 +46,7 @@ Rectangle {
 
             Text {
                 width: parent.width
+                readonly property bool heading: true
                 text: "Listen"
                 color: Theme.text
                 font.family: Theme.fontFamily
@@ -77,6 +79,7 @@ Rectangle {
             Column {
                 spacing: Theme.spacing
                 Text {
+                    readonly property bool heading: true
                     text: "Trims and tap point"
                     color: Theme.text
                     font.family: Theme.fontFamily
@@ -165,6 +168,7 @@ Rectangle {
             Column {
                 spacing: Theme.spacing
                 Text {
+                    readonly property bool heading: true
                     text: "External input"
                     color: Theme.text
                     font.family: Theme.fontFamily

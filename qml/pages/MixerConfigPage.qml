@@ -20,6 +20,8 @@ Rectangle {
     color: Theme.background
 
     component Heading: Text {
+        // A section's title: it stays on the page of the first control under it.
+        readonly property bool heading: true
         color: Theme.text
         font.family: Theme.fontFamily
         font.pixelSize: Theme.fontLarge
@@ -141,9 +143,11 @@ Rectangle {
         objectName: "linkArea"
         // The cue at its right edge says more lies below (or above).
         property Item scrollCue: linkAreaCue
-        ScrollCue { id: linkAreaCue; parent: linkArea; target: linkArea }
-        anchors { left: busColumn.right; right: parent.right; top: parent.top; bottom: parent.bottom
-                  margins: 2 * Theme.spacing }
+        // It rests and pages on whole controls, as high as those that fit.
+        ScrollCue { id: linkAreaCue; parent: linkArea; target: linkArea
+                    room: Math.max(0, page.height - 4 * Theme.spacing) }
+        anchors { left: busColumn.right; right: parent.right; top: parent.top; margins: 2 * Theme.spacing }
+        height: linkAreaCue.shown
         contentWidth: width
         contentHeight: inputColumn.height
         flickableDirection: Flickable.VerticalFlick

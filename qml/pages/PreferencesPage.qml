@@ -21,6 +21,8 @@ Item {
     readonly property int mostStrips: 16
 
     component Heading: Text {
+        // A section's title: it stays on the page of the first control under it.
+        readonly property bool heading: true
         color: Theme.text
         font.family: Theme.fontFamily
         font.pixelSize: Theme.fontLarge
@@ -71,9 +73,11 @@ Item {
         objectName: "preferencesScroll"
         // The cue at its right edge says more lies below (or above).
         property Item scrollCue: scrollCue
-        ScrollCue { id: scrollCue; parent: scroll; target: scroll }
-        anchors.fill: parent
-        anchors.margins: 2 * Theme.spacing
+        // It rests and pages on whole controls, as high as those that fit.
+        ScrollCue { id: scrollCue; parent: scroll; target: scroll
+                    room: Math.max(0, page.height - 4 * Theme.spacing) }
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 2 * Theme.spacing }
+        height: scrollCue.shown
         contentHeight: column.implicitHeight
         clip: true
         flickableDirection: Flickable.VerticalFlick

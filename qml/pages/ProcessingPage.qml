@@ -437,7 +437,6 @@ Item {
         id: master
         objectName: "masterStrip"
         property Item scrollCue: masterCue
-        readonly property bool wholeControls: true
         visible: page.mixingShown && !page.covered
         anchors { right: mixColumn.left; top: selector.bottom; margins: 4 }
         height: masterCue.shown
@@ -560,7 +559,6 @@ Item {
         // The cue at its edge says the strips go on below (their fader, mute
         // and PAFL).
         property Item scrollCue: stripCue
-        readonly property bool wholeControls: true
         visible: page.mixingShown && !page.covered
         anchors { left: parent.left; right: stripArrows.visible ? stripArrows.left : master.left
                   top: bankRow.bottom; margins: 4 }

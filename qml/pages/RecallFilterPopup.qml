@@ -64,7 +64,8 @@ Rectangle {
         FilterGrid {
             id: grid
             objectName: "filterGrid"
-            anchors { left: parent.left; right: parent.right; top: title.bottom; bottom: parent.bottom; margins: Theme.spacing }
+            anchors { left: parent.left; right: parent.right; top: title.bottom; margins: Theme.spacing }
+            room: Math.max(0, box.height - title.y - title.height - 2 * Theme.spacing)
             holder: popup.holder
             visible: popup.holder !== null && popup.holder.sceneFilterReady
             legend: "A lit item stays as it is when " + (popup.sceneName !== "" ? popup.sceneName : "this scene")

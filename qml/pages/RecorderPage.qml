@@ -53,6 +53,8 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
     }
     component Heading: Label {
+        // A section's title: it stays on the page of the first control under it.
+        readonly property bool heading: true
         font.pixelSize: Theme.fontLarge
         height: Theme.touch
     }
@@ -235,6 +237,9 @@ Rectangle {
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.spacing }
             spacing: Theme.spacing / 2
             Row {
+                // The side's title with its lights: it stays on the page of
+                // what it heads.
+                readonly property bool heading: true
                 width: parent.width
                 spacing: Theme.spacing
                 Heading { text: side.title; width: parent.width - keyLight.width - fullLight.width - 2 * parent.spacing }
@@ -308,8 +313,10 @@ Rectangle {
     Flickable {
         id: flick
         objectName: "recorderFlick"
+        // It rests and pages on whole controls, as high as those that fit.
         property Item scrollCue: recorderCue
-        anchors.fill: parent
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: recorderCue.shown
         contentHeight: content.implicitHeight + 2 * Theme.spacing
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -492,7 +499,7 @@ Rectangle {
                         NamedMeter { objectName: "stereoRecL"; driver: page.meters ? page.meters.stereoRecMeter1 : null; name: "Rec L" }
                         NamedMeter { objectName: "stereoRecR"; driver: page.meters ? page.meters.stereoRecMeter2 : null; name: "Rec R" }
                     }
-                    Label { text: "Multitrack playback"; font.pixelSize: Theme.fontSmall; color: Theme.textDim }
+                    Label { readonly property bool heading: true; text: "Multitrack playback"; font.pixelSize: Theme.fontSmall; color: Theme.textDim }
                     Flow {
                         width: parent.width
                         spacing: 2
@@ -508,7 +515,7 @@ Rectangle {
                             }
                         }
                     }
-                    Label { text: "Multitrack record"; font.pixelSize: Theme.fontSmall; color: Theme.textDim }
+                    Label { readonly property bool heading: true; text: "Multitrack record"; font.pixelSize: Theme.fontSmall; color: Theme.textDim }
                     Flow {
                         width: parent.width
                         spacing: 2
@@ -532,5 +539,6 @@ Rectangle {
         id: recorderCue
         objectName: "recorderCue"
         target: flick
+        room: page.height
     }
 }

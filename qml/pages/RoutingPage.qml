@@ -114,7 +114,6 @@ Item {
         // Its strips rest and page whole (the layout check's walk): where
         // they do not all fit, the view is as wide as the whole strips that
         // fit beside the arrows, and the arrows page by them.
-        readonly property bool wholeControls: true
         readonly property real pitch: 150 + spacing
         readonly property real room: (side.visible ? side.x : page.width) - x - Theme.spacing
         readonly property bool paged: contentWidth > room + 1

@@ -49,8 +49,11 @@ Rectangle {
         id: flick
         // The cue at its right edge says more lies below (or above).
         property Item scrollCue: flickCue
-        ScrollCue { id: flickCue; parent: flick; target: flick }
-        anchors { left: parent.left; right: parent.right; top: title.bottom; bottom: parent.bottom; margins: Theme.spacing }
+        // It rests and pages on whole controls, as high as those that fit.
+        ScrollCue { id: flickCue; parent: flick; target: flick
+                    room: Math.max(0, page.height - title.y - title.height - 2 * Theme.spacing) }
+        anchors { left: parent.left; right: parent.right; top: title.bottom; margins: Theme.spacing }
+        height: flickCue.shown
         clip: true
         contentWidth: width
         contentHeight: column.implicitHeight

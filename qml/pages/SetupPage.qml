@@ -135,6 +135,13 @@ Item {
             onClicked: page.subpage.shown = false
         }
     }
+    // A section's title: it stays on the page of the first control under it.
+    component Heading: Text {
+        readonly property bool heading: true
+        color: Theme.text
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontLarge
+    }
     component SubPageLoader: PageLoader {
         property string title: ""
     }
@@ -145,7 +152,6 @@ Item {
         // The cue at its right edge says more lies below (or above).
         property Item scrollCue: setupScrollCue
         // It rests and pages on whole controls, as high as those that fit.
-        readonly property bool wholeControls: true
         ScrollCue { id: setupScrollCue; parent: setupScroll; target: setupScroll
                     room: Math.max(0, page.height - 4 * Theme.spacing) }
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 2 * Theme.spacing }
@@ -172,13 +178,10 @@ Item {
                 font.pixelSize: Theme.fontNormal
             }
 
-            Text {
+            Heading {
                 objectName: "offlineModelHeading"
                 visible: page.offline
                 text: "Offline console model"
-                color: Theme.text
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontLarge
             }
             Row {
                 objectName: "offlineModelRow"
@@ -206,12 +209,7 @@ Item {
                 }
             }
 
-            Text {
-                text: "Working folder"
-                color: Theme.text
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontLarge
-            }
+            Heading { text: "Working folder" }
             Row {
                 spacing: Theme.spacing
                 Text {
@@ -230,12 +228,7 @@ Item {
                 }
             }
 
-            Text {
-                text: "Load Settings From Previous Version"
-                color: Theme.text
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontLarge
-            }
+            Heading { text: "Load Settings From Previous Version" }
             Row {
                 spacing: Theme.spacing
                 Picker {
@@ -262,24 +255,14 @@ Item {
                 }
             }
 
-            Text {
-                text: "Preferences"
-                color: Theme.text
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontLarge
-            }
+            Heading { text: "Preferences" }
             TextButton {
                 objectName: "preferencesButton"
                 text: "Preferences..."
                 onClicked: preferencesPage.shown = true
             }
 
-            Text {
-                text: "Layers and custom strips"
-                color: Theme.text
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontLarge
-            }
+            Heading { text: "Layers and custom strips" }
             TextButton {
                 objectName: "layersButton"
                 text: "Edit layers..."
@@ -287,12 +270,7 @@ Item {
                 onClicked: layersPage.shown = true
             }
 
-            Text {
-                text: "Soft keys"
-                color: Theme.text
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontLarge
-            }
+            Heading { text: "Soft keys" }
             TextButton {
                 objectName: "softKeysButton"
                 text: "Edit soft keys..."
@@ -300,12 +278,7 @@ Item {
                 onClicked: softKeysPage.shown = true
             }
 
-            Text {
-                text: "Mixer"
-                color: Theme.text
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontLarge
-            }
+            Heading { text: "Mixer" }
             Row {
                 spacing: Theme.spacing
                 TextButton {
@@ -322,12 +295,7 @@ Item {
                 }
             }
 
-            Text {
-                text: "Soft rotaries"
-                color: Theme.text
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontLarge
-            }
+            Heading { text: "Soft rotaries" }
             TextButton {
                 objectName: "softRotariesButton"
                 text: "Edit soft rotaries..."
@@ -335,12 +303,7 @@ Item {
                 onClicked: softRotaries.shown = true
             }
 
-            Text {
-                text: "Surface"
-                color: Theme.text
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontLarge
-            }
+            Heading { text: "Surface" }
             TextButton {
                 objectName: "surfaceButton"
                 text: "Surface brightness..."
@@ -348,12 +311,7 @@ Item {
                 onClicked: surfacePage.shown = true
             }
 
-            Text {
-                text: "Master fader"
-                color: Theme.text
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontLarge
-            }
+            Heading { text: "Master fader" }
             TextButton {
                 objectName: "masterFaderButton"
                 readonly property var mode: page.root ? page.root.monitorFaderModeDriver : null
@@ -364,12 +322,7 @@ Item {
                 onClicked: mode.modeIsListenLevel = !mode.modeIsListenLevel
             }
 
-            Text {
-                text: "Reset mix..."
-                color: Theme.text
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontLarge
-            }
+            Heading { text: "Reset mix..." }
             Row {
                 spacing: Theme.spacing
                 Repeater {
@@ -392,12 +345,7 @@ Item {
                 }
             }
 
-            Text {
-                text: "Listen and signal generator"
-                color: Theme.text
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontLarge
-            }
+            Heading { text: "Listen and signal generator" }
             Row {
                 spacing: Theme.spacing
                 TextButton {
@@ -414,12 +362,7 @@ Item {
                 }
             }
 
-            Text {
-                text: "Developer"
-                color: Theme.text
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontLarge
-            }
+            Heading { text: "Developer" }
             TextButton {
                 objectName: "devButton"
                 text: "Developer tools..."

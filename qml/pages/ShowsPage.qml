@@ -491,7 +491,6 @@ Rectangle {
         // Its buttons rest and page whole (the layout check's walk): as high
         // as the whole buttons that fit above the template bar, paged by
         // them.
-        readonly property bool wholeControls: true
         anchors { right: parent.right; top: parent.top; margins: Theme.spacing }
         height: buttonsCue.fit(templateBar.y - 2 * Theme.spacing, Theme.touch + buttonColumn.spacing)
         // The buttons and, where they scroll, the cue's lane beside them.

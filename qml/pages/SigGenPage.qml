@@ -25,9 +25,11 @@ Rectangle {
         objectName: "sigGenScroll"
         // The cue at its right edge says more lies below (or above).
         property Item scrollCue: sigGenScrollCue
-        ScrollCue { id: sigGenScrollCue; parent: scroll; target: scroll }
-        anchors.fill: parent
-        anchors.margins: 2 * Theme.spacing
+        // It rests and pages on whole controls, as high as those that fit.
+        ScrollCue { id: sigGenScrollCue; parent: scroll; target: scroll
+                    room: Math.max(0, page.height - 4 * Theme.spacing) }
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 2 * Theme.spacing }
+        height: sigGenScrollCue.shown
         contentWidth: width
         contentHeight: content.implicitHeight
         flickableDirection: Flickable.VerticalFlick
@@ -45,6 +47,7 @@ Rectangle {
                 Column {
                     spacing: Theme.spacing
                     Text {
+                        readonly property bool heading: true
                         text: "Signal generator"
                         color: Theme.text
                         font.family: Theme.fontFamily
@@ -114,6 +117,7 @@ Rectangle {
             }
 
             Text {
+                readonly property bool heading: true
                 text: "Feeds"
                 color: Theme.text
                 font.family: Theme.fontFamily

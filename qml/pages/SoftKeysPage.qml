@@ -60,9 +60,11 @@ Rectangle {
         id: keyArea
         // The cue at its right edge says more lies below (or above).
         property Item scrollCue: keyAreaCue
-        ScrollCue { id: keyAreaCue; parent: keyArea; target: keyArea }
-        anchors { left: parent.left; top: parent.top; bottom: parent.bottom; margins: 2 * Theme.spacing
-                  bottomMargin: 2 * Theme.spacing + page.bottomReserve }
+        // It rests and pages on whole rows of keys, as high as those that fit.
+        ScrollCue { id: keyAreaCue; parent: keyArea; target: keyArea
+                    room: Math.max(0, page.height - 4 * Theme.spacing - page.bottomReserve) }
+        anchors { left: parent.left; top: parent.top; margins: 2 * Theme.spacing }
+        height: keyAreaCue.shown
         // The keys and beside them a spacing, or where they scroll the
         // cue's lane.
         width: labelWidth + 4 * Theme.spacing + 4 * tileWidth + Math.max(Theme.spacing, keyAreaCue.lane)

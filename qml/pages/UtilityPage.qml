@@ -110,7 +110,9 @@ Item {
             id: diagnosticsView
             objectName: "diagnosticsView"
             property Item scrollCue: diagnosticsCue
-            anchors.fill: parent
+            // It rests and pages on whole readings, as high as those that fit.
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+            height: diagnosticsCue.shown
             visible: page.tab === MenuManager.Utility_Diagnostics
             contentWidth: width
             contentHeight: diagnostics.implicitHeight
@@ -133,6 +135,7 @@ Item {
             id: diagnosticsCue
             objectName: "diagnosticsCue"
             target: diagnosticsView
+            room: diagnosticsView.parent.height
         }
         Loader {
             objectName: "recorderPageLoader"

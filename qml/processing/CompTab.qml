@@ -149,7 +149,6 @@ Item {
         id: scroll
         objectName: "compScroll"
         property Item scrollCue: compCue
-        readonly property bool wholeControls: true
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: compCue.shown
         contentWidth: width

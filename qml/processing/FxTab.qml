@@ -182,8 +182,6 @@ Item {
         objectName: "fxProgramArea"
         // The cue at its right edge says more lies below (or above).
         property Item scrollCue: programViewCue
-        // Its controls rest and page whole (the layout check's walk).
-        readonly property bool wholeControls: true
         // Pages by the rows of controls: a row of knobs is the unit, the
         // view as high as the whole rows that fit, so that it rests, on every
         // page, with each knob whole, its value and its "-" and "+" with it.
@@ -495,8 +493,6 @@ Item {
                 id: levelsView
                 objectName: "fxLevels"
                 property Item scrollCue: levelsCue
-                // Its controls rest and page whole (the layout check's walk).
-                readonly property bool wholeControls: true
                 ScrollCue {
                     id: levelsCue
                     parent: levelsView

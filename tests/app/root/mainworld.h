@@ -146,10 +146,15 @@ public:
     // Brings the item into view as a user does before touching it (the
     // arrows of a view that pages by them, then every view around it
     // scrolled just far enough) and waits for its layout; false when the
-    // item went meanwhile.
+    // item went meanwhile.  What the page queued as it came (a view coming
+    // to rest on a page's place in its new room) is done first, as it is
+    // before a finger gets there.
     bool BringIntoView(QQuickItem* item) const
     {
         const QPointer<QQuickItem> guard(item);
+        QCoreApplication::processEvents();
+        if (!guard)
+            return false;
         TurnIntoView(guard);
         if (!guard)
             return false;

@@ -395,6 +395,44 @@ QStringList CutRows(const QQuickItem* cue, QQuickItem* target)
     return cut;
 }
 
+// The section headings a scrolled view shows at the foot of its page with
+// nothing of what they head: a text that a column or flow stacks over
+// something other than a text, whole in view while what it heads lies
+// wholly below the view.
+QStringList HeadingsAtTheFoot(const QQuickItem* view)
+{
+    QStringList faults;
+    const auto* content = view->property("contentItem").value<QQuickItem*>();
+    if (!content || !view->isVisible())
+        return faults;
+    const QRectF shown = layoutcheck::SceneRect(view);
+    const std::function<void(const QQuickItem*)> visit = [&](const QQuickItem* item)
+    {
+        const bool stacks = item->inherits("QQuickColumn") || item->inherits("QQuickFlow");
+        const QQuickItem* heading = nullptr;
+        for (const QQuickItem* child : item->childItems())
+        {
+            if (!child->isVisible() || child->opacity() <= 0.0 || child->width() <= 0 || child->height() <= 0)
+                continue;
+            const bool text = child->inherits("QQuickText") && !child->property("text").toString().isEmpty();
+            if (heading && !text)
+            {
+                const QRectF over = layoutcheck::SceneRect(heading);
+                const QRectF under = layoutcheck::SceneRect(child);
+                if (under.top() >= over.bottom() - 0.5 && over.top() >= shown.top() - 1.0 &&
+                    over.bottom() <= shown.bottom() + 1.0 && under.top() >= shown.bottom() - 1.0)
+                    faults << QStringLiteral("the heading %1 ends the page of %2, what it heads below: %3")
+                                  .arg(layoutcheck::Describe(heading), layoutcheck::Describe(view),
+                                       layoutcheck::Describe(child));
+            }
+            heading = stacks && text ? child : nullptr;
+            visit(child);
+        }
+    };
+    visit(content);
+    return faults;
+}
+
 // One tap of a finger at `at`: the item that took the press, or null.
 QQuickItem* Tap(QQuickWindow* window, const QPoint& at)
 {
@@ -432,8 +470,9 @@ bool StateHoldsStill()
 // its rows (a list's, a grid's, a cue's `rows`, a view paged by `snap`)
 // cut at its edges, and paging back up lands on the places paging down
 // came to rest on.  A cue a panel covers (its backdrop takes the tap) is
-// not counted.  `tapped` counts the cues tapped.
-QStringList TapEveryCue(QQuickWindow* window, int& tapped)
+// not counted.  With `headings`, no page ends on a section's heading
+// (HeadingsAtTheFoot).  `tapped` counts the cues tapped.
+QStringList TapEveryCue(QQuickWindow* window, int& tapped, bool headings = false)
 {
     QStringList faults;
     if (!layoutcheck::WaitUntilPlaced(window))
@@ -458,6 +497,9 @@ QStringList TapEveryCue(QQuickWindow* window, int& tapped)
             (void)QQuickTest::qWaitForPolish(window);
             for (const QString& fault : layoutcheck::CutControls(view))
                 faults << QStringLiteral("%1: %2").arg(after, fault);
+            if (headings)
+                for (const QString& fault : HeadingsAtTheFoot(view))
+                    faults << QStringLiteral("%1: %2").arg(after, fault);
             if (cue)
                 for (const QString& row : CutRows(cue, view))
                     faults << QStringLiteral("%1: %2 cut").arg(after, row);
@@ -1110,14 +1152,17 @@ private slots:
         QVERIFY(tapped > 0);
     }
 
-    // Setup at the standard sizes and an odd one between them (1100 x 720):
-    // its view rests on whole controls (the strict check) and pages down and
-    // back up on whole ones, to the same places (TapEveryCue).  A row for
-    // each size (entries of their own).
+    // Setup, its own pages, Utility's pages and the Scenes page's filters
+    // and safes at the standard sizes and an odd one between them
+    // (1100 x 720): each scrolled view rests on whole controls (the strict
+    // check) and pages down and back up on whole ones, to the same places,
+    // no page ending on a section's heading (TapEveryCue).  A row for each
+    // size (entries of their own).
     void setupPagesOnWholeControls_data()
     {
         QTest::addColumn<QSize>("size");
-        for (const QSize& size : {QSize(1024, 768), QSize(1100, 720), QSize(1280, 800), QSize(1920, 1200)})
+        for (const QSize& size :
+             {QSize(1024, 768), QSize(1024, 749), QSize(1100, 720), QSize(1280, 800), QSize(1920, 1200)})
             QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()))) << size;
     }
     void setupPagesOnWholeControls()
@@ -1132,11 +1177,28 @@ private slots:
             for (const QString& fault : layoutcheck::FaultsAtSizes(window, {window->size()}, true))
                 faults << where + fault;
             Shot(window, shot);
-            for (const QString& fault : TapEveryCue(window, tapped))
+            for (const QString& fault : TapEveryCue(window, tapped, true))
                 faults << where + fault;
         };
         QVERIFY(layoutcheck::Resize(window, size));
         const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        QList<sView> views;
+        SceneFilterViews(views);
+        if (QTest::currentTestFailed())
+            return;
+        views << UtilityViews() << SetupsOwnPages(0, kSetupPages);
+        for (const sView& view : std::as_const(views))
+        {
+            const QString where = QStringLiteral("%1 at %2: ").arg(view.mName, at);
+            if (!view.mShow())
+            {
+                faults << where + QStringLiteral("did not come up");
+                continue;
+            }
+            look(where, QStringLiteral("%1whole_%2").arg(view.mName, at));
+            if (view.mHide && !view.mHide())
+                faults << where + QStringLiteral("did not go");
+        }
         QVERIFY(mWorld->Press("pageButton_Setup"));
         QTRY_VERIFY(mWorld->Shown("setupPage"));
         look(QStringLiteral("setup at %1: ").arg(at), QStringLiteral("root_setupwhole_%1").arg(at));
@@ -1201,8 +1263,6 @@ private slots:
                 {
                     QQuickItem* view = mWorld->Item(name);
                     QVERIFY(view);
-                    if (!view->property("wholeControls").toBool())
-                        faults << where + QStringLiteral("%1 does not rest on whole controls").arg(name);
                     for (const QString& fault : layoutcheck::CutControls(view))
                         faults << where + QStringLiteral("at rest: ") + fault;
                 }

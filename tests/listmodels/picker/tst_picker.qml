@@ -21,12 +21,28 @@ Item {
         height: 330
         visible: false
         wrapText: true
-        menuModel: owner.menu
+    }
+
+    // Names in one line, paged.
+    Picker {
+        id: oneLine
+        width: 360
+        visible: false
     }
 
     TestCase {
         name: "Picker"
         when: windowShown
+
+        // The pickers make no rows ahead of their view: a row still being
+        // made when the next test's reset leaves three would be cancelled out
+        // of the menu's range (a warning).
+        function initTestCase() {
+            for (const shown of [picker, wrapped, oneLine])
+                for (let i = 0; i < shown.children.length; ++i)
+                    if (shown.children[i].scrollCue)
+                        shown.children[i].cacheBuffer = 0
+        }
 
         function init() {
             owner.reset()
@@ -85,20 +101,35 @@ Item {
         }
 
         // Paging up from the last page rests on the same rows as paging
-        // down did, each at a whole row.
-        function test_wrappedRowsPageTheSameWaysBothWays() {
+        // down did, each at a whole row: names that wrap, names in one line,
+        // and from where a lit row far down the list brought the view (row
+        // 20 of 31: the view does not start at the top).
+        function test_rowsPageTheSameWaysBothWays_data() {
+            return [{ tag: "wrapped", wraps: true, lit: -1 }, { tag: "one line", wraps: false, lit: -1 },
+                    { tag: "lit row 20", wraps: false, lit: 20 }]
+        }
+        function test_rowsPageTheSameWaysBothWays(data) {
+            var shown = data.wraps ? wrapped : oneLine
             owner.fill(31)
-            wrapped.visible = true
-            tryCompare(wrapped, "count", 31)
-            waitForRendering(wrapped)
+            // The menu only while paged: the next test's menu of three rows
+            // finds no row of this one's still being made.
+            shown.menuModel = owner.menu
+            shown.visible = true
+            tryCompare(shown, "count", 31)
+            waitForRendering(shown)
+            if (data.lit >= 0) {
+                owner.select(data.lit)
+                waitForRendering(shown)
+                verify(shown.rowAt(data.lit).selected)
+            }
             var view = null
-            for (var i = 0; i < wrapped.children.length; ++i)
-                if (wrapped.children[i].scrollCue)
-                    view = wrapped.children[i]
+            for (var i = 0; i < shown.children.length; ++i)
+                if (shown.children[i].scrollCue)
+                    view = shown.children[i]
             verify(view !== null)
             var cue = view.scrollCue
             verify(cue.needed)
-            var pitch = wrapped.rowAt(0).height + view.spacing
+            var pitch = shown.rowAt(Math.max(0, data.lit)).height + view.spacing
             var down = [view.contentY]
             for (var guard = 0; guard < 40 && !view.atYEnd; ++guard) {
                 cue.page(1)
@@ -110,9 +141,14 @@ Item {
                 cue.page(-1)
                 up.push(view.contentY)
             }
-            wrapped.visible = false
+            shown.visible = false
+            shown.menuModel = null
             verify(down.length > 2, JSON.stringify(down))
-            compare(JSON.stringify(up.reverse()), JSON.stringify(down))
+            if (data.lit >= 0)
+                verify(down[0] > 0, JSON.stringify(down))
+            // Up past where the walk started, where that was not the top.
+            up.reverse()
+            compare(JSON.stringify(up.slice(up.length - down.length)), JSON.stringify(down))
             for (i = 0; i < down.length; ++i)
                 fuzzyCompare(down[i] / pitch, Math.round(down[i] / pitch), 0.01)
         }

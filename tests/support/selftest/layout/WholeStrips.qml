@@ -38,7 +38,6 @@ Rectangle {
     }
     Flickable {
         objectName: "strips"
-        readonly property bool wholeControls: true
         property Item scrollCue: stripsCue
         x: 0; y: 0; width: 200; height: 130
         contentHeight: 220
@@ -49,7 +48,6 @@ Rectangle {
     Rectangle { id: rowCue; x: 0; y: 140; width: 200; height: 10; color: "gray" }
     Flickable {
         objectName: "stripsWhole"
-        readonly property bool wholeControls: true
         property Item scrollCue: wholeCue
         x: 250; y: 0; width: 200; height: 58
         contentHeight: 220
