@@ -168,11 +168,13 @@ Rectangle {
         ListView {
             id: rows
             objectName: fileList.objectName + "_rows"
-            // The cue at its right edge says more files lie below.
+            // The cue at its right edge says more files lie below.  As high
+            // as the whole rows that fit, paged by them.
             property Item scrollCue: rowsCue
-            ScrollCue { id: rowsCue; parent: rows; target: rows }
-            anchors { left: parent.left; right: parent.right; top: listTitle.bottom; bottom: parent.bottom; margins: Theme.spacing / 2 }
+            ScrollCue { id: rowsCue; parent: rows; target: rows; snap: Theme.touch + rows.spacing }
+            anchors { left: parent.left; right: parent.right; top: listTitle.bottom; margins: Theme.spacing / 2 }
             anchors.topMargin: fileList.reading ? Theme.touch : Theme.spacing / 2
+            height: rowsCue.fit(fileList.height - y - Theme.spacing / 2)
             clip: true
             spacing: 2
             boundsBehavior: Flickable.StopAtBounds

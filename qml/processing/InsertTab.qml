@@ -27,7 +27,7 @@ Item {
     // rows or as many as the view holds, so that the view pages from the
     // captions to the types and the level, then to the sockets and the in
     // switch, each whole.
-    readonly property bool stacked: room - pickersTop < pickerHeight(3) + 6 + pickerHeight(5)
+    readonly property bool stacked: Math.max(sendL.flatHeight, sendR.flatHeight, returnColumn.flatHeight) > room + 0.5
     readonly property real stackedPickerHeight: pickerHeight(Math.max(1, Math.min(3, rowsIn(room))))
 
     component Caption: Text {
@@ -56,17 +56,21 @@ Item {
         // Each list shows its chosen row in the middle of a few others, and
         // the two take the room down to the buttons: the types as many rows
         // as they have (at least three) while the sockets keep five, the
-        // sockets the rest.
+        // sockets the rest (fewer than five where no more fit).
         readonly property real pickerRoom: tab.room - typePicker.y
         readonly property real pickersTop: typePicker.y
         readonly property int typeCount: typeModel ? typeModel.items.count : 0
+        readonly property real typeHeight: tab.pickerHeight(Math.max(1, Math.min(typeCount, Math.max(3, tab.rowsIn(
+            pickerRoom - (socketPicker.visible ? tab.pickerHeight(5) + spacing : 0))))))
+        readonly property real socketHeight: tab.pickerHeight(Math.min(socketPicker.count,
+            Math.max(1, tab.rowsIn(pickerRoom - typeHeight - spacing))))
+        // The column's height with its pickers one under the other.
+        readonly property real flatHeight: pickersTop + typeHeight + (socketPicker.visible ? spacing + socketHeight : 0)
         Picker {
             id: typePicker
             objectName: parent.objectName + "Type"
             width: parent.width
-            height: tab.stacked ? tab.stackedPickerHeight
-                                : tab.pickerHeight(Math.max(1, Math.min(parent.typeCount, Math.max(3, tab.rowsIn(
-                        parent.pickerRoom - (socketPicker.visible ? tab.pickerHeight(5) + parent.spacing : 0))))))
+            height: tab.stacked ? tab.stackedPickerHeight : parent.typeHeight
             centreCurrent: true
             menuModel: parent.typeModel
         }
@@ -74,9 +78,7 @@ Item {
             id: socketPicker
             objectName: parent.objectName + "Socket"
             width: parent.width
-            height: tab.stacked ? tab.stackedPickerHeight
-                                : tab.pickerHeight(Math.max(Math.min(5, count), Math.min(count, tab.rowsIn(
-                        parent.pickerRoom - typePicker.height - parent.spacing))))
+            height: tab.stacked ? tab.stackedPickerHeight : parent.socketHeight
             centreCurrent: true
             menuModel: parent.indexModel
             visible: menuModel !== null && menuModel.items.count > 0
@@ -108,6 +110,7 @@ Item {
                 usage: tab.insert ? tab.insert.leftSendAssignment : ""
             }
             Column2 {
+                id: sendR
                 objectName: "insertSendR"
                 title: "Send (right)"
                 typeModel: tab.insert ? tab.insert.sendRTypeModel : null
@@ -116,6 +119,7 @@ Item {
                 usage: tab.insert ? tab.insert.rightSendAssignment : ""
             }
             Column2 {
+                id: returnColumn
                 objectName: "insertReturn"
                 title: "Return"
                 typeModel: tab.insert ? tab.insert.returnTypeModel : null
