@@ -29,6 +29,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
 #include <cstdio>
@@ -86,6 +87,10 @@ inline int KillRepeatedly(const QString& folder, int kills, unsigned seed, int m
     std::uniform_real_distribution<double> fraction(0.0, 1.0);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(ChildVariable()), folder);
+    // A killed child removes no temporary folder of its own: it makes them
+    // in one of the parent's, which goes with the parent.
+    const QTemporaryDir childTemp;
+    env.insert(QStringLiteral("TMPDIR"), childTemp.path());
     env.remove(QStringLiteral("NORVIK_TEST_ELSEWHERE"));  // the child runs its one function
     int made = 0;
     for (int i = 0; i < kills; ++i)

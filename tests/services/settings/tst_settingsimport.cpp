@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -407,6 +408,9 @@ private slots:
         QProcess killed;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("NORVIK_KILLED_START", "1");
+        // The killed start's temporary folders are made in one of ours.
+        const QTemporaryDir childTemp;
+        env.insert("TMPDIR", childTemp.path());
         env.insert(variable, QString::number(rename));
         if (!exchange)
             env.insert("NORVIK_NO_RENAME_EXCHANGE", "1");
