@@ -113,6 +113,8 @@ Item {
                         objectName: "section_" + modelData.title
                         width: parent.width
                         Text {
+                            // A page never ends on it: it goes with its meters.
+                            readonly property bool heading: true
                             height: page.titleHeight
                             verticalAlignment: Text.AlignBottom
                             text: section.modelData.title

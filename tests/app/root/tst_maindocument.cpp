@@ -471,15 +471,18 @@ bool StateHoldsStill()
 // cut at its edges, and paging back up lands on the places paging down
 // came to rest on.  A cue a panel covers (its backdrop takes the tap) is
 // not counted.  With `headings`, no page ends on a section's heading
-// (HeadingsAtTheFoot).  `tapped` counts the cues tapped.
-QStringList TapEveryCue(QQuickWindow* window, int& tapped, bool headings = false)
+// (HeadingsAtTheFoot).  With `within`, only the cues it holds are tapped
+// (a walk of one tab leaves the strips beside it to their own walk).
+// `tapped` counts the cues tapped.
+QStringList TapEveryCue(QQuickWindow* window, int& tapped, bool headings = false, QQuickItem* within = nullptr)
 {
     QStringList faults;
     if (!layoutcheck::WaitUntilPlaced(window))
         return {QStringLiteral("the items were not placed")};
     const sState before = StateNow();
+    const int tappedBefore = tapped;
     QList<QPointer<QQuickItem>> cues;
-    FindCues(window->contentItem(), cues);
+    FindCues(within ? within : window->contentItem(), cues);
     const QRectF whole(QPointF(0, 0), window->size());
     // The pages a view can have at most (a long list at 1024 x 749).
     constexpr int kMostPages = 60;
@@ -580,7 +583,8 @@ QStringList TapEveryCue(QQuickWindow* window, int& tapped, bool headings = false
         tapped += counted ? 1 : 0;
     }
     // What a tap set reaches the state within the drivers' next ticks.
-    QTest::qWait(120);
+    if (tapped > tappedBefore)
+        QTest::qWait(120);
     for (const QString& change : Changes(before, StateNow()))
         faults << QStringLiteral("a cue's tap changed %1").arg(change);
     return faults;
@@ -1047,7 +1051,7 @@ private slots:
                     window, [this](QQuickItem* item) { return mWorld->Press(item); },
                     [&](const QString& state)
                     {
-                        for (const QString& fault : TapEveryCue(window, tapped))
+                        for (const QString& fault : TapEveryCue(window, tapped, true))
                             faults << where + (state.isEmpty() ? QString() : state + QStringLiteral(": ")) + fault;
                     },
                     cueViews);
@@ -1138,7 +1142,7 @@ private slots:
                                          .arg(QLatin1String(bar))
                                          .arg(size.width())
                                          .arg(size.height()));
-                        for (const QString& fault : TapEveryCue(window, tapped))
+                        for (const QString& fault : TapEveryCue(window, tapped, false, fx))
                             faults << where + fault;
                     }
                 }
@@ -1182,11 +1186,16 @@ private slots:
         };
         QVERIFY(layoutcheck::Resize(window, size));
         const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        // At the cue walks' sizes those walks page these views (no page
+        // ending on a heading there either): here Setup's own view.
         QList<sView> views;
-        SceneFilterViews(views);
-        if (QTest::currentTestFailed())
-            return;
-        views << UtilityViews() << SetupsOwnPages(0, kSetupPages);
+        if (size != QSize(1024, 768) && size != QSize(1280, 800))
+        {
+            SceneFilterViews(views);
+            if (QTest::currentTestFailed())
+                return;
+            views << UtilityViews() << SetupsOwnPages(0, kSetupPages);
+        }
         for (const sView& view : std::as_const(views))
         {
             const QString where = QStringLiteral("%1 at %2: ").arg(view.mName, at);
@@ -1310,22 +1319,23 @@ private slots:
         QVERIFY(type);
         QStringList faults;
         int tapped = 0;
-        for (const QSize& size :
-             {QSize(1024, 768), QSize(1024, 749), QSize(1100, 720), QSize(1280, 800), QSize(1920, 1200)})
+        for (int model : std::as_const(models))
         {
-            QVERIFY(layoutcheck::Resize(window, size));
-            for (const char* bar : {"middle", "bottom"})
+            type->setProperty("value", model);
+            QVERIFY(CompTabShows(model));
+            // A new model writes its start values on the next ticks: the
+            // cues' taps are compared with the state after them.
+            QVERIFY(StateHoldsStill());
+            for (const QSize& size :
+                 {QSize(1024, 768), QSize(1024, 749), QSize(1100, 720), QSize(1280, 800), QSize(1920, 1200)})
             {
-                menu->setBarPosition(QString::fromLatin1(bar));
-                QVERIFY(Comes("processingEditor"));
-                QVERIFY(Comes("compTab"));
-                for (int model : std::as_const(models))
+                QVERIFY(layoutcheck::Resize(window, size));
+                for (const char* bar : {"middle", "bottom"})
                 {
-                    type->setProperty("value", model);
+                    menu->setBarPosition(QString::fromLatin1(bar));
+                    QVERIFY(Comes("processingEditor"));
+                    QVERIFY(Comes("compTab"));
                     QVERIFY(CompTabShows(model));
-                    // A new model writes its start values on the next ticks:
-                    // the cues' taps are compared with the state after them.
-                    QVERIFY(StateHoldsStill());
                     const QString where = QStringLiteral("model %1 %2 at %3x%4: ")
                                               .arg(model)
                                               .arg(QLatin1String(bar))
@@ -1338,7 +1348,7 @@ private slots:
                                      .arg(QLatin1String(bar))
                                      .arg(size.width())
                                      .arg(size.height()));
-                    for (const QString& fault : TapEveryCue(window, tapped))
+                    for (const QString& fault : TapEveryCue(window, tapped, false, mWorld->Item("compTab")))
                         faults << where + fault;
                 }
             }
