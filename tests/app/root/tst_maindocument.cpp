@@ -590,6 +590,21 @@ QStringList TapEveryCue(QQuickWindow* window, int& tapped, bool headings = false
     return faults;
 }
 
+// The window looked at as a user pages it: the strict check at its size, a
+// screenshot named `shot`, and every cue (within `within`) tapped page by
+// page (TapEveryCue); each fault prefixed with `where`.
+QStringList LookWhole(QQuickWindow* window, const QString& where, const QString& shot, int& tapped,
+                      bool headings = false, QQuickItem* within = nullptr)
+{
+    QStringList faults;
+    for (const QString& fault : layoutcheck::FaultsAtSizes(window, {window->size()}, true))
+        faults << where + fault;
+    Shot(window, shot);
+    for (const QString& fault : TapEveryCue(window, tapped, headings, within))
+        faults << where + fault;
+    return faults;
+}
+
 }  // namespace
 
 class tst_maindocument : public MainWorldCase
@@ -1134,16 +1149,14 @@ private slots:
                                                   .arg(QLatin1String(bar))
                                                   .arg(size.width())
                                                   .arg(size.height());
-                        for (const QString& fault : layoutcheck::FaultsAtSizes(window, {size}, true))
-                            faults << where + fault;
-                        Shot(window, QStringLiteral("root_fx%1%2_%3_%4x%5")
-                                         .arg(type)
-                                         .arg(backPanel ? "_backpanel" : "")
-                                         .arg(QLatin1String(bar))
-                                         .arg(size.width())
-                                         .arg(size.height()));
-                        for (const QString& fault : TapEveryCue(window, tapped, false, fx))
-                            faults << where + fault;
+                        faults << LookWhole(window, where,
+                                            QStringLiteral("root_fx%1%2_%3_%4x%5")
+                                                .arg(type)
+                                                .arg(backPanel ? "_backpanel" : "")
+                                                .arg(QLatin1String(bar))
+                                                .arg(size.width())
+                                                .arg(size.height()),
+                                            tapped, false, fx);
                     }
                 }
                 fx->setProperty("backPanelShown", false);
@@ -1177,13 +1190,7 @@ private slots:
         QStringList faults;
         int tapped = 0;
         const auto look = [&](const QString& where, const QString& shot)
-        {
-            for (const QString& fault : layoutcheck::FaultsAtSizes(window, {window->size()}, true))
-                faults << where + fault;
-            Shot(window, shot);
-            for (const QString& fault : TapEveryCue(window, tapped, true))
-                faults << where + fault;
-        };
+        { faults << LookWhole(window, where, shot, tapped, true); };
         QVERIFY(layoutcheck::Resize(window, size));
         const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
         // At the cue walks' sizes those walks page these views (no page
@@ -1266,25 +1273,23 @@ private slots:
                                           .arg(kind, QLatin1String(bar))
                                           .arg(size.width())
                                           .arg(size.height());
-                for (const QString& fault : layoutcheck::FaultsAtSizes(window, {size}, true))
-                    faults << where + fault;
+                faults << LookWhole(window, where,
+                                    QStringLiteral("root_strips_%1_%2_%3x%4")
+                                        .arg(kind, QLatin1String(bar))
+                                        .arg(size.width())
+                                        .arg(size.height()),
+                                    tapped);
                 for (const char* name : {"stripScroller", "masterStrip"})
                 {
                     QQuickItem* view = mWorld->Item(name);
                     QVERIFY(view);
                     for (const QString& fault : layoutcheck::CutControls(view))
-                        faults << where + QStringLiteral("at rest: ") + fault;
+                        faults << where + QStringLiteral("paged back: ") + fault;
                 }
                 if (size == QSize(1024, 768) && QLatin1String(bar) == QLatin1String("middle"))
                     for (const char* cue : {"stripScrollCue", "masterScrollCue"})
                         if (!mWorld->Shown(cue))
                             faults << where + QStringLiteral("no %1").arg(cue);
-                Shot(window, QStringLiteral("root_strips_%1_%2_%3x%4")
-                                 .arg(kind, QLatin1String(bar))
-                                 .arg(size.width())
-                                 .arg(size.height()));
-                for (const QString& fault : TapEveryCue(window, tapped))
-                    faults << where + fault;
             }
         }
         for (const QString& f : std::as_const(faults))
@@ -1341,15 +1346,13 @@ private slots:
                                               .arg(QLatin1String(bar))
                                               .arg(size.width())
                                               .arg(size.height());
-                    for (const QString& fault : layoutcheck::FaultsAtSizes(window, {size}, true))
-                        faults << where + fault;
-                    Shot(window, QStringLiteral("root_comp%1_%2_%3x%4")
-                                     .arg(model)
-                                     .arg(QLatin1String(bar))
-                                     .arg(size.width())
-                                     .arg(size.height()));
-                    for (const QString& fault : TapEveryCue(window, tapped, false, mWorld->Item("compTab")))
-                        faults << where + fault;
+                    faults << LookWhole(window, where,
+                                        QStringLiteral("root_comp%1_%2_%3x%4")
+                                            .arg(model)
+                                            .arg(QLatin1String(bar))
+                                            .arg(size.width())
+                                            .arg(size.height()),
+                                        tapped, false, mWorld->Item("compTab"));
                 }
             }
         }
