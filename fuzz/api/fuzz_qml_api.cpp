@@ -345,6 +345,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QGuiApplication app(*argc, *argv);
     gWorld = new sWorld;
+    // The world lives as long as the process; its folder goes with the exit
+    // the fuzzer makes once its runs are done.
+    std::atexit([] { gWorld->folder.remove(); });
     if (!ConnectionWorld::PrepareSettingsStore(gWorld->folder))
         std::abort();
     qputenv("XDG_DATA_HOME", (gWorld->folder.path() + "/data").toUtf8());
