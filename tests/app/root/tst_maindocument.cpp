@@ -23,6 +23,7 @@
 #include <QStyleHints>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
+#include <optional>
 
 #include "app/shell/application.h"
 #include "channels/strips/audiochannel.h"
@@ -479,7 +480,8 @@ QStringList TapEveryCue(QQuickWindow* window, int& tapped, bool headings = false
     QStringList faults;
     if (!layoutcheck::WaitUntilPlaced(window))
         return {QStringLiteral("the items were not placed")};
-    const sState before = StateNow();
+    // The state before the first tap (none where no cue shows).
+    std::optional<sState> before;
     const int tappedBefore = tapped;
     QList<QPointer<QQuickItem>> cues;
     FindCues(within ? within : window->contentItem(), cues);
@@ -491,6 +493,8 @@ QStringList TapEveryCue(QQuickWindow* window, int& tapped, bool headings = false
         auto* target = cue ? cue->property("target").value<QQuickItem*>() : nullptr;
         if (!target || !cue->isVisible())
             continue;
+        if (!before)
+            before = StateNow();
         const QPointer<QQuickItem> view = target;
         const QString viewName = layoutcheck::Describe(target);
         const auto rests = [&](const QString& after)
@@ -583,10 +587,12 @@ QStringList TapEveryCue(QQuickWindow* window, int& tapped, bool headings = false
         tapped += counted ? 1 : 0;
     }
     // What a tap set reaches the state within the drivers' next ticks.
-    if (tapped > tappedBefore)
+    if (before && tapped > tappedBefore)
+    {
         QTest::qWait(120);
-    for (const QString& change : Changes(before, StateNow()))
-        faults << QStringLiteral("a cue's tap changed %1").arg(change);
+        for (const QString& change : Changes(*before, StateNow()))
+            faults << QStringLiteral("a cue's tap changed %1").arg(change);
+    }
     return faults;
 }
 
