@@ -596,6 +596,19 @@ QStringList TapEveryCue(QQuickWindow* window, int& tapped, bool headings = false
     return faults;
 }
 
+// The sizes the whole-page walks take: the standard ones, the short one
+// with a window frame and an odd one between them.
+const QList<QSize> kWholePageSizes{QSize(1024, 768), QSize(1024, 749), QSize(1100, 720), QSize(1280, 800),
+                                   QSize(1920, 1200)};
+
+// The faults logged a line each, and their count for the failure.
+QString Listed(const QStringList& faults)
+{
+    for (const QString& f : faults)
+        qInfo("FAULT %s", qPrintable(f));
+    return QString::number(faults.size()) + QStringLiteral(" faults, listed above");
+}
+
 // The window looked at as a user pages it: the strict check at its size, a
 // screenshot named `shot`, and every cue (within `within`) tapped page by
 // page (TapEveryCue); each fault prefixed with `where`.
@@ -1129,8 +1142,7 @@ private slots:
         };
         QStringList faults;
         int tapped = 0;
-        for (const QSize& size :
-             {QSize(1024, 768), QSize(1024, 749), QSize(1100, 720), QSize(1280, 800), QSize(1920, 1200)})
+        for (const QSize& size : kWholePageSizes)
         {
             QVERIFY(layoutcheck::Resize(window, size));
             for (const char* bar : {"middle", "bottom"})
@@ -1168,9 +1180,7 @@ private slots:
                 fx->setProperty("backPanelShown", false);
             }
         }
-        for (const QString& f : std::as_const(faults))
-            qInfo("FAULT %s", qPrintable(f));
-        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " faults, listed above"));
+        QVERIFY2(faults.isEmpty(), qPrintable(Listed(faults)));
         qInfo("%d cues tapped", tapped);
         QVERIFY(tapped > 0);
     }
@@ -1184,8 +1194,7 @@ private slots:
     void setupPagesOnWholeControls_data()
     {
         QTest::addColumn<QSize>("size");
-        for (const QSize& size :
-             {QSize(1024, 768), QSize(1024, 749), QSize(1100, 720), QSize(1280, 800), QSize(1920, 1200)})
+        for (const QSize& size : kWholePageSizes)
             QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()))) << size;
     }
     void setupPagesOnWholeControls()
@@ -1224,9 +1233,7 @@ private slots:
         QVERIFY(mWorld->Press("pageButton_Setup"));
         QTRY_VERIFY(mWorld->Shown("setupPage"));
         look(QStringLiteral("setup at %1: ").arg(at), QStringLiteral("root_setupwhole_%1").arg(at));
-        for (const QString& f : std::as_const(faults))
-            qInfo("FAULT %s", qPrintable(f));
-        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " faults, listed above"));
+        QVERIFY2(faults.isEmpty(), qPrintable(Listed(faults)));
         qInfo("%d cues tapped", tapped);
         QVERIFY(tapped > 0);
     }
@@ -1267,8 +1274,7 @@ private slots:
         }
         QStringList faults;
         int tapped = 0;
-        for (const QSize& size :
-             {QSize(1024, 768), QSize(1024, 749), QSize(1100, 720), QSize(1280, 800), QSize(1920, 1200)})
+        for (const QSize& size : kWholePageSizes)
         {
             QVERIFY(layoutcheck::Resize(window, size));
             for (const char* bar : {"middle", "top"})
@@ -1298,9 +1304,7 @@ private slots:
                             faults << where + QStringLiteral("no %1").arg(cue);
             }
         }
-        for (const QString& f : std::as_const(faults))
-            qInfo("FAULT %s", qPrintable(f));
-        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " faults, listed above"));
+        QVERIFY2(faults.isEmpty(), qPrintable(Listed(faults)));
         qInfo("%d cues tapped", tapped);
         QVERIFY(tapped > 0);
     }
@@ -1337,8 +1341,7 @@ private slots:
             // A new model writes its start values on the next ticks: the
             // cues' taps are compared with the state after them.
             QVERIFY(StateHoldsStill());
-            for (const QSize& size :
-                 {QSize(1024, 768), QSize(1024, 749), QSize(1100, 720), QSize(1280, 800), QSize(1920, 1200)})
+            for (const QSize& size : kWholePageSizes)
             {
                 QVERIFY(layoutcheck::Resize(window, size));
                 for (const char* bar : {"middle", "bottom"})
@@ -1362,9 +1365,7 @@ private slots:
                 }
             }
         }
-        for (const QString& f : std::as_const(faults))
-            qInfo("FAULT %s", qPrintable(f));
-        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " faults, listed above"));
+        QVERIFY2(faults.isEmpty(), qPrintable(Listed(faults)));
         qInfo("%d cues tapped", tapped);
         QVERIFY(tapped > 0);
     }
